@@ -1,0 +1,437 @@
+#include "tenv.h"
+
+#include "tfilepath.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace {
+
+const char *const kApplicationName    = "Quilbo";
+const char *const kApplicationVersion = "0.1.0";
+const char *const kPortableStuffName  = "quilbostuff";
+const char *const kEnvFileName        = "env.ini";
+
+// The system folder keys with their place inside the stuff folder.
+const std::map<std::string, std::string> &defaultSubFolders() {
+  static const std::map<std::string, std::string> folders = {
+      {"ROOT", ""},
+      {"PROFILES", "profiles"},
+      {"CONFIG", "config"},
+      {"PROJECTS", "projects"},
+      {"LIBRARY", "library"},
+      {"STUDIOPALETTE", "studiopalette"},
+      {"FXPRESETS", "fxs"},
+      {"CACHEROOT", "cache"}};
+  return folders;
+}
+
+struct EnvSettings {
+  QMutex mutex;
+  std::string rootVarName  = "QUILBOROOT";
+  std::string systemPrefix = "QUILBO";
+  std::string applicationFileName;
+  std::map<std::string, QString> argPaths;
+  QString profileDir;
+};
+
+EnvSettings &settings() {
+  static EnvSettings s;
+  return s;
+}
+
+QString applicationDir() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  std::string file;
+  {
+    QMutexLocker lock(&settings().mutex);
+    file = settings().applicationFileName;
+  }
+  if (file.empty()) return QString();
+  return QFileInfo(QString::fromLocal8Bit(file.c_str())).absolutePath();
+}
+
+QString portableStuffDir() {
+  QString dir = applicationDir();
+  if (dir.isEmpty()) return QString();
+  QString stuff = QDir(dir).filePath(kPortableStuffName);
+  return QFileInfo(stuff).isDir() ? QDir::cleanPath(stuff) : QString();
+}
+
+QString argPath(const std::string &key) {
+  QMutexLocker lock(&settings().mutex);
+  auto it = settings().argPaths.find(key);
+  return it == settings().argPaths.end() ? QString() : it->second;
+}
+
+QString environmentPath(const std::string &varName) {
+  return QDir::cleanPath(qEnvironmentVariable(varName.c_str()).trimmed());
+}
+
+QString stuffDir() {
+  QString dir = argPath("ROOT");
+  if (dir.isEmpty()) dir = portableStuffDir();
+  if (dir.isEmpty()) dir = environmentPath(TEnv::getRootVarName());
+  return dir;
+}
+
+QString systemFolder(const std::string &key) {
+  auto it = defaultSubFolders().find(key);
+  if (it == defaultSubFolders().end()) return QString();
+  if (key == "ROOT") return stuffDir();
+  QString dir = argPath(key);
+  if (dir.isEmpty()) dir = environmentPath(TEnv::getSystemVarPrefix() + key);
+  if (dir.isEmpty()) {
+    QString stuff = stuffDir();
+    if (!stuff.isEmpty()) dir = QDir(stuff).filePath(QString::fromStdString(it->second));
+  }
+  return dir;
+}
+
+// The user's name as a plain folder name, never a path.
+QString userFolderName() {
+  QString name;
+  for (const char *var : {"USER", "USERNAME", "LOGNAME"}) {
+    name = qEnvironmentVariable(var).trimmed();
+    if (!name.isEmpty()) break;
+  }
+  for (QChar &c : name)
+    if (!(c.isLetterOrNumber() || c == '.' || c == '_' || c == '-')) c = '_';
+  if (name.isEmpty() || name == "." || name == "..") name = "user";
+  return name;
+}
+
+// Keys and values are written one "key=value" a line; backslash escapes the
+// characters that would break a line or a key.
+QString escape(const QString &text, bool isKey) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (isKey && (c == '=' || c == '[' || c == ';' || c == '#'))
+      out += QString("\\x%1;").arg(c.unicode(), 0, 16);
+    else
+      out += c;
+  }
+  return out;
+}
+
+QString unescape(const QString &text) {
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    QChar c = text[i];
+    if (c != '\\' || i + 1 == text.size()) {
+      out += c;
+      continue;
+    }
+    QChar n = text[++i];
+    if (n == 'n')
+      out += '\n';
+    else if (n == 'r')
+      out += '\r';
+    else if (n == 'x') {
+      int end = text.indexOf(';', i);
+      bool ok = false;
+      uint code = end > i ? text.mid(i + 1, end - i - 1).toUInt(&ok, 16) : 0;
+      if (ok && code <= 0xffff) {
+        out += QChar(ushort(code));
+        i = end;
+      } else
+        out += n;
+    } else
+      out += n;
+  }
+  return out;
+}
+
+// The first '=' that is not part of an escape.
+int keyEnd(const QString &line) {
+  for (int i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\')
+      ++i;
+    else if (line[i] == '=')
+      return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+struct TEnv::Variable::Entry {
+  std::string name;
+  std::string value;
+  bool hasValue = false;
+};
+
+namespace {
+
+// The values of all variables, shared by variables of the same name and
+// kept for names read from the file that this run never declares.
+class VariableStore {
+public:
+  static VariableStore &instance() {
+    static VariableStore store;
+    return store;
+  }
+
+  TEnv::Variable::Entry *entry(const std::string &name) {
+    QMutexLocker lock(&m_mutex);
+    return entryLocked(name);
+  }
+
+  bool read(TEnv::Variable::Entry *e, std::string &value) {
+    QMutexLocker lock(&m_mutex);
+    ensureLoaded();
+    if (!e->hasValue) return false;
+    value = e->value;
+    return true;
+  }
+
+  void write(TEnv::Variable::Entry *e, const std::string &value) {
+    QMutexLocker lock(&m_mutex);
+    ensureLoaded();
+    e->value    = value;
+    e->hasValue = true;
+  }
+
+  bool save() {
+    QMutexLocker lock(&m_mutex);
+    ensureLoaded();
+    QByteArray data;
+    for (const auto &item : m_entries) {
+      const TEnv::Variable::Entry &e = *item.second;
+      if (!e.hasValue) continue;
+      data += escape(QString::fromStdString(e.name), true).toUtf8();
+      data += '=';
+      data += escape(QString::fromStdString(e.value), false).toUtf8();
+      data += '\n';
+    }
+    QString path = m_loadedFrom;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(data) != data.size()) {
+      file.cancelWriting();
+      return false;
+    }
+    return file.commit();
+  }
+
+  void reload() {
+    QMutexLocker lock(&m_mutex);
+    m_loadedFrom.clear();
+    m_loaded = false;
+    ensureLoaded();
+  }
+
+private:
+  TEnv::Variable::Entry *entryLocked(const std::string &name) {
+    std::unique_ptr<TEnv::Variable::Entry> &e = m_entries[name];
+    if (!e) {
+      e.reset(new TEnv::Variable::Entry);
+      e->name = name;
+    }
+    return e.get();
+  }
+
+  // Values belong to the file they came from: when the profile has moved
+  // since, they are read again from the new place.
+  void ensureLoaded() {
+    QString path = TEnv::getEnvFilePath();
+    if (m_loaded && path == m_loadedFrom) return;
+    for (auto &item : m_entries) {
+      item.second->hasValue = false;
+      item.second->value.clear();
+    }
+    m_loaded     = true;
+    m_loadedFrom = path;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &raw : lines) {
+      QString line = QString::fromUtf8(raw);
+      if (line.endsWith('\r')) line.chop(1);
+      if (line.isEmpty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
+      int eq = keyEnd(line);
+      if (eq <= 0) continue;
+      TEnv::Variable::Entry *e = entryLocked(unescape(line.left(eq)).toStdString());
+      e->value    = unescape(line.mid(eq + 1)).toStdString();
+      e->hasValue = true;
+    }
+  }
+
+  QMutex m_mutex;
+  std::map<std::string, std::unique_ptr<TEnv::Variable::Entry>> m_entries;
+  bool m_loaded = false;
+  QString m_loadedFrom;
+};
+
+}  // namespace
+
+namespace TEnv {
+
+Variable::Variable(const std::string &name, const std::string &defaultValue)
+    : m_entry(VariableStore::instance().entry(name)), m_default(defaultValue) {}
+
+Variable::Variable(const std::string &name) : Variable(name, std::string()) {}
+
+Variable::~Variable() = default;
+
+const std::string &Variable::getName() const { return m_entry->name; }
+
+std::string Variable::getValue() const {
+  std::string value;
+  return VariableStore::instance().read(m_entry, value) ? value : m_default;
+}
+
+void Variable::assignValue(const std::string &value) {
+  VariableStore::instance().write(m_entry, value);
+}
+
+IntVar::IntVar(const std::string &name, int defaultValue)
+    : Variable(name, std::to_string(defaultValue)) {}
+
+IntVar::IntVar(const std::string &name) : IntVar(name, 0) {}
+
+IntVar::operator int() const {
+  bool ok = false;
+  int v   = QString::fromStdString(getValue()).trimmed().toInt(&ok);
+  return ok ? v : QString::fromStdString(m_default).toInt();
+}
+
+IntVar &IntVar::operator=(int v) {
+  assignValue(std::to_string(v));
+  return *this;
+}
+
+DoubleVar::DoubleVar(const std::string &name, double defaultValue)
+    : Variable(name, QString::number(defaultValue, 'g', QLocale::FloatingPointShortest)
+                         .toStdString()) {}
+
+DoubleVar::DoubleVar(const std::string &name) : DoubleVar(name, 0.0) {}
+
+DoubleVar::operator double() const {
+  bool ok  = false;
+  double v = QString::fromStdString(getValue()).trimmed().toDouble(&ok);
+  return ok ? v : QString::fromStdString(m_default).toDouble();
+}
+
+DoubleVar &DoubleVar::operator=(double v) {
+  assignValue(QString::number(v, 'g', QLocale::FloatingPointShortest).toStdString());
+  return *this;
+}
+
+StringVar::StringVar(const std::string &name, const std::string &defaultValue)
+    : Variable(name, defaultValue) {}
+
+StringVar::StringVar(const std::string &name) : Variable(name) {}
+
+StringVar::operator std::string() const { return getValue(); }
+
+StringVar &StringVar::operator=(const std::string &v) {
+  assignValue(v);
+  return *this;
+}
+
+bool saveAllEnvVariables() { return VariableStore::instance().save(); }
+
+void loadAllEnvVariables() { VariableStore::instance().reload(); }
+
+void setProfileDir(const QString &folder) {
+  QMutexLocker lock(&settings().mutex);
+  settings().profileDir = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
+QString getProfileDir() {
+  {
+    QMutexLocker lock(&settings().mutex);
+    if (!settings().profileDir.isEmpty()) return settings().profileDir;
+  }
+  QString profiles = systemFolder("PROFILES");
+  if (!profiles.isEmpty()) return QDir(profiles).filePath("users/" + userFolderName());
+  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString getEnvFilePath() { return QDir(getProfileDir()).filePath(kEnvFileName); }
+
+void setRootVarName(const std::string &name) {
+  QMutexLocker lock(&settings().mutex);
+  settings().rootVarName = name;
+}
+
+void setSystemVarPrefix(const std::string &prefix) {
+  QMutexLocker lock(&settings().mutex);
+  settings().systemPrefix = prefix;
+}
+
+std::string getRootVarName() {
+  QMutexLocker lock(&settings().mutex);
+  return settings().rootVarName;
+}
+
+std::string getSystemVarPrefix() {
+  QMutexLocker lock(&settings().mutex);
+  return settings().systemPrefix;
+}
+
+void setApplicationFileName(const std::string &path) {
+  QMutexLocker lock(&settings().mutex);
+  settings().applicationFileName = path;
+}
+
+std::string getApplicationName() { return kApplicationName; }
+
+std::string getApplicationVersion() { return kApplicationVersion; }
+
+std::string getApplicationFullName() {
+  return getApplicationName() + " " + getApplicationVersion();
+}
+
+TFilePath getRootVarPath() { return TFilePath(getRootVarName()); }
+
+TFilePath getStuffDir() { return TFilePath(stuffDir()); }
+
+TFilePath getConfigDir() { return TFilePath(systemFolder("CONFIG")); }
+
+TFilePath getSystemVarPathValue(const std::string &key) { return TFilePath(systemFolder(key)); }
+
+std::map<std::string, std::string> getSystemPathMap() {
+  std::map<std::string, std::string> map;
+  for (const auto &item : defaultSubFolders())
+    map[item.first] = systemFolder(item.first).toStdString();
+  return map;
+}
+
+bool setArgPathValue(const std::string &key, const std::string &folder) {
+  if (!defaultSubFolders().count(key)) return false;
+  QMutexLocker lock(&settings().mutex);
+  QString path = QString::fromStdString(folder).trimmed();
+  if (path.isEmpty())
+    settings().argPaths.erase(key);
+  else
+    settings().argPaths[key] = QDir::cleanPath(path);
+  return true;
+}
+
+bool getIsPortable() { return !portableStuffDir().isEmpty(); }
+
+}  // namespace TEnv

@@ -1,0 +1,119 @@
+#pragma once
+
+// The program's environment: its name and version, its system folders, and
+// the named settings variables that dialogs and panels keep across runs.
+//
+// Folders. The stuff folder is, in this order: the folder given with
+// setArgPathValue("ROOT", ...); the "quilbostuff" folder beside the program
+// (a portable installation); the folder named by the root variable of the
+// process environment ("QUILBOROOT" unless setRootVarName says otherwise).
+// Every other system folder is, in this order: the folder given with
+// setArgPathValue; the process environment variable made of the system
+// prefix and the key ("QUILBOCONFIG"); its default inside the stuff folder.
+//
+// Variables live in "env.ini" in the user's profile folder: the folder given
+// with setProfileDir, else "<profiles folder>/users/<user>" when the stuff
+// folder is known, else the application's configuration location. They are
+// read on first use and written by saveAllEnvVariables.
+
+#include <map>
+#include <string>
+
+class TFilePath;
+class QString;
+
+namespace TEnv {
+
+class Variable {
+public:
+  Variable(const std::string &name, const std::string &defaultValue);
+  explicit Variable(const std::string &name);
+  virtual ~Variable();
+
+  Variable(const Variable &) = delete;
+  Variable &operator=(const Variable &) = delete;
+
+  const std::string &getName() const;
+  // The stored text, or the default's when nothing is stored.
+  std::string getValue() const;
+  // Stores text as the value.
+  void assignValue(const std::string &value);
+
+  // The value under this name in the shared table; variables of the same
+  // name share it. Opaque outside the environment's own code.
+  struct Entry;
+
+protected:
+  Entry *m_entry;
+  std::string m_default;
+};
+
+class IntVar final : public Variable {
+public:
+  IntVar(const std::string &name, int defaultValue);
+  explicit IntVar(const std::string &name);
+  // The default when the stored text is not a whole number.
+  operator int() const;
+  IntVar &operator=(int v);
+};
+
+class DoubleVar final : public Variable {
+public:
+  DoubleVar(const std::string &name, double defaultValue);
+  explicit DoubleVar(const std::string &name);
+  // The default when the stored text is not a number.
+  operator double() const;
+  DoubleVar &operator=(double v);
+};
+
+class StringVar final : public Variable {
+public:
+  StringVar(const std::string &name, const std::string &defaultValue);
+  explicit StringVar(const std::string &name);
+  operator std::string() const;
+  StringVar &operator=(const std::string &v);
+};
+
+// Writes every variable that holds a value to the profile's "env.ini"; the
+// former file stays whole when writing fails (false).
+bool saveAllEnvVariables();
+// Drops the values in memory and reads the file again.
+void loadAllEnvVariables();
+
+// Where "env.ini" lives. Setting a folder (empty: back to the default)
+// drops the values in memory; they are read again from the new place.
+void setProfileDir(const QString &folder);
+QString getProfileDir();
+QString getEnvFilePath();
+
+void setRootVarName(const std::string &name);
+void setSystemVarPrefix(const std::string &prefix);
+std::string getRootVarName();
+std::string getSystemVarPrefix();
+// The program's own file, as start-up received it.
+void setApplicationFileName(const std::string &path);
+
+std::string getApplicationName();      // "Quilbo"
+std::string getApplicationVersion();   // "major.minor.patch"
+std::string getApplicationFullName();  // name, a blank, version
+
+// Where the stuff folder is looked up when it is undefined: the root
+// variable's name.
+TFilePath getRootVarPath();
+// Empty when undefined.
+TFilePath getStuffDir();
+TFilePath getConfigDir();
+// The system folder of a key of getSystemPathMap(); empty for an unknown key
+// or while the stuff folder is undefined and no folder was given.
+TFilePath getSystemVarPathValue(const std::string &key);
+
+// The system folder keys, in order, with the folder in force for each (empty
+// while undefined). The keys do not carry the prefix.
+std::map<std::string, std::string> getSystemPathMap();
+// Overrides one system folder; false for an unknown key.
+bool setArgPathValue(const std::string &key, const std::string &folder);
+
+// True when the stuff folder sits beside the program.
+bool getIsPortable();
+
+}  // namespace TEnv

@@ -1,0 +1,51 @@
+#include "texception.h"
+
+#include <QString>
+#include <cstring>
+
+TException::TException(const std::string &msg)
+    : m_msg(QString::fromStdString(msg).toStdWString()) {}
+
+TException::TException(const std::wstring &msg) : m_msg(msg) {}
+
+TSystemException::TSystemException(const TFilePath &path, int err)
+    : TException(std::string("Kravo Exception")), m_fname(path), m_err(err) {}
+
+TSystemException::TSystemException(const TFilePath &path, const std::string &msg)
+    : TException(msg), m_fname(path), m_msg(QString::fromStdString(msg).toStdWString()) {}
+
+TSystemException::TSystemException(const TFilePath &path, const std::wstring &msg)
+    : TException(msg), m_fname(path), m_msg(msg) {}
+
+TSystemException::TSystemException(const std::string &msg)
+    : TException(msg), m_msg(QString::fromStdString(msg).toStdWString()) {}
+
+TString TSystemException::getMessage() const {
+  TString text;
+  if (!m_msg.empty())
+    text = m_msg;
+  else if (m_err >= 0)
+    text = QString::fromLocal8Bit(std::strerror(m_err)).toStdWString();
+  else
+    text = L"System error";
+  if (!m_fname.isEmpty()) text = m_fname.getWideString() + L" : " + text;
+  return text;
+}
+
+TString TRopException::getMessage() const {
+  return QString::fromStdString(m_message).toStdWString();
+}
+
+TImageException::TImageException(const TFilePath &fp, const std::string &msg)
+    : TException(msg), m_fp(fp) {}
+
+TImageException::TImageException(const TFilePath &fp, const std::wstring &msg)
+    : TException(msg), m_fp(fp) {}
+
+TString TImageException::getMessage() const {
+  return m_fp.getWideString() + L": " + TException::getMessage();
+}
+
+TMalformedFrameException::TMalformedFrameException(const TFilePath &fp,
+                                                   const std::wstring &msg)
+    : TException(fp.getWideName() + L": " + msg) {}

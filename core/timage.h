@@ -1,0 +1,247 @@
+#pragma once
+
+// Images (raster, colour-mapped raster, vector, mesh), levels of frames, and
+// their named handles.
+
+#include "tfilepath.h"
+#include "tgeometry.h"
+#include "traster.h"
+#include "tsmartpointer.h"
+
+#include <QMutex>
+
+#include <map>
+#include <string>
+
+class TPalette;
+
+class TImage : public TSmartObject {
+  TPalette *m_palette = nullptr;
+
+public:
+  enum Type { NONE = 0, RASTER = 1, VECTOR = 2, KRAVO_RASTER = 3, MESH = 4 };
+
+  TImage() = default;
+  ~TImage() override;
+
+  virtual Type getType() const = 0;
+  // A new, independent image of the same kind with the same content.
+  virtual TImage *cloneImage() const = 0;
+  virtual TRectD getBBox() const = 0;
+
+  TPalette *getPalette() const { return m_palette; }
+  // The image holds one reference on its palette.
+  virtual void setPalette(TPalette *palette);
+
+private:
+  TImage(const TImage &)            = delete;
+  TImage &operator=(const TImage &) = delete;
+};
+
+typedef TSmartPointerT<TImage> TImageP;
+
+// A full-colour (or grey) raster image.
+class TRasterImage final : public TImage {
+  TRasterP m_mainRaster;
+  double m_dpix = 0, m_dpiy = 0;
+  TRect m_savebox;
+  int m_subsampling = 1;
+  bool m_isScanBW   = false;
+
+public:
+  TRasterImage() = default;
+  explicit TRasterImage(const TRasterP &raster);
+
+  Type getType() const override { return RASTER; }
+  TImage *cloneImage() const override;
+  // The save box, in raster coordinates.
+  TRectD getBBox() const override { return convert(m_savebox); }
+
+  const TRasterP &getRaster() const { return m_mainRaster; }
+  // The save box becomes the new raster's bounds.
+  void setRaster(const TRasterP &raster);
+
+  void getDpi(double &dpix, double &dpiy) const {
+    dpix = m_dpix;
+    dpiy = m_dpiy;
+  }
+  void setDpi(double dpix, double dpiy) {
+    m_dpix = dpix;
+    m_dpiy = dpiy;
+  }
+
+  TRect getSavebox() const { return m_savebox; }
+  // Clipped to the raster's bounds.
+  void setSavebox(const TRect &rect);
+
+  int getSubsampling() const { return m_subsampling; }
+  void setSubsampling(int s) { m_subsampling = std::max(s, 1); }
+
+  bool isScanBW() const { return m_isScanBW; }
+  void setScanBWFlag(bool isScanBW) { m_isScanBW = isScanBW; }
+};
+
+// A colour-mapped raster image: ink and paint style ids per pixel.
+class TKravoImage final : public TImage {
+  TRasterCM32P m_ras;
+  TRect m_savebox;
+  double m_dpix = 0, m_dpiy = 0;
+  int m_subsampling = 1;
+
+public:
+  TKravoImage() = default;
+  // The save box is clipped to the raster's bounds.
+  TKravoImage(const TRasterCM32P &raster, const TRect &saveBox);
+
+  Type getType() const override { return KRAVO_RASTER; }
+  TImage *cloneImage() const override { return clone(); }
+  TKravoImage *clone() const;
+  TRectD getBBox() const override { return convert(m_savebox); }
+
+  TRasterCM32P getCMapped() const { return m_ras; }
+  TRasterCM32P getRaster() const { return m_ras; }
+  // The save box becomes the new raster's bounds.
+  void setCMapped(const TRasterCM32P &raster);
+
+  TRect getSavebox() const { return m_savebox; }
+  void setSavebox(const TRect &rect);
+
+  void getDpi(double &dpix, double &dpiy) const {
+    dpix = m_dpix;
+    dpiy = m_dpiy;
+  }
+  void setDpi(double dpix, double dpiy) {
+    m_dpix = dpix;
+    m_dpiy = dpiy;
+  }
+
+  int getSubsampling() const { return m_subsampling; }
+  void setSubsampling(int s) { m_subsampling = std::max(s, 1); }
+};
+
+// A vector image. Strokes are not modelled yet: the image is always empty.
+class TVectorImage final : public TImage {
+  mutable QMutex m_mutex;
+
+public:
+  TVectorImage() = default;
+
+  Type getType() const override { return VECTOR; }
+  TImage *cloneImage() const override;
+  TRectD getBBox() const override { return TRectD(); }
+
+  int getStrokeCount() const { return 0; }
+  // Guards the stroke list against the renderer's threads.
+  QMutex *getMutex() const { return &m_mutex; }
+};
+
+// A mesh image. Meshes are not modelled yet.
+class TMeshImage final : public TImage {
+  double m_dpix = 0, m_dpiy = 0;
+
+public:
+  TMeshImage() = default;
+
+  Type getType() const override { return MESH; }
+  TImage *cloneImage() const override;
+  TRectD getBBox() const override { return TRectD(); }
+
+  void getDpi(double &dpix, double &dpiy) const {
+    dpix = m_dpix;
+    dpiy = m_dpiy;
+  }
+  void setDpi(double dpix, double dpiy) {
+    m_dpix = dpix;
+    m_dpiy = dpiy;
+  }
+};
+
+class TRasterImageP final : public TDerivedSmartPointerT<TRasterImage, TImage> {
+public:
+  TRasterImageP() = default;
+  TRasterImageP(TRasterImage *image) : DerivedSmartPointer(image) {}
+  TRasterImageP(const TImageP &image) : DerivedSmartPointer(image) {}
+  // Wraps the raster in a new raster image; empty for an empty raster.
+  TRasterImageP(const TRasterP &raster);
+
+  operator TImageP() const { return TImageP(m_pointer); }
+};
+
+class TKravoImageP final : public TDerivedSmartPointerT<TKravoImage, TImage> {
+public:
+  TKravoImageP() = default;
+  TKravoImageP(TKravoImage *image) : DerivedSmartPointer(image) {}
+  TKravoImageP(const TImageP &image) : DerivedSmartPointer(image) {}
+  // A new colour-mapped image over the raster; empty for an empty raster.
+  TKravoImageP(const TRasterCM32P &raster, const TRect &saveBox);
+
+  operator TImageP() const { return TImageP(m_pointer); }
+};
+
+class TVectorImageP final : public TDerivedSmartPointerT<TVectorImage, TImage> {
+public:
+  TVectorImageP() = default;
+  TVectorImageP(TVectorImage *image) : DerivedSmartPointer(image) {}
+  TVectorImageP(TImage *image) : DerivedSmartPointer(dynamic_cast<TVectorImage *>(image)) {}
+  TVectorImageP(const TImageP &image) : DerivedSmartPointer(image) {}
+
+  operator TImageP() const { return TImageP(m_pointer); }
+};
+
+class TMeshImageP final : public TDerivedSmartPointerT<TMeshImage, TImage> {
+public:
+  TMeshImageP() = default;
+  TMeshImageP(TMeshImage *image) : DerivedSmartPointer(image) {}
+  TMeshImageP(TImage *image) : DerivedSmartPointer(dynamic_cast<TMeshImage *>(image)) {}
+  TMeshImageP(const TImageP &image) : DerivedSmartPointer(image) {}
+
+  operator TImageP() const { return TImageP(m_pointer); }
+};
+
+// The frames of a level, ordered by frame id, with the level's palette.
+class TLevel final : public TSmartObject {
+public:
+  typedef std::map<TFrameId, TImageP> Table;
+  typedef Table::iterator Iterator;
+  typedef Table::const_iterator ConstIterator;
+
+private:
+  std::string m_name;
+  Table m_table;
+  TPalette *m_palette = nullptr;
+
+public:
+  TLevel() = default;
+  ~TLevel() override;
+
+  std::string getName() const { return m_name; }
+  void setName(const std::string &name) { m_name = name; }
+
+  int getFrameCount() const { return int(m_table.size()); }
+  const Table *getTable() const { return &m_table; }
+  Iterator begin() { return m_table.begin(); }
+  Iterator end() { return m_table.end(); }
+  ConstIterator begin() const { return m_table.begin(); }
+  ConstIterator end() const { return m_table.end(); }
+
+  // The image of the frame; empty when the level has no such frame.
+  TImageP frame(const TFrameId &fid) const;
+  TImageP frame(int f) const { return frame(TFrameId(f)); }
+  // Adds the frame, or replaces its image.
+  void setFrame(const TFrameId &fid, const TImageP &image);
+
+  TPalette *getPalette() const { return m_palette; }
+  // The level holds one reference on its palette.
+  void setPalette(TPalette *palette);
+
+private:
+  TLevel(const TLevel &)            = delete;
+  TLevel &operator=(const TLevel &) = delete;
+};
+
+class TLevelP final : public TSmartPointerT<TLevel> {
+public:
+  // Holds a new, empty level.
+  TLevelP() : TSmartPointerT<TLevel>(new TLevel) {}
+  TLevelP(TLevel *level) : TSmartPointerT<TLevel>(level) {}
+};

@@ -1,0 +1,248 @@
+#include "tsystem.h"
+
+#include "texception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <set>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+std::wstring wide(const QString &s) { return s.toStdWString(); }
+
+QString nativeFolder(const TFilePath &folder) {
+  return folder.isEmpty() ? QStringLiteral(".") : folder.getQString();
+}
+
+QFileInfoList listEntries(const TFilePath &folder, bool onlyFiles, bool hidden) {
+  const QFileInfo info(nativeFolder(folder));
+  if (!info.isDir()) throw TSystemException(folder, ENOTDIR);
+  QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
+  if (!onlyFiles) filters |= QDir::Dirs;
+  if (hidden) filters |= QDir::Hidden;
+  return QDir(nativeFolder(folder)).entryInfoList(filters, QDir::Name);
+}
+
+// The frame files of the level name fp, in name order.
+TFilePathSet levelFrames(const TFilePath &fp) {
+  TFilePathSet frames;
+  const TFilePath folder = fp.getParentDir();
+  const QFileInfo info(nativeFolder(folder));
+  if (!info.isDir()) return frames;
+  const QStringList names = QDir(nativeFolder(folder)).entryList(
+      QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString &name : names) {
+    const TFilePath frame = folder + TFilePath(name);
+    if (frame.getDots() == "." && frame.withFrame() == fp) frames.push_back(frame);
+  }
+  return frames;
+}
+
+void appendEntries(TFilePathSet &dst, const TFilePath &folder, const QFileInfoList &entries,
+                   bool groupFrames) {
+  std::set<TFilePath> levels;
+  for (const QFileInfo &entry : entries) {
+    const TFilePath fp = folder + TFilePath(entry.fileName());
+    if (groupFrames && !entry.isDir() && fp.getDots() == ".") {
+      const TFilePath level = fp.withFrame();
+      if (levels.insert(level).second) dst.push_back(level);
+    } else {
+      dst.push_back(fp);
+    }
+  }
+}
+
+void readTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames, bool onlyFiles,
+              bool hidden) {
+  const QFileInfoList entries = listEntries(folder, false, hidden);
+  QFileInfoList shown;
+  for (const QFileInfo &entry : entries)
+    if (!onlyFiles || !entry.isDir()) shown.push_back(entry);
+  appendEntries(dst, folder, shown, groupFrames);
+  for (const QFileInfo &entry : entries)
+    if (entry.isDir() && !entry.isSymLink())
+      readTree(dst, folder + TFilePath(entry.fileName()), groupFrames, onlyFiles, hidden);
+}
+
+}  // namespace
+
+bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {
+  if (fp.isEmpty()) return false;
+  if (QFileInfo::exists(fp.getQString())) return true;
+  return fp.isLevelName() && !levelFrames(fp).empty();
+}
+
+void TSystem::mkDir(const TFilePath &path) {
+  if (path.isEmpty()) throw TSystemException(path, ENOENT);
+  if (!QDir().mkpath(path.getQString()))
+    throw TSystemException(path, std::wstring(L"Can't create the folder"));
+}
+
+void TSystem::rmDir(const TFilePath &path) {
+  const QFileInfo info(path.getQString());
+  if (path.isEmpty() || !info.exists()) throw TSystemException(path, ENOENT);
+  if (!info.isDir() || info.isSymLink()) throw TSystemException(path, ENOTDIR);
+  if (!QDir().rmdir(path.getQString()))
+    throw TSystemException(path, std::wstring(L"Can't remove the folder"));
+}
+
+void TSystem::rmDirTree(const TFilePath &path) {
+  if (path.isEmpty()) throw TSystemException(path, ENOENT);
+  const QFileInfo info(path.getQString());
+  if (!info.exists() && !info.isSymLink()) return;
+  if (!info.isDir() || info.isSymLink()) throw TSystemException(path, ENOTDIR);
+  if (!QDir(path.getQString()).removeRecursively())
+    throw TSystemException(path, std::wstring(L"Can't remove the folder"));
+}
+
+void TSystem::deleteFile(const TFilePath &fp) {
+  if (fp.isEmpty()) throw TSystemException(fp, ENOENT);
+  QFile file(fp.getQString());
+  if (!file.remove()) throw TSystemException(fp, wide(file.errorString()));
+}
+
+void TSystem::removeFileOrLevel_throw(const TFilePath &fp) {
+  const QFileInfo info(fp.getQString());
+  if (fp.isLevelName() && !info.exists()) {
+    const TFilePathSet frames = levelFrames(fp);
+    if (frames.empty()) throw TSystemException(fp, ENOENT);
+    for (const TFilePath &frame : frames) deleteFile(frame);
+    return;
+  }
+  deleteFile(fp);
+}
+
+bool TSystem::removeFileOrLevel(const TFilePath &fp) {
+  try {
+    removeFileOrLevel_throw(fp);
+    return true;
+  } catch (const TException &) {
+    return false;
+  }
+}
+
+void TSystem::copyFile(const TFilePath &dst, const TFilePath &src, bool overwrite) {
+  const QFileInfo srcInfo(src.getQString());
+  if (src.isEmpty() || !srcInfo.exists()) throw TSystemException(src, ENOENT);
+  if (srcInfo.isDir()) throw TSystemException(src, EISDIR);
+  if (dst.isEmpty()) throw TSystemException(dst, ENOENT);
+  const QFileInfo dstInfo(dst.getQString());
+  if (dstInfo.exists() || dstInfo.isSymLink()) {
+    if (!overwrite) throw TSystemException(dst, EEXIST);
+    if (dstInfo.isDir()) throw TSystemException(dst, EISDIR);
+    // Copying a file onto itself would truncate it first.
+    if (dstInfo.canonicalFilePath() == srcInfo.canonicalFilePath()) return;
+  }
+
+  QFile in(src.getQString());
+  if (!in.open(QIODevice::ReadOnly)) throw TSystemException(src, wide(in.errorString()));
+  // Written aside and renamed over the target, so a failure keeps the old file.
+  QSaveFile out(dst.getQString());
+  if (!out.open(QIODevice::WriteOnly)) throw TSystemException(dst, wide(out.errorString()));
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = in.read(buffer.data(), buffer.size());
+    if (n < 0) {
+      out.cancelWriting();
+      throw TSystemException(src, wide(in.errorString()));
+    }
+    if (n == 0) break;
+    if (out.write(buffer.constData(), n) != n) {
+      const std::wstring error = wide(out.errorString());
+      out.cancelWriting();
+      throw TSystemException(dst, error);
+    }
+  }
+  if (!out.commit()) throw TSystemException(dst, wide(out.errorString()));
+  QFile::setPermissions(dst.getQString(), srcInfo.permissions());
+}
+
+void TSystem::renameFile(const TFilePath &dst, const TFilePath &src, bool overwrite) {
+  const QFileInfo srcInfo(src.getQString());
+  if (src.isEmpty() || (!srcInfo.exists() && !srcInfo.isSymLink()))
+    throw TSystemException(src, ENOENT);
+  if (dst.isEmpty()) throw TSystemException(dst, ENOENT);
+  if (dst == src) return;
+  const QFileInfo dstInfo(dst.getQString());
+  if (!overwrite && (dstInfo.exists() || dstInfo.isSymLink())) throw TSystemException(dst, EEXIST);
+
+  // rename() replaces an existing destination in one step.
+  if (std::rename(QFile::encodeName(src.getQString()).constData(),
+                  QFile::encodeName(dst.getQString()).constData()) == 0)
+    return;
+  const int err = errno;
+  if (err == EXDEV && srcInfo.isFile() && !srcInfo.isSymLink()) {
+    copyFile(dst, src, true);
+    deleteFile(src);
+    return;
+  }
+  throw TSystemException(dst, err);
+}
+
+bool TSystem::touchParentDir(const TFilePath &fp) {
+  const TFilePath parent = fp.getParentDir();
+  if (parent.isEmpty()) return true;
+  return QDir().mkpath(parent.getQString());
+}
+
+void TSystem::readDirectory(TFilePathSet &dst, const TFilePath &folder, bool groupFrames,
+                            bool onlyFiles, bool getHiddenFiles) {
+  appendEntries(dst, folder, listEntries(folder, onlyFiles, getHiddenFiles), groupFrames);
+}
+
+void TSystem::readDirectory(TFilePathSet &levels, TFilePathSet &files, const TFilePath &folder) {
+  const QFileInfoList entries = listEntries(folder, true, false);
+  appendEntries(levels, folder, entries, true);
+  appendEntries(files, folder, entries, false);
+}
+
+void TSystem::readDirectoryTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames,
+                                bool onlyFiles, bool getHiddenFiles) {
+  readTree(dst, folder, groupFrames, onlyFiles, getHiddenFiles);
+}
+
+QString TSystem::getHostName() { return QHostInfo::localHostName(); }
+
+QString TSystem::getUserName() {
+  for (const char *var : {"USER", "LOGNAME"}) {
+    const QString name = qEnvironmentVariable(var);
+    if (!name.isEmpty()) return name;
+  }
+  if (const passwd *pw = getpwuid(getuid())) return QString::fromLocal8Bit(pw->pw_name);
+  return QString();
+}
+
+qint64 TSystem::getProcessId() { return QCoreApplication::applicationPid(); }
+
+TINT64 TSystem::getFreeMemorySize(bool onlyPhysicalMemory) {
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
+  TINT64 available = -1, memFree = 0, cached = 0, swapFree = 0;
+  // Read line by line: the /proc file reports no size.
+  for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine()) {
+    const int colon = line.indexOf(':');
+    if (colon < 0) continue;
+    const QByteArray key = line.left(colon);
+    const TINT64 kb      = line.mid(colon + 1).trimmed().split(' ').value(0).toLongLong();
+    if (key == "MemAvailable")
+      available = kb;
+    else if (key == "MemFree")
+      memFree = kb;
+    else if (key == "Cached")
+      cached = kb;
+    else if (key == "SwapFree")
+      swapFree = kb;
+  }
+  if (available < 0) available = memFree + cached;
+  return onlyPhysicalMemory ? available : available + swapFree;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// File-system calls. Destination first, source second; failures throw
+// TSystemException naming the path that failed.
+
+#include "tcommon.h"
+#include "tfilepath.h"
+
+#include <QString>
+
+namespace TSystem {
+
+// A level name ("x..png") exists when any of its frame files does.
+bool doesExistFileOrLevel(const TFilePath &fp);
+
+// Creates the folder and any missing parent; an existing folder is fine.
+void mkDir(const TFilePath &path);
+// Removes an empty folder.
+void rmDir(const TFilePath &path);
+// Removes a folder with everything in it; a missing folder is fine.
+void rmDirTree(const TFilePath &path);
+
+void deleteFile(const TFilePath &fp);
+// A level name removes every frame file of the sequence.
+void removeFileOrLevel_throw(const TFilePath &fp);
+// As above; false instead of an exception (also when nothing was there).
+bool removeFileOrLevel(const TFilePath &fp);
+
+// An existing destination is replaced only once the copy is complete.
+void copyFile(const TFilePath &dst, const TFilePath &src, bool overwrite = true);
+void renameFile(const TFilePath &dst, const TFilePath &src, bool overwrite = true);
+
+// Creates the folders above fp; false on failure.
+bool touchParentDir(const TFilePath &fp);
+
+// The entries of folder, sorted by name. With groupFrames each numbered
+// sequence appears once as its level name.
+void readDirectory(TFilePathSet &dst, const TFilePath &folder, bool groupFrames = true,
+                   bool onlyFiles = false, bool getHiddenFiles = false);
+// The files of folder twice: levels with each sequence once as its level name
+// beside every other file, files with every file as it is.
+void readDirectory(TFilePathSet &levels, TFilePathSet &files, const TFilePath &folder);
+// As readDirectory, through every sub-folder (linked folders are not entered).
+void readDirectoryTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames = true,
+                       bool onlyFiles = false, bool getHiddenFiles = false);
+
+QString getHostName();
+QString getUserName();
+qint64 getProcessId();
+// Kilobytes available now; with onlyPhysicalMemory false free swap counts too.
+TINT64 getFreeMemorySize(bool onlyPhysicalMemory);
+
+}  // namespace TSystem

@@ -1,0 +1,50 @@
+#include "tfx.h"
+
+#include "tfxport.h"
+
+#include <algorithm>
+
+TFx::TFx() = default;
+
+TFx::~TFx() = default;
+
+bool TFx::addInputPort(const std::string &name, TFxPort &port) {
+  if (getInputPort(name)) return false;
+  m_inputPorts.emplace_back(name, &port);
+  port.setOwnerFx(this);
+  return true;
+}
+
+TFxPort *TFx::getInputPort(int index) const {
+  if (index < 0 || index >= int(m_inputPorts.size())) return nullptr;
+  return m_inputPorts[index].second;
+}
+
+TFxPort *TFx::getInputPort(const std::string &name) const {
+  for (const auto &entry : m_inputPorts)
+    if (entry.first == name) return entry.second;
+  return nullptr;
+}
+
+std::string TFx::getInputPortName(int index) const {
+  if (index < 0 || index >= int(m_inputPorts.size())) return std::string();
+  return m_inputPorts[index].first;
+}
+
+TFxPort *TFx::getOutputConnection(int index) const {
+  if (index < 0 || index >= int(m_outputConnections.size())) return nullptr;
+  return m_outputConnections[index];
+}
+
+void TFx::addOutputConnection(TFxPort *port) {
+  if (!port) return;
+  if (std::find(m_outputConnections.begin(), m_outputConnections.end(), port) ==
+      m_outputConnections.end())
+    m_outputConnections.push_back(port);
+}
+
+void TFx::removeOutputConnection(TFxPort *port) {
+  m_outputConnections.erase(
+      std::remove(m_outputConnections.begin(), m_outputConnections.end(), port),
+      m_outputConnections.end());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The base of every effect: a counted node of the fx graph with named input
+// ports and the list of ports (of other fxs) that take it as input.
+
+#include "tsmartpointer.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class TFxPort;
+class TFxPortDynamicGroup;
+typedef TFxPortDynamicGroup TFxPortDG;
+
+class TFx : public TSmartObject {
+  std::wstring m_name;
+  std::wstring m_fxId;
+  // Ports are members of the concrete fx; the fx only lists them.
+  std::vector<std::pair<std::string, TFxPort *>> m_inputPorts;
+  std::vector<TFxPort *> m_outputConnections;
+
+public:
+  TFx();
+  ~TFx() override;
+
+  std::wstring getName() const { return m_name; }
+  void setName(const std::wstring &name) { m_name = name; }
+  std::wstring getFxId() const { return m_fxId; }
+  void setFxId(const std::wstring &id) { m_fxId = id; }
+
+  // Registers a port of this fx under a unique name and makes the fx its owner.
+  bool addInputPort(const std::string &name, TFxPort &port);
+  int getInputPortCount() const { return int(m_inputPorts.size()); }
+  TFxPort *getInputPort(int index) const;
+  TFxPort *getInputPort(const std::string &name) const;
+  std::string getInputPortName(int index) const;
+
+  int getOutputConnectionCount() const { return int(m_outputConnections.size()); }
+  TFxPort *getOutputConnection(int index) const;
+  // A port is listed once however often it is added.
+  void addOutputConnection(TFxPort *port);
+  void removeOutputConnection(TFxPort *port);
+
+  virtual TFxPortDG *dynamicPortGroup(int groupIndex) const { return nullptr; }
+  virtual TFxPort *getXsheetPort() const { return nullptr; }
+};
+
+typedef TSmartPointerT<TFx> TFxP;

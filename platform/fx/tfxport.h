@@ -1,0 +1,70 @@
+#pragma once
+
+// An input of an fx. A connected port holds one reference on the fx it takes
+// as input and is listed among that fx's output connections.
+
+#include "texception.h"
+
+class TFx;
+
+class TFxPort {
+  friend class TFx;
+
+protected:
+  TFx *m_owner     = nullptr;
+  int m_groupIdx   = -1;  // index of the dynamic port group, -1 for a fixed port
+  bool m_isControl = false;
+
+public:
+  explicit TFxPort(bool isControl) : m_isControl(isControl) {}
+  virtual ~TFxPort() = default;
+
+  virtual TFx *getFx() const  = 0;
+  virtual void setFx(TFx *fx) = 0;
+
+  bool isConnected() const { return getFx() != nullptr; }
+  bool isaControlPort() const { return m_isControl; }
+  int getGroupIndex() const { return m_groupIdx; }
+  TFx *getOwnerFx() const { return m_owner; }
+  void setOwnerFx(TFx *fx) { m_owner = fx; }
+
+  TFxPort(const TFxPort &)            = delete;
+  TFxPort &operator=(const TFxPort &) = delete;
+};
+
+// A port that accepts only fxs of kind T. T must derive from TFx; the member
+// bodies need the complete TFx where the template is instantiated.
+template <class T>
+class TFxPortT : public TFxPort {
+protected:
+  T *m_fx = nullptr;
+
+public:
+  explicit TFxPortT(bool isControl = false) : TFxPort(isControl) {}
+  ~TFxPortT() override {
+    if (m_fx) {
+      m_fx->removeOutputConnection(this);
+      m_fx->release();
+    }
+  }
+
+  TFx *getFx() const override { return m_fx; }
+  T *getTypedFx() const { return m_fx; }
+  T *operator->() const { return m_fx; }
+
+  // On a kind mismatch the former fx stays held but is no longer connected.
+  void setFx(TFx *fx) override {
+    if (m_fx) m_fx->removeOutputConnection(this);
+    if (!fx) {
+      if (m_fx) m_fx->release();
+      m_fx = nullptr;
+      return;
+    }
+    T *typedFx = dynamic_cast<T *>(fx);
+    if (!typedFx) throw TException("Fx: port type mismatch");
+    typedFx->addRef();
+    if (m_fx) m_fx->release();
+    m_fx = typedFx;
+    m_fx->addOutputConnection(this);
+  }
+};

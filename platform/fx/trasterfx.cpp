@@ -1,0 +1,5 @@
+#include "trasterfx.h"
+
+TRasterFx::TRasterFx() = default;
+
+TRasterFx::~TRasterFx() = default;

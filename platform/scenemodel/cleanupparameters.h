@@ -1,0 +1,51 @@
+#pragma once
+
+// The settings of a cleanup: how scanned drawings are aligned, cropped to
+// the cleanup camera, and turned into Kravo raster lines and colours.
+
+#include "fdginfo.h"
+#include "targetcolors.h"
+#include "tcamera.h"
+#include "tfilepath.h"
+#include "tpalette.h"
+
+#include <string>
+
+class CleanupParameters {
+public:
+  enum AutocenterType { AUTOCENTER_NONE = 0, AUTOCENTER_FDG = 1, AUTOCENTER_CTR = 2 };
+  enum PegbarSide { PEGS_NONE = 0, PEGS_BOTTOM = 1, PEGS_TOP = 2, PEGS_LEFT = 3, PEGS_RIGHT = 4 };
+  enum LineProcessingMode { lpNone = 0, lpGrey = 1, lpColor = 2 };
+  enum AutoAdjustMode {
+    AUTO_ADJ_NONE      = 0,
+    AUTO_ADJ_BLACK_EQ  = 1,
+    AUTO_ADJ_HISTOGRAM = 2,
+    AUTO_ADJ_HISTO_L   = 3
+  };
+
+  FDG_INFO m_fdgInfo;
+  bool m_dirtyFlag;
+  AutocenterType m_autocenterType;
+  PegbarSide m_pegSide;
+  TCamera m_camera;
+  int m_rotate;
+  bool m_flipx, m_flipy;
+  double m_offx, m_offy;
+  int m_lineProcessingMode;
+  double m_closestField;
+  AutoAdjustMode m_autoAdjustMode;
+  double m_sharpness;
+  bool m_transparencyCheckEnabled;
+  bool m_noAntialias;
+  bool m_postAntialias;
+  int m_despeckling;
+  int m_aaValue;
+  TargetColors m_colors;
+  TPaletteP m_cleanupPalette;
+  TFilePath m_path;  // the output folder; empty for the default
+  bool m_offx_lock, m_offy_lock;
+  double m_altBrightness, m_altContrast;
+  std::string m_lpNoneFormat;
+
+  CleanupParameters();
+};

@@ -1,0 +1,5 @@
+#include "preferences.h"
+
+Preferences::Preferences() = default;
+
+Preferences::~Preferences() = default;

@@ -1,0 +1,3 @@
+#include "txshlevel.h"
+
+TXshLevel::~TXshLevel() = default;

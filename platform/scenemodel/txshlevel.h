@@ -1,0 +1,51 @@
+#pragma once
+
+// A level of the cast: the common base of drawings, sub-xsheets, palettes,
+// sounds and the rest. Each kind answers its own downcast; the others are null.
+
+#include "tfilepath.h"
+#include "tsmartpointer.h"
+#include "txshleveltypes.h"
+
+#include <string>
+#include <vector>
+
+class KravoScene;
+class TXshSimpleLevel;
+class TXshChildLevel;
+class TXshZeraryFxLevel;
+class TXshPaletteLevel;
+class TXshSoundLevel;
+class TXshSoundTextLevel;
+
+class TXshLevel : public TSmartObject {
+  int m_type = UNKNOWN_XSHLEVEL;
+  std::wstring m_name;
+  KravoScene *m_scene = nullptr;
+
+protected:
+  explicit TXshLevel(const std::wstring &name = std::wstring()) : m_name(name) {}
+
+public:
+  ~TXshLevel() override;
+
+  int getType() const { return m_type; }
+  void setType(int type) { m_type = type; }
+  std::wstring getName() const { return m_name; }
+  virtual void setName(const std::wstring &name) { m_name = name; }
+  KravoScene *getScene() const { return m_scene; }
+  virtual void setScene(KravoScene *scene) { m_scene = scene; }
+
+  virtual TXshSimpleLevel *getSimpleLevel() { return nullptr; }
+  virtual TXshChildLevel *getChildLevel() { return nullptr; }
+  virtual TXshZeraryFxLevel *getZeraryFxLevel() { return nullptr; }
+  virtual TXshPaletteLevel *getPaletteLevel() { return nullptr; }
+  virtual TXshSoundLevel *getSoundLevel() { return nullptr; }
+  virtual TXshSoundTextLevel *getSoundTextLevel() { return nullptr; }
+
+  virtual TFilePath getPath() const { return TFilePath(); }
+  // Appends the level's frame ids; a kind without frames leaves the vector as it is.
+  virtual void getFids(std::vector<TFrameId> &fids) const {}
+};
+
+typedef TSmartPointerT<TXshLevel> TXshLevelP;

@@ -1,0 +1,5 @@
+#include "txshlevelcolumn.h"
+
+TXshLevelColumn::TXshLevelColumn() = default;
+
+TXshLevelColumn::~TXshLevelColumn() = default;

@@ -1,0 +1,5 @@
+#include "txshsoundtextcolumn.h"
+
+TXshSoundTextColumn::TXshSoundTextColumn() = default;
+
+TXshSoundTextColumn::~TXshSoundTextColumn() = default;

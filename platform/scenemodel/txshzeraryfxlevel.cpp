@@ -1,0 +1,5 @@
+#include "txshzeraryfxlevel.h"
+
+TXshZeraryFxLevel::TXshZeraryFxLevel() { setType(ZERARYFX_XSHLEVEL); }
+
+TXshZeraryFxLevel::~TXshZeraryFxLevel() = default;

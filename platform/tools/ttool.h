@@ -1,0 +1,114 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+#include "glwidgetforhighdpi.h"
+#include "tgeometry.h"
+
+class QEvent;
+class QKeyEvent;
+class QMenu;
+class SceneViewer;
+class TMouseEvent;
+class TPropertyGroup;
+class TSelection;
+
+// Base of the drawing tools. The viewer hands the current tool its events; a
+// tool overrides what it reacts to, and every other operation does nothing,
+// answers false, null, 0 or an empty text.
+class TTool {
+public:
+  // The view a tool works in; the program's scene viewer implements it.
+  class Viewer : public GLWidgetForHighDpi {
+  public:
+    explicit Viewer(QWidget *parent = nullptr);
+    ~Viewer() override;
+
+    virtual TAffine getViewMatrix() const { return TAffine(); }
+    virtual TRectD getCameraRect() const { return TRectD(0, 0, 0, 0); }
+    virtual void bindFBO() {}
+    virtual void releaseFBO() {}
+
+    QWidget *viewerWidget() const { return m_viewerWidget; }
+    int getGuidedStrokePickerMode() const { return m_guidedStrokePickerMode; }
+    void setGuidedStrokePickerMode(int mode) { m_guidedStrokePickerMode = mode; }
+    int getGuidedFrontStroke() const { return m_guidedFrontStroke; }
+    void setGuidedFrontStroke(int index) { m_guidedFrontStroke = index; }
+    int getGuidedBackStroke() const { return m_guidedBackStroke; }
+    void setGuidedBackStroke(int index) { m_guidedBackStroke = index; }
+
+  protected:
+    QWidget *m_viewerWidget      = nullptr;
+    int m_guidedStrokePickerMode = 0;
+    int m_guidedFrontStroke      = -1;  // -1: no guide stroke chosen
+    int m_guidedBackStroke       = -1;
+  };
+
+  // Bits: a level tool works in the level's dpi.
+  enum ToolType { GenericTool = 0x1, LevelReadTool = 0x4, LevelWriteTool = 0x8 };
+
+  explicit TTool(std::string name);
+  virtual ~TTool();
+
+  const std::string &getName() const { return m_name; }
+  virtual ToolType getToolType() const = 0;
+
+  Viewer *getViewer() const { return m_viewer; }
+  // The viewer binds itself before each call; onSetViewer() follows.
+  void setViewer(Viewer *viewer) { m_viewer = viewer; }
+
+  virtual void updateTranslation() {}
+  virtual TPropertyGroup *getProperties(int targetType) { return nullptr; }
+  // True when the change was handled.
+  virtual bool onPropertyChanged(std::string propertyName) { return false; }
+  virtual TSelection *getSelection() { return nullptr; }
+
+  virtual void onSetViewer() {}
+  virtual void onActivate() {}
+  virtual void onDeactivate() {}
+  virtual void onEnter() {}
+  virtual void onLeave() {}
+  virtual void onImageChanged() {}
+  virtual void onFrameSwitched() {}
+  virtual void onSelectedFramesChanged() {}
+  virtual void reset() {}
+  virtual void saveTool() {}
+  virtual void loadTool() {}
+
+  virtual void draw() {}
+  virtual void draw(SceneViewer *viewer) {}
+
+  // True when the tool took the press before the viewer's own handling.
+  virtual bool preLeftButtonDown() { return false; }
+  virtual void leftButtonDown(const TPointD &pos, const TMouseEvent &e) = 0;
+  virtual void leftButtonDrag(const TPointD &pos, const TMouseEvent &e) = 0;
+  virtual void leftButtonUp(const TPointD &pos, const TMouseEvent &e) {}
+  virtual void leftButtonDoubleClick(const TPointD &pos, const TMouseEvent &e) {}
+  virtual void rightButtonDown(const TPointD &pos, const TMouseEvent &e) {}
+  virtual void mouseMove(const TPointD &pos, const TMouseEvent &e) {}
+  // True when the key was used.
+  virtual bool keyDown(QKeyEvent *event) { return false; }
+  virtual void onInputText(std::wstring preedit, std::wstring commit, int replacementStart,
+                           int replacementLen) {}
+  // True when the tool wants a key the viewer would otherwise leave to shortcuts.
+  virtual bool isEventAcceptable(QEvent *event) { return false; }
+  virtual bool isDragging() const { return false; }
+
+  virtual int getCursorId() const { return 0; }
+  // Why the tool cannot be used right now; empty when it can.
+  virtual QString disableString() { return QString(); }
+  virtual void addContextMenuItems(QMenu *menu) {}
+
+  virtual bool isPencilModeActive() { return false; }
+  virtual bool isMyPaintStyleSelected() { return false; }
+
+protected:
+  std::string m_name;
+  Viewer *m_viewer = nullptr;
+
+private:
+  TTool(const TTool &)            = delete;
+  TTool &operator=(const TTool &) = delete;
+};

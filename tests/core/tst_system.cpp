@@ -1,0 +1,256 @@
+#include "texception.h"
+#include "tfilepath.h"
+#include "tfilestatus.h"
+#include "tsystem.h"
+
+#include <QCoreApplication>
+#include <QHostInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+void writeFile(const TFilePath &fp, const QByteArray &data) {
+  QFile f(fp.getQString());
+  QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(fp.getQString()));
+  f.write(data);
+}
+
+QByteArray readFile(const TFilePath &fp) {
+  QFile f(fp.getQString());
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+QStringList names(const TFilePathSet &paths, const TFilePath &folder) {
+  QStringList list;
+  for (const TFilePath &fp : paths) list << (fp - folder).getQString();
+  return list;
+}
+
+}  // namespace
+
+class SystemTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  TFilePath m_root;
+
+  TFilePath at(const char *relative) const { return m_root + relative; }
+
+private slots:
+  void init() {
+    QVERIFY(m_dir.isValid());
+    m_root = TFilePath(m_dir.path());
+    // x is a two-frame sequence; y a plain file; sub a folder with its own sequence.
+    writeFile(at("x.0001.png"), "1");
+    writeFile(at("x.0002.png"), "2");
+    writeFile(at("y.png"), "plain");
+    writeFile(at(".hid"), "");
+    TSystem::mkDir(at("sub"));
+    writeFile(at("sub/z_0001.tif"), "z");
+  }
+  void cleanup() { TSystem::rmDirTree(m_root + "sub"); }
+  void cleanupTestCase() { QVERIFY(m_dir.remove()); }
+
+  void mkDirCreatesParents() {
+    const TFilePath deep = at("a/b/c");
+    TSystem::mkDir(deep);
+    QVERIFY(TFileStatus(deep).isDirectory());
+    TSystem::mkDir(deep);  // an existing folder is fine
+    TSystem::rmDirTree(at("a"));
+    QVERIFY(!TFileStatus(at("a")).doesExist());
+  }
+
+  void readDirectory_data() {
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<bool>("onlyFiles");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("grouped") << true << false << false
+                             << QStringList{"sub", "x..png", "y.png"};
+    QTest::newRow("frames one by one") << false << false << false
+                                       << QStringList{"sub", "x.0001.png", "x.0002.png", "y.png"};
+    QTest::newRow("only files") << true << true << false << QStringList{"x..png", "y.png"};
+    QTest::newRow("hidden files") << true << true << true
+                                  << QStringList{".hid", "x..png", "y.png"};
+  }
+  void readDirectory() {
+    QFETCH(bool, group);
+    QFETCH(bool, onlyFiles);
+    QFETCH(bool, hidden);
+    QFETCH(QStringList, expected);
+    TFilePathSet paths;
+    TSystem::readDirectory(paths, m_root, group, onlyFiles, hidden);
+    QCOMPARE(names(paths, m_root), expected);
+  }
+
+  void readDirectoryLevelsAndFiles() {
+    TFilePathSet levels, files;
+    TSystem::readDirectory(levels, files, m_root);
+    QCOMPARE(names(levels, m_root), (QStringList{"x..png", "y.png"}));
+    QCOMPARE(names(files, m_root), (QStringList{"x.0001.png", "x.0002.png", "y.png"}));
+  }
+
+  void readDirectoryTree() {
+    TFilePathSet paths;
+    TSystem::readDirectoryTree(paths, m_root, true, true);
+    QCOMPARE(names(paths, m_root), (QStringList{"x..png", "y.png", "sub/z..tif"}));
+  }
+
+  void readMissingFolderThrows() {
+    TFilePathSet paths;
+    const TFilePath missing = at("missing");
+    try {
+      TSystem::readDirectory(paths, missing);
+      QFAIL("no exception");
+    } catch (const TSystemException &e) {
+      QCOMPARE(e.getPath(), missing);
+    }
+  }
+
+  void existence_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("level of a sequence") << "x..png" << true;
+    QTest::newRow("frame") << "x.0002.png" << true;
+    QTest::newRow("missing frame") << "x.0003.png" << false;
+    QTest::newRow("level of underscore frames") << "sub/z..tif" << true;
+    QTest::newRow("level with other type") << "x..tif" << false;
+    QTest::newRow("plain file") << "y.png" << true;
+    QTest::newRow("folder") << "sub" << true;
+    QTest::newRow("missing level") << "w..png" << false;
+  }
+  void existence() {
+    QFETCH(QString, relative);
+    QFETCH(bool, exists);
+    QCOMPARE(TSystem::doesExistFileOrLevel(m_root + relative), exists);
+  }
+
+  void removeLevel() {
+    const TFilePath level = at("x..png");
+    TSystem::removeFileOrLevel_throw(level);
+    QVERIFY(!TSystem::doesExistFileOrLevel(level));
+    QVERIFY(TSystem::doesExistFileOrLevel(at("y.png")));
+    QVERIFY(!TSystem::removeFileOrLevel(level));
+    QVERIFY_EXCEPTION_THROWN(TSystem::removeFileOrLevel_throw(level), TSystemException);
+    QVERIFY(TSystem::removeFileOrLevel(at("y.png")));
+    QVERIFY(!TFileStatus(at("y.png")).doesExist());
+  }
+
+  void copyAndRename() {
+    TSystem::copyFile(at("copy.png"), at("y.png"));
+    QCOMPARE(readFile(at("copy.png")), QByteArray("plain"));
+    TSystem::copyFile(at("copy.png"), at("x.0001.png"), true);
+    QCOMPARE(readFile(at("copy.png")), QByteArray("1"));
+    TSystem::copyFile(at("y.png"), at("y.png"));  // onto itself: left intact
+    QCOMPARE(readFile(at("y.png")), QByteArray("plain"));
+
+    TSystem::renameFile(at("moved.png"), at("copy.png"));
+    QVERIFY(!TFileStatus(at("copy.png")).doesExist());
+    QCOMPARE(readFile(at("moved.png")), QByteArray("1"));
+    TSystem::renameFile(at("moved.png"), at("y.png"), true);
+    QCOMPARE(readFile(at("moved.png")), QByteArray("plain"));
+    QVERIFY(!TFileStatus(at("y.png")).doesExist());
+    TSystem::renameFile(at("y.png"), at("moved.png"));
+  }
+
+  void operationErrors_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("dst");
+    QTest::addColumn<QString>("src");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("copy: missing source") << "copy" << "n.png" << "none.png" << true
+                                          << "none.png";
+    QTest::newRow("copy: existing, no overwrite") << "copy" << "x.0001.png" << "y.png" << false
+                                                  << "x.0001.png";
+    QTest::newRow("copy: file where a folder should be") << "copy" << "y.png/n.png" << "y.png"
+                                                         << true << "y.png/n.png";
+    QTest::newRow("copy: onto a folder") << "copy" << "sub" << "y.png" << true << "sub";
+    QTest::newRow("rename: missing source") << "rename" << "n.png" << "none.png" << true
+                                            << "none.png";
+    QTest::newRow("rename: existing, no overwrite") << "rename" << "x.0001.png" << "y.png"
+                                                    << false << "x.0001.png";
+    QTest::newRow("rename: file where a folder should be")
+        << "rename" << "y.png/n.png" << "x.0002.png" << true << "y.png/n.png";
+    QTest::newRow("mkdir: file where a folder should be") << "mkdir" << "y.png/d" << "" << true
+                                                          << "y.png/d";
+    QTest::newRow("rmdir: folder not empty") << "rmdir" << "sub" << "" << true << "sub";
+    QTest::newRow("delete: missing file") << "delete" << "none.png" << "" << true << "none.png";
+  }
+  void operationErrors() {
+    QFETCH(QString, operation);
+    QFETCH(QString, dst);
+    QFETCH(QString, src);
+    QFETCH(bool, overwrite);
+    QFETCH(QString, failing);
+    const TFilePath d = m_root + dst, s = m_root + src, f = m_root + failing;
+    const QByteArray before = readFile(at("x.0001.png"));
+    try {
+      if (operation == "copy")
+        TSystem::copyFile(d, s, overwrite);
+      else if (operation == "rename")
+        TSystem::renameFile(d, s, overwrite);
+      else if (operation == "mkdir")
+        TSystem::mkDir(d);
+      else if (operation == "rmdir")
+        TSystem::rmDir(d);
+      else
+        TSystem::deleteFile(d);
+      QFAIL("no exception");
+    } catch (const TSystemException &e) {
+      QCOMPARE(e.getPath(), f);
+      QVERIFY2(QString::fromStdWString(e.getMessage()).contains(f.getQString()),
+               qPrintable(QString::fromStdWString(e.getMessage())));
+    }
+    // Nothing was lost on the way.
+    QCOMPARE(readFile(at("x.0001.png")), before);
+    QCOMPARE(readFile(at("y.png")), QByteArray("plain"));
+    QVERIFY(TFileStatus(at("x.0002.png")).doesExist());
+  }
+
+  void touchParentDir() {
+    QVERIFY(TSystem::touchParentDir(at("p/q/r.txt")));
+    QVERIFY(TFileStatus(at("p/q")).isDirectory());
+    QVERIFY(TSystem::touchParentDir(at("p/q/r.txt")));
+    QVERIFY(!TSystem::touchParentDir(at("y.png/q/r.txt")));
+    TSystem::rmDirTree(at("p"));
+  }
+
+  void fileStatus() {
+    const TFileStatus file(at("y.png"));
+    QVERIFY(file.doesExist());
+    QVERIFY(!file.isDirectory());
+    QVERIFY(!file.isLink());
+    QVERIFY(file.isWritable());
+    QCOMPARE(file.getSize(), TINT64(5));
+    QVERIFY(file.getLastModificationTime().isValid());
+    QVERIFY(file.getCreationTime().isValid());
+    QVERIFY(file.getPermissions() & QFileDevice::ReadOwner);
+
+    QVERIFY(TFileStatus(at("sub")).isDirectory());
+
+    const TFileStatus missing(at("none"));
+    QVERIFY(!missing.doesExist());
+    QCOMPARE(missing.getSize(), TINT64(0));
+    QVERIFY(!TFileStatus(TFilePath()).doesExist());
+
+    QVERIFY(QFile::link(at("y.png").getQString(), at("link.png").getQString()));
+    QVERIFY(TFileStatus(at("link.png")).isLink());
+    TSystem::deleteFile(at("link.png"));
+    QVERIFY(TFileStatus(at("y.png")).doesExist());
+  }
+
+  void machine() {
+    QCOMPARE(TSystem::getHostName(), QHostInfo::localHostName());
+    QCOMPARE(TSystem::getProcessId(), QCoreApplication::applicationPid());
+    QVERIFY(TSystem::getFreeMemorySize(true) > 0);
+    QVERIFY(TSystem::getFreeMemorySize(false) >= TSystem::getFreeMemorySize(true));
+  }
+};
+
+QTEST_GUILESS_MAIN(SystemTest)
+#include "tst_system.moc"
