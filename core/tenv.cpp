@@ -38,6 +38,9 @@ const std::map<std::string, std::string> &defaultSubFolders() {
   return folders;
 }
 
+// The only system folder the program reads but never writes.
+bool isReadOnlyKey(const std::string &key) { return key == "CONFIG"; }
+
 struct EnvSettings {
   QMutex mutex;
   std::string rootVarName  = "QUILBOROOT";
@@ -45,6 +48,8 @@ struct EnvSettings {
   std::string applicationFileName;
   std::map<std::string, QString> argPaths;
   QString profileDir;
+  bool fallbackStuffSet = false;
+  QString fallbackStuff;
 };
 
 EnvSettings &settings() {
@@ -52,15 +57,17 @@ EnvSettings &settings() {
   return s;
 }
 
+// The recorded program file when it is a path; a bare name was looked up
+// along PATH, and Qt knows better where the program is.
 QString applicationDir() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-  std::string file;
+  QString file;
   {
     QMutexLocker lock(&settings().mutex);
-    file = settings().applicationFileName;
+    file = QString::fromLocal8Bit(settings().applicationFileName.c_str());
   }
-  if (file.empty()) return QString();
-  return QFileInfo(QString::fromLocal8Bit(file.c_str())).absolutePath();
+  if (file.contains('/') || file.contains('\\')) return QFileInfo(file).absolutePath();
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QString();
 }
 
 QString portableStuffDir() {
@@ -68,6 +75,35 @@ QString portableStuffDir() {
   if (dir.isEmpty()) return QString();
   QString stuff = QDir(dir).filePath(kPortableStuffName);
   return QFileInfo(stuff).isDir() ? QDir::cleanPath(stuff) : QString();
+}
+
+#if defined(QUILBO_SOURCE_STUFF_DIR) && defined(QUILBO_BINARY_DIR)
+bool sameFolder(const QString &a, const QString &b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+  const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+  return !ca.isEmpty() && ca == cb;
+}
+#endif
+
+// A build elsewhere, or a program copied out of the build folder, must not
+// reach into somebody's checkout: only the program at the top of the build
+// folder takes the source tree's stuff folder.
+QString fallbackStuffDir() {
+  QString dir;
+  bool isSet;
+  {
+    QMutexLocker lock(&settings().mutex);
+    isSet = settings().fallbackStuffSet;
+    dir   = settings().fallbackStuff;
+  }
+  if (!isSet) {
+#if defined(QUILBO_SOURCE_STUFF_DIR) && defined(QUILBO_BINARY_DIR)
+    if (sameFolder(applicationDir(), QStringLiteral(QUILBO_BINARY_DIR)))
+      dir = QStringLiteral(QUILBO_SOURCE_STUFF_DIR);
+#endif
+  }
+  if (dir.isEmpty() || !QFileInfo(dir).isDir()) return QString();
+  return QDir::cleanPath(dir);
 }
 
 QString argPath(const std::string &key) {
@@ -80,22 +116,43 @@ QString environmentPath(const std::string &varName) {
   return QDir::cleanPath(qEnvironmentVariable(varName.c_str()).trimmed());
 }
 
-QString stuffDir() {
-  QString dir = argPath("ROOT");
-  if (dir.isEmpty()) dir = portableStuffDir();
-  if (dir.isEmpty()) dir = environmentPath(TEnv::getRootVarName());
-  return dir;
+enum class StuffOrigin { None, Argument, Environment, Portable, Fallback };
+
+struct Stuff {
+  QString dir;
+  StuffOrigin origin = StuffOrigin::None;
+};
+
+Stuff stuff() {
+  Stuff s;
+  if (!(s.dir = argPath("ROOT")).isEmpty())
+    s.origin = StuffOrigin::Argument;
+  else if (!(s.dir = environmentPath(TEnv::getRootVarName())).isEmpty())
+    s.origin = StuffOrigin::Environment;
+  else if (!(s.dir = portableStuffDir()).isEmpty())
+    s.origin = StuffOrigin::Portable;
+  else if (!(s.dir = fallbackStuffDir()).isEmpty())
+    s.origin = StuffOrigin::Fallback;
+  return s;
+}
+
+QString child(const QString &folder, const std::string &sub) {
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromStdString(sub));
 }
 
 QString systemFolder(const std::string &key) {
   auto it = defaultSubFolders().find(key);
   if (it == defaultSubFolders().end()) return QString();
-  if (key == "ROOT") return stuffDir();
+  if (key == "ROOT") return stuff().dir;
   QString dir = argPath(key);
+  if (dir.isEmpty()) dir = child(argPath("ROOT"), it->second);
   if (dir.isEmpty()) dir = environmentPath(TEnv::getSystemVarPrefix() + key);
   if (dir.isEmpty()) {
-    QString stuff = stuffDir();
-    if (!stuff.isEmpty()) dir = QDir(stuff).filePath(QString::fromStdString(it->second));
+    const Stuff s = stuff();
+    if (s.origin == StuffOrigin::Fallback && !isReadOnlyKey(key))
+      dir = child(TEnv::getUserDataDir(), it->second);
+    else
+      dir = child(s.dir, it->second);
   }
   return dir;
 }
@@ -408,7 +465,7 @@ std::string getApplicationFullName() {
 
 TFilePath getRootVarPath() { return TFilePath(getRootVarName()); }
 
-TFilePath getStuffDir() { return TFilePath(stuffDir()); }
+TFilePath getStuffDir() { return TFilePath(stuff().dir); }
 
 TFilePath getConfigDir() { return TFilePath(systemFolder("CONFIG")); }
 
@@ -422,16 +479,39 @@ std::map<std::string, std::string> getSystemPathMap() {
 }
 
 bool setArgPathValue(const std::string &key, const std::string &folder) {
-  if (!defaultSubFolders().count(key)) return false;
+  std::string name = key;
+  if (name == getRootVarName()) name = "ROOT";
+  const std::string prefix = getSystemVarPrefix();
+  if (!defaultSubFolders().count(name) && !prefix.empty() && name.size() > prefix.size() &&
+      name.compare(0, prefix.size(), prefix) == 0)
+    name = name.substr(prefix.size());
+  if (!defaultSubFolders().count(name)) return false;
   QMutexLocker lock(&settings().mutex);
   QString path = QString::fromStdString(folder).trimmed();
   if (path.isEmpty())
-    settings().argPaths.erase(key);
+    settings().argPaths.erase(name);
   else
-    settings().argPaths[key] = QDir::cleanPath(path);
+    settings().argPaths[name] = QDir::cleanPath(path);
   return true;
 }
 
-bool getIsPortable() { return !portableStuffDir().isEmpty(); }
+bool getIsPortable() { return stuff().origin == StuffOrigin::Portable; }
+
+QString getUserDataDir() {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return data.isEmpty() ? QString() : QDir(data).filePath(kApplicationName);
+}
+
+void setFallbackStuffDir(const QString &folder) {
+  QMutexLocker lock(&settings().mutex);
+  settings().fallbackStuffSet = true;
+  settings().fallbackStuff    = folder;
+}
+
+void resetFallbackStuffDir() {
+  QMutexLocker lock(&settings().mutex);
+  settings().fallbackStuffSet = false;
+  settings().fallbackStuff.clear();
+}
 
 }  // namespace TEnv

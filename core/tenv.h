@@ -3,16 +3,20 @@
 // The program's environment: its name and version, its system folders, and
 // the named settings variables that dialogs and panels keep across runs.
 //
-// Folders. The stuff folder is, in this order: the folder given with
-// setArgPathValue("ROOT", ...); the "quilbostuff" folder beside the program
-// (a portable installation); the folder named by the root variable of the
-// process environment ("QUILBOROOT" unless setRootVarName says otherwise).
-// Every other system folder is, in this order: the folder given with
-// setArgPathValue; the process environment variable made of the system
-// prefix and the key ("QUILBOCONFIG"); its default inside the stuff folder.
+// Folders. The stuff folder (key "ROOT") is, in this order: the folder given
+// with setArgPathValue; the folder named by the root variable of the process
+// environment ("QUILBOROOT"); the "quilbostuff" folder beside the program (a
+// portable installation); the source tree's stuff folder, for the program
+// run from the top of its build folder. Every other system folder is, in this
+// order: the folder given with setArgPathValue for its key; the same child of
+// a stuff folder given with setArgPathValue; the process environment variable
+// made of the system prefix and the key ("QUILBOPROFILES"); its child of the
+// stuff folder. When the stuff folder is the source tree's, the folders the
+// program writes into (everything but "CONFIG") are children of the user's
+// data folder instead, so a checkout never receives anybody's files.
 //
 // Variables live in "env.ini" in the user's profile folder: the folder given
-// with setProfileDir, else "<profiles folder>/users/<user>" when the stuff
+// with setProfileDir, else "<profiles folder>/users/<user>" when the profiles
 // folder is known, else the application's configuration location. They are
 // read on first use and written by saveAllEnvVariables.
 
@@ -110,10 +114,25 @@ TFilePath getSystemVarPathValue(const std::string &key);
 // The system folder keys, in order, with the folder in force for each (empty
 // while undefined). The keys do not carry the prefix.
 std::map<std::string, std::string> getSystemPathMap();
-// Overrides one system folder; false for an unknown key.
+// Overrides one system folder (an empty folder drops the override). The key
+// is a key of getSystemPathMap, alone or after the system prefix
+// ("QUILBOPROFILES"), or the root variable's name for the stuff folder;
+// false for any other key.
 bool setArgPathValue(const std::string &key, const std::string &folder);
 
-// True when the stuff folder sits beside the program.
+// True when the stuff folder in force is the one beside the program.
 bool getIsPortable();
+
+// Where the writable folders go while the stuff folder is the source tree's:
+// "Quilbo" in the user's generic data location (~/.local/share/Quilbo).
+QString getUserDataDir();
+
+// The last resort for the stuff folder. By default it is the source tree's
+// stuff folder, taken only by the program that runs from the top of the build
+// folder; a folder set here is taken by any program (an empty one: never).
+// Used only when the folder exists.
+void setFallbackStuffDir(const QString &folder);
+// Back to the source tree's stuff folder.
+void resetFallbackStuffDir();
 
 }  // namespace TEnv

@@ -67,10 +67,57 @@ void TKravoImage::setSavebox(const TRect &rect) {
   m_savebox = m_ras ? rect * m_ras->getBounds() : TRect();
 }
 
+TVectorImage::TVectorImage() = default;
+
+TVectorImage::~TVectorImage() = default;
+
 TImage *TVectorImage::cloneImage() const {
   TVectorImage *image = new TVectorImage();
+  image->m_strokes.reserve(m_strokes.size());
+  for (const auto &stroke : m_strokes) image->m_strokes.emplace_back(new TStroke(*stroke));
   image->setPalette(getPalette());
   return image;
+}
+
+TRectD TVectorImage::getBBox() const {
+  TRectD box;
+  for (const auto &stroke : m_strokes) box += stroke->getBBox();
+  return box;
+}
+
+TStroke *TVectorImage::getStroke(int index) const {
+  if (index < 0 || index >= int(m_strokes.size())) return nullptr;
+  return m_strokes[index].get();
+}
+
+int TVectorImage::addStroke(TStroke *stroke) {
+  if (!stroke) return -1;
+  m_strokes.emplace_back(stroke);
+  return int(m_strokes.size()) - 1;
+}
+
+std::unique_ptr<TStroke> TVectorImage::removeStroke(int index, bool) {
+  if (index < 0 || index >= int(m_strokes.size())) return nullptr;
+  std::unique_ptr<TStroke> stroke = std::move(m_strokes[index]);
+  m_strokes.erase(m_strokes.begin() + index);
+  return stroke;
+}
+
+std::vector<std::unique_ptr<TStroke>> TVectorImage::removeStrokes(const std::vector<int> &indices,
+                                                                  bool deleteThem, bool) {
+  std::vector<bool> removed(m_strokes.size(), false);
+  for (int i : indices)
+    if (i >= 0 && i < int(m_strokes.size())) removed[i] = true;
+  std::vector<std::unique_ptr<TStroke>> out, kept;
+  kept.reserve(m_strokes.size());
+  for (size_t i = 0; i < m_strokes.size(); ++i) {
+    if (!removed[i])
+      kept.push_back(std::move(m_strokes[i]));
+    else if (!deleteThem)
+      out.push_back(std::move(m_strokes[i]));
+  }
+  m_strokes.swap(kept);
+  return out;
 }
 
 TImage *TMeshImage::cloneImage() const {

@@ -7,11 +7,14 @@
 #include "tgeometry.h"
 #include "traster.h"
 #include "tsmartpointer.h"
+#include "tstroke.h"
 
 #include <QMutex>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class TPalette;
 
@@ -119,18 +122,38 @@ public:
   void setSubsampling(int s) { m_subsampling = std::max(s, 1); }
 };
 
-// A vector image. Strokes are not modelled yet: the image is always empty.
+// A vector image: an ordered list of strokes, the first drawn first. The
+// image owns its strokes. Readers and editors on other threads hold
+// getMutex() while they use the list; the methods do not lock by themselves.
 class TVectorImage final : public TImage {
   mutable QMutex m_mutex;
+  std::vector<std::unique_ptr<TStroke>> m_strokes;
 
 public:
-  TVectorImage() = default;
+  TVectorImage();
+  ~TVectorImage() override;
 
   Type getType() const override { return VECTOR; }
+  // Copies every stroke and shares the palette.
   TImage *cloneImage() const override;
-  TRectD getBBox() const override { return TRectD(); }
+  // The union of the strokes' bounds, thickness included.
+  TRectD getBBox() const override;
 
-  int getStrokeCount() const { return 0; }
+  int getStrokeCount() const { return int(m_strokes.size()); }
+  // Null for an index out of range.
+  TStroke *getStroke(int index) const;
+  // Takes ownership and appends; returns the stroke's index (-1 for null).
+  int addStroke(TStroke *stroke);
+  // Takes the stroke out of the image and hands it back; empty for an index
+  // out of range. Regions are not modelled, so the flag changes nothing.
+  std::unique_ptr<TStroke> removeStroke(int index, bool doComputeRegions = true);
+  // Removes the strokes at the given indices (in any order; duplicates and
+  // indices out of range are ignored). Without deleteThem the removed strokes
+  // are handed back in ascending index order.
+  std::vector<std::unique_ptr<TStroke>> removeStrokes(const std::vector<int> &indices,
+                                                      bool deleteThem       = true,
+                                                      bool recomputeRegions = true);
+
   // Guards the stroke list against the renderer's threads.
   QMutex *getMutex() const { return &m_mutex; }
 };

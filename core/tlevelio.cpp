@@ -1,10 +1,13 @@
 #include "tlevelio.h"
 
+#include "tfiletype.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <cctype>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -12,6 +15,8 @@ struct Registry {
   QMutex mutex;
   std::map<std::string, Tiio::LevelReaderFactory> readers;
   std::map<std::string, Tiio::LevelWriterFactory> writers;
+  std::map<std::string, Tiio::ImageWriterFactory> imageWriters;
+  std::set<std::string> unlistedImageWriters;
 };
 
 // Readers are made on worker threads too.
@@ -98,4 +103,53 @@ void Tiio::getLevelReaderFormats(std::vector<std::string> &extensions) {
 
 void Tiio::getLevelWriterFormats(std::vector<std::string> &extensions) {
   listFormats(registry().writers, extensions);
+}
+
+void Tiio::defineImageWriter(const std::string &extension, ImageWriterFactory factory,
+                             bool listed) {
+  define(registry().imageWriters, extension, factory);
+  const std::string ext = normalizedExtension(extension);
+  QMutexLocker guard(&registry().mutex);
+  if (listed || !factory)
+    registry().unlistedImageWriters.erase(ext);
+  else
+    registry().unlistedImageWriters.insert(ext);
+}
+
+TImageWriter *Tiio::makeImageWriter(const TFilePath &path) {
+  ImageWriterFactory factory = find(registry().imageWriters, path);
+  return factory ? factory(path) : nullptr;
+}
+
+void Tiio::getImageWriterFormats(std::vector<std::string> &extensions) {
+  listFormats(registry().imageWriters, extensions);
+}
+
+TImageWriterP::TImageWriterP(const TFilePath &path)
+    : TSmartPointerT<TImageWriter>(Tiio::makeImageWriter(path)) {}
+
+namespace {
+
+bool isRenderFormat(const std::string &ext) {
+  return (TFileType::getInfoFromExtension(ext) & TFileType::RASTER_IMAGE) != 0;
+}
+
+}  // namespace
+
+void TImageWriter::getSupportedFormats(QStringList &formats, bool onlyRenderFormats) {
+  QMutexLocker guard(&registry().mutex);
+  for (const auto &entry : registry().imageWriters) {
+    if (registry().unlistedImageWriters.count(entry.first)) continue;
+    if (onlyRenderFormats && !isRenderFormat(entry.first)) continue;
+    formats.append(QString::fromStdString(entry.first));
+  }
+}
+
+void TLevelWriter::getSupportedFormats(QStringList &formats, bool onlyRenderFormats) {
+  QMutexLocker guard(&registry().mutex);
+  for (const auto &entry : registry().writers) {
+    if (registry().imageWriters.count(entry.first)) continue;
+    if (onlyRenderFormats && !isRenderFormat(entry.first)) continue;
+    formats.append(QString::fromStdString(entry.first));
+  }
 }

@@ -8,6 +8,8 @@
 #include "timage.h"
 #include "tsmartpointer.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +43,11 @@ public:
   void setProperties(TPropertyGroup *properties) { m_properties = properties; }
 
   virtual void save(const TImageP &image) = 0;
+
+  // Appends the extensions of the registered image writers that list
+  // themselves (Tiio::defineImageWriter); with onlyRenderFormats, only those
+  // of raster types.
+  static void getSupportedFormats(QStringList &formats, bool onlyRenderFormats);
 };
 
 class TLevelReader : public TSmartObject {
@@ -81,6 +88,11 @@ public:
   virtual TSmartPointerT<TImageWriter> getFrameWriter(const TFrameId &fid);
   TSmartPointerT<TImageWriter> getFrameWriter(int f) { return getFrameWriter(TFrameId(f)); }
   virtual void setOverwritePaletteFlag(bool) {}
+
+  // Appends the extensions of the registered level writers that have no
+  // image writer (levels kept in one file, movies); with onlyRenderFormats,
+  // only those of raster types.
+  static void getSupportedFormats(QStringList &formats, bool onlyRenderFormats);
 };
 
 class TLevelReaderP final : public TSmartPointerT<TLevelReader> {
@@ -101,6 +113,15 @@ public:
   explicit TLevelWriterP(const TFilePath &path, TPropertyGroup *properties = nullptr);
 };
 
+class TImageWriterP final : public TSmartPointerT<TImageWriter> {
+public:
+  TImageWriterP() = default;
+  TImageWriterP(TImageWriter *writer) : TSmartPointerT<TImageWriter>(writer) {}
+  // A writer for the path's format; empty when no image writer of that
+  // extension is registered.
+  explicit TImageWriterP(const TFilePath &path);
+};
+
 namespace Tiio {
 
 typedef std::function<TLevelReader *(const TFilePath &path)> LevelReaderFactory;
@@ -113,12 +134,21 @@ typedef std::function<TLevelWriter *(const TFilePath &path, TPropertyGroup *prop
 void defineLevelReader(const std::string &extension, LevelReaderFactory factory);
 void defineLevelWriter(const std::string &extension, LevelWriterFactory factory);
 
+typedef std::function<TImageWriter *(const TFilePath &path)> ImageWriterFactory;
+// An image writer of a single picture. A writer that is not listed is made
+// for its extension but left out of TImageWriter::getSupportedFormats (the
+// image library lists its raster codecs elsewhere).
+void defineImageWriter(const std::string &extension, ImageWriterFactory factory,
+                       bool listed = true);
+
 // A new reader or writer for the path's extension, or null.
 TLevelReader *makeLevelReader(const TFilePath &path);
 TLevelWriter *makeLevelWriter(const TFilePath &path, TPropertyGroup *properties);
+TImageWriter *makeImageWriter(const TFilePath &path);
 
 // Appends the registered extensions, in alphabetical order.
 void getLevelReaderFormats(std::vector<std::string> &extensions);
 void getLevelWriterFormats(std::vector<std::string> &extensions);
+void getImageWriterFormats(std::vector<std::string> &extensions);
 
 }  // namespace Tiio

@@ -1,10 +1,33 @@
 #include "tpalette.h"
 
+#include "tstream.h"
+
+#include <algorithm>
+
+namespace {
+
+// A palette file of a later major version is refused; a later minor one is
+// read, skipping what it does not know.
+const int PaletteFileMajor = 1, PaletteFileMinor = 0;
+
+// Style ids go into 12 bits of a colour-mapped pixel.
+const int MaxStyleId = 4095;
+
+}  // namespace
+
 TColorStyle::~TColorStyle() = default;
+
+void TColorStyle::assignAttributes(const TColorStyle &src) {
+  m_name           = src.m_name;
+  m_globalName     = src.m_globalName;
+  m_originalName   = src.m_originalName;
+  m_pickedPosition = src.m_pickedPosition;
+  m_isEdited       = src.m_isEdited;
+}
 
 TColorStyle *TSolidColorStyle::clone() const {
   TSolidColorStyle *style = new TSolidColorStyle(m_color);
-  style->setName(getName());
+  style->assignAttributes(*this);
   return style;
 }
 
@@ -77,6 +100,270 @@ TPalette::Page *TPalette::addPage(const std::wstring &name) {
   page->m_index   = int(m_pages.size());
   m_pages.push_back(std::move(page));
   return m_pages.back().get();
+}
+
+bool TPalette::hasPickedPosStyle() const {
+  for (const auto &entry : m_styles)
+    if (entry.second->getPickedPosition().isSet()) return true;
+  return false;
+}
+
+bool TPalette::isKeyframe(int styleId, int frame) const {
+  return getKeyframeStyle(styleId, frame) != nullptr;
+}
+
+int TPalette::getKeyframeCount(int styleId) const {
+  auto it = m_keyframes.find(styleId);
+  return it == m_keyframes.end() ? 0 : int(it->second.size());
+}
+
+int TPalette::getKeyframe(int styleId, int index) const {
+  auto it = m_keyframes.find(styleId);
+  if (it == m_keyframes.end() || index < 0 || index >= int(it->second.size())) return -1;
+  return std::next(it->second.begin(), index)->first;
+}
+
+TColorStyle *TPalette::getKeyframeStyle(int styleId, int frame) const {
+  auto it = m_keyframes.find(styleId);
+  if (it == m_keyframes.end()) return nullptr;
+  auto key = it->second.find(frame);
+  return key == it->second.end() ? nullptr : key->second.getPointer();
+}
+
+void TPalette::setKeyframe(int styleId, int frame) {
+  const TColorStyle *style = getStyle(styleId);
+  if (!style) return;
+  m_keyframes[styleId][frame] = TColorStyleP(style->clone());
+}
+
+void TPalette::clearKeyframe(int styleId, int frame) {
+  auto it = m_keyframes.find(styleId);
+  if (it == m_keyframes.end()) return;
+  it->second.erase(frame);
+  if (it->second.empty()) m_keyframes.erase(it);
+}
+
+namespace {
+
+void saveStyle(TOStream &os, const TColorStyle &style) {
+  // Solid colours are the only kind so far; any style keeps its main colour.
+  os.child("color") << style.getMainColor();
+  if (!style.getName().empty()) os.child("name") << style.getName();
+  if (!style.getGlobalName().empty()) os.child("globalName") << style.getGlobalName();
+  if (!style.getOriginalName().empty()) os.child("originalName") << style.getOriginalName();
+  if (style.getIsEditedFlag()) os.child("edited") << 1;
+  const TColorStyle::PickedPosition &picked = style.getPickedPosition();
+  if (picked.isSet()) os.child("pickedPos") << picked.pos.x << picked.pos.y << picked.frame;
+}
+
+// Reads the content of a "style" or "key" element; an unknown kind keeps its
+// colour as a solid style.
+TColorStyleP loadStyle(TIStream &is) {
+  TColorStyleP style(new TSolidColorStyle(TPixel32::Black));
+  std::string tag;
+  while (is.matchTag(tag)) {
+    if (tag == "color") {
+      TPixel32 color;
+      is >> color;
+      style->setMainColor(color);
+    } else if (tag == "name") {
+      std::wstring name;
+      is >> name;
+      style->setName(name);
+    } else if (tag == "globalName") {
+      std::wstring name;
+      is >> name;
+      style->setGlobalName(name);
+    } else if (tag == "originalName") {
+      std::wstring name;
+      is >> name;
+      style->setOriginalName(name);
+    } else if (tag == "edited") {
+      int flag;
+      is >> flag;
+      style->setIsEditedFlag(flag != 0);
+    } else if (tag == "pickedPos") {
+      TColorStyle::PickedPosition picked;
+      is >> picked.pos.x >> picked.pos.y >> picked.frame;
+      style->setPickedPosition(picked);
+    }
+    is.closeChild();
+  }
+  return style;
+}
+
+int readIntAttribute(TIStream &is, const char *name, const std::string &element) {
+  int value = 0;
+  if (!is.getTagParam(name, value))
+    is.throwError("the " + element + " element has no valid \"" + name + "\" attribute");
+  return value;
+}
+
+}  // namespace
+
+void TPalette::saveData(TOStream &os) const {
+  os.child("version") << PaletteFileMajor << PaletteFileMinor;
+  os.child("name") << m_paletteName;
+  if (!m_refImgPath.isEmpty()) os.child("refImgPath") << m_refImgPath;
+  if (m_isLocked) os.child("lock") << 1;
+  if (m_isCleanupPalette) os.child("cleanupPalette") << 1;
+
+  os.openChild("styles");
+  for (int id = 0; id < int(m_styles.size()); ++id) {
+    os.openChild("style", {{"id", std::to_string(id)}, {"kind", "solid"}});
+    saveStyle(os, *m_styles[id].second);
+    os.closeChild();
+  }
+  os.closeChild();
+
+  os.openChild("pages");
+  for (const auto &page : m_pages) {
+    os.openChild("page");
+    os.child("name") << page->m_name;
+    os.openChild("indices");
+    for (int id : page->m_styleIds) os << id;
+    os.closeChild();
+    os.closeChild();
+  }
+  os.closeChild();
+
+  if (!m_keyframes.empty()) {
+    os.openChild("animation");
+    for (const auto &styleKeys : m_keyframes) {
+      os.openChild("keyframes", {{"style", std::to_string(styleKeys.first)}});
+      for (const auto &key : styleKeys.second) {
+        os.openChild("key", {{"frame", std::to_string(key.first)}, {"kind", "solid"}});
+        saveStyle(os, *key.second);
+        os.closeChild();
+      }
+      os.closeChild();
+    }
+    os.closeChild();
+  }
+}
+
+void TPalette::loadData(TIStream &is) {
+  TPalette loaded;
+  loaded.m_pages.clear();
+  loaded.m_styles.clear();
+
+  std::map<int, TColorStyleP> styles;
+  struct PageData {
+    std::wstring name;
+    std::vector<int> ids;
+  };
+  std::vector<PageData> pages;
+  std::map<int, std::map<int, TColorStyleP>> keyframes;
+  bool versionRead = false;
+
+  std::string tag;
+  while (is.matchTag(tag)) {
+    if (tag == "version") {
+      int major = 0, minor = 0;
+      is >> major >> minor;
+      if (major > PaletteFileMajor)
+        is.throwError("the palette was written by a newer version (" + std::to_string(major) +
+                      "." + std::to_string(minor) + ")");
+      versionRead = true;
+    } else if (tag == "name") {
+      is >> loaded.m_paletteName;
+    } else if (tag == "refImgPath") {
+      is >> loaded.m_refImgPath;
+    } else if (tag == "lock") {
+      int flag;
+      is >> flag;
+      loaded.m_isLocked = flag != 0;
+    } else if (tag == "cleanupPalette") {
+      int flag;
+      is >> flag;
+      loaded.m_isCleanupPalette = flag != 0;
+    } else if (tag == "styles") {
+      while (is.matchTag(tag)) {
+        if (tag == "style") {
+          const int id = readIntAttribute(is, "id", "style");
+          if (id < 0 || id > MaxStyleId)
+            is.throwError("style id " + std::to_string(id) + " is out of range");
+          if (styles.count(id)) is.throwError("style id " + std::to_string(id) + " appears twice");
+          styles[id] = loadStyle(is);
+        }
+        is.closeChild();
+      }
+    } else if (tag == "pages") {
+      while (is.matchTag(tag)) {
+        if (tag == "page") {
+          PageData page;
+          while (is.matchTag(tag)) {
+            if (tag == "name") {
+              is >> page.name;
+            } else if (tag == "indices") {
+              while (!is.eos()) {
+                int id;
+                is >> id;
+                page.ids.push_back(id);
+              }
+            }
+            is.closeChild();
+          }
+          pages.push_back(std::move(page));
+        }
+        is.closeChild();
+      }
+    } else if (tag == "animation") {
+      while (is.matchTag(tag)) {
+        if (tag == "keyframes") {
+          const int id = readIntAttribute(is, "style", "keyframes");
+          while (is.matchTag(tag)) {
+            if (tag == "key") {
+              const int frame      = readIntAttribute(is, "frame", "key");
+              keyframes[id][frame] = loadStyle(is);
+            }
+            is.closeChild();
+          }
+        }
+        is.closeChild();
+      }
+    }
+    is.closeChild();
+  }
+
+  if (!versionRead) is.throwError("the palette has no version");
+  if (styles.empty()) is.throwError("the palette has no styles");
+
+  // Ids missing in between become transparent styles on no page.
+  const int count = styles.rbegin()->first + 1;
+  for (int id = 0; id < count; ++id) {
+    auto it = styles.find(id);
+    loaded.addStyle(it != styles.end() ? it->second.getPointer()
+                                       : new TSolidColorStyle(TPixel32::Transparent));
+  }
+  for (const PageData &data : pages) {
+    Page *page = loaded.addPage(data.name);
+    for (int id : data.ids) {
+      if (id < 0 || id >= count)
+        is.throwError("page \"" + QString::fromStdWString(data.name).toStdString() +
+                      "\" names the unknown style " + std::to_string(id));
+      if (page->addStyle(id) < 0)
+        is.throwError("style " + std::to_string(id) + " is on more than one page");
+    }
+  }
+  for (const auto &styleKeys : keyframes)
+    if (styleKeys.first < 0 || styleKeys.first >= count)
+      is.throwError("keyframes of the unknown style " + std::to_string(styleKeys.first));
+  loaded.m_keyframes = std::move(keyframes);
+
+  swapContent(loaded);
+}
+
+void TPalette::swapContent(TPalette &other) {
+  std::swap(m_paletteName, other.m_paletteName);
+  std::swap(m_styles, other.m_styles);
+  std::swap(m_pages, other.m_pages);
+  std::swap(m_refImgPath, other.m_refImgPath);
+  std::swap(m_keyframes, other.m_keyframes);
+  std::swap(m_isLocked, other.m_isLocked);
+  std::swap(m_isCleanupPalette, other.m_isCleanupPalette);
+  for (auto &page : m_pages) page->m_palette = this;
+  for (auto &page : other.m_pages) page->m_palette = &other;
 }
 
 StylePicker::StylePicker(const QWidget *widget, const TImageP &image)

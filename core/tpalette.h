@@ -7,17 +7,37 @@
 #include "tpixel.h"
 #include "tsmartpointer.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QWidget;
+class TIStream;
+class TOStream;
 
 // The base of every colour style. A style without a main colour has no colour
 // parameters; one with a main colour exposes it as its single parameter.
 class TColorStyle : public TSmartObject {
+public:
+  // Where on which frame of the reference image the style's colour was picked;
+  // the default value means "never picked".
+  struct PickedPosition {
+    TPoint pos;
+    int frame = 0;
+    PickedPosition() = default;
+    PickedPosition(const TPoint &p, int f = 0) : pos(p), frame(f) {}
+    bool operator==(const PickedPosition &o) const { return pos == o.pos && frame == o.frame; }
+    bool operator!=(const PickedPosition &o) const { return !(*this == o); }
+    bool isSet() const { return *this != PickedPosition(); }
+  };
+
+private:
   std::wstring m_name;
+  std::wstring m_globalName, m_originalName;
+  PickedPosition m_pickedPosition;
+  bool m_isEdited = false;
 
 public:
   TColorStyle() = default;
@@ -35,6 +55,24 @@ public:
 
   std::wstring getName() const { return m_name; }
   void setName(const std::wstring &name) { m_name = name; }
+
+  // The name that links the style to a studio palette's style, and the name it
+  // had there before it was renamed in this palette.
+  std::wstring getGlobalName() const { return m_globalName; }
+  void setGlobalName(const std::wstring &name) { m_globalName = name; }
+  std::wstring getOriginalName() const { return m_originalName; }
+  void setOriginalName(const std::wstring &name) { m_originalName = name; }
+
+  const PickedPosition &getPickedPosition() const { return m_pickedPosition; }
+  void setPickedPosition(const PickedPosition &pos) { m_pickedPosition = pos; }
+
+  // Changed since it was taken from its studio palette.
+  bool getIsEditedFlag() const { return m_isEdited; }
+  void setIsEditedFlag(bool edited) { m_isEdited = edited; }
+
+protected:
+  // Names, picked position and edited flag of src; for clone().
+  void assignAttributes(const TColorStyle &src);
 };
 
 typedef TSmartPointerT<TColorStyle> TColorStyleP;
@@ -110,10 +148,53 @@ public:
   Page *getPage(int index) const;
   Page *addPage(const std::wstring &name);
 
+  // The picture the colours were picked from; empty when none.
+  TFilePath getRefImgPath() const { return m_refImgPath; }
+  void setRefImgPath(const TFilePath &path) { m_refImgPath = path; }
+  bool hasPickedPosStyle() const;
+
+  bool isLocked() const { return m_isLocked; }
+  void setIsLocked(bool locked) { m_isLocked = locked; }
+  bool isCleanupPalette() const { return m_isCleanupPalette; }
+  void setIsCleanupPalette(bool on) { m_isCleanupPalette = on; }
+  // Unsaved changes; never written to the file.
+  bool getDirtyFlag() const { return m_isDirty; }
+  void setDirtyFlag(bool dirty) { m_isDirty = dirty; }
+
+  // Colour animation: a keyframe keeps a copy of a style at a frame.
+  int getFrame() const { return m_currentFrame; }
+  void setFrame(int frame) { m_currentFrame = frame; }
+  bool isAnimated() const { return !m_keyframes.empty(); }
+  bool isKeyframe(int styleId, int frame) const;
+  int getKeyframeCount(int styleId) const;
+  // The frame of the style's index-th keyframe in frame order; -1 out of range.
+  int getKeyframe(int styleId, int index) const;
+  // The style's copy kept at the keyframe; null when there is none.
+  TColorStyle *getKeyframeStyle(int styleId, int frame) const;
+  // Keeps a copy of the style as it is now; nothing for an unknown style.
+  void setKeyframe(int styleId, int frame);
+  void clearKeyframe(int styleId, int frame);
+
+  // The content of a palette file, written inside the element the caller
+  // opened (a "palette" file's first tag).
+  void saveData(TOStream &os) const;
+  // Replaces the whole content with what saveData wrote, up to the end of the
+  // current element. Throws TException for malformed content, and then
+  // leaves the palette as it was.
+  void loadData(TIStream &is);
+
 private:
   std::wstring m_paletteName;
   std::vector<std::pair<Page *, TColorStyleP>> m_styles;
   std::vector<std::unique_ptr<Page>> m_pages;
+  TFilePath m_refImgPath;
+  std::map<int, std::map<int, TColorStyleP>> m_keyframes;  // style id -> frame -> copy
+  int m_currentFrame      = 0;
+  bool m_isLocked         = false;
+  bool m_isCleanupPalette = false;
+  bool m_isDirty          = false;
+
+  void swapContent(TPalette &other);
 
   TPalette(const TPalette &)            = delete;
   TPalette &operator=(const TPalette &) = delete;

@@ -1,4 +1,5 @@
 #include "tproperty.h"
+#include "tstream.h"
 
 #include <algorithm>
 
@@ -255,4 +256,160 @@ void TPropertyGroup::clear() {
     if (entry.second) delete entry.first;
   m_properties.clear();
   m_table.clear();
+}
+
+namespace {
+
+// The kind names written into the "type" attribute.
+class KindOf final : public TProperty::Visitor {
+public:
+  std::string kind;
+  void visit(TDoubleProperty *) override { kind = "double"; }
+  void visit(TIntProperty *) override { kind = "int"; }
+  void visit(TBoolProperty *) override { kind = "bool"; }
+  void visit(TStringProperty *) override { kind = "string"; }
+  void visit(TEnumProperty *) override { kind = "enum"; }
+  void visit(TDoublePairProperty *) override { kind = "doublePair"; }
+  void visit(TIntPairProperty *) override { kind = "intPair"; }
+  void visit(TStyleIndexProperty *) override { kind = "styleIndex"; }
+  void visit(TPointerProperty *) override { kind = "pointer"; }
+  void visit(TColorChipProperty *) override { kind = "colorChip"; }
+  void visit(TStylusProperty *) override { kind = "stylus"; }
+  void visit(TBrushTipProperty *) override { kind = "brushTip"; }
+};
+
+class ValueWriter final : public TProperty::Visitor {
+  TOStream &m_os;
+
+public:
+  explicit ValueWriter(TOStream &os) : m_os(os) {}
+  void visit(TDoubleProperty *p) override { m_os << p->getValue(); }
+  void visit(TIntProperty *p) override { m_os << p->getValue(); }
+  void visit(TBoolProperty *p) override { m_os << int(p->getValue()); }
+  void visit(TStringProperty *p) override { m_os << p->getValue(); }
+  void visit(TEnumProperty *p) override { m_os << p->getValue(); }
+  void visit(TDoublePairProperty *p) override {
+    m_os << p->getValue().first << p->getValue().second;
+  }
+  void visit(TIntPairProperty *p) override { m_os << p->getValue().first << p->getValue().second; }
+  void visit(TStyleIndexProperty *p) override { m_os << p->getValue(); }
+  void visit(TPointerProperty *) override {}
+  void visit(TColorChipProperty *p) override { m_os << p->getValue(); }
+  void visit(TStylusProperty *p) override {
+    m_os << int(p->getPressureEnabled()) << int(p->getTiltEnabled());
+  }
+  void visit(TBrushTipProperty *p) override { m_os << p->getValue(); }
+};
+
+// Stream errors (a damaged file) go to the caller; a value the property
+// refuses is dropped.
+class ValueReader final : public TProperty::Visitor {
+  TIStream &m_is;
+
+public:
+  explicit ValueReader(TIStream &is) : m_is(is) {}
+  void visit(TDoubleProperty *p) override {
+    double v;
+    m_is >> v;
+    try {
+      p->setValue(v);
+    } catch (const RangeError &) {
+    }
+  }
+  void visit(TIntProperty *p) override {
+    int v;
+    m_is >> v;
+    try {
+      p->setValue(v);
+    } catch (const RangeError &) {
+    }
+  }
+  void visit(TBoolProperty *p) override {
+    int v;
+    m_is >> v;
+    p->setValue(v != 0);
+  }
+  void visit(TStringProperty *p) override {
+    std::wstring v;
+    m_is >> v;
+    p->setValue(v);
+  }
+  void visit(TEnumProperty *p) override {
+    std::wstring v;
+    m_is >> v;
+    if (p->indexOf(v) >= 0) p->setValue(v);
+  }
+  void visit(TDoublePairProperty *p) override {
+    double a, b;
+    m_is >> a >> b;
+    try {
+      p->setValue(TDoublePairProperty::Value(a, b));
+    } catch (const RangeError &) {
+    }
+  }
+  void visit(TIntPairProperty *p) override {
+    int a, b;
+    m_is >> a >> b;
+    try {
+      p->setValue(TIntPairProperty::Value(a, b));
+    } catch (const RangeError &) {
+    }
+  }
+  void visit(TStyleIndexProperty *p) override {
+    std::wstring v;
+    m_is >> v;
+    p->setValue(v);
+  }
+  void visit(TPointerProperty *) override {}
+  void visit(TColorChipProperty *p) override {
+    std::wstring v;
+    m_is >> v;
+    const auto &chips = p->getChips();
+    for (int i = 0; i < int(chips.size()); ++i)
+      if (chips[i].name == v) {
+        p->setIndex(i);
+        break;
+      }
+  }
+  void visit(TStylusProperty *p) override {
+    int pressure, tilt;
+    m_is >> pressure >> tilt;
+    p->setPressureEnabled(pressure != 0);
+    p->setTiltEnabled(tilt != 0);
+  }
+  void visit(TBrushTipProperty *p) override {
+    std::wstring v;
+    m_is >> v;
+    p->setValue(v);
+  }
+};
+
+}  // namespace
+
+void TPropertyGroup::saveData(TOStream &os) const {
+  for (const auto &entry : m_properties) {
+    TProperty *p = entry.first;
+    KindOf kind;
+    p->accept(kind);
+    os.openChild("property", {{"name", p->getName()}, {"type", kind.kind}});
+    ValueWriter writer(os);
+    p->accept(writer);
+    os.closeChild();
+  }
+}
+
+void TPropertyGroup::loadData(TIStream &is) {
+  std::string tag;
+  while (is.matchTag(tag)) {
+    TProperty *p = tag == "property" ? getProperty(is.getTagAttribute("name")) : nullptr;
+    if (p) {
+      KindOf kind;
+      p->accept(kind);
+      if (kind.kind == is.getTagAttribute("type")) {
+        ValueReader reader(is);
+        p->accept(reader);
+      }
+    }
+    is.closeChild();
+  }
 }

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+class TIStream;
+class TOStream;
+
 template <class T>
 class TRangeProperty;
 typedef TRangeProperty<int> TIntProperty;
@@ -447,6 +450,14 @@ public:
   // Takes the value of each property of g that has a property of the same
   // name and kind here; the others are left alone.
   void setProperties(const TPropertyGroup *g);
+
+  // One "property" element per property, its name and kind in attributes
+  // and its value inside; pointer properties have no value to write.
+  void saveData(TOStream &os) const;
+  // Reads the elements up to the end of the current one. A property found by
+  // name and kind takes the value read; values it cannot hold and elements
+  // it does not know leave it as it was.
+  void loadData(TIStream &is);
 
   void clear();
 

@@ -8,6 +8,9 @@
 
 #include <string>
 
+class TIStream;
+class TOStream;
+
 class TDoubleKeyframe {
 public:
   enum Type {
@@ -50,4 +53,11 @@ public:
   // True for the segment types whose values come from the keyframes at their
   // ends; expression, file and similar-shape segments compute their own.
   static bool isKeyframeBased(int type);
+
+  // Every field as a child element of the element the caller opened.
+  void saveData(TOStream &os) const;
+  // Reads the fields up to the end of the current element; fields not found
+  // keep the defaults. Throws TException for a type or step it cannot hold,
+  // leaving the keyframe as it was.
+  void loadData(TIStream &is);
 };

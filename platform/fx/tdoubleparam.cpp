@@ -1,6 +1,9 @@
 #include "tdoubleparam.h"
 
+#include "tstream.h"
+
 #include <algorithm>
+#include <cmath>
 
 TDoubleParam::TDoubleParam(double defaultValue) : m_defaultValue(defaultValue) {}
 
@@ -33,9 +36,187 @@ void TDoubleParam::setKeyframe(const TDoubleKeyframe &keyframe) {
   else
     it = m_keyframes.insert(it, keyframe);
   it->m_isKeyframe = true;
+  updatePrevTypes();
 }
 
 void TDoubleParam::deleteKeyframe(double frame) {
   auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
-  if (it != m_keyframes.end() && it->m_frame == frame) m_keyframes.erase(it);
+  if (it != m_keyframes.end() && it->m_frame == frame) {
+    m_keyframes.erase(it);
+    updatePrevTypes();
+  }
+}
+
+void TDoubleParam::setKeyframes(const std::vector<TDoubleKeyframe> &keyframes) {
+  m_keyframes = keyframes;
+  std::stable_sort(m_keyframes.begin(), m_keyframes.end());
+  // One keyframe per frame: the last given wins.
+  std::vector<TDoubleKeyframe> unique;
+  for (const TDoubleKeyframe &k : m_keyframes) {
+    if (!unique.empty() && unique.back().m_frame == k.m_frame)
+      unique.back() = k;
+    else
+      unique.push_back(k);
+    unique.back().m_isKeyframe = true;
+  }
+  m_keyframes.swap(unique);
+  updatePrevTypes();
+}
+
+void TDoubleParam::updatePrevTypes() {
+  TDoubleKeyframe::Type prev = TDoubleKeyframe::None;
+  for (TDoubleKeyframe &k : m_keyframes) {
+    k.m_prevType = prev;
+    prev         = k.m_type;
+  }
+}
+
+int TDoubleParam::getPrevKeyframe(double frame) const {
+  auto it = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  return int(it - m_keyframes.begin()) - 1;
+}
+
+int TDoubleParam::getNextKeyframe(double frame) const {
+  auto it = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  return it == m_keyframes.end() ? -1 : int(it - m_keyframes.begin());
+}
+
+int TDoubleParam::getClosestKeyframe(double frame) const {
+  int prev = getPrevKeyframe(frame), next = getNextKeyframe(frame);
+  if (prev < 0) return next;
+  if (next < 0) return prev;
+  return frame - m_keyframes[prev].m_frame <= m_keyframes[next].m_frame - frame ? prev : next;
+}
+
+namespace {
+
+// Position (0..1) along a segment of length len at time t when the speed
+// rises linearly for `in` frames, stays flat, then falls for `out` frames.
+double easeProgress(double t, double len, double in, double out) {
+  in  = std::max(0.0, in);
+  out = std::max(0.0, out);
+  if (in + out > len) {
+    double k = len / (in + out);
+    in *= k, out *= k;
+  }
+  double v = 1.0 / (len - 0.5 * in - 0.5 * out);  // top speed
+  if (t < in) return 0.5 * v * t * t / in;
+  if (t <= len - out) return v * (0.5 * in + (t - in));
+  double r = len - t;
+  return 1.0 - 0.5 * v * r * r / out;
+}
+
+// The value of a cubic Bezier through (f0, v0) .. (f1, v1) with the given
+// handles, at frame f. Handles are kept inside the segment so the curve
+// stays a function of the frame.
+double speedValue(const TDoubleKeyframe &k0, const TDoubleKeyframe &k1, double f) {
+  double len = k1.m_frame - k0.m_frame;
+  TPointD h0 = k0.m_speedOut, h1 = k1.m_speedIn;
+  if (h0.x < 0) h0 = TPointD(0, 0);
+  if (h1.x > 0) h1 = TPointD(0, 0);
+  // Scale each handle down along its direction when it leaves the segment.
+  if (h0.x > len) h0 = h0 * (len / h0.x);
+  if (-h1.x > len) h1 = h1 * (len / -h1.x);
+  double x0 = k0.m_frame, x1 = x0 + h0.x, x2 = k1.m_frame + h1.x, x3 = k1.m_frame;
+  double y0 = k0.m_value, y1 = y0 + h0.y, y2 = k1.m_value + h1.y, y3 = k1.m_value;
+  auto bez = [](double a, double b, double c, double d, double t) {
+    double s = 1 - t;
+    return s * s * s * a + 3 * s * s * t * b + 3 * s * t * t * c + t * t * t * d;
+  };
+  // x(t) is non-decreasing with these handles: bisection finds t.
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 60; ++i) {
+    double mid = 0.5 * (lo + hi);
+    if (bez(x0, x1, x2, x3, mid) < f)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return bez(y0, y1, y2, y3, 0.5 * (lo + hi));
+}
+
+}  // namespace
+
+double TDoubleParam::getValue(double frame) const {
+  if (m_keyframes.empty()) return m_defaultValue;
+  if (frame <= m_keyframes.front().m_frame) return m_keyframes.front().m_value;
+  if (frame >= m_keyframes.back().m_frame) return m_keyframes.back().m_value;
+  int i                    = getPrevKeyframe(frame);
+  const TDoubleKeyframe &a = m_keyframes[i];
+  const TDoubleKeyframe &b = m_keyframes[i + 1];
+  if (frame == a.m_frame) return a.m_value;
+  // A step holds each computed value for that many frames.
+  if (a.m_step > 1) {
+    double f = a.m_frame + std::floor((frame - a.m_frame) / a.m_step) * a.m_step;
+    if (f != frame) return getValue(f);
+  }
+  double len = b.m_frame - a.m_frame, t = frame - a.m_frame;
+  double lerp = a.m_value + (b.m_value - a.m_value) * t / len;
+  switch (a.m_type) {
+  case TDoubleKeyframe::Constant:
+    return a.m_value;
+  case TDoubleKeyframe::SpeedInOut:
+    return speedValue(a, b, frame);
+  // Ease lengths are the handles' horizontal sizes, whichever way the
+  // ease-in handle points.
+  case TDoubleKeyframe::EaseInOut:
+    return a.m_value + (b.m_value - a.m_value) *
+                           easeProgress(t, len, std::abs(a.m_speedOut.x), std::abs(b.m_speedIn.x));
+  case TDoubleKeyframe::EaseInOutPercentage:
+    return a.m_value + (b.m_value - a.m_value) *
+                           easeProgress(t, len, std::abs(a.m_speedOut.x) * len / 100,
+                                        std::abs(b.m_speedIn.x) * len / 100);
+  case TDoubleKeyframe::Exponential:
+    // Only defined between values of the same sign, neither zero.
+    if (a.m_value * b.m_value > 0)
+      return a.m_value * std::pow(b.m_value / a.m_value, t / len);
+    return lerp;
+  default:
+    return lerp;
+  }
+}
+
+void TDoubleParam::setValue(double frame, double value) {
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  if (it != m_keyframes.end() && it->m_frame == frame) {
+    it->m_value = value;
+    return;
+  }
+  TDoubleKeyframe k(frame, value);
+  if (it != m_keyframes.begin()) k.m_type = (it - 1)->m_type;
+  setKeyframe(k);
+}
+
+void TDoubleParam::saveData(TOStream &os) const {
+  os.child("default") << m_defaultValue;
+  os.openChild("keyframes");
+  for (const TDoubleKeyframe &k : m_keyframes) {
+    os.openChild("keyframe");
+    k.saveData(os);
+    os.closeChild();
+  }
+  os.closeChild();
+}
+
+void TDoubleParam::loadData(TIStream &is) {
+  double defaultValue = m_defaultValue;
+  std::vector<TDoubleKeyframe> keyframes;
+  std::string tag;
+  while (is.matchTag(tag)) {
+    if (tag == "default") {
+      is >> defaultValue;
+    } else if (tag == "keyframes") {
+      while (is.matchTag(tag)) {
+        if (tag == "keyframe") {
+          TDoubleKeyframe k;
+          k.loadData(is);
+          keyframes.push_back(k);
+        }
+        is.closeChild();
+      }
+    }
+    is.closeChild();
+  }
+  m_defaultValue = defaultValue;
+  setKeyframes(keyframes);
 }

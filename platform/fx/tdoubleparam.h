@@ -1,12 +1,16 @@
 #pragma once
 
 // An animatable double: a default value and keyframes in ascending frame
-// order. Values between keyframes are computed by the full parameter model.
+// order. Between two keyframes the value follows the segment type of the
+// first; before the first and after the last it holds their values.
 
 #include "tdoublekeyframe.h"
 #include "tparam.h"
 
 #include <vector>
+
+class TIStream;
+class TOStream;
 
 class TDoubleParam final : public TParam {
   double m_defaultValue;
@@ -37,6 +41,32 @@ public:
   // entry is marked as a keyframe.
   void setKeyframe(const TDoubleKeyframe &keyframe);
   void deleteKeyframe(double frame);
+  void setKeyframes(const std::vector<TDoubleKeyframe> &keyframes);
+  void clearKeyframes() { m_keyframes.clear(); }
+
+  // Index of the last keyframe at or before the frame (-1 when none), and of
+  // the first one after it (-1 when none).
+  int getPrevKeyframe(double frame) const;
+  int getNextKeyframe(double frame) const;
+  // Index of the keyframe nearest to the frame, -1 when there is none.
+  int getClosestKeyframe(double frame) const;
+
+  // The value at a possibly fractional frame. Expression, file and
+  // similar-shape segments are not evaluated yet: they run linearly.
+  double getValue(double frame) const;
+  // Keys the frame with the value: replaces the value of a keyframe there,
+  // or adds one whose segment type is that of the segment it splits.
+  void setValue(double frame, double value);
+
+  // The default value and every keyframe, as children of the current element.
+  void saveData(TOStream &os) const;
+  // Reads what saveData wrote up to the end of the current element and then
+  // takes it all at once: a damaged curve throws TException and leaves the
+  // parameter untouched.
+  void loadData(TIStream &is);
+
+private:
+  void updatePrevTypes();
 };
 
 class TDoubleParamP final : public TDerivedSmartPointerT<TDoubleParam, TParam> {

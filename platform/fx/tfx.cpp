@@ -48,3 +48,33 @@ void TFx::removeOutputConnection(TFxPort *port) {
       std::remove(m_outputConnections.begin(), m_outputConnections.end(), port),
       m_outputConnections.end());
 }
+
+TFx *TFxSet::getFx(int index) const {
+  if (index < 0 || index >= int(m_fxs.size())) return nullptr;
+  return m_fxs[index];
+}
+
+bool TFxSet::containsFx(TFx *fx) const {
+  return fx && std::find(m_fxs.begin(), m_fxs.end(), fx) != m_fxs.end();
+}
+
+bool TFxSet::addFx(TFx *fx) {
+  if (!fx || containsFx(fx)) return false;
+  fx->addRef();
+  m_fxs.push_back(fx);
+  return true;
+}
+
+bool TFxSet::removeFx(TFx *fx) {
+  auto it = std::find(m_fxs.begin(), m_fxs.end(), fx);
+  if (it == m_fxs.end()) return false;
+  m_fxs.erase(it);
+  fx->release();
+  return true;
+}
+
+void TFxSet::clear() {
+  std::vector<TFx *> fxs;
+  fxs.swap(m_fxs);
+  for (TFx *fx : fxs) fx->release();
+}

@@ -5,6 +5,7 @@
 
 #include "tsmartpointer.h"
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,3 +48,27 @@ public:
 };
 
 typedef TSmartPointerT<TFx> TFxP;
+
+// A set of fxs in the order they were added, holding one reference on each.
+class TFxSet {
+  std::vector<TFx *> m_fxs;
+
+public:
+  TFxSet() = default;
+  ~TFxSet() { clear(); }
+
+  TFxSet(const TFxSet &)            = delete;
+  TFxSet &operator=(const TFxSet &) = delete;
+
+  int getFxCount() const { return int(m_fxs.size()); }
+  // Null out of range.
+  TFx *getFx(int index) const;
+  bool containsFx(TFx *fx) const;
+  // False when the fx is null or already held.
+  bool addFx(TFx *fx);
+  // False when the fx is not held.
+  bool removeFx(TFx *fx);
+  void getFxs(std::set<TFx *> &fxs) const { fxs.insert(m_fxs.begin(), m_fxs.end()); }
+  std::set<TFx *> getFxs() const { return std::set<TFx *>(m_fxs.begin(), m_fxs.end()); }
+  void clear();
+};

@@ -5,6 +5,8 @@
 
 #include "tgeometry.h"
 
+#include <vector>
+
 class LevelOptions {
 public:
   enum DpiPolicy { DP_ImageDpi = 0, DP_CustomDpi = 2 };
@@ -17,6 +19,7 @@ public:
   bool m_premultiply       = false;
   bool m_isStopMotionLevel = false;
   double m_colorSpaceGamma = 2.2;
+  std::vector<TPointD> m_vanishingPoints;
 
   bool operator==(const LevelOptions &o) const;
   bool operator!=(const LevelOptions &o) const { return !(*this == o); }
@@ -62,4 +65,8 @@ public:
   // Set for a level that was not loaded because its file version is unsupported.
   bool isForbidden() const { return m_forbidden; }
   void setIsForbidden(bool on) { m_forbidden = on; }
+  std::vector<TPointD> getVanishingPoints() const { return m_options.m_vanishingPoints; }
+  void setVanishingPoints(const std::vector<TPointD> &points) {
+    m_options.m_vanishingPoints = points;
+  }
 };

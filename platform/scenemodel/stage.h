@@ -18,6 +18,15 @@ class OnionSkinMask;
 
 namespace Stage {
 
+// Pixels per inch of a new camera (1920x1080 pixels over 16x9 inches) and
+// of the pixels-only unit mode.
+inline constexpr double standardDpi = 120;
+// Stage units per inch: at the standard dpi one pixel is one stage unit.
+inline constexpr double inch = standardDpi;
+// Half width, half height and depth of the room the 3D view draws around
+// the stage, in stage units.
+inline constexpr double bigBoxSize[3] = {10 * inch, 7.5 * inch, 1000};
+
 // One image to draw, with where and how.
 class Player {
 public:

@@ -1,5 +1,8 @@
 #include "txshcell.h"
 
+#include "txshpalettelevel.h"
+#include "txshsimplelevel.h"
+
 TXshSimpleLevel *TXshCell::getSimpleLevel() const {
   return m_level ? m_level->getSimpleLevel() : nullptr;
 }
@@ -22,4 +25,15 @@ TXshZeraryFxLevel *TXshCell::getZeraryFxLevel() const {
 
 TXshPaletteLevel *TXshCell::getPaletteLevel() const {
   return m_level ? m_level->getPaletteLevel() : nullptr;
+}
+
+TImageP TXshCell::getImage(bool toBeModified, int subsampling) const {
+  TXshSimpleLevel *sl = getSimpleLevel();
+  return sl ? sl->getFrame(m_frameId, toBeModified) : TImageP();
+}
+
+TPalette *TXshCell::getPalette() const {
+  if (TXshSimpleLevel *sl = getSimpleLevel()) return sl->getPalette();
+  if (TXshPaletteLevel *pl = getPaletteLevel()) return pl->getPalette();
+  return nullptr;
 }

@@ -3,8 +3,11 @@
 // One cell of the xsheet: a level and the frame id of one of its drawings.
 // A cell without a level is empty, whatever its frame id.
 
+#include "timage.h"
 #include "tfilepath.h"
 #include "txshlevel.h"
+
+class TPalette;
 
 class TXshCell {
 public:
@@ -32,4 +35,9 @@ public:
   TXshSoundTextLevel *getSoundTextLevel() const;
   TXshZeraryFxLevel *getZeraryFxLevel() const;
   TXshPaletteLevel *getPaletteLevel() const;
+
+  // The drawing of a drawing level's cell; empty for any other cell.
+  TImageP getImage(bool toBeModified, int subsampling = 0) const;
+  // The palette of a drawing level or of a palette level; null otherwise.
+  TPalette *getPalette() const;
 };

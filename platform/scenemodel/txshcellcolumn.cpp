@@ -1,49 +1,310 @@
 #include "txshcellcolumn.h"
 
-TXshCellColumn::TXshCellColumn() = default;
+#include "preferences.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
+
+size_t TXshCellColumn::CellKeyHash::operator()(const CellKey &k) const {
+  size_t h = std::hash<const void *>()(k.m_level);
+  h ^= size_t(k.m_number) * 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  h ^= size_t(qHash(k.m_letter)) + size_t(k.m_padding) * 31 + size_t(k.m_separator);
+  return h;
+}
+
+TXshCellColumn::TXshCellColumn() {
+  m_table.emplace_back();
+  m_uses.push_back(0);
+}
 
 TXshCellColumn::~TXshCellColumn() = default;
 
+bool TXshCellColumn::isImplicitHoldEnabled() {
+  return Preferences::instance()->isImplicitHoldEnabled();
+}
+
+TXshCellColumn::CellKey TXshCellColumn::keyOf(const TXshCell &cell) {
+  const TFrameId &fid = cell.m_frameId;
+  return CellKey{cell.m_level.getPointer(), fid.getNumber(), fid.getLetter(),
+                 fid.getZeroPadding(), fid.getStartSeqInd()};
+}
+
+void TXshCellColumn::rebuildEntryIndex() {
+  m_entryOf.clear();
+  for (size_t i = 1; i < m_table.size(); ++i)
+    if (m_uses[i] > 0) m_entryOf.emplace(keyOf(m_table[i]), uint32_t(i));
+  m_entryOfValid = true;
+}
+
+uint32_t TXshCellColumn::acquireEntry(const TXshCell &cell) {
+  if (cell.isEmpty()) return 0;
+  if (!m_entryOfValid) rebuildEntryIndex();
+  CellKey key = keyOf(cell);
+  auto it     = m_entryOf.find(key);
+  if (it != m_entryOf.end()) {
+    ++m_uses[it->second];
+    return it->second;
+  }
+  uint32_t entry;
+  if (!m_freeEntries.empty()) {
+    entry = m_freeEntries.back();
+    m_freeEntries.pop_back();
+    m_table[entry] = cell;
+    m_uses[entry]  = 1;
+  } else {
+    entry = uint32_t(m_table.size());
+    m_table.push_back(cell);
+    m_uses.push_back(1);
+  }
+  m_entryOf.emplace(std::move(key), entry);
+  return entry;
+}
+
+void TXshCellColumn::releaseEntry(uint32_t entry) {
+  if (entry == 0 || --m_uses[entry] > 0) return;
+  // The last row using the cell is gone: drop the level reference now, so a
+  // level no cell shows is not kept alive by the table.
+  if (m_entryOfValid) m_entryOf.erase(keyOf(m_table[entry]));
+  m_table[entry] = TXshCell();
+  m_freeEntries.push_back(entry);
+}
+
+void TXshCellColumn::trim() {
+  while (!m_rows.empty() && m_rows.back() == 0) m_rows.pop_back();
+  size_t leading = 0;
+  while (leading < m_rows.size() && m_rows[leading] == 0) ++leading;
+  if (leading) {
+    m_rows.erase(m_rows.begin(), m_rows.begin() + leading);
+    m_first += int(leading);
+  }
+  if (m_rows.empty()) m_first = 0;
+}
+
+void TXshCellColumn::put(int row, uint32_t entry) {
+  if (m_rows.empty()) {
+    if (entry == 0) return;
+    m_first = row;
+    m_rows.push_back(entry);
+    return;
+  }
+  if (row < m_first) {
+    if (entry == 0) return;
+    m_rows.insert(m_rows.begin(), size_t(m_first - row), 0u);
+    m_first = row;
+  } else if (row - m_first >= int(m_rows.size())) {
+    if (entry == 0) return;
+    m_rows.resize(size_t(row - m_first + 1), 0u);
+  }
+  uint32_t &slot = m_rows[size_t(row - m_first)];
+  releaseEntry(slot);
+  slot = entry;
+  if (entry == 0) trim();
+}
+
 int TXshCellColumn::getMaxFrame(bool ignoreLastStop) const {
-  return m_cells.empty() ? -1 : m_first + int(m_cells.size()) - 1;
+  if (m_rows.empty()) return -1;
+  int last = m_first + int(m_rows.size()) - 1;
+  // The rows before a closing stop frame show the hold it ends.
+  if (ignoreLastStop && m_table[m_rows.back()].m_frameId.isStopFrame())
+    return m_rows.size() == 1 ? -1 : last - 1;
+  return last;
 }
 
 int TXshCellColumn::getRange(int &r0, int &r1, bool ignoreLastStop) const {
-  if (m_cells.empty()) return TXshColumn::getRange(r0, r1, ignoreLastStop);
+  int last = getMaxFrame(ignoreLastStop);
+  if (last < 0) return TXshColumn::getRange(r0, r1, ignoreLastStop);
   r0 = m_first;
-  r1 = m_first + int(m_cells.size()) - 1;
+  r1 = last;
   return r1 - r0 + 1;
 }
 
-TXshCell TXshCellColumn::getCell(int row, bool implicitLookup, bool stopFrameLookup) const {
-  int index = row - m_first;
-  if (index < 0 || index >= int(m_cells.size())) return TXshCell();
-  return m_cells[index];
+int TXshCellColumn::previousStoredRow(int row) const {
+  if (m_rows.empty() || row <= m_first) return -1;
+  int i = std::min(row - m_first, int(m_rows.size())) - 1;
+  while (i >= 0 && m_rows[size_t(i)] == 0) --i;
+  return i < 0 ? -1 : m_first + i;
 }
 
+std::pair<int, int> TXshCellColumn::repeatingLoop(int row) const {
+  std::pair<int, int> found(-1, -1);
+  if (!hasLoops() || !getStoredCell(row).isEmpty()) return found;
+  int previous = previousStoredRow(row);
+  for (const auto &loop : getLoops()) {
+    // Only empty rows may lie between the loop's end and the row.
+    if (loop.second >= row || loop.second < previous || loop.first > loop.second) continue;
+    if (found.first < 0 || loop.second > found.second) found = loop;
+  }
+  return found;
+}
+
+TXshCell TXshCellColumn::lookUp(int row, bool implicitLookup, bool loopLookup,
+                                bool implicitOn) const {
+  const TXshCell &stored = getStoredCell(row);
+  if (!stored.isEmpty() || m_rows.empty() || row <= m_first) return stored;
+  if (loopLookup) {
+    std::pair<int, int> loop = repeatingLoop(row);
+    if (loop.first >= 0) {
+      int length = loop.second - loop.first + 1;
+      int source = loop.first + (row - loop.first) % length;
+      return lookUp(source, implicitLookup, false, implicitOn);
+    }
+  }
+  if (implicitLookup && implicitOn) {
+    int previous = previousStoredRow(row);
+    if (previous >= 0) {
+      const TXshCell &held = getStoredCell(previous);
+      if (!held.m_frameId.isStopFrame()) return held;
+    }
+  }
+  return m_table[0];
+}
+
+TXshCell TXshCellColumn::getCell(int row, bool implicitLookup, bool loopLookup) const {
+  // The preference is read only for the empty rows that may show something else.
+  const TXshCell &stored = getStoredCell(row);
+  if (!stored.isEmpty() || (!implicitLookup && !loopLookup)) return stored;
+  return lookUp(row, implicitLookup, loopLookup, implicitLookup && isImplicitHoldEnabled());
+}
+
+void TXshCellColumn::getCells(int row, int count, TXshCell cells[], bool implicitLookup,
+                              bool loopLookup) const {
+  bool implicitOn = implicitLookup && isImplicitHoldEnabled();
+  for (int i = 0; i < count; ++i)
+    cells[i] = (implicitLookup || loopLookup)
+                   ? lookUp(row + i, implicitLookup, loopLookup, implicitOn)
+                   : getStoredCell(row + i);
+}
+
+bool TXshCellColumn::canSetCell(const TXshCell &cell) const { return true; }
+
 bool TXshCellColumn::setCell(int row, const TXshCell &cell) {
-  if (row < 0) return false;
-  if (cell.isEmpty()) {
-    int index = row - m_first;
-    if (index < 0 || index >= int(m_cells.size())) return true;
-    m_cells[index] = TXshCell();
-    while (!m_cells.empty() && m_cells.back().isEmpty()) m_cells.pop_back();
-    int leading = 0;
-    while (leading < int(m_cells.size()) && m_cells[leading].isEmpty()) ++leading;
-    m_cells.erase(m_cells.begin(), m_cells.begin() + leading);
-    m_first = m_cells.empty() ? 0 : m_first + leading;
-    return true;
-  }
-  if (m_cells.empty()) {
-    m_first = row;
-    m_cells.push_back(cell);
-    return true;
-  }
-  if (row < m_first) {
-    m_cells.insert(m_cells.begin(), m_first - row, TXshCell());
-    m_first = row;
-  } else if (row - m_first >= int(m_cells.size()))
-    m_cells.resize(row - m_first + 1);
-  m_cells[row - m_first] = cell;
+  if (row < 0 || !canSetCell(cell)) return false;
+  put(row, acquireEntry(cell));
   return true;
+}
+
+bool TXshCellColumn::setCells(int row, int count, const TXshCell cells[]) {
+  if (row < 0) return false;
+  for (int i = 0; i < count; ++i)
+    if (!canSetCell(cells[i])) return false;
+  for (int i = 0; i < count; ++i) put(row + i, acquireEntry(cells[i]));
+  return true;
+}
+
+void TXshCellColumn::insertEmptyCells(int row, int count) {
+  if (count <= 0 || m_rows.empty() || row < 0) return;
+  if (row <= m_first) {
+    m_first += count;
+    return;
+  }
+  if (row - m_first >= int(m_rows.size())) return;
+  m_rows.insert(m_rows.begin() + (row - m_first), size_t(count), 0u);
+}
+
+void TXshCellColumn::removeCells(int row, int count, bool keepMarks) {
+  if (count <= 0 || row < 0) return;
+  if (!keepMarks) {
+    auto it = m_cellMarks.lowerBound(row);
+    while (it != m_cellMarks.end() && it.key() < row + count) it = m_cellMarks.erase(it);
+  }
+  if (m_rows.empty()) return;
+  int last = m_first + int(m_rows.size()) - 1;
+  int a = std::max(row, m_first), b = std::min(row + count - 1, last);
+  if (a <= b) {
+    auto begin = m_rows.begin() + (a - m_first), end = m_rows.begin() + (b - m_first + 1);
+    for (auto it = begin; it != end; ++it) releaseEntry(*it);
+    m_rows.erase(begin, end);
+  }
+  if (row < m_first) m_first -= std::min(count, m_first - row);
+  trim();
+}
+
+void TXshCellColumn::clearCells(int row, int count) {
+  if (m_rows.empty() || count <= 0) return;
+  int a = std::max(row, m_first);
+  int b = std::min(row + count - 1, m_first + int(m_rows.size()) - 1);
+  for (int r = a; r <= b; ++r) {
+    uint32_t &slot = m_rows[size_t(r - m_first)];
+    releaseEntry(slot);
+    slot = 0;
+  }
+  trim();
+}
+
+bool TXshCellColumn::isCellImplicit(int row) const {
+  if (!getStoredCell(row).isEmpty() || !isImplicitHoldEnabled()) return false;
+  if (repeatingLoop(row).first >= 0) return false;
+  return !lookUp(row, true, false, true).isEmpty();
+}
+
+bool TXshCellColumn::getLevelRange(int row, int &r0, int &r1) const {
+  bool implicitOn = isImplicitHoldEnabled();
+  TXshCell cell   = lookUp(row, true, true, implicitOn);
+  if (cell.isEmpty()) {
+    r0 = r1 = row;
+    return false;
+  }
+  TXshLevel *level = cell.m_level.getPointer();
+  auto sameLevel   = [&](int r) {
+    TXshCell c = lookUp(r, true, true, implicitOn);
+    return !c.isEmpty() && c.m_level.getPointer() == level && !c.m_frameId.isStopFrame();
+  };
+  r0 = row;
+  while (r0 > 0 && sameLevel(r0 - 1)) --r0;
+  int bottom = std::max(row, getMaxFrame());
+  r1 = row;
+  while (r1 < bottom && sameLevel(r1 + 1)) ++r1;
+  return true;
+}
+
+void TXshCellColumn::setCellMark(int row, int id) {
+  if (id < 0)
+    m_cellMarks.remove(row);
+  else if (row >= 0)
+    m_cellMarks[row] = id;
+}
+
+void TXshCellColumn::shiftCellMarks(int row, int amount) {
+  if (amount == 0 || m_cellMarks.isEmpty()) return;
+  QMap<int, int> marks;
+  for (auto it = m_cellMarks.cbegin(); it != m_cellMarks.cend(); ++it) {
+    int r = it.key();
+    if (r >= row) {
+      if (amount < 0 && r < row - amount) continue;
+      r += amount;
+    }
+    marks.insert(r, it.value());
+  }
+  m_cellMarks = marks;
+}
+
+bool TXshCellColumn::isLoopedFrame(int row) const {
+  return isInLoopRange(row) || repeatingLoop(row).first >= 0;
+}
+
+std::pair<int, int> TXshCellColumn::getLoopForRow(int row) const {
+  std::pair<int, int> loop = getLoopWithRow(row);
+  return loop.first >= 0 ? loop : repeatingLoop(row);
+}
+
+void TXshCellColumn::getLevels(std::vector<TXshLevel *> &levels) const {
+  for (size_t i = 1; i < m_table.size(); ++i)
+    if (m_uses[i] > 0) {
+      TXshLevel *level = m_table[i].m_level.getPointer();
+      if (std::find(levels.begin(), levels.end(), level) == levels.end()) levels.push_back(level);
+    }
+}
+
+void TXshCellColumn::copyCellsTo(TXshCellColumn *dst) const {
+  copyBaseTo(dst);
+  dst->m_first       = m_first;
+  dst->m_rows        = m_rows;
+  dst->m_table       = m_table;
+  dst->m_uses        = m_uses;
+  dst->m_freeEntries = m_freeEntries;
+  dst->m_entryOf.clear();
+  dst->m_entryOfValid = false;
+  dst->m_cellMarks   = m_cellMarks;
 }

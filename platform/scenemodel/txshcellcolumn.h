@@ -1,16 +1,53 @@
 #pragma once
 
-// A column made of cells. Cells are stored from the first non-empty row to
-// the last one; rows outside that span are empty.
+// A column made of cells.
+//
+// Cells are kept compactly: a table of the distinct cells the column holds,
+// each with a count of the rows that use it, and one small index per row from
+// the first non-empty row to the last one (0 is the empty cell). Inserting or
+// removing rows moves plain integers, never counted level handles, and a
+// lookup is two array reads.
+//
+// Reading a cell can look past an empty row: with the implicit-hold
+// preference on, an empty row after a drawing shows that drawing until the
+// next cell (a stop frame ends the hold and shows nothing); a frame loop
+// repeats its rows over the empty rows that follow its last row.
 
 #include "txshcell.h"
 #include "txshcolumn.h"
 
+#include <QMap>
+
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TXshCellColumn : public TXshColumn {
+  struct CellKey {
+    const TXshLevel *m_level;
+    int m_number;
+    QString m_letter;
+    int m_padding;
+    char m_separator;
+    bool operator==(const CellKey &k) const {
+      return m_level == k.m_level && m_number == k.m_number && m_padding == k.m_padding &&
+             m_separator == k.m_separator && m_letter == k.m_letter;
+    }
+  };
+  struct CellKeyHash {
+    size_t operator()(const CellKey &k) const;
+  };
+
   int m_first = 0;
-  std::vector<TXshCell> m_cells;  // row m_first + i; first and last are never empty
+  std::vector<uint32_t> m_rows;   // row m_first + i; the first and the last are never 0
+  std::vector<TXshCell> m_table;  // entry 0 is the empty cell
+  std::vector<int> m_uses;        // rows using each entry
+  std::vector<uint32_t> m_freeEntries;
+  // Which entry holds a cell; rebuilt on the first write after a copy, so
+  // copying a column costs no hashing.
+  std::unordered_map<CellKey, uint32_t, CellKeyHash> m_entryOf;
+  bool m_entryOfValid = true;
+  QMap<int, int> m_cellMarks;  // row -> mark id
 
 public:
   TXshCellColumn();
@@ -23,12 +60,79 @@ public:
   int getRange(int &r0, int &r1, bool ignoreLastStop = false) const override;
 
   // The rows from the first non-empty cell to the last one.
-  int getCellCount() const { return int(m_cells.size()); }
-  int getFirstRow() const { return m_first; }
-  // The cell stored at the row; both lookups (implicit holds and stop frames)
-  // are answered by the full scene model, this column keeps explicit cells.
-  virtual TXshCell getCell(int row, bool implicitLookup = true, bool stopFrameLookup = true) const;
-  // False for a negative row. Setting an empty cell at an end shrinks the span.
+  int getCellCount() const { return int(m_rows.size()); }
+  int getFirstRow() const { return m_rows.empty() ? 0 : m_first; }
+
+  // The cell shown at the row. implicitLookup follows implicit holds (when the
+  // preference is on), loopLookup follows frame loops; both off give the cell
+  // as stored. Rows outside the column give an empty cell.
+  virtual TXshCell getCell(int row, bool implicitLookup = true, bool loopLookup = true) const;
+  // The stored cell, without a copy; valid until the column changes.
+  const TXshCell &getStoredCell(int row) const {
+    unsigned index = unsigned(row - m_first);
+    return index < m_rows.size() ? m_table[m_rows[index]] : m_table[0];
+  }
+  void getCells(int row, int count, TXshCell cells[], bool implicitLookup = false,
+                bool loopLookup = false) const;
+  // False for a negative row or a cell of a level this kind cannot hold.
   virtual bool setCell(int row, const TXshCell &cell);
-  bool isCellEmpty(int row) const { return getCell(row, false, false).isEmpty(); }
+  // Writes count cells from row; false, with nothing written, when any is refused.
+  virtual bool setCells(int row, int count, const TXshCell cells[]);
+  // Whether the kind holds cells of that level (an empty cell always fits).
+  virtual bool canSetCell(const TXshCell &cell) const;
+
+  // Empty rows at row; the cells from row move down.
+  void insertEmptyCells(int row, int count);
+  // Deletes the rows; the cells below move up. Unless keepMarks, the cell
+  // marks of the deleted rows go too. No other mark moves.
+  void removeCells(int row, int count, bool keepMarks = false);
+  // Empties the cells; nothing moves.
+  void clearCells(int row, int count);
+
+  // Nothing is shown at the row (stop frames show something: the stop).
+  bool isCellEmpty(int row) const { return getCell(row, true, false).isEmpty(); }
+  // The row is empty as stored and shows a held drawing.
+  bool isCellImplicit(int row) const;
+  // The rows around row that show cells of the row's level without a gap;
+  // false when the row shows nothing.
+  virtual bool getLevelRange(int row, int &r0, int &r1) const;
+
+  // Cell marks: row -> id of the scene's cell mark; -1 for none.
+  int getCellMark(int row) const { return m_cellMarks.value(row, -1); }
+  // A negative id removes the mark.
+  void setCellMark(int row, int id);
+  QMap<int, int> getCellMarks() const { return m_cellMarks; }
+  void setCellMarks(const QMap<int, int> &marks) { m_cellMarks = marks; }
+  // Moves the marks from row on; a negative amount stands for the rows
+  // row..row-amount-1 being removed, whose marks are dropped.
+  void shiftCellMarks(int row, int amount);
+
+  bool isLoopedFrame(int row) const override;
+  std::pair<int, int> getLoopForRow(int row) const override;
+
+  // Every distinct level the column holds.
+  void getLevels(std::vector<TXshLevel *> &levels) const;
+
+  // The implicit-hold preference, read once per operation by the callers.
+  static bool isImplicitHoldEnabled();
+
+protected:
+  // Copies the cells, marks and the base state into a clone of the same kind.
+  void copyCellsTo(TXshCellColumn *dst) const;
+
+private:
+  static CellKey keyOf(const TXshCell &cell);
+  void rebuildEntryIndex();
+  uint32_t acquireEntry(const TXshCell &cell);
+  void releaseEntry(uint32_t entry);
+  void put(int row, uint32_t entry);
+  void trim();
+  // The last non-empty stored row before row; -1 when none.
+  int previousStoredRow(int row) const;
+  // The loop whose repetition covers row (the row lies after its last row and
+  // only empty rows come between); (-1, -1) when none.
+  std::pair<int, int> repeatingLoop(int row) const;
+  TXshCell lookUp(int row, bool implicitLookup, bool loopLookup, bool implicitOn) const;
 };
+
+typedef TSmartPointerT<TXshCellColumn> TXshCellColumnP;

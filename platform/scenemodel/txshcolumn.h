@@ -1,7 +1,8 @@
 #pragma once
 
 // A column of the xsheet. The base holds what every kind shares (frame
-// loops, opacity, colour filter, folders); each kind answers its own downcast.
+// loops, visibility toggles, opacity, colour filter, folders); each kind
+// answers its own downcast.
 
 #include "tsmartpointer.h"
 
@@ -39,6 +40,13 @@ private:
   int m_colorFilterId     = 0;
   TXsheet *m_xsheet       = nullptr;
   QStack<int> m_folderIdStack;  // outermost folder first
+  bool m_locked          = false;
+  bool m_previewVisible  = true;
+  bool m_camstandVisible = true;
+  bool m_isMask          = false;
+  bool m_invertedMask    = false;
+  bool m_alphaLocked     = false;
+  bool m_iconVisible     = true;
 
 public:
   TXshColumn();
@@ -64,6 +72,14 @@ public:
   virtual TFx *getFx() const { return nullptr; }
 
   virtual ColumnType getColumnType() const = 0;
+  // The column kind that holds cells of a level kind (TXshLevelType).
+  static ColumnType toColumnType(int levelType);
+
+  // A deep copy: same kind, cells, loops, marks and flags, no xsheet. Every
+  // kind of the library answers; null for a kind that cannot be copied.
+  virtual TXshColumn *clone() const { return nullptr; }
+  // Whether the column's stage object may be the parent of another object.
+  virtual bool canBeParent() const { return true; }
 
   // Loops are kept as added: duplicates allowed, never sorted or merged.
   void addLoop(std::pair<int, int> loop) { m_loops.append(loop); }
@@ -75,13 +91,66 @@ public:
   QList<std::pair<int, int>> getLoops() const { return m_loops; }
   void setLoops(const QList<std::pair<int, int>> &loops) { m_loops = loops; }
 
+  // Rows first..last of a loop; the first loop in the list that holds the row.
+  bool isInLoopRange(int row) const;
+  // That loop, (-1, -1) when none holds the row.
+  std::pair<int, int> getLoopWithRow(int row) const;
+  // A row of a loop or of its repetition after the loop's last row.
+  virtual bool isLoopedFrame(int row) const { return isInLoopRange(row); }
+  // The loop a looped frame belongs to, (-1, -1) when the row is not looped.
+  virtual std::pair<int, int> getLoopForRow(int row) const { return getLoopWithRow(row); }
+  bool isLoopStart(int row) const;
+  bool isLoopEnd(int row) const;
+  // Moves the first row of the loop starting at row; false when none starts there.
+  bool shiftStartLoop(int row, int amount);
+  // Moves loop rows from row on; a negative amount stands for the rows
+  // row..row-amount-1 being removed: loops lying only there are dropped.
+  void shiftLoops(int row, int amount);
+
   unsigned char getOpacity() const { return m_opacity; }
   void setOpacity(unsigned char opacity) { m_opacity = opacity; }
   int getColorFilterId() const { return m_colorFilterId; }
   void setColorFilterId(int id) { m_colorFilterId = id; }
+  // The opacity the enclosing folders allow (255 outside folders).
+  unsigned char getParentFolderOpacity() const;
+  // The innermost enclosing folder's colour filter that is set; 0 when none.
+  int getParentFolderColorFilterId() const;
+
+  // With considerFolders the state is the one the enclosing folders impose.
+  bool isLocked(bool considerFolders = false) const;
+  void lock(bool on) { m_locked = on; }
+  bool isPreviewVisible(bool considerFolders = false) const;
+  void setPreviewVisible(bool on) { m_previewVisible = on; }
+  bool isCamstandVisible(bool considerFolders = false) const;
+  void setCamstandVisible(bool on) { m_camstandVisible = on; }
+  bool isMask() const { return m_isMask; }
+  void setIsMask(bool on) { m_isMask = on; }
+  bool isInvertedMask() const { return m_invertedMask; }
+  void setInvertedMask(bool on) { m_invertedMask = on; }
+  bool isAlphaLocked() const { return m_alphaLocked; }
+  void setAlphaLocked(bool on) { m_alphaLocked = on; }
+  bool isIconVisible() const { return m_iconVisible; }
+  void setIconVisible(bool on) { m_iconVisible = on; }
+  // False while an enclosing folder is folded.
+  bool isColumnVisible() const;
 
   QStack<int> getFolderIdStack() const { return m_folderIdStack; }
   void setFolderIdStack(const QStack<int> &stack) { m_folderIdStack = stack; }
+  int folderDepth() const { return m_folderIdStack.size(); }
+  bool isInFolder() const { return !m_folderIdStack.isEmpty(); }
+  bool isContainedInFolder(int folderId) const { return m_folderIdStack.contains(folderId); }
+  // The id at a stack position, -1 standing for the innermost; -1 when none.
+  int getFolderId(int position = -1) const;
+  // Puts the column inside a folder, innermost.
+  void setFolderId(int folderId) { m_folderIdStack.push(folderId); }
+  void removeFolderId(int position);
+  void removeFromAllFolders() { m_folderIdStack.clear(); }
+
+protected:
+  // Copies the shared state (loops, flags, folders) into a clone.
+  void copyBaseTo(TXshColumn *dst) const;
+  // The folder columns enclosing this one, innermost first.
+  QList<TXshFolderColumn *> enclosingFolders() const;
 };
 
 typedef TSmartPointerT<TXshColumn> TXshColumnP;

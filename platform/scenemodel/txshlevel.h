@@ -7,9 +7,11 @@
 #include "tsmartpointer.h"
 #include "txshleveltypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class HookSet;
 class KravoScene;
 class TXshSimpleLevel;
 class TXshChildLevel;
@@ -22,9 +24,10 @@ class TXshLevel : public TSmartObject {
   int m_type = UNKNOWN_XSHLEVEL;
   std::wstring m_name;
   KravoScene *m_scene = nullptr;
+  std::unique_ptr<HookSet> m_hookSet;
 
 protected:
-  explicit TXshLevel(const std::wstring &name = std::wstring()) : m_name(name) {}
+  explicit TXshLevel(const std::wstring &name = std::wstring());
 
 public:
   ~TXshLevel() override;
@@ -46,6 +49,16 @@ public:
   virtual TFilePath getPath() const { return TFilePath(); }
   // Appends the level's frame ids; a kind without frames leaves the vector as it is.
   virtual void getFids(std::vector<TFrameId> &fids) const {}
+
+  // The level's live hooks (never null).
+  HookSet *getHookSet() const { return m_hookSet.get(); }
+
+  // Marks the level modified for saving; kinds without files ignore it.
+  virtual void setDirtyFlag(bool dirty) {}
+  virtual bool getDirtyFlag() const { return false; }
+  // Writes the level's files; kinds without files have nothing to write.
+  // Throws TException on failure.
+  virtual void save() {}
 };
 
 typedef TSmartPointerT<TXshLevel> TXshLevelP;

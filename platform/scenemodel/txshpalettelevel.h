@@ -4,8 +4,11 @@
 
 #include "txshlevel.h"
 
+class TPalette;
+
 class TXshPaletteLevel final : public TXshLevel {
   TFilePath m_path;
+  TPalette *m_palette = nullptr;  // one reference
 
 public:
   explicit TXshPaletteLevel(const std::wstring &name = std::wstring());
@@ -15,4 +18,9 @@ public:
 
   TFilePath getPath() const override { return m_path; }
   void setPath(const TFilePath &path) { m_path = path; }
+  // Null until a palette is set (or when it failed to load).
+  TPalette *getPalette() const { return m_palette; }
+  void setPalette(TPalette *palette);
 };
+
+typedef TSmartPointerT<TXshPaletteLevel> TXshPaletteLevelP;

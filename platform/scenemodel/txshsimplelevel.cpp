@@ -1,13 +1,56 @@
 #include "txshsimplelevel.h"
 
+#include "hookset.h"
+#include "kravoscene.h"
+#include "scenefileformat.h"
+#include "texception.h"
+#include "tfilestatus.h"
+#include "tpalette.h"
+#include "traster.h"
+#include "tsystem.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
 #include <algorithm>
+
+bool TXshSimpleLevel::m_rasterizePli        = false;
+bool TXshSimpleLevel::m_fillFullColorRaster = false;
 
 TXshSimpleLevel::TXshSimpleLevel(const std::wstring &name) : TXshLevel(name) {}
 
-TXshSimpleLevel::~TXshSimpleLevel() = default;
+TXshSimpleLevel::~TXshSimpleLevel() {
+  if (m_palette) m_palette->release();
+}
+
+void TXshSimpleLevel::clonePropertiesFrom(const TXshSimpleLevel *level) {
+  if (!level || level == this) return;
+  bool dirty   = m_properties.getDirtyFlag();
+  m_properties = level->m_properties;
+  m_properties.setDirtyFlag(dirty);
+}
 
 bool TXshSimpleLevel::is16BitChannelLevel() const {
   return getType() == OVL_XSHLEVEL && m_properties.getBpp() == 64;
+}
+
+bool TXshSimpleLevel::isFrameReadOnly(const TFrameId &fid) const {
+  if (!m_isReadOnly) return false;
+  return m_editableRange.count(fid) == 0;
+}
+
+void TXshSimpleLevel::setEditableRange(unsigned int from, unsigned int to,
+                                       const std::wstring &user) {
+  m_editableRange.clear();
+  m_editableRangeUser = user;
+  for (unsigned int i = from; i <= to && i < m_frames.size(); ++i)
+    m_editableRange.insert(m_frames[i]);
+}
+
+void TXshSimpleLevel::clearEditableRange() {
+  m_editableRange.clear();
+  m_editableRangeUser.clear();
 }
 
 void TXshSimpleLevel::getFids(std::vector<TFrameId> &fids) const {
@@ -23,10 +66,14 @@ int TXshSimpleLevel::fid2index(const TFrameId &fid) const {
 
 TFrameId TXshSimpleLevel::index2fid(int index) const {
   if (index < 0) return TFrameId(TFrameId::NO_FRAME);
-  if (index < int(m_frames.size())) return m_frames[index];
+  if (index < int(m_frames.size())) return m_frames[size_t(index)];
   // Numbers continue past the end: one frame after the last per extra index.
   int last = m_frames.empty() ? 0 : m_frames.back().getNumber();
   return TFrameId(last + 1 + index - int(m_frames.size()));
+}
+
+int TXshSimpleLevel::guessIndex(const TFrameId &fid) const {
+  return int(std::lower_bound(m_frames.begin(), m_frames.end(), fid) - m_frames.begin());
 }
 
 TFrameId TXshSimpleLevel::getFirstFid() const {
@@ -42,22 +89,356 @@ void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
   if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
   if (image)
     m_images[fid] = image;
+  else if (m_reader)
+    m_images[fid] = TImageP();  // so the file's image does not come back
   else
     m_images.erase(fid);
 }
 
 TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const {
   auto it = m_images.find(fid);
-  return it == m_images.end() ? TImageP() : it->second;
+  if (it != m_images.end()) return it->second;
+  if (!m_reader || !isFid(fid)) return TImageP();
+  TImageP image;
+  try {
+    if (TSmartPointerT<TImageReader> reader = m_reader->getFrameReader(fid)) image = reader->load();
+  } catch (const TException &) {
+    // A damaged frame shows as a frame without an image.
+    return TImageP();
+  }
+  if (image) m_images[fid] = image;
+  return image;
 }
 
 void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it != m_frames.end() && *it == fid) m_frames.erase(it);
   m_images.erase(fid);
+  m_frameStatus.erase(fid);
 }
 
 void TXshSimpleLevel::clearFrames() {
+  m_reader = TLevelReaderP();
   m_frames.clear();
   m_images.clear();
+  m_frameStatus.clear();
+}
+
+TImageP TXshSimpleLevel::createEmptyFrame() const {
+  TDimension res = m_properties.getImageRes();
+  if (res.lx <= 0 || res.ly <= 0) res = TDimension(1920, 1080);
+  TPointD dpi = getDpi();
+  switch (getType()) {
+  case PLI_XSHLEVEL:
+    return TImageP(new TVectorImage);
+  case MESH_XSHLEVEL:
+    return TImageP(new TMeshImage);
+  case KVX_XSHLEVEL: {
+    TRasterCM32P raster(res);
+    raster->clear();
+    TKravoImage *image = new TKravoImage(raster, TRect());
+    image->setDpi(dpi.x, dpi.y);
+    return TImageP(image);
+  }
+  case KVH_XSHLEVEL:
+  case OVL_XSHLEVEL: {
+    TRaster32P raster(res);
+    raster->clear();
+    TRasterImage *image = new TRasterImage(raster);
+    image->setDpi(dpi.x, dpi.y);
+    return TImageP(image);
+  }
+  default:
+    return TImageP();
+  }
+}
+
+bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
+  if (fids.size() != m_frames.size()) return false;
+  std::vector<TFrameId> sorted = fids;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+
+  // Images still in the file are known there by their old ids: read them now.
+  if (m_reader) {
+    for (const TFrameId &fid : m_frames) getFrame(fid);
+    m_reader = TLevelReaderP();
+  }
+  std::map<TFrameId, TFrameId> table;
+  for (size_t k = 0; k < m_frames.size(); ++k) table[m_frames[k]] = fids[k];
+  std::map<TFrameId, TImageP> images;
+  for (const auto &entry : m_images) images[table[entry.first]] = entry.second;
+  std::map<TFrameId, int> status;
+  for (const auto &entry : m_frameStatus) status[table[entry.first]] = entry.second;
+  std::set<TFrameId> editable;
+  for (const TFrameId &fid : m_editableRange) editable.insert(table[fid]);
+
+  m_frames.swap(sorted);
+  m_images.swap(images);
+  m_frameStatus.swap(status);
+  m_editableRange.swap(editable);
+  getHookSet()->renumber(table);
+  return true;
+}
+
+int TXshSimpleLevel::getFrameStatus(const TFrameId &fid) const {
+  auto it = m_frameStatus.find(fid);
+  return it == m_frameStatus.end() ? Normal : it->second;
+}
+
+void TXshSimpleLevel::setFrameStatus(const TFrameId &fid, int status) {
+  if (status == Normal)
+    m_frameStatus.erase(fid);
+  else
+    m_frameStatus[fid] = status;
+}
+
+TFrameId TXshSimpleLevel::formatFId(const TFrameId &fid, const TFrameId &templateFid) {
+  TFrameId result(fid);
+  result.setZeroPadding(templateFid.getZeroPadding());
+  result.setStartSeqInd(templateFid.getStartSeqInd());
+  return result;
+}
+
+void TXshSimpleLevel::setPalette(TPalette *palette) {
+  if (palette == m_palette) return;
+  if (palette) palette->addRef();
+  if (m_palette) m_palette->release();
+  m_palette = palette;
+}
+
+TPointD TXshSimpleLevel::getDpi(const TFrameId &fid, int frameStatus) const {
+  if (m_properties.getDpiPolicy() == LevelOptions::DP_CustomDpi) return m_properties.getDpi();
+  TPointD dpi = m_properties.getImageDpi();
+  return dpi.x > 0 && dpi.y > 0 ? dpi : m_properties.getDpi();
+}
+
+TPointD TXshSimpleLevel::getImageDpi(const TFrameId &fid, int frameStatus) const {
+  return m_properties.getImageDpi();
+}
+
+// Files ----------------------------------------------------------------
+
+TFilePath TXshSimpleLevel::decodedPath(const TFilePath &path) const {
+  KravoScene *scene = getScene();
+  return scene ? scene->decodeFilePath(path) : path;
+}
+
+void TXshSimpleLevel::load() {
+  const TFilePath path = decodedPath(m_path);
+  clearFrames();
+  getHookSet()->clearHooks();
+  if (path.isEmpty() || !TSystem::doesExistFileOrLevel(path)) return;
+  TLevelReaderP reader(path);
+  if (!reader) return;  // no format of that type: a level without frames
+
+  TLevelP info = reader->loadInfo();
+  for (auto it = info->begin(); it != info->end(); ++it) {
+    m_frames.push_back(it->first);
+    if (it->second) m_images[it->first] = it->second;
+  }
+  std::sort(m_frames.begin(), m_frames.end());
+  m_frames.erase(std::unique(m_frames.begin(), m_frames.end()), m_frames.end());
+  if (TPalette *palette = reader->getPalette()) setPalette(palette);
+  m_reader = reader;
+  setDirtyFlag(false);
+  loadHooks(path);
+}
+
+void TXshSimpleLevel::save() {
+  const TFilePath path = decodedPath(m_path);
+  save(path, path, true);
+}
+
+void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
+                           bool overwritePalette) {
+  if (path.isEmpty()) throw TException(L"The level " + getName() + L" has no path");
+
+  // Every image is in memory before a writer touches a file, so writing
+  // over the file the images come from is safe.
+  TLevelReaderP source = m_reader;
+  if (!oldPath.isEmpty() && (!source || source->getFilePath() != oldPath) &&
+      TSystem::doesExistFileOrLevel(oldPath))
+    source = TLevelReaderP(oldPath);
+  std::vector<std::pair<TFrameId, TImageP>> frames;
+  for (const TFrameId &fid : m_frames) {
+    TImageP image;
+    auto it = m_images.find(fid);
+    if (it != m_images.end())
+      image = it->second;
+    else if (source) {
+      if (source == m_reader)
+        image = getFrame(fid);
+      else if (TSmartPointerT<TImageReader> reader = source->getFrameReader(fid))
+        image = reader->load();
+    }
+    // A frame known by its id only is saved as an empty drawing.
+    if (!image) image = createEmptyFrame();
+    if (!image)
+      throw TException(L"The level " + getName() + L" has frames of a kind that cannot be saved");
+    frames.emplace_back(fid, image);
+  }
+
+  if (!TSystem::touchParentDir(path))
+    throw TSystemException(path, L"The folder " + path.getParentDir().getWideString() +
+                                     L" cannot be created");
+  {
+    TLevelWriterP writer(path);
+    if (!writer)
+      throw TException(L"No format can write " + path.getWideString());
+    writer->setOverwritePaletteFlag(overwritePalette);
+    for (const auto &frame : frames) {
+      TSmartPointerT<TImageWriter> imageWriter = writer->getFrameWriter(frame.first);
+      if (!imageWriter)
+        throw TException(path.getWideString() + L": the frame " +
+                         QString::fromStdString(frame.first.expand()).toStdWString() +
+                         L" cannot be written");
+      imageWriter->save(frame.second);
+    }
+  }  // the writer completes the file as it goes
+  saveHooks(path);
+
+  if (path == decodedPath(m_path)) {
+    // The file just written replaced the one the reader knew.
+    for (const auto &frame : frames) m_images[frame.first] = frame.second;
+    m_reader = TLevelReaderP();
+    setDirtyFlag(false);
+  }
+}
+
+TFilePath TXshSimpleLevel::getHookPath(const TFilePath &levelPath) {
+  // Built as text: withType would take a dot in the name for the type.
+  return levelPath.getParentDir() + TFilePath(levelPath.getWideName() + L"_hooks.xml");
+}
+
+TFilePath TXshSimpleLevel::getExistingHookFile(const TFilePath &levelPath) {
+  const TFilePath hookPath = getHookPath(levelPath);
+  return TFileStatus(hookPath).doesExist() ? hookPath : TFilePath();
+}
+
+void TXshSimpleLevel::getFiles(const TFilePath &levelPath, TFilePathSet &files) {
+  if (levelPath.isEmpty()) return;
+  if (levelPath.getDots() == "..") {
+    TFilePathSet all;
+    try {
+      TSystem::readDirectory(all, levelPath.getParentDir(), false, true);
+    } catch (const TException &) {
+    }
+    for (const TFilePath &file : all)
+      if (file.getLevelNameW() == levelPath.getLevelNameW()) files.push_back(file);
+  } else if (TFileStatus(levelPath).doesExist())
+    files.push_back(levelPath);
+
+  std::vector<TFilePath> companions;
+  const std::string type = toLower(levelPath.getUndottedType());
+  if (type == "wbn") {
+    companions.push_back(levelPath.withType("qsd"));
+    companions.push_back(levelPath.withType("hst"));
+  } else if (type == "kvx" || type == "kvu")
+    companions.push_back(levelPath.withType("plt"));
+  companions.push_back(getHookPath(levelPath));
+  for (const TFilePath &companion : companions)
+    if (TFileStatus(companion).doesExist()) files.push_back(companion);
+}
+
+// The hook file: <hooks><hook id="0" trackerRegion="w h"><frame fid="1"
+// a="x y" b="x y"/>...</hook></hooks>, one frame entry per level frame.
+void TXshSimpleLevel::saveHooks(const TFilePath &levelPath) const {
+  const TFilePath hookPath = getHookPath(levelPath);
+  const HookSet *hooks     = getHookSet();
+  bool any                 = false;
+  for (int i = 0; i < hooks->getHookCount(); ++i) any = any || !hooks->getHook(i)->isEmpty();
+  if (!any) {
+    // A stale file would bring back hooks that are gone.
+    if (TFileStatus(hookPath).doesExist()) TSystem::deleteFile(hookPath);
+    return;
+  }
+
+  QFile file(hookPath.getQString() + ".tmp");
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw TSystemException(hookPath, file.errorString().toStdWString());
+  QXmlStreamWriter xml(&file);
+  xml.setAutoFormatting(true);
+  xml.writeStartDocument();
+  xml.writeStartElement("hooks");
+  auto point = [](const TPointD &p) { return QString("%1 %2").arg(p.x, 0, 'g', 17).arg(p.y, 0, 'g', 17); };
+  for (int i = 0; i < hooks->getHookCount(); ++i) {
+    const Hook *hook = hooks->getHook(i);
+    xml.writeStartElement("hook");
+    xml.writeAttribute("id", QString::number(hook->getId()));
+    xml.writeAttribute("trackerRegion", QString("%1 %2")
+                                            .arg(hook->getTrackerRegionWidth(), 0, 'g', 17)
+                                            .arg(hook->getTrackerRegionHeight(), 0, 'g', 17));
+    if (!hook->isEmpty())
+      for (const TFrameId &fid : m_frames) {
+        xml.writeEmptyElement("frame");
+        std::string token;
+        SceneFileFormat::appendFrameId(token, fid);
+        xml.writeAttribute("fid", QString::fromStdString(token));
+        xml.writeAttribute("a", point(hook->getAPos(fid)));
+        xml.writeAttribute("b", point(hook->getBPos(fid)));
+      }
+    xml.writeEndElement();
+  }
+  xml.writeEndElement();
+  xml.writeEndDocument();
+  const bool ok = !xml.hasError() && file.flush();
+  file.close();
+  if (!ok || file.error() != QFileDevice::NoError) {
+    file.remove();
+    throw TSystemException(hookPath, L"The hook file could not be written");
+  }
+  TSystem::renameFile(hookPath, TFilePath(file.fileName()), true);
+}
+
+void TXshSimpleLevel::loadHooks(const TFilePath &levelPath) {
+  const TFilePath hookPath = getExistingHookFile(levelPath);
+  if (hookPath.isEmpty()) return;
+  QFile file(hookPath.getQString());
+  if (!file.open(QIODevice::ReadOnly))
+    throw TException(hookPath.getWideString() + L": the hook file cannot be opened");
+
+  HookSet hooks;
+  QXmlStreamReader xml(&file);
+  auto fail = [&](const QString &message) {
+    throw TException(hookPath.getWideString() + L", line " +
+                     std::to_wstring(xml.lineNumber()) + L": " + message.toStdWString());
+  };
+  auto point = [&](const QStringRef &text) {
+    const QVector<QStringRef> parts = text.split(' ', Qt::SkipEmptyParts);
+    bool okx = false, oky = false;
+    TPointD p;
+    if (parts.size() == 2) p = TPointD(parts[0].toDouble(&okx), parts[1].toDouble(&oky));
+    if (!okx || !oky) fail("a point was expected");
+    return p;
+  };
+  if (!xml.readNextStartElement() || xml.name() != QLatin1String("hooks"))
+    fail(xml.hasError() ? xml.errorString() : QString("not a hook file"));
+  while (xml.readNextStartElement()) {
+    if (xml.name() != QLatin1String("hook")) {
+      xml.skipCurrentElement();
+      continue;
+    }
+    bool ok;
+    const int id = xml.attributes().value("id").toInt(&ok);
+    if (!ok || id < 0 || id > 10000) fail("a hook needs an id from 0 to 10000");
+    while (hooks.getHookCount() <= id) hooks.addHook();
+    Hook *hook = hooks.getHook(id);
+    if (xml.attributes().hasAttribute("trackerRegion")) {
+      const TPointD size = point(xml.attributes().value("trackerRegion"));
+      hook->setTrackerRegionSize(size.x, size.y);
+    }
+    while (xml.readNextStartElement()) {
+      if (xml.name() == QLatin1String("frame")) {
+        const QXmlStreamAttributes a = xml.attributes();
+        TFrameId fid;
+        if (!SceneFileFormat::parseFrameId(a.value("fid"), fid)) fail("a frame id was expected");
+        hook->setAPos(fid, point(a.value("a")));
+        hook->setBPos(fid, point(a.value("b")));
+      }
+      xml.skipCurrentElement();
+    }
+  }
+  if (xml.hasError()) fail(xml.errorString());
+  *getHookSet() = hooks;
 }

@@ -5,18 +5,43 @@
 
 #include "levelproperties.h"
 #include "timage.h"
+#include "tlevelio.h"
 #include "txshlevel.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
+class TPalette;
+
 class TXshSimpleLevel final : public TXshLevel {
+public:
+  enum FrameStatusBit { Normal = 0, Scanned = 1, Cleanupped = 2, CleanupPreview = 4 };
+
+  // Whether vector levels are shown rasterized, and whether full-colour
+  // raster levels may be filled: process-wide switches.
+  static bool m_rasterizePli;
+  static bool m_fillFullColorRaster;
+
+private:
+  TFilePath decodedPath(const TFilePath &path) const;
+  void loadHooks(const TFilePath &levelPath);
+  void saveHooks(const TFilePath &levelPath) const;
+
   TFilePath m_path;
   TFilePath m_scannedPath;
   LevelProperties m_properties;
   std::vector<TFrameId> m_frames;  // ascending, each id once
-  // Images set in memory; the image cache takes this over with the full model.
-  std::map<TFrameId, TImageP> m_images;
+  // Images set in memory or read from the file; the image cache takes this
+  // over with the full model.
+  mutable std::map<TFrameId, TImageP> m_images;
+  // The reader of the file the frame table came from; images not yet in
+  // memory are read through it when asked for.
+  TLevelReaderP m_reader;
+  std::map<TFrameId, int> m_frameStatus;
+  std::set<TFrameId> m_editableRange;
+  std::wstring m_editableRangeUser;
+  TPalette *m_palette  = nullptr;  // one reference
   bool m_isReadOnly    = false;
   bool m_isSubsequence = false;
 
@@ -30,9 +55,15 @@ public:
   void setPath(const TFilePath &path) { m_path = path; }
   TFilePath getScannedPath() const { return m_scannedPath; }
   void setScannedPath(const TFilePath &path) { m_scannedPath = path; }
+  std::wstring getShortName() const { return getName(); }
 
   LevelProperties *getProperties() { return &m_properties; }
   const LevelProperties *getProperties() const { return &m_properties; }
+  // Copies the settings of another level (dpi, resolution, options).
+  void clonePropertiesFrom(const TXshSimpleLevel *level);
+
+  void setDirtyFlag(bool dirty) override { m_properties.setDirtyFlag(dirty); }
+  bool getDirtyFlag() const override { return m_properties.getDirtyFlag(); }
 
   bool isReadOnly() const { return m_isReadOnly; }
   void setIsReadOnly(bool readOnly) { m_isReadOnly = readOnly; }
@@ -41,6 +72,13 @@ public:
   void setIsSubsequence(bool on) { m_isSubsequence = on; }
   // A full-colour raster level with 16 bits per channel.
   bool is16BitChannelLevel() const;
+  // In a read-only level only the frames of the editable range may change.
+  bool isFrameReadOnly(const TFrameId &fid) const;
+  // The frames at indices from..to (0-based, in level order) become editable
+  // by the user.
+  void setEditableRange(unsigned int from, unsigned int to, const std::wstring &user);
+  std::set<TFrameId> getEditableRange() const { return m_editableRange; }
+  void clearEditableRange();
 
   int getFrameCount() const { return int(m_frames.size()); }
   bool isEmpty() const { return m_frames.empty(); }
@@ -49,17 +87,71 @@ public:
   bool isFid(const TFrameId &fid) const;
   // -1 when the level has no such frame.
   int fid2index(const TFrameId &fid) const;
-  // Past the last index: the frame number after the last one.
+  // Past the last index: the frame number after the last one, and on.
   TFrameId index2fid(int index) const;
+  TFrameId getFrameId(int index) const { return index2fid(index); }
+  // The index of a present id; for any other id the index it would take.
+  int guessIndex(const TFrameId &fid) const;
   TFrameId getFirstFid() const;
   TFrameId getLastFid() const;
 
+  // Files ---------------------------------------------------------------
+
+  // Reads the frame table and palette of the level's file (its path decoded
+  // by the level's scene) through the level reader of its type; the images
+  // are read when first asked for. A file that does not exist, or a type no
+  // reader is registered for, leaves a level with its path and no frames.
+  // Throws TException for a damaged file; the frames are then empty.
+  void load();
+  // Writes the level to its own file (the path decoded by its scene).
+  void save() override;
+  // Writes every frame, with the palette when overwritePalette, and the
+  // hooks, through the level writer of path's type. Frames not in memory
+  // are read from oldPath (or from the file they came from). The writers
+  // replace files only when complete. Throws TException (TSystemException
+  // for the folder) on failure; the previous files are then kept. The
+  // level's path is not changed.
+  void save(const TFilePath &path, const TFilePath &oldPath = TFilePath(),
+            bool overwritePalette = true);
+
+  // "<folder>/<name>_hooks.xml" beside the level's file.
+  static TFilePath getHookPath(const TFilePath &levelPath);
+  // The hook file of the level when it exists; empty otherwise.
+  static TFilePath getExistingHookFile(const TFilePath &levelPath);
+  // The level's files that exist: its frame file(s), the palette companion
+  // ("qsd" or "plt"), the history ("hst") and the hook file.
+  static void getFiles(const TFilePath &levelPath, TFilePathSet &files);
+
   // Adds the id to the frame table when missing and keeps the image.
   void setFrame(const TFrameId &fid, const TImageP &image);
-  // Empty for a frame without an image.
+  // Empty for a frame without an image. An image not in memory is read from
+  // the level's file, when it was loaded from one, and kept.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
   void eraseFrame(const TFrameId &fid);
   void clearFrames();
+  // A new empty image of the level's kind and size; empty for an unknown kind.
+  TImageP createEmptyFrame() const;
+  // The k-th frame in level order takes the k-th id and keeps its image and
+  // its hooks. Refused (nothing changes) unless there is one distinct id per
+  // frame.
+  bool renumber(const std::vector<TFrameId> &fids);
+
+  int getFrameStatus(const TFrameId &fid) const;
+  void setFrameStatus(const TFrameId &fid, int status);
+
+  // The frame id written with the template's padding and separator.
+  static TFrameId formatFId(const TFrameId &fid, const TFrameId &templateFid);
+
+  TPalette *getPalette() const { return m_palette; }
+  void setPalette(TPalette *palette);
+
+  // The size of the level's images in pixels.
+  TDimension getResolution() const { return m_properties.getImageRes(); }
+  // The dpi the level is shown at: the custom one by policy, else the images'
+  // own, else the custom one.
+  TPointD getDpi(const TFrameId &fid = TFrameId(TFrameId::NO_FRAME), int frameStatus = -1) const;
+  TPointD getImageDpi(const TFrameId &fid = TFrameId(TFrameId::NO_FRAME),
+                      int frameStatus = -1) const;
 };
 
 typedef TSmartPointerT<TXshSimpleLevel> TXshSimpleLevelP;

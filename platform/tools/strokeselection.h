@@ -1,15 +1,17 @@
 #pragma once
 
+#include "tselection.h"
+
 #include <set>
 
 // The strokes selected in the current vector image, by index.
-class StrokeSelection {
+class StrokeSelection : public TSelection {
 public:
   StrokeSelection();
-  virtual ~StrokeSelection();
+  ~StrokeSelection() override;
 
-  virtual void selectNone();
-  virtual bool isEmpty() const;
+  void selectNone() override;
+  bool isEmpty() const override;
 
   bool isSelected(int index) const;
   // Negative indexes name no stroke and are ignored.

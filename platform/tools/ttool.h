@@ -71,6 +71,9 @@ public:
   virtual void onEnter() {}
   virtual void onLeave() {}
   virtual void onImageChanged() {}
+  // Recomputes how stage points map to the tool after the scene or the current
+  // object moved.
+  virtual void updateMatrix() {}
   virtual void onFrameSwitched() {}
   virtual void onSelectedFramesChanged() {}
   virtual void reset() {}

@@ -1,0 +1,64 @@
+#include "tfiletype.h"
+
+#include "tfilepath.h"
+
+#include <QString>
+
+#include <map>
+
+namespace {
+
+const std::map<std::string, TFileType::Type> &table() {
+  using namespace TFileType;
+  static const std::map<std::string, Type> t = {
+      // single images, numbered into sequences
+      {"png", RASTER_IMAGE},
+      {"tif", RASTER_IMAGE},
+      {"tiff", RASTER_IMAGE},
+      {"tga", RASTER_IMAGE},
+      {"jpg", RASTER_IMAGE},
+      {"jpeg", RASTER_IMAGE},
+      {"bmp", RASTER_IMAGE},
+      {"sgi", RASTER_IMAGE},
+      {"rgb", RASTER_IMAGE},
+      {"exr", RASTER_IMAGE},
+      {"kvh", RASTER_IMAGE},
+      // movies and layered files: all frames in one file
+      {"gif", RASTER_LEVEL},
+      {"mp4", RASTER_LEVEL},
+      {"webm", RASTER_LEVEL},
+      {"mov", RASTER_LEVEL},
+      {"avi", RASTER_LEVEL},
+      {"3gp", RASTER_LEVEL},
+      {"apng", RASTER_LEVEL},
+      {"psd", RASTER_LEVEL},
+      // colour-mapped levels: the current kind and the older ones
+      {"wbn", CMAPPED_LEVEL},
+      {"kvt", CMAPPED_LEVEL},
+      {"kvx", CMAPPED_LEVEL},
+      {"kvu", CMAPPED_LEVEL},
+      {"pli", VECTOR_LEVEL},
+      {"mesh", MESH_LEVEL},
+      {"wav", AUDIO_LEVEL},
+      {"aiff", AUDIO_LEVEL},
+      {"qsd", PALETTE_LEVEL},
+      {"zmr", KRAVOSCENE},
+      {"tab", TABSCENE},
+  };
+  return t;
+}
+
+}  // namespace
+
+TFileType::Type TFileType::getInfoFromExtension(const std::string &extension) {
+  const std::string ext = QString::fromStdString(extension).toLower().toStdString();
+  auto it = table().find(ext);
+  return it == table().end() ? UNKNOW_FILE : it->second;
+}
+
+TFileType::Type TFileType::getInfo(const TFilePath &path) {
+  Type type = getInfoFromExtension(path.getUndottedType());
+  if (type != UNKNOW_FILE && (type & VIEWABLE) && path.getDots() == "..")
+    type = Type(type | LEVEL);
+  return type;
+}

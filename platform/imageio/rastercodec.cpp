@@ -1,0 +1,245 @@
+#include "rastercodec.h"
+
+#include "rasterconvert.h"
+#include "replacingfile.h"
+#include "sgicodec.h"
+#include "tgacodec.h"
+#include "texception.h"
+#include "tproperty.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+const int MaxSide           = 32768;
+const double InchesPerMeter = 0.0254;
+
+std::string lower(std::string s) {
+  for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool isSgi(const std::string &ext) { return ext == "sgi" || ext == "rgb"; }
+
+QByteArray qtFormat(const std::string &ext) {
+  if (ext == "jpg" || ext == "jpeg") return "jpeg";
+  if (ext == "tif" || ext == "tiff") return "tiff";
+  return QByteArray::fromStdString(ext);
+}
+
+// Formats whose files can keep an alpha channel and 16-bit channels.
+bool keepsAlpha(const std::string &ext) {
+  return ext == "png" || ext == "tif" || ext == "tiff" || ext == "tga" || isSgi(ext);
+}
+bool keepsSixteenBits(const std::string &ext) {
+  return ext == "png" || ext == "tif" || ext == "tiff" || isSgi(ext);
+}
+
+[[noreturn]] void fail(const TFilePath &path, const std::string &message) {
+  throw TImageException(path, message);
+}
+
+void checkSize(const TFilePath &path, int lx, int ly) {
+  if (lx > MaxSide || ly > MaxSide)
+    fail(path, "the picture is too large (" + std::to_string(lx) + " x " + std::to_string(ly) +
+                   " pixels)");
+}
+
+// A small file that claims a huge picture would make us allocate for
+// nothing: beyond 64 megapixels the file must be at least a thousandth of the
+// pixel count (more than the best compression of any format we read gives).
+void checkClaimedSize(const TFilePath &path, int lx, int ly, qint64 fileSize) {
+  checkSize(path, lx, ly);
+  const qint64 pixels = qint64(lx) * ly;
+  if (pixels > (qint64(64) << 20) && pixels > fileSize * 1100)
+    fail(path, "the picture claims more pixels than the file can hold");
+}
+
+// A resolution equal to a new QImage's default was not in the file.
+double dpiOf(int dotsPerMeter) {
+  static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
+  if (dotsPerMeter <= 0 || dotsPerMeter == defaultDotsPerMeter) return 0;
+  return dotsPerMeter * InchesPerMeter;
+}
+
+QString translated(const char *name) { return QCoreApplication::translate("Tiio", name); }
+
+TEnumProperty *bitsPerPixel(const std::vector<std::wstring> &values, const std::wstring &value) {
+  TEnumProperty *p = new TEnumProperty("Bits Per Pixel", values, value);
+  p->setQStringName(translated("Bits Per Pixel"));
+  return p;
+}
+
+struct WriteOptions {
+  int bitsPerPixel = 0;  // 0: as the raster is
+  bool alpha       = true;
+  int quality      = -1;
+};
+
+WriteOptions optionsFrom(TPropertyGroup *properties) {
+  WriteOptions o;
+  if (!properties) return o;
+  if (auto *bpp = dynamic_cast<TEnumProperty *>(properties->getProperty("Bits Per Pixel"))) {
+    const QString text = QString::fromStdWString(bpp->getValue());
+    int digits         = 0;
+    while (digits < text.size() && text[digits].isDigit()) ++digits;
+    o.bitsPerPixel = text.left(digits).toInt();
+  }
+  if (auto *alpha = dynamic_cast<TBoolProperty *>(properties->getProperty("Alpha Channel")))
+    o.alpha = alpha->getValue();
+  if (auto *quality = dynamic_cast<TIntProperty *>(properties->getProperty("Quality")))
+    o.quality = quality->getValue();
+  return o;
+}
+
+QImage::Format targetFormat(const std::string &ext, const WriteOptions &o, bool sixteenBit) {
+  switch (o.bitsPerPixel) {
+  case 1:
+    return QImage::Format_Mono;
+  case 8:
+    return QImage::Format_Grayscale8;
+  case 24:
+    return QImage::Format_RGB32;
+  case 32:
+    return QImage::Format_ARGB32;
+  case 48:
+    return QImage::Format_RGBX64;
+  case 64:
+    return QImage::Format_RGBA64;
+  default:
+    break;
+  }
+  const bool alpha = keepsAlpha(ext) && o.alpha;
+  if (sixteenBit && keepsSixteenBits(ext))
+    return alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
+  return alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+QImage convert(const QImage &image, QImage::Format format) {
+  // Line art scans want a hard threshold, not a dither pattern.
+  if (format == QImage::Format_Mono)
+    return image.convertToFormat(format, Qt::MonoOnly | Qt::ThresholdDither);
+  return image.convertToFormat(format);
+}
+
+}  // namespace
+
+const std::vector<std::string> &RasterCodec::extensions() {
+  static const std::vector<std::string> list = {"bmp", "jpeg", "jpg", "png", "rgb",
+                                                "sgi", "tga",  "tif", "tiff"};
+  return list;
+}
+
+bool RasterCodec::isRasterExtension(const std::string &extension) {
+  const std::vector<std::string> &list = extensions();
+  return std::find(list.begin(), list.end(), lower(extension)) != list.end();
+}
+
+TRasterImageP RasterCodec::read(const TFilePath &path) {
+  const std::string ext = lower(path.getType());
+  QFile file(path.getQString());
+  if (!file.open(QIODevice::ReadOnly))
+    fail(path, "cannot open the file: " + file.errorString().toStdString());
+
+  QImage image;
+  bool blackAndWhite = false;
+  if (isSgi(ext)) {
+    image = SgiCodec::read(file.readAll(), path);
+  } else if (ext == "tga") {
+    image = TgaCodec::read(file.readAll(), path);
+  } else {
+    QImageReader reader(&file, qtFormat(ext));
+    const QSize size = reader.size();
+    if (size.isValid()) checkClaimedSize(path, size.width(), size.height(), file.size());
+    const QImage::Format format = reader.imageFormat();
+    blackAndWhite               = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    if (!reader.read(&image))
+      fail(path, "cannot read the picture: " + reader.errorString().toStdString());
+  }
+  checkSize(path, image.width(), image.height());
+
+  const TRasterP raster = RasterConvert::fromQImage(image);
+  if (!raster) fail(path, "cannot convert the picture");
+  TRasterImageP result(raster);
+  result->setDpi(dpiOf(image.dotsPerMeterX()), dpiOf(image.dotsPerMeterY()));
+  result->setScanBWFlag(blackAndWhite);
+  return result;
+}
+
+void RasterCodec::write(const TFilePath &path, const TImageP &image, TPropertyGroup *properties) {
+  const std::string ext = lower(path.getType());
+  if (!isRasterExtension(ext)) fail(path, "not a raster picture format");
+  const TRasterImageP rasterImage = image;
+  if (!rasterImage || !rasterImage->getRaster())
+    fail(path, "only full-colour raster images can be written as \"" + ext + "\"");
+  const QImage source = RasterConvert::toQImage(rasterImage->getRaster());
+  if (source.isNull()) fail(path, "this kind of raster cannot be written as \"" + ext + "\"");
+
+  const WriteOptions options = optionsFrom(properties);
+  QImage out =
+      convert(source, targetFormat(ext, options, RasterConvert::isSixteenBit(source.format())));
+  if (out.isNull()) fail(path, "not enough memory to write the picture");
+  double dpix, dpiy;
+  rasterImage->getDpi(dpix, dpiy);
+  if (dpix > 0 && dpiy > 0) {
+    out.setDotsPerMeterX(int(std::lround(dpix / InchesPerMeter)));
+    out.setDotsPerMeterY(int(std::lround(dpiy / InchesPerMeter)));
+  }
+
+  ReplacingFile file(path);
+  if (isSgi(ext)) {
+    const bool sixteen = RasterConvert::isSixteenBit(out.format());
+    const bool grey =
+        out.format() == QImage::Format_Grayscale8 || out.format() == QImage::Format_Mono;
+    const bool alpha       = out.hasAlphaChannel();
+    const QByteArray bytes = SgiCodec::write(out, grey ? 1 : alpha ? 4 : 3, sixteen ? 2 : 1);
+    if (bytes.isEmpty()) fail(path, "the picture is too large for an SGI file");
+    file.write(bytes);
+  } else if (ext == "tga") {
+    const QByteArray bytes = TgaCodec::write(out, out.hasAlphaChannel());
+    if (bytes.isEmpty()) fail(path, "the picture is too large for a Targa file");
+    file.write(bytes);
+  } else {
+    QImageWriter writer(file.device(), qtFormat(ext));
+    if (options.quality >= 0) writer.setQuality(options.quality);
+    if (!writer.write(out))
+      fail(path, "cannot write the picture: " + writer.errorString().toStdString());
+  }
+  file.commit();
+}
+
+TPropertyGroup *RasterCodec::makeProperties(const std::string &extension) {
+  const std::string ext = lower(extension);
+  TPropertyGroup *group = nullptr;
+  if (ext == "png" || ext == "tif" || ext == "tiff") {
+    group = new TPropertyGroup;
+    group->add(
+        bitsPerPixel({L"24(RGB)", L"32(RGBM)", L"1(BW)", L"8(GREYTONES)", L"48(RGB)", L"64(RGBM)"},
+                     L"32(RGBM)"));
+  } else if (ext == "bmp") {
+    group = new TPropertyGroup;
+    group->add(bitsPerPixel({L"24(RGB)", L"8(GREYTONES)", L"1(BW)"}, L"24(RGB)"));
+  } else if (isSgi(ext)) {
+    group = new TPropertyGroup;
+    group->add(bitsPerPixel({L"24(RGB)", L"32(RGBM)", L"8(GREYTONES)", L"48(RGB)", L"64(RGBM)"},
+                            L"32(RGBM)"));
+  } else if (ext == "tga") {
+    group                = new TPropertyGroup;
+    TBoolProperty *alpha = new TBoolProperty("Alpha Channel", true);
+    alpha->setQStringName(translated("Alpha Channel"));
+    group->add(alpha);
+  } else if (ext == "jpg" || ext == "jpeg") {
+    group                 = new TPropertyGroup;
+    TIntProperty *quality = new TIntProperty("Quality", 0, 100, 90);
+    quality->setQStringName(translated("Quality"));
+    group->add(quality);
+  }
+  return group;
+}

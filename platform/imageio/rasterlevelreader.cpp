@@ -1,0 +1,93 @@
+#include "rasterlevelreader.h"
+
+#include "rasterimagereader.h"
+#include "texception.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+namespace {
+
+bool isLevelPath(const TFilePath &path) { return path.getDots() == ".."; }
+
+}  // namespace
+
+RasterLevelReader::RasterLevelReader(const TFilePath &path) : TLevelReader(path) {}
+
+std::map<TFrameId, TFilePath> RasterLevelReader::listFrames(const TFilePath &levelPath) {
+  std::map<TFrameId, TFilePath> frames;
+  const TFilePath folder = levelPath.getParentDir();
+  const QString name     = QString::fromStdWString(levelPath.getWideName());
+  const QString type     = QString::fromStdString(levelPath.getType());
+  QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder.getQString());
+  // Wildcard characters in the name would make the filter miss files.
+  const bool plainName    = !name.contains(QRegularExpression("[*?\\[\\]]"));
+  const QStringList names = dir.entryList(plainName ? QStringList{name + "*"} : QStringList(),
+                                          QDir::Files | QDir::Hidden, QDir::Name);
+
+  for (const QString &entry : names) {
+    const TFilePath fp = folder + TFilePath(entry);
+    if (fp.getDots() != "." || fp.withFrame() != levelPath) continue;
+    try {
+      frames.emplace(fp.getFrame(), fp);
+    } catch (const TException &) {
+      // A number too large for a frame id: not a frame of ours.
+    }
+  }
+
+  if (type.compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0) {
+    const QRegularExpression glued("^" + QRegularExpression::escape(name) +
+                                   "(\\d{4})([a-zA-Z]?)\\." + QRegularExpression::escape(type) +
+                                   "$");
+    for (const QString &entry : names) {
+      const QRegularExpressionMatch m = glued.match(entry);
+      if (!m.hasMatch()) continue;
+      frames.emplace(TFrameId(m.captured(1).toInt(), m.captured(2)), folder + TFilePath(entry));
+    }
+  }
+  return frames;
+}
+
+void RasterLevelReader::scan() {
+  // Called with the mutex held.
+  if (m_scanned) return;
+  if (isLevelPath(getFilePath())) m_files = listFrames(getFilePath());
+  m_scanned = true;
+}
+
+TLevelP RasterLevelReader::loadInfo() {
+  const TFilePath &path = getFilePath();
+  TLevelP level;
+  level->setName(path.getName());
+  if (!isLevelPath(path)) {
+    if (!QFileInfo(path.getQString()).isFile())
+      throw TImageException(path, "the file does not exist");
+    level->setFrame(TFrameId(TFrameId::NO_FRAME), TImageP());
+    return level;
+  }
+  QMutexLocker guard(&m_mutex);
+  m_scanned = false;
+  scan();
+  for (const auto &frame : m_files) level->setFrame(frame.first, TImageP());
+  return level;
+}
+
+TSmartPointerT<TImageReader> RasterLevelReader::getFrameReader(const TFrameId &fid) {
+  TFilePath file;
+  {
+    QMutexLocker guard(&m_mutex);
+    scan();
+    auto it = m_files.find(fid);
+    if (it != m_files.end()) file = it->second;
+  }
+  if (file.isEmpty()) {
+    if (fid.isEmptyFrame() || fid.isStopFrame()) return TSmartPointerT<TImageReader>();
+    // A single picture is its own frame, even when its name holds a number.
+    const bool single = fid.isNoFrame() && !isLevelPath(getFilePath());
+    file              = single ? getFilePath() : getFilePath().withFrame(fid);
+  }
+  if (!QFileInfo(file.getQString()).isFile()) return TSmartPointerT<TImageReader>();
+  return TSmartPointerT<TImageReader>(new RasterImageReader(file));
+}

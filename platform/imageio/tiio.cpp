@@ -1,0 +1,57 @@
+#include "tiio.h"
+
+#include "kravorasterformats.h"
+#include "palettelevelreader.h"
+#include "plilevelreader.h"
+#include "plilevelwriter.h"
+#include "rastercodec.h"
+#include "rasterimagewriter.h"
+#include "rasterlevelreader.h"
+#include "sequencelevelwriter.h"
+#include "svgimagewriter.h"
+#include "tlevelio.h"
+
+namespace {
+
+TImageWriter *makeRasterImageWriter(const TFilePath &path) { return new RasterImageWriter(path); }
+TImageWriter *makeSvgImageWriter(const TFilePath &path) { return new SvgImageWriter(path); }
+
+}  // namespace
+
+void Tiio::defineStd() {
+  for (const std::string &ext : RasterCodec::extensions()) {
+    defineLevelReader(ext, [](const TFilePath &path) { return new RasterLevelReader(path); });
+    defineLevelWriter(ext, [](const TFilePath &path, TPropertyGroup *properties) {
+      return new SequenceLevelWriter(path, properties, makeRasterImageWriter);
+    });
+    // Listed by Tiio::Writer instead.
+    defineImageWriter(ext, makeRasterImageWriter, false);
+  }
+  defineImageWriter("svg", makeSvgImageWriter);
+  defineLevelWriter("svg", [](const TFilePath &path, TPropertyGroup *properties) {
+    return new SequenceLevelWriter(path, properties, makeSvgImageWriter);
+  });
+}
+
+TPropertyGroup *Tiio::makeWriterProperties(const std::string &extension) {
+  return RasterCodec::makeProperties(extension);
+}
+
+void Tiio::updateFileWritersPropertiesTranslation() {}
+
+void Tiio::Writer::getSupportedFormats(QStringList &formats, bool) {
+  for (const std::string &ext : RasterCodec::extensions())
+    formats.append(QString::fromStdString(ext));
+}
+
+void initImageIo(bool) {
+  Tiio::defineStd();
+  Tiio::defineLevelReader("pli", [](const TFilePath &path) { return new PliLevelReader(path); });
+  Tiio::defineLevelWriter("pli", [](const TFilePath &path, TPropertyGroup *properties) {
+    return new PliLevelWriter(path, properties);
+  });
+  for (const char *ext : {"qsd", "plt"})
+    Tiio::defineLevelReader(ext,
+                            [](const TFilePath &path) { return new PaletteLevelReader(path); });
+  registerKravoRasterFormats();
+}

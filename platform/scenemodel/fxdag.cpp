@@ -1,0 +1,70 @@
+#include "fxdag.h"
+
+#include "tcolumnfx.h"
+
+#include <algorithm>
+#include <set>
+
+FxDag::FxDag() : m_xsheetFx(new TXsheetFx()) {
+  m_xsheetFx->addRef();
+  assignUniqueId(m_xsheetFx, "xsheetFx");
+  addOutputFx();
+}
+
+FxDag::~FxDag() {
+  m_internalFxs.clear();
+  m_terminalFxs.clear();
+  for (TOutputFx *fx : m_outputFxs) fx->release();
+  m_xsheetFx->release();
+}
+
+TOutputFx *FxDag::getOutputFx(int index) const {
+  if (index < 0 || index >= int(m_outputFxs.size())) return nullptr;
+  return m_outputFxs[index];
+}
+
+TOutputFx *FxDag::getCurrentOutputFx() const {
+  return m_outputFxs.empty() ? nullptr : m_outputFxs.front();
+}
+
+void FxDag::setCurrentOutputFx(TOutputFx *fx) {
+  auto it = std::find(m_outputFxs.begin(), m_outputFxs.end(), fx);
+  if (it != m_outputFxs.end()) std::rotate(m_outputFxs.begin(), it, it + 1);
+}
+
+TOutputFx *FxDag::addOutputFx(TOutputFx *fx) {
+  if (!fx) {
+    fx = new TOutputFx();
+    fx->getInputPort().setFx(m_xsheetFx);
+  } else if (std::find(m_outputFxs.begin(), m_outputFxs.end(), fx) != m_outputFxs.end())
+    return fx;
+  fx->addRef();
+  if (fx->getFxId().empty()) assignUniqueId(fx, "outputFx");
+  m_outputFxs.push_back(fx);
+  return fx;
+}
+
+void FxDag::removeOutputFx(TOutputFx *fx) {
+  auto it = std::find(m_outputFxs.begin(), m_outputFxs.end(), fx);
+  if (it == m_outputFxs.end() || m_outputFxs.size() <= 1) return;
+  m_outputFxs.erase(it);
+  fx->release();
+}
+
+void FxDag::getFxs(std::vector<TFx *> &fxs) const {
+  fxs.clear();
+  std::set<TFx *> seen;
+  auto add = [&](TFx *fx) {
+    if (fx && seen.insert(fx).second) fxs.push_back(fx);
+  };
+  for (int i = 0; i < m_internalFxs.getFxCount(); ++i) add(m_internalFxs.getFx(i));
+  for (int i = 0; i < m_terminalFxs.getFxCount(); ++i) add(m_terminalFxs.getFx(i));
+  add(m_xsheetFx);
+  for (TOutputFx *fx : m_outputFxs) add(fx);
+}
+
+void FxDag::assignUniqueId(TFx *fx, const std::string &type) {
+  if (!fx) return;
+  std::string id = type + std::to_string(++m_typeCount[type]);
+  fx->setFxId(std::wstring(id.begin(), id.end()));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The fx graph of one xsheet: the xsheet node that composes what is connected
+// to it (the terminal fxs), the output nodes (the first one current), and the
+// internal fxs the user added.
+
+#include "tfx.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TXsheetFx;
+class TOutputFx;
+
+class FxDag {
+  TXsheetFx *m_xsheetFx;                 // one reference
+  std::vector<TOutputFx *> m_outputFxs;  // one reference each
+  TFxSet m_terminalFxs;
+  TFxSet m_internalFxs;
+  std::map<std::string, int> m_typeCount;
+  int m_groupIdCount     = 0;
+  int m_dagGridDimension = 0;
+
+public:
+  FxDag();
+  ~FxDag();
+
+  FxDag(const FxDag &)            = delete;
+  FxDag &operator=(const FxDag &) = delete;
+
+  TXsheetFx *getXsheetFx() const { return m_xsheetFx; }
+
+  int getOutputFxCount() const { return int(m_outputFxs.size()); }
+  TOutputFx *getOutputFx(int index) const;
+  TOutputFx *getCurrentOutputFx() const;
+  void setCurrentOutputFx(TOutputFx *fx);
+  // Adds the given output, or a new one showing the xsheet; an output
+  // already there stays where it is.
+  TOutputFx *addOutputFx(TOutputFx *fx = nullptr);
+  // Removing an fx that is not an output, or the last output, does nothing.
+  void removeOutputFx(TOutputFx *fx);
+
+  // The inputs of the xsheet node.
+  TFxSet *getTerminalFxs() { return &m_terminalFxs; }
+  const TFxSet *getTerminalFxs() const { return &m_terminalFxs; }
+  void addToXsheet(TFx *fx) { m_terminalFxs.addFx(fx); }
+  void removeFromXsheet(TFx *fx) { m_terminalFxs.removeFx(fx); }
+
+  // Fxs added by the user (not column, xsheet or output fxs).
+  TFxSet *getInternalFxs() { return &m_internalFxs; }
+  const TFxSet *getInternalFxs() const { return &m_internalFxs; }
+
+  // Every fx the dag holds: internal, terminal, the xsheet and the outputs.
+  void getFxs(std::vector<TFx *> &fxs) const;
+
+  // Gives the fx the id "<type><n>", n counting from 1 per type.
+  void assignUniqueId(TFx *fx, const std::string &type = "fx");
+  int getNewGroupId() { return ++m_groupIdCount; }
+  int getDagGridDimension() const { return m_dagGridDimension; }
+  void setDagGridDimension(int d) { m_dagGridDimension = d; }
+};

@@ -1,0 +1,565 @@
+#include "kravoscene.h"
+
+#include "childstack.h"
+#include "kravofolder.h"
+#include "namebuilder.h"
+#include "preferences.h"
+#include "scenefile.h"
+#include "scenepathcoding.h"
+#include "tcamera.h"
+#include "tenv.h"
+#include "texception.h"
+#include "tfilestatus.h"
+#include "tlevelset.h"
+#include "toutputproperties.h"
+#include "tproject.h"
+#include "tsceneproperties.h"
+#include "tstageobjecttree.h"
+#include "tsystem.h"
+#include "txsheet.h"
+#include "txshchildlevel.h"
+#include "txshleveltypes.h"
+#include "txshpalettelevel.h"
+#include "txshsimplelevel.h"
+#include "txshsoundlevel.h"
+#include "txshsoundtextlevel.h"
+
+#include <QAtomicInt>
+#include <QDir>
+
+#include <set>
+
+namespace {
+
+// The folders whose levels go to a sub-folder named after the scene when the
+// project asks for it.
+bool takesSceneSubFolder(const std::string &folderName) {
+  return folderName == "drawings" || folderName == "extras" || folderName == "inputs";
+}
+
+TFilePath cacheRoot() {
+  TFilePath root = KravoFolder::getCacheRootFolder();
+  if (root.isEmpty() && !TEnv::getStuffDir().isEmpty()) root = TEnv::getStuffDir() + "cache";
+  if (root.isEmpty()) root = TFilePath(QDir::tempPath()) + "quilbo-cache";
+  return root;
+}
+
+TFilePath newTemporaryFolder() {
+  static QAtomicInt counter;
+  const QString name = QString("untitled-%1-%2")
+                           .arg(TSystem::getProcessId())
+                           .arg(counter.fetchAndAddOrdered(1) + 1);
+  return cacheRoot() + "temp" + name;
+}
+
+int aliasPriority() {
+  return Preferences::instance()->getIntValue(PreferencesItemId::pathAliasPriority);
+}
+
+}  // namespace
+
+KravoScene::KravoScene()
+    : m_temporaryFolder(newTemporaryFolder())
+    , m_properties(new TSceneProperties())
+    , m_levelSet(new TLevelSet())
+    , m_childStack(new ChildStack(this))
+    , m_version(SceneFile::currentVersion()) {
+  m_project = TProjectManager::instance()->getCurrentProject();
+  setDefaultOutputPaths();
+}
+
+KravoScene::~KravoScene() {
+  if (m_overlayLevel) m_overlayLevel->release();
+  // The xsheets go first: their cells hold the cast's levels.
+  delete m_childStack;
+  delete m_levelSet;
+}
+
+std::wstring KravoScene::outputBaseName() const {
+  const std::wstring name = getSceneName();
+  return name.empty() ? std::wstring(L"untitled") : name;
+}
+
+void KravoScene::setDefaultOutputPaths() {
+  // A new scene renders next to itself when the scene folder alias is
+  // preferred, else into the project's outputs folder, or its extras folder
+  // for a project that has none.
+  TFilePath folder("+extras");
+  if (aliasPriority() == ScenePathCoding::SceneFolderAlias)
+    folder = TFilePath(ScenePathCoding::sceneFolderAlias);
+  else if (m_project && m_project->getFolderIndex("outputs") >= 0)
+    folder = TFilePath("+outputs");
+  const TFilePath path = (folder + TFilePath(outputBaseName())).withType("png");
+  m_properties->getOutputProperties()->setPath(path);
+  m_properties->getPreviewProperties()->setPath(path);
+}
+
+void KravoScene::clear() {
+  m_childStack->clear();
+  m_levelSet->clear();
+  loadOverlayFile(TFilePath());
+  m_scenePath            = TFilePath();
+  m_isUntitled           = true;
+  m_frameCountFromHeader = -1;
+  m_version              = SceneFile::currentVersion();
+  // Same object, fresh values: handles and dialogs keep their pointer.
+  const TSceneProperties defaults;
+  m_properties->assign(&defaults);
+  setDefaultOutputPaths();
+}
+
+TXsheet *KravoScene::getXsheet() const { return m_childStack->getXsheet(); }
+
+TXsheet *KravoScene::getTopXsheet() const { return m_childStack->getTopXsheet(); }
+
+TCamera *KravoScene::getCurrentCamera() {
+  TXsheet *xsh = getXsheet();
+  TCamera *camera = xsh ? xsh->getStageObjectTree()->getCurrentCamera() : nullptr;
+  return camera ? camera : m_properties->getCameras().front();
+}
+
+int KravoScene::getFrameCount() const {
+  const int count = getTopXsheet()->getFrameCount();
+  // A scene that only had its path set answers what its file says.
+  const bool pathOnly = count == 0 && !m_isUntitled && !m_scenePath.isEmpty() &&
+                        m_levelSet->getLevelCount() == 0;
+  if (!pathOnly) return count;
+  if (m_frameCountFromHeader < 0) {
+    try {
+      m_frameCountFromHeader = loadFrameCount(decodeFilePath(m_scenePath));
+    } catch (...) {
+      m_frameCountFromHeader = 0;
+    }
+  }
+  return m_frameCountFromHeader;
+}
+
+int KravoScene::loadFrameCount(const TFilePath &scenePath) {
+  return SceneFile::loadFrameCount(scenePath);
+}
+
+void KravoScene::setScenePath(const TFilePath &fp) {
+  const std::wstring oldBase = outputBaseName();
+  m_scenePath                = fp;
+  m_isUntitled               = false;
+  m_frameCountFromHeader     = -1;
+  // Output files named after the scene follow its new name.
+  const std::wstring newBase = outputBaseName();
+  if (newBase == oldBase) return;
+  for (TOutputProperties *op :
+       {m_properties->getOutputProperties(), m_properties->getPreviewProperties()}) {
+    const TFilePath out = op->getPath();
+    if (out.getWideName() == oldBase) op->setPath(out.withName(newBase));
+  }
+}
+
+TProject *KravoScene::getProject() const { return m_project.get(); }
+
+void KravoScene::setProject(const std::shared_ptr<TProject> &project) { m_project = project; }
+
+void KravoScene::setProject(TProject *project) {
+  if (!project) {
+    m_project.reset();
+    return;
+  }
+  if (project == m_project.get()) return;
+  std::shared_ptr<TProject> current = TProjectManager::instance()->getCurrentProject();
+  if (project == current.get())
+    m_project = current;
+  else
+    // Nobody shares ownership of it with us: keep a copy that cannot dangle.
+    m_project = std::make_shared<TProject>(*project);
+}
+
+TFilePath KravoScene::getSceneFolder() const { return sceneFolderOf(m_scenePath, m_isUntitled); }
+
+TFilePath KravoScene::sceneFolderOf(const TFilePath &path, bool untitled) const {
+  if (untitled || path.isEmpty()) return m_temporaryFolder;
+  TFilePath scenePath = path;
+  // A scene path may itself be coded ("+scenes/shot.zmr").
+  if (ScenePathCoding::isProjectAlias(scenePath) && m_project)
+    scenePath = m_project->decode(scenePath);
+  return scenePath.getParentDir();
+}
+
+ScenePathCoding::Folders KravoScene::codingFolders() const {
+  return codingFolders(m_scenePath, m_isUntitled);
+}
+
+ScenePathCoding::Folders KravoScene::codingFolders(const TFilePath &scenePath,
+                                                   bool untitled) const {
+  ScenePathCoding::Folders folders;
+  folders.sceneFolder = sceneFolderOf(scenePath, untitled);
+  if (!m_project) return folders;
+
+  const bool subScene = m_project->getUseSubScenePath();
+  std::wstring sceneName = scenePath.getWideName();
+  if (sceneName.empty()) sceneName = L"untitled";
+
+  for (int i = 0; i < m_project->getFolderCount(); ++i) {
+    const std::string name = m_project->getFolderName(i);
+    TFilePath folder       = m_project->getFolder(i, true);
+    if (!folder.isAbsolute()) {
+      // Scene variables only the scene can resolve.
+      const TFilePath stored = m_project->getFolder(i, false);
+      if (!ScenePathCoding::isSceneFolderAlias(stored)) continue;
+      folder = ScenePathCoding::decode(stored, folders);
+      if (!folder.isAbsolute()) continue;
+    }
+    if (subScene && takesSceneSubFolder(name)) folder = folder + TFilePath(sceneName);
+    folders.projectFolders.emplace_back(::to_wstring(name), folder);
+  }
+  return folders;
+}
+
+TFilePath KravoScene::decodeFilePath(const TFilePath &path) const {
+  return ScenePathCoding::decode(path, codingFolders());
+}
+
+TFilePath KravoScene::codeFilePath(const TFilePath &path) const {
+  return ScenePathCoding::code(path, codingFolders(), aliasPriority());
+}
+
+bool KravoScene::isExternPath(const TFilePath &path) const {
+  const ScenePathCoding::Folders folders = codingFolders();
+  return !ScenePathCoding::isInProjectFolder(ScenePathCoding::decode(path, folders), folders);
+}
+
+namespace {
+
+// The level kind a file will become, by its extension.
+int levelTypeOfFile(const TFilePath &path) {
+  const std::string ext = toLower(path.getUndottedType());
+  if (ext == "pli") return PLI_XSHLEVEL;
+  if (ext == "wbn" || ext == "kvx" || ext == "kvu") return KVX_XSHLEVEL;
+  if (ext == "kvh") return KVH_XSHLEVEL;
+  if (ext == "mesh") return MESH_XSHLEVEL;
+  if (ext == "qsd" || ext == "plt") return PLT_XSHLEVEL;
+  if (ext == "wav" || ext == "aiff" || ext == "aif" || ext == "mp3" || ext == "ogg" ||
+      ext == "flac")
+    return SND_XSHLEVEL;
+  return OVL_XSHLEVEL;
+}
+
+}  // namespace
+
+TFilePath KravoScene::getImportedLevelPath(const TFilePath &path) const {
+  const TFilePath name = path.withoutParentDir();
+  switch (levelTypeOfFile(path)) {
+  case PLI_XSHLEVEL:
+  case KVX_XSHLEVEL:
+  case KVH_XSHLEVEL:
+  case MESH_XSHLEVEL:
+    return TFilePath("+drawings") + name;
+  case PLT_XSHLEVEL:
+    return TFilePath("+palettes") + name;
+  default:
+    return TFilePath("+extras") + name;
+  }
+}
+
+TFilePath KravoScene::getIconPath(const TFilePath &scenePath) {
+  return scenePath.getParentDir() + "scene_icons" +
+         TFilePath(scenePath.getWideName()).withType("png");
+}
+
+TXshSimpleLevel *KravoScene::getOverlayLevel() const { return m_overlayLevel; }
+
+void KravoScene::loadOverlayFile(const TFilePath &path) {
+  if (m_overlayLevel) m_overlayLevel->release();
+  m_overlayLevel = nullptr;
+  if (path.isEmpty()) return;
+  m_overlayLevel = new TXshSimpleLevel(path.getWideName());
+  m_overlayLevel->addRef();
+  const int type = levelTypeOfFile(path);
+  m_overlayLevel->setType(type == PLI_XSHLEVEL || type == KVX_XSHLEVEL ? type : OVL_XSHLEVEL);
+  m_overlayLevel->setScene(this);
+  m_overlayLevel->setPath(path);
+}
+
+void KravoScene::setOverlayOpacity(int opacity) { m_properties->setOverlayOpacity(opacity); }
+
+TFilePath KravoScene::getDefaultLevelPath(int levelType, const std::wstring &levelName) const {
+  std::string folder = "+drawings", ext;
+  switch (levelType) {
+  case PLI_XSHLEVEL:
+    ext = "pli";
+    break;
+  case KVX_XSHLEVEL:
+    ext = "wbn";
+    break;
+  case OVL_XSHLEVEL:
+  case KVH_XSHLEVEL:
+    ext = "png";
+    break;
+  case MESH_XSHLEVEL:
+    ext = "mesh";
+    break;
+  case PLT_XSHLEVEL:
+    folder = "+palettes";
+    ext    = "qsd";
+    break;
+  case SND_XSHLEVEL:
+    folder = "+extras";
+    ext    = "wav";
+    break;
+  default:
+    ext = "pli";
+    break;
+  }
+  TFilePath path = TFilePath(folder) + TFilePath(levelName).withType(ext);
+  // Raster images are numbered sequences.
+  if (levelType == OVL_XSHLEVEL || levelType == KVH_XSHLEVEL) path = path.withFrame();
+  return path;
+}
+
+std::wstring KravoScene::getLevelNameWithoutSceneNumber(const std::wstring &orgName) const {
+  if (!Preferences::instance()->getBoolValue(
+          PreferencesItemId::removeSceneNumberFromLoadedLevelName))
+    return orgName;
+  const std::wstring sceneName = getSceneName();
+  // An unnamed scene has no number to remove.
+  if (orgName.size() <= 6 || sceneName.empty()) return orgName;
+  const std::wstring prefix = sceneName.substr(0, 5);
+  const size_t underscore   = orgName.find(L'_');
+  if (orgName.compare(0, prefix.size(), prefix) != 0 || underscore == std::wstring::npos)
+    return orgName;
+  return orgName.substr(underscore + 1);
+}
+
+void KravoScene::updateSoundColumnFrameRate() {
+  const double fps = m_properties->getOutputProperties()->getFrameRate();
+  for (int i = 0; i < m_levelSet->getLevelCount(); ++i)
+    if (TXshSoundLevel *sl = m_levelSet->getLevel(i)->getSoundLevel()) sl->setFrameRate(fps);
+}
+
+namespace {
+
+bool isSimpleLevelType(int type) {
+  return type == PLI_XSHLEVEL || type == KVX_XSHLEVEL || type == OVL_XSHLEVEL ||
+         type == KVH_XSHLEVEL || type == MESH_XSHLEVEL;
+}
+
+bool hasFile(int type) { return isSimpleLevelType(type) || type == PLT_XSHLEVEL; }
+
+// A level name becomes a file name: it must not lead out of the folder.
+bool isPlainName(const std::wstring &name) {
+  return name.find_first_of(L"/\\") == std::wstring::npos && name != L"." && name != L"..";
+}
+
+}  // namespace
+
+TXshLevel *KravoScene::createNewLevel(int type, const std::wstring &levelName,
+                                      const TDimension &res, double dpi,
+                                      const TFilePath &levelPath) {
+  TXshLevelP level;
+  TXshSimpleLevel *sl = nullptr;
+  if (isSimpleLevelType(type))
+    level = sl = new TXshSimpleLevel();
+  else if (type == CHILD_XSHLEVEL)
+    level = new TXshChildLevel();
+  else if (type == PLT_XSHLEVEL)
+    level = new TXshPaletteLevel();
+  else if (type == SND_TXT_XSHLEVEL)
+    level = new TXshSoundTextLevel();
+  else
+    return nullptr;
+
+  // A taken name gets a variant; with no name the scene picks one whose
+  // default file does not exist yet either.
+  std::unique_ptr<NameBuilder> names(NameBuilder::getBuilder(levelName));
+  std::wstring name;
+  for (int tries = 0; tries < 100000; ++tries) {
+    name = names->getNext();
+    if (name.empty() || m_levelSet->getLevel(name)) continue;
+    if (levelName.empty() && levelPath.isEmpty() && hasFile(type) &&
+        TSystem::doesExistFileOrLevel(decodeFilePath(getDefaultLevelPath(type, name))))
+      continue;
+    break;
+  }
+  if (name.empty() || m_levelSet->getLevel(name)) return nullptr;
+  if (levelPath.isEmpty() && !isPlainName(name)) return nullptr;
+
+  level->setType(type);
+  level->setName(name);
+  level->setScene(this);
+
+  const TFilePath path = levelPath.isEmpty() ? getDefaultLevelPath(type, name) : levelPath;
+  if (sl) {
+    sl->setPath(path);
+    const TCamera *camera = getCurrentCamera();
+    const double levelDpi = dpi > 0 ? dpi : camera->getDpi().x;
+    const TDimension levelRes =
+        (res.lx > 0 && res.ly > 0) ? res : camera->getRes();
+    LevelProperties *lp = sl->getProperties();
+    lp->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    lp->setDpi(levelDpi);
+    lp->setImageDpi(TPointD(levelDpi, levelDpi));
+    lp->setImageRes(levelRes);
+    if (type == KVX_XSHLEVEL)
+      lp->setSubsampling(m_properties->getWbnSubsampling());
+    else if (type == OVL_XSHLEVEL || type == KVH_XSHLEVEL)
+      lp->setSubsampling(m_properties->getFullcolorSubsampling());
+    lp->setDirtyFlag(true);
+  } else if (TXshPaletteLevel *pl = level->getPaletteLevel()) {
+    pl->setPath(path);
+  }
+
+  if (!m_levelSet->insertLevel(level.getPointer())) return nullptr;
+  return level.getPointer();
+}
+
+// Reading and writing the scene file --------------------------------------
+
+namespace {
+
+// A scene path given in the current project's alias form, made real.
+TFilePath realScenePath(const TFilePath &path) {
+  if (ScenePathCoding::isProjectAlias(path))
+    return TProjectManager::instance()->getCurrentProject()->decode(path);
+  return path;
+}
+
+// The cast and every level the sheets show from outside it.
+std::vector<TXshLevel *> allLevels(const KravoScene &scene) {
+  std::vector<TXshLevel *> levels;
+  scene.getLevelSet()->listLevels(levels);
+  std::set<TXshLevel *> used;
+  scene.getTopXsheet()->getUsedLevels(used);
+  const std::set<TXshLevel *> inCast(levels.begin(), levels.end());
+  for (TXshLevel *level : used)
+    if (!inCast.count(level)) levels.push_back(level);
+  return levels;
+}
+
+}  // namespace
+
+void KravoScene::load(const TFilePath &path, bool withProgressDialog) {
+  Q_UNUSED(withProgressDialog);
+  read(path, ReadMode::Everything);
+}
+
+void KravoScene::loadNoResources(const TFilePath &path) { read(path, ReadMode::NoResources); }
+
+void KravoScene::loadZmrFile(const TFilePath &path) { read(path, ReadMode::KeepProject); }
+
+void KravoScene::read(const TFilePath &path, ReadMode mode) {
+  const TFilePath real = realScenePath(path);
+  std::shared_ptr<TProject> keptProject = m_project;
+  clear();
+  m_scenePath  = path;
+  m_isUntitled = false;
+
+  SceneFile::Info info;
+  std::wstring readError;
+  try {
+    SceneFile::load(*this, real, info);
+  } catch (const TException &e) {
+    readError = e.getMessage();
+  }
+  // What was read stays, with its version, project and frame tables, even
+  // when the file broke off.
+  if (info.version != VersionNumber(0, 0)) m_version = info.version;
+  m_frameCountFromHeader = info.frameCount;
+
+  if (mode == ReadMode::KeepProject)
+    m_project = keptProject;
+  else {
+    std::shared_ptr<TProject> project = TProjectManager::instance()->loadSceneProject(real);
+    if (!project && !info.projectPath.isEmpty() &&
+        TFileStatus(info.projectPath).doesExist()) {
+      try {
+        auto linked = std::make_shared<TProject>();
+        linked->load(info.projectPath);
+        project = linked;
+      } catch (const TException &) {
+      }
+    }
+    m_project = project ? project : std::make_shared<TProject>();
+  }
+
+  std::wstring levelErrors;
+  if (mode != ReadMode::NoResources) levelErrors = loadLevelResources();
+  updateSoundColumnFrameRate();
+
+  if (!readError.empty())
+    throw TException(levelErrors.empty() ? readError : readError + L"\n" + levelErrors);
+  if (!levelErrors.empty()) throw TException(levelErrors);
+}
+
+std::wstring KravoScene::loadLevelResources() {
+  std::wstring errors;
+  auto report = [&errors](TXshLevel *level, const std::wstring &message) {
+    if (!errors.empty()) errors += L"\n";
+    errors += L"The level " + level->getName() + L" could not be read: " + message;
+  };
+  for (TXshLevel *level : allLevels(*this)) {
+    try {
+      if (TXshSimpleLevel *sl = level->getSimpleLevel())
+        sl->load();
+      else if (TXshSoundLevel *sound = level->getSoundLevel())
+        sound->loadSoundTrack();
+    } catch (const TException &e) {
+      report(level, e.getMessage());
+    } catch (const std::exception &e) {
+      report(level, QString::fromLocal8Bit(e.what()).toStdWString());
+    }
+  }
+  return errors;
+}
+
+void KravoScene::save(const TFilePath &path, TXsheet *xsheet) {
+  TXsheet *top       = getTopXsheet();
+  const bool whole   = !xsheet || xsheet == top;
+  const TFilePath real = realScenePath(path);
+
+  // Paths are decoded where the scene is now and coded for where it goes; a
+  // coded path that still names the same file is kept as it is.
+  const ScenePathCoding::Folders oldFolders = codingFolders();
+  const ScenePathCoding::Folders newFolders = codingFolders(path, false);
+  const int priority                        = aliasPriority();
+  const SceneFile::PathCoder coder = [&](const TFilePath &p) {
+    if (p.isEmpty()) return p;
+    const TFilePath decoded = ScenePathCoding::decode(p, oldFolders);
+    if (!p.isAbsolute() && ScenePathCoding::decode(p, newFolders) == decoded) return p;
+    return ScenePathCoding::code(decoded, newFolders, priority);
+  };
+
+  if (!whole) {
+    SceneFile::save(*this, xsheet, real, coder);
+    return;
+  }
+
+  // The outputs named after the scene take the new name before they are
+  // written; all of it goes back when the save fails.
+  const TFilePath oldPath   = m_scenePath;
+  const bool oldUntitled    = m_isUntitled;
+  TOutputProperties *output = m_properties->getOutputProperties();
+  TOutputProperties *preview = m_properties->getPreviewProperties();
+  const TFilePath oldOutput = output->getPath(), oldPreview = preview->getPath();
+  setScenePath(path);
+  try {
+    SceneFile::save(*this, top, real, coder);
+  } catch (...) {
+    m_scenePath  = oldPath;
+    m_isUntitled = oldUntitled;
+    output->setPath(oldOutput);
+    preview->setPath(oldPreview);
+    m_frameCountFromHeader = -1;
+    throw;
+  }
+
+  // The scene in memory now says what the file says.
+  for (TXshLevel *level : allLevels(*this)) {
+    if (TXshSimpleLevel *sl = level->getSimpleLevel()) {
+      sl->setPath(coder(sl->getPath()));
+      sl->setScannedPath(coder(sl->getScannedPath()));
+    } else if (TXshPaletteLevel *pl = level->getPaletteLevel())
+      pl->setPath(coder(pl->getPath()));
+    else if (TXshSoundLevel *sound = level->getSoundLevel())
+      sound->setPath(coder(sound->getPath()));
+  }
+  m_properties->setOverlayFile(coder(m_properties->getOverlayFile()));
+  m_version              = SceneFile::currentVersion();
+  m_frameCountFromHeader = -1;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Pieces of the scene file shared by its writer and its reader: names,
+// limits, and the text forms of strings and frame ids.
+
+#include "tfilepath.h"
+#include "tstageobjectid.h"
+
+#include <QString>
+
+#include <string>
+
+namespace SceneFileFormat {
+
+extern const char *const rootTag;  // "quilboScene"
+
+// Beyond these a file is taken as damaged rather than allocated for.
+const int maxRow          = 1000000;   // rows of one column
+const qint64 maxCells     = 64000000;  // rows of every column of a file together
+const int maxColumn       = 100000;
+const int maxObjectIndex  = 100000;
+const int maxLevels       = 1000000;
+const int maxXsheetLevels = 100000;   // sub-xsheets of one file
+
+// Strings go into XML through backslash escapes for what XML cannot carry:
+// "\\" for a backslash and "\uHHHH" for control characters, noncharacters
+// and lone surrogates. Anything else stays as it is.
+QString escape(const QString &s);
+// The reverse; a backslash not followed by an escape stays.
+QString unescape(const QString &s);
+
+// A frame id as one token: number, letter, and "~" with padding and
+// separator when they are not the default ones ("12", "12a", "3~0_").
+// Letters and separators that would break the token are written %XX.
+void appendFrameId(std::string &out, const TFrameId &fid);
+// False when the token is not a frame id.
+bool parseFrameId(const QStringRef &token, TFrameId &fid);
+bool parseFrameId(const QString &token, TFrameId &fid);
+
+// Stage objects by name: "Table", "Camera1", "Peg2", "Col3" (1-based), "None".
+bool parseObjectId(const QStringRef &text, TStageObjectId &id);
+
+}  // namespace SceneFileFormat

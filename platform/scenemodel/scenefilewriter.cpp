@@ -1,0 +1,1047 @@
+#include "scenefilewriter.h"
+
+#include "boarditem.h"
+#include "cleanupparameters.h"
+#include "fxdag.h"
+#include "kravoscene.h"
+#include "navigationtags.h"
+#include "scenefileformat.h"
+#include "tcamera.h"
+#include "tcolumnfx.h"
+#include "texception.h"
+#include "tlevelset.h"
+#include "toutputproperties.h"
+#include "tproject.h"
+#include "tproperty.h"
+#include "trendersettings.h"
+#include "tsceneproperties.h"
+#include "tstageobject.h"
+#include "tstageobjectspline.h"
+#include "tstageobjecttree.h"
+#include "tsystem.h"
+#include "txsheet.h"
+#include "txshcellcolumn.h"
+#include "txshchildlevel.h"
+#include "txshfoldercolumn.h"
+#include "txshnoteset.h"
+#include "txshpalettelevel.h"
+#include "txshsimplelevel.h"
+#include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
+#include "txshsoundtextlevel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <set>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace SceneFileFormat;
+
+namespace {
+
+SceneFile::WriteHook &writeHook() {
+  static SceneFile::WriteHook hook;
+  return hook;
+}
+
+void appendXmlEscaped(std::string &out, const char *s, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const char c = s[i];
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '"': out += "&quot;"; break;
+    // Parsers fold these into blanks inside attributes and "\r\n" into "\n".
+    case '\t': out += "&#9;"; break;
+    case '\n': out += "&#10;"; break;
+    case '\r': out += "&#13;"; break;
+    default: out += c;
+    }
+  }
+}
+
+void appendNumber(std::string &out, double v) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof(buf), v);
+  out.append(buf, res.ptr);
+}
+
+void appendNumber(std::string &out, int v) {
+  char buf[16];
+  const auto res = std::to_chars(buf, buf + sizeof(buf), v);
+  out.append(buf, res.ptr);
+}
+
+std::string numbers(std::initializer_list<double> values) {
+  std::string s;
+  for (double v : values) {
+    if (!s.empty()) s += ' ';
+    appendNumber(s, v);
+  }
+  return s;
+}
+
+std::string integers(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) {
+    if (!s.empty()) s += ' ';
+    appendNumber(s, v);
+  }
+  return s;
+}
+
+std::string fidToken(const TFrameId &fid) {
+  std::string s;
+  appendFrameId(s, fid);
+  return s;
+}
+
+std::string colorText(const TPixel32 &c) { return integers({c.r, c.g, c.b, c.m}); }
+
+std::string qcolorText(const QColor &c) {
+  return integers({c.red(), c.green(), c.blue(), c.alpha()});
+}
+
+std::string pathText(const TFilePath &p) { return escape(p.getQString()).toStdString(); }
+
+const char *const channelNames[TStageObject::T_ChannelCount] = {
+    "angle", "x", "y", "z", "so", "scalex", "scaley", "scale", "path", "shearx", "sheary"};
+
+std::string objectRef(const TStageObjectId &id) { return id.toString(); }
+
+double channelDefault(int channel) {
+  return channel == TStageObject::T_ScaleX || channel == TStageObject::T_ScaleY ||
+                 channel == TStageObject::T_Scale
+             ? 1
+             : 0;
+}
+
+}  // namespace
+
+// The XML text, kept in a buffer and written to the file in large pieces.
+class SceneFileWriter::Out {
+  QFile &m_file;
+  TFilePath m_path;
+  std::string m_buf;
+  std::vector<const char *> m_stack;
+  bool m_startOpen = false;  // "<tag ..." written, its ">" not yet
+  bool m_hasText   = false;  // the open element holds text, not children
+
+  void closeStart() {
+    if (!m_startOpen) return;
+    m_buf += '>';
+    m_startOpen = false;
+  }
+  void newLine(size_t depth) {
+    m_buf += '\n';
+    m_buf.append(2 * depth, ' ');
+  }
+
+public:
+  Out(QFile &file, const TFilePath &path) : m_file(file), m_path(path) {
+    m_buf.reserve(1 << 21);
+    m_buf += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  }
+
+  void start(const char *tag) {
+    closeStart();
+    newLine(m_stack.size());
+    m_buf += '<';
+    m_buf += tag;
+    m_stack.push_back(tag);
+    m_startOpen = true;
+    m_hasText   = false;
+  }
+  void end() {
+    const char *tag = m_stack.back();
+    m_stack.pop_back();
+    if (m_startOpen) {
+      m_buf += "/>";
+      m_startOpen = false;
+    } else {
+      if (!m_hasText) newLine(m_stack.size());
+      m_buf += "</";
+      m_buf += tag;
+      m_buf += '>';
+    }
+    m_hasText = false;
+    if (m_buf.size() > (1u << 20)) flush();
+  }
+
+  // Values already in their file form (numbers, tokens).
+  void raw(const char *name, const std::string &value) {
+    m_buf += ' ';
+    m_buf += name;
+    m_buf += "=\"";
+    appendXmlEscaped(m_buf, value.data(), value.size());
+    m_buf += '"';
+  }
+  void attr(const char *name, const QString &value) {
+    const QByteArray bytes = escape(value).toUtf8();
+    m_buf += ' ';
+    m_buf += name;
+    m_buf += "=\"";
+    appendXmlEscaped(m_buf, bytes.constData(), size_t(bytes.size()));
+    m_buf += '"';
+  }
+  void attr(const char *name, const std::wstring &value) {
+    attr(name, QString::fromStdWString(value));
+  }
+  void attr(const char *name, const TFilePath &value) { raw(name, pathText(value)); }
+  void attr(const char *name, int value) {
+    m_buf += ' ';
+    m_buf += name;
+    m_buf += "=\"";
+    appendNumber(m_buf, value);
+    m_buf += '"';
+  }
+  void attr(const char *name, double value) {
+    m_buf += ' ';
+    m_buf += name;
+    m_buf += "=\"";
+    appendNumber(m_buf, value);
+    m_buf += '"';
+  }
+  void attr(const char *name, bool value) { raw(name, value ? "1" : "0"); }
+
+  void text(const QString &value) {
+    closeStart();
+    const QByteArray bytes = escape(value).toUtf8();
+    appendXmlEscaped(m_buf, bytes.constData(), size_t(bytes.size()));
+    m_hasText = true;
+  }
+  // Text made of lines of tokens, each on its own indented line.
+  void beginLines() { closeStart(); }
+  std::string &line() {
+    newLine(m_stack.size());
+    return m_buf;
+  }
+
+  void flush() {
+    if (m_buf.empty()) return;
+    if (m_file.write(m_buf.data(), qint64(m_buf.size())) != qint64(m_buf.size())) {
+      const QString reason = m_file.errorString();
+      m_file.close();
+      m_file.remove();
+      throw TSystemException(m_path, L"The file could not be written: " + reason.toStdWString());
+    }
+    m_buf.clear();
+  }
+};
+
+SceneFileWriter::SceneFileWriter(const KravoScene &scene, TXsheet *top,
+                                 const SceneFile::PathCoder &coder, VersionNumber version)
+    : m_scene(scene), m_top(top), m_coder(coder), m_version(version) {}
+
+SceneFileWriter::~SceneFileWriter() = default;
+
+void SceneFileWriter::setHook(SceneFile::WriteHook hook) { writeHook() = std::move(hook); }
+
+void SceneFileWriter::hook(const char *part) {
+  if (writeHook()) writeHook()(part);
+}
+
+void SceneFileWriter::collectLevels() {
+  // The cast first, in its order; then what the sheets show from outside it.
+  std::set<TXshLevel *> used;
+  m_top->getUsedLevels(used);
+  const bool wholeScene = m_top == m_scene.getTopXsheet();
+  TLevelSet *cast       = m_scene.getLevelSet();
+  std::set<TXshLevel *> taken;
+  for (int i = 0; i < cast->getLevelCount(); ++i) {
+    TXshLevel *level = cast->getLevel(i);
+    if (!wholeScene && !used.count(level)) continue;
+    m_levelIds[level] = int(m_levels.size());
+    m_levels.push_back(level);
+    m_inCast.push_back(true);
+    taken.insert(level);
+  }
+  // Sorted by name so that the ids do not depend on addresses.
+  std::vector<TXshLevel *> others;
+  for (TXshLevel *level : used)
+    if (!taken.count(level) && level->getType() != ZERARYFX_XSHLEVEL) others.push_back(level);
+  std::stable_sort(others.begin(), others.end(), [](TXshLevel *a, TXshLevel *b) {
+    return a->getName() < b->getName();
+  });
+  for (TXshLevel *level : others) {
+    m_levelIds[level] = int(m_levels.size());
+    m_levels.push_back(level);
+    m_inCast.push_back(false);
+  }
+}
+
+void SceneFileWriter::write(const TFilePath &path) {
+  const TFilePath folder = path.getParentDir();
+  const QFileInfo folderInfo(folder.getQString());
+  if (!folderInfo.isDir()) {
+    try {
+      TSystem::mkDir(folder);
+    } catch (const TException &e) {
+      throw TSystemException(path, L"The folder " + folder.getWideString() +
+                                       L" cannot be created: " + e.getMessage());
+    }
+  }
+
+  QFile file(path.getQString() + ".tmp");
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw TSystemException(path, L"The file cannot be written: " +
+                                     file.errorString().toStdWString());
+  // An exception from here on leaves the ".tmp" as the mark of an
+  // interrupted save; the scene file itself is only ever replaced whole.
+  m_out.reset(new Out(file, path));
+  Out &o = *m_out;
+
+  collectLevels();
+
+  o.start(rootTag);
+  o.raw("version", std::to_string(m_version.first) + "." + std::to_string(m_version.second));
+  o.start("header");
+  o.attr("frameCount", m_top->getFrameCount());
+  o.attr("generator", QCoreApplication::applicationName().isEmpty()
+                          ? QString("Quilbo")
+                          : QCoreApplication::applicationName());
+  o.end();
+  hook("header");
+
+  if (TProject *project = m_scene.getProject()) {
+    if (!project->getProjectPath().isEmpty()) {
+      o.start("project");
+      o.attr("path", project->getProjectPath());
+      o.end();
+    }
+  }
+
+  writeProperties();
+  hook("properties");
+  writeCast();
+  hook("cast");
+
+  // Sub-xsheets first: a reader meets every level before the sheets showing it.
+  for (size_t id = 0; id < m_levels.size(); ++id)
+    if (TXshChildLevel *child = m_levels[id]->getChildLevel())
+      writeXsheet(child->getXsheet(), int(id));
+  writeXsheet(m_top, -1);
+
+  o.end();
+  o.line();
+  o.flush();
+
+  bool ok = file.flush();
+#ifdef Q_OS_UNIX
+  ok = ok && ::fsync(file.handle()) == 0;
+#endif
+  const QString reason = file.errorString();
+  file.close();
+  if (!ok || file.error() != QFileDevice::NoError) {
+    file.remove();
+    throw TSystemException(path, L"The file could not be written: " + reason.toStdWString());
+  }
+  m_out.reset();
+  TSystem::renameFile(path, TFilePath(file.fileName()), true);
+}
+
+namespace {
+
+typedef SceneFileWriter::Out Out;
+
+void writeCamera(Out &o, const TCamera &camera) {
+  o.start("camera");
+  o.raw("size", numbers({camera.getSize().lx, camera.getSize().ly}));
+  o.raw("res", integers({camera.getRes().lx, camera.getRes().ly}));
+  o.attr("xPrevalence", camera.isXPrevalence());
+  const TRect r = camera.getInterestRect();
+  o.raw("interestRect", integers({r.x0, r.y0, r.x1, r.y1}));
+  o.end();
+}
+
+// One "property" element per option of a file format.
+class PropertyWriter final : public TProperty::Visitor {
+  Out &m_o;
+
+  void begin(TProperty *p, const char *kind) {
+    m_o.start("property");
+    m_o.attr("name", QString::fromStdString(p->getName()));
+    m_o.raw("kind", kind);
+  }
+
+public:
+  explicit PropertyWriter(Out &o) : m_o(o) {}
+
+  void visit(TDoubleProperty *p) override {
+    begin(p, "double");
+    m_o.attr("value", p->getValue());
+    m_o.raw("range", numbers({p->getRange().first, p->getRange().second}));
+    m_o.attr("limited", p->isMaxRangeLimited());
+    m_o.end();
+  }
+  void visit(TIntProperty *p) override {
+    begin(p, "int");
+    m_o.attr("value", p->getValue());
+    m_o.raw("range", integers({p->getRange().first, p->getRange().second}));
+    m_o.attr("limited", p->isMaxRangeLimited());
+    m_o.end();
+  }
+  void visit(TBoolProperty *p) override {
+    begin(p, "bool");
+    m_o.attr("value", p->getValue());
+    m_o.end();
+  }
+  void visit(TStringProperty *p) override {
+    begin(p, "string");
+    m_o.attr("value", p->getValue());
+    m_o.end();
+  }
+  void visit(TEnumProperty *p) override {
+    begin(p, "enum");
+    m_o.attr("value", p->getValue());
+    for (const std::wstring &item : p->getRange()) {
+      m_o.start("item");
+      m_o.attr("value", item);
+      m_o.end();
+    }
+    m_o.end();
+  }
+  void visit(TDoublePairProperty *p) override {
+    begin(p, "doublePair");
+    m_o.raw("value", numbers({p->getValue().first, p->getValue().second}));
+    m_o.raw("range", numbers({p->getRange().first, p->getRange().second}));
+    m_o.attr("limited", p->isMaxRangeLimited());
+    m_o.end();
+  }
+  void visit(TIntPairProperty *p) override {
+    begin(p, "intPair");
+    m_o.raw("value", integers({p->getValue().first, p->getValue().second}));
+    m_o.raw("range", integers({p->getRange().first, p->getRange().second}));
+    m_o.attr("limited", p->isMaxRangeLimited());
+    m_o.end();
+  }
+  void visit(TStyleIndexProperty *p) override {
+    begin(p, "styleIndex");
+    m_o.attr("value", p->getValue());
+    m_o.end();
+  }
+  // A pointer means nothing in another run.
+  void visit(TPointerProperty *) override {}
+  void visit(TColorChipProperty *p) override {
+    begin(p, "colorChip");
+    m_o.attr("index", p->getIndex());
+    for (const TColorChipProperty::ColorChip &chip : p->getChips()) {
+      m_o.start("chip");
+      m_o.attr("name", chip.name);
+      m_o.raw("color", colorText(chip.color));
+      m_o.end();
+    }
+    m_o.end();
+  }
+  void visit(TStylusProperty *p) override {
+    begin(p, "stylus");
+    m_o.attr("pressure", p->getPressureEnabled());
+    m_o.attr("tilt", p->getTiltEnabled());
+    m_o.end();
+  }
+  void visit(TBrushTipProperty *p) override {
+    begin(p, "brushTip");
+    m_o.attr("value", p->getValue());
+    m_o.end();
+  }
+};
+
+void writeOutput(Out &o, const char *tag, TOutputProperties *op) {
+  o.start(tag);
+  o.attr("path", op->getPath());
+  int r0, r1, step;
+  op->getRange(r0, r1, step);
+  o.raw("range", integers({r0, r1, step}));
+  o.attr("frameRate", op->getFrameRate());
+  o.attr("multimedia", op->getMultimediaRendering());
+  o.attr("maxTileSizeIndex", op->getMaxTileSizeIndex());
+  o.attr("threadIndex", op->getThreadIndex());
+  o.attr("subcameraPreview", op->getSubcameraPreview());
+  o.attr("nonlinearBpp", op->getNonlinearBpp());
+  o.raw("fidTemplate", fidToken(op->formatTemplateFId()));
+
+  const TRenderSettings &rs = op->getRenderSettings();
+  o.start("render");
+  o.attr("quality", int(rs.m_quality));
+  o.attr("fieldPrevalence", int(rs.m_fieldPrevalence));
+  o.attr("gamma", rs.m_gamma);
+  o.raw("timeStretch", numbers({rs.m_timeStretchFrom, rs.m_timeStretchTo}));
+  o.attr("stereoscopic", rs.m_stereoscopic);
+  o.attr("stereoscopicShift", rs.m_stereoscopicShift);
+  o.attr("bpp", rs.m_bpp);
+  o.attr("linearColorSpace", rs.m_linearColorSpace);
+  o.attr("colorSpaceGamma", rs.m_colorSpaceGamma);
+  o.raw("shrink", integers({rs.m_shrinkX, rs.m_shrinkY}));
+  o.attr("maxTileSize", rs.m_maxTileSize);
+  o.end();
+
+  for (const std::string &ext : op->getFileFormatExtensions()) {
+    o.start("format");
+    o.attr("ext", QString::fromStdString(ext));
+    PropertyWriter writer(o);
+    op->getFileFormatProperties(ext)->accept(writer);
+    o.end();
+  }
+
+  const BoardSettings *board = op->getBoardSettings();
+  o.start("board");
+  o.attr("active", board->m_active);
+  o.attr("duration", board->m_duration);
+  for (const BoardItem &item : board->m_items) {
+    o.start("item");
+    o.attr("name", item.m_name);
+    o.attr("type", int(item.m_type));
+    o.raw("rect", numbers({item.m_rect.x(), item.m_rect.y(), item.m_rect.width(),
+                           item.m_rect.height()}));
+    o.attr("maximumFontSize", item.m_maximumFontSize);
+    o.raw("color", qcolorText(item.m_color));
+    // A font without a family (no GUI running) cannot be read back.
+    if (!item.m_font.family().isEmpty()) o.attr("font", item.m_font.toString());
+    o.attr("text", item.m_text);
+    o.attr("imagePath", item.m_imgPath);
+    o.attr("imageAspectRatioMode", int(item.m_imgARMode));
+    o.end();
+  }
+  o.end();
+  o.end();
+}
+
+void writeCleanup(Out &o, const CleanupParameters &cp) {
+  o.start("cleanup");
+  o.attr("autocenterType", int(cp.m_autocenterType));
+  o.attr("pegSide", int(cp.m_pegSide));
+  o.attr("rotate", cp.m_rotate);
+  o.attr("flipX", cp.m_flipx);
+  o.attr("flipY", cp.m_flipy);
+  o.raw("offset", numbers({cp.m_offx, cp.m_offy}));
+  o.raw("offsetLock", integers({cp.m_offx_lock, cp.m_offy_lock}));
+  o.attr("lineProcessing", cp.m_lineProcessingMode);
+  o.attr("closestField", cp.m_closestField);
+  o.attr("autoAdjust", int(cp.m_autoAdjustMode));
+  o.attr("sharpness", cp.m_sharpness);
+  o.attr("transparencyCheck", cp.m_transparencyCheckEnabled);
+  o.attr("noAntialias", cp.m_noAntialias);
+  o.attr("postAntialias", cp.m_postAntialias);
+  o.attr("despeckling", cp.m_despeckling);
+  o.attr("aaValue", cp.m_aaValue);
+  o.attr("path", cp.m_path);
+  o.raw("alternative", numbers({cp.m_altBrightness, cp.m_altContrast}));
+  o.attr("lpNoneFormat", QString::fromStdString(cp.m_lpNoneFormat));
+  writeCamera(o, cp.m_camera);
+  const FDG_INFO &fdg = cp.m_fdgInfo;
+  o.start("fieldGuide");
+  o.attr("name", QString::fromStdString(fdg.m_name));
+  o.attr("centerType", fdg.ctr_type);
+  o.raw("center", numbers({fdg.ctr_x, fdg.ctr_y, fdg.ctr_angle, fdg.ctr_skew}));
+  o.raw("distances", numbers({fdg.dist_ctr_to_ctr_hole, fdg.dist_ctr_hole_to_edge}));
+  o.end();
+  for (int i = 0; i < cp.m_colors.getColorCount(); ++i) {
+    const TargetColor &c = cp.m_colors.getColor(i);
+    o.start("targetColor");
+    o.raw("color", colorText(c.m_color));
+    o.attr("index", c.m_index);
+    o.attr("brightness", c.m_brightness);
+    o.attr("contrast", c.m_contrast);
+    o.attr("hRange", c.m_hRange);
+    o.attr("lineWidth", c.m_lineWidth);
+    o.attr("threshold", c.m_threshold);
+    o.end();
+  }
+  o.end();
+}
+
+std::string doubles(const std::vector<double> &values) {
+  std::string s;
+  for (double v : values) {
+    if (!s.empty()) s += ' ';
+    appendNumber(s, v);
+  }
+  return s;
+}
+
+void writeKeyframe(Out &o, const TDoubleKeyframe &k) {
+  o.start("key");
+  o.attr("frame", k.m_frame);
+  o.attr("value", k.m_value);
+  o.attr("type", int(k.m_type));
+  if (k.m_step != 1) o.attr("step", k.m_step);
+  if (k.m_speedIn != TPointD() || k.m_speedOut != TPointD()) {
+    o.raw("speedIn", numbers({k.m_speedIn.x, k.m_speedIn.y}));
+    o.raw("speedOut", numbers({k.m_speedOut.x, k.m_speedOut.y}));
+  }
+  if (!k.m_linkedHandles) o.attr("linkedHandles", false);
+  if (!k.m_expressionText.empty())
+    o.attr("expression", QString::fromStdString(k.m_expressionText));
+  if (!k.m_fileParams.m_path.isEmpty() || k.m_fileParams.m_fieldIndex != 0) {
+    o.attr("file", k.m_fileParams.m_path);
+    o.attr("fileField", k.m_fileParams.m_fieldIndex);
+  }
+  if (!k.m_unitName.empty()) o.attr("unit", QString::fromStdString(k.m_unitName));
+  if (k.m_similarShapeOffset != 0) o.attr("similarShapeOffset", k.m_similarShapeOffset);
+  o.end();
+}
+
+}  // namespace
+
+void SceneFileWriter::writeProperties() {
+  Out &o                    = *m_out;
+  const TSceneProperties *p = m_scene.getProperties();
+  o.start("properties");
+
+  o.start("cameras");
+  for (const TCamera *camera : p->getCameras()) writeCamera(o, *camera);
+  o.end();
+
+  writeOutput(o, "output", p->getOutputProperties());
+  writeOutput(o, "preview", p->getPreviewProperties());
+
+  o.start("background");
+  o.raw("color", colorText(p->getBgColor()));
+  o.end();
+
+  o.start("fieldGuide");
+  o.attr("size", p->getFieldGuideSize());
+  o.attr("aspectRatio", p->getFieldGuideAspectRatio());
+  o.end();
+
+  int distance, offset, secDistance;
+  p->getMarkers(distance, offset, secDistance);
+  o.start("markers");
+  o.attr("distance", distance);
+  o.attr("offset", offset);
+  o.attr("secDistance", secDistance);
+  o.end();
+
+  o.start("subsampling");
+  o.attr("fullcolor", p->getFullcolorSubsampling());
+  o.attr("wbn", p->getWbnSubsampling());
+  o.end();
+
+  o.start("inputFidTemplate");
+  o.raw("fid", fidToken(p->formatTemplateFIdForInput()));
+  o.end();
+
+  o.start("cellMarks");
+  for (const TSceneProperties::CellMark &mark : p->getCellMarks()) {
+    o.start("mark");
+    o.attr("name", mark.name);
+    o.raw("color", colorText(mark.color));
+    o.end();
+  }
+  o.end();
+
+  o.start("colorFilters");
+  o.attr("onRender", p->isColumnColorFilterOnRenderEnabled());
+  for (const TSceneProperties::ColorFilter &filter : p->getColorFilters()) {
+    o.start("filter");
+    o.attr("name", filter.name);
+    o.raw("color", colorText(filter.color));
+    o.end();
+  }
+  o.end();
+
+  o.start("noteColors");
+  for (const TPixel32 &color : p->getNoteColors()) {
+    o.start("color");
+    o.raw("value", colorText(color));
+    o.end();
+  }
+  o.end();
+
+  o.start("overlay");
+  o.attr("path", p->getOverlayFile().isEmpty() ? TFilePath() : m_coder(p->getOverlayFile()));
+  o.attr("opacity", p->getOverlayOpacity());
+  o.end();
+
+  o.start("guides");
+  o.raw("h", doubles(p->getHGuides()));
+  o.raw("v", doubles(p->getVGuides()));
+  o.end();
+
+  o.start("capture");
+  o.attr("path", p->cameraCaptureSaveInPath());
+  o.end();
+
+  writeCleanup(o, *p->getCleanupParameters());
+  o.end();
+}
+
+namespace {
+
+void listFoldersDeep(const TLevelSet *cast, const TFilePath &parent,
+                     std::vector<TFilePath> &out) {
+  std::vector<TFilePath> folders;
+  cast->listFolders(folders, parent);
+  for (const TFilePath &folder : folders) {
+    out.push_back(folder);
+    listFoldersDeep(cast, folder, out);
+  }
+}
+
+}  // namespace
+
+void SceneFileWriter::writeCast() {
+  Out &o          = *m_out;
+  TLevelSet *cast = m_scene.getLevelSet();
+  o.start("cast");
+  o.attr("default", cast->getDefaultFolder());
+  std::vector<TFilePath> folders;
+  listFoldersDeep(cast, TFilePath(), folders);
+  for (const TFilePath &folder : folders) {
+    o.start("folder");
+    o.attr("path", folder);
+    o.end();
+  }
+  for (size_t id = 0; id < m_levels.size(); ++id) writeLevel(m_levels[id], int(id), m_inCast[id]);
+  o.end();
+}
+
+void SceneFileWriter::writeLevel(TXshLevel *level, int id, bool inCast) {
+  Out &o = *m_out;
+  o.start("level");
+  o.attr("id", id);
+  o.attr("type", level->getType());
+  o.attr("name", level->getName());
+  if (inCast)
+    o.attr("folder", m_scene.getLevelSet()->getFolder(level));
+  else
+    o.attr("inCast", false);
+
+  if (TXshSimpleLevel *sl = level->getSimpleLevel()) {
+    o.attr("path", m_coder(sl->getPath()));
+    if (!sl->getScannedPath().isEmpty()) o.attr("scannedPath", m_coder(sl->getScannedPath()));
+    const LevelProperties *lp = sl->getProperties();
+    const LevelOptions &opt   = lp->options();
+    o.start("properties");
+    o.attr("dpiPolicy", int(opt.m_dpiPolicy));
+    o.raw("dpi", numbers({lp->getDpi().x, lp->getDpi().y}));
+    o.raw("imageDpi", numbers({lp->getImageDpi().x, lp->getImageDpi().y}));
+    o.raw("imageRes", integers({lp->getImageRes().lx, lp->getImageRes().ly}));
+    o.attr("optionDpi", opt.m_dpi);
+    o.attr("subsampling", opt.m_subsampling);
+    o.attr("antialias", opt.m_antialias);
+    o.attr("whiteTransp", opt.m_whiteTransp);
+    o.attr("premultiply", opt.m_premultiply);
+    o.attr("stopMotion", opt.m_isStopMotionLevel);
+    o.attr("colorSpaceGamma", opt.m_colorSpaceGamma);
+    o.attr("bpp", lp->getBpp());
+    o.attr("hasAlpha", lp->hasAlpha());
+    std::vector<double> points;
+    for (const TPointD &p : opt.m_vanishingPoints) {
+      points.push_back(p.x);
+      points.push_back(p.y);
+    }
+    if (!points.empty()) o.raw("vanishingPoints", doubles(points));
+    o.end();
+  } else if (TXshPaletteLevel *pl = level->getPaletteLevel()) {
+    o.attr("path", m_coder(pl->getPath()));
+  } else if (TXshSoundLevel *sl = level->getSoundLevel()) {
+    o.attr("path", m_coder(sl->getPath()));
+  } else if (TXshSoundTextLevel *tl = level->getSoundTextLevel()) {
+    for (int i = 0; i < tl->getFrameCount(); ++i) {
+      o.start("text");
+      o.attr("frame", i);
+      o.text(tl->getFrameText(i));
+      o.end();
+    }
+  }
+  o.end();
+}
+
+void SceneFileWriter::writeXsheet(TXsheet *xsh, int childLevelId) {
+  Out &o = *m_out;
+  o.start("xsheet");
+  if (childLevelId >= 0) o.attr("level", childLevelId);
+  o.attr("cameraColumn", xsh->getCameraColumnIndex());
+  o.attr("drawingOnTop", xsh->isCurrentDrawingOnTop());
+  writeColumns(xsh);
+  writeStage(xsh);
+  writeFx(xsh);
+  writeExtras(xsh);
+  o.end();
+  hook("xsheet");
+}
+
+void SceneFileWriter::writeColumns(TXsheet *xsh) {
+  Out &o = *m_out;
+  for (int c = 0; c < xsh->getColumnCount(); ++c) {
+    TXshColumn *column = xsh->getColumn(c);
+    if (!column) continue;
+    o.start("column");
+    o.attr("index", c);
+    o.attr("type", int(column->getColumnType()));
+    // Only what differs from a new column.
+    if (column->getOpacity() != 255) o.attr("opacity", int(column->getOpacity()));
+    if (column->getColorFilterId() != 0) o.attr("colorFilter", column->getColorFilterId());
+    if (column->isLocked()) o.attr("locked", true);
+    if (!column->isPreviewVisible()) o.attr("preview", false);
+    if (!column->isCamstandVisible()) o.attr("camstand", false);
+    if (column->isMask()) o.attr("mask", true);
+    if (column->isInvertedMask()) o.attr("invertedMask", true);
+    if (column->isAlphaLocked()) o.attr("alphaLocked", true);
+    if (!column->isIconVisible()) o.attr("icon", false);
+    if (column->isInFolder()) {
+      std::string stack;
+      for (int id : column->getFolderIdStack()) {
+        if (!stack.empty()) stack += ' ';
+        appendNumber(stack, id);
+      }
+      o.raw("folders", stack);
+    }
+    if (TFx *fx = column->getFx()) {
+      if (!fx->getFxId().empty()) o.attr("fxId", fx->getFxId());
+      if (!fx->getName().empty()) o.attr("fxName", fx->getName());
+    }
+    if (TXshSoundColumn *sc = column->getSoundColumn()) o.attr("volume", sc->getVolume());
+    if (TXshFolderColumn *fc = column->getFolderColumn()) {
+      o.attr("folderId", fc->getFolderColumnFolderId());
+      o.attr("expanded", fc->isExpanded());
+    }
+
+    if (column->hasLoops()) {
+      std::string loops;
+      for (const auto &loop : column->getLoops()) {
+        if (!loops.empty()) loops += ' ';
+        loops += integers({loop.first, loop.second});
+      }
+      o.start("loops");
+      o.raw("rows", loops);
+      o.end();
+    }
+
+    if (TXshCellColumn *cells = column->getCellColumn()) {
+      const QMap<int, int> marks = cells->getCellMarks();
+      if (!marks.isEmpty()) {
+        std::string text;
+        for (auto it = marks.begin(); it != marks.end(); ++it) {
+          if (!text.empty()) text += ' ';
+          text += integers({it.key(), it.value()});
+        }
+        o.start("cellMarks");
+        o.raw("rows", text);
+        o.end();
+      }
+
+      if (!cells->isEmpty()) {
+        const int first = cells->getFirstRow();
+        const int count = cells->getCellCount();
+        o.start("cells");
+        o.attr("first", first);
+        o.beginLines();
+        const TXshLevel *cachedLevel = nullptr;
+        std::string levelToken;
+        int r = first;
+        const int end = first + count;
+        while (r < end) {
+          const TXshCell &cell = cells->getStoredCell(r);
+          int n                = 1;
+          const TFrameId &fid  = cell.m_frameId;
+          while (r + n < end) {
+            const TXshCell &next = cells->getStoredCell(r + n);
+            if (next.m_level != cell.m_level) break;
+            if (!cell.isEmpty() &&
+                (next.m_frameId != fid || next.m_frameId.getZeroPadding() != fid.getZeroPadding() ||
+                 next.m_frameId.getStartSeqInd() != fid.getStartSeqInd()))
+              break;
+            ++n;
+          }
+          std::string &line = o.line();
+          appendNumber(line, n);
+          if (cell.isEmpty())
+            line += " .";
+          else {
+            const TXshLevel *level = cell.m_level.getPointer();
+            if (level != cachedLevel) {
+              cachedLevel = level;
+              if (level->getType() == ZERARYFX_XSHLEVEL)
+                levelToken = "z";
+              else {
+                auto it = m_levelIds.find(level);
+                if (it == m_levelIds.end())
+                  throw TException(L"The level " + level->getName() +
+                                   L" is shown but was not collected");
+                levelToken.clear();
+                appendNumber(levelToken, it->second);
+              }
+            }
+            line += ' ';
+            line += levelToken;
+            line += ' ';
+            appendFrameId(line, fid);
+          }
+          r += n;
+        }
+        o.end();
+      }
+    }
+    o.end();
+    hook("column");
+  }
+}
+
+void SceneFileWriter::writeStage(TXsheet *xsh) {
+  Out &o                 = *m_out;
+  TStageObjectTree *tree = xsh->getStageObjectTree();
+  o.start("stage");
+  o.raw("currentCamera", objectRef(tree->getCurrentCameraId()));
+  o.raw("previewCamera", objectRef(tree->getCurrentPreviewCameraId()));
+
+  for (int i = 0; i < tree->getSplineCount(); ++i) {
+    const TStageObjectSpline *spline = tree->getSpline(i);
+    o.start("spline");
+    o.attr("id", spline->getId());
+    o.attr("name", QString::fromStdString(spline->getName()));
+    o.attr("active", spline->getActive());
+    o.attr("color", spline->getColor());
+    o.attr("steps", spline->getSteps());
+    o.attr("width", spline->getWidth());
+    o.attr("currentStep", spline->getCurrentStep());
+    o.attr("playing", spline->getIsPlaying());
+    std::vector<double> points;
+    for (const TPointD &p : spline->getStroke()) {
+      points.push_back(p.x);
+      points.push_back(p.y);
+    }
+    o.raw("stroke", doubles(points));
+    points.clear();
+    for (const TPointD &p : spline->getInterpolationStroke()) {
+      points.push_back(p.x);
+      points.push_back(p.y);
+    }
+    o.raw("interpolationStroke", doubles(points));
+    o.end();
+  }
+
+  for (TStageObject *object : tree->getStageObjects()) {
+    std::unique_ptr<TStageObjectParams> params(object->getParams());
+    o.start("object");
+    o.raw("id", objectRef(object->getId()));
+    if (object->hasSpecifiedName()) o.attr("name", QString::fromStdString(params->m_name));
+    o.raw("parent", objectRef(object->getParent()));
+    o.attr("handle", QString::fromStdString(object->getHandle()));
+    o.attr("parentHandle", QString::fromStdString(object->getParentHandle()));
+    TPointD center, offset;
+    object->getCenterAndOffset(center, offset);
+    o.raw("center", numbers({center.x, center.y}));
+    o.raw("offset", numbers({offset.x, offset.y}));
+    o.attr("noScaleZ", object->getNoScaleZ());
+    o.attr("cycle", object->isCycleEnabled());
+    if (TStageObjectSpline *spline = object->getSpline()) o.attr("spline", spline->getId());
+
+    if (const TCamera *camera = object->getCamera()) writeCamera(o, *camera);
+
+    const QStack<int> groupIds              = object->getGroupIdStack();
+    const QStack<std::wstring> groupNames   = object->getGroupNameStack();
+    for (int g = 0; g < groupIds.size(); ++g) {
+      o.start("group");
+      o.attr("id", groupIds[g]);
+      o.attr("name", g < groupNames.size() ? groupNames[g] : std::wstring());
+      o.end();
+    }
+
+    for (int c = 0; c < TStageObject::T_ChannelCount; ++c) {
+      const TDoubleParam *param = object->getParam(TStageObject::Channel(c));
+      // A channel as a new object has it is left out.
+      if (!param->hasKeyframes() && param->getDefaultValue() == channelDefault(c)) continue;
+      o.start("channel");
+      o.raw("name", channelNames[c]);
+      o.attr("default", param->getDefaultValue());
+      for (int k = 0; k < param->getKeyframeCount(); ++k) writeKeyframe(o, param->getKeyframe(k));
+      o.end();
+    }
+
+    for (const auto &ease : params->m_eases) {
+      o.start("ease");
+      o.attr("row", ease.first);
+      o.attr("in", ease.second.first);
+      o.attr("out", ease.second.second);
+      o.end();
+    }
+    o.end();
+  }
+  o.end();
+}
+
+namespace {
+
+// How the fx section names a node: a column's fx, the xsheet node, or none.
+std::string fxRef(TFx *fx, TXsheet *xsh) {
+  if (!fx) return std::string();
+  if (fx == xsh->getFxDag()->getXsheetFx()) return "xsheet";
+  if (TColumnFx *cfx = dynamic_cast<TColumnFx *>(fx)) {
+    const int index = cfx->getColumnIndex();
+    if (index >= 0 && xsh->getColumn(index) && xsh->getColumn(index)->getFx() == fx)
+      return "column:" + std::to_string(index);
+  }
+  return std::string();
+}
+
+}  // namespace
+
+void SceneFileWriter::writeFx(TXsheet *xsh) {
+  Out &o     = *m_out;
+  FxDag *dag = xsh->getFxDag();
+  o.start("fx");
+  o.attr("gridDimension", dag->getDagGridDimension());
+  int current = 0;
+  for (int i = 0; i < dag->getOutputFxCount(); ++i)
+    if (dag->getOutputFx(i) == dag->getCurrentOutputFx()) current = i;
+  o.attr("currentOutput", current);
+
+  TXsheetFx *xfx = dag->getXsheetFx();
+  o.start("xsheetFx");
+  o.attr("id", xfx->getFxId());
+  o.attr("name", xfx->getName());
+  o.end();
+
+  std::string terminal;
+  const TFxSet *terminals = dag->getTerminalFxs();
+  for (int i = 0; i < terminals->getFxCount(); ++i) {
+    const std::string ref = fxRef(terminals->getFx(i), xsh);
+    if (ref.empty()) continue;
+    if (!terminal.empty()) terminal += ' ';
+    terminal += ref;
+  }
+  o.start("terminal");
+  o.raw("fxs", terminal);
+  o.end();
+
+  for (int i = 0; i < dag->getOutputFxCount(); ++i) {
+    TOutputFx *ofx = dag->getOutputFx(i);
+    o.start("output");
+    o.attr("id", ofx->getFxId());
+    o.attr("name", ofx->getName());
+    o.raw("input", fxRef(ofx->getInputPort().getFx(), xsh));
+    o.end();
+  }
+  o.end();
+}
+
+void SceneFileWriter::writeExtras(TXsheet *xsh) {
+  Out &o             = *m_out;
+  TXshNoteSet *notes = xsh->getNotes();
+  for (int i = 0; i < notes->getCount(); ++i) {
+    const TXshNoteSet::Note note = notes->getNote(i);
+    o.start("note");
+    o.attr("color", note.m_colorIndex);
+    o.attr("row", note.m_row);
+    o.attr("col", note.m_col);
+    o.raw("pos", numbers({note.m_pos.x, note.m_pos.y}));
+    o.text(note.m_text);
+    o.end();
+  }
+  for (const NavigationTags::Tag &tag : xsh->getNavigationTags()->getTags()) {
+    o.start("tag");
+    o.attr("frame", tag.m_frame);
+    o.attr("label", tag.m_label);
+    o.raw("color", qcolorText(tag.m_color));
+    o.end();
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tpalette.h"
+
+#include <QObject>
+
+// A palette being shown or edited, with its current style. The handle keeps
+// a reference on the palette.
+class TPaletteHandle final : public QObject {
+  Q_OBJECT
+
+public:
+  explicit TPaletteHandle(QObject *parent = nullptr);
+  ~TPaletteHandle() override;
+
+  TPalette *getPalette() const { return m_palette.getPointer(); }
+  // styleIndex -1 keeps the current style, as long as the new palette has a
+  // style with that index; otherwise its style 1 (or 0) becomes current.
+  void setPalette(TPalette *palette, int styleIndex = -1);
+
+  int getStyleIndex() const { return m_styleIndex; }
+  // With force, colorStyleSwitched is emitted even for the current style.
+  void setStyleIndex(int index, bool force = false);
+  // Null without a palette or when the palette has no such style.
+  TColorStyle *getStyle() const;
+
+  void notifyPaletteSwitched() { emit paletteSwitched(); }
+  void notifyPaletteChanged() { emit paletteChanged(); }
+  void notifyPaletteTitleChanged() { emit paletteTitleChanged(); }
+  void notifyPaletteLockChanged() { emit paletteLockChanged(); }
+  void notifyPaletteDirtyFlagChanged() { emit paletteDirtyFlagChanged(); }
+  void notifyColorStyleSwitched() { emit colorStyleSwitched(); }
+  // A style was edited. While dragging only colorStyleChanged(true) follows;
+  // otherwise colorStyleChangedOnMouseRelease too. setDirtyFlag has no
+  // effect until palettes carry a dirty flag.
+  void notifyColorStyleChanged(bool onDragging = false, bool setDirtyFlag = true);
+
+signals:
+  void paletteSwitched();
+  void paletteChanged();
+  void paletteTitleChanged();
+  void paletteLockChanged();
+  void paletteDirtyFlagChanged();
+  void colorStyleSwitched();
+  void colorStyleChanged(bool onDragging);
+  void colorStyleChangedOnMouseRelease();
+  // Tells whoever shows a current style to pick it up again.
+  void broadcastColorStyleSwitched();
+
+private:
+  TPaletteP m_palette;
+  int m_styleIndex = 1;
+};

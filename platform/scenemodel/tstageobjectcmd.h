@@ -1,0 +1,82 @@
+#pragma once
+
+// Stage-object edits with their undo records.
+
+#include "tstageobject.h"
+#include "tstageobjectid.h"
+#include "tundo.h"
+
+#include <string>
+#include <vector>
+
+class TXsheet;
+class TXsheetHandle;
+class TObjectHandle;
+
+// Keys every channel of an object at a frame. Built either before the key
+// is set (the manager then runs redo) or just after a new key was set from
+// nothing; undo gives the frame back its keys from before.
+class UndoSetKeyFrame final : public TUndo {
+  TStageObjectId m_objId;
+  int m_frame;
+  TXsheet *m_xsheet;  // one reference
+  TXsheetHandle *m_xshHandle;
+  TObjectHandle *m_objHandle = nullptr;
+  TStageObject::Keyframe m_before;  // m_isKeyframe false: no key
+
+public:
+  UndoSetKeyFrame(const TStageObjectId &objectId, int frame, TXsheetHandle *xshHandle);
+  ~UndoSetKeyFrame() override;
+
+  void setObjectHandle(TObjectHandle *handle) { m_objHandle = handle; }
+
+  void undo() const override;
+  void redo() const override;
+  int getSize() const override { return int(sizeof(*this)); }
+  QString getHistoryString() override;
+  int getHistoryType() override { return HistoryType::Xsheet; }
+
+private:
+  void notify() const;
+};
+
+// Removes the key of an object at a frame; undo sets the given key back
+// with the given centre and offset.
+class UndoRemoveKeyFrame final : public TUndo {
+  TStageObjectId m_objId;
+  int m_frame;
+  TStageObject::Keyframe m_key;
+  TPointD m_center, m_offset;
+  TXsheet *m_xsheet;  // one reference
+  TXsheetHandle *m_xshHandle;
+  TObjectHandle *m_objHandle = nullptr;
+
+public:
+  UndoRemoveKeyFrame(const TStageObjectId &objectId, int frame,
+                     const TStageObject::Keyframe &key, const TPointD &center,
+                     const TPointD &offset, TXsheetHandle *xshHandle);
+  ~UndoRemoveKeyFrame() override;
+
+  void setObjectHandle(TObjectHandle *handle) { m_objHandle = handle; }
+
+  void undo() const override;
+  void redo() const override;
+  int getSize() const override { return int(sizeof(*this)); }
+  QString getHistoryString() override;
+  int getHistoryType() override { return HistoryType::Xsheet; }
+
+private:
+  void notify() const;
+};
+
+namespace TStageObjectCmd {
+
+// Each records its own undo and tells the xsheet handle.
+void rename(const TStageObjectId &id, const std::string &name, TXsheetHandle *xshHandle);
+// Refused links (loops) change nothing and record nothing.
+void setParent(const TStageObjectId &id, const TStageObjectId &parentId,
+               const std::string &parentHandle, TXsheetHandle *xshHandle, bool doUndo = true);
+void setParentHandle(const std::vector<TStageObjectId> &ids, const std::string &parentHandle,
+                     TXsheetHandle *xshHandle);
+
+}  // namespace TStageObjectCmd

@@ -1,0 +1,73 @@
+#pragma once
+
+// The stage objects of one xsheet, made on demand, with the splines they can
+// follow and the camera the xsheet is seen through.
+
+#include "tstageobjectid.h"
+
+#include <map>
+#include <vector>
+
+class TStageObject;
+class TStageObjectSpline;
+class TCamera;
+
+class TStageObjectTree {
+  std::map<TStageObjectId, TStageObject *> m_objects;  // held with one reference each
+  std::map<int, TStageObjectSpline *> m_splines;       // by spline id, one reference each
+  TStageObjectId m_currentCameraId;
+  TStageObjectId m_currentPreviewCameraId;
+  int m_groupIdCount = 0;
+  int m_splineIdCount = 0;
+
+public:
+  TStageObjectTree();
+  ~TStageObjectTree();
+
+  TStageObjectTree(const TStageObjectTree &)            = delete;
+  TStageObjectTree &operator=(const TStageObjectTree &) = delete;
+
+  // Null when the object does not exist and create is false. A new object's
+  // parent is the table (pegbars, columns, cameras); the table has none.
+  TStageObject *getStageObject(const TStageObjectId &id, bool create = true);
+  int getStageObjectCount() const { return int(m_objects.size()); }
+  // In id order: the table, the cameras, the pegbars, the columns.
+  TStageObject *getStageObject(int index) const;
+  std::vector<TStageObject *> getStageObjects() const;
+
+  // Column objects follow the column indices: at and after index they move
+  // one step to the right (insert) or left (remove, which deletes the
+  // removed column's object); swap exchanges two objects' places.
+  void insertColumn(int index);
+  void removeColumn(int index);
+  void swapColumns(int i, int j);
+
+  // Adds an object made elsewhere (takes a reference), replacing one with
+  // the same id; and removes one (children go to the removed one's parent).
+  void insertStageObject(TStageObject *object);
+  void removeStageObject(const TStageObjectId &id);
+
+  TStageObjectId getCurrentCameraId() const { return m_currentCameraId; }
+  void setCurrentCameraId(const TStageObjectId &id);
+  TStageObjectId getCurrentPreviewCameraId() const { return m_currentPreviewCameraId; }
+  void setCurrentPreviewCameraId(const TStageObjectId &id) { m_currentPreviewCameraId = id; }
+  // The current camera's TCamera (created with its object when missing).
+  TCamera *getCurrentCamera();
+  int getCameraCount() const;
+  int getPegbarCount() const;
+
+  int getSplineCount() const { return int(m_splines.size()); }
+  TStageObjectSpline *getSpline(int index) const;
+  TStageObjectSpline *getSplineById(int splineId) const;
+  TStageObjectSpline *createSpline();
+  // Takes a reference; the spline gets a unique id when it has none or a
+  // taken one.
+  void insertSpline(TStageObjectSpline *spline);
+  void removeSpline(TStageObjectSpline *spline);
+  void assignUniqueSplineId(TStageObjectSpline *spline);
+  bool containsSpline(TStageObjectSpline *spline) const;
+
+  int getNewGroupId() { return ++m_groupIdCount; }
+  // Makes every object recompute its placement on the next ask.
+  void invalidateAll();
+};

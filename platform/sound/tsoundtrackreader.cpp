@@ -1,0 +1,64 @@
+#include "tsoundtrackreader.h"
+
+#include "texception.h"
+#include "tsoundcodec.h"
+
+#include <QFile>
+#include <QString>
+
+#include <climits>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex &registryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::string, TSoundTrackReader::Factory> &registry() {
+  static std::map<std::string, TSoundTrackReader::Factory> factories;
+  return factories;
+}
+
+}  // namespace
+
+TSoundTrackReader::~TSoundTrackReader() = default;
+
+void TSoundTrackReader::define(const std::string &extension, Factory factory) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  if (factory)
+    registry()[toLower(extension)] = std::move(factory);
+  else
+    registry().erase(toLower(extension));
+}
+
+TSoundTrackReader *TSoundTrackReader::create(const TFilePath &path) {
+  Factory factory;
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto it = registry().find(toLower(path.getUndottedType()));
+    if (it == registry().end()) return nullptr;
+    factory = it->second;
+  }
+  return factory(path);
+}
+
+TSoundTrackP TSoundTrackReader::load(const TFilePath &path) {
+  TSmartPointerT<TSoundTrackReader> reader(create(path));
+  if (!reader) TSoundCodec::fail(path, "unsupported sound file type");
+  return reader->load();
+}
+
+QByteArray TSoundTrackReader::readFile() const {
+  QFile file(m_path.getQString());
+  if (!file.open(QIODevice::ReadOnly))
+    TSoundCodec::fail(m_path, "can't open the file (" + file.errorString() + ")");
+  // One byte array holds the file, so it can't pass 2 GB.
+  if (file.size() > qint64(INT_MAX) - 64) TSoundCodec::fail(m_path, "the file is too large");
+  QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    TSoundCodec::fail(m_path, "can't read the file (" + file.errorString() + ")");
+  return data;
+}

@@ -1,0 +1,74 @@
+#include "tsoundtrackwriter.h"
+
+#include "texception.h"
+#include "tsystem.h"
+
+#include <QFile>
+#include <QString>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex &registryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::string, TSoundTrackWriter::Factory> &registry() {
+  static std::map<std::string, TSoundTrackWriter::Factory> factories;
+  return factories;
+}
+
+std::wstring describe(const QString &text) { return text.toStdWString(); }
+
+}  // namespace
+
+TSoundTrackWriter::~TSoundTrackWriter() = default;
+
+void TSoundTrackWriter::define(const std::string &extension, Factory factory) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  if (factory)
+    registry()[toLower(extension)] = std::move(factory);
+  else
+    registry().erase(toLower(extension));
+}
+
+TSoundTrackWriter *TSoundTrackWriter::create(const TFilePath &path) {
+  Factory factory;
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto it = registry().find(toLower(path.getUndottedType()));
+    if (it == registry().end()) return nullptr;
+    factory = it->second;
+  }
+  return factory(path);
+}
+
+void TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track) {
+  TSmartPointerT<TSoundTrackWriter> writer(create(path));
+  if (!writer) throw TException(path.getWideString() + L": unsupported sound file type");
+  writer->save(track);
+}
+
+void TSoundTrackWriter::save(const TSoundTrackP &track) {
+  const std::wstring name = m_path.getWideString();
+  if (!track) throw TException(name + L": no sound to write");
+
+  const QString tmpName = m_path.getQString() + ".tmp";
+  QFile tmp(tmpName);
+  if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw TException(name + L": can't write the file (" + describe(tmp.errorString()) + L")");
+  try {
+    write(tmp, *track);
+    if (!tmp.flush() || tmp.error() != QFileDevice::NoError)
+      throw TException(L"can't write the file (" + describe(tmp.errorString()) + L")");
+    tmp.close();
+    TSystem::renameFile(m_path, TFilePath(tmpName));
+  } catch (const TException &e) {
+    tmp.close();
+    QFile::remove(tmpName);
+    throw TException(name + L": " + e.getMessage());
+  }
+}

@@ -1,0 +1,380 @@
+#include "kravorasterformats.h"
+#include "oldkravoio.h"
+#include "palettefile.h"
+#include "texception.h"
+#include "tlevelio.h"
+#include "tpalette.h"
+#include "wbnconvert.h"
+#include "wbnio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+struct OldFrame {
+  int number;
+  char letter;
+  TRect box;
+};
+
+typedef QVector<OldFrame> OldFrames;
+
+const TDimension kSize(48, 36);
+const int kDpi = 150;
+
+TKravoImageP makeFrame(const OldFrame &spec, bool unpainted) {
+  TRasterCM32P raster(kSize);
+  raster->clear();
+  const TRect box = spec.box * raster->getBounds();
+  for (int y = box.y0; y <= box.y1; ++y)
+    for (int x = box.x0; x <= box.x1; ++x) {
+      const int tone = (x * 11 + y * 5 + spec.number) % 256;
+      const bool line = (x + 2 * y + spec.number) % 9 < 3;
+      raster->pixels(y)[x] = unpainted ? TPixelCM32(line ? 1 + x % 3 : 0, 0, line ? tone : 255)
+                                       : TPixelCM32(line ? 1 : 0, 2 + x / 20, line ? tone : 255);
+    }
+  TKravoImageP image(raster, box);
+  image->setDpi(kDpi, kDpi);
+  return image;
+}
+
+QString difference(const TKravoImageP &a, const TKravoImageP &b) {
+  if (!a || !b) return "missing image";
+  const TRasterCM32P ra = a->getCMapped(), rb = b->getCMapped();
+  if (ra->getSize() != rb->getSize()) return "size";
+  if (a->getSavebox() != b->getSavebox()) return "save box";
+  double ax, ay, bx, by;
+  a->getDpi(ax, ay);
+  b->getDpi(bx, by);
+  if (ax != bx || ay != by) return QString("dpi %1 %2").arg(ax).arg(bx);
+  for (int y = 0; y < ra->getLy(); ++y)
+    for (int x = 0; x < ra->getLx(); ++x)
+      if (ra->pixels(y)[x] != rb->pixels(y)[x]) return QString("pixel %1,%2").arg(x).arg(y);
+  return QString();
+}
+
+QString fidText(const TFrameId &fid) { return QString::number(fid.getNumber()) + fid.getLetter(); }
+
+QStringList fidsOf(const TLevelP &level) {
+  QStringList fids;
+  for (const auto &item : *level) fids << fidText(item.first);
+  return fids;
+}
+
+QByteArray readAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString message(const TException &e) { return QString::fromStdWString(e.getMessage()); }
+
+TPaletteP makePalette() {
+  TPaletteP palette(new TPalette);
+  palette->getPage(0)->addStyle(TPixel32(200, 30, 40));
+  palette->getPage(0)->addStyle(TPixel32(10, 220, 90));
+  palette->setPaletteName(L"old colours");
+  return palette;
+}
+
+// A level kind of the test's own, whose frames are full-colour or grey rasters.
+class RasterTestReader final : public TLevelReader {
+  class Frame final : public TImageReader {
+    TImageP m_image;
+
+  public:
+    Frame(const TFilePath &path, const TImageP &image) : TImageReader(path), m_image(image) {}
+    TImageP load() override { return m_image; }
+  };
+
+public:
+  static std::map<TFrameId, TImageP> frames;
+
+  using TLevelReader::TLevelReader;
+  TLevelP loadInfo() override {
+    TLevelP level;
+    for (const auto &item : frames) level->setFrame(item.first, TImageP());
+    return level;
+  }
+  TSmartPointerT<TImageReader> getFrameReader(const TFrameId &fid) override {
+    return TSmartPointerT<TImageReader>(new Frame(getFilePath(), frames.at(fid)));
+  }
+};
+std::map<TFrameId, TImageP> RasterTestReader::frames;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(OldFrames)
+
+class TestImageIoOldKravo : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+
+  TFilePath path(const QString &name) const { return TFilePath(m_dir.filePath(name)); }
+
+  TFilePath writeOld(const QString &name, const OldFrames &specs) {
+    const TFilePath fp    = path(name);
+    const bool unpainted  = fp.getType() == "kvu";
+    std::map<TFrameId, TKravoImageP> frames;
+    for (const OldFrame &spec : specs)
+      frames[TFrameId(spec.number, spec.letter)] = makeFrame(spec, unpainted);
+    OldKravoIo::write(fp, frames);
+    return fp;
+  }
+
+  static OldFrames someFrames() {
+    return {{1, 0, TRect(0, 0, 47, 35)},
+            {1, 'a', TRect(4, 3, 30, 20)},
+            {2, 0, TRect()},
+            {3, 'c', TRect(47, 0, 47, 35)},
+            {12, 0, TRect(10, 10, 40, 30)}};
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    registerKravoRasterFormats();
+    Tiio::defineLevelReader("tstras", [](const TFilePath &fp) { return new RasterTestReader(fp); });
+  }
+
+  void conversionKeepsPixelsAndIds_data() {
+    QTest::addColumn<QString>("type");
+    QTest::newRow("kvx") << "kvx";
+    QTest::newRow("kvu") << "kvu";
+  }
+  void conversionKeepsPixelsAndIds() {
+    QFETCH(QString, type);
+    const OldFrames specs = someFrames();
+    const TFilePath src   = writeOld("level." + type, specs);
+    PaletteFile::save(src.withType("plt"), makePalette().getPointer());
+    const TFilePath dst = path("level_" + type + ".wbn");
+
+    QVector<int> progress;
+    QVERIFY(convertOldLevelToWbn(src, dst, TFrameId(), TFrameId(), [&progress](int done) {
+      progress << done;
+      return true;
+    }));
+    QCOMPARE(progress, (QVector<int>{1, 2, 3, 4, 5}));
+
+    // The old level read through the registry, and the wbn it became.
+    TLevelReaderP oldReader(src), newReader(dst);
+    QVERIFY(oldReader && newReader);
+    const QStringList expected = {"1", "1a", "2", "3c", "12"};
+    QCOMPARE(fidsOf(oldReader->loadInfo()), expected);
+    QCOMPARE(fidsOf(newReader->loadInfo()), expected);
+    for (const OldFrame &spec : specs) {
+      const TFrameId fid(spec.number, spec.letter);
+      const TKravoImageP original = makeFrame(spec, type == "kvu");
+      const QString oldDiff = difference(oldReader->getFrameReader(fid)->load(), original);
+      const QString newDiff = difference(newReader->getFrameReader(fid)->load(), original);
+      QVERIFY2(oldDiff.isEmpty(), qPrintable(fidText(fid) + ": " + oldDiff));
+      QVERIFY2(newDiff.isEmpty(), qPrintable(fidText(fid) + ": " + newDiff));
+    }
+
+    // The palette moved to the wbn's companion.
+    TPalette *palette = newReader->getPalette();
+    QVERIFY(palette);
+    QCOMPARE(palette->getStyleCount(), makePalette()->getStyleCount());
+    QCOMPARE(palette->getStyle(2)->getMainColor(), TPixel32(200, 30, 40));
+    QCOMPARE(palette->getStyle(3)->getMainColor(), TPixel32(10, 220, 90));
+  }
+
+  void conversionRangeAndCancel() {
+    const TFilePath src = writeOld("range.kvx", someFrames());
+    const TFilePath dst = path("range.wbn");
+    QVERIFY(convertOldLevelToWbn(src, dst, TFrameId(1, 'a'), TFrameId(3, 'c')));
+    QCOMPARE(fidsOf(TLevelReaderP(dst)->loadInfo()), (QStringList{"1a", "2", "3c"}));
+    // No "plt" beside the old level: no palette beside the new one.
+    QVERIFY(!QFile::exists(dst.withType("qsd").getQString()));
+
+    // A stopped conversion writes nothing, not even over an older result.
+    const QByteArray before = readAll(dst.getQString());
+    int calls               = 0;
+    QVERIFY(!convertOldLevelToWbn(src, dst, TFrameId(), TFrameId(), [&calls](int) {
+      return ++calls < 2;
+    }));
+    QCOMPARE(calls, 2);
+    QCOMPARE(readAll(dst.getQString()), before);
+    QVERIFY(!convertOldLevelToWbn(src, path("never.wbn"), TFrameId(), TFrameId(),
+                                  [](int) { return false; }));
+    QVERIFY(!QFile::exists(path("never.wbn").getQString()));
+  }
+
+  void damagedPaletteStopsTheConversion() {
+    const TFilePath src = writeOld("badpal.kvx", someFrames());
+    QVERIFY(writeAll(src.withType("plt").getQString(), "not a palette"));
+    const TFilePath dst = path("badpal.wbn");
+    try {
+      convertOldLevelToWbn(src, dst);
+      QFAIL("no exception");
+    } catch (const TException &e) {
+      QVERIFY2(message(e).contains("badpal.plt"), qPrintable(message(e)));
+    }
+    QVERIFY(!QFile::exists(dst.getQString()));
+  }
+
+  void writerRefusesWhatTheLayoutCannotHold_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ink");
+    QTest::addColumn<int>("paint");
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("paint in an unpainted level") << "a.kvu" << 1 << 2 << "";
+    QTest::newRow("ink beyond 255 in an unpainted level") << "b.kvu" << 300 << 0 << "";
+    QTest::newRow("letter outside a-z") << "c.kvx" << 1 << 1 << "A";
+    QTest::newRow("two letters") << "d.kvx" << 1 << 1 << "ab";
+  }
+  void writerRefusesWhatTheLayoutCannotHold() {
+    QFETCH(QString, name);
+    QFETCH(int, ink);
+    QFETCH(int, paint);
+    QFETCH(QString, letter);
+    TRasterCM32P raster(4, 4);
+    raster->fill(TPixelCM32(ink, paint, 0));
+    std::map<TFrameId, TKravoImageP> frames = {
+        {TFrameId(1, letter), TKravoImageP(raster, raster->getBounds())}};
+    QVERIFY_EXCEPTION_THROWN(OldKravoIo::write(path(name), frames), TException);
+  }
+
+  void hostileFiles_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("mayLoad");
+
+    const QByteArray kvx = readAll(writeOld("fixture.kvx", someFrames()).getQString());
+    const QByteArray kvu = readAll(writeOld("fixture.kvu", someFrames()).getQString());
+    const int record     = OldKravoIo::kHeaderSize;
+    const int data       = record + OldKravoIo::kRecordSize;
+    auto changed         = [](QByteArray bytes, std::function<void(char *)> change) {
+      change(bytes.data());
+      return bytes;
+    };
+
+    QTest::newRow("kvx fixture") << "kvx" << kvx << true;
+    QTest::newRow("kvu fixture") << "kvu" << kvu << true;
+    QTest::newRow("kvu named kvx") << "kvx" << kvu << true;
+    QTest::newRow("empty file") << "kvx" << QByteArray() << false;
+    QTest::newRow("truncated header") << "kvx" << kvx.left(10) << false;
+    QTest::newRow("truncated record") << "kvx" << kvx.left(record + 7) << false;
+    QTest::newRow("truncated pixel data") << "kvu" << kvu.left(data + 10) << false;
+    QTest::newRow("wrong magic")
+        << "kvx" << changed(kvx, [](char *b) { b[0] = 'Q'; }) << false;
+    QTest::newRow("a wbn level") << "kvx" << QByteArray("\x89WBN\r\n\x1a\n").append(kvx) << false;
+    QTest::newRow("frame count beyond the file")
+        << "kvx" << changed(kvx, [](char *b) { qToBigEndian(quint16(60000), b + 4); }) << false;
+    QTest::newRow("level of width zero")
+        << "kvx" << changed(kvx, [](char *b) { qToBigEndian(quint16(0), b + 6); }) << false;
+    QTest::newRow("absurd level size") << "kvx" << changed(kvx, [](char *b) {
+      qToBigEndian(quint16(65535), b + 6);
+      qToBigEndian(quint16(65535), b + 8);
+    }) << false;
+    QTest::newRow("letter outside a-z")
+        << "kvx" << changed(kvx, [=](char *b) { b[record + 2] = '!'; }) << false;
+    QTest::newRow("save box outside the level")
+        << "kvx" << changed(kvx, [=](char *b) { qToBigEndian(qint16(48), b + record + 7); })
+        << false;
+    QTest::newRow("negative save box")
+        << "kvx" << changed(kvx, [=](char *b) { qToBigEndian(qint16(-3), b + record + 3); })
+        << false;
+    QTest::newRow("data size beyond the file") << "kvx" << changed(kvx, [=](char *b) {
+      qToBigEndian(quint32(0xfffffff0), b + record + 11);
+    }) << false;
+    QTest::newRow("runs beyond the save box")
+        << "kvx" << changed(kvx, [=](char *b) { b[data] = char(255); }) << false;
+    // One frame, whose last run is cut off together with the file.
+    QByteArray single =
+        readAll(writeOld("single.kvx", {{1, 0, TRect(0, 0, 47, 35)}}).getQString());
+    single.chop(5);
+    QTest::newRow("runs short of the save box") << "kvx" << changed(single, [=](char *b) {
+      qToBigEndian(quint32(qFromBigEndian<quint32>(b + record + 11) - 5), b + record + 11);
+    }) << false;
+    QTest::newRow("duplicate frame id") << "kvx" << changed(kvx, [=](char *b) {
+      // The second record is 1a: dropping its letter makes it 1 again.
+      const int second = data + qFromBigEndian<quint32>(b + record + 11);
+      b[second + 2]    = 0;
+    }) << false;
+
+    const QString crashes = QFINDTESTDATA("data");
+    for (const QFileInfo &info :
+         crashes.isEmpty()
+             ? QFileInfoList()
+             : QDir(crashes).entryInfoList({"*.kvx", "*.kvu"}, QDir::Files, QDir::Name))
+      QTest::addRow("regression %s", qPrintable(info.fileName()))
+          << info.suffix() << readAll(info.filePath()) << true;
+  }
+  void hostileFiles() {
+    QFETCH(QString, type);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, mayLoad);
+    const TFilePath fp = path("hostile." + type);
+    QVERIFY(writeAll(fp.getQString(), bytes));
+    try {
+      TSmartPointerT<TLevelReaderOldKravo> reader(new TLevelReaderOldKravo(fp));
+      const TLevelP level = reader->loadInfo();
+      for (const auto &item : *level) QVERIFY(reader->loadFrame(item.first));
+      QVERIFY2(mayLoad, "no exception");
+    } catch (const TException &e) {
+      QVERIFY2(message(e).contains("hostile." + type), qPrintable(message(e)));
+    }
+  }
+
+  void makeWbnFromOldAndWbnLevels() {
+    const TFilePath src = writeOld("made.kvx", someFrames());
+    PaletteFile::save(src.withType("plt"), makePalette().getPointer());
+    const TFilePath wbn = makeWbn(src);
+    QCOMPARE(wbn, path("made.wbn"));
+    QCOMPARE(WbnIo::getFrameCount(wbn), 5);
+    QVERIFY(QFile::exists(path("made.qsd").getQString()));
+    QCOMPARE(makeWbn(wbn), wbn);
+  }
+
+  void makeWbnFromRasterFrames() {
+    TRaster32P colour(6, 4);
+    colour->fill(TPixel32::White);
+    colour->pixels(1)[2] = TPixel32::Black;
+    colour->pixels(2)[4] = TPixel32(128, 128, 128);
+    colour->pixels(3)[0] = TPixel32(0, 0, 0, 0);  // transparent: paper
+    TRasterImageP first(colour);
+    first->setDpi(96, 96);
+    TRasterGR8P grey(3, 3);
+    grey->fill(TPixelGR8(255));
+    grey->pixels(0)[0] = TPixelGR8(0);
+    RasterTestReader::frames = {{TFrameId(1), first}, {TFrameId(2, 'b'), TRasterImageP(grey)}};
+
+    const TFilePath wbn = makeWbn(path("scan..tstras"));
+    QCOMPARE(wbn, path("scan.wbn"));
+    TLevelReaderP reader(wbn);
+    QCOMPARE(fidsOf(reader->loadInfo()), (QStringList{"1", "2b"}));
+
+    const TKravoImageP one(reader->getFrameReader(TFrameId(1))->load());
+    QCOMPARE(one->getSavebox(), TRect(2, 1, 4, 2));
+    const TRasterCM32P cm = one->getCMapped();
+    QCOMPARE(cm->pixels(1)[2], TPixelCM32(1, 0, 0));
+    QCOMPARE(cm->pixels(2)[4].getInk(), 1);
+    QVERIFY(qAbs(cm->pixels(2)[4].getTone() - 128) <= 1);
+    QCOMPARE(cm->pixels(0)[0], TPixelCM32());
+    QCOMPARE(cm->pixels(3)[0], TPixelCM32());
+    double dpix, dpiy;
+    one->getDpi(dpix, dpiy);
+    QCOMPARE(dpix, 96.0);
+
+    const TKravoImageP two(reader->getFrameReader(TFrameId(2, 'b'))->load());
+    QCOMPARE(two->getSavebox(), TRect(0, 0, 0, 0));
+    QCOMPARE(two->getCMapped()->pixels(0)[0], TPixelCM32(1, 0, 0));
+    // A level without a palette gets a new one.
+    QVERIFY(reader->getPalette());
+
+    QVERIFY_EXCEPTION_THROWN(makeWbn(path("nothing.xyz")), TException);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestImageIoOldKravo)
+#include "tst_imageio_oldkravo.moc"

@@ -1,0 +1,560 @@
+#include "rasterconvert.h"
+#include "rasterlevelreader.h"
+#include "texception.h"
+#include "tiio.h"
+#include "tlevelio.h"
+#include "tproperty.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const int Lx = 37, Ly = 23;
+
+// A smooth picture (kind to lossy formats) whose corners differ, so a flip
+// shows; with alpha, its right part is half transparent and one column clear.
+TRaster32P makePicture(bool withAlpha) {
+  TRaster32P raster(Lx, Ly);
+  for (int y = 0; y < Ly; ++y)
+    for (int x = 0; x < Lx; ++x) {
+      int m = 255;
+      if (withAlpha && x >= Lx - 8) m = x == Lx - 1 ? 0 : 128;
+      const int r = 40 + 5 * x, g = 30 + 8 * y, b = 200 - 3 * x - 2 * y;
+      raster->pixels(y)[x] = TPixel32(r * m / 255, g * m / 255, b * m / 255, m);
+    }
+  return raster;
+}
+
+int channelDistance(const TPixel32 &a, const TPixel32 &b) {
+  return std::max(
+      {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.m - b.m)});
+}
+
+// Largest and mean channel difference.
+void compare(const TRaster32P &a, const TRaster32P &b, int &maxDiff, double &meanDiff) {
+  maxDiff    = 0;
+  double sum = 0;
+  for (int y = 0; y < a->getLy(); ++y)
+    for (int x = 0; x < a->getLx(); ++x) {
+      const int d = channelDistance(a->pixels(y)[x], b->pixels(y)[x]);
+      maxDiff     = std::max(maxDiff, d);
+      sum += d;
+    }
+  meanDiff = sum / (a->getLx() * a->getLy());
+}
+
+TImageP readSingle(const TFilePath &path) {
+  TLevelReaderP reader(path);
+  if (!reader) throw TException("no reader");
+  TSmartPointerT<TImageReader> frame = reader->getFrameReader(TFrameId(TFrameId::NO_FRAME));
+  if (!frame) throw TException("no frame reader");
+  return frame->load();
+}
+
+void writeSingle(const TFilePath &path, const TImageP &image, TPropertyGroup *props = nullptr) {
+  TImageWriterP writer(path);
+  QVERIFY(writer);
+  writer->setProperties(props);
+  writer->save(image);
+}
+
+QByteArray fileBytes(const QString &path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray sgiHeader(int storage, int bpc, int dimension, int x, int y, int z, int colormap = 0) {
+  uchar h[512] = {};
+  qToBigEndian<quint16>(474, h);
+  h[2] = uchar(storage);
+  h[3] = uchar(bpc);
+  qToBigEndian<quint16>(quint16(dimension), h + 4);
+  qToBigEndian<quint16>(quint16(x), h + 6);
+  qToBigEndian<quint16>(quint16(y), h + 8);
+  qToBigEndian<quint16>(quint16(z), h + 10);
+  qToBigEndian<quint32>(quint32(colormap), h + 104);
+  return QByteArray(reinterpret_cast<const char *>(h), sizeof h);
+}
+
+quint32 crc32(const QByteArray &bytes) {
+  quint32 crc = 0xffffffffu;
+  for (char c : bytes) {
+    crc ^= uchar(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A small valid PNG of one grey pixel whose header claims lx x ly pixels.
+QByteArray pngClaiming(int lx, int ly) {
+  QByteArray png;
+  QBuffer b(&png);
+  b.open(QIODevice::WriteOnly);
+  QImage one(1, 1, QImage::Format_Grayscale8);
+  one.fill(0);
+  one.save(&b, "png");
+  // Signature (8), IHDR length (4), then "IHDR", width, height, ... and CRC.
+  uchar ihdr[17];
+  std::memcpy(ihdr, png.constData() + 12, sizeof ihdr);
+  qToBigEndian<quint32>(quint32(lx), ihdr + 4);
+  qToBigEndian<quint32>(quint32(ly), ihdr + 8);
+  const QByteArray chunk(reinterpret_cast<const char *>(ihdr), sizeof ihdr);
+  uchar crc[4];
+  qToBigEndian<quint32>(crc32(chunk), crc);
+  return png.left(12) + chunk + QByteArray(reinterpret_cast<const char *>(crc), 4) +
+         png.mid(12 + 17 + 4);
+}
+
+// A Targa header for lx x ly pixels.
+QByteArray tgaHeader(int type, int depth, int lx, int ly, int descriptor, int mapLength = 0,
+                     int mapDepth = 0) {
+  QByteArray h(18, '\0');
+  h[1]  = char(mapLength ? 1 : 0);
+  h[2]  = char(type);
+  h[5]  = char(mapLength & 0xff);
+  h[6]  = char(mapLength >> 8);
+  h[7]  = char(mapDepth);
+  h[12] = char(lx & 0xff);
+  h[13] = char(lx >> 8);
+  h[14] = char(ly & 0xff);
+  h[15] = char(ly >> 8);
+  h[16] = char(depth);
+  h[17] = char(descriptor);
+  return h;
+}
+
+}  // namespace
+
+class ImageIoRasterTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+
+  TFilePath path(const QString &name) const { return TFilePath(m_dir.filePath(name)); }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    initImageIo();
+  }
+
+  void roundTrip_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<int>("maxDiff");
+    QTest::addColumn<double>("meanDiff");
+    // Half-transparent pixels are unpremultiplied on writing and premultiplied
+    // again on reading, which may move them by one step.
+    QTest::newRow("png") << "png" << true << 1 << 0.5;
+    QTest::newRow("tif") << "tif" << true << 1 << 0.5;
+    QTest::newRow("tiff") << "tiff" << true << 1 << 0.5;
+    QTest::newRow("tga") << "tga" << true << 1 << 0.5;
+    QTest::newRow("sgi") << "sgi" << true << 1 << 0.5;
+    QTest::newRow("rgb") << "rgb" << true << 1 << 0.5;
+    QTest::newRow("bmp") << "bmp" << false << 0 << 0.0;
+    QTest::newRow("jpg, lossy") << "jpg" << false << 40 << 4.0;
+    QTest::newRow("jpeg, lossy") << "jpeg" << false << 40 << 4.0;
+  }
+  void roundTrip() {
+    QFETCH(QString, ext);
+    QFETCH(bool, alpha);
+    QFETCH(int, maxDiff);
+    QFETCH(double, meanDiff);
+    const TFilePath fp = path("round." + ext);
+    TRasterImageP image(TRasterP(makePicture(alpha)));
+    image->setDpi(150, 150);
+    writeSingle(fp, image);
+    QVERIFY(!QFile::exists(fp.getQString() + ".tmp"));
+
+    TLevelReaderP reader(fp);
+    QVERIFY(reader);
+    TLevelP level = reader->loadInfo();
+    QCOMPARE(level->getFrameCount(), 1);
+    QCOMPARE(level->begin()->first, TFrameId(TFrameId::NO_FRAME));
+
+    TRasterImageP back = readSingle(fp);
+    QVERIFY(back);
+    TRaster32P raster = back->getRaster();
+    QVERIFY(raster);
+    QCOMPARE(raster->getSize(), TDimension(Lx, Ly));
+    int worst;
+    double mean;
+    compare(makePicture(alpha), raster, worst, mean);
+    QVERIFY2(worst <= maxDiff, qPrintable(QString("largest difference %1").arg(worst)));
+    QVERIFY2(mean <= meanDiff, qPrintable(QString("mean difference %1").arg(mean)));
+    if (ext != "sgi" && ext != "rgb" && ext != "tga") {
+      double dpix, dpiy;
+      back->getDpi(dpix, dpiy);
+      QVERIFY2(std::abs(dpix - 150) < 0.5, qPrintable(QString::number(dpix)));
+    }
+  }
+
+  void targaVariants_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // Pixels in file order: blue, green, red (then alpha).
+    const QByteArray red("\x00\x00\xff", 3), blue("\xff\x00\x00", 3);
+    QTest::newRow("plain, bottom row first")
+        << tgaHeader(2, 24, 2, 2, 0) + blue + blue + red + blue;
+    QTest::newRow("plain, top row first")
+        << tgaHeader(2, 24, 2, 2, 0x20) + red + blue + blue + blue;
+    QTest::newRow("run-length, across rows") << tgaHeader(10, 24, 2, 2, 0x20) +
+                                                    QByteArray(1, '\x00') + red +
+                                                    QByteArray(1, char(0x82)) + blue;
+    QTest::newRow("colour-mapped, run-length")
+        << tgaHeader(9, 8, 2, 2, 0x20, 2, 24) + blue + red + QByteArray("\x00\x01\x82\x00", 4);
+    QTest::newRow("grey and alpha")
+        << tgaHeader(3, 16, 2, 2, 0x28) + QByteArray("\xff\xff", 2) + QByteArray(6, '\x00');
+  }
+  void targaVariants() {
+    QFETCH(QByteArray, bytes);
+    const TFilePath fp = path("variant.tga");
+    writeBytes(fp.getQString(), bytes);
+    TRaster32P raster = TRasterImageP(readSingle(fp))->getRaster();
+    QVERIFY(raster);
+    QCOMPARE(raster->getSize(), TDimension(2, 2));
+    // Top left is the only light pixel.
+    const TPixel32 topLeft = raster->pixels(1)[0], other = raster->pixels(0)[1];
+    QVERIFY(topLeft.r == 255 && topLeft.m == 255);
+    QVERIFY(other.r == 0);
+  }
+
+  void qimageCopiesAreMirrored() {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    image.setPixel(0, 0, qRgb(255, 0, 0));  // top left
+    image.setPixel(2, 1, qRgb(0, 0, 255));  // bottom right
+    TRaster32P raster = RasterConvert::fromQImage(image);
+    QVERIFY(raster);
+    QCOMPARE(raster->pixels(1)[0], TPixel32(255, 0, 0));
+    QCOMPARE(raster->pixels(0)[2], TPixel32(0, 0, 255));
+    QCOMPARE(raster->pixels(0)[0], TPixel32(0, 0, 0));
+
+    const QImage back = RasterConvert::toQImage(raster);
+    QCOMPARE(back.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(back.pixel(2, 1), qRgb(0, 0, 255));
+
+    // A picture file's top row is the raster's top row too.
+    const TFilePath fp = path("mirror.png");
+    QVERIFY(image.save(fp.getQString()));
+    TRaster32P read = TRasterImageP(readSingle(fp))->getRaster();
+    QCOMPARE(read->pixels(1)[0], TPixel32(255, 0, 0));
+  }
+
+  void readingPremultiplies() {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(200, 100, 50, 128));
+    const TFilePath fp = path("half.png");
+    QVERIFY(image.save(fp.getQString()));
+    const TPixel32 p = TRaster32P(TRasterImageP(readSingle(fp))->getRaster())->pixels(0)[0];
+    QCOMPARE(int(p.m), 128);
+    QVERIFY(std::abs(p.r - 100) <= 1 && std::abs(p.g - 50) <= 1 && std::abs(p.b - 25) <= 1);
+  }
+
+  void sixteenBitPng() {
+    QImage image(4, 3, QImage::Format_RGBA64);
+    image.fill(QColor(0, 0, 0));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        reinterpret_cast<QRgba64 *>(image.scanLine(y))[x] =
+            QRgba64::fromRgba64(quint16(0x1234 + x), quint16(0x4321 + y), 0xabcd, 0xffff);
+    const TFilePath fp = path("deep.png");
+    QVERIFY(image.save(fp.getQString()));
+
+    TRaster64P raster = TRasterImageP(readSingle(fp))->getRaster();
+    QVERIFY(raster);
+    // Row 0 is the file's bottom row.
+    QCOMPARE(raster->pixels(0)[1], TPixel64(0x1235, 0x4321 + 2, 0xabcd, 0xffff));
+    QCOMPARE(raster->pixels(2)[3], TPixel64(0x1237, 0x4321, 0xabcd, 0xffff));
+
+    // And back: our writer keeps the 16 bits.
+    const TFilePath out = path("deep2.png");
+    writeSingle(out, TRasterImageP(TRasterP(raster)));
+    QImageReader check(out.getQString());
+    QCOMPARE(check.imageFormat(), QImage::Format_RGBA64);
+    TRaster64P again = TRasterImageP(readSingle(out))->getRaster();
+    QVERIFY(again);
+    QCOMPARE(again->pixels(2)[3], raster->pixels(2)[3]);
+  }
+
+  void bitsPerPixelOption_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("png grey") << "png"
+                              << "8(GREYTONES)" << 8;
+    QTest::newRow("png bw") << "png"
+                            << "1(BW)" << 1;
+    QTest::newRow("png rgb") << "png"
+                             << "24(RGB)" << 32;
+    QTest::newRow("tif grey") << "tif"
+                              << "8(GREYTONES)" << 8;
+    QTest::newRow("bmp bw") << "bmp"
+                            << "1(BW)" << 1;
+  }
+  void bitsPerPixelOption() {
+    QFETCH(QString, ext);
+    QFETCH(QString, value);
+    QFETCH(int, depth);
+    std::unique_ptr<TPropertyGroup> props(Tiio::makeWriterProperties(ext.toStdString()));
+    QVERIFY(props);
+    auto *bpp = dynamic_cast<TEnumProperty *>(props->getProperty("Bits Per Pixel"));
+    QVERIFY(bpp);
+    bpp->setValue(value.toStdWString());
+    const TFilePath fp =
+        path("bpp_" + QString(QTest::currentDataTag()).replace(' ', '_') + "." + ext);
+    writeSingle(fp, TRasterImageP(TRasterP(makePicture(false))), props.get());
+    const QImage written(fp.getQString());
+    QCOMPARE(written.depth(), depth);
+    if (depth > 1) QVERIFY(!written.hasAlphaChannel());
+    QVERIFY(TRasterImageP(readSingle(fp)));
+  }
+
+  void writerProperties() {
+    std::unique_ptr<TPropertyGroup> png(Tiio::makeWriterProperties("png"));
+    auto *bpp = dynamic_cast<TEnumProperty *>(png->getProperty("Bits Per Pixel"));
+    QVERIFY(bpp);
+    // A black-and-white scan picks the third value.
+    QCOMPARE(QString::fromStdWString(bpp->getRange().at(2)), QString("1(BW)"));
+
+    std::unique_ptr<TPropertyGroup> jpg(Tiio::makeWriterProperties("jpg"));
+    QVERIFY(dynamic_cast<TIntProperty *>(jpg->getProperty("Quality")));
+
+    std::unique_ptr<TPropertyGroup> tga(Tiio::makeWriterProperties("tga"));
+    auto *alpha = dynamic_cast<TBoolProperty *>(tga->getProperty("Alpha Channel"));
+    QVERIFY(alpha);
+    alpha->setValue(false);
+    const TFilePath fp = path("noalpha.tga");
+    writeSingle(fp, TRasterImageP(TRasterP(makePicture(true))), tga.get());
+    TRaster32P back = TRasterImageP(readSingle(fp))->getRaster();
+    QCOMPARE(int(back->pixels(0)[Lx - 1].m), 255);
+
+    QVERIFY(!Tiio::makeWriterProperties("xyz"));
+    QVERIFY(!Tiio::makeWriterProperties("pli"));
+  }
+
+  void jpegQualityChangesTheFile() {
+    std::unique_ptr<TPropertyGroup> props(Tiio::makeWriterProperties("jpg"));
+    auto *quality = dynamic_cast<TIntProperty *>(props->getProperty("Quality"));
+    const TRasterImageP image(TRasterP(makePicture(false)));
+    quality->setValue(5);
+    writeSingle(path("low.jpg"), image, props.get());
+    quality->setValue(100);
+    writeSingle(path("high.jpg"), image, props.get());
+    QVERIFY(QFileInfo(m_dir.filePath("low.jpg")).size() <
+            QFileInfo(m_dir.filePath("high.jpg")).size());
+  }
+
+  void sequenceWithLetters() {
+    const TFilePath level = path("seq/A..png");
+    QVERIFY(QDir().mkpath(m_dir.filePath("seq")));
+    const QList<TFrameId> fids = {TFrameId(1), TFrameId(2), TFrameId(3, 'a'), TFrameId(3, 'b'),
+                                  TFrameId(10)};
+    {
+      TLevelWriterP writer(level);
+      QVERIFY(writer);
+      for (int i = 0; i < fids.size(); ++i) {
+        TRaster32P raster(4, 4);
+        raster->fill(TPixel32(10 * i, 0, 0));
+        writer->getFrameWriter(fids[i])->save(TRasterImageP(TRasterP(raster)));
+      }
+    }
+    for (const char *name : {"A.0001.png", "A.0003a.png", "A.0003b.png", "A.0010.png"})
+      QVERIFY2(QFile::exists(m_dir.filePath(QString("seq/") + name)), name);
+    // Files that are not frames of A.
+    writeBytes(m_dir.filePath("seq/A.png"), "x");
+    writeBytes(m_dir.filePath("seq/AB.0001.png"), "x");
+    writeBytes(m_dir.filePath("seq/A.0001.tif"), "x");
+    // An underscore frame counts as well.
+    QFile::copy(m_dir.filePath("seq/A.0001.png"), m_dir.filePath("seq/A_0020.png"));
+
+    TLevelReaderP reader(level);
+    TLevelP info = reader->loadInfo();
+    QList<TFrameId> read;
+    for (const auto &frame : *info) read.append(frame.first);
+    QCOMPARE(read, fids + QList<TFrameId>{TFrameId(20)});
+
+    TRaster32P third = TRasterImageP(reader->getFrameReader(TFrameId(3, 'a'))->load())->getRaster();
+    QCOMPARE(third->pixels(0)[0], TPixel32(20, 0, 0));
+    TRaster32P last = TRasterImageP(reader->getFrameReader(TFrameId(20))->load())->getRaster();
+    QCOMPARE(last->pixels(0)[0], TPixel32(0, 0, 0));
+    QVERIFY(!reader->getFrameReader(TFrameId(4)));
+
+    // One frame file on its own is a single picture.
+    const TFilePath single = path("seq/A.0003b.png");
+    TLevelReaderP singleReader(single);
+    QCOMPARE(singleReader->loadInfo()->getFrameCount(), 1);
+    TRaster32P b = TRasterImageP(readSingle(single))->getRaster();
+    QCOMPARE(b->pixels(0)[0], TPixel32(30, 0, 0));
+    TLevelWriterP(single)
+        ->getFrameWriter(TFrameId(TFrameId::NO_FRAME))
+        ->save(TRasterImageP(TRasterP(makePicture(false))));
+    QCOMPARE(fileBytes(m_dir.filePath("seq/A.png")), QByteArray("x"));
+    QCOMPARE(TRasterImageP(readSingle(single))->getRaster()->getLx(), Lx);
+  }
+
+  void sequenceWithUnderscoreWriting() {
+    const TFilePath level = path("under/U..png");
+    QVERIFY(QDir().mkpath(m_dir.filePath("under")));
+    TLevelWriterP writer(level);
+    writer->getFrameWriter(TFrameId(7, '\0', 4, '_'))
+        ->save(TRasterImageP(TRasterP(makePicture(false))));
+    QVERIFY(QFile::exists(m_dir.filePath("under/U_0007.png")));
+    TLevelP info = TLevelReaderP(level)->loadInfo();
+    QCOMPARE(info->getFrameCount(), 1);
+    QCOMPARE(info->begin()->first, TFrameId(7));
+  }
+
+  void tgaGluedFrameNames() {
+    QVERIFY(QDir().mkpath(m_dir.filePath("retas")));
+    for (const char *name : {"B0001.tga", "B0002.tga"})
+      writeSingle(TFilePath(m_dir.filePath(QString("retas/") + name)),
+                  TRasterImageP(TRasterP(makePicture(false))));
+    TLevelReaderP reader(path("retas/B..tga"));
+    TLevelP info = reader->loadInfo();
+    QCOMPARE(info->getFrameCount(), 2);
+    QVERIFY(reader->getFrameReader(TFrameId(2))->load());
+  }
+
+  void emptySequenceHasNoFrames() {
+    TLevelP info = TLevelReaderP(path("nothing/Z..png"))->loadInfo();
+    QCOMPARE(info->getFrameCount(), 0);
+  }
+
+  void damagedFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QImage big(40000, 1, QImage::Format_Mono);
+    big.fill(0);
+    QByteArray bigPng;
+    {
+      QBuffer b(&bigPng);
+      b.open(QIODevice::WriteOnly);
+      big.save(&b, "png");
+    }
+    QByteArray png;
+    {
+      QBuffer b(&png);
+      b.open(QIODevice::WriteOnly);
+      QImage(64, 64, QImage::Format_RGB32).save(&b, "png");
+    }
+    QByteArray rle  = sgiHeader(1, 1, 2, 4, 2, 1);
+    uchar table[16] = {};
+    qToBigEndian<quint32>(0x7fffff00, table);  // row far outside the file
+    rle += QByteArray(reinterpret_cast<const char *>(table), sizeof table);
+
+    QTest::newRow("empty png") << "empty.png" << QByteArray();
+    QTest::newRow("garbage png") << "garbage.png" << QByteArray("this is no picture at all");
+    QTest::newRow("truncated png") << "cut.png" << png.left(60);
+    QTest::newRow("too wide png") << "wide.png" << bigPng;
+    QTest::newRow("small png claiming a huge picture") << "claim.png" << pngClaiming(20000, 20000);
+    QTest::newRow("garbage tif") << "garbage.tif" << QByteArray(300, 'x');
+    QTest::newRow("garbage jpg") << "garbage.jpg" << QByteArray("\xff\xd8\xff\x00", 4);
+    QTest::newRow("sgi wrong magic") << "magic.sgi" << QByteArray(600, '\x01');
+    QTest::newRow("sgi short header") << "short.sgi" << sgiHeader(0, 1, 3, 4, 4, 3).left(100);
+    QTest::newRow("sgi truncated data")
+        << "cut.sgi" << sgiHeader(0, 1, 3, 4, 4, 3) + QByteArray(20, 'a');
+    QTest::newRow("sgi huge claimed size")
+        << "huge.sgi" << sgiHeader(1, 1, 3, 30000, 30000, 4) + QByteArray(30000 * 4 * 8, '\0');
+    QTest::newRow("sgi row outside the file") << "row.sgi" << rle;
+    QTest::newRow("sgi bad sample size")
+        << "bpc.sgi" << sgiHeader(0, 3, 3, 1, 1, 3) + QByteArray(9, 'a');
+    QTest::newRow("tga truncated") << "cut.tga" << tgaHeader(2, 24, 4, 4, 0) + QByteArray(20, 'a');
+    QTest::newRow("tga unknown type")
+        << "type.tga" << tgaHeader(7, 24, 1, 1, 0) + QByteArray(3, 'a');
+    QTest::newRow("tga bad depth") << "depth.tga" << tgaHeader(2, 13, 1, 1, 0) + QByteArray(3, 'a');
+    QTest::newRow("tga run past the picture")
+        << "run.tga" << tgaHeader(10, 24, 2, 1, 0) + QByteArray("\xff\x01\x02\x03", 4);
+    QTest::newRow("tga huge claimed size")
+        << "huge.tga" << tgaHeader(10, 32, 30000, 30000, 0) + QByteArray(1000, '\x7f');
+    QTest::newRow("tga index outside the colour map")
+        << "index.tga"
+        << tgaHeader(1, 8, 1, 1, 0, 1, 24) + QByteArray(3, 'a') + QByteArray(1, '\x05');
+    QTest::newRow("tga colour map beyond the file")
+        << "map.tga" << tgaHeader(1, 8, 1, 1, 0, 200, 24) + QByteArray(3, 'a');
+    QTest::newRow("sgi colour map")
+        << "cmap.sgi" << sgiHeader(0, 1, 2, 1, 1, 1, 1) + QByteArray(1, 'a');
+  }
+  void damagedFiles() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const TFilePath fp = path(name);
+    writeBytes(fp.getQString(), bytes);
+    try {
+      readSingle(fp);
+      QFAIL("no exception");
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(message.contains(name), qPrintable(message));
+    }
+  }
+
+  void missingFileThrows() {
+    TLevelReaderP reader(path("missing.png"));
+    QVERIFY_EXCEPTION_THROWN(reader->loadInfo(), TException);
+    QVERIFY(!reader->getFrameReader(TFrameId(TFrameId::NO_FRAME)));
+  }
+
+  void failedWriteKeepsThePreviousFile() {
+    const TFilePath fp = path("keep.png");
+    writeSingle(fp, TRasterImageP(TRasterP(makePicture(true))));
+    const QByteArray before = fileBytes(fp.getQString());
+
+    // Not a raster image.
+    TImageWriterP writer(fp);
+    QVERIFY_EXCEPTION_THROWN(writer->save(TImageP(new TVectorImage)), TException);
+    // The side file cannot be made.
+    QVERIFY(QDir().mkdir(fp.getQString() + ".tmp"));
+    QVERIFY_EXCEPTION_THROWN(writer->save(TRasterImageP(TRasterP(makePicture(false)))), TException);
+    QVERIFY(QDir().rmdir(fp.getQString() + ".tmp"));
+
+    QCOMPARE(fileBytes(fp.getQString()), before);
+    QVERIFY(!QFile::exists(fp.getQString() + ".tmp"));
+  }
+
+  void everyFormatIsRegistered() {
+    for (const char *ext : {"png", "tif", "tiff", "tga", "jpg", "jpeg", "bmp", "sgi", "rgb", "pli",
+                            "qsd", "plt", "wbn", "kvx", "kvu"})
+      QVERIFY2(TLevelReaderP(path(QString("x.") + ext)), ext);
+    for (const char *ext : {"png", "tif", "tga", "jpg", "bmp", "sgi", "pli", "wbn", "svg"})
+      QVERIFY2(TLevelWriterP(path(QString("x.") + ext)), ext);
+    QVERIFY(!TLevelWriterP(path("x.plt")));
+  }
+
+  void supportedFormats() {
+    QStringList images, levels, codecs;
+    TImageWriter::getSupportedFormats(images, false);
+    TLevelWriter::getSupportedFormats(levels, false);
+    Tiio::Writer::getSupportedFormats(codecs, true);
+    for (const char *ext : {"png", "tif", "tga", "jpg", "bmp", "sgi", "rgb"})
+      QVERIFY2(codecs.contains(ext), ext);
+    QVERIFY(images.contains("svg"));
+    QVERIFY(levels.contains("pli"));
+    // The three lists never repeat a format.
+    for (const QString &ext : codecs) QVERIFY(!images.contains(ext) && !levels.contains(ext));
+    for (const QString &ext : images) QVERIFY(!levels.contains(ext));
+
+    QStringList renderLevels;
+    TLevelWriter::getSupportedFormats(renderLevels, true);
+    QVERIFY(!renderLevels.contains("pli"));
+  }
+};
+
+QTEST_GUILESS_MAIN(ImageIoRasterTest)
+#include "tst_imageio_raster.moc"

@@ -1,0 +1,103 @@
+#include "fxdag.h"
+#include "tcolumnfx.h"
+#include "txshlevelcolumn.h"
+
+#include <QtTest>
+
+namespace {
+
+class PlainFx final : public TRasterFx {};
+
+}  // namespace
+
+class TestStageFxDag : public QObject {
+  Q_OBJECT
+
+private slots:
+  void newDagHasAnXsheetNodeAndOneOutput() {
+    FxDag dag;
+    QVERIFY(dag.getXsheetFx());
+    QCOMPARE(dag.getOutputFxCount(), 1);
+    TOutputFx *output = dag.getCurrentOutputFx();
+    QVERIFY(output == dag.getOutputFx(0));
+    // The output shows the xsheet.
+    QVERIFY(output->getInputPort().getFx() == dag.getXsheetFx());
+    QVERIFY(dag.getTerminalFxs()->getFxs().empty());
+    QCOMPARE(dag.getInternalFxs()->getFxCount(), 0);
+  }
+
+  void outputs() {
+    FxDag dag;
+    TOutputFx *first  = dag.getCurrentOutputFx();
+    TOutputFx *second = dag.addOutputFx();
+    QCOMPARE(dag.getOutputFxCount(), 2);
+    QVERIFY(dag.getCurrentOutputFx() == first);
+    dag.setCurrentOutputFx(second);
+    QVERIFY(dag.getCurrentOutputFx() == second);
+    // Removing is idempotent and never takes the last output.
+    TFxP keep(first);
+    dag.removeOutputFx(first);
+    dag.removeOutputFx(first);
+    QCOMPARE(dag.getOutputFxCount(), 1);
+    dag.removeOutputFx(second);
+    QCOMPARE(dag.getOutputFxCount(), 1);
+    // An output added back keeps its place as a new last output.
+    QVERIFY(dag.addOutputFx(first) == first);
+    QCOMPARE(dag.getOutputFxCount(), 2);
+    QVERIFY(dag.getOutputFx(1) == first);
+  }
+
+  void terminalAndInternalFxsHoldReferences() {
+    TFxP fx(new PlainFx());
+    {
+      FxDag dag;
+      dag.addToXsheet(fx.getPointer());
+      dag.addToXsheet(fx.getPointer());
+      dag.getInternalFxs()->addFx(fx.getPointer());
+      QVERIFY(dag.getTerminalFxs()->containsFx(fx.getPointer()));
+      QCOMPARE(fx->getRefCount(), 3);
+      dag.removeFromXsheet(fx.getPointer());
+      QVERIFY(!dag.getTerminalFxs()->containsFx(fx.getPointer()));
+      QCOMPARE(fx->getRefCount(), 2);
+      std::vector<TFx *> all;
+      dag.getFxs(all);
+      QVERIFY(std::find(all.begin(), all.end(), fx.getPointer()) != all.end());
+    }
+    QCOMPARE(fx->getRefCount(), 1);
+  }
+
+  void uniqueIds() {
+    FxDag dag;
+    TFxP a(new PlainFx()), b(new PlainFx());
+    dag.assignUniqueId(a.getPointer(), "blurFx");
+    dag.assignUniqueId(b.getPointer(), "blurFx");
+    QCOMPARE(a->getFxId(), std::wstring(L"blurFx1"));
+    QCOMPARE(b->getFxId(), std::wstring(L"blurFx2"));
+    QVERIFY(dag.getNewGroupId() != dag.getNewGroupId());
+  }
+
+  void columnFxKnowsItsColumn() {
+    TXshColumnP column(new TXshLevelColumn());
+    TFxP fx(new TLevelColumnFx());
+    auto *levelFx = static_cast<TLevelColumnFx *>(fx.getPointer());
+    QVERIFY(!levelFx->getColumn());
+    QCOMPARE(levelFx->getColumnIndex(), -1);
+    levelFx->setColumn(column->getLevelColumn());
+    QVERIFY(levelFx->getXshColumn() == column.getPointer());
+    int r0 = 5, r1 = 5;
+    QVERIFY(!levelFx->getTimeRegion(r0, r1));
+  }
+
+  void zeraryColumnFxHoldsItsFx() {
+    TFxP inner(new PlainFx());
+    {
+      TFxP column(new TZeraryColumnFx());
+      static_cast<TZeraryColumnFx *>(column.getPointer())->setZeraryFx(inner.getPointer());
+      QCOMPARE(inner->getRefCount(), 2);
+    }
+    QCOMPARE(inner->getRefCount(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestStageFxDag)
+#include "tst_stage_fxdag.moc"
