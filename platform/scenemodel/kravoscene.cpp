@@ -420,12 +420,15 @@ TFilePath realScenePath(const TFilePath &path) {
   return path;
 }
 
-// The cast and every level the sheets show from outside it.
+// The cast and every level the sheets (the cast's sub-xsheets included)
+// show from outside it.
 std::vector<TXshLevel *> allLevels(const KravoScene &scene) {
   std::vector<TXshLevel *> levels;
   scene.getLevelSet()->listLevels(levels);
   std::set<TXshLevel *> used;
   scene.getTopXsheet()->getUsedLevels(used);
+  for (TXshLevel *level : levels)
+    if (TXshChildLevel *child = level->getChildLevel()) child->getXsheet()->getUsedLevels(used);
   const std::set<TXshLevel *> inCast(levels.begin(), levels.end());
   for (TXshLevel *level : used)
     if (!inCast.count(level)) levels.push_back(level);

@@ -16,11 +16,13 @@ extern const char *const rootTag;  // "quilboScene"
 
 // Beyond these a file is taken as damaged rather than allocated for.
 const int maxRow          = 1000000;   // rows of one column
-const qint64 maxCells     = 64000000;  // rows of every column of a file together
+const qint64 maxCells     = 16000000;  // rows of every column of a file together
 const int maxColumn       = 100000;
 const int maxObjectIndex  = 100000;
 const int maxLevels       = 1000000;
-const int maxXsheetLevels = 100000;   // sub-xsheets of one file
+// Sub-xsheets of one file; it also bounds how deep they nest, and the
+// sheet code walks nested sub-xsheets recursively.
+const int maxXsheetLevels = 2000;
 
 // Strings go into XML through backslash escapes for what XML cannot carry:
 // "\\" for a backslash and "\uHHHH" for control characters, noncharacters

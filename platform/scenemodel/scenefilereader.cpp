@@ -644,10 +644,7 @@ void SceneFileReader::readLevel() {
     level = sl = new TXshSimpleLevel();
     break;
   case CHILD_XSHLEVEL:
-    if (std::count_if(m_levels.begin(), m_levels.end(), [](const auto &e) {
-          return e.second->getChildLevel() != nullptr;
-        }) >= maxXsheetLevels)
-      fail("too many sub-xsheets");
+    if (++m_childLevelCount > maxXsheetLevels) fail("too many sub-xsheets");
     level = new TXshChildLevel();
     break;
   case PLT_XSHLEVEL:

@@ -70,7 +70,8 @@ private:
 
   std::map<int, TXshLevelP> m_levels;  // by file id
   std::set<int> m_readSheets;          // child level ids whose xsheet was read
-  bool m_topRead = false;
+  bool m_topRead         = false;
+  int m_childLevelCount  = 0;
   qint64 m_cellBudget;
   std::vector<TFilePath> m_fileFolders;
   TFilePath m_fileDefaultFolder;

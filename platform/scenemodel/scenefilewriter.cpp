@@ -254,6 +254,12 @@ void SceneFileWriter::collectLevels() {
   m_top->getUsedLevels(used);
   const bool wholeScene = m_top == m_scene.getTopXsheet();
   TLevelSet *cast       = m_scene.getLevelSet();
+  // Sub-xsheets of the cast are written even when nothing shows them, so
+  // what they show is needed too.
+  if (wholeScene)
+    for (int i = 0; i < cast->getLevelCount(); ++i)
+      if (TXshChildLevel *child = cast->getLevel(i)->getChildLevel())
+        child->getXsheet()->getUsedLevels(used);
   std::set<TXshLevel *> taken;
   for (int i = 0; i < cast->getLevelCount(); ++i) {
     TXshLevel *level = cast->getLevel(i);
@@ -279,8 +285,7 @@ void SceneFileWriter::collectLevels() {
 
 void SceneFileWriter::write(const TFilePath &path) {
   const TFilePath folder = path.getParentDir();
-  const QFileInfo folderInfo(folder.getQString());
-  if (!folderInfo.isDir()) {
+  if (!folder.isEmpty() && !QFileInfo(folder.getQString()).isDir()) {
     try {
       TSystem::mkDir(folder);
     } catch (const TException &e) {
@@ -344,7 +349,13 @@ void SceneFileWriter::write(const TFilePath &path) {
     throw TSystemException(path, L"The file could not be written: " + reason.toStdWString());
   }
   m_out.reset();
-  TSystem::renameFile(path, TFilePath(file.fileName()), true);
+  try {
+    TSystem::renameFile(path, TFilePath(file.fileName()), true);
+  } catch (const TException &e) {
+    // Complete but unusable: nothing was interrupted, so no marker stays.
+    file.remove();
+    throw TSystemException(path, L"The file could not be replaced: " + e.getMessage());
+  }
 }
 
 namespace {

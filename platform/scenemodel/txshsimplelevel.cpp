@@ -258,8 +258,10 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
   // over the file the images come from is safe.
   TLevelReaderP source = m_reader;
   if (!oldPath.isEmpty() && (!source || source->getFilePath() != oldPath) &&
-      TSystem::doesExistFileOrLevel(oldPath))
+      TSystem::doesExistFileOrLevel(oldPath)) {
     source = TLevelReaderP(oldPath);
+    if (source) source->loadInfo();
+  }
   std::vector<std::pair<TFrameId, TImageP>> frames;
   for (const TFrameId &fid : m_frames) {
     TImageP image;

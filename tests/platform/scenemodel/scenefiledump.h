@@ -426,6 +426,9 @@ public:
       d.level(cast->getLevel(i), "in " + path(cast->getFolder(cast->getLevel(i))));
     std::set<TXshLevel *> used;
     scene.getTopXsheet()->getUsedLevels(used);
+    for (int i = 0; i < cast->getLevelCount(); ++i)
+      if (TXshChildLevel *child = cast->getLevel(i)->getChildLevel())
+        child->getXsheet()->getUsedLevels(used);
     std::vector<TXshLevel *> outside;
     for (TXshLevel *l : used)
       if (!cast->hasLevel(l) && !l->getZeraryFxLevel()) outside.push_back(l);
@@ -434,6 +437,11 @@ public:
     for (TXshLevel *l : outside) d.level(l, "outside the cast");
     d.m_sheets.insert(scene.getTopXsheet());
     d.xsheet("top", scene.getTopXsheet());
+    // Sub-xsheets of the cast that no sheet shows.
+    for (int i = 0; i < cast->getLevelCount(); ++i)
+      if (TXshChildLevel *child = cast->getLevel(i)->getChildLevel())
+        if (d.m_sheets.insert(child->getXsheet()).second)
+          d.xsheet(levelName(child), child->getXsheet());
     return d.m_lines.join('\n');
   }
 };

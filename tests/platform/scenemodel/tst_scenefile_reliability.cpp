@@ -80,6 +80,7 @@ private slots:
   void interruptedSaveKeepsThePreviousFile();
   void folderThatIsAPlainFile_data();
   void folderThatIsAPlainFile();
+  void sceneFileThatIsAFolder();
   void hostileFiles_data();
   void hostileFiles();
   void truncatedFileKeepsWhatWasRead();
@@ -179,6 +180,24 @@ void SceneFileReliabilityTest::folderThatIsAPlainFile() {
   QCOMPARE(readAll(blocker), QByteArray("not a folder"));
 }
 
+void SceneFileReliabilityTest::sceneFileThatIsAFolder() {
+  // Everything is written, but nothing can replace a folder.
+  const TFilePath path = folder() + "folder.zmr";
+  QVERIFY(QDir().mkpath(path.getQString()));
+  KravoScene scene;
+  build(scene);
+  bool thrown = false;
+  try {
+    scene.save(path);
+  } catch (const TSystemException &e) {
+    thrown = e.getPath() == path;
+  }
+  QVERIFY(thrown);
+  QVERIFY(QFileInfo(path.getQString()).isDir());
+  QVERIFY(!TFileStatus(tmpOf(path)).doesExist());
+  QVERIFY(scene.isUntitled());
+}
+
 void SceneFileReliabilityTest::hostileFiles_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<bool>("mustThrow");
@@ -224,7 +243,7 @@ void SceneFileReliabilityTest::hostileFiles_data() {
       << doc(oneLevel + QByteArray("<xsheet>") +
              [] {
                QByteArray columns;
-               for (int c = 0; c < 80; ++c)
+               for (int c = 0; c < 20; ++c)
                  columns += "<column index=\"" + QByteArray::number(c) +
                             "\" type=\"0\"><cells>999999 0 1</cells></column>";
                return columns;
@@ -301,9 +320,10 @@ void SceneFileReliabilityTest::hostileFiles_data() {
   }
 
   // Inputs that once crashed the reader: any outcome but a crash will do.
-  const QString data = QFINDTESTDATA("data");
-  if (!data.isEmpty()) {
-    QDirIterator it(data, {"*.zmr"}, QDir::Files);
+  // Kept beside this source as data/*.zmr.
+  const QDir data(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/data");
+  if (data.exists()) {
+    QDirIterator it(data.path(), {"*.zmr"}, QDir::Files);
     while (it.hasNext()) {
       const QString file = it.next();
       QFile in(file);
@@ -326,7 +346,6 @@ void SceneFileReliabilityTest::hostileFiles() {
   } catch (const TException &e) {
     message = QString::fromStdWString(e.getMessage());
   }
-  if (qEnvironmentVariableIsSet("QUILBO_SCENEFILE_SHOW")) qInfo("%s", qPrintable(message));
   if (mustThrow) QVERIFY(!message.isEmpty());
   if (!message.isEmpty()) QVERIFY2(message.contains(path.getQString()), qPrintable(message));
   // The scene is usable whatever was read.

@@ -13,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#if __has_include("tiio.h")
+#include "tiio.h"
+#define HAVE_LEVEL_FORMATS 1
+#endif
+
 #include <memory>
 
 namespace {
@@ -68,6 +73,7 @@ private slots:
   void pathCodingAfterLoad_data();
   void pathCodingAfterLoad();
   void saveAsElsewhereKeepsLevelFiles();
+  void levelFilesComeBackWithTheScene();
 };
 
 void SceneFileRoundTripTest::initTestCase() {
@@ -219,6 +225,15 @@ void SceneFileRoundTripTest::build(KravoScene &scene) {
   loose->setPath(TFilePath("/elsewhere/loose.pli"));
   xsh->setCell(12, 8, TXshCell(TXshLevelP(loose), TFrameId(3)));
 
+  // A sub-xsheet of the cast that no sheet shows, showing a level of its own.
+  TXshChildLevel *spare = new TXshChildLevel();
+  spare->setName(L"Spare");
+  spare->setScene(&scene);
+  cast->insertLevel(spare);
+  TXshSimpleLevel *extra = new TXshSimpleLevel(L"extra");
+  extra->setType(KVX_XSHLEVEL);
+  spare->getXsheet()->setCell(2, 0, TXshCell(TXshLevelP(extra), TFrameId(1)));
+
   // Cameras and pegbars.
   TStageObjectTree *tree = xsh->getStageObjectTree();
   TStageObject *cam2     = tree->getStageObject(TStageObjectId::CameraId(1), true);
@@ -300,6 +315,7 @@ void SceneFileRoundTripTest::everyFieldSurvives() {
   // The dump covers what was built (a sanity check of the dump itself).
   QVERIFY(before.contains("frame * 2"));
   QVERIFY(before.contains("xsheet Sub"));
+  QVERIFY(before.contains("xsheet Spare col 0 cells from 2: 1xextra"));
   QVERIFY(before.contains("Sepia"));
 
   KravoScene loaded;
@@ -315,12 +331,6 @@ void SceneFileRoundTripTest::everyFieldSurvives() {
       }
   }
   QCOMPARE(after, before);
-  if (qEnvironmentVariableIsSet("QUILBO_SCENEFILE_SHOW")) {
-    qInfo("%s", qPrintable(after));
-    QFile f(scenePath().getQString());
-    f.open(QIODevice::ReadOnly);
-    qInfo("%s", f.readAll().constData());
-  }
   QCOMPARE(loaded.getFrameCount(), scene.getFrameCount());
   QCOMPARE(loaded.getProject()->getProjectPath(), m_project->getProjectPath());
   QVERIFY(!loaded.isUntitled());
@@ -451,6 +461,57 @@ void SceneFileRoundTripTest::saveAsElsewhereKeepsLevelFiles() {
   KravoScene loaded;
   loaded.load(moved);
   QCOMPARE(loaded.decodeFilePath(loaded.getLevelSet()->getLevel(L"R")->getPath()), before);
+}
+
+void SceneFileRoundTripTest::levelFilesComeBackWithTheScene() {
+#ifndef HAVE_LEVEL_FORMATS
+  QSKIP("the level formats are not built");
+#else
+  // The three drawing kinds written through the image library's formats:
+  // the scene file refers to them, their files hold the frames.
+  initImageIo();
+  const TFilePath path = scenePath("withfiles.zmr");
+  std::map<std::wstring, std::vector<TFrameId>> frames;
+  {
+    KravoScene scene;
+    scene.setProject(m_project);
+    scene.setScenePath(path);
+    TXshSimpleLevel *raster = addDrawingLevel(scene, OVL_XSHLEVEL, L"R", "+drawings/r..png", 0);
+    for (int f = 1; f <= 3; ++f) {
+      TRaster32P ras(8, 6);
+      ras->fill(TPixel32(40 * f, 10, 200, 255));
+      raster->setFrame(TFrameId(f), TRasterImageP(ras));
+    }
+    TXshSimpleLevel *kravo = addDrawingLevel(scene, KVX_XSHLEVEL, L"K", "+drawings/k.wbn", 0);
+    TXshSimpleLevel *vector = addDrawingLevel(scene, PLI_XSHLEVEL, L"V", "+drawings/v.pli", 0);
+    for (TXshSimpleLevel *sl : {kravo, vector}) {
+      sl->setFrame(TFrameId(1), sl->createEmptyFrame());
+      sl->setFrame(TFrameId(2, 'a'), sl->createEmptyFrame());
+    }
+    for (TXshSimpleLevel *sl : {raster, kravo, vector}) {
+      sl->save();
+      frames[sl->getName()] = sl->getFids();
+    }
+    TXsheet *xsh = scene.getTopXsheet();
+    xsh->exposeLevel(0, 0, raster);
+    xsh->exposeLevel(0, 1, kravo);
+    xsh->exposeLevel(0, 2, vector);
+    scene.save(path);
+  }
+  KravoScene loaded;
+  loaded.load(path);
+  for (const auto &entry : frames) {
+    TXshSimpleLevel *sl = loaded.getLevelSet()->getLevel(entry.first)->getSimpleLevel();
+    QVERIFY(sl);
+    QCOMPARE(sl->getFids(), entry.second);
+  }
+  TRasterImageP image = loaded.getTopXsheet()->getCell(2, 0).getImage(false);
+  QVERIFY(image);
+  QCOMPARE(image->getRaster()->getSize(), TDimension(8, 6));
+  QCOMPARE(TRaster32P(image->getRaster())->pixels(0)[0], TPixel32(120, 10, 200, 255));
+  QVERIFY(TKravoImageP(loaded.getTopXsheet()->getCell(1, 1).getImage(false)));
+  QVERIFY(TVectorImageP(loaded.getTopXsheet()->getCell(0, 2).getImage(false)));
+#endif
 }
 
 QTEST_GUILESS_MAIN(SceneFileRoundTripTest)
