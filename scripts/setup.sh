@@ -29,6 +29,9 @@ quilbo_build() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quilbo-ccache}"
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+  # Clones in other folders share the cache.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUILBO_SOURCE_DIR}"
+  export CCACHE_NOHASHDIR=1
   if [ ! -f "$QUILBO_BUILD_DIR/build.ninja" ]; then
     cmake -S "$QUILBO_SOURCE_DIR" -B "$QUILBO_BUILD_DIR" -G Ninja \
       -DCMAKE_BUILD_TYPE=Release "$@"
