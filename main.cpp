@@ -1,7 +1,461 @@
+#include "commandmanager.h"
+#include "dialogs.h"
+#include "iconutils.h"
+#include "kravofolder.h"
+#include "kravoscene.h"
+#include "mainwindow.h"
+#include "palettecontroller.h"
+#include "preferences.h"
+#include "resources.h"
+#include "scriptengine.h"
+#include "tapp.h"
+#include "tbrushtipmanager.h"
+#include "tcli.h"
+#include "tenv.h"
+#include "texception.h"
+#include "tfilepath.h"
+#include "tfilestatus.h"
+#include "tiio.h"
+#include "timagecache.h"
+#include "tmessagerepository.h"
+#include "toolhandle.h"
+#include "tproject.h"
+#include "traster.h"
+#include "tscenehandle.h"
+#include "tsoundio.h"
+#include "tstringtable.h"
+#include "tsystem.h"
+#include "tthread.h"
+#include "ttool.h"
+#include "tundo.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QSurfaceFormat>
+#include <QSvgRenderer>
+#include <QTranslator>
+
+#include <GL/glut.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEnv::IntVar SoftwareCurrentFontSize("SoftwareCurrentFontSize", 12);
+
+// 1 is the status of a command-line error and of every script run; a fatal
+// start-up error needs a status of its own, and never 0, so that callers see
+// the failure.
+const int kFatalStartupStatus = 2;
+
+// Puts the start-up messages at the bottom of the splash picture.
+const QString kStatusPrefix = QStringLiteral("\n\n\n\n\n\n\n\n");
+
+QString applicationFullName() { return QString::fromStdString(TEnv::getApplicationFullName()); }
+
+// Shows the message, then ends the process. The text goes to standard error
+// as well, for sessions without a screen.
+[[noreturn]] void fatalError(QString msg) {
+  msg +=
+      "\n" + QObject::tr("Installing %1 again could fix the problem.").arg(applicationFullName());
+  std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+  std::fflush(stderr);
+  // The splash stays on top of everything and would hide the box.
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (qobject_cast<QSplashScreen *>(widget)) widget->hide();
+  RkGui::MsgBox(RkGui::CRITICAL, msg);
+  std::exit(kFatalStartupStatus);
+}
+
+// Connected directly to the script engine: runs on its thread and touches
+// only the standard streams.
+void script_output(int type, const QString &text) {
+  const bool toError = type == ScriptEngine::Warning || type == ScriptEngine::ExecutionError ||
+                       type == ScriptEngine::SyntaxError ||
+                       type == ScriptEngine::UndefinedEvaluationResult;
+  FILE *stream           = toError ? stderr : stdout;
+  const QByteArray bytes = text.toUtf8() + '\n';
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+void kravoRunOutOfContMemHandler(unsigned long size) { Q_UNUSED(size); }
+
+struct CommandLine {
+  TFilePath loadFilePath;
+  QString argumentLayoutFileName;
+  std::map<std::string, QString> argumentPathValues;
+};
+
+// False on a command-line error, already reported on standard error.
+bool parseCommandLine(int &argc, char *argv[], CommandLine &out) {
+  const std::string prefix  = "QUILBO";
+  const std::string rootKey = prefix + "ROOT";
+
+  TCli::ArgumentT<TFilePath> filePathArg("filePath",
+                                         "Source scene file to open or script file to run");
+  TCli::QualifierT<std::string> layoutFileQual(
+      "-layout filename",
+      "Custom layout file to be used, it should be saved in "
+      "$KRAVOPROFILES\\layouts\\personal\\[CurrentLayoutName].[UserName]\\. layouts.txt is used "
+      "by default.");
+
+  // Ordered by key; the root comes first in the usage, then the system folders.
+  std::map<std::string, std::unique_ptr<TCli::QualifierT<TFilePath>>> folderQuals;
+  std::vector<std::string> order;
+  auto addFolder = [&](const std::string &key, const QString &help) {
+    if (folderQuals.count(key)) return;
+    folderQuals[key].reset(new TCli::QualifierT<TFilePath>(
+        QString("-%1 folderpath").arg(QString::fromStdString(key)).toStdString(),
+        help.toStdString()));
+    order.push_back(key);
+  };
+  addFolder(rootKey, QString("%1 path. It will automatically set other system paths to %1 unless "
+                             "individually specified with other qualifiers.")
+                         .arg(QString::fromStdString(rootKey)));
+  for (const auto &entry : TEnv::getSystemPathMap()) {
+    const std::string key = QString("%1%2")
+                                .arg(QString::fromStdString(prefix))
+                                .arg(QString::fromStdString(entry.first))
+                                .toStdString();
+    addFolder(key, QString("%1 path.").arg(QString::fromStdString(key)));
+  }
+
+  TCli::UsageLine qualifiers = TCli::UsageLine() + layoutFileQual;
+  for (const std::string &key : order) qualifiers = qualifiers + *folderQuals[key];
+
+  TCli::Usage usage(argv[0]);
+  usage.add(qualifiers);
+  usage.add(qualifiers + filePathArg);
+  if (!usage.parse(argc, argv, std::cerr)) return false;
+
+  out.loadFilePath = filePathArg.getValue();
+  if (layoutFileQual.isSelected())
+    out.argumentLayoutFileName = QString::fromStdString(layoutFileQual.getValue());
+  for (const auto &entry : folderQuals)
+    if (entry.second->isSelected())
+      out.argumentPathValues[entry.first] = entry.second->getValue().getQString();
+  return true;
+}
+
+void showMessage(QSplashScreen &splash, const QString &text, bool processEvents = true) {
+  splash.showMessage(kStatusPrefix + text, Qt::AlignRight | Qt::AlignBottom, Qt::black);
+  if (processEvents) qApp->processEvents();
+}
+
+// Translation catalogues of the program and of its libraries; a missing one
+// is skipped.
+void installTranslators(std::vector<std::unique_ptr<QTranslator>> &translators) {
+  const QString languageFolder =
+      TEnv::getConfigDir().getQString() + "/loc/" + Preferences::instance()->getCurrentLanguage();
+  const char *catalogues[] = {"quilbo",        "quilbogui",   "quilbocore", "quilboscene",
+                              "quilbocolorfx", "quilbotools", "quilboimage"};
+  auto install             = [&](const QString &name, const QString &folder) {
+    std::unique_ptr<QTranslator> translator(new QTranslator);
+    if (!translator->load(name, folder)) return;
+    qApp->installTranslator(translator.get());
+    translators.push_back(std::move(translator));
+  };
+  for (const char *catalogue : catalogues) install(catalogue, languageFolder);
+  install("qt_" + QLocale::system().name(), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+
+  Tiio::updateFileWritersPropertiesTranslation();
+  TStringTable::updateTranslation(Preferences::instance()->getCurrentLanguage().toStdString());
+  qApp->setLayoutDirection(Qt::LeftToRight);
+}
+
+void setUpEnvironment(const std::vector<std::string> &refusedKeys) {
+  TBigMemoryManager::instance()->setRunOutOfContiguousMemoryHandler(
+      [](TUINT64 size) { kravoRunOutOfContMemHandler((unsigned long)size); });
+
+  for (const std::string &key : refusedKeys)
+    RkGui::error(QObject::tr("The qualifier %1 is not a valid key name. Skipping.")
+                     .arg(QString::fromStdString(key)));
+
+  QCoreApplication::setOrganizationName("Quilbo");
+  QCoreApplication::setOrganizationDomain("");
+  QCoreApplication::setApplicationName(QString::fromStdString(TEnv::getApplicationName()));
+
+  const TFilePath stuffDir = TEnv::getStuffDir();
+  if (stuffDir.isEmpty())
+    fatalError("Undefined or empty: \"" + TEnv::getRootVarPath().getQString() + "\"");
+  if (!TFileStatus(stuffDir).isDirectory())
+    fatalError("Folder \"" + stuffDir.getQString() + "\" not found or not readable");
+
+  Tiio::defineStd();
+  initImageIo(false);
+  initSoundIo();
+
+  TProjectManager::instance()->createSandboxIfNeeded();
+
+  TFilePath cacheRoot = KravoFolder::getCacheRootFolder();
+  if (cacheRoot.isEmpty()) cacheRoot = stuffDir + "cache";
+  TImageCache::instance()->setRootDir(cacheRoot);
+
+  const TFilePath favorites = KravoFolder::getMyFavoritesFolder();
+  if (!favorites.isEmpty() && !TFileStatus(favorites).doesExist()) {
+    try {
+      TSystem::mkDir(favorites);
+    } catch (const TException &) {
+      // The browser shows no favourites then.
+    }
+  }
+}
+
+// The scene named on the command line, read into a new current scene.
+void loadStartupScene(const TFilePath &path) {
+  std::unique_ptr<KravoScene> scene(new KravoScene);
+  try {
+    scene->load(path);
+  } catch (const TException &e) {
+    RkGui::error(QString::fromStdWString(e.getMessage()));
+    return;
+  }
+  TSceneHandle *sceneHandle = TApp::instance()->getCurrentScene();
+  sceneHandle->setScene(scene.release());
+  sceneHandle->notifySceneSwitched();
+}
+
+void setInterfaceFont() {
+  Preferences *prefs   = Preferences::instance();
+  const QString family = prefs->getStringValue(interfaceFont);
+  const QString style  = prefs->getStringValue(interfaceFontStyle);
+  bool bold = false, italic = false, kerning = false;
+  QFontDatabase fonts;
+  if (fonts.families().contains(family)) {
+    bold    = fonts.bold(family, style);
+    italic  = fonts.italic(family, style);
+    kerning = QFont(family).kerning();
+  }
+  QFont font(family);
+  font.setPixelSize(SoftwareCurrentFontSize);
+  font.setWeight(bold ? 75 : 50);
+  font.setItalic(italic);
+  font.setKerning(kerning);
+  qApp->setFont(font);
+}
+
+// Runs the script inside its project; every way out ends with status 1.
+int runScript(const TFilePath &scriptPath) {
+  if (!TFileStatus(scriptPath).doesExist()) {
+    std::cerr << QObject::tr("Script file %1 does not exists.")
+                     .arg(scriptPath.getQString())
+                     .toLocal8Bit()
+                     .constData()
+              << std::endl;
+    return 1;
+  }
+
+  TProjectManager *pm                    = TProjectManager::instance();
+  std::shared_ptr<TProject> sceneProject = pm->loadSceneProject(scriptPath);
+  if (!sceneProject) {
+    std::cerr << QObject::tr(
+                     "It is not possible to load the scene %1 because it does not "
+                     "belong to any project.")
+                     .arg(scriptPath.getQString())
+                     .toLocal8Bit()
+                     .constData()
+              << std::endl;
+    return 1;
+  }
+  TFilePath oldProjectPath;
+  if (sceneProject->getProjectPath() != pm->getCurrentProjectPath()) {
+    oldProjectPath = pm->getCurrentProjectPath();
+    pm->setCurrentProjectPath(sceneProject->getProjectPath());
+  }
+
+  {
+    ScriptEngine engine;
+    QObject::connect(&engine, &ScriptEngine::output, &engine, &script_output, Qt::DirectConnection);
+    // The path goes in as a value: nothing in it can become script text.
+    engine.call("run", {scriptPath.getQString()});
+    engine.wait(ULONG_MAX);
+  }
+
+  if (!oldProjectPath.isEmpty()) pm->setCurrentProjectPath(oldProjectPath);
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Quilbo");
-  return 0;
+  initQuilboResources();
+  ThemeManager::getInstance()->buildIconPathsMap(":/icons");
+
+  CommandLine commandLine;
+  if (argc > 1) {
+    if (!parseCommandLine(argc, argv, commandLine)) return 1;
+    argc = 1;
+  }
+  // Relative to where the program was started, whatever changes later.
+  if (!commandLine.loadFilePath.isEmpty())
+    commandLine.loadFilePath =
+        TFilePath(QFileInfo(commandLine.loadFilePath.getQString()).absoluteFilePath());
+
+  std::setlocale(LC_NUMERIC, "C");
+  TEnv::setApplicationFileName(argv[0]);
+
+  // The folders first: the preferences below are read from the profile the
+  // command line chose.
+  TEnv::setRootVarName("QUILBOROOT");
+  TEnv::setSystemVarPrefix("QUILBO");
+  std::vector<std::string> refusedKeys;
+  for (const auto &entry : commandLine.argumentPathValues)
+    if (!TEnv::setArgPathValue(entry.first, entry.second.toStdString()))
+      refusedKeys.push_back(entry.first);
+
+  Preferences *prefs = Preferences::instance();
+  if (prefs->getBoolValue(highDpiScalingEnabled))
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  std::unique_ptr<QApplication> app(new QApplication(argc, argv));
+  // Qt has set the numeric locale from the environment meanwhile.
+  std::setlocale(LC_NUMERIC, "C");
+  QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+  QCoreApplication::setAttribute(
+      Qt::AA_DontShowIconsInMenus,
+      prefs->getBoolValue(showAdvancedOptions) ? !prefs->getBoolValue(showIconsInMenu) : true);
+
+  QPixmap splashPixmap(344, 344);
+  splashPixmap.fill(Qt::transparent);
+  {
+    QSvgRenderer renderer(QStringLiteral(":Resources/quilbo_splash.svg"));
+    QPainter painter(&splashPixmap);
+    renderer.render(&painter);
+  }
+  QFont startupFont("Helvetica");
+  startupFont.setPixelSize(10);
+  startupFont.setWeight(50);
+  app->setFont(startupFont);
+  TMessageRepository::instance();
+
+  const bool isRunScript = commandLine.loadFilePath.getType() == "kravoscript";
+
+  std::unique_ptr<QSplashScreen> splash(new QSplashScreen(splashPixmap));
+  {
+    QPainterPath path;
+    path.addRoundedRect(splash->rect(), 7.0, 7.0, Qt::AbsoluteSize);
+    splash->setMask(QRegion(path.toFillPolygon().toPolygon()));
+  }
+  if (!isRunScript) splash->show();
+  app->processEvents();
+
+  splash->showMessage(kStatusPrefix + "Loading Translator...", Qt::AlignRight | Qt::AlignBottom,
+                      Qt::black);
+  app->processEvents();
+  std::vector<std::unique_ptr<QTranslator>> translators;
+  installTranslators(translators);
+
+  showMessage(*splash, QObject::tr("Initializing QGLFormat..."));
+  // GLUT talks to the X server itself; without one it would end the process.
+  if (QGuiApplication::platformName() == "xcb") glutInit(&argc, argv);
+
+  showMessage(*splash, QObject::tr("Initializing environment..."));
+  setUpEnvironment(refusedKeys);
+
+  if (prefs->getBoolValue(displayIn30bit)) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRedBufferSize(10);
+    format.setGreenBufferSize(10);
+    format.setBlueBufferSize(10);
+    format.setAlphaBufferSize(2);
+    QSurfaceFormat::setDefaultFormat(format);
+  }
+
+  TThread::init();
+
+  showMessage(*splash, QObject::tr("Loading styles..."));
+  QApplication::setStyle("windows");
+
+  showMessage(*splash, QObject::tr("Loading brush tips..."), false);
+  TBrushTipManager::instance();
+
+  showMessage(*splash, QObject::tr("Loading shaders..."));
+  // The shader effects are loaded here once they exist.
+
+  showMessage(*splash, QObject::tr("Initializing Quilbo..."));
+  TApp::instance()->init();
+
+  showMessage(*splash, QObject::tr("Loading Plugins..."));
+  // Plug-ins are loaded here once the plug-in loader exists.
+
+  showMessage(*splash, QObject::tr("Creating main window..."));
+  std::unique_ptr<MainWindow> w(new MainWindow(commandLine.argumentLayoutFileName));
+  std::unique_ptr<QSettings> geometrySettings(
+      new QSettings(KravoFolder::getModuleFile(QStringLiteral("mainwindow.ini")).getQString(),
+                    QSettings::IniFormat));
+  w->restoreGeometry(geometrySettings->value("MainWindowGeometry").toByteArray());
+
+  int status = 1;
+  if (isRunScript) {
+    status = runScript(commandLine.loadFilePath);
+  } else {
+    showMessage(*splash, QObject::tr("Loading style sheet..."));
+    app->setStyleSheet(prefs->getCurrentStyleSheet());
+
+    showMessage(*splash, QObject::tr("Loading Perspective Grid..."));
+    if (TTool *tool = ToolHandle::findTool("T_PerspectiveGrid", ToolHandle::VectorImage))
+      tool->loadTool();
+    showMessage(*splash, QObject::tr("Loading Symmetry Guide..."));
+    if (TTool *tool = ToolHandle::findTool("T_Symmetry", ToolHandle::VectorImage)) tool->loadTool();
+
+    // The title names the project and the scene from the first moment, not
+    // only after the first scene change.
+    w->changeWindowTitle();
+    showMessage(*splash, TEnv::getIsPortable() ? QObject::tr("Starting Quilbo...")
+                                               : QObject::tr("Starting main window..."));
+
+    splash->finish(w.get());
+    app->setQuitOnLastWindowClosed(false);
+
+    w->show();
+
+    CommandManager::instance()->execute("T_Hand");
+
+    if (!commandLine.loadFilePath.isEmpty()) {
+      splash->showMessage(
+          QObject::tr("Loading file '%1'...").arg(commandLine.loadFilePath.getQString()),
+          Qt::AlignRight | Qt::AlignBottom, Qt::black);
+      const TFilePath scenePath = commandLine.loadFilePath.withType("zmr");
+      if (TSystem::doesExistFileOrLevel(scenePath)) loadStartupScene(scenePath);
+    }
+
+    setInterfaceFont();
+
+    if (QAction *action = CommandManager::instance()->getAction("MI_OpenTMessage"))
+      QObject::connect(TMessageRepository::instance(), &TMessageRepository::openMessageCenter,
+                       action, &QAction::trigger);
+
+    TSceneHandle *sceneHandle = TApp::instance()->getCurrentScene();
+    QObject::connect(TUndoManager::manager(), &TUndoManager::somethingChanged, sceneHandle,
+                     [sceneHandle] { sceneHandle->setDirtyFlag(true); });
+
+    app->installEventFilter(TApp::instance());
+    TApp::instance()->getPaletteController()->editLevelPalette();
+
+    status = app->exec();
+  }
+
+  TUndoManager::manager()->reset();
+
+  geometrySettings.reset();
+  w.reset();
+  translators.clear();
+  splash.reset();
+  app.reset();
+  return status;
 }

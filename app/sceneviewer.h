@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ttool.h"
+
+// The scene viewer as far as the application object uses it: it becomes the
+// active viewer when shown or entered, and ends a key-held navigation on
+// request. The viewer panel's full viewer grows from here.
+class SceneViewer : public TTool::Viewer {
+  Q_OBJECT
+
+public:
+  explicit SceneViewer(QWidget *parent = nullptr);
+  ~SceneViewer() override;
+
+  // Ends a key-held temporary pan, rotate or zoom; during a drag the reset
+  // waits for the mouse release.
+  virtual void resetNavigation();
+
+  bool isDragging() const { return m_dragging; }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void enterEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+  bool m_dragging         = false;
+  bool m_resetOnRelease   = false;
+  bool m_panning          = false;
+  bool m_rotating         = false;
+};

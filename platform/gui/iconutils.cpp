@@ -1,0 +1,110 @@
+#include "iconutils.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace {
+
+QString findIcon(const QString &name) {
+  QString path = QStringLiteral(":Resources/") + name + QStringLiteral(".svg");
+  if (QFile::exists(path)) return path;
+  return ThemeManager::getInstance()->getIconPath(name);
+}
+
+// At size (in device-independent pixels), or at the picture's own size when
+// size is invalid; sharp on high-density screens.
+QImage renderIcon(const QString &path, QSize size) {
+  qreal ratio = qApp->devicePixelRatio();
+  QSvgRenderer renderer(path);
+  QImage image;
+  if (renderer.isValid()) {
+    if (!size.isValid()) size = renderer.defaultSize();
+    if (size.isEmpty()) return QImage();
+    image = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size) * ratio));
+  } else {
+    image = QImage(path);
+    if (image.isNull()) return image;
+    if (!size.isValid()) size = image.size();
+    image = image.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
+QImage withOpacity(const QImage &image, qreal opacity) {
+  QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+  result.fill(Qt::transparent);
+  result.setDevicePixelRatio(image.devicePixelRatio());
+  QPainter painter(&result);
+  painter.setOpacity(opacity);
+  painter.drawImage(QRectF(QPointF(0, 0), QSizeF(image.size()) / image.devicePixelRatio()), image);
+  return result;
+}
+
+}  // namespace
+
+QIcon createQIcon(const char *iconSVGName, bool useFullOpacity, bool isForMenuItem,
+                  QSize newSize) {
+  // Pixmaps need a GUI application.
+  if (!iconSVGName || !*iconSVGName || !qobject_cast<QGuiApplication *>(qApp)) return QIcon();
+  QString name = QString::fromUtf8(iconSVGName);
+  QString path = findIcon(name);
+  if (path.isEmpty()) return QIcon();
+
+  QSize size   = newSize.isValid() ? newSize : isForMenuItem ? QSize(16, 16) : QSize();
+  QImage plain = renderIcon(path, size);
+  if (plain.isNull()) return QIcon();
+  // The variants match the plain picture.
+  size = (QSizeF(plain.size()) / plain.devicePixelRatio()).toSize();
+
+  auto variant = [&](const char *suffix) {
+    QString variantPath = findIcon(name + QLatin1String(suffix));
+    return variantPath.isEmpty() ? QImage() : renderIcon(variantPath, size);
+  };
+  QImage on       = variant("_on");
+  QImage over     = variant("_over");
+  QImage disabled = variant("_disabled");
+  if (on.isNull()) on = plain;
+  if (over.isNull()) over = plain;
+
+  QIcon icon;
+  icon.addPixmap(QPixmap::fromImage(
+                     useFullOpacity ? plain
+                                    : withOpacity(plain, ThemeManager::getInstance()->getOffOpacity())),
+                 QIcon::Normal, QIcon::Off);
+  icon.addPixmap(QPixmap::fromImage(on), QIcon::Normal, QIcon::On);
+  icon.addPixmap(QPixmap::fromImage(over), QIcon::Active, QIcon::Off);
+  icon.addPixmap(QPixmap::fromImage(on), QIcon::Active, QIcon::On);
+  if (!disabled.isNull()) {
+    icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled, QIcon::Off);
+    icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled, QIcon::On);
+  }
+  return icon;
+}
+
+ThemeManager *ThemeManager::getInstance() {
+  static ThemeManager manager;
+  return &manager;
+}
+
+void ThemeManager::buildIconPathsMap(const QString &folder) {
+  QDirIterator it(folder, {QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QString path = it.next();
+    m_iconPaths.insert(QFileInfo(path).completeBaseName(), path);
+  }
+}
+
+QString ThemeManager::getIconPath(const QString &name) const { return m_iconPaths.value(name); }

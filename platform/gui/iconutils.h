@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+#include <QMap>
+#include <QSize>
+#include <QString>
+
+// The icon of a command or button from the program's icon resources:
+// ":Resources/<name>.svg", with "<name>_on.svg" (checked), "<name>_over.svg"
+// (under the mouse) and "<name>_disabled.svg" used where they exist; the
+// theme's icon folder is the fallback. A null icon for an empty or unknown
+// name, or without a GUI application. Without useFullOpacity the plain
+// state is drawn at the theme's off opacity, so hovering and checking stand
+// out. Menu icons are 16 by 16 unless newSize says otherwise; other icons
+// take the picture's own size.
+QIcon createQIcon(const char *iconSVGName, bool useFullOpacity = false, bool isForMenuItem = false,
+                  QSize newSize = QSize());
+
+// The icon theme: where each icon of the icon folders is, by base name.
+class ThemeManager {
+public:
+  static ThemeManager *getInstance();
+
+  // Maps the base name of every ".svg" and ".png" under folder (recursively;
+  // a resource folder such as ":/icons" works too). Earlier entries of a name
+  // are replaced.
+  void buildIconPathsMap(const QString &folder);
+  // Empty when the name is unknown.
+  QString getIconPath(const QString &name) const;
+  // The opacity of an icon in its plain, unchecked state.
+  double getOffOpacity() const { return m_offOpacity; }
+  void setOffOpacity(double opacity) { m_offOpacity = opacity; }
+
+private:
+  ThemeManager() = default;
+  QMap<QString, QString> m_iconPaths;
+  double m_offOpacity = 0.8;
+};

@@ -1,0 +1,6 @@
+#include "kravocheck.h"
+
+KravoCheck *KravoCheck::instance() {
+  static KravoCheck check;
+  return &check;
+}

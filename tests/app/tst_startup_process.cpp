@@ -1,0 +1,146 @@
+// Runs the program itself: command-line errors, fatal start-up errors and
+// script mode, each in a process of its own with every folder in a temporary
+// place.
+
+#include <QtTest>
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+}  // namespace
+
+class StartupProcessTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+
+  QString stuffDir() const { return m_dir.filePath("stuff"); }
+  QString sandboxDir() const { return m_dir.filePath("stuff/projects/sandbox"); }
+
+  QProcessEnvironment environment(const QString &root) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : env.keys())
+      if (key.startsWith("QUILBO")) env.remove(key);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", m_dir.filePath("home"));
+    env.insert("XDG_CONFIG_HOME", m_dir.filePath("home/.config"));
+    env.insert("XDG_DATA_HOME", m_dir.filePath("home/.local/share"));
+    env.insert("XDG_CACHE_HOME", m_dir.filePath("home/.cache"));
+    env.insert("QUILBOROOT", root);
+    return env;
+  }
+
+  Run run(const QStringList &arguments, const QString &root) const {
+    QProcess process;
+    process.setProcessEnvironment(environment(root));
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(QUILBO_EXECUTABLE), arguments);
+    Run r;
+    if (!process.waitForFinished(180000)) {
+      process.kill();
+      process.waitForFinished();
+      return r;
+    }
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    r.out      = QString::fromUtf8(process.readAllStandardOutput());
+    r.err      = QString::fromUtf8(process.readAllStandardError());
+    return r;
+  }
+
+  static void writeFile(const QString &path, const QByteArray &data) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir().mkpath(stuffDir()));
+    QVERIFY(QDir().mkpath(m_dir.filePath("home")));
+  }
+
+  void qualifierWithoutValue() {
+    const Run r = run({"-layout"}, stuffDir());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("missing argument"), qPrintable(r.err));
+  }
+
+  void unknownQualifier() {
+    const Run r = run({"-nothing", "x"}, stuffDir());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("-nothing"), qPrintable(r.err));
+  }
+
+  // A fatal start-up error is a failure: its status is neither 0 nor the
+  // command line's 1.
+  void missingStuffFolder_data() {
+    QTest::addColumn<bool>("byQualifier");
+    QTest::newRow("environment") << false;
+    QTest::newRow("qualifier") << true;
+  }
+
+  void missingStuffFolder() {
+    QFETCH(bool, byQualifier);
+    const QString missing = m_dir.filePath("no stuff here");
+    const Run r = byQualifier ? run({"-QUILBOROOT", missing}, stuffDir()) : run({}, missing);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("Folder \"" + missing + "\" not found or not readable"),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains("again could fix the problem."), qPrintable(r.err));
+  }
+
+  void script_data() {
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("prints") << "stuff/projects/sandbox/scripts/hello.kravoscript"
+                            << QByteArray("print('hello from script');\n") << "hello from script\n"
+                            << "";
+    // Quotes and script text in the name reach the engine as a value.
+    QTest::newRow("quotes in the path")
+        << "stuff/projects/sandbox/scripts/we\"ird\");print(\"injected\");(\"name.kravoscript"
+        << QByteArray("print('weird path ok');\n") << "weird path ok\n"
+        << "";
+    QTest::newRow("error goes to stderr")
+        << "stuff/projects/sandbox/scripts/boom.kravoscript"
+        << QByteArray("print('before');\nthrow new Error('boom');\n") << "before\n"
+        << "boom";
+    QTest::newRow("outside every project")
+        << "loose/loose.kravoscript" << QByteArray("print('never');\n") << ""
+        << "because it does not belong to any project.";
+  }
+
+  void script() {
+    QFETCH(QString, relativePath);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const QString path = m_dir.filePath(relativePath);
+    writeFile(path, content);
+    const Run r = run({path}, stuffDir());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, out);
+    QVERIFY2(r.err.contains(err), qPrintable(r.err));
+  }
+
+  void missingScript() {
+    const QString path = m_dir.filePath("stuff/projects/sandbox/none.kravoscript");
+    const Run r        = run({path}, stuffDir());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("Script file " + path + " does not exists."), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+  }
+};
+
+QTEST_GUILESS_MAIN(StartupProcessTest)
+#include "tst_startup_process.moc"
