@@ -419,10 +419,12 @@ int main(int argc, char *argv[]) {
     showMessage(*splash, TEnv::getIsPortable() ? QObject::tr("Starting Quilbo...")
                                                : QObject::tr("Starting main window..."));
 
-    splash->finish(w.get());
     app->setQuitOnLastWindowClosed(false);
 
+    // The window is shown before the splash is closed onto it: closing onto a
+    // window that is not on screen yet waits a whole second for it to appear.
     w->show();
+    splash->finish(w.get());
 
     CommandManager::instance()->execute("T_Hand");
 
