@@ -1,0 +1,447 @@
+#include "versioncontrol.h"
+
+#include "dialogs.h"
+#include "kravoscene.h"
+#include "tenv.h"
+#include "texception.h"
+#include "tfilepath.h"
+#include "tlevelset.h"
+#include "txshsimplelevel.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+VersionControl::CredentialQuery &userNameQuery() {
+  static VersionControl::CredentialQuery query;
+  return query;
+}
+
+VersionControl::CredentialQuery &passwordQuery() {
+  static VersionControl::CredentialQuery query;
+  return query;
+}
+
+VersionControl::SceneGetter &sceneGetter() {
+  static VersionControl::SceneGetter getter;
+  return getter;
+}
+
+VersionControl::DialogFactory &dialogFactory() {
+  static VersionControl::DialogFactory factory;
+  return factory;
+}
+
+QString upToZero(const QByteArray &bytes) {
+  const int zero = bytes.indexOf('\0');
+  return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
+
+QString absoluteClean(const QString &path) {
+  if (path.isEmpty()) return QString();
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Whether path lies in folder, compared whole folder names at a time: "/w/A"
+// holds "/w/A/x" but not "/w/AB".
+bool holds(const QString &folder, const QString &path) {
+  const QString root = absoluteClean(folder);
+  const QString p    = absoluteClean(path);
+  if (root.isEmpty() || p.isEmpty()) return false;
+  if (p == root) return true;
+  return p.startsWith(root.endsWith('/') ? root : root + '/');
+}
+
+// Reads "versioncontrol.xml"; false when it does not exist or cannot be opened.
+bool readConfiguration(QList<SVNRepository> &repositories, QString &svnPath) {
+  const QString fileName = (TEnv::getConfigDir() + "versioncontrol.xml").getQString();
+  QFile file(fileName);
+  if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  SVNConfigReader reader(upToZero(file.readAll()));
+  repositories = reader.getRepositories();
+  for (int i = 0; i < repositories.size(); ++i) {
+    if (userNameQuery()) repositories[i].m_username = QString::fromUtf8(userNameQuery()(i));
+    if (passwordQuery()) repositories[i].m_password = QString::fromUtf8(passwordQuery()(i));
+  }
+  svnPath = reader.getSVNPath();
+  return true;
+}
+
+void appendLevelContents(const KravoScene &scene, TXshLevel *level, bool expandSequences,
+                         QStringList &contents) {
+  TXshSimpleLevel *sl = level ? level->getSimpleLevel() : nullptr;
+  if (!sl) return;
+  const TFilePath path = scene.decodeFilePath(sl->getPath());
+  if (!expandSequences || path.getDots() != "..")
+    contents.append(path.getQString());
+  else {
+    const QString folder = path.getParentDir().getQString();
+    for (const QString &name :
+         VersionControl::frameFiles(folder, QString::fromStdString(path.getName()),
+                                    QString::fromStdString(path.getType())))
+      contents.append(QDir(folder).filePath(name));
+  }
+  TFilePathSet files;
+  TXshSimpleLevel::getFiles(path, files);
+  for (const TFilePath &file : files) contents.append(scene.decodeFilePath(file).getQString());
+}
+
+}  // namespace
+
+VersionControl::VersionControl() {
+  // Made on whichever thread asks first; it belongs with the application.
+  if (QCoreApplication *app = QCoreApplication::instance()) moveToThread(app->thread());
+}
+
+void VersionControl::setPermissionQueries(CredentialQuery userName, CredentialQuery password) {
+  userNameQuery() = std::move(userName);
+  passwordQuery() = std::move(password);
+}
+
+void VersionControl::setCurrentSceneGetter(SceneGetter getter) {
+  sceneGetter() = std::move(getter);
+}
+
+void VersionControl::setDialogFactory(DialogFactory factory) {
+  dialogFactory() = std::move(factory);
+}
+
+VersionControl *VersionControl::instance() {
+  static VersionControl theInstance;
+  return &theInstance;
+}
+
+void VersionControl::init() {
+  QList<SVNRepository> repositories;
+  QString svnPath;
+  if (!readConfiguration(repositories, svnPath)) return;
+  QMutexLocker locker(&m_mutex);
+  m_repositories   = repositories;
+  m_executablePath = svnPath;
+}
+
+bool VersionControl::testSetup() {
+  QList<SVNRepository> repositories;
+  QString svnPath;
+  if (!readConfiguration(repositories, svnPath) || repositories.isEmpty()) {
+    RkGui::error(
+        tr("The version control configuration file is empty or wrongly defined.\nPlease refer "
+           "to the user guide for details."));
+    return false;
+  }
+  if (!svnPath.isEmpty()) {
+    if (!QFileInfo::exists(svnPath + "/svn")) {
+      RkGui::error(
+          tr("The version control client application specified on the configuration file "
+             "cannot be found.\nPlease refer to the user guide for details."));
+      return false;
+    }
+    return true;
+  }
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("en_EN"));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral("svn"), QStringList() << QStringLiteral("--version"));
+  if (!process.waitForStarted(30000) || !process.waitForFinished(30000)) {
+    RkGui::error(
+        tr("The version control client application is not installed on your computer.\n"
+           "Subversion 1.5 or later is required.\nPlease refer to the user guide for details."));
+    return false;
+  }
+  const QString output    = upToZero(process.readAllStandardOutput());
+  const QString firstLine = output.section(QLatin1Char('\n'), 0, 0);
+  const QStringList words = firstLine.split(QLatin1Char(' '));
+  bool tooOld             = words.size() < 3;
+  if (!tooOld) {
+    const QStringList numbers = words[2].split(QLatin1Char('.'));
+    const int major           = numbers[0].toInt();
+    // A version without its second number is taken as too old.
+    const int minor = numbers.size() > 1 ? numbers[1].toInt() : 0;
+    tooOld          = major == 1 && minor <= 4;
+  }
+  if (tooOld)
+    RkGui::warning(
+        tr("The version control client application installed on your computer needs to be "
+           "updated, otherwise some features may not be available.\nSubversion 1.5 or later is "
+           "required.\nPlease refer to the user guide for details."));
+  return true;
+}
+
+bool VersionControl::isFolderUnderVersionControl(const QString &folderPath) {
+  QDir dir(folderPath);
+  for (;;) {
+    const QStringList entries =
+        dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.contains(QStringLiteral(".svn"), Qt::CaseSensitive)) return true;
+    if (!dir.cdUp()) return false;
+  }
+}
+
+void VersionControl::setUserName(const QString &userName) {
+  QMutexLocker locker(&m_mutex);
+  m_userName = userName;
+}
+
+QString VersionControl::getUserName() const {
+  QMutexLocker locker(&m_mutex);
+  return m_userName;
+}
+
+void VersionControl::setPassword(const QString &password) {
+  QMutexLocker locker(&m_mutex);
+  m_password = password;
+}
+
+QString VersionControl::getPassword() const {
+  QMutexLocker locker(&m_mutex);
+  return m_password;
+}
+
+QList<SVNRepository> VersionControl::getRepositories() const {
+  QMutexLocker locker(&m_mutex);
+  return m_repositories;
+}
+
+QString VersionControl::getExecutablePath() const {
+  QMutexLocker locker(&m_mutex);
+  return m_executablePath;
+}
+
+void VersionControl::setRepositories(const QList<SVNRepository> &repositories) {
+  QMutexLocker locker(&m_mutex);
+  m_repositories = repositories;
+}
+
+void VersionControl::setExecutablePath(const QString &path) {
+  QMutexLocker locker(&m_mutex);
+  m_executablePath = path;
+}
+
+int VersionControl::repositoryIndexOf(const QString &path) const {
+  const QList<SVNRepository> repositories = getRepositories();
+  for (int i = 0; i < repositories.size(); ++i)
+    if (holds(repositories[i].m_localPath, path)) return i;
+  return -1;
+}
+
+bool VersionControl::getCredentialsFor(const QString &workingDir, QString &userName,
+                                       QString &password) const {
+  QMutexLocker locker(&m_mutex);
+  userName.clear();
+  password.clear();
+  if (m_userName.isEmpty() && m_password.isEmpty()) return false;
+  const QString folder = workingDir.isEmpty() ? QDir::currentPath() : workingDir;
+  const SVNRepository *owner = nullptr;
+  for (const SVNRepository &repo : m_repositories)
+    if (holds(repo.m_localPath, folder)) {
+      owner = &repo;
+      break;
+    }
+  bool allowed;
+  if (owner)
+    allowed = owner->m_username == m_userName && owner->m_password == m_password;
+  else
+    // Outside every repository only credentials that are no repository's go.
+    allowed = std::none_of(m_repositories.begin(), m_repositories.end(),
+                           [this](const SVNRepository &repo) {
+                             return !repo.m_password.isEmpty() && repo.m_password == m_password;
+                           });
+  if (!allowed) return false;
+  userName = m_userName;
+  password = m_password;
+  return true;
+}
+
+void VersionControl::setCredentialsFromPath(const QString &currentPath) {
+  QMutexLocker locker(&m_mutex);
+  for (const SVNRepository &repo : m_repositories)
+    if (holds(repo.m_localPath, currentPath)) {
+      m_userName = repo.m_username;
+      m_password = repo.m_password;
+      return;
+    }
+}
+
+void setVersionControlCredentials(QString currentPath) {
+  VersionControl::instance()->setCredentialsFromPath(currentPath);
+}
+
+QString VersionControl::temporaryFolder() {
+  static QTemporaryDir folder(QDir::tempPath() + "/quilbo-svn-XXXXXX");
+  return folder.isValid() ? folder.path() : QString();
+}
+
+QStringList VersionControl::frameFiles(const QString &folder, const QString &levelName,
+                                       const QString &type) {
+  // Anchored, dots taken literally: level "A" never picks the frames of "BA".
+  const QRegularExpression pattern("^" + QRegularExpression::escape(levelName) +
+                                   "\\.([0-9]{1,4})\\." + QRegularExpression::escape(type) +
+                                   "$");
+  QList<QPair<int, QString>> found;
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  for (const QString &name : names) {
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (match.hasMatch()) found.append(qMakePair(match.captured(1).toInt(), name));
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const QPair<int, QString> &a, const QPair<int, QString> &b) {
+                     return a.first < b.first;
+                   });
+  QStringList result;
+  for (const auto &item : found) result.append(item.second);
+  return result;
+}
+
+QStringList VersionControl::getSceneContents(const QString &wokingDir,
+                                             const QString &sceneFileName) {
+  QStringList contents;
+  const QString scenePath = QDir(wokingDir).filePath(sceneFileName);
+  if (!QFileInfo(scenePath).isFile()) return contents;
+  KravoScene scene;
+  try {
+    scene.load(TFilePath(scenePath), false);
+  } catch (...) {
+    // What was read before the fault is listed.
+  }
+  TLevelSet *cast = scene.getLevelSet();
+  for (int i = 0; cast && i < cast->getLevelCount(); ++i)
+    appendLevelContents(scene, cast->getLevel(i), true, contents);
+  return contents;
+}
+
+QStringList VersionControl::getCurrentSceneContents() const {
+  QStringList contents;
+  KravoScene *scene = sceneGetter() ? sceneGetter()() : nullptr;
+  if (!scene) return contents;
+  TLevelSet *cast = scene->getLevelSet();
+  for (int i = 0; cast && i < cast->getLevelCount(); ++i)
+    appendLevelContents(*scene, cast->getLevel(i), false, contents);
+  return contents;
+}
+
+void VersionControl::openDialog(const QString &className, QWidget *parent,
+                                const QString &workingDir, const QVariantList &args,
+                                bool bindDone) {
+  if (!dialogFactory()) {
+    qWarning("No version-control dialogs are installed: %s not opened", qPrintable(className));
+    return;
+  }
+  QDialog *dialog = dialogFactory()(className, parent, workingDir, args);
+  if (!dialog) return;
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  if (bindDone) connect(dialog, SIGNAL(done(const QStringList &)), this,
+                        SIGNAL(commandDone(const QStringList &)));
+  dialog->setModal(false);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+void VersionControl::commit(QWidget *parent, const QString &workingDir,
+                            const QStringList &filesToCommit, bool folderOnly,
+                            int sceneIconAdded) {
+  openDialog("SVNCommitDialog", parent, workingDir,
+             {filesToCommit, folderOnly, sceneIconAdded}, true);
+}
+
+void VersionControl::revert(QWidget *parent, const QString &workingDir, const QStringList &files,
+                            bool folderOnly, int sceneIconAdded) {
+  openDialog("SVNRevertDialog", parent, workingDir, {files, folderOnly, sceneIconAdded}, true);
+}
+
+void VersionControl::update(QWidget *parent, const QString &workingDir,
+                            const QStringList &filesToUpdate, int sceneIconsCounts,
+                            bool folderOnly, bool updateToRevision, bool nonRecursive) {
+  openDialog("SVNUpdateDialog", parent, workingDir,
+             {filesToUpdate, sceneIconsCounts, folderOnly, updateToRevision, nonRecursive}, true);
+}
+
+void VersionControl::updateAndLock(QWidget *parent, const QString &workingDir,
+                                   const QStringList &files, int workingRevision,
+                                   int sceneIconAdded) {
+  openDialog("SVNUpdateAndLockDialog", parent, workingDir,
+             {files, workingRevision, sceneIconAdded}, true);
+}
+
+void VersionControl::lock(QWidget *parent, const QString &workingDir,
+                          const QStringList &filesToLock, int sceneIconAdded) {
+  openDialog("SVNLockDialog", parent, workingDir, {filesToLock, true, sceneIconAdded}, true);
+}
+
+void VersionControl::unlock(QWidget *parent, const QString &workingDir,
+                            const QStringList &filesToUnlock, int sceneIconAdded) {
+  openDialog("SVNLockDialog", parent, workingDir, {filesToUnlock, false, sceneIconAdded}, true);
+}
+
+void VersionControl::lockFrameRange(QWidget *parent, const QString &workingDir,
+                                    const QString &file, int frameCount) {
+  openDialog("SVNLockFrameRangeDialog", parent, workingDir, {file, frameCount}, true);
+}
+
+void VersionControl::lockFrameRange(QWidget *parent, const QString &workingDir,
+                                    const QStringList &files) {
+  openDialog("SVNLockMultiFrameRangeDialog", parent, workingDir, {files}, true);
+}
+
+void VersionControl::unlockFrameRange(QWidget *parent, const QString &workingDir,
+                                      const QString &file) {
+  openDialog("SVNUnlockFrameRangeDialog", parent, workingDir, {file}, true);
+}
+
+void VersionControl::unlockFrameRange(QWidget *parent, const QString &workingDir,
+                                      const QStringList &files) {
+  openDialog("SVNUnlockMultiFrameRangeDialog", parent, workingDir, {files}, true);
+}
+
+void VersionControl::showFrameRangeLockInfo(QWidget *parent, const QString &workingDir,
+                                            const QString &file) {
+  openDialog("SVNFrameRangeLockInfoDialog", parent, workingDir, {file}, false);
+}
+
+void VersionControl::showFrameRangeLockInfo(QWidget *parent, const QString &workingDir,
+                                            const QStringList &files) {
+  openDialog("SVNMultiFrameRangeLockInfoDialog", parent, workingDir, {files}, false);
+}
+
+void VersionControl::commitFrameRange(QWidget *parent, const QString &workingDir,
+                                      const QString &file) {
+  openDialog("SVNCommitFrameRangeDialog", parent, workingDir, {file}, true);
+}
+
+void VersionControl::revertFrameRange(QWidget *parent, const QString &workingDir,
+                                      const QString &file, const QString &tempFileName) {
+  openDialog("SVNRevertFrameRangeDialog", parent, workingDir, {file, tempFileName}, true);
+}
+
+void VersionControl::deleteFiles(QWidget *parent, const QString &workingDir,
+                                 const QStringList &filesToDelete, int sceneIconAdded) {
+  openDialog("SVNDeleteDialog", parent, workingDir, {filesToDelete, false, sceneIconAdded}, true);
+}
+
+void VersionControl::deleteFolder(QWidget *parent, const QString &workingDir,
+                                  const QString &folderName) {
+  openDialog("SVNDeleteDialog", parent, workingDir, {QStringList(folderName), true, 0}, true);
+}
+
+void VersionControl::cleanupFolder(QWidget *parent, const QString &workingDir) {
+  openDialog("SVNCleanupDialog", parent, workingDir, {}, false);
+}
+
+void VersionControl::purgeFolder(QWidget *parent, const QString &workingDir) {
+  openDialog("SVNPurgeDialog", parent, workingDir, {}, false);
+}
