@@ -1,4 +1,5 @@
 #include "commandmanager.h"
+#include "crashhandler.h"
 #include "dialogs.h"
 #include "iconutils.h"
 #include "kravofolder.h"
@@ -8,6 +9,7 @@
 #include "preferences.h"
 #include "resources.h"
 #include "scriptengine.h"
+#include "startuppopup.h"
 #include "tapp.h"
 #include "tbrushtipmanager.h"
 #include "tcli.h"
@@ -15,6 +17,7 @@
 #include "texception.h"
 #include "tfilepath.h"
 #include "tfilestatus.h"
+#include "tipspopup.h"
 #include "tiio.h"
 #include "timagecache.h"
 #include "tmessagerepository.h"
@@ -296,6 +299,7 @@ int runScript(const TFilePath &scriptPath) {
 int main(int argc, char *argv[]) {
   initQuilboResources();
   ThemeManager::getInstance()->buildIconPathsMap(":/icons");
+  CrashHandler::install();
 
   CommandLine commandLine;
   if (argc > 1) {
@@ -395,6 +399,8 @@ int main(int argc, char *argv[]) {
 
   showMessage(*splash, QObject::tr("Creating main window..."));
   std::unique_ptr<MainWindow> w(new MainWindow(commandLine.argumentLayoutFileName));
+  CrashHandler::attachParentWindow(w.get());
+  CrashHandler::reportProjectInfo(true);
   std::unique_ptr<QSettings> geometrySettings(
       new QSettings(KravoFolder::getModuleFile(QStringLiteral("mainwindow.ini")).getQString(),
                     QSettings::IniFormat));
@@ -421,10 +427,30 @@ int main(int argc, char *argv[]) {
 
     app->setQuitOnLastWindowClosed(false);
 
+    if (prefs->getBoolValue(latestVersionCheckEnabled)) w->checkForUpdates();
+
     // The window is shown before the splash is closed onto it: closing onto a
     // window that is not on screen yet waits a whole second for it to appear.
     w->show();
     splash->finish(w.get());
+
+    if (prefs->getBoolValue(startupPopupEnabled)) {
+      // Lives with the main window, its parent.
+      StartupPopup *startupPopup = new StartupPopup();
+      startupPopup->show();
+      startupPopup->raise();
+      startupPopup->activateWindow();
+    }
+
+    if (prefs->getBoolValue(tipsPopupEnabled)) {
+      // Lives with the main window, its parent.
+      TipsPopup *tipsPopup = new TipsPopup();
+      tipsPopup->setModal(true);
+      tipsPopup->resize(600, 600);
+      tipsPopup->show();
+      tipsPopup->raise();
+      tipsPopup->activateWindow();
+    }
 
     CommandManager::instance()->execute("T_Hand");
 

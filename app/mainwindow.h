@@ -6,12 +6,18 @@
 #include <functional>
 #include <vector>
 
+class AboutPopup;
 class QActionGroup;
 class QDialog;
+class QShowEvent;
 class QSlider;
 class QStackedWidget;
+class QUrl;
+class Room;
 class StatusBar;
+class TFilePath;
 class TopBar;
+class UpdateChecker;
 
 // The program's one top-level window: the top bar (menus and room tabs), a
 // stack with one page per room, and the status bar. It defines every
@@ -45,6 +51,45 @@ public:
   // The rooms' state and the window geometry ("MainWindowGeometry" in the
   // user's "mainwindow.ini").
   Q_INVOKABLE void writeSettings();
+  void refreshWriteSettings() { writeSettings(); }
+
+  // The rooms, one page of the stack each, in the order of their tabs.
+  int getRoomCount() const;
+  Room *getRoom(int index) const;
+  // The first room in page order whose stored name is name.
+  Room *getRoomByName(const QString &name) const;
+  Room *getCurrentRoom() const;
+  // The room left by the next room change.
+  int getOldRoomIndex() const { return m_oldRoomIndex; }
+
+  // When off, rooms are not written at exit, a new room gets no file and a
+  // rename is not saved.
+  void setSaveSettingsOnQuit(bool on) { m_saveSettingsOnQuit = on; }
+  bool getSaveSettingsOnQuit() const { return m_saveSettingsOnQuit; }
+
+  // The room list in the user's rooms folder: "layouts.txt", or the -layout
+  // name for the whole run.
+  QString getRoomListName() const { return m_roomListName; }
+  // The file-name part of a room-list entry or of the -layout name, so that
+  // no list reaches outside the rooms folders; empty when nothing is left.
+  static QString roomFileName(const QString &entry);
+
+  // Shows the floating panels saved with the current room.
+  void startupFloatingPanels();
+  // Toggles the maximized panel back, else maximizes the panel under the
+  // pointer.
+  void maximizePanel();
+  // Reloads the rooms that have a shipped template and adds the templates the
+  // user has no room file for, after asking.
+  void resetRoomsLayout();
+
+  // The default rooms, built when no room file can be read. Each adds its
+  // tab; the caller adds the room as the next page.
+  Room *create2DRoom();
+  Room *createStopMotionRoom();
+  Room *createTimingRoom();
+  Room *createFXRoom();
+  Room *createBrowserRoom();
 
   // Asks what to do with the unsaved changes of the current scene: save all,
   // save the scene only, discard or cancel. False when the caller must not go
@@ -52,8 +97,19 @@ public:
   // true leaves the scene clean.
   bool saveSceneIfNeeded(const QString &msg);
 
+  // Asks, then deletes the entries of the cache folder that this process
+  // does not use. Links among them are removed, never followed.
+  void clearCacheFolder();
+  // Fetches the product's latest version number in the background; the
+  // start-up code calls it once, when the check is enabled.
+  void checkForUpdates();
+  // The same against another address, as if running version were this
+  // program's version.
+  void checkForUpdates(const QUrl &url, const QString &runningVersion);
+
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 signals:
   // Emitted first when the window is asked to close; a receiver may set
@@ -70,6 +126,14 @@ public slots:
   void onInkCheckTriggered(bool on);
   void onInk1CheckTriggered(bool on);
 
+  void onCurrentRoomChanged(int newRoomIndex);
+  void onIndexSwapped(int firstIndex, int secondIndex);
+  void insertNewRoom();
+  void deleteRoom(int index);
+  void renameRoom(int index, const QString name);
+  // Offers a newer fetched version unless the user skipped it.
+  void onUpdateCheckerDone(bool error);
+
 private:
   void readSettings(const QString &argumentLayoutFileName);
   // Makes the member the handler of the command for the window's lifetime.
@@ -85,11 +149,26 @@ private:
   void onOpenCommunityForum();
   void onOpenReportABug();
   void onOpenCrashReportFolder();
+  void onAbout();
   void fullScreenWindow();
   void onNewVectorLevelButtonPressed();
   void onNewKravoRasterLevelButtonPressed();
   void onNewRasterLevelButtonPressed();
   void newLevelOfType(int levelType);
+
+  struct DefaultPane;
+  Room *createDefaultRoom(const QString &name, const QString &objectName,
+                          const std::vector<DefaultPane> &panes, const QString &hierarchy);
+  // Adds the room as the last page with its tab.
+  void appendRoom(Room *room);
+  // Gives a room without a file in the user's rooms folder the next free
+  // "room<N>.ini" there and saves it.
+  bool makeRoomPrivate(Room *room);
+  // Loads a listed room file; a damaged one falls back to the shipped
+  // template of the same name. Null when neither holds a room.
+  Room *loadListedRoom(const TFilePath &path);
+  void writeRoomList() const;
+  void writeCurrentRoomFile() const;
 
   bool m_saveSettingsOnQuit = true;
   QString m_currentRoomsChoice;
@@ -100,5 +179,12 @@ private:
   QActionGroup *m_toolsActionGroup     = nullptr;
   QStackedWidget *m_stackedWidget      = nullptr;
   QString m_layoutName;
+  int m_oldRoomIndex = 0;
+  QString m_roomListName;
+  bool m_floatingPanelsShown = false;
   std::vector<const char *> m_boundCommands;
+  // Built with the window; MI_About runs it modally.
+  AboutPopup *m_aboutPopup = nullptr;
+  UpdateChecker *m_updateChecker = nullptr;
+  QString m_runningVersion;
 };

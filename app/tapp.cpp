@@ -1,6 +1,7 @@
 #include "tapp.h"
 
 #include "cellselection.h"
+#include "room.h"
 #include "sceneviewer.h"
 #include "statusbar.h"
 
@@ -47,6 +48,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
 
@@ -210,10 +212,18 @@ void TApp::setCurrentLevelStyleIndex(int index, bool forceUpdate) {
 
 // Main window, viewers, status bar, title bars
 
-// The main window has no rooms of its own yet: there is no current room.
-Room *TApp::getCurrentRoom() const { return nullptr; }
+// The room stack found by name, so the application object does not pull the
+// whole window into every program that links it.
+Room *TApp::getCurrentRoom() const {
+  if (!m_mainWindow) return nullptr;
+  QStackedWidget *stack = m_mainWindow->findChild<QStackedWidget *>("MainStackedWidget");
+  return stack ? qobject_cast<Room *>(stack->currentWidget()) : nullptr;
+}
 
-QString TApp::getCurrentRoomName() const { return QString(); }
+QString TApp::getCurrentRoomName() const {
+  Room *room = getCurrentRoom();
+  return room ? room->getName() : QString();
+}
 
 // Through the meta-object, so the application object does not pull the whole
 // window into every program that links it.

@@ -5,6 +5,7 @@
 # DISPLAY is unset. Every folder the program writes goes to a temporary home.
 #
 # usage: bench/startup.sh [path/to/quilbo] [runs]    (defaults: build/quilbo, 5)
+# The program is ended with SIGKILL: it treats SIGTERM as a crash and reports it.
 # env:   IDLE_SECONDS (default 3): how long the program idles before the memory reading.
 set -euo pipefail
 
@@ -20,7 +21,7 @@ work="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -73,7 +74,7 @@ for run in $(seq 1 "$runs"); do
   elapsed=$(( $(now_ms) - start ))
   sleep "$idle"
   rss_kib=$(awk '/^VmRSS:/ {print $2}' "/proc/$app_pid/status")
-  kill "$app_pid"
+  kill -KILL "$app_pid"
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
   times+=("$elapsed")

@@ -1,6 +1,7 @@
 #include "menubar.h"
 
 #include "commandmanager.h"
+#include "roomtabwidget.h"
 #include "tenv.h"
 
 #include <QAction>
@@ -15,11 +16,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPropertyAnimation>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <vector>
 
+// Read and written by the room tab bar.
 TEnv::IntVar LockRoomTabToggle("LockRoomTabToggle", 1);
 
 namespace {
@@ -124,7 +125,7 @@ TopBar::TopBar(QWidget *parent) : QToolBar(parent) {
   setObjectName("TopBar");
 
   m_containerFrame = new QFrame(this);
-  m_roomTabBar     = new QTabBar(this);
+  m_roomTabBar     = new RoomTabWidget(this);
   m_menuBar        = new QMenuBar(this);
   m_lockRoomCB     = new QCheckBox(this);
   m_messageLabel   = new QLabel(this);
@@ -135,7 +136,7 @@ TopBar::TopBar(QWidget *parent) : QToolBar(parent) {
   m_lockRoomCB->setObjectName("EditToolLockButton");
 
   m_lockRoomCB->setToolTip(tr("Lock Rooms"));
-  m_lockRoomCB->setChecked(LockRoomTabToggle != 0);
+  m_lockRoomCB->setChecked(m_roomTabBar->isLocked());
   m_lockRoomCB->setStatusTip(
       tr("Unlocking this enables creating new rooms and rearranging the workspace."));
   m_lockRoomCB->setWhatsThis(
@@ -163,10 +164,8 @@ TopBar::TopBar(QWidget *parent) : QToolBar(parent) {
   m_containerFrame->setLayout(mainLayout);
   addWidget(m_containerFrame);
 
-  connect(m_lockRoomCB, &QCheckBox::toggled, this, &TopBar::onLockToggled);
+  connect(m_lockRoomCB, &QCheckBox::toggled, m_roomTabBar, &RoomTabWidget::setIsLocked);
 }
-
-void TopBar::onLockToggled(bool locked) { LockRoomTabToggle = locked ? 1 : 0; }
 
 QMenu *TopBar::addMenu(const QString &name, QMenuBar *menuBar) {
   QMenu *menu = new QMenu(name, menuBar);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roomtabwidget.h"
+
 #include <QString>
 #include <QToolBar>
 
@@ -9,16 +11,14 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QTabBar;
 
 // The strip across the top of the main window: from left to right the menu
 // bar, a stretch, a fading message, the room tabs and the check box that
 // locks the rooms. The menus are filled once, by loadMenubar(), after the
 // whole command catalogue is defined: each item is the command's own action.
 //
-// The room tab bar belongs to the rooms; until they provide it, the bar
-// holds a plain tab bar in its place, and the lock check box keeps the lock
-// in the settings variable "LockRoomTabToggle" itself.
+// The lock check box drives the room tab bar's lock, which the tab bar keeps
+// in the settings variable "LockRoomTabToggle".
 class TopBar final : public QToolBar {
   Q_OBJECT
 
@@ -29,7 +29,7 @@ public:
   // skipped.
   void loadMenubar();
 
-  QTabBar *getRoomTabWidget() const { return m_roomTabBar; }
+  RoomTabWidget *getRoomTabWidget() const { return m_roomTabBar; }
   QMenuBar *getMenuBar() const { return m_menuBar; }
 
   // A new menu titled name, appended to menuBar.
@@ -44,12 +44,9 @@ public slots:
 protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
 
-private slots:
-  void onLockToggled(bool locked);
-
 private:
   QFrame *m_containerFrame;
-  QTabBar *m_roomTabBar;
+  RoomTabWidget *m_roomTabBar;
   QMenuBar *m_menuBar;
   QCheckBox *m_lockRoomCB;
   QLabel *m_messageLabel;

@@ -84,6 +84,12 @@ int TPalette::addStyle(TColorStyle *style) {
 
 int TPalette::addStyle(const TPixel32 &color) { return addStyle(new TSolidColorStyle(color)); }
 
+void TPalette::setStyle(int styleId, TColorStyle *style) {
+  TColorStyleP held(style);  // released here when refused
+  if (!style || styleId < 0 || styleId >= int(m_styles.size())) return;
+  m_styles[styleId].second = held;
+}
+
 TPalette::Page *TPalette::getStylePage(int styleId) const {
   if (styleId < 0 || styleId >= int(m_styles.size())) return nullptr;
   return m_styles[styleId].first;

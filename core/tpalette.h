@@ -141,6 +141,9 @@ public:
   // -1 for a null style.
   int addStyle(TColorStyle *style);
   int addStyle(const TPixel32 &color);
+  // Puts style in place of the style with that id, which keeps its page. The
+  // palette takes a reference; for an unknown id nothing changes.
+  void setStyle(int styleId, TColorStyle *style);
   // The page the style sits on; null when none.
   Page *getStylePage(int styleId) const;
 

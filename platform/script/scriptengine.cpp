@@ -1,5 +1,7 @@
 #include "scriptengine.h"
 
+#include "tscriptbinding.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -177,6 +179,7 @@ ScriptEngine::ScriptEngine(QObject *parent) : QObject(parent), m_d(new Private) 
     f.setData(self);
     global.setProperty(b.name, f);
   }
+  TScriptBinding::defineBindings(m_d->engine);
   m_d->worker = new Worker(this);
   m_d->worker->start();
 }

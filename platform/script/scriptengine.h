@@ -4,7 +4,8 @@
 // in the order asked, on a thread of their own, so a long script never stalls
 // the GUI. Functions that must touch the GUI reach it through
 // evaluateOnMainThread. Built-in global functions: print(...), warning(...)
-// and run(path), which evaluates a script file.
+// and run(path), which evaluates a script file; the constructors Image and
+// Level (tscriptbinding.h).
 
 #include <QObject>
 #include <QScriptValue>

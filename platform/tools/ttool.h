@@ -13,6 +13,7 @@ class QMenu;
 class SceneViewer;
 class TMouseEvent;
 class TPropertyGroup;
+class TApplication;
 class TSelection;
 
 // Base of the drawing tools. The viewer hands the current tool its events; a
@@ -49,11 +50,25 @@ public:
   // Bits: a level tool works in the level's dpi.
   enum ToolType { GenericTool = 0x1, LevelReadTool = 0x4, LevelWriteTool = 0x8 };
 
+  // Vector images and splines, for callers that ask whether a tool draws vectors.
+  enum { Vectors = 0x11 };
+
   explicit TTool(std::string name);
   virtual ~TTool();
 
   const std::string &getName() const { return m_name; }
   virtual ToolType getToolType() const = 0;
+  // Bits of ToolHandle::TargetType the tool works on; 0 until a tool sets them.
+  virtual int getTargetType() const { return m_targetType; }
+
+  // The registered tool of the name for the target (ToolHandle's registry).
+  static TTool *getTool(const std::string &name, int targetType);
+  static void setApplication(TApplication *application);
+  static TApplication *getApplication();
+
+  // Enabled unless disableString() gives a reason; the reason is returned.
+  virtual QString updateEnabled(int row, int column);
+  bool isEnabled() const { return m_enabled; }
 
   Viewer *getViewer() const { return m_viewer; }
   // The viewer binds itself before each call; onSetViewer() follows.
@@ -110,6 +125,8 @@ public:
 protected:
   std::string m_name;
   Viewer *m_viewer = nullptr;
+  int m_targetType = 0;
+  bool m_enabled   = true;
 
 private:
   TTool(const TTool &)            = delete;

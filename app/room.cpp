@@ -1,0 +1,180 @@
+#include "room.h"
+
+#include "messagepanel.h"
+#include "pane.h"
+#include "saveloadqsettings.h"
+#include "tsystem.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QShowEvent>
+
+namespace {
+
+// The names of the built-in rooms, shown translated on their tabs.
+const char *const kBuiltInRoomNames[] = {
+    QT_TRANSLATE_NOOP("TMainWindow", "2D"),     QT_TRANSLATE_NOOP("TMainWindow", "StopMotion"),
+    QT_TRANSLATE_NOOP("TMainWindow", "Timing"), QT_TRANSLATE_NOOP("TMainWindow", "FX"),
+    QT_TRANSLATE_NOOP("TMainWindow", "Browser"), QT_TRANSLATE_NOOP("TMainWindow", "History"),
+    QT_TRANSLATE_NOOP("TMainWindow", "New Room")};
+
+QString paneGroup(int index) { return QStringLiteral("pane_") + QString::number(index); }
+
+// The flipbook keeps its place in the flipbook pool as this property of its
+// content widget.
+const char *const kPoolIndexProperty = "poolIndex";
+
+}  // namespace
+
+Room::Room(QWidget *parent, Qt::WindowFlags flags) : TMainWindow(parent, flags) {
+  dockLayout()->setEnabled(false);
+}
+
+void Room::showEvent(QShowEvent *event) {
+  TMainWindow::showEvent(event);
+  DockLayout *layout = dockLayout();
+  if (layout->isEnabled()) return;
+  layout->setEnabled(true);
+  layout->setGeometry(rect());
+}
+
+void Room::setName(QString name) {
+  m_name   = name;
+  m_trName = name;
+  for (const char *builtIn : kBuiltInRoomNames) {
+    if (name == QLatin1String(builtIn)) {
+      m_trName = QCoreApplication::translate("TMainWindow", builtIn);
+      break;
+    }
+  }
+}
+
+bool Room::save() {
+  if (m_path.isEmpty()) return false;
+  DockLayout *layout            = dockLayout();
+  const DockLayout::State state = layout->saveState();
+
+  const QString target = m_path.getQString();
+  const QString temp   = target + ".tmp";
+  if (!TSystem::touchParentDir(m_path)) return false;
+  QFile::remove(temp);
+  {
+    QSettings settings(temp, QSettings::IniFormat);
+    settings.beginGroup("room");
+    for (int i = 0; i < layout->count(); ++i) {
+      DockWidget *item = layout->dockWidgetAt(i);
+      settings.beginGroup(paneGroup(i));
+      settings.setValue("name", item ? item->objectName() : QString());
+      settings.setValue("geometry", state.first.value(i));
+      if (TPanel *panel = qobject_cast<TPanel *>(item)) {
+        QWidget *content = panel->widget();
+        if (SaveLoadQSettings *persistent = dynamic_cast<SaveLoadQSettings *>(content))
+          persistent->save(settings, false);
+        if (panel->getViewType() != -1) settings.setValue("viewtype", panel->getViewType());
+        if (panel->objectName() == "FlipBook" && content) {
+          const QVariant poolIndex = content->property(kPoolIndexProperty);
+          if (poolIndex.isValid()) settings.setValue("index", poolIndex.toInt());
+        }
+      }
+      settings.endGroup();
+    }
+    settings.setValue("hierarchy", state.second);
+    settings.setValue("name", m_name);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+      QFile::remove(temp);
+      return false;
+    }
+  }
+  // The previous file stays whole until the new one is complete.
+  try {
+    TSystem::renameFile(m_path, TFilePath(temp), true);
+  } catch (...) {
+    QFile::remove(temp);
+    return false;
+  }
+  return true;
+}
+
+bool Room::load(const TFilePath &fp) {
+  m_path = fp;
+  if (fp.isEmpty() || !QFileInfo(fp.getQString()).isFile()) return false;
+  QSettings settings(fp.getQString(), QSettings::IniFormat);
+  if (!settings.childGroups().contains("room")) return false;
+  settings.beginGroup("room");
+
+  // Only the number of pane groups counts: the panes are read as pane_0 to
+  // pane_(n-1), whatever the groups are called.
+  const int paneCount = settings.childGroups().size();
+  QList<QRect> rects;
+  for (int i = 0; i < paneCount; ++i) {
+    settings.beginGroup(paneGroup(i));
+    TPanel *panel = nullptr;
+    QString name;
+    if (settings.contains("name")) {
+      name  = settings.value("name").toString();
+      panel = TPanelFactory::createPanel(this, name);
+      if (!panel) panel = new TPanel(this);
+      if (SaveLoadQSettings *persistent = dynamic_cast<SaveLoadQSettings *>(panel->widget()))
+        persistent->load(settings);
+    } else {
+      MessagePanel *notice = new MessagePanel(this);
+      notice->setMessage(tr("This panel cannot be shown: its room file does not say what it is."));
+      panel = notice;
+    }
+    panel->setObjectName(name);
+    addDockWidget(panel);
+    rects.append(settings.value("geometry").toRect());
+    if (settings.contains("viewtype")) {
+      bool ok            = false;
+      const int viewType = settings.value("viewtype").toInt(&ok);
+      if (ok) panel->setViewType(viewType);
+    }
+    if (name == "FlipBook" && panel->widget() &&
+        panel->widget()->property(kPoolIndexProperty).isValid())
+      panel->widget()->setProperty(kPoolIndexProperty, settings.value("index", 0).toInt());
+    settings.endGroup();
+  }
+
+  // The new panels are laid out once before they are arranged.
+  QCoreApplication::processEvents();
+
+  const QString hierarchy = settings.value("hierarchy").toString();
+  DockLayout *layout      = dockLayout();
+  // An arrangement that does not fit the panels, or leaves some of them out,
+  // would hide them: those are docked side by side instead.
+  layout->restoreState(DockLayout::State(rects, hierarchy));
+  for (int i = 0; i < layout->count(); ++i) {
+    DockWidget *item = layout->dockWidgetAt(i);
+    if (item && !item->isDocked() && !item->isFloating()) layout->dockItem(item, nullptr, i);
+  }
+  setName(settings.value("name").toString());
+  return true;
+}
+
+void Room::clearPanels() {
+  DockLayout *layout = dockLayout();
+  for (int i = layout->count() - 1; i >= 0; --i) {
+    DockWidget *item = layout->dockWidgetAt(i);
+    if (!item) continue;
+    removeDockWidget(item);
+    delete item;
+  }
+  layout->restoreState(DockLayout::State(QList<QRect>(), QStringLiteral("-1 ")));
+}
+
+void Room::reload() {
+  // A room that is not the page on show stays hidden.
+  const bool wasVisible = isVisible();
+  hide();
+  DockLayout *layout   = dockLayout();
+  const QRect geometry = layout->geometry();
+  clearPanels();
+  load(m_path);
+  layout->setGeometry(geometry);
+  layout->redistribute(true);
+  if (wasVisible) show();
+}

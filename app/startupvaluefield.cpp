@@ -1,0 +1,75 @@
+#include "startupvaluefield.h"
+
+#include "tunit.h"
+
+#include <limits>
+
+namespace {
+
+const TUnit *currentUnit(const std::string &measureName) {
+  if (measureName.empty()) return nullptr;
+  const TMeasure *measure = TMeasureManager::instance()->get(measureName);
+  return measure ? measure->getCurrentUnit() : nullptr;
+}
+
+}  // namespace
+
+StartupValueField::StartupValueField(QWidget *parent, double value, int decimals)
+    : QLineEdit(parent)
+    , m_value(value)
+    , m_min(-std::numeric_limits<double>::max())
+    , m_max(std::numeric_limits<double>::max())
+    , m_decimals(decimals) {
+  connect(this, &QLineEdit::editingFinished, this, &StartupValueField::onEditingFinished);
+  showValue();
+}
+
+void StartupValueField::setRange(double minValue, double maxValue) {
+  m_min = minValue;
+  m_max = maxValue;
+}
+
+void StartupValueField::setDecimals(int decimals) {
+  m_decimals = decimals;
+  showValue();
+}
+
+void StartupValueField::setMeasure(const std::string &measureName) {
+  m_measureName = measureName;
+  showValue();
+}
+
+void StartupValueField::setValue(double value) {
+  m_value = value;
+  showValue();
+}
+
+double StartupValueField::toShown(double value) const {
+  const TUnit *unit = currentUnit(m_measureName);
+  return unit ? unit->convertTo(value) : value;
+}
+
+double StartupValueField::fromShown(double shown) const {
+  const TUnit *unit = currentUnit(m_measureName);
+  return unit ? unit->convertFrom(shown) : shown;
+}
+
+void StartupValueField::showValue() {
+  const double shown = toShown(m_value);
+  setText(m_decimals < 0 ? QString::number(shown) : QString::number(shown, 'f', m_decimals));
+}
+
+void StartupValueField::onEditingFinished() {
+  // Return and the loss of focus both end an edit: only the first counts.
+  if (!isModified()) return;
+  setModified(false);
+  bool ok             = false;
+  const double shown  = text().trimmed().toDouble(&ok);
+  if (!ok) {
+    showValue();
+    return;
+  }
+  m_value = qBound(m_min, fromShown(shown), m_max);
+  showValue();
+  emit valueChanged();
+}

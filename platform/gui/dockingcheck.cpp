@@ -1,0 +1,6 @@
+#include "dockingcheck.h"
+
+DockingCheck *DockingCheck::instance() {
+  static DockingCheck theInstance;
+  return &theInstance;
+}

@@ -1,0 +1,94 @@
+#include "tpanels.h"
+
+#include "commandbar.h"
+#include "fxsettings.h"
+#include "preferences.h"
+#include "tapp.h"
+#include "tpanels_p.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+
+using PanelsPrivate::placeholderContent;
+
+namespace {
+
+TPixel32 toPixel(const QColor &color) {
+  return TPixel32(color.red(), color.green(), color.blue(), color.alpha());
+}
+
+}  // namespace
+
+FxSettingsPanel::FxSettingsPanel(QWidget *parent) : TPanel(parent) {
+  Preferences *prefs  = Preferences::instance();
+  const TPixel32 col1 = toPixel(prefs->getColorValue(chessboardColor1));
+  const TPixel32 col2 = toPixel(prefs->getColorValue(chessboardColor2));
+  m_fxSettings        = new FxSettings(this, col1, col2);
+
+  TApp *app = TApp::instance();
+  m_fxSettings->setSceneHandle(app->getCurrentScene());
+  m_fxSettings->setFxHandle(app->getCurrentFx());
+  m_fxSettings->setFrameHandle(app->getCurrentFrame());
+  m_fxSettings->setXsheetHandle(app->getCurrentXsheet());
+  m_fxSettings->setLevelHandle(app->getCurrentLevel());
+  m_fxSettings->setObjectHandle(app->getCurrentObject());
+  m_fxSettings->setCurrentFx();
+  setWidget(m_fxSettings);
+}
+
+void FxSettingsPanel::restoreFloatingPanelState() {
+  const QString path = popupsIniPath();
+  if (path.isEmpty()) return;
+  QSettings settings(path, QSettings::IniFormat);
+  settings.beginGroup("Panels");
+  if (!settings.childGroups().contains("FxSettings")) return;
+  settings.beginGroup("FxSettings");
+  const QRect geometry = settings.value("geometry").toRect();
+  QScreen *screen      = this->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  if (!geometry.intersected(screen->availableGeometry()).isEmpty()) move(geometry.topLeft());
+}
+
+FxBrowserPanel::FxBrowserPanel(QWidget *parent) : TPanel(parent) {
+  placeholderContent(this, "FxBrowser");
+}
+
+LocatorPanel::LocatorPanel(QWidget *parent) : TPanel(parent) {
+  placeholderContent(this, "Locator");
+}
+
+OutputSettingsPanel::OutputSettingsPanel(QWidget *parent) : TPanel(parent) {
+  placeholderContent(this, "OutputSettingsPanel");
+  setIsMaximizable(false);
+}
+
+PreviewSettingsPanel::PreviewSettingsPanel(QWidget *parent) : TPanel(parent) {
+  placeholderContent(this, "PreviewSettingsPanel");
+  setIsMaximizable(false);
+}
+
+ToolOptionPanel::ToolOptionPanel(QWidget *parent)
+    : TPanel(parent, Qt::WindowFlags(), TDockWidget::horizontal) {
+  placeholderContent(this, "ToolOptions");
+  setIsMaximizable(false);
+  setFixedHeight(36);
+}
+
+CommandBarPanel::CommandBarPanel(QWidget *parent)
+    : TPanel(parent, Qt::WindowFlags(), TDockWidget::horizontal) {
+  setWidget(new CommandBar(this, Qt::WindowFlags(), false, false));
+  setIsMaximizable(false);
+  setFixedHeight(36);
+}
+
+AlignmentPanel::AlignmentPanel(QWidget *parent) : TPanel(parent) {
+  placeholderContent(this, "AlignmentPanel");
+  setIsMaximizable(false);
+}
+
+VectorGuidedDrawingPanel::VectorGuidedDrawingPanel(QWidget *parent) : TPanel(parent) {
+  placeholderContent(this, "VectorGuidedDrawingPanel");
+  setIsMaximizable(false);
+}
