@@ -565,7 +565,7 @@ bool TXsheet::incrementCells(int r0, int c0, int r1, int c1,
   return true;
 }
 
-void TXsheet::rollupCells(int r0, int c0, int r1, int c1) {
+void TXsheet::rollCells(int r0, int c0, int r1, int c1, bool up) {
   int n = r1 - r0 + 1;
   if (n < 2 || r0 < 0) return;
   std::vector<TXshCell> cells(static_cast<size_t>(n));
@@ -573,23 +573,17 @@ void TXsheet::rollupCells(int r0, int c0, int r1, int c1) {
     TXshCellColumn *column = cellColumn(c);
     if (!column) continue;
     column->getCells(r0, n, cells.data());
-    std::rotate(cells.begin(), cells.begin() + 1, cells.end());
+    if (up)
+      std::rotate(cells.begin(), cells.begin() + 1, cells.end());
+    else
+      std::rotate(cells.rbegin(), cells.rbegin() + 1, cells.rend());
     column->setCells(r0, n, cells.data());
   }
 }
 
-void TXsheet::rolldownCells(int r0, int c0, int r1, int c1) {
-  int n = r1 - r0 + 1;
-  if (n < 2 || r0 < 0) return;
-  std::vector<TXshCell> cells(static_cast<size_t>(n));
-  for (int c = c0; c <= c1; ++c) {
-    TXshCellColumn *column = cellColumn(c);
-    if (!column) continue;
-    column->getCells(r0, n, cells.data());
-    std::rotate(cells.rbegin(), cells.rbegin() + 1, cells.rend());
-    column->setCells(r0, n, cells.data());
-  }
-}
+void TXsheet::rollupCells(int r0, int c0, int r1, int c1) { rollCells(r0, c0, r1, c1, true); }
+
+void TXsheet::rolldownCells(int r0, int c0, int r1, int c1) { rollCells(r0, c0, r1, c1, false); }
 
 void TXsheet::stepCells(int r0, int c0, int r1, int c1, int step) {
   int n = r1 - r0 + 1;

@@ -263,6 +263,8 @@ public:
   void setCurrentDrawingOnTop(bool on) { m_currentDrawingOnTop = on; }
 
 private:
+  // Moves each column's cells of rows r0..r1 one row up (the first goes last) or down.
+  void rollCells(int r0, int c0, int r1, int c1, bool up);
   TXshCellColumn *cellColumn(int col) const;
   // The column exists and holds cells of the level, or can be made for it.
   bool canExpose(int col, const TXshLevelP &level) const;
