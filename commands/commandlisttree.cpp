@@ -21,7 +21,7 @@ namespace {
 const Qt::ItemFlags kEntryFlags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
                                   Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 
-struct FolderSpec {
+struct MenuFolder {
   const char *title;
   CommandType type;
 };
@@ -74,7 +74,7 @@ CommandListTree::CommandListTree(const QString &dropTargetString, QWidget *paren
   advancedFolder->setText(0, "3");
   advancedFolder->setIcon(0, invisibleRootItem()->icon(0));
 
-  const FolderSpec menuFolders[] = {
+  const MenuFolder menuFolders[] = {
       {QT_TR_NOOP("File"), MenuFileCommandType},
       {QT_TR_NOOP("Edit"), MenuEditCommandType},
       {QT_TR_NOOP("Scan & Cleanup"), MenuScanCleanupCommandType},
@@ -88,7 +88,7 @@ CommandListTree::CommandListTree(const QString &dropTargetString, QWidget *paren
       {QT_TR_NOOP("Help"), MenuHelpCommandType},
       {QT_TR_NOOP("SubMenu Commands"), MenuCommandType},
   };
-  for (const FolderSpec &spec : menuFolders) addFolder(tr(spec.title), spec.type, menuFolder);
+  for (const MenuFolder &folder : menuFolders) addFolder(tr(folder.title), folder.type, menuFolder);
 
   addFolder(tr("Fill"), FillCommandType, advancedFolder);
   QTreeWidgetItem *rightClick =

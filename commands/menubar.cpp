@@ -27,12 +27,12 @@ namespace {
 
 // A menu as built: command ids, "-" for a separator, ">" and a title to open
 // a submenu, "<" to close it.
-struct MenuSpec {
+struct MenuLayout {
   const char *title;
   std::vector<const char *> entries;
 };
 
-const MenuSpec kMenus[] = {
+const MenuLayout kMenus[] = {
     {"File",
      {"MI_NewScene", "MI_LoadScene", "MI_SaveAll", ">Other Save Options", "MI_SaveScene",
       "MI_SaveSceneAs", "MI_SaveSceneVersion", "<", "MI_OpenRecentScene", "MI_RevertScene", "-",
@@ -179,11 +179,11 @@ void TopBar::addMenuItem(QMenu *menu, const char *cmdId) {
 }
 
 void TopBar::loadMenubar() {
-  for (const MenuSpec &spec : kMenus) {
+  for (const MenuLayout &layout : kMenus) {
     // Top-level titles read the same as the shortcut editor's folders.
-    QMenu *menu = addMenu(QCoreApplication::translate("ShortcutTree", spec.title), m_menuBar);
+    QMenu *menu = addMenu(QCoreApplication::translate("ShortcutTree", layout.title), m_menuBar);
     std::vector<QMenu *> open{menu};
-    for (const char *entry : spec.entries) {
+    for (const char *entry : layout.entries) {
       QMenu *current = open.back();
       if (entry[0] == '-' && !entry[1])
         current->addSeparator();

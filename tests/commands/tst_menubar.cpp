@@ -28,12 +28,12 @@ namespace {
 
 // The menus as built: command ids, "-" for a separator, ">" and a title to
 // open a submenu, "<" to close it.
-struct MenuSpec {
+struct MenuLayout {
   const char *title;
   std::vector<const char *> entries;
 };
 
-const MenuSpec kExpectedMenus[] = {
+const MenuLayout kExpectedMenus[] = {
     {"File",
      {"MI_NewScene", "MI_LoadScene", "MI_SaveAll", ">Other Save Options", "MI_SaveScene",
       "MI_SaveSceneAs", "MI_SaveSceneVersion", "<", "MI_OpenRecentScene", "MI_RevertScene", "-",
@@ -196,14 +196,14 @@ private slots:
   // Every menu and submenu in order; ids no command defines leave no trace.
   void menus() {
     QFETCH(int, index);
-    const MenuSpec &spec = kExpectedMenus[index];
+    const MenuLayout &layout = kExpectedMenus[index];
     QList<QAction *> menus = m_bar->getMenuBar()->actions();
     QCOMPARE(menus.size(), int(sizeof(kExpectedMenus) / sizeof(kExpectedMenus[0])));
     QMenu *menu = menus[index]->menu();
     QVERIFY(menu);
-    QCOMPARE(menu->title(), QString(spec.title));
+    QCOMPARE(menu->title(), QString(layout.title));
     QStringList expected;
-    for (const char *entry : spec.entries) {
+    for (const char *entry : layout.entries) {
       const bool isId = entry[0] != '-' && entry[0] != '<' && entry[0] != '>';
       if (isId && !CommandManager::instance()->getAction(entry)) {
         // The only id of the menus that the catalogue does not define.

@@ -26,14 +26,14 @@ typedef QVector<OldFrame> OldFrames;
 const TDimension kSize(48, 36);
 const int kDpi = 150;
 
-TKravoImageP makeFrame(const OldFrame &spec, bool unpainted) {
+TKravoImageP makeFrame(const OldFrame &frame, bool unpainted) {
   TRasterCM32P raster(kSize);
   raster->clear();
-  const TRect box = spec.box * raster->getBounds();
+  const TRect box = frame.box * raster->getBounds();
   for (int y = box.y0; y <= box.y1; ++y)
     for (int x = box.x0; x <= box.x1; ++x) {
-      const int tone = (x * 11 + y * 5 + spec.number) % 256;
-      const bool line = (x + 2 * y + spec.number) % 9 < 3;
+      const int tone = (x * 11 + y * 5 + frame.number) % 256;
+      const bool line = (x + 2 * y + frame.number) % 9 < 3;
       raster->pixels(y)[x] = unpainted ? TPixelCM32(line ? 1 + x % 3 : 0, 0, line ? tone : 255)
                                        : TPixelCM32(line ? 1 : 0, 2 + x / 20, line ? tone : 255);
     }
@@ -121,12 +121,12 @@ class TestImageIoOldKravo : public QObject {
 
   TFilePath path(const QString &name) const { return TFilePath(m_dir.filePath(name)); }
 
-  TFilePath writeOld(const QString &name, const OldFrames &specs) {
+  TFilePath writeOld(const QString &name, const OldFrames &frameList) {
     const TFilePath fp    = path(name);
     const bool unpainted  = fp.getType() == "kvu";
     std::map<TFrameId, TKravoImageP> frames;
-    for (const OldFrame &spec : specs)
-      frames[TFrameId(spec.number, spec.letter)] = makeFrame(spec, unpainted);
+    for (const OldFrame &frame : frameList)
+      frames[TFrameId(frame.number, frame.letter)] = makeFrame(frame, unpainted);
     OldKravoIo::write(fp, frames);
     return fp;
   }
@@ -153,8 +153,8 @@ private slots:
   }
   void conversionKeepsPixelsAndIds() {
     QFETCH(QString, type);
-    const OldFrames specs = someFrames();
-    const TFilePath src   = writeOld("level." + type, specs);
+    const OldFrames frameList = someFrames();
+    const TFilePath src   = writeOld("level." + type, frameList);
     PaletteFile::save(src.withType("plt"), makePalette().getPointer());
     const TFilePath dst = path("level_" + type + ".wbn");
 
@@ -171,9 +171,9 @@ private slots:
     const QStringList expected = {"1", "1a", "2", "3c", "12"};
     QCOMPARE(fidsOf(oldReader->loadInfo()), expected);
     QCOMPARE(fidsOf(newReader->loadInfo()), expected);
-    for (const OldFrame &spec : specs) {
-      const TFrameId fid(spec.number, spec.letter);
-      const TKravoImageP original = makeFrame(spec, type == "kvu");
+    for (const OldFrame &frame : frameList) {
+      const TFrameId fid(frame.number, frame.letter);
+      const TKravoImageP original = makeFrame(frame, type == "kvu");
       const QString oldDiff = difference(oldReader->getFrameReader(fid)->load(), original);
       const QString newDiff = difference(newReader->getFrameReader(fid)->load(), original);
       QVERIFY2(oldDiff.isEmpty(), qPrintable(fidText(fid) + ": " + oldDiff));

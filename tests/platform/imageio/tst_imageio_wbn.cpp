@@ -20,7 +20,7 @@ namespace {
 
 enum Pattern { Drawing, Noise, Flat };
 
-struct FrameSpec {
+struct FrameSample {
   int number;
   QString letter;
   TDimension size;
@@ -31,7 +31,7 @@ struct FrameSpec {
   TFrameId fid() const { return TFrameId(number, letter); }
 };
 
-typedef QVector<FrameSpec> FrameSpecs;
+typedef QVector<FrameSample> FrameSamples;
 
 TPixelCM32 patternPixel(Pattern pattern, int x, int y) {
   switch (pattern) {
@@ -49,14 +49,14 @@ TPixelCM32 patternPixel(Pattern pattern, int x, int y) {
   return TPixelCM32();
 }
 
-TKravoImageP makeFrame(const FrameSpec &spec) {
-  TRasterCM32P raster(spec.size);
+TKravoImageP makeFrame(const FrameSample &sample) {
+  TRasterCM32P raster(sample.size);
   raster->clear();
-  const TRect box = spec.box * raster->getBounds();
+  const TRect box = sample.box * raster->getBounds();
   for (int y = box.y0; y <= box.y1; ++y)
-    for (int x = box.x0; x <= box.x1; ++x) raster->pixels(y)[x] = patternPixel(spec.pattern, x, y);
+    for (int x = box.x0; x <= box.x1; ++x) raster->pixels(y)[x] = patternPixel(sample.pattern, x, y);
   TKravoImageP image(raster, box);
-  image->setDpi(spec.dpi, spec.dpi + 1);
+  image->setDpi(sample.dpi, sample.dpi + 1);
   return image;
 }
 
@@ -123,7 +123,7 @@ enum EntryField {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(FrameSpecs)
+Q_DECLARE_METATYPE(FrameSamples)
 
 class TestImageIoWbn : public QObject {
   Q_OBJECT
@@ -132,16 +132,16 @@ class TestImageIoWbn : public QObject {
 
   TFilePath path(const QString &name) const { return TFilePath(m_dir.filePath(name)); }
 
-  TFilePath writeLevel(const QString &name, const FrameSpecs &specs) {
+  TFilePath writeLevel(const QString &name, const FrameSamples &samples) {
     const TFilePath fp = path(name);
     std::map<TFrameId, TImageP> frames;
-    for (const FrameSpec &spec : specs) frames[spec.fid()] = makeFrame(spec);
+    for (const FrameSample &sample : samples) frames[sample.fid()] = makeFrame(sample);
     TSmartPointerT<TLevelWriterWbn> writer(new TLevelWriterWbn(fp));
     writer->saveFrames(frames, false);
     return fp;
   }
 
-  static FrameSpecs threeFrames() {
+  static FrameSamples threeFrames() {
     return {{1, "", TDimension(40, 30), TRect(0, 0, 39, 29), 72, Drawing},
             {2, "", TDimension(40, 30), TRect(5, 4, 30, 20), 72, Noise},
             {3, "", TDimension(40, 30), TRect(10, 0, 39, 9), 72, Flat}};
@@ -163,9 +163,9 @@ private slots:
   }
 
   void roundTrip_data() {
-    QTest::addColumn<FrameSpecs>("specs");
+    QTest::addColumn<FrameSamples>("samples");
     QTest::addColumn<bool>("oneFrameAtATime");
-    const FrameSpecs mixed = {
+    const FrameSamples mixed = {
         {1, "", TDimension(64, 48), TRect(0, 0, 63, 47), 120, Drawing},
         {1, "a", TDimension(64, 48), TRect(3, 5, 40, 30), 120, Drawing},
         {2, "b", TDimension(64, 48), TRect(63, 47, 63, 47), 150, Flat},
@@ -173,18 +173,18 @@ private slots:
     QTest::newRow("letters, save boxes and dpi") << mixed << false;
     QTest::newRow("one frame writer per frame") << mixed << true;
     QTest::newRow("empty save box")
-        << FrameSpecs{{4, "", TDimension(16, 16), TRect(), 0, Drawing}} << false;
+        << FrameSamples{{4, "", TDimension(16, 16), TRect(), 0, Drawing}} << false;
     QTest::newRow("noise in several zlib chunks")
-        << FrameSpecs{{1, "", TDimension(220, 200), TRect(0, 0, 219, 199), 300, Noise},
+        << FrameSamples{{1, "", TDimension(220, 200), TRect(0, 0, 219, 199), 300, Noise},
                       {2, "", TDimension(220, 200), TRect(7, 9, 200, 180), 300, Noise}}
         << false;
     QTest::newRow("frames of different sizes")
-        << FrameSpecs{{1, "", TDimension(8, 5), TRect(0, 0, 7, 4), 72, Drawing},
+        << FrameSamples{{1, "", TDimension(8, 5), TRect(0, 0, 7, 4), 72, Drawing},
                       {2, "", TDimension(3, 90), TRect(1, 1, 2, 80), 96, Noise}}
         << true;
   }
   void roundTrip() {
-    QFETCH(FrameSpecs, specs);
+    QFETCH(FrameSamples, samples);
     QFETCH(bool, oneFrameAtATime);
     const TFilePath fp = path(QString("round%1.wbn").arg(QTest::currentDataTag()));
     QFile::remove(fp.getQString());
@@ -192,18 +192,18 @@ private slots:
       TLevelWriterP writer(fp);
       QVERIFY(writer);
       if (oneFrameAtATime) {
-        for (const FrameSpec &spec : specs)
-          writer->getFrameWriter(spec.fid())->save(makeFrame(spec));
+        for (const FrameSample &sample : samples)
+          writer->getFrameWriter(sample.fid())->save(makeFrame(sample));
       } else {
         std::map<TFrameId, TImageP> frames;
-        for (const FrameSpec &spec : specs) frames[spec.fid()] = makeFrame(spec);
+        for (const FrameSample &sample : samples) frames[sample.fid()] = makeFrame(sample);
         dynamic_cast<TLevelWriterWbn *>(writer.getPointer())->saveFrames(frames);
       }
     }
     QVERIFY(!QFile::exists(fp.getQString() + ".tmp"));
 
-    std::map<TFrameId, FrameSpec> byId;
-    for (const FrameSpec &spec : specs) byId[spec.fid()] = spec;
+    std::map<TFrameId, FrameSample> byId;
+    for (const FrameSample &sample : samples) byId[sample.fid()] = sample;
     QStringList expectedIds;
     for (const auto &item : byId) expectedIds << fidText(item.first);
 
@@ -218,8 +218,8 @@ private slots:
     }
 
     const WbnIo::Header header = WbnIo::readHeader(fp);
-    const FrameSpec &first     = byId.begin()->second;
-    QCOMPARE(header.frameCount, int(specs.size()));
+    const FrameSample &first     = byId.begin()->second;
+    QCOMPARE(header.frameCount, int(samples.size()));
     QVERIFY(header.resolution == first.size);
     QCOMPARE(header.dpix, first.dpi);
     QCOMPARE(header.dpiy, first.dpi + 1);
@@ -248,9 +248,9 @@ private slots:
     TSmartPointerT<TLevelReaderWbn> reader(new TLevelReaderWbn(fp));
     QVERIFY(!reader->getFrameReader(TFrameId(7)));
     QVERIFY(reader->getFrameReader(TFrameId(2)));
-    const FrameSpecs specs = threeFrames();
-    QVERIFY(difference(reader->loadFrame(TFrameId(3)), makeFrame(specs[2])).isEmpty());
-    QVERIFY(difference(reader->loadFrame(TFrameId(1)), makeFrame(specs[0])).isEmpty());
+    const FrameSamples samples = threeFrames();
+    QVERIFY(difference(reader->loadFrame(TFrameId(3)), makeFrame(samples[2])).isEmpty());
+    QVERIFY(difference(reader->loadFrame(TFrameId(1)), makeFrame(samples[0])).isEmpty());
     QVERIFY_EXCEPTION_THROWN(reader->loadFrame(TFrameId(2)), TException);
     QVERIFY_EXCEPTION_THROWN(reader->loadFrame(TFrameId(7)), TException);
   }
@@ -276,14 +276,14 @@ private slots:
     TSmartPointerT<TLevelReaderWbn> reader(new TLevelReaderWbn(fp));
     QVector<QPair<int, QString>> jobs;
     for (int i = 0; i < 48; ++i) jobs << qMakePair(i, QString());
-    const FrameSpecs specs = threeFrames();
+    const FrameSamples samples = threeFrames();
     QtConcurrent::blockingMap(jobs, [&](QPair<int, QString> &job) {
       const int i = job.first;
       try {
         if (i % 4 == 0)
           job.second = WbnIo::getFrameCount(fp) == 3 ? QString() : "count";
         else
-          job.second = difference(reader->loadFrame(specs[i % 3].fid()), makeFrame(specs[i % 3]));
+          job.second = difference(reader->loadFrame(samples[i % 3].fid()), makeFrame(samples[i % 3]));
       } catch (const TException &e) {
         job.second = message(e);
       }
@@ -299,8 +299,8 @@ private slots:
     TSmartPointerT<TLevelReaderWbn> reader(new TLevelReaderWbn(fp));
     QCOMPARE(reader->loadInfo()->getFrameCount(), 3);
 
-    const FrameSpec replacement = {2, "", TDimension(40, 30), TRect(1, 1, 12, 12), 200, Drawing};
-    const FrameSpec added       = {2, "a", TDimension(40, 30), TRect(0, 0, 39, 29), 72, Flat};
+    const FrameSample replacement = {2, "", TDimension(40, 30), TRect(1, 1, 12, 12), 200, Drawing};
+    const FrameSample added       = {2, "a", TDimension(40, 30), TRect(0, 0, 39, 29), 72, Flat};
     TLevelWriterP(fp)->getFrameWriter(replacement.fid())->save(makeFrame(replacement));
     TLevelWriterP(fp)->getFrameWriter(added.fid())->save(makeFrame(added));
 
@@ -313,15 +313,15 @@ private slots:
       QCOMPARE(after.mid(int(b.offset), int(b.length)), before.mid(int(a.offset), int(a.length)));
     }
     // The reader opened before the rewrite notices it and reads the new file.
-    const FrameSpecs specs = threeFrames();
-    QVERIFY(difference(reader->loadFrame(TFrameId(3)), makeFrame(specs[2])).isEmpty());
-    QVERIFY(difference(reader->loadFrame(TFrameId(1)), makeFrame(specs[0])).isEmpty());
+    const FrameSamples samples = threeFrames();
+    QVERIFY(difference(reader->loadFrame(TFrameId(3)), makeFrame(samples[2])).isEmpty());
+    QVERIFY(difference(reader->loadFrame(TFrameId(1)), makeFrame(samples[0])).isEmpty());
     QVERIFY(difference(reader->loadFrame(TFrameId(2)), makeFrame(replacement)).isEmpty());
     QVERIFY(difference(reader->loadFrame(added.fid()), makeFrame(added)).isEmpty());
 
     // Without keeping the others, the file holds only what was given.
     TSmartPointerT<TLevelWriterWbn> writer(new TLevelWriterWbn(fp));
-    writer->saveFrames({{TFrameId(5), makeFrame(specs[0])}}, false);
+    writer->saveFrames({{TFrameId(5), makeFrame(samples[0])}}, false);
     QCOMPARE(fidsOf(TLevelReaderP(fp)->loadInfo()), QStringList{"5"});
   }
 
