@@ -1,5 +1,6 @@
 #include "tsoundtrackreader.h"
 
+#include "soundformatregistry.h"
 #include "texception.h"
 #include "tsoundcodec.h"
 
@@ -7,19 +8,12 @@
 #include <QString>
 
 #include <climits>
-#include <map>
-#include <mutex>
 
 namespace {
 
-std::mutex &registryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::map<std::string, TSoundTrackReader::Factory> &registry() {
-  static std::map<std::string, TSoundTrackReader::Factory> factories;
-  return factories;
+SoundFormatRegistry<TSoundTrackReader> &registry() {
+  static SoundFormatRegistry<TSoundTrackReader> formats;
+  return formats;
 }
 
 }  // namespace
@@ -27,22 +21,11 @@ std::map<std::string, TSoundTrackReader::Factory> &registry() {
 TSoundTrackReader::~TSoundTrackReader() = default;
 
 void TSoundTrackReader::define(const std::string &extension, Factory factory) {
-  std::lock_guard<std::mutex> lock(registryMutex());
-  if (factory)
-    registry()[toLower(extension)] = std::move(factory);
-  else
-    registry().erase(toLower(extension));
+  registry().define(extension, std::move(factory));
 }
 
 TSoundTrackReader *TSoundTrackReader::create(const TFilePath &path) {
-  Factory factory;
-  {
-    std::lock_guard<std::mutex> lock(registryMutex());
-    auto it = registry().find(toLower(path.getUndottedType()));
-    if (it == registry().end()) return nullptr;
-    factory = it->second;
-  }
-  return factory(path);
+  return registry().create(path);
 }
 
 TSoundTrackP TSoundTrackReader::load(const TFilePath &path) {

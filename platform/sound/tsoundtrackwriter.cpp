@@ -1,24 +1,17 @@
 #include "tsoundtrackwriter.h"
 
+#include "soundformatregistry.h"
 #include "texception.h"
 #include "tsystem.h"
 
 #include <QFile>
 #include <QString>
 
-#include <map>
-#include <mutex>
-
 namespace {
 
-std::mutex &registryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::map<std::string, TSoundTrackWriter::Factory> &registry() {
-  static std::map<std::string, TSoundTrackWriter::Factory> factories;
-  return factories;
+SoundFormatRegistry<TSoundTrackWriter> &registry() {
+  static SoundFormatRegistry<TSoundTrackWriter> formats;
+  return formats;
 }
 
 std::wstring describe(const QString &text) { return text.toStdWString(); }
@@ -28,22 +21,11 @@ std::wstring describe(const QString &text) { return text.toStdWString(); }
 TSoundTrackWriter::~TSoundTrackWriter() = default;
 
 void TSoundTrackWriter::define(const std::string &extension, Factory factory) {
-  std::lock_guard<std::mutex> lock(registryMutex());
-  if (factory)
-    registry()[toLower(extension)] = std::move(factory);
-  else
-    registry().erase(toLower(extension));
+  registry().define(extension, std::move(factory));
 }
 
 TSoundTrackWriter *TSoundTrackWriter::create(const TFilePath &path) {
-  Factory factory;
-  {
-    std::lock_guard<std::mutex> lock(registryMutex());
-    auto it = registry().find(toLower(path.getUndottedType()));
-    if (it == registry().end()) return nullptr;
-    factory = it->second;
-  }
-  return factory(path);
+  return registry().create(path);
 }
 
 void TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track) {
