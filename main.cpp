@@ -370,6 +370,8 @@ int main(int argc, char *argv[]) {
 
   showMessage(*splash, QObject::tr("Initializing environment..."));
   setUpEnvironment(refusedKeys);
+  // The handler is in place since the first steps; its folder is known only now.
+  CrashHandler::createReportFolder();
 
   if (prefs->getBoolValue(displayIn30bit)) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();

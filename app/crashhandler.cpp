@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@
 #include <link.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,17 +155,42 @@ std::string resolveFrame(void *address) {
 }
 
 // Writes what the report gained since the last call, so that a report cut
-// short by a second fault still holds everything gathered before it.
-void flushReport(int fd, const std::string &report, size_t &written) {
-  if (fd < 0) return;
+// short by a second fault still holds everything gathered before it. False
+// when the bytes could not all be written.
+bool flushReport(int fd, const std::string &report, size_t &written) {
+  if (fd < 0) return false;
   while (written < report.size()) {
     const ssize_t n = ::write(fd, report.data() + written, report.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;
+      return false;
     }
     written += size_t(n);
   }
+  return true;
+}
+
+// mkdir -p with plain system calls only, so that it may run inside the
+// signal handler. The path is restored before returning.
+bool makeFolders(char *path) {
+  if (!path[0]) return false;
+  for (char *p = path + 1; *p; ++p) {
+    if (*p != '/') continue;
+    *p = '\0';
+    const bool made = ::mkdir(path, 0777) == 0 || errno == EEXIST;
+    *p              = '/';
+    if (!made) return false;
+  }
+  struct stat status;
+  if (::mkdir(path, 0777) == 0) return true;
+  return errno == EEXIST && ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The main program's own path: the loader gives it no name.
+std::string programPath() {
+  char path[4096];
+  const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return size > 0 ? std::string(path, size_t(size)) : std::string();
 }
 
 bool canShowDialog() {
@@ -258,7 +285,9 @@ int printModuleInfo(dl_phdr_info *info, size_t size, void *data) {
     std::snprintf(address, sizeof address, "%p", reinterpret_cast<void *>(info->dlpi_addr));
     out += address;
     out += " - ";
-    out += masked(std::string(info->dlpi_name ? info->dlpi_name : ""));
+    std::string name = info->dlpi_name ? info->dlpi_name : "";
+    if (name.empty()) name = programPath();
+    out += masked(name);
     out += '\n';
   } catch (...) {
     return 1;
@@ -303,6 +332,11 @@ void CrashHandler::install() {
   signal(SIGTERM, signalHandler);
 }
 
+bool CrashHandler::createReportFolder() {
+  const TFilePath folder = KravoFolder::getCrashReportFolder();
+  return !folder.isEmpty() && QDir().mkpath(folder.getQString());
+}
+
 void CrashHandler::reportProjectInfo(bool enableReport) { s_reportProjInfo = enableReport; }
 
 void CrashHandler::attachParentWindow(QWidget *parent) { s_parentWindow = parent; }
@@ -320,9 +354,14 @@ __attribute__((noinline)) bool CrashHandler::trigger(const QString reason, bool 
   const TFilePath folder    = KravoFolder::getCrashReportFolder();
   const TFilePath crashFile = folder.isEmpty() ? TFilePath(fileName) : folder + fileName;
   int fd                    = -1;
-  if (!folder.isEmpty())
+  if (!folder.isEmpty()) {
+    // Made at start-up, but it may have gone since.
+    QByteArray folderName = QFile::encodeName(folder.getQString());
+    makeFolders(folderName.data());
     fd = ::open(QFile::encodeName(crashFile.getQString()).constData(),
                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
+  bool saved = fd >= 0;
 
   std::string report;
   size_t written = 0;
@@ -337,28 +376,28 @@ __attribute__((noinline)) bool CrashHandler::trigger(const QString reason, bool 
     report += "\nCrash File: " + masked(crashFile.getQString()) + '\n';
   } catch (...) {
   }
-  flushReport(fd, report, written);
+  saved = flushReport(fd, report, written) && saved;
 
   if (s_reportProjInfo) {
     try {
       printProjectInfo(report);
     } catch (...) {
     }
-    flushReport(fd, report, written);
+    saved = flushReport(fd, report, written) && saved;
   }
 
   try {
     printBacktrace(report);
   } catch (...) {
   }
-  flushReport(fd, report, written);
+  saved = flushReport(fd, report, written) && saved;
 
   try {
     printModules(report);
   } catch (...) {
   }
-  flushReport(fd, report, written);
-  if (fd >= 0) ::close(fd);
+  saved = flushReport(fd, report, written) && saved;
+  if (fd >= 0 && ::close(fd) != 0) saved = false;
 
   if (!showDialog || !canShowDialog()) return true;
   const QString text = QString::fromUtf8(report.data(), int(report.size()));
@@ -366,11 +405,12 @@ __attribute__((noinline)) bool CrashHandler::trigger(const QString reason, bool 
   if (RkGui::ScriptedAnswers::take(text, &answer)) return answer.button == 4;
   if (!RkGui::ScriptedAnswers::isInteractive()) return true;
 
-  CrashHandler dialog(s_parentWindow.data(), crashFile, text);
+  CrashHandler dialog(s_parentWindow.data(), crashFile, text, saved);
   return dialog.exec() == QDialog::Accepted;
 }
 
-CrashHandler::CrashHandler(QWidget *parent, TFilePath crashFile, QString crashReport)
+CrashHandler::CrashHandler(QWidget *parent, TFilePath crashFile, QString crashReport,
+                           bool reportSaved)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
     , m_crashFile(crashFile)
     , m_crashReport(crashReport) {
@@ -380,7 +420,9 @@ CrashHandler::CrashHandler(QWidget *parent, TFilePath crashFile, QString crashRe
   const QStringList lines = {
       tr("<b>Quilbo crashed unexpectedly.</b>"),
       QString(),
-      tr("A crash report has been generated."),
+      reportSaved ? tr("A crash report has been generated.")
+                  : tr("The crash report could not be saved.") + "<br>" +
+                        m_crashFile.getQString().toHtmlEscaped(),
       tr("To report, click 'Open Issue Webpage' to access Quilbo's public issue page on the "
          "web."),
       tr("Click on the 'New issue' button and fill out the form."),

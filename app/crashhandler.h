@@ -18,10 +18,16 @@ class CrashHandler final : public QDialog {
   Q_OBJECT
 
 public:
-  CrashHandler(QWidget *parent, TFilePath crashFile, QString crashReport);
+  // Without reportSaved the dialog says that the report could not be saved
+  // where crashFile names, instead of that it was generated.
+  CrashHandler(QWidget *parent, TFilePath crashFile, QString crashReport,
+               bool reportSaved = true);
 
   // Installs the handler for SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV and SIGTERM.
   static void install();
+  // Makes the crash-report folder with its parents, once the folders are
+  // known, so that a crash has somewhere to write. False when it can't.
+  static bool createReportFolder();
   // Whether the report names the current project and scene.
   static void reportProjectInfo(bool enableReport);
   static void attachParentWindow(QWidget *parent);

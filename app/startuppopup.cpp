@@ -43,6 +43,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegExpValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -54,13 +56,11 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
 OpenPopupCommandHandler<StartupPopup> openStartupPopup("MI_StartupPopup");
 
-const double kMaxDouble = std::numeric_limits<double>::max();
 const char *const kPlaceholder = "...";
 
 // The camera units in the order of the units combo, as the preferences store them.
@@ -302,27 +302,22 @@ StartupPopup::StartupPopup()
 
   m_dpiFld = new StartupValueField(newScenePage, 120);
   m_dpiFld->setObjectName("dpiFld");
-  m_dpiFld->setRange(1, kMaxDouble);
   m_widthFld = new StartupValueField(newScenePage);
   m_widthFld->setObjectName("widthFld");
   m_widthFld->setMeasure("camera.lx");
-  m_widthFld->setRange(0.1, kMaxDouble);
   m_heightFld = new StartupValueField(newScenePage);
   m_heightFld->setObjectName("heightFld");
   m_heightFld->setMeasure("camera.ly");
-  m_heightFld->setRange(0.1, kMaxDouble);
   m_fpsFld = new StartupValueField(newScenePage, 24);
   m_fpsFld->setObjectName("fpsFld");
-  m_fpsFld->setRange(1, kMaxDouble);
   m_resXFld = new StartupValueField(newScenePage, 1);
   m_resXFld->setObjectName("resXFld");
-  m_resXFld->setRange(0.1, kMaxDouble);
   m_resYFld = new StartupValueField(newScenePage, 1);
   m_resYFld->setObjectName("resYFld");
-  m_resYFld->setRange(0.1, kMaxDouble);
   m_autoSaveTimeFld = new StartupValueField(this, 10, 0);
   m_autoSaveTimeFld->setObjectName("autoSaveTimeFld");
-  m_autoSaveTimeFld->setRange(1, 2147483647);
+  m_autoSaveTimeFld->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("\\d*"), m_autoSaveTimeFld));
 
   m_showAtStartCB = new QCheckBox(tr("Show this at startup"), this);
   m_showAtStartCB->setObjectName("showAtStartCB");
@@ -774,16 +769,7 @@ void StartupPopup::onCreateButton() {
     m_nameFld->setFocus();
     return;
   }
-  if (m_widthFld->getValue() <= 0) {
-    RkGui::warning(tr("The width must be greater than zero."));
-    m_widthFld->setFocus();
-    return;
-  }
-  if (m_heightFld->getValue() <= 0) {
-    RkGui::warning(tr("The height must be greater than zero."));
-    m_heightFld->setFocus();
-    return;
-  }
+  if (!checkCameraSize()) return;
   if (m_fpsFld->getValue() < 1) {
     RkGui::warning(tr("The frame rate must be 1 or more."));
     m_fpsFld->setFocus();
@@ -835,6 +821,20 @@ void StartupPopup::onCreateButton() {
   sceneHandle->notifySceneSwitched();
   sceneHandle->notifyNameSceneChange();
   hide();
+}
+
+bool StartupPopup::checkCameraSize() {
+  if (m_widthFld->getValue() <= 0) {
+    RkGui::warning(tr("The width must be greater than zero."));
+    m_widthFld->setFocus();
+    return false;
+  }
+  if (m_heightFld->getValue() <= 0) {
+    RkGui::warning(tr("The height must be greater than zero."));
+    m_heightFld->setFocus();
+    return false;
+  }
+  return true;
 }
 
 void StartupPopup::onSceneChanged() {
@@ -909,8 +909,21 @@ void StartupPopup::onAutoSaveOnChanged(int index) {
   m_autoSaveTimeFld->setEnabled(index != Qt::Unchecked);
 }
 
+// The preferences would bring a period out of their range into it without a
+// word; the user is told instead, and the period in force is shown again.
 void StartupPopup::onAutoSaveTimeChanged() {
-  Preferences::instance()->setValue(autosavePeriod, int(m_autoSaveTimeFld->getValue()), true);
+  Preferences *prefs         = Preferences::instance();
+  const PreferencesItem item = prefs->getItem(autosavePeriod);
+  const double minutes       = m_autoSaveTimeFld->getValue();
+  if (minutes < item.min.toInt() || minutes > item.max.toInt()) {
+    RkGui::warning(tr("The autosave period must be between %1 and %2 minutes.")
+                       .arg(item.min.toInt())
+                       .arg(item.max.toInt()));
+    m_autoSaveTimeFld->setValue(prefs->getIntValue(autosavePeriod));
+    m_autoSaveTimeFld->setFocus();
+    return;
+  }
+  prefs->setValue(autosavePeriod, int(minutes), true);
 }
 
 // Camera presets
@@ -976,6 +989,8 @@ void StartupPopup::onPresetSelected(const QString &str) {
 }
 
 void StartupPopup::addPreset() {
+  // Refused as Create Scene refuses it: a preset of no size is no camera.
+  if (!checkCameraSize()) return;
   const double w = m_widthFld->getValue();
   const double h = m_heightFld->getValue();
   const int xres = int(w * m_dpi);

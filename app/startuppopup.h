@@ -129,6 +129,8 @@ private:
   // Fills the fields from the current scene's project, frame rate and camera.
   void readCurrentScene();
   void setResolutionRowsVisible(bool visible);
+  // Warns about a width or height of 0 or less and puts the focus there.
+  bool checkCameraSize();
 
   QLineEdit *m_nameFld;
   RkGui::FileField *m_pathFld;

@@ -2,7 +2,8 @@
 
 #include "tunit.h"
 
-#include <limits>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -17,16 +18,12 @@ const TUnit *currentUnit(const std::string &measureName) {
 StartupValueField::StartupValueField(QWidget *parent, double value, int decimals)
     : QLineEdit(parent)
     , m_value(value)
-    , m_min(-std::numeric_limits<double>::max())
-    , m_max(std::numeric_limits<double>::max())
     , m_decimals(decimals) {
+  // Keys that can't make a number are refused as they are typed.
+  const QRegularExpression number("[+-]?\\d*\\.?\\d*([eE][+-]?\\d*)?");
+  setValidator(new QRegularExpressionValidator(number, this));
   connect(this, &QLineEdit::editingFinished, this, &StartupValueField::onEditingFinished);
   showValue();
-}
-
-void StartupValueField::setRange(double minValue, double maxValue) {
-  m_min = minValue;
-  m_max = maxValue;
 }
 
 void StartupValueField::setDecimals(int decimals) {
@@ -63,13 +60,14 @@ void StartupValueField::onEditingFinished() {
   // Return and the loss of focus both end an edit: only the first counts.
   if (!isModified()) return;
   setModified(false);
-  bool ok             = false;
-  const double shown  = text().trimmed().toDouble(&ok);
+  bool ok            = false;
+  const double shown = text().trimmed().toDouble(&ok);
+  // Nothing that reads as a number was typed ("", "-", "."): the value stays.
   if (!ok) {
     showValue();
     return;
   }
-  m_value = qBound(m_min, fromShown(shown), m_max);
+  m_value = fromShown(shown);
   showValue();
   emit valueChanged();
 }

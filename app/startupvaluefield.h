@@ -8,6 +8,8 @@
 // of the field's measure (inches for "camera.lx") and shown in the measure's
 // current unit; without a measure it is shown as it is. valueChanged() comes
 // only from the user's edits, so fields that set each other never loop.
+// A typed number is kept as it is, zero and negatives included: whoever uses
+// the value says what is wrong with it, the field never changes it silently.
 class StartupValueField final : public QLineEdit {
   Q_OBJECT
 
@@ -15,9 +17,6 @@ public:
   // decimals < 0 shows the shortest text of the value.
   explicit StartupValueField(QWidget *parent, double value = 0, int decimals = -1);
 
-  // The user's edits are brought into the range; values set by the program
-  // are shown as they are.
-  void setRange(double minValue, double maxValue);
   void setDecimals(int decimals);
   // A measure of TMeasureManager; empty: no conversion. Shows the value
   // again in the measure's current unit.
@@ -36,8 +35,6 @@ private:
   double fromShown(double shown) const;
 
   double m_value;
-  double m_min;
-  double m_max;
   int m_decimals;
   std::string m_measureName;
 };

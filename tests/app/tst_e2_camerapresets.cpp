@@ -297,6 +297,42 @@ private slots:
     QCOMPARE(combo()->currentText(), QString("Odd,1500x1080, 12.5x9, 25/18"));
   }
 
+  // A size of 0 or less is typed as it is, and "Add" refuses it as Create
+  // Scene does, before asking for a name.
+  void addingRefusesNoSize_data() {
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("width 0") << "widthFld"
+                             << "0"
+                             << "The width must be greater than zero.";
+    QTest::newRow("height -5") << "heightFld"
+                               << "-5"
+                               << "The height must be greater than zero.";
+  }
+
+  void addingRefusesNoSize() {
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const QString before = readAll(userList());
+    type(field(qPrintable(fieldName)), typed);
+    QCOMPARE(field(qPrintable(fieldName))->text(), typed);
+    m_popup->findChild<QPushButton *>("addPresetBtn")->click();
+
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList(message));
+    QCOMPARE(m_popup->focusWidget(), static_cast<QWidget *>(field(qPrintable(fieldName))));
+    QCOMPARE(combo()->count(), 4);
+    QCOMPARE(readAll(userList()), before);
+  }
+
+  // A typed resolution is kept too; the size follows it.
+  void typedResolutionIsKept() {
+    type(field("resXFld"), "-5");
+    QCOMPARE(field("resXFld")->text(), QString("-5"));
+    QCOMPARE(field("widthFld")->getValue(), -5 / 120.0);
+  }
+
   void removing_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("removed");

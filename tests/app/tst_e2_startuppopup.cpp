@@ -183,6 +183,48 @@ private slots:
     QCOMPARE(QDir(scenesFolder()).entryList(QDir::Files), QStringList());
   }
 
+  // What is typed stays as typed, and Create Scene names what is wrong with
+  // it.
+  void typedValuesAreRefused_data() {
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString width = "The width must be greater than zero.";
+    const QString fps   = "The frame rate must be 1 or more.";
+    QTest::newRow("width 0") << "widthFld"
+                             << "0" << width;
+    QTest::newRow("width -5") << "widthFld"
+                              << "-5" << width;
+    QTest::newRow("height 0") << "heightFld"
+                              << "0"
+                              << "The height must be greater than zero.";
+    QTest::newRow("frame rate 0.5") << "fpsFld"
+                                    << "0.5" << fps;
+    QTest::newRow("frame rate 0") << "fpsFld"
+                                  << "0" << fps;
+  }
+
+  void typedValuesAreRefused() {
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    KravoScene *before = scene();
+    fillNewScene("shot");
+    StartupValueField *typedField = field(qPrintable(fieldName));
+    type(typedField, typed);
+    QTest::keyClick(typedField, Qt::Key_Tab);
+    QCOMPARE(typedField->text(), typed);
+    clickCreate();
+
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList(message));
+    QVERIFY(m_popup->focusWidget());
+    QCOMPARE(m_popup->focusWidget()->objectName(), fieldName);
+    QCOMPARE(typedField->text(), typed);
+    QVERIFY(m_popup->isVisible());
+    QCOMPARE(scene(), before);
+    QCOMPARE(QDir(scenesFolder()).entryList(QDir::Files), QStringList());
+  }
+
   void nameFieldRefusesPathCharacters() {
     QLineEdit *name = child<QLineEdit>("nameFld");
     name->clear();
@@ -502,6 +544,27 @@ private slots:
     QVERIFY(TApp::instance()->getAutosaveTimer()->isActive());
     autoSave->click();
     QVERIFY(!prefs()->getBoolValue(autosaveEnabled));
+  }
+
+  // The preferences hold 1 to 1440 minutes: a period outside is refused with
+  // a word, not brought into range behind the user's back.
+  void autosavePeriodOutOfRange_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("0") << "0";
+    QTest::newRow("above a day") << "1441";
+  }
+
+  void autosavePeriodOutOfRange() {
+    QFETCH(QString, typed);
+    child<QCheckBox>("autoSaveOnCB")->setChecked(true);
+    type(field("autoSaveTimeFld"), "20");
+    RkGui::ScriptedAnswers::clear();
+    type(field("autoSaveTimeFld"), typed);
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+             QStringList("The autosave period must be between 1 and 1440 minutes."));
+    QCOMPARE(prefs()->getIntValue(autosavePeriod), 20);
+    QCOMPARE(field("autoSaveTimeFld")->text(), QString("20"));
+    QCOMPARE(m_popup->focusWidget(), static_cast<QWidget *>(field("autoSaveTimeFld")));
   }
 
   void pixelUnitsHideTheResolution() {

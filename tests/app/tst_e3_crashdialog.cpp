@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 class UrlCatcher : public QObject {
   Q_OBJECT
 
@@ -44,6 +46,22 @@ class CrashDialogTest : public QObject {
     const QString text = QString::fromUtf8(file.readAll());
     file.remove();
     return text;
+  }
+
+  // Runs the handler with its real dialog, which look() reads from inside
+  // the dialog's own event loop before "Close Application" is pressed.
+  bool triggerWithDialog(const QString &reason, const std::function<void(CrashHandler *)> &look) {
+    RkGui::ScriptedAnswers::setInteractive(true);
+    QTimer answerer;
+    answerer.setSingleShot(true);
+    connect(&answerer, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<CrashHandler *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      look(dialog);
+      dialog->findChild<QPushButton *>("closeApplicationButton")->click();
+    });
+    answerer.start(0);
+    return CrashHandler::trigger(reason, true);
   }
 
 private slots:
@@ -185,25 +203,54 @@ private slots:
       delete window;
       window = nullptr;
     }
-    RkGui::ScriptedAnswers::setInteractive(true);
 
     QWidget *parent = reinterpret_cast<QWidget *>(1);
     QString shownText;
-    // Answers the dialog from inside its own event loop.
-    QTimer answerer;
-    answerer.setSingleShot(true);
-    connect(&answerer, &QTimer::timeout, [&] {
-      auto *dialog = qobject_cast<CrashHandler *>(QApplication::activeModalWidget());
-      if (!dialog) return;
+    QVERIFY(triggerWithDialog("parent", [&](CrashHandler *dialog) {
       parent    = dialog->parentWidget();
       shownText = dialog->findChild<QTextEdit *>("crashReportText")->toPlainText();
-      dialog->findChild<QPushButton *>("closeApplicationButton")->click();
-    });
-    answerer.start(0);
-    QVERIFY(CrashHandler::trigger("parent", true));
+    }));
     QCOMPARE(parent, window);
     QCOMPARE(shownText, takeReport());
     delete window;
+  }
+
+  // A plain file where the folder should be: nothing can be written, and the
+  // dialog says so with the path instead of claiming a report was made. The
+  // report itself stays in the dialog and goes to the clipboard.
+  void reportThatCannotBeSaved() {
+    const QString profiles = m_dir.filePath("blocked profiles");
+    const QString blocker  = profiles + "/crashrpt";
+    QVERIFY(QDir().mkpath(profiles));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a folder");
+    file.close();
+    qputenv("QUILBOPROFILES", profiles.toLocal8Bit());
+
+    QStringList description;
+    QString shownText;
+    QVERIFY(triggerWithDialog("unsaved", [&](CrashHandler *dialog) {
+      description = dialog->findChild<QLabel *>("crashDescription")->text().split("<br>");
+      shownText   = dialog->findChild<QTextEdit *>("crashReportText")->toPlainText();
+      dialog->findChild<QPushButton *>("copyClipboardButton")->click();
+    }));
+    qputenv("QUILBOPROFILES", m_dir.filePath("my #1 profiles").toLocal8Bit());
+
+    QVERIFY(QFileInfo(blocker).isFile());
+    QVERIFY(!description.contains("A crash report has been generated."));
+    const int at = description.indexOf("The crash report could not be saved.");
+    QVERIFY2(at >= 0, qPrintable(description.join('\n')));
+    const QString path = description.value(at + 1);
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(blocker) +
+                                "/Crash-\\d{8}-\\d{6}\\.log$")
+                 .match(path)
+                 .hasMatch(),
+             qPrintable(path));
+    QVERIFY(shownText.contains("\nCrash Reason: unsaved\n"));
+    QVERIFY(shownText.contains("\nCrash File: " + obfuscateUsername(path) + "\n"));
+    QVERIFY(shownText.endsWith("==== End ====\n"));
+    QCOMPARE(QApplication::clipboard()->text(QClipboard::Clipboard), shownText);
   }
 };
 

@@ -175,17 +175,20 @@ class CrashReportTest : public QObject {
     QCOMPARE(header.value(11), "Crash File: " + masked(crashDir(), m_user) + "/" + fileName);
   }
 
-  void checkModules(const QStringList &modules) {
-    int mainProgram = 0, maskedLines = 0, libc = 0;
+  // The program itself comes first, named by its path; every line names its
+  // module.
+  void checkModules(const QStringList &modules, const QString &program) {
+    int maskedLines = 0, libc = 0;
     for (const QString &line : modules) {
-      QVERIFY2(QRegularExpression("^(0x[0-9a-f]+|\\(nil\\)) - ").match(line).hasMatch(),
+      QVERIFY2(QRegularExpression("^(0x[0-9a-f]+|\\(nil\\)) - \\S").match(line).hasMatch(),
                qPrintable(line));
-      if (line.endsWith(" - ")) ++mainProgram;
       if (line.contains("/USER/")) ++maskedLines;
       if (line.contains(QRegularExpression("/libc\\.so"))) ++libc;
       QVERIFY2(!line.contains("/" + m_user + "/"), qPrintable(line));
     }
-    QCOMPARE(mainProgram, 1);
+    const QString first = modules.value(0);
+    QVERIFY2(first.endsWith(" - " + masked(QFileInfo(program).canonicalFilePath(), m_user)),
+             qPrintable(first));
     QVERIFY(maskedLines > 0);
     QCOMPARE(libc, 1);
   }
@@ -299,7 +302,7 @@ private slots:
     if (QTest::currentTestFailed()) return;
     checkFrames(report.backtrace);
     if (QTest::currentTestFailed()) return;
-    checkModules(report.modules);
+    checkModules(report.modules, QStringLiteral(CRASHPROBE_EXECUTABLE));
     if (QTest::currentTestFailed()) return;
 
     const QString frames = report.backtrace.join('\n');
@@ -484,19 +487,39 @@ private slots:
     QCOMPARE(lines.takeFirst(), QString("==== Modules ===="));
     QCOMPARE(lines.takeLast(), QString());
     QCOMPARE(lines.takeLast(), QString("==== End ===="));
-    checkModules(lines);
+    checkModules(lines, QCoreApplication::applicationFilePath());
   }
 
-  // A missing folder: nothing is written anywhere, and the handler goes on.
-  void missingReportFolder() {
-    const QString missing = m_dir.filePath("no profiles");
-    qputenv("QUILBOPROFILES", missing.toLocal8Bit());
-    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const bool result        = CrashHandler::trigger("test", false);
+  // A missing folder is made with its parents, in the handler as at
+  // start-up; the report lands there and nowhere else.
+  void missingReportFolderIsMade_data() {
+    QTest::addColumn<bool>("atStartUp");
+    QTest::newRow("at start-up") << true;
+    QTest::newRow("in the handler") << false;
+  }
+
+  void missingReportFolderIsMade() {
+    QFETCH(bool, atStartUp);
+    const QString profiles = m_dir.filePath(atStartUp ? "new profiles/a" : "other profiles/b");
+    const QString folder   = profiles + "/crashrpt";
+    qputenv("QUILBOPROFILES", profiles.toLocal8Bit());
+    QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (atStartUp) QVERIFY(CrashHandler::createReportFolder());
+    QCOMPARE(QFileInfo(folder).isDir(), atStartUp);
+    const bool result = CrashHandler::trigger("test", false);
     qunsetenv("QUILBOPROFILES");
     QVERIFY(result);
-    QVERIFY(!QFileInfo::exists(missing));
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+    const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(files.size(), 1);
+    QFile report(QDir(folder).filePath(files.first()));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(report.readAll())
+                .contains("\nCrash File: " + masked(folder, m_user) + "/" + files.first() + "\n"));
+    before << QFileInfo(profiles).dir().dirName();
+    before.sort();
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             before);
   }
 };
 

@@ -1,8 +1,12 @@
-// Runs the program itself: command-line errors, fatal start-up errors and
-// script mode, each in a process of its own with every folder in a temporary
-// place.
+// Runs the program itself: command-line errors, fatal start-up errors,
+// script mode and a crash, each in a process of its own with every folder in
+// a temporary place.
 
 #include <QtTest>
+
+#include <csignal>
+#include <sys/syscall.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -11,6 +15,20 @@ struct Run {
   QString out;
   QString err;
 };
+
+// Whether the process's main thread sleeps in the event loop's poll, where a
+// signal interrupts no allocation or lock of its own.
+bool waitsForEvents(qint64 pid) {
+  QFile file(QString("/proc/%1/task/%1/syscall").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  bool ok            = false;
+  const long number  = QString::fromLatin1(file.readAll()).section(' ', 0, 0).toLong(&ok);
+  if (!ok) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
 
 }  // namespace
 
@@ -131,6 +149,41 @@ private slots:
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, out);
     QVERIFY2(r.err.contains(err), qPrintable(r.err));
+  }
+
+  // A fresh profile has no crash-report folder: start-up makes it, and a
+  // fatal signal leaves exactly one report there, which names itself.
+  void crashReportInAFreshProfile() {
+    const QString profiles = m_dir.filePath("fresh profile/profiles");
+    const QString crashDir = profiles + "/crashrpt";
+    QVERIFY(!QFileInfo::exists(m_dir.filePath("fresh profile")));
+
+    QProcessEnvironment env = environment(stuffDir());
+    env.insert("QUILBOPROFILES", profiles);
+    env.insert("USER", "quilbo-test-user");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(QUILBO_EXECUTABLE), QStringList());
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(crashDir).isDir() && waitsForEvents(process.processId()),
+                             120000);
+
+    QCOMPARE(::kill(pid_t(process.processId()), SIGSEGV), 0);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+
+    const QStringList files = QDir(crashDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(files.size(), 1);
+    const QString name = files.first();
+    QVERIFY2(QRegularExpression("^Crash-\\d{8}-\\d{6}\\.log$").match(name).hasMatch(),
+             qPrintable(name));
+    QFile report(QDir(crashDir).filePath(name));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(report.readAll()).split('\n');
+    QVERIFY(lines.contains("Crash Reason: (SIGSEGV) Segmentation Fault"));
+    QVERIFY2(lines.contains("Crash File: " + crashDir + "/" + name), qPrintable(lines.join('\n')));
   }
 
   void missingScript() {
