@@ -5,6 +5,14 @@
 #include "txshcellcolumn.h"
 #include "txshcolumn.h"
 #include "txshlevelcolumn.h"
+#include "txshzeraryfxcolumn.h"
+#include "txshzeraryfxlevel.h"
+
+#include "fxdag.h"
+#include "tcolumnfx.h"
+#include "tfx.h"
+
+#include <algorithm>
 
 TCellData::TCellData() {}
 
@@ -82,7 +90,38 @@ bool TCellData::getCells(TXsheet *xsh, int r0, int c0, int &r1, int &c1, bool in
   return cellSet;
 }
 
-void TCellData::cloneZeraryFx(int index, std::vector<TXshCell> &cells) const {}
+// cells holds the block of the record column, as getCells writes it.
+void TCellData::cloneZeraryFx(int index, std::vector<TXshCell> &cells) const {
+  const size_t begin = size_t(index) * m_rowCount, end = begin + size_t(m_rowCount);
+  size_t first       = begin;
+  while (first < end && m_cells[first].isEmpty()) ++first;
+  if (first == end) return;
+  TXshZeraryFxLevel *level = m_cells[first].m_level->getZeraryFxLevel();
+  if (!level || !level->getColumn()) return;
+  TXshZeraryFxColumn *sourceColumn = level->getColumn();
+  TFx *fx                          = sourceColumn->getZeraryColumnFx()->getZeraryFx();
+  if (!fx) return;
+
+  const std::wstring name = fx->getName();
+  TFx *newFx              = fx->clone(false);
+  if (!newFx) return;
+  if (TXsheet *xsh = sourceColumn->getXsheet()) xsh->getFxDag()->assignUniqueId(newFx);
+  newFx->setName(name);
+  newFx->linkParams(fx);
+
+  // The new column wires its own level to itself; its cells take that level.
+  TXshZeraryFxColumn *newColumn = new TXshZeraryFxColumn(0);
+  newColumn->getZeraryColumnFx()->setZeraryFx(newFx);
+  const TXshLevelP newLevel(newColumn->getZeraryFxLevel());
+  const bool implicitHold = Preferences::instance()->getBoolValue(EnableImplicitHold);
+  for (size_t e = first; e < end; ++e) {
+    const TFrameId fid = m_cells[e].getFrameId();
+    if (implicitHold && fid.getNumber() == TFrameId::EMPTY_FRAME)
+      cells[e - begin] = TXshCell(TXshLevelP(), fid);
+    else
+      cells[e - begin] = TXshCell(newLevel, fid);
+  }
+}
 
 bool TCellData::getNumbers(TXsheet *xsh, int r0, int c0, int &r1, int &c1) const {
   r1 = r0 + m_rowCount - 1;

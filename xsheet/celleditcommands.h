@@ -3,10 +3,38 @@
 // Copy, cut, delete, insert and clear of cells, and the cell-transfer helpers
 // the pastes, the renaming and every cell undo record use.
 
+#include "txshcell.h"
+
+#include <QList>
+#include <QMap>
+
 #include <set>
+#include <utility>
+#include <vector>
 
 class TCellData;
 class TCellSelection;
+class TXsheet;
+
+// The cells from a row down, the loops and the cell marks of a run of
+// columns, put back when an edit of them fails halfway.
+class CellColumnsBackup {
+public:
+  CellColumnsBackup(TXsheet *xsh, int row, int c0, int c1);
+  // Columns the edit made are emptied again, or dropped when last.
+  void restore() const;
+
+private:
+  struct Column {
+    bool m_existed = false;
+    std::vector<TXshCell> m_cells;
+    QList<std::pair<int, int>> m_loops;
+    QMap<int, int> m_cellMarks;
+  };
+  TXsheet *m_xsh;
+  int m_row, m_c0;
+  std::vector<Column> m_columns;
+};
 
 namespace CellEditCmd {
 void copyCells(const TCellSelection &selection);
