@@ -89,18 +89,27 @@ void replaceEmptiedColumns(const std::set<int> &indices) {
   }
 }
 
-class DeleteCellsUndo final : public TUndo {
+// Cells taken out of a rectangle, kept with the loops and cell marks of its
+// columns; undo writes them back, inserted or over.
+class TakenCellsUndo : public TUndo {
+protected:
   std::unique_ptr<TCellSelection> m_selection;
   std::unique_ptr<TCellData> m_data;
   ColumnsState m_state;
-  bool m_doShift;
 
-public:
-  DeleteCellsUndo(const TCellSelection::Range &range, TCellData *data, bool doShift)
-      : m_selection(new TCellSelection(range)), m_data(data), m_doShift(doShift) {
+  TakenCellsUndo(const TCellSelection::Range &range, TCellData *data, bool insertBack,
+                 bool cloneEffectsBack)
+      : m_selection(new TCellSelection(range))
+      , m_data(data)
+      , m_insertBack(insertBack)
+      , m_cloneEffectsBack(cloneEffectsBack) {}
+
+  void readState() {
+    const TCellSelection::Range range = m_selection->getSelectedCells();
     m_state.read(range.m_c0, range.m_c1);
   }
 
+public:
   bool containsSoundColumn() const { return m_state.containsSoundColumn(); }
 
   int getSize() const override {
@@ -110,9 +119,24 @@ public:
   void undo() const override {
     int r0, c0, r1, c1;
     m_selection->getSelectedCells(r0, c0, r1, c1);
-    pasteCellsWithoutUndo(m_data.get(), r0, c0, r1, c1, m_doShift, false, false);
+    pasteCellsWithoutUndo(m_data.get(), r0, c0, r1, c1, m_insertBack, m_cloneEffectsBack, false);
     m_state.restore();
     notifyXsheet(m_state.containsSoundColumn());
+  }
+
+  int getHistoryType() override { return HistoryType::Xsheet; }
+
+private:
+  bool m_insertBack, m_cloneEffectsBack;
+};
+
+class DeleteCellsUndo final : public TakenCellsUndo {
+  bool m_doShift;
+
+public:
+  DeleteCellsUndo(const TCellSelection::Range &range, TCellData *data, bool doShift)
+      : TakenCellsUndo(range, data, doShift, false), m_doShift(doShift) {
+    readState();
   }
 
   void redo() const override {
@@ -125,35 +149,17 @@ public:
   QString getHistoryString() override {
     return m_doShift ? QObject::tr("Remove Cells") : QObject::tr("Delete Cells");
   }
-  int getHistoryType() override { return HistoryType::Xsheet; }
 };
 
-class CutCellsUndo final : public TUndo {
-  std::unique_ptr<TCellSelection> m_selection;
-  std::unique_ptr<TCellData> m_data;
-  ColumnsState m_state;
-
+class CutCellsUndo final : public TakenCellsUndo {
 public:
-  explicit CutCellsUndo(const TCellSelection::Range &range) : m_selection(new TCellSelection(range)) {}
+  explicit CutCellsUndo(const TCellSelection::Range &range)
+      : TakenCellsUndo(range, nullptr, true, true) {}
 
   // Called once the command has passed its checks.
   void setData(TCellData *data) {
     m_data.reset(data);
-    const TCellSelection::Range range = m_selection->getSelectedCells();
-    m_state.read(range.m_c0, range.m_c1);
-  }
-  bool containsSoundColumn() const { return m_state.containsSoundColumn(); }
-
-  int getSize() const override {
-    return int(sizeof(*this)) + cellDataSize(m_data.get()) + m_state.getSize();
-  }
-
-  void undo() const override {
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
-    pasteCellsWithoutUndo(m_data.get(), r0, c0, r1, c1, true, true, false);
-    m_state.restore();
-    notifyXsheet(m_state.containsSoundColumn());
+    readState();
   }
 
   // The clipboard is never read nor written here.
@@ -165,7 +171,6 @@ public:
   }
 
   QString getHistoryString() override { return QObject::tr("Cut Cells"); }
-  int getHistoryType() override { return HistoryType::Xsheet; }
 };
 
 class InsertUndo final : public TUndo {

@@ -131,16 +131,18 @@ void restoreOverwritten(const TCellSelection &written, const TCellSelection &old
   if (selection && r0 != -1 && c0 != -1) selection->selectCells(r0, c0, r1, c1);
 }
 
-class OverwritePasteCellsUndo final : public TUndo {
+// Cells written over a rectangle: redo writes them again, undo puts back
+// what the rectangle held before. Both use the record's own cells.
+class OverwriteUndo : public TUndo {
   std::unique_ptr<TCellSelection> m_oldSelection, m_newSelection;
   std::unique_ptr<TCellData> m_data, m_beforeData;
   std::vector<int> m_areOldColumnsEmpty;
   bool m_containsSoundColumn;
 
 public:
-  OverwritePasteCellsUndo(const TCellSelection::Range &pasted, const TCellSelection::Range &old,
-                          const std::vector<int> &areOldColumnsEmpty, bool containsSoundColumn,
-                          TCellData *data, TCellData *beforeData)
+  OverwriteUndo(const TCellSelection::Range &pasted, const TCellSelection::Range &old,
+                const std::vector<int> &areOldColumnsEmpty, bool containsSoundColumn,
+                TCellData *data, TCellData *beforeData)
       : m_oldSelection(new TCellSelection(old))
       , m_newSelection(new TCellSelection(pasted))
       , m_data(data)
@@ -163,40 +165,40 @@ public:
     notifyXsheet(m_containsSoundColumn);
   }
 
-  QString getHistoryString() override { return QObject::tr("Overwrite Paste Cells"); }
   int getHistoryType() override { return HistoryType::Xsheet; }
 };
 
-class OverwritePasteNumbersUndo final : public TUndo {
-  std::unique_ptr<TCellSelection> m_oldSelection, m_newSelection;
-  std::unique_ptr<TCellData> m_data, m_beforeData;
+class OverwritePasteCellsUndo final : public OverwriteUndo {
+public:
+  using OverwriteUndo::OverwriteUndo;
+  QString getHistoryString() override { return QObject::tr("Overwrite Paste Cells"); }
+};
 
+// Only numbers change: no column is reset, no sound is touched.
+class OverwritePasteNumbersUndo final : public OverwriteUndo {
 public:
   OverwritePasteNumbersUndo(const TCellSelection::Range &pasted, const TCellSelection::Range &old,
                             TCellData *data, TCellData *beforeData)
-      : m_oldSelection(new TCellSelection(old))
-      , m_newSelection(new TCellSelection(pasted))
-      , m_data(data)
-      , m_beforeData(beforeData) {}
-
-  int getSize() const override {
-    return int(sizeof(*this)) + cellDataSize(m_data.get()) + cellDataSize(m_beforeData.get());
-  }
-
-  void redo() const override {
-    const TCellSelection::Range range = m_newSelection->getSelectedCells();
-    overwriteWithData(m_data.get(), range.m_r0, range.m_c0);
-    notifyXsheet();
-  }
-
-  void undo() const override {
-    restoreOverwritten(*m_newSelection, *m_oldSelection, m_beforeData.get(), {});
-    notifyXsheet();
-  }
-
+      : OverwriteUndo(pasted, old, {}, false, data, beforeData) {}
   QString getHistoryString() override { return QObject::tr("Paste Numbers"); }
-  int getHistoryType() override { return HistoryType::Xsheet; }
 };
+
+// The clipboard's cells for the overwriting pastes; null, after saying why
+// when there is a reason to say, when there is nothing to write.
+const TCellData *cellsToOverwrite(const TCellSelection &selection) {
+  const TCellData *data = clipboardCells();
+  if (!data) {
+    RkGui::error(QObject::tr("Cannot paste data \n Nothing to paste"));
+    notifyXsheet();
+    return nullptr;
+  }
+  if (selection.isEmpty()) return nullptr;
+  if (data->getCellCount() == 0) {
+    RkGui::error(QObject::tr("No data to paste."));
+    return nullptr;
+  }
+  return data;
+}
 
 void showNothingToPaste() {
   RkGui::error(QObject::tr("It is not possible to paste data: there is nothing to paste."));
@@ -375,17 +377,8 @@ void pasteCells(TCellSelection &selection) {
 }
 
 void overWritePasteCells(TCellSelection &selection) {
-  const TCellData *data = clipboardCells();
-  if (!data) {
-    RkGui::error(QObject::tr("Cannot paste data \n Nothing to paste"));
-    notifyXsheet();
-    return;
-  }
-  if (selection.isEmpty()) return;
-  if (data->getCellCount() == 0) {
-    RkGui::error(QObject::tr("No data to paste."));
-    return;
-  }
+  const TCellData *data = cellsToOverwrite(selection);
+  if (!data) return;
   int r0, c0, r1, c1;
   selection.getSelectedCells(r0, c0, r1, c1);
   const TCellSelection::Range old = makeRange(r0, c0, r1, c1);
@@ -426,17 +419,8 @@ void overwritePasteNumbers(TCellSelection &selection) {
   int r0, c0, r1, c1;
   selection.getSelectedCells(r0, c0, r1, c1);
   if (c0 < 0) c0 = 0;
-  const TCellData *data = clipboardCells();
-  if (!data) {
-    RkGui::error(QObject::tr("Cannot paste data \n Nothing to paste"));
-    notifyXsheet();
-    return;
-  }
-  if (selection.isEmpty()) return;
-  if (data->getCellCount() == 0) {
-    RkGui::error(QObject::tr("No data to paste."));
-    return;
-  }
+  const TCellData *data = cellsToOverwrite(selection);
+  if (!data) return;
   const TCellSelection::Range old = makeRange(r0, c0, r1, c1);
   TXsheet *xsh                    = currentXsheet();
   if (!data->canChange(xsh, c0)) {
