@@ -1,6 +1,6 @@
 #include "tapp.h"
 
-#include "cellselection.h"
+#include "cellrangeselection.h"
 #include "room.h"
 #include "sceneviewer.h"
 #include "statusbar.h"
@@ -422,7 +422,7 @@ void TApp::onXsheetSoundChanged() {
 
 void TApp::onFrameSwitched() {
   updateXshLevel();
-  TCellSelection *cells = dynamic_cast<TCellSelection *>(m_currentSelection->getSelection());
+  CellRangeSelection *cells = dynamic_cast<CellRangeSelection *>(m_currentSelection->getSelection());
   if (cells && !cells->isRowSelected(m_currentFrame->getFrameIndex()) &&
       !Preferences::instance()->getBoolValue(useArrowKeyToShiftCellSelection))
     cells->selectNone();

@@ -1,6 +1,6 @@
 #include "tpanels.h"
 
-#include "cellselection.h"
+#include "cellrangeselection.h"
 #include "palettecontroller.h"
 #include "strokeselection.h"
 #include "studiopaletteviewer.h"
@@ -149,8 +149,8 @@ void PaletteViewerPanel::onFreezeButtonToggled(bool isFrozen) {
     if (columnHandle->getColumnIndex() != column) columnHandle->setColumnIndex(column);
     const TXshCell cell = xsh->getCell(frameHandle->getFrame(), column, true, true);
     if (cell.isEmpty() || cell.getSimpleLevel() != level) frameHandle->setFrameIndex(row);
-    if (TCellSelection *cellSelection =
-            dynamic_cast<TCellSelection *>(app->getCurrentSelection()->getSelection()))
+    if (CellRangeSelection *cellSelection =
+            dynamic_cast<CellRangeSelection *>(app->getCurrentSelection()->getSelection()))
       cellSelection->selectNone();
   }
   app->getCurrentLevel()->setLevel(level);

@@ -43,6 +43,13 @@ public:
   void addOutputConnection(TFxPort *port);
   void removeOutputConnection(TFxPort *port);
 
+  // A new effect of the same kind and values, connected to nothing unless
+  // recursive; null for a kind that cannot be copied.
+  virtual TFx *clone(bool recursive = true) const { return nullptr; }
+  // From now on this effect's parameters and fx's are the same: editing
+  // either edits both.
+  virtual void linkParams(TFx *fx) {}
+
   virtual TFxPortDG *dynamicPortGroup(int groupIndex) const { return nullptr; }
   virtual TFxPort *getXsheetPort() const { return nullptr; }
 };

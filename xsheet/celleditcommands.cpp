@@ -1,0 +1,461 @@
+#include "celleditcommands.h"
+
+#include "celldata.h"
+#include "cellselection.h"
+#include "columncommand.h"
+#include "filmstripcommand.h"
+
+#include "dialogs.h"
+#include "preferences.h"
+#include "tapp.h"
+#include "tscenehandle.h"
+#include "tselectionhandle.h"
+#include "tundo.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+#include "txshcellcolumn.h"
+#include "txshcolumn.h"
+#include "txshsimplelevel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QObject>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
+
+TCellSelection *currentCellSelection() {
+  return dynamic_cast<TCellSelection *>(TApp::instance()->getCurrentSelection()->getSelection());
+}
+
+void notifyXsheet(bool soundChanged) {
+  TXsheetHandle *handle = TApp::instance()->getCurrentXsheet();
+  handle->notifyXsheetChanged();
+  if (soundChanged) handle->notifyXsheetSoundChanged();
+}
+
+void setSceneDirty() { TApp::instance()->getCurrentScene()->setDirtyFlag(true); }
+
+// The loops and cell marks of the existing columns of a rectangle, put back
+// by the undos of the records that move cells.
+class ColumnsState {
+  std::map<int, QList<std::pair<int, int>>> m_loops;
+  std::map<int, QMap<int, int>> m_cellMarks;
+  bool m_containsSoundColumn = false;
+
+public:
+  void read(int c0, int c1) {
+    TXsheet *xsh = currentXsheet();
+    for (int c = c0; c <= c1; ++c) {
+      TXshColumn *column = xsh->getColumn(c);
+      if (!column) continue;
+      m_loops[c] = column->getLoops();
+      if (column->getSoundColumn()) m_containsSoundColumn = true;
+      if (TXshCellColumn *cells = column->getCellColumn()) m_cellMarks[c] = cells->getCellMarks();
+    }
+  }
+
+  void restore() const {
+    TXsheet *xsh = currentXsheet();
+    for (const auto &loops : m_loops)
+      if (TXshColumn *column = xsh->getColumn(loops.first)) column->setLoops(loops.second);
+    for (const auto &marks : m_cellMarks) {
+      TXshColumn *column = xsh->getColumn(marks.first);
+      if (TXshCellColumn *cells = column ? column->getCellColumn() : nullptr)
+        cells->setCellMarks(marks.second);
+    }
+  }
+
+  bool containsSoundColumn() const { return m_containsSoundColumn; }
+  int getSize() const {
+    return int(sizeof(*this) + m_loops.size() * 64 + m_cellMarks.size() * 64);
+  }
+};
+
+int cellDataSize(const TCellData *data) {
+  return data ? int(sizeof(TCellData) + data->getCellCount() * sizeof(TXshCell)) : 0;
+}
+
+// Columns the command empties are replaced by fresh empty ones, inside the
+// block the command's own record joins.
+void replaceEmptiedColumns(const std::set<int> &indices) {
+  for (int index : indices) {
+    ColumnCmd::deleteColumn(index, true);
+    ColumnCmd::insertEmptyColumn(index);
+  }
+}
+
+// Cells taken out of a rectangle, kept with the loops and cell marks of its
+// columns; undo writes them back, inserted or over.
+class TakenCellsUndo : public TUndo {
+protected:
+  std::unique_ptr<TCellSelection> m_selection;
+  std::unique_ptr<TCellData> m_data;
+  ColumnsState m_state;
+
+  TakenCellsUndo(const TCellSelection::Range &range, TCellData *data, bool insertBack,
+                 bool cloneEffectsBack)
+      : m_selection(new TCellSelection(range))
+      , m_data(data)
+      , m_insertBack(insertBack)
+      , m_cloneEffectsBack(cloneEffectsBack) {}
+
+  void readState() {
+    const TCellSelection::Range range = m_selection->getSelectedCells();
+    m_state.read(range.m_c0, range.m_c1);
+  }
+
+public:
+  bool containsSoundColumn() const { return m_state.containsSoundColumn(); }
+
+  int getSize() const override {
+    return int(sizeof(*this)) + cellDataSize(m_data.get()) + m_state.getSize();
+  }
+
+  void undo() const override {
+    int r0, c0, r1, c1;
+    m_selection->getSelectedCells(r0, c0, r1, c1);
+    pasteCellsWithoutUndo(m_data.get(), r0, c0, r1, c1, m_insertBack, m_cloneEffectsBack, false);
+    m_state.restore();
+    notifyXsheet(m_state.containsSoundColumn());
+  }
+
+  int getHistoryType() override { return HistoryType::Xsheet; }
+
+private:
+  bool m_insertBack, m_cloneEffectsBack;
+};
+
+class DeleteCellsUndo final : public TakenCellsUndo {
+  bool m_doShift;
+
+public:
+  DeleteCellsUndo(const TCellSelection::Range &range, TCellData *data, bool doShift)
+      : TakenCellsUndo(range, data, doShift, false), m_doShift(doShift) {
+    readState();
+  }
+
+  void redo() const override {
+    int r0, c0, r1, c1;
+    m_selection->getSelectedCells(r0, c0, r1, c1);
+    deleteCellsWithoutUndo(r0, c0, r1, c1, m_doShift);
+    notifyXsheet(m_state.containsSoundColumn());
+  }
+
+  QString getHistoryString() override {
+    return m_doShift ? QObject::tr("Remove Cells") : QObject::tr("Delete Cells");
+  }
+};
+
+class CutCellsUndo final : public TakenCellsUndo {
+public:
+  explicit CutCellsUndo(const TCellSelection::Range &range)
+      : TakenCellsUndo(range, nullptr, true, true) {}
+
+  // Called once the command has passed its checks.
+  void setData(TCellData *data) {
+    m_data.reset(data);
+    readState();
+  }
+
+  // The clipboard is never read nor written here.
+  void redo() const override {
+    int r0, c0, r1, c1;
+    m_selection->getSelectedCells(r0, c0, r1, c1);
+    cutCellsWithoutUndo(r0, c0, r1, c1, true, false);
+    notifyXsheet(m_state.containsSoundColumn());
+  }
+
+  QString getHistoryString() override { return QObject::tr("Cut Cells"); }
+};
+
+class InsertUndo final : public TUndo {
+  TCellSelection::Range m_range;
+  ColumnsState m_state;
+
+public:
+  explicit InsertUndo(const TCellSelection::Range &range) : m_range(range) {
+    m_state.read(range.m_c0, range.m_c1);
+  }
+
+  int getSize() const override { return int(sizeof(*this)) + m_state.getSize(); }
+
+  void redo() const override {
+    TXsheet *xsh   = currentXsheet();
+    const int rows = m_range.getRowCount();
+    for (int c = m_range.m_c0; c <= m_range.m_c1; ++c) {
+      xsh->insertCells(m_range.m_r0, c, rows);
+      xsh->shiftMarkers(m_range.m_r0, c, rows);
+    }
+    notifyXsheet(m_state.containsSoundColumn());
+  }
+
+  void undo() const override {
+    TXsheet *xsh   = currentXsheet();
+    const int rows = m_range.getRowCount();
+    for (int c = m_range.m_c0; c <= m_range.m_c1; ++c)
+      xsh->removeCells(m_range.m_r0, c, rows, false);
+    m_state.restore();
+    notifyXsheet(m_state.containsSoundColumn());
+  }
+
+  QString getHistoryString() override { return QObject::tr("Insert Cells"); }
+  int getHistoryType() override { return HistoryType::Xsheet; }
+};
+
+// The rectangle to edit, the camera column counting as column 0.
+TCellSelection::Range editedRange(const TCellSelection &selection) {
+  TCellSelection::Range range = selection.getSelectedCells();
+  if (range.m_c0 < 0) range.m_c0 = 0;
+  return range;
+}
+
+// After cut and delete the rectangle stays selected only when the arrow keys
+// move the selection.
+void keepOrDropSelection(TCellSelection &selection, const TCellSelection::Range &range) {
+  if (Preferences::instance()->getBoolValue(useArrowKeyToShiftCellSelection)) {
+    selection.selectCells(range.m_r0, range.m_c0, range.m_r1, range.m_c1);
+    TApp::instance()->getCurrentSelection()->notifySelectionChanged();
+  } else
+    selection.selectNone();
+}
+
+}  // namespace
+
+CellColumnsBackup::CellColumnsBackup(TXsheet *xsh, int row, int c0, int c1)
+    : m_xsh(xsh), m_row(std::max(row, 0)), m_c0(c0) {
+  for (int c = c0; c <= c1; ++c) {
+    Column saved;
+    TXshColumn *column = xsh->getColumn(c);
+    saved.m_existed    = column != nullptr;
+    if (column) {
+      int first, last;
+      if (xsh->getCellRange(c, first, last) && last >= m_row) {
+        saved.m_cells.resize(size_t(last - m_row + 1));
+        xsh->getCells(m_row, c, int(saved.m_cells.size()), saved.m_cells.data(), false, false);
+      }
+      saved.m_loops = column->getLoops();
+      if (TXshCellColumn *cells = column->getCellColumn()) saved.m_cellMarks = cells->getCellMarks();
+    }
+    m_columns.push_back(std::move(saved));
+  }
+}
+
+void CellColumnsBackup::restore() const {
+  // From the last column, so that dropping a column made by the edit moves
+  // no column still to be put back.
+  for (int i = int(m_columns.size()) - 1; i >= 0; --i) {
+    const Column &saved = m_columns[size_t(i)];
+    const int c         = m_c0 + i;
+    TXshColumn *column  = m_xsh->getColumn(c);
+    if (!column) continue;
+    if (!saved.m_existed && c == m_xsh->getColumnCount() - 1) {
+      m_xsh->removeColumn(c);
+      continue;
+    }
+    int first, last;
+    if (m_xsh->getCellRange(c, first, last) && last >= m_row)
+      m_xsh->clearCells(m_row, c, last - m_row + 1);
+    if (!saved.m_cells.empty())
+      m_xsh->setCells(m_row, c, int(saved.m_cells.size()), saved.m_cells.data());
+    column->setLoops(saved.m_loops);
+    if (TXshCellColumn *cells = column->getCellColumn()) cells->setCellMarks(saved.m_cellMarks);
+  }
+}
+
+void copyCellsWithoutUndo(int r0, int c0, int r1, int c1) {
+  if (r1 < r0 || c1 < c0) return;
+  TCellData *data = new TCellData();
+  data->setCells(currentXsheet(), r0, c0, r1, c1);
+  QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+bool pasteCellsWithoutUndo(const TCellData *data, int &r0, int &c0, int &r1, int &c1, bool insert,
+                           bool doZeraryClone, bool skipEmptyCells) {
+  if (!data || r0 < 0 || c0 < 0) return false;
+  TXsheet *xsh = currentXsheet();
+  // A paste that fails after writing some columns leaves no trace.
+  CellColumnsBackup backup(xsh, r0, c0, c0 + data->getColCount() - 1);
+  bool pasted = false;
+  try {
+    pasted = data->getCells(xsh, r0, c0, r1, c1, insert, doZeraryClone, skipEmptyCells);
+  } catch (...) {
+    pasted = false;
+  }
+  if (!pasted) backup.restore();
+  return pasted;
+}
+
+bool pasteCellsWithoutUndo(int &r0, int &c0, int &r1, int &c1, bool insert, bool doZeraryClone,
+                           bool skipEmptyCells) {
+  const TCellData *data = dynamic_cast<const TCellData *>(QApplication::clipboard()->mimeData());
+  if (!pasteCellsWithoutUndo(data, r0, c0, r1, c1, insert, doZeraryClone, skipEmptyCells))
+    return false;
+  if (TCellSelection *selection = currentCellSelection()) selection->selectCells(r0, c0, r1, c1);
+  return true;
+}
+
+void cutCellsWithoutUndo(int &r0, int &c0, int &r1, int &c1, bool shiftMarkers, bool keepCellMarks) {
+  TXsheet *xsh   = currentXsheet();
+  const int rows = r1 - r0 + 1;
+  for (int c = c0; c <= c1; ++c) {
+    xsh->removeCells(r0, c, rows, keepCellMarks);
+    if (shiftMarkers) xsh->shiftMarkers(r0, c, -rows);
+  }
+  if (TCellSelection *selection = currentCellSelection()) selection->selectNone();
+}
+
+bool deleteCellsWithoutUndo(int &r0, int &c0, int &r1, int &c1, bool doShift) {
+  TXsheet *xsh   = currentXsheet();
+  const int rows = r1 - r0 + 1;
+  CellColumnsBackup backup(xsh, r0, c0, c1);
+  try {
+    for (int c = c0; c <= c1; ++c) {
+      if (xsh->isColumnEmpty(c)) continue;
+      if (doShift) {
+        xsh->removeCells(r0, c, rows, false);
+        xsh->shiftMarkers(r0, c, -rows);
+      } else
+        xsh->clearCells(r0, c, rows);
+    }
+  } catch (...) {
+    // Half a delete would leave cells no record knows of.
+    backup.restore();
+    RkGui::error(QObject::tr("It is not possible to delete the selection."));
+    return false;
+  }
+  return true;
+}
+
+bool checkColumnRemoval(int r0, int c0, int r1, int c1, std::set<int> &removedColIds) {
+  TXsheet *xsh = currentXsheet();
+  for (int c = c0; c <= c1; ++c) {
+    TXshColumn *column = xsh->getColumn(c);
+    if (!column || column->isEmpty() || column->isLocked(true)) continue;
+    int first, last;
+    xsh->getCellRange(c, first, last);
+    if (first >= r0 && last <= r1) removedColIds.insert(c);
+  }
+  if (removedColIds.empty() ||
+      !Preferences::instance()->getBoolValue(modifyExpressionOnMovingReferences))
+    return true;
+  return ColumnCmd::checkExpressionReferences(removedColIds, std::set<TFx *>(), true, false);
+}
+
+namespace CellEditCmd {
+
+void copyCells(const TCellSelection &selection) {
+  if (selection.isEmpty()) return;
+  int r0, c0, r1, c1;
+  selection.getSelectedCells(r0, c0, r1, c1);
+  copyCellsWithoutUndo(r0, c0, r1, c1);
+}
+
+void cutCells(TCellSelection &selection, bool withoutCopy) {
+  if (selection.isEmpty()) return;
+  const TCellSelection::Range selected = selection.getSelectedCells();
+  const TCellSelection::Range range    = editedRange(selection);
+  int r0 = range.m_r0, c0 = range.m_c0, r1 = range.m_r1, c1 = range.m_c1;
+  auto undo = std::make_unique<CutCellsUndo>(range);
+  std::set<int> emptied;
+  if (!checkColumnRemoval(r0, c0, r1, c1, emptied)) return;
+
+  TCellData *data = new TCellData();
+  data->setCells(currentXsheet(), r0, c0, r1, c1);
+  undo->setData(data);
+  if (!withoutCopy) copyCellsWithoutUndo(r0, c0, r1, c1);
+
+  const bool sound = undo->containsSoundColumn();
+  TUndoManager *manager = TUndoManager::manager();
+  if (!emptied.empty()) manager->beginBlock();
+  replaceEmptiedColumns(emptied);
+  cutCellsWithoutUndo(r0, c0, r1, c1, true, false);
+  manager->add(undo.release());
+  if (!emptied.empty()) manager->endBlock();
+
+  keepOrDropSelection(selection, selected);
+  setSceneDirty();
+  notifyXsheet(sound);
+}
+
+void deleteCells(TCellSelection &selection, bool withShift) {
+  if (selection.isEmpty()) return;
+  const TCellSelection::Range selected = selection.getSelectedCells();
+  const TCellSelection::Range range    = editedRange(selection);
+  int r0 = range.m_r0, c0 = range.m_c0, r1 = range.m_r1, c1 = range.m_c1;
+  TXsheet *xsh = currentXsheet();
+  if (!withShift && xsh->isRectEmpty(r0, c0, r1, c1)) return;
+  std::set<int> emptied;
+  if (!checkColumnRemoval(r0, c0, r1, c1, emptied)) return;
+
+  TCellData *data = new TCellData();
+  data->setCells(xsh, r0, c0, r1, c1);
+  std::vector<std::unique_ptr<ColumnCmd::KeptColumn>> originals;
+  for (int index : emptied) originals.emplace_back(new ColumnCmd::KeptColumn(index));
+  TUndoManager *manager = TUndoManager::manager();
+  if (!emptied.empty()) manager->beginBlock();
+  replaceEmptiedColumns(emptied);
+  // Read after the replacement: the fresh columns have nothing to restore.
+  auto undo        = std::make_unique<DeleteCellsUndo>(range, data, withShift);
+  const bool sound = undo->containsSoundColumn();
+
+  if (!deleteCellsWithoutUndo(r0, c0, r1, c1, withShift)) {
+    // The cells are back; the replaced columns go back too, and the
+    // history keeps nothing of the attempt.
+    if (!emptied.empty()) {
+      for (const auto &original : originals) {
+        xsh->removeColumn(original->getIndex());
+        original->putBack();
+      }
+      manager->popUndo(int(2 * emptied.size()));
+      manager->endBlock();
+    }
+    return;
+  }
+  manager->add(undo.release());
+  if (!emptied.empty()) manager->endBlock();
+
+  keepOrDropSelection(selection, selected);
+  setSceneDirty();
+  notifyXsheet(sound);
+}
+
+void insertCells(TCellSelection &selection) {
+  if (selection.isEmpty()) return;
+  InsertUndo *undo = new InsertUndo(selection.getSelectedCells());
+  undo->redo();
+  TUndoManager::manager()->add(undo);
+  setSceneDirty();
+}
+
+void clearFrames(const TCellSelection &selection) {
+  if (selection.isEmpty()) return;
+  int r0, c0, r1, c1;
+  selection.getSelectedCells(r0, c0, r1, c1);
+  TXsheet *xsh      = currentXsheet();
+  bool blockOpened  = false;
+  for (int c = c0; c <= c1; ++c) {
+    TXshColumn *column = xsh->getColumn(c);
+    if (!column || column->isEmpty() || column->isLocked(true) || !column->getLevelColumn())
+      continue;
+    for (int r = r1; r >= r0; --r) {
+      const TXshCell cell = xsh->getCell(r, c, true, true);
+      if (cell.isEmpty() || cell.getFrameId().isStopFrame() || cell.getChildLevel() ||
+          !cell.getImage(false) || !cell.getSimpleLevel())
+        continue;
+      if (!blockOpened) {
+        TUndoManager::manager()->beginBlock();
+        blockOpened = true;
+      }
+      std::set<TFrameId> frames = {cell.getFrameId()};
+      FilmstripCmd::clear(cell.getSimpleLevel(), frames);
+    }
+  }
+  if (blockOpened) TUndoManager::manager()->endBlock();
+}
+
+}  // namespace CellEditCmd

@@ -1,0 +1,451 @@
+#include "cellpaste.h"
+
+#include "celldata.h"
+#include "celleditcommands.h"
+#include "cellpastedrawings.h"
+#include "drawingdata.h"
+#include "levelcommand.h"
+
+#include "dialogs.h"
+#include "preferences.h"
+#include "strokesdata.h"
+#include "tapp.h"
+#include "tscenehandle.h"
+#include "tselectionhandle.h"
+#include "tstageobjectcmd.h"
+#include "tstageobjectid.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+#include "txshchildlevel.h"
+#include "txshcolumn.h"
+#include "txshsimplelevel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QObject>
+
+namespace {
+
+TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
+
+TCellSelection *currentCellSelection() {
+  return dynamic_cast<TCellSelection *>(TApp::instance()->getCurrentSelection()->getSelection());
+}
+
+const TCellData *clipboardCells() {
+  return dynamic_cast<const TCellData *>(QApplication::clipboard()->mimeData());
+}
+
+void notifyXsheet(bool soundChanged = false) {
+  TXsheetHandle *handle = TApp::instance()->getCurrentXsheet();
+  handle->notifyXsheetChanged();
+  if (soundChanged) handle->notifyXsheetSoundChanged();
+}
+
+void setSceneDirty() { TApp::instance()->getCurrentScene()->setDirtyFlag(true); }
+
+int cellDataSize(const TCellData *data) {
+  return int(sizeof(TCellData) + data->getCellCount() * sizeof(TXshCell));
+}
+
+TCellSelection::Range makeRange(int r0, int c0, int r1, int c1) {
+  TCellSelection::Range range;
+  range.m_r0 = r0;
+  range.m_c0 = c0;
+  range.m_r1 = r1;
+  range.m_c1 = c1;
+  return range;
+}
+
+bool hasCircularReference(TXsheet *xsh, const TCellData *data) {
+  for (int i = 0; i < data->getCellCount(); ++i) {
+    const TXshCell cell = data->getCell(i);
+    if (!cell.isEmpty() && xsh->checkCircularReferences(cell)) return true;
+  }
+  return false;
+}
+
+void showCircularReference() {
+  RkGui::error(
+      QObject::tr("It is not possible to paste the cells: there is a circular reference."));
+}
+
+// The kind of each target column that holds no cells before the paste, -1
+// for the others (a missing one too: nothing to reset there), and whether
+// any of them is a sound column.
+std::vector<int> emptyColumnsBefore(TXsheet *xsh, int c0, int colCount, bool &containsSound) {
+  std::vector<int> kinds;
+  containsSound = false;
+  for (int c = c0; c < c0 + colCount; ++c) {
+    TXshColumn *column = xsh->getColumn(c);
+    kinds.push_back(column && column->isEmpty() ? int(column->getColumnType()) : -1);
+    if (column && column->getSoundColumn()) containsSound = true;
+  }
+  return kinds;
+}
+
+bool anySoundColumn(TXsheet *xsh, int c0, int c1) {
+  for (int c = c0; c <= c1; ++c) {
+    TXshColumn *column = xsh->getColumn(c);
+    if (column && column->getSoundColumn()) return true;
+  }
+  return false;
+}
+
+void addMissingLevelsToCast(const TCellData *data) {
+  std::set<TXshLevel *> levels;
+  getLevelSetFromData(data, levels);
+  if (!levels.empty()) LevelCmd::addMissingLevelsToCast(levels);
+}
+
+// Writes the data over the rectangle from (r0, c0) and selects what it wrote.
+void overwriteWithData(const TCellData *data, int r0, int c0) {
+  int r1, c1;
+  if (pasteCellsWithoutUndo(data, r0, c0, r1, c1, false, false, true))
+    if (TCellSelection *selection = currentCellSelection()) selection->selectCells(r0, c0, r1, c1);
+}
+
+// Takes the written rectangle out and puts back what was there before.
+// emptyColumnKinds: the kind of each written column that held no cells, -1
+// for the others.
+void restoreOverwritten(const TCellSelection &written, const TCellSelection &old,
+                        const TCellData *before, const std::vector<int> &emptyColumnKinds) {
+  int r0, c0, r1, c1;
+  written.getSelectedCells(r0, c0, r1, c1);
+  cutCellsWithoutUndo(r0, c0, r1, c1, false, true);
+  TXsheet *xsh = currentXsheet();
+  for (size_t i = 0; i < emptyColumnKinds.size(); ++i) {
+    const int c        = c0 + int(i);
+    TXshColumn *column = xsh->getColumn(c);
+    // An empty column the paste turned into another kind becomes a fresh
+    // column of its old kind; one of the same kind keeps its settings.
+    if (emptyColumnKinds[i] < 0 || !column || column->getColumnType() == emptyColumnKinds[i])
+      continue;
+    xsh->removeColumn(c);
+    xsh->insertColumn(c, TXshColumn::ColumnType(emptyColumnKinds[i]));
+  }
+  pasteCellsWithoutUndo(before, r0, c0, r1, c1, true, false, false);
+  old.getSelectedCells(r0, c0, r1, c1);
+  TCellSelection *selection = currentCellSelection();
+  if (selection && r0 != -1 && c0 != -1) selection->selectCells(r0, c0, r1, c1);
+}
+
+// Cells written over a rectangle: redo writes them again, undo puts back
+// what the rectangle held before. Both use the record's own cells.
+class OverwriteUndo : public TUndo {
+  std::unique_ptr<TCellSelection> m_oldSelection, m_newSelection;
+  std::unique_ptr<TCellData> m_data, m_beforeData;
+  std::vector<int> m_areOldColumnsEmpty;
+  bool m_containsSoundColumn;
+
+public:
+  OverwriteUndo(const TCellSelection::Range &pasted, const TCellSelection::Range &old,
+                const std::vector<int> &areOldColumnsEmpty, bool containsSoundColumn,
+                TCellData *data, TCellData *beforeData)
+      : m_oldSelection(new TCellSelection(old))
+      , m_newSelection(new TCellSelection(pasted))
+      , m_data(data)
+      , m_beforeData(beforeData)
+      , m_areOldColumnsEmpty(areOldColumnsEmpty)
+      , m_containsSoundColumn(containsSoundColumn) {}
+
+  int getSize() const override {
+    return int(sizeof(*this)) + cellDataSize(m_data.get()) + cellDataSize(m_beforeData.get());
+  }
+
+  void redo() const override {
+    const TCellSelection::Range range = m_newSelection->getSelectedCells();
+    overwriteWithData(m_data.get(), range.m_r0, range.m_c0);
+    notifyXsheet(m_containsSoundColumn);
+  }
+
+  void undo() const override {
+    restoreOverwritten(*m_newSelection, *m_oldSelection, m_beforeData.get(), m_areOldColumnsEmpty);
+    notifyXsheet(m_containsSoundColumn);
+  }
+
+  int getHistoryType() override { return HistoryType::Xsheet; }
+};
+
+class OverwritePasteCellsUndo final : public OverwriteUndo {
+public:
+  using OverwriteUndo::OverwriteUndo;
+  QString getHistoryString() override { return QObject::tr("Overwrite Paste Cells"); }
+};
+
+// Only numbers change: no column is reset, no sound is touched.
+class OverwritePasteNumbersUndo final : public OverwriteUndo {
+public:
+  OverwritePasteNumbersUndo(const TCellSelection::Range &pasted, const TCellSelection::Range &old,
+                            TCellData *data, TCellData *beforeData)
+      : OverwriteUndo(pasted, old, {}, false, data, beforeData) {}
+  QString getHistoryString() override { return QObject::tr("Paste Numbers"); }
+};
+
+// The clipboard's cells for the overwriting pastes; null, after saying why
+// when there is a reason to say, when there is nothing to write.
+const TCellData *cellsToOverwrite(const TCellSelection &selection) {
+  const TCellData *data = clipboardCells();
+  if (!data) {
+    RkGui::error(QObject::tr("Cannot paste data \n Nothing to paste"));
+    notifyXsheet();
+    return nullptr;
+  }
+  if (selection.isEmpty()) return nullptr;
+  if (data->getCellCount() == 0) {
+    RkGui::error(QObject::tr("No data to paste."));
+    return nullptr;
+  }
+  return data;
+}
+
+void showNothingToPaste() {
+  RkGui::error(QObject::tr("It is not possible to paste data: there is nothing to paste."));
+}
+
+// The cells branch of the general paste; false when the paste ends there.
+bool pasteCellData(CellPasteContext &context, const TCellData *data) {
+  if (context.isSelectionEmpty()) return false;
+  if (data->getCellCount() == 0) {
+    RkGui::error(QObject::tr("No data to paste."));
+    return false;
+  }
+  TXsheet *xsh = currentXsheet();
+  const TCellSelection::Range old =
+      makeRange(context.m_r0, context.m_c0, context.m_r1, context.m_c1);
+  if (!data->canChange(xsh, context.m_c0)) return false;
+  if (hasCircularReference(xsh, data)) {
+    showCircularReference();
+    return false;
+  }
+  bool containsSound;
+  const std::vector<int> emptyKinds =
+      emptyColumnsBefore(xsh, context.m_c0, data->getColCount(), containsSound);
+  std::vector<bool> wereEmpty;
+  for (int kind : emptyKinds) wereEmpty.push_back(kind >= 0);
+
+  int r0 = context.m_r0, c0 = context.m_c0, r1, c1;
+  if (!pasteCellsWithoutUndo(data, r0, c0, r1, c1, true, true, true)) return false;
+  context.m_r1 = r1;
+  context.m_c1 = c1;
+  for (int c = c0; c <= c1; ++c) xsh->shiftMarkers(r0, c, r1 - r0 + 1);
+  if (TCellSelection *selection = currentCellSelection()) selection->selectCells(r0, c0, r1, c1);
+  containsSound = containsSound || anySoundColumn(xsh, c0, c1);
+
+  context.openBlock();
+  addMissingLevelsToCast(data);
+  TUndoManager::manager()->add(
+      new PasteCellsUndo(makeRange(r0, c0, r1, c1), old, wereEmpty, containsSound));
+  setSceneDirty();
+  if (containsSound) TApp::instance()->getCurrentXsheet()->notifyXsheetSoundChanged();
+
+  // A column that was empty is named after the level it now shows.
+  for (int c = c0; c <= c1; ++c) {
+    if (!wereEmpty[size_t(c - c0)] || xsh->isColumnEmpty(c)) continue;
+    int first, last;
+    xsh->getCellRange(c, first, last);
+    const TXshCell cell = xsh->getCell(first, c, false, false);
+    if (cell.isEmpty()) continue;
+    TStageObjectCmd::rename(TStageObjectId::ColumnId(c),
+                            QString::fromStdWString(cell.m_level->getName()).toStdString(),
+                            TApp::instance()->getCurrentXsheet());
+  }
+  return true;
+}
+
+void pasteLevelFrames(CellPasteContext &context, const DrawingData *data) {
+  std::set<TFrameId> frames;
+  data->getFrames(frames);
+  TXshSimpleLevel *level = data->getLevel();
+  TXsheet *xsh           = currentXsheet();
+  if (level && !frames.empty())
+    pasteDrawingsInCellWithoutUndo(xsh, level, frames, context.m_r0, context.m_c0);
+  context.openBlock();
+  TUndoManager::manager()->add(
+      new PasteDrawingsInCellUndo(xsh, context.m_r0, context.m_c0, frames, level));
+}
+
+}  // namespace
+
+CellPasteContext::CellPasteContext(const TCellSelection &selection) {
+  selection.getSelectedCells(m_r0, m_c0, m_r1, m_c1);
+}
+
+CellPasteContext::~CellPasteContext() { closeBlock(); }
+
+void CellPasteContext::openBlock() {
+  if (m_blockOpen) return;
+  TUndoManager::manager()->beginBlock();
+  m_blockOpen = true;
+}
+
+void CellPasteContext::closeBlock() {
+  if (!m_blockOpen) return;
+  m_blockOpen = false;
+  TUndoManager::manager()->endBlock();
+}
+
+void getLevelSetFromData(const TCellData *data, std::set<TXshLevel *> &levels) {
+  for (int i = 0; i < data->getCellCount(); ++i) {
+    const TXshCell cell = data->getCell(i);
+    if (cell.isEmpty() || levels.count(cell.m_level.getPointer())) continue;
+    if (TXshChildLevel *child = cell.getChildLevel())
+      if (TXsheet *childXsh = child->getXsheet()) childXsh->getUsedLevels(levels);
+    levels.insert(cell.m_level.getPointer());
+  }
+}
+
+PasteCellsUndo::PasteCellsUndo(const TCellSelection::Range &pasted,
+                               const TCellSelection::Range &old,
+                               const std::vector<bool> &areOldColumnsEmpty,
+                               bool containsSoundColumn)
+    : m_oldSelection(new TCellSelection(old))
+    , m_newSelection(new TCellSelection(pasted))
+    , m_data(new TCellData())
+    , m_areOldColumnsEmpty(areOldColumnsEmpty)
+    , m_containsSoundColumn(containsSoundColumn) {
+  m_data->setCells(currentXsheet(), pasted.m_r0, pasted.m_c0, pasted.m_r1, pasted.m_c1);
+}
+
+PasteCellsUndo::~PasteCellsUndo() {}
+
+int PasteCellsUndo::getSize() const { return int(sizeof(*this)) + cellDataSize(m_data.get()); }
+
+void PasteCellsUndo::redo() const {
+  int r0, c0, r1, c1;
+  m_newSelection->getSelectedCells(r0, c0, r1, c1);
+  if (pasteCellsWithoutUndo(m_data.get(), r0, c0, r1, c1, true, false, true)) {
+    TXsheet *xsh = currentXsheet();
+    for (int c = c0; c <= c1; ++c) xsh->shiftMarkers(r0, c, r1 - r0 + 1);
+  }
+  notifyXsheet(m_containsSoundColumn);
+}
+
+void PasteCellsUndo::undo() const {
+  int r0, c0, r1, c1;
+  m_newSelection->getSelectedCells(r0, c0, r1, c1);
+  cutCellsWithoutUndo(r0, c0, r1, c1, true, false);
+  notifyXsheet(m_containsSoundColumn);
+}
+
+QString PasteCellsUndo::getHistoryString() { return QObject::tr("Paste Cells"); }
+
+namespace CellPasteCmd {
+
+void doPaste(TCellSelection &selection) {
+  if (Preferences::instance()->getIntValue(pasteCellsBehavior) != 0)
+    overwritePasteNumbers(selection);
+  else
+    pasteCells(selection);
+}
+
+void pasteCells(TCellSelection &selection) {
+  CellPasteContext context(selection);
+  QClipboard *clipboard  = QApplication::clipboard();
+  const QMimeData *data  = clipboard->mimeData();
+  const RkMimeData *record = dynamic_cast<const RkMimeData *>(data);
+  if (!record && clipboard->image().height() < 1) {
+    showNothingToPaste();
+    return;
+  }
+
+  if (const TCellData *cells = dynamic_cast<const TCellData *>(record))
+    if (!pasteCellData(context, cells)) return;
+  // Keyframes on the clipboard come with the keyframe records, which do not
+  // exist yet.
+
+  if (const DrawingData *frames = dynamic_cast<const DrawingData *>(record)) {
+    if (context.isSelectionEmpty()) return;
+    pasteLevelFrames(context, frames);
+  }
+  if (const StrokesData *strokes = dynamic_cast<const StrokesData *>(record)) {
+    if (context.isSelectionEmpty()) return;
+    if (!pasteStrokesBranch(context, strokes)) return;
+  }
+
+  const QImage image     = clipboard->image();
+  const bool rasterRecord = isRasterImageData(record);
+  if (!rasterRecord && image.height() < 1) {
+    if (context.isBlockOpen())
+      notifyXsheet();
+    else
+      showNothingToPaste();
+    return;
+  }
+  if (pasteRasterBranch(context, rasterRecord ? record : nullptr, image)) notifyXsheet();
+}
+
+void overWritePasteCells(TCellSelection &selection) {
+  const TCellData *data = cellsToOverwrite(selection);
+  if (!data) return;
+  int r0, c0, r1, c1;
+  selection.getSelectedCells(r0, c0, r1, c1);
+  const TCellSelection::Range old = makeRange(r0, c0, r1, c1);
+  TXsheet *xsh                    = currentXsheet();
+  if (!data->canChange(xsh, c0)) return;
+  if (hasCircularReference(xsh, data)) {
+    showCircularReference();
+    return;
+  }
+  r1 = r0 + data->getRowCount() - 1;
+  c1 = c0 + data->getColCount() - 1;
+  std::unique_ptr<TCellData> before(new TCellData());
+  before->setCells(xsh, r0, c0, r1, c1);
+  bool containsSound;
+  const std::vector<int> wereEmpty =
+      emptyColumnsBefore(xsh, c0, data->getColCount(), containsSound);
+
+  if (!pasteCellsWithoutUndo(r0, c0, r1, c1, false, true, true)) return;
+  containsSound = containsSound || anySoundColumn(xsh, c0, c1);
+  TCellData *after = new TCellData();
+  after->setCells(xsh, r0, c0, r1, c1);
+
+  TUndoManager::manager()->beginBlock();
+  addMissingLevelsToCast(data);
+  TUndoManager::manager()->add(new OverwritePasteCellsUndo(
+      makeRange(r0, c0, r1, c1), old, wereEmpty, containsSound, after, before.release()));
+  TUndoManager::manager()->endBlock();
+
+  setSceneDirty();
+  notifyXsheet(containsSound);
+}
+
+// Keyframes on the clipboard come with the keyframe records, which do not
+// exist yet.
+void pasteKeyframesInto(TCellSelection &) {}
+
+void overwritePasteNumbers(TCellSelection &selection) {
+  int r0, c0, r1, c1;
+  selection.getSelectedCells(r0, c0, r1, c1);
+  if (c0 < 0) c0 = 0;
+  const TCellData *data = cellsToOverwrite(selection);
+  if (!data) return;
+  const TCellSelection::Range old = makeRange(r0, c0, r1, c1);
+  TXsheet *xsh                    = currentXsheet();
+  if (!data->canChange(xsh, c0)) {
+    RkGui::error(QObject::tr(
+        "It is not possible to paste the cells: Some column is locked or column type is not "
+        "match."));
+    return;
+  }
+  if (hasCircularReference(xsh, data)) {
+    showCircularReference();
+    return;
+  }
+  r1 = r0 + data->getRowCount() - 1;
+  if (data->getColCount() > 1 || c0 == c1) c1 = c0 + data->getColCount() - 1;
+  std::unique_ptr<TCellData> before(new TCellData());
+  before->setCells(xsh, r0, c0, r1, c1);
+  if (r0 < 0 || !data->getNumbers(xsh, r0, c0, r1, c1)) return;
+
+  if (TCellSelection *current = currentCellSelection()) current->selectCells(r0, c0, r1, c1);
+  TCellData *after = new TCellData();
+  after->setCells(xsh, r0, c0, r1, c1);
+  TUndoManager::manager()->add(
+      new OverwritePasteNumbersUndo(makeRange(r0, c0, r1, c1), old, after, before.release()));
+  setSceneDirty();
+  notifyXsheet();
+}
+
+}  // namespace CellPasteCmd

@@ -1,0 +1,7 @@
+#include "cellpasteduplicate.h"
+
+#include "cellselection.h"
+
+namespace CellPasteDuplicateCmd {
+void pasteDuplicateCells(TCellSelection &) {}
+}

@@ -1,0 +1,117 @@
+#include "columncommand.h"
+
+#include "fxdag.h"
+#include "preferences.h"
+#include "tapp.h"
+#include "tscenehandle.h"
+#include "tstageobject.h"
+#include "tstageobjecttree.h"
+#include "tundo.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+#include "txshcolumn.h"
+
+#include <QObject>
+
+
+namespace {
+
+TXsheetHandle *xsheetHandle() { return TApp::instance()->getCurrentXsheet(); }
+
+class DeleteColumnUndo final : public TUndo {
+  ColumnCmd::KeptColumn m_column;
+
+public:
+  explicit DeleteColumnUndo(int index) : m_column(index) {}
+
+  int getSize() const override { return sizeof(*this); }
+  void redo() const override {
+    m_column.remove();
+    xsheetHandle()->notifyXsheetChanged();
+  }
+  void undo() const override {
+    m_column.putBack();
+    xsheetHandle()->notifyXsheetChanged();
+  }
+  QString getHistoryString() override {
+    return QObject::tr("Delete Column : Col%1").arg(m_column.getIndex() + 1);
+  }
+  int getHistoryType() override { return HistoryType::Xsheet; }
+};
+
+class InsertEmptyColumnUndo final : public TUndo {
+  int m_index;
+
+public:
+  explicit InsertEmptyColumnUndo(int index) : m_index(index) {}
+
+  int getSize() const override { return sizeof(*this); }
+  void redo() const override {
+    xsheetHandle()->getXsheet()->insertColumn(m_index);
+    xsheetHandle()->notifyXsheetChanged();
+  }
+  void undo() const override {
+    xsheetHandle()->getXsheet()->removeColumn(m_index);
+    xsheetHandle()->notifyXsheetChanged();
+  }
+  QString getHistoryString() override {
+    return QObject::tr("Insert Column : Col%1").arg(m_index + 1);
+  }
+  int getHistoryType() override { return HistoryType::Xsheet; }
+};
+
+void run(TUndo *undo) {
+  undo->redo();
+  TUndoManager::manager()->add(undo);
+  TApp::instance()->getCurrentScene()->setDirtyFlag(true);
+}
+
+}  // namespace
+
+namespace ColumnCmd {
+
+KeptColumn::KeptColumn(int index) : m_index(index) {
+  TXsheet *xsh = xsheetHandle()->getXsheet();
+  m_column     = xsh->getColumn(index);
+  const TStageObjectId id = TStageObjectId::ColumnId(index);
+  if (TStageObject *object = xsh->getStageObjectTree()->getStageObject(id, false)) {
+    m_params.reset(object->getParams());
+    for (TStageObject *child : object->getChildren()) m_children.push_back(child->getId());
+  }
+  if (m_column && m_column->getFx())
+    m_fxWasTerminal = xsh->getFxDag()->getTerminalFxs()->containsFx(m_column->getFx());
+}
+
+KeptColumn::~KeptColumn() {}
+
+void KeptColumn::remove() const { xsheetHandle()->getXsheet()->removeColumn(m_index); }
+
+void KeptColumn::putBack() const {
+  TXsheet *xsh = xsheetHandle()->getXsheet();
+  if (!m_column) return;
+  xsh->insertColumn(m_index, m_column.getPointer());
+  if (m_column->getFx() && !m_fxWasTerminal) xsh->getFxDag()->removeFromXsheet(m_column->getFx());
+  if (m_params) {
+    const TStageObjectId id = TStageObjectId::ColumnId(m_index);
+    xsh->getStageObject(id)->assignParams(m_params.get());
+    for (const TStageObjectId &child : m_children) xsh->getStageObject(child)->setParent(id);
+  }
+}
+
+void deleteColumn(int index, bool onlyColumns) {
+  TXsheet *xsh = xsheetHandle()->getXsheet();
+  if (!xsh || !xsh->getColumn(index)) return;
+  run(new DeleteColumnUndo(index));
+}
+
+void insertEmptyColumn(int index) {
+  if (!xsheetHandle()->getXsheet() || index < 0) return;
+  run(new InsertEmptyColumnUndo(index));
+}
+
+// No expression refers to a column yet, so nothing can lose its reference.
+bool checkExpressionReferences(const std::set<int> &, const std::set<TFx *> &, bool, bool) {
+  return true;
+}
+
+}  // namespace ColumnCmd

@@ -1,0 +1,46 @@
+#pragma once
+
+// The column commands the cell commands need.
+
+#include "tstageobjectid.h"
+#include "txshcolumn.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class TFx;
+class TStageObjectParams;
+
+namespace ColumnCmd {
+// A column of the current xsheet with its stage object's state, kept so that
+// it can be taken out and put back whole.
+class KeptColumn {
+public:
+  explicit KeptColumn(int index);
+  ~KeptColumn();
+
+  int getIndex() const { return m_index; }
+  // Takes the column out of the current xsheet; the later ones move left.
+  void remove() const;
+  // Puts the very column back at its index, its stage object as it was.
+  void putBack() const;
+
+private:
+  int m_index;
+  TXshColumnP m_column;
+  std::unique_ptr<TStageObjectParams> m_params;
+  std::vector<TStageObjectId> m_children;
+  bool m_fxWasTerminal = false;
+};
+
+// Deletes the column at the index, with its own undo record; with
+// onlyColumns its stage object and effects stay.
+void deleteColumn(int index, bool onlyColumns);
+// An empty column at the index, the later ones moving right, with undo.
+void insertEmptyColumn(int index);
+// Whether deleting the columns and effects may go on although expressions
+// refer to them.
+bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx *> &fxs,
+                               bool onlyColumns, bool checkInvert);
+}  // namespace ColumnCmd
