@@ -1,0 +1,115 @@
+#pragma once
+
+// Raster selections on the clipboard: the selected pixels with where they
+// sat in their drawing.
+
+#include "rkmimedata.h"
+#include "tgeometry.h"
+#include "timage.h"
+#include "tpalette.h"
+
+#include <vector>
+
+class KravoScene;
+class StrokesData;
+
+class RasterImageData : public RkMimeData {
+  Q_OBJECT
+
+public:
+  RasterImageData();
+  ~RasterImageData() override;
+
+  // The content to lay over a drawing whose palette is targetPalette: the
+  // pixels (a copy), the dpi they were taken at, the selected rectangles and
+  // the selection's outline strokes (as moved and as first drawn) in world
+  // coordinates of the source drawing, and the transformation the selection
+  // had. Colour-mapped content has its styles merged into targetPalette and
+  // renumbered to fit it.
+  virtual void getData(TRasterP &copiedRaster, double &dpiX, double &dpiY,
+                       std::vector<TRectD> &rects, std::vector<TStroke> &strokes,
+                       std::vector<TStroke> &originalStrokes, TAffine &transformation,
+                       TPalette *targetPalette) const = 0;
+  // The content traced into strokes, placed in stage units of the scene
+  // (whose camera gives the dpi when the record has none). Owned by the caller.
+  virtual StrokesData *toStrokesData(KravoScene *scene) const = 0;
+  // Bytes held by the pixels.
+  virtual int getMemorySize() const = 0;
+  RasterImageData *clone() const override = 0;
+
+  // The size of the drawing the selection was taken from, in pixels.
+  TDimension getDim() const { return m_dim; }
+  TPointD getDpi() const { return TPointD(m_dpiX, m_dpiY); }
+  // The palette of the source drawing; may be null.
+  TPalette *getPalette() const { return m_palette.getPointer(); }
+
+protected:
+  // Stores everything but the pixels.
+  void setCommonData(TPalette *palette, double dpiX, double dpiY, const TDimension &dim,
+                     const std::vector<TRectD> &rects, const std::vector<TStroke> &strokes,
+                     const std::vector<TStroke> &originalStrokes, const TAffine &transformation);
+  void copyCommonData(const RasterImageData &other);
+  // Where the copied pixels sit in the source drawing's world: the union of
+  // the rectangles and the outline strokes, before the transformation.
+  TRectD getBBox() const;
+  // Strokes traced from raster, placed as the copied pixels are, in stage units.
+  StrokesData *tracedStrokes(const TImageP &raster, KravoScene *scene) const;
+
+  double m_dpiX = 0, m_dpiY = 0;
+  std::vector<TRectD> m_rects;
+  std::vector<TStroke> m_strokes;
+  std::vector<TStroke> m_originalStrokes;
+  TAffine m_transformation;
+  TDimension m_dim;
+  TPaletteP m_palette;
+};
+
+// Pixels of a colour-mapped drawing.
+class KravoImageData final : public RasterImageData {
+  Q_OBJECT
+
+public:
+  KravoImageData();
+  ~KravoImageData() override;
+
+  // Keeps copiedRaster (colour-mapped) and a copy of palette.
+  void setData(const TRasterP &copiedRaster, TPalette *palette, double dpiX, double dpiY,
+               const TDimension &dim, const std::vector<TRectD> &rects,
+               const std::vector<TStroke> &strokes, const std::vector<TStroke> &originalStrokes,
+               const TAffine &transformation);
+  void getData(TRasterP &copiedRaster, double &dpiX, double &dpiY, std::vector<TRectD> &rects,
+               std::vector<TStroke> &strokes, std::vector<TStroke> &originalStrokes,
+               TAffine &transformation, TPalette *targetPalette) const override;
+  StrokesData *toStrokesData(KravoScene *scene) const override;
+  int getMemorySize() const override;
+  KravoImageData *clone() const override;
+
+private:
+  TRasterCM32P m_copiedRaster;
+};
+
+// Pixels of a full-colour drawing (or a picture from another program).
+class FullColorImageData final : public RasterImageData {
+  Q_OBJECT
+
+public:
+  FullColorImageData();
+  ~FullColorImageData() override;
+
+  // Keeps copiedRaster (full colour) and a copy of palette.
+  void setData(const TRasterP &copiedRaster, TPalette *palette, double dpiX, double dpiY,
+               const TDimension &dim, const std::vector<TRectD> &rects,
+               const std::vector<TStroke> &strokes, const std::vector<TStroke> &originalStrokes,
+               const TAffine &transformation);
+  // The palette does not matter to full-colour pixels.
+  void getData(TRasterP &copiedRaster, double &dpiX, double &dpiY, std::vector<TRectD> &rects,
+               std::vector<TStroke> &strokes, std::vector<TStroke> &originalStrokes,
+               TAffine &transformation, TPalette *targetPalette) const override;
+  // Dark opaque pixels trace as lines of style 1.
+  StrokesData *toStrokesData(KravoScene *scene) const override;
+  int getMemorySize() const override;
+  FullColorImageData *clone() const override;
+
+private:
+  TRasterP m_copiedRaster;
+};
