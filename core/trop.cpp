@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -165,13 +166,19 @@ void overTransformed(TRasterT<PIXEL> &out, const TRasterT<PIXEL> &up, const Plac
   }
 }
 
+// Full-colour pixels are blended by the filter; the others take the
+// nearest pixel.
 template <class PIXEL>
 void overAffine(TRasterT<PIXEL> &out, const TRasterT<PIXEL> &up, const Placement &p,
                 TRop::ResampleFilterType filter) {
-  if (filter == TRop::ClosestPixel)
-    overTransformed(out, up, p, nearest<PIXEL>);
-  else
-    overTransformed(out, up, p, bilinear<PIXEL>);
+  constexpr bool blends =
+      std::is_same<PIXEL, TPixel32>::value || std::is_same<PIXEL, TPixel64>::value;
+  if constexpr (blends)
+    if (filter != TRop::ClosestPixel) {
+      overTransformed(out, up, p, bilinear<PIXEL>);
+      return;
+    }
+  overTransformed(out, up, p, nearest<PIXEL>);
 }
 
 template <class OUT>
@@ -196,59 +203,42 @@ TPixel64 wide64(const TPixel32 &c) { return to64(c); }
 
 }  // namespace
 
+namespace {
+
+// Calls f with the two rasters as the pixel type they both hold; throws when
+// they differ.
+template <class F>
+void withPixels(const TRasterP &out, const TRasterP &up, F f) {
+  const auto as = [&](auto typed) {
+    using P = decltype(typed);
+    P o = out, u = up;
+    if (!o) return false;
+    if (!u) mismatch();
+    f(*o, *u);
+    return true;
+  };
+  if (!as(TRaster32P()) && !as(TRasterCM32P()) && !as(TRaster64P()) && !as(TRasterGR8P()) &&
+      !as(TRasterGR16P()))
+    mismatch();
+}
+
+}  // namespace
+
 void TRop::over(const TRasterP &out, const TRasterP &up, const TPoint &pos) {
   if (!out || !up) return;
-  if (TRaster32P o = out) {
-    TRaster32P u = up;
-    if (!u) mismatch();
-    overPlain(*o, *u, pos);
-  } else if (TRasterCM32P o = out) {
-    TRasterCM32P u = up;
-    if (!u) mismatch();
-    overPlain(*o, *u, pos);
-  } else if (TRaster64P o = out) {
-    TRaster64P u = up;
-    if (!u) mismatch();
-    overPlain(*o, *u, pos);
-  } else if (TRasterGR8P o = out) {
-    TRasterGR8P u = up;
-    if (!u) mismatch();
-    overPlain(*o, *u, pos);
-  } else if (TRasterGR16P o = out) {
-    TRasterGR16P u = up;
-    if (!u) mismatch();
-    overPlain(*o, *u, pos);
-  } else
-    mismatch();
+  withPixels(out, up, [&](auto &o, auto &u) { overPlain(o, u, pos); });
 }
 
 void TRop::over(const TRasterP &out, const TRasterP &up, const TPoint &pos, const TAffine &aff,
                 ResampleFilterType filter) {
   if (!out || !up || up->isEmpty()) return;
   const Placement p = place(out, up, pos, aff);
-  if (p.identity || std::abs(aff.det()) < 1e-12) {
-    if (p.identity) over(out, up, pos);
+  if (p.identity) {
+    over(out, up, pos);
     return;
   }
-  if (p.outRect.isEmpty()) return;
-  if (TRaster32P o = out) {
-    TRaster32P u = up;
-    if (!u) mismatch();
-    overAffine(*o, *u, p, filter);
-  } else if (TRasterCM32P o = out) {
-    TRasterCM32P u = up;
-    if (!u) mismatch();
-    overTransformed(*o, *u, p, nearest<TPixelCM32>);
-  } else if (TRaster64P o = out) {
-    TRaster64P u = up;
-    if (!u) mismatch();
-    overAffine(*o, *u, p, filter);
-  } else if (TRasterGR8P o = out) {
-    TRasterGR8P u = up;
-    if (!u) mismatch();
-    overTransformed(*o, *u, p, nearest<TPixelGR8>);
-  } else
-    mismatch();
+  if (p.outRect.isEmpty() || std::abs(aff.det()) < 1e-12) return;
+  withPixels(out, up, [&](auto &o, auto &u) { overAffine(o, u, p, filter); });
 }
 
 void TRop::over(const TRasterP &out, const TRasterCM32P &up, const TPalette *palette,

@@ -10,6 +10,7 @@
 #include "txshsimplelevel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -91,9 +92,14 @@ QString IconGenerator::fileKey(const TFilePath &path, const TFrameId &fid) const
   return QString("P%1:%2").arg(path.getQString(), QString::fromStdString(fid.expand()));
 }
 
+namespace {
+// Pixmaps need a GUI application; without one no icon is made.
+bool canMakePixmaps() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()); }
+}  // namespace
+
 QPixmap IconGenerator::getIcon(TXshLevel *level, const TFrameId &fid, bool filmStrip,
                                bool onDemand) {
-  if (!level || !level->getSimpleLevel()) return QPixmap();
+  if (!level || !level->getSimpleLevel() || !canMakePixmaps()) return QPixmap();
   const QString key = levelKey(level, fid, filmStrip);
   auto it           = m_icons.find(key);
   if (it != m_icons.end() && (it->pending || !it->pixmap.isNull())) return it->pixmap;
@@ -103,7 +109,7 @@ QPixmap IconGenerator::getIcon(TXshLevel *level, const TFrameId &fid, bool filmS
 }
 
 QPixmap IconGenerator::getIcon(const TFilePath &path, const TFrameId &fid) {
-  if (path.isEmpty()) return QPixmap();
+  if (path.isEmpty() || !canMakePixmaps()) return QPixmap();
   const QString key = fileKey(path, fid);
   auto it           = m_icons.find(key);
   if (it != m_icons.end()) return it->pixmap;

@@ -11,11 +11,13 @@ RasterImageData::RasterImageData() {}
 
 RasterImageData::~RasterImageData() {}
 
-void RasterImageData::setCommonData(TPalette *palette, double dpiX, double dpiY,
-                                    const TDimension &dim, const std::vector<TRectD> &rects,
-                                    const std::vector<TStroke> &strokes,
-                                    const std::vector<TStroke> &originalStrokes,
-                                    const TAffine &transformation) {
+void RasterImageData::setData(const TRasterP &copiedRaster, TPalette *palette, double dpiX,
+                              double dpiY, const TDimension &dim,
+                              const std::vector<TRectD> &rects,
+                              const std::vector<TStroke> &strokes,
+                              const std::vector<TStroke> &originalStrokes,
+                              const TAffine &transformation) {
+  m_copiedRaster    = copiedRaster;
   m_palette         = palette ? palette->clone() : nullptr;
   m_dpiX            = dpiX;
   m_dpiY            = dpiY;
@@ -26,9 +28,29 @@ void RasterImageData::setCommonData(TPalette *palette, double dpiX, double dpiY,
   m_transformation  = transformation;
 }
 
-void RasterImageData::copyCommonData(const RasterImageData &other) {
-  setCommonData(other.m_palette.getPointer(), other.m_dpiX, other.m_dpiY, other.m_dim,
-                other.m_rects, other.m_strokes, other.m_originalStrokes, other.m_transformation);
+void RasterImageData::copyFrom(const RasterImageData &other) {
+  setData(other.m_copiedRaster ? other.m_copiedRaster->clone() : TRasterP(),
+          other.m_palette.getPointer(), other.m_dpiX, other.m_dpiY, other.m_dim, other.m_rects,
+          other.m_strokes, other.m_originalStrokes, other.m_transformation);
+}
+
+void RasterImageData::getData(TRasterP &copiedRaster, double &dpiX, double &dpiY,
+                              std::vector<TRectD> &rects, std::vector<TStroke> &strokes,
+                              std::vector<TStroke> &originalStrokes, TAffine &transformation,
+                              TPalette *) const {
+  copiedRaster    = m_copiedRaster ? m_copiedRaster->clone() : TRasterP();
+  dpiX            = m_dpiX;
+  dpiY            = m_dpiY;
+  rects           = m_rects;
+  strokes         = m_strokes;
+  originalStrokes = m_originalStrokes;
+  transformation  = m_transformation;
+}
+
+int RasterImageData::getMemorySize() const {
+  return m_copiedRaster
+             ? m_copiedRaster->getLx() * m_copiedRaster->getLy() * m_copiedRaster->getPixelSize()
+             : 0;
 }
 
 TRectD RasterImageData::getBBox() const {
@@ -38,7 +60,11 @@ TRectD RasterImageData::getBBox() const {
   return box;
 }
 
-StrokesData *RasterImageData::tracedStrokes(const TImageP &raster, KravoScene *scene) const {
+StrokesData *RasterImageData::toStrokesData(KravoScene *scene) const {
+  const TRasterCM32P cm = m_copiedRaster;
+  const TImageP raster  = cm ? TImageP(TKravoImageP(cm, TRect()))
+                             : m_copiedRaster ? TImageP(TRasterImageP(m_copiedRaster)) : TImageP();
+  if (!raster) return new StrokesData(new TVectorImage);
   TPointD dpi(m_dpiX, m_dpiY);
   if ((dpi.x == 0 || dpi.y == 0) && scene) dpi = scene->getCurrentCamera()->getDpi();
   if (dpi.x == 0 || dpi.y == 0) dpi = TPointD(Stage::inch, Stage::inch);
@@ -56,30 +82,14 @@ KravoImageData::KravoImageData() {}
 
 KravoImageData::~KravoImageData() {}
 
-void KravoImageData::setData(const TRasterP &copiedRaster, TPalette *palette, double dpiX,
-                             double dpiY, const TDimension &dim, const std::vector<TRectD> &rects,
-                             const std::vector<TStroke> &strokes,
-                             const std::vector<TStroke> &originalStrokes,
-                             const TAffine &transformation) {
-  m_copiedRaster = copiedRaster;
-  setCommonData(palette, dpiX, dpiY, dim, rects, strokes, originalStrokes, transformation);
-}
-
 void KravoImageData::getData(TRasterP &copiedRaster, double &dpiX, double &dpiY,
                              std::vector<TRectD> &rects, std::vector<TStroke> &strokes,
                              std::vector<TStroke> &originalStrokes, TAffine &transformation,
                              TPalette *targetPalette) const {
-  dpiX            = m_dpiX;
-  dpiY            = m_dpiY;
-  rects           = m_rects;
-  strokes         = m_strokes;
-  originalStrokes = m_originalStrokes;
-  transformation  = m_transformation;
-  if (!m_copiedRaster) {
-    copiedRaster = TRasterP();
-    return;
-  }
-  TRasterCM32P copy(m_copiedRaster->clone());
+  RasterImageData::getData(copiedRaster, dpiX, dpiY, rects, strokes, originalStrokes,
+                           transformation, targetPalette);
+  TRasterCM32P copy = copiedRaster;
+  if (!copy) return;
   std::set<int> used;
   for (int y = 0; y < copy->getLy(); ++y)
     for (int x = 0; x < copy->getLx(); ++x) {
@@ -95,22 +105,11 @@ void KravoImageData::getData(TRasterP &copiedRaster, double &dpiX, double &dpiY,
       if (p.getTone() < 255) p.setInk(table.at(p.getInk()));
       if (p.getPaint()) p.setPaint(table.at(p.getPaint()));
     }
-  copiedRaster = copy;
-}
-
-StrokesData *KravoImageData::toStrokesData(KravoScene *scene) const {
-  if (!m_copiedRaster) return new StrokesData(new TVectorImage);
-  return tracedStrokes(TKravoImageP(m_copiedRaster, TRect()), scene);
-}
-
-int KravoImageData::getMemorySize() const {
-  return m_copiedRaster ? m_copiedRaster->getLx() * m_copiedRaster->getLy() * 4 : 0;
 }
 
 KravoImageData *KravoImageData::clone() const {
   KravoImageData *data = new KravoImageData;
-  data->m_copiedRaster = m_copiedRaster ? TRasterCM32P(m_copiedRaster->clone()) : TRasterCM32P();
-  data->copyCommonData(*this);
+  data->copyFrom(*this);
   return data;
 }
 
@@ -118,43 +117,8 @@ FullColorImageData::FullColorImageData() {}
 
 FullColorImageData::~FullColorImageData() {}
 
-void FullColorImageData::setData(const TRasterP &copiedRaster, TPalette *palette, double dpiX,
-                                 double dpiY, const TDimension &dim,
-                                 const std::vector<TRectD> &rects,
-                                 const std::vector<TStroke> &strokes,
-                                 const std::vector<TStroke> &originalStrokes,
-                                 const TAffine &transformation) {
-  m_copiedRaster = copiedRaster;
-  setCommonData(palette, dpiX, dpiY, dim, rects, strokes, originalStrokes, transformation);
-}
-
-void FullColorImageData::getData(TRasterP &copiedRaster, double &dpiX, double &dpiY,
-                                 std::vector<TRectD> &rects, std::vector<TStroke> &strokes,
-                                 std::vector<TStroke> &originalStrokes, TAffine &transformation,
-                                 TPalette *) const {
-  copiedRaster    = m_copiedRaster ? m_copiedRaster->clone() : TRasterP();
-  dpiX            = m_dpiX;
-  dpiY            = m_dpiY;
-  rects           = m_rects;
-  strokes         = m_strokes;
-  originalStrokes = m_originalStrokes;
-  transformation  = m_transformation;
-}
-
-StrokesData *FullColorImageData::toStrokesData(KravoScene *scene) const {
-  if (!m_copiedRaster) return new StrokesData(new TVectorImage);
-  return tracedStrokes(TRasterImageP(m_copiedRaster), scene);
-}
-
-int FullColorImageData::getMemorySize() const {
-  return m_copiedRaster
-             ? m_copiedRaster->getLx() * m_copiedRaster->getLy() * m_copiedRaster->getPixelSize()
-             : 0;
-}
-
 FullColorImageData *FullColorImageData::clone() const {
   FullColorImageData *data = new FullColorImageData;
-  data->m_copiedRaster     = m_copiedRaster ? m_copiedRaster->clone() : TRasterP();
-  data->copyCommonData(*this);
+  data->copyFrom(*this);
   return data;
 }

@@ -20,6 +20,13 @@ public:
   RasterImageData();
   ~RasterImageData() override;
 
+  // Keeps copiedRaster (colour-mapped for KravoImageData, full colour for
+  // FullColorImageData) and a copy of palette.
+  void setData(const TRasterP &copiedRaster, TPalette *palette, double dpiX, double dpiY,
+               const TDimension &dim, const std::vector<TRectD> &rects,
+               const std::vector<TStroke> &strokes, const std::vector<TStroke> &originalStrokes,
+               const TAffine &transformation);
+
   // The content to lay over a drawing whose palette is targetPalette: the
   // pixels (a copy), the dpi they were taken at, the selected rectangles and
   // the selection's outline strokes (as moved and as first drawn) in world
@@ -29,12 +36,13 @@ public:
   virtual void getData(TRasterP &copiedRaster, double &dpiX, double &dpiY,
                        std::vector<TRectD> &rects, std::vector<TStroke> &strokes,
                        std::vector<TStroke> &originalStrokes, TAffine &transformation,
-                       TPalette *targetPalette) const = 0;
-  // The content traced into strokes, placed in stage units of the scene
-  // (whose camera gives the dpi when the record has none). Owned by the caller.
-  virtual StrokesData *toStrokesData(KravoScene *scene) const = 0;
+                       TPalette *targetPalette) const;
+  // The content traced into strokes (dark opaque full-colour pixels trace in
+  // style 1), placed in stage units of the scene (whose camera gives the dpi
+  // when the record has none). Owned by the caller.
+  StrokesData *toStrokesData(KravoScene *scene) const;
   // Bytes held by the pixels.
-  virtual int getMemorySize() const = 0;
+  int getMemorySize() const;
   RasterImageData *clone() const override = 0;
 
   // The size of the drawing the selection was taken from, in pixels.
@@ -44,17 +52,13 @@ public:
   TPalette *getPalette() const { return m_palette.getPointer(); }
 
 protected:
-  // Stores everything but the pixels.
-  void setCommonData(TPalette *palette, double dpiX, double dpiY, const TDimension &dim,
-                     const std::vector<TRectD> &rects, const std::vector<TStroke> &strokes,
-                     const std::vector<TStroke> &originalStrokes, const TAffine &transformation);
-  void copyCommonData(const RasterImageData &other);
+  // A copy of everything, the pixels cloned.
+  void copyFrom(const RasterImageData &other);
   // Where the copied pixels sit in the source drawing's world: the union of
   // the rectangles and the outline strokes, before the transformation.
   TRectD getBBox() const;
-  // Strokes traced from raster, placed as the copied pixels are, in stage units.
-  StrokesData *tracedStrokes(const TImageP &raster, KravoScene *scene) const;
 
+  TRasterP m_copiedRaster;
   double m_dpiX = 0, m_dpiY = 0;
   std::vector<TRectD> m_rects;
   std::vector<TStroke> m_strokes;
@@ -72,23 +76,14 @@ public:
   KravoImageData();
   ~KravoImageData() override;
 
-  // Keeps copiedRaster (colour-mapped) and a copy of palette.
-  void setData(const TRasterP &copiedRaster, TPalette *palette, double dpiX, double dpiY,
-               const TDimension &dim, const std::vector<TRectD> &rects,
-               const std::vector<TStroke> &strokes, const std::vector<TStroke> &originalStrokes,
-               const TAffine &transformation);
   void getData(TRasterP &copiedRaster, double &dpiX, double &dpiY, std::vector<TRectD> &rects,
                std::vector<TStroke> &strokes, std::vector<TStroke> &originalStrokes,
                TAffine &transformation, TPalette *targetPalette) const override;
-  StrokesData *toStrokesData(KravoScene *scene) const override;
-  int getMemorySize() const override;
   KravoImageData *clone() const override;
-
-private:
-  TRasterCM32P m_copiedRaster;
 };
 
-// Pixels of a full-colour drawing (or a picture from another program).
+// Pixels of a full-colour drawing (or a picture from another program); the
+// palette does not matter to them.
 class FullColorImageData final : public RasterImageData {
   Q_OBJECT
 
@@ -96,20 +91,5 @@ public:
   FullColorImageData();
   ~FullColorImageData() override;
 
-  // Keeps copiedRaster (full colour) and a copy of palette.
-  void setData(const TRasterP &copiedRaster, TPalette *palette, double dpiX, double dpiY,
-               const TDimension &dim, const std::vector<TRectD> &rects,
-               const std::vector<TStroke> &strokes, const std::vector<TStroke> &originalStrokes,
-               const TAffine &transformation);
-  // The palette does not matter to full-colour pixels.
-  void getData(TRasterP &copiedRaster, double &dpiX, double &dpiY, std::vector<TRectD> &rects,
-               std::vector<TStroke> &strokes, std::vector<TStroke> &originalStrokes,
-               TAffine &transformation, TPalette *targetPalette) const override;
-  // Dark opaque pixels trace as lines of style 1.
-  StrokesData *toStrokesData(KravoScene *scene) const override;
-  int getMemorySize() const override;
   FullColorImageData *clone() const override;
-
-private:
-  TRasterP m_copiedRaster;
 };

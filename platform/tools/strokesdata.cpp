@@ -8,20 +8,40 @@
 #include "trop.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
-// The strokes drawn into ink at dpi; rect receives the world rectangle (in
-// pixels at that dpi) the ink covers.
-TKravoImageP drawnStrokes(const TVectorImageP &strokes, TPointD dpi, TRectD &rect) {
-  if (dpi.x <= 0 || dpi.y <= 0) dpi = TPointD(Stage::inch, Stage::inch);
-  const TAffine scale(dpi.x / Stage::inch, 0, 0, 0, dpi.y / Stage::inch, 0);
+// The strokes drawn into ink at the image's dpi (the standard one when it
+// has none) into data, placed where they lie; false without ink.
+bool drawInto(RasterImageData &data, const TVectorImageP &strokes, const TImageP &image,
+              bool fullColor) {
+  double dpiX = 0, dpiY = 0;
+  TRasterP raster;
+  if (TKravoImageP ki = image) {
+    ki->getDpi(dpiX, dpiY);
+    raster = ki->getRaster();
+  } else if (TRasterImageP ri = image) {
+    ri->getDpi(dpiX, dpiY);
+    raster = ri->getRaster();
+  }
+  if (dpiX <= 0 || dpiY <= 0) dpiX = dpiY = Stage::inch;
+  const TAffine scale(dpiX / Stage::inch, 0, 0, 0, dpiY / Stage::inch, 0);
   const TRectD box = scale * strokes->getBBox();
-  if (box.isEmpty()) return TKravoImageP();
-  rect = TRectD(std::floor(box.x0), std::floor(box.y0), std::ceil(box.x1), std::ceil(box.y1));
-  return KravoImageUtils::vectorToKravoImage(strokes, scale, strokes->getPalette(), rect.getP00(),
-                                             TDimension(int(rect.getLx()), int(rect.getLy())),
-                                             nullptr, true);
+  if (box.isEmpty()) return false;
+  const TRectD rect(std::floor(box.x0), std::floor(box.y0), std::ceil(box.x1), std::ceil(box.y1));
+  TKravoImageP ink = KravoImageUtils::vectorToKravoImage(
+      strokes, scale, strokes->getPalette(), rect.getP00(),
+      TDimension(int(rect.getLx()), int(rect.getLy())), nullptr, true);
+  TRasterP pixels = ink->getRaster();
+  if (fullColor) {
+    TRaster32P colors(pixels->getLx(), pixels->getLy());
+    TRop::convert(colors, ink->getRaster(), strokes->getPalette());
+    pixels = colors;
+  }
+  data.setData(pixels, strokes->getPalette(), dpiX, dpiY,
+               raster ? raster->getSize() : TDimension(), {rect}, {}, {}, TAffine());
+  return true;
 }
 
 }  // namespace
@@ -62,32 +82,12 @@ void StrokesData::getImage(const TVectorImageP &image, std::set<int> &indices, b
 
 KravoImageData *StrokesData::toKravoImageData(const TKravoImageP &image) const {
   if (!m_image || !image) return nullptr;
-  double dpiX = 0, dpiY = 0;
-  image->getDpi(dpiX, dpiY);
-  if (dpiX <= 0 || dpiY <= 0) dpiX = dpiY = Stage::inch;
-  TRectD rect;
-  TKravoImageP ink = drawnStrokes(m_image, TPointD(dpiX, dpiY), rect);
-  if (!ink) return nullptr;
-  KravoImageData *data = new KravoImageData;
-  const TRasterCM32P raster = image->getRaster();
-  data->setData(ink->getRaster(), m_image->getPalette(), dpiX, dpiY,
-                raster ? raster->getSize() : TDimension(), {rect}, {}, {}, TAffine());
-  return data;
+  std::unique_ptr<KravoImageData> data(new KravoImageData);
+  return drawInto(*data, m_image, image, false) ? data.release() : nullptr;
 }
 
 FullColorImageData *StrokesData::toFullColorImageData(const TRasterImageP &image) const {
   if (!m_image || !image) return nullptr;
-  double dpiX = 0, dpiY = 0;
-  image->getDpi(dpiX, dpiY);
-  if (dpiX <= 0 || dpiY <= 0) dpiX = dpiY = Stage::inch;
-  TRectD rect;
-  TKravoImageP ink = drawnStrokes(m_image, TPointD(dpiX, dpiY), rect);
-  if (!ink) return nullptr;
-  TRaster32P colors(ink->getRaster()->getLx(), ink->getRaster()->getLy());
-  TRop::convert(colors, ink->getRaster(), m_image->getPalette());
-  FullColorImageData *data = new FullColorImageData;
-  const TRasterP raster    = image->getRaster();
-  data->setData(colors, m_image->getPalette(), dpiX, dpiY,
-                raster ? raster->getSize() : TDimension(), {rect}, {}, {}, TAffine());
-  return data;
+  std::unique_ptr<FullColorImageData> data(new FullColorImageData);
+  return drawInto(*data, m_image, image, true) ? data.release() : nullptr;
 }

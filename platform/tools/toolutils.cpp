@@ -29,6 +29,14 @@ KravoScene *sceneOf(const TXshSimpleLevelP &level) {
   return app ? app->getCurrentScene()->getScene() : nullptr;
 }
 
+// Puts saved pieces back into the frame's raster.
+void restoreTiles(const TXshSimpleLevelP &level, const TFrameId &fid, const TTileSet *tiles) {
+  if (!level || !tiles) return;
+  const TImageP image = level->getFrame(fid, true);
+  if (TKravoImageP ki = image) tiles->restore(ki->getRaster());
+  if (TRasterImageP ri = image) tiles->restore(ri->getRaster());
+}
+
 void notifyXsheet(bool castChanged, bool paletteChanged) {
   TApplication *app = TTool::getApplication();
   if (!app) return;
@@ -119,8 +127,7 @@ TRasterUndo::TRasterUndo(TTileSetCM32 *tiles, TXshSimpleLevel *level, const TFra
 TRasterUndo::~TRasterUndo() { delete m_tiles; }
 
 void TRasterUndo::undo() const {
-  if (m_level && m_tiles)
-    if (TKravoImageP image = m_level->getFrame(m_frameId, true)) m_tiles->restore(image->getRaster());
+  restoreTiles(m_level, m_frameId, m_tiles);
   removeLevelAndFrameIfNeeded();
   notifyImageChanged();
 }
@@ -137,8 +144,7 @@ TFullColorRasterUndo::TFullColorRasterUndo(TTileSetFullColor *tiles, TXshSimpleL
 TFullColorRasterUndo::~TFullColorRasterUndo() { delete m_tiles; }
 
 void TFullColorRasterUndo::undo() const {
-  if (m_level && m_tiles)
-    if (TRasterImageP image = m_level->getFrame(m_frameId, true)) m_tiles->restore(image->getRaster());
+  restoreTiles(m_level, m_frameId, m_tiles);
   removeLevelAndFrameIfNeeded();
   notifyImageChanged();
 }

@@ -1,6 +1,7 @@
 // Icons of level frames and scene files, made on worker threads.
 
 #include "icongenerator.h"
+#include "iconutils.h"
 #include "kravoscene.h"
 #include "preferences.h"
 #include "tpalette.h"
@@ -139,6 +140,38 @@ private slots:
     QTRY_COMPARE(generator()->getPendingCount(), 0);
     QVERIFY(generator()->getIcon(missing).isNull());
     QCOMPARE(generator()->getPendingCount(), 0);
+  }
+
+  // The picture helpers keep the aspect ratio inside the size asked for,
+  // filling the rest.
+  void pictureHelpers() {
+    QTemporaryDir dir;
+    const QString svg = dir.filePath("wide_icon.svg");
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+               "<rect width='40' height='20' fill='#ff0000'/></svg>");
+    file.close();
+
+    QImage fitted = svgToPixmap(svg, QSize(40, 40), Qt::KeepAspectRatio, Qt::transparent).toImage();
+    QCOMPARE(fitted.size(), QSize(40, 40));
+    QCOMPARE(fitted.pixelColor(20, 20), QColor(Qt::red));
+    QCOMPARE(fitted.pixelColor(20, 2).alpha(), 0);
+    QCOMPARE(svgToPixmap(svg).size(), QSize(40, 20));
+    QVERIFY(svgToPixmap(dir.filePath("none.svg")).isNull());
+
+    ThemeManager::getInstance()->buildIconPathsMap(dir.path());
+    QPixmap icon = generateIconPixmap("wide_icon", 1.0, QSize(20, 20), Qt::KeepAspectRatio, true);
+    QCOMPARE(icon.size(), QSize(20, 20));
+    QCOMPARE(icon.toImage().pixelColor(10, 10), QColor(Qt::red));
+    QVERIFY(generateIconPixmap("no_such_icon").isNull());
+
+    QPixmap source(30, 10);
+    source.fill(Qt::blue);
+    const QImage boxed = scalePixmapKeepingAspectRatio(source, QSize(30, 30), Qt::transparent).toImage();
+    QCOMPARE(boxed.size(), QSize(30, 30));
+    QCOMPARE(boxed.pixelColor(15, 15), QColor(Qt::blue));
+    QCOMPARE(boxed.pixelColor(15, 2).alpha(), 0);
   }
 };
 

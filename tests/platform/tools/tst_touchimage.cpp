@@ -184,6 +184,38 @@ private slots:
     QVERIFY(app.getScene()->getLevelSet()->hasLevel(sl));
   }
 
+  // A record of an edit that created nothing leaves the rows alone, whatever
+  // an earlier touchImage wrote.
+  void recordWithoutCreationLeavesRows() {
+    ToolsApp app;
+    app.setCell(2, 0);
+    TTool::touchImage();  // a new level at row 2
+    const QString cells = app.dump(0);
+    TXshSimpleLevel *sl = app.xsh()->getCell(2, 0).getSimpleLevel();
+    CreationUndo edit(sl, TFrameId(1), false, false, sl->getPalette());
+    edit.undo();
+    QCOMPARE(app.dump(0), cells);
+    QVERIFY(sl->isFid(TFrameId(1)));
+  }
+
+  // Callers that create a drawing themselves describe the rows they wrote
+  // the same way; the record takes them back.
+  void callerFilledRows() {
+    ToolsApp app;
+    TXshSimpleLevel *sl = app.addLevel(PLI_XSHLEVEL, {1});
+    app.xsh()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
+    sl->setFrame(TFrameId(2), sl->createEmptyFrame());
+    app.xsh()->setCell(5, 0, TXshCell(sl, TFrameId(2)));
+    TTool::m_cellsData.clear();
+    TTool::m_cellsData.push_back({5, 5, TTool::CellOps::BlankToNew});
+    CreationUndo paste(sl, TFrameId(2), true, false, nullptr);
+    paste.undo();
+    QCOMPARE(app.dump(0), QString("A1 . . . . . . ."));
+    QVERIFY(!sl->isFid(TFrameId(2)));
+    paste.redo();
+    QCOMPARE(app.dump(0), QString("A1 . . . . A2 . ."));
+  }
+
   // A new level takes the default palette of its kind, copied.
   void newLevelPalette() {
     ToolsApp app;
