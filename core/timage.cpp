@@ -2,6 +2,8 @@
 
 #include "tpalette.h"
 
+#include <algorithm>
+
 namespace {
 
 // Stores palette into slot: the new reference is taken before the old one is
@@ -94,6 +96,13 @@ int TVectorImage::addStroke(TStroke *stroke) {
   if (!stroke) return -1;
   m_strokes.emplace_back(stroke);
   return int(m_strokes.size()) - 1;
+}
+
+int TVectorImage::insertStroke(int index, TStroke *stroke) {
+  if (!stroke) return -1;
+  index = std::max(0, std::min(index, int(m_strokes.size())));
+  m_strokes.emplace(m_strokes.begin() + index, stroke);
+  return index;
 }
 
 std::unique_ptr<TStroke> TVectorImage::removeStroke(int index, bool) {

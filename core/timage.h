@@ -144,6 +144,9 @@ public:
   TStroke *getStroke(int index) const;
   // Takes ownership and appends; returns the stroke's index (-1 for null).
   int addStroke(TStroke *stroke);
+  // Takes ownership and puts the stroke at index (clamped to the list), the
+  // later strokes moving up by one; returns where it went (-1 for null).
+  int insertStroke(int index, TStroke *stroke);
   // Takes the stroke out of the image and hands it back; empty for an index
   // out of range. Regions are not modelled, so the flag changes nothing.
   std::unique_ptr<TStroke> removeStroke(int index, bool doComputeRegions = true);

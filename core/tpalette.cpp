@@ -71,6 +71,40 @@ TPalette::TPalette() {
 
 TPalette::~TPalette() = default;
 
+TPalette *TPalette::clone() const {
+  TPalette *palette = new TPalette;
+  palette->assign(this);
+  return palette;
+}
+
+void TPalette::assign(const TPalette *src, bool isFromStudioPalette) {
+  if (!src || src == this) return;
+  TPalette copy;
+  copy.m_pages.clear();
+  copy.m_styles.clear();
+  copy.m_paletteName = src->m_paletteName;
+  for (const auto &entry : src->m_styles) {
+    TColorStyle *style = entry.second->clone();
+    const int id       = int(copy.m_styles.size());
+    if (isFromStudioPalette && style->getGlobalName().empty())
+      if (const TColorStyle *own = getStyle(id)) style->setGlobalName(own->getGlobalName());
+    copy.m_styles.emplace_back(nullptr, TColorStyleP(style));
+  }
+  for (const auto &page : src->m_pages) {
+    Page *newPage = copy.addPage(page->getName());
+    for (int id : page->m_styleIds) newPage->addStyle(id);
+  }
+  copy.m_refImgPath = src->m_refImgPath;
+  for (const auto &style : src->m_keyframes)
+    for (const auto &key : style.second)
+      copy.m_keyframes[style.first][key.first] = TColorStyleP(key.second->clone());
+  copy.m_currentFrame     = src->m_currentFrame;
+  copy.m_isLocked         = src->m_isLocked;
+  copy.m_isCleanupPalette = src->m_isCleanupPalette;
+  swapContent(copy);
+  m_currentFrame = copy.m_currentFrame;
+}
+
 TColorStyle *TPalette::getStyle(int styleId) const {
   if (styleId < 0 || styleId >= int(m_styles.size())) return nullptr;
   return m_styles[styleId].second.getPointer();

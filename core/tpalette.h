@@ -131,6 +131,14 @@ public:
   TPalette();
   ~TPalette() override;
 
+  // A new palette with copies of every style, page and keyframe; it shares
+  // nothing with this one.
+  TPalette *clone() const;
+  // Becomes a copy of src (styles copied, not shared). With
+  // isFromStudioPalette the styles keep this palette's global names where
+  // src has none. Assigning a palette to itself changes nothing.
+  void assign(const TPalette *src, bool isFromStudioPalette = false);
+
   std::wstring getPaletteName() const { return m_paletteName; }
   void setPaletteName(const std::wstring &name) { m_paletteName = name; }
 

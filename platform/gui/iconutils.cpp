@@ -93,6 +93,77 @@ QIcon createQIcon(const char *iconSVGName, bool useFullOpacity, bool isForMenuIt
   return icon;
 }
 
+namespace {
+
+// The picture at size: stretched, or fitted and centred on bgColor.
+QImage fitted(const QString &path, QSize size, Qt::AspectRatioMode mode, const QColor &bgColor,
+              qreal ratio) {
+  QSvgRenderer renderer(path);
+  QImage source;
+  QSize own;
+  if (renderer.isValid())
+    own = renderer.defaultSize();
+  else {
+    source = QImage(path);
+    if (source.isNull()) return QImage();
+    own = source.size();
+  }
+  if (!size.isValid()) size = own;
+  if (size.isEmpty() || own.isEmpty()) return QImage();
+  const QSize drawn = mode == Qt::IgnoreAspectRatio ? size : own.scaled(size, mode);
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.fill(bgColor);
+  QPainter painter(&image);
+  const QRectF target(QPointF((size.width() - drawn.width()) / 2.0,
+                              (size.height() - drawn.height()) / 2.0) *
+                          ratio,
+                      QSizeF(drawn) * ratio);
+  if (renderer.isValid())
+    renderer.render(&painter, target);
+  else {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, source);
+  }
+  painter.end();
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
+}  // namespace
+
+QPixmap svgToPixmap(const QString &svgFilePath, QSize size, Qt::AspectRatioMode aspectRatioMode,
+                    QColor bgColor) {
+  if (!qobject_cast<QGuiApplication *>(qApp)) return QPixmap();
+  return QPixmap::fromImage(
+      fitted(svgFilePath, size, aspectRatioMode, bgColor, qApp->devicePixelRatio()));
+}
+
+QPixmap generateIconPixmap(const char *iconSVGName, qreal pixelRatio, QSize newSize,
+                           Qt::AspectRatioMode aspectRatioMode, bool useFullOpacity) {
+  if (!iconSVGName || !*iconSVGName || !qobject_cast<QGuiApplication *>(qApp)) return QPixmap();
+  const QString path = findIcon(QString::fromUtf8(iconSVGName));
+  if (path.isEmpty()) return QPixmap();
+  QImage image = fitted(path, newSize, aspectRatioMode, Qt::transparent, pixelRatio);
+  if (image.isNull()) return QPixmap();
+  if (!useFullOpacity) image = withOpacity(image, ThemeManager::getInstance()->getOffOpacity());
+  return QPixmap::fromImage(image);
+}
+
+QPixmap scalePixmapKeepingAspectRatio(QPixmap pixmap, QSize size, QColor color) {
+  if (pixmap.isNull() || size.isEmpty()) return pixmap;
+  const qreal ratio = pixmap.devicePixelRatio();
+  QPixmap result(size * ratio);
+  result.setDevicePixelRatio(ratio);
+  result.fill(color);
+  const QPixmap scaled =
+      pixmap.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QPainter painter(&result);
+  painter.drawPixmap(QPointF((size.width() * ratio - scaled.width()) / (2 * ratio),
+                             (size.height() * ratio - scaled.height()) / (2 * ratio)),
+                     scaled);
+  return result;
+}
+
 ThemeManager *ThemeManager::getInstance() {
   static ThemeManager manager;
   return &manager;

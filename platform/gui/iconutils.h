@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QMap>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 
@@ -15,6 +17,26 @@
 // take the picture's own size.
 QIcon createQIcon(const char *iconSVGName, bool useFullOpacity = false, bool isForMenuItem = false,
                   QSize newSize = QSize());
+
+// The picture of an SVG file (or any picture file Qt reads) at size (its
+// own size when invalid). With Qt::KeepAspectRatio the picture is fitted
+// and centred in size, the rest filled with bgColor. Null when the file
+// cannot be read or without a GUI application.
+QPixmap svgToPixmap(const QString &svgFilePath, QSize size = QSize(),
+                    Qt::AspectRatioMode aspectRatioMode = Qt::IgnoreAspectRatio,
+                    QColor bgColor = Qt::transparent);
+
+// The plain picture of a named icon, as createQIcon finds it, drawn as
+// svgToPixmap does on a transparent background at pixelRatio device pixels
+// per pixel; without useFullOpacity at the theme's off opacity.
+QPixmap generateIconPixmap(const char *iconSVGName, qreal pixelRatio = 1.0,
+                           QSize newSize = QSize(),
+                           Qt::AspectRatioMode aspectRatioMode = Qt::IgnoreAspectRatio,
+                           bool useFullOpacity = false);
+
+// pixmap fitted into size keeping its aspect ratio and centred on a pixmap
+// of exactly size filled with color; a null pixmap stays null.
+QPixmap scalePixmapKeepingAspectRatio(QPixmap pixmap, QSize size, QColor color = Qt::white);
 
 // The icon theme: where each icon of the icon folders is, by base name.
 class ThemeManager {

@@ -1,9 +1,17 @@
 #include "drawingtool.h"
 
 #include "commandmanager.h"
+#include "rasterselection.h"
+#include "strokeselection.h"
 #include "tapplication.h"
+#include "tcolumnhandle.h"
+#include "tframehandle.h"
 #include "toolhandle.h"
 #include "tproperty.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+#include "txshlevelhandle.h"
+#include "txshsimplelevel.h"
 
 #include <utility>
 
@@ -82,6 +90,19 @@ public:
   }
 };
 
+// The drawing level of the current cell, or the current level while a level
+// is edited.
+TXshSimpleLevel *currentDrawingLevel() {
+  TApplication *app = TTool::getApplication();
+  if (!app) return nullptr;
+  if (app->getCurrentFrame()->isEditingLevel()) return app->getCurrentLevel()->getSimpleLevel();
+  TXsheet *xsh = app->getCurrentXsheet()->getXsheet();
+  return xsh ? xsh->getCell(app->getCurrentFrame()->getFrame(),
+                            app->getCurrentColumn()->getColumnIndex())
+                   .getSimpleLevel()
+             : nullptr;
+}
+
 class SelectionTool final : public DrawingTool {
 public:
   SelectionTool() : DrawingTool("T_Selection", Levels) {
@@ -92,6 +113,27 @@ public:
     addEnum(1, "Mode:", "SelectionMode", {L"Standard", L"Selected Frames", L"Whole Level"});
     addBool(1, "Preserve Thickness", "PreserveThickness");
   }
+
+  // The selection of the kind of drawing under the current cell.
+  TSelection *getSelection() override {
+    const TImageP image = getImage(false);
+    if (TVectorImageP(image)) return &m_strokeSelection;
+    if (TKravoImageP(image) || TRasterImageP(image)) return &m_rasterSelection;
+    return nullptr;
+  }
+
+  // The selections follow the drawing under the current cell.
+  void onActivate() override {
+    const TImageP image    = getImage(true);
+    TXshSimpleLevel *level = currentDrawingLevel();
+    const TFrameId fid     = getCurrentFid();
+    m_strokeSelection.setImage(TVectorImageP(image), level, fid);
+    m_rasterSelection.setCurrentImage(TVectorImageP(image) ? TImageP() : image, level, fid);
+  }
+
+private:
+  StrokeSelection m_strokeSelection;
+  RasterSelection m_rasterSelection;
 };
 
 class VectorBrushTool final : public DrawingTool {

@@ -6,6 +6,10 @@
 
 #include "glwidgetforhighdpi.h"
 #include "tgeometry.h"
+#include "timage.h"
+#include "txshcell.h"
+
+#include <vector>
 
 class QEvent;
 class QKeyEvent;
@@ -52,6 +56,46 @@ public:
 
   // Vector images and splines, for callers that ask whether a tool draws vectors.
   enum { Vectors = 0x11 };
+
+  // Rows r0..r1 of the current column that automatic drawing creation gave
+  // a new drawing, and the cell they held before (empty for blank rows).
+  struct CellOps {
+    enum Type { ExistingToNew = 0, BlankToExisting = 1, BlankToNew = 2 };
+    int r0    = 0;
+    int r1    = 0;
+    Type type = BlankToNew;
+    TXshCell oldCell;
+  };
+
+  // What the last touchImage did: a frame was added, a level was added to
+  // the cast, the level's frames were renumbered (never, here), and the rows
+  // it wrote. Callers that create drawings themselves fill them the same way.
+  static bool m_isFrameCreated;
+  static bool m_isLevelCreated;
+  static bool m_isLevelRenumbererd;
+  static std::vector<CellOps> m_cellsData;
+
+  // The drawing the current cell (or, while a level is edited, the current
+  // frame of the current level) lets the tools draw on, created when the
+  // preferences allow:
+  // - a drawing shown in the cell is answered as it is, unless the cell
+  //   continues a hold (the cell above shows the same drawing, or the cell
+  //   holds it implicitly) and "EnableCreationInHoldCells" is on: then the
+  //   rest of the hold takes a new drawing;
+  // - an empty cell (or a stop frame) takes a new drawing when
+  //   "EnableAutocreation" is on: in the level shown above it in the column,
+  //   else below it, else in a new level of the kind "DefLevelType".
+  // A new drawing is blank, or with duplicate a copy of the drawing it
+  // replaces or follows. Its number follows the level's last one ("Animation
+  // Sheet" numbering: the row's number when free). Locked and non-level
+  // columns, looped rows, read-only levels and single-image levels give
+  // nothing. Null when there is no drawing.
+  static TImageP touchImage(bool duplicate = false);
+
+  // The drawing of the current cell or current level frame, without
+  // creating anything; null when none.
+  TImageP getImage(bool toBeModified, int subsampling = 0) const;
+  TFrameId getCurrentFid() const;
 
   explicit TTool(std::string name);
   virtual ~TTool();

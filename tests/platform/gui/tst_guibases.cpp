@@ -10,6 +10,7 @@
 
 #include "filefield.h"
 #include "glwidgetforhighdpi.h"
+#include "imageconvert.h"
 #include "rkmimedata.h"
 #include "shortcutzoomer.h"
 #include "treemodel.h"
@@ -96,6 +97,32 @@ class GuiBasesTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // A half-transparent red pixel at the picture's top left.
+  void rasterFromPicture_data() {
+    QTest::addColumn<bool>("premultiplied");
+    QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<int>("row");  // where the picture's top row lands
+    QTest::addColumn<int>("red");
+    QTest::newRow("as rasters hold it") << true << true << 2 << 128;
+    QTest::newRow("straight colours") << false << true << 2 << 255;
+    QTest::newRow("rows in order") << true << false << 0 << 128;
+  }
+  void rasterFromPicture() {
+    QFETCH(bool, premultiplied);
+    QFETCH(bool, mirrored);
+    QFETCH(int, row);
+    QFETCH(int, red);
+    QImage picture(2, 3, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    picture.setPixel(0, 0, qRgba(255, 0, 0, 128));
+    TRaster32P raster = rasterFromQImage(picture, premultiplied, mirrored);
+    QCOMPARE(raster->getSize(), TDimension(2, 3));
+    QCOMPARE(int(raster->pixels(row)[0].r), red);
+    QCOMPARE(int(raster->pixels(row)[0].m), 128);
+    QCOMPARE(int(raster->pixels(2 - row)[0].m), 0);
+    QVERIFY(!rasterFromQImage(QImage()));
+  }
+
   void zoomerActionsReportNotHandled_data() {
     using Action = std::function<bool(ImageUtils::ShortcutZoomer &)>;
     QTest::addColumn<Action>("action");

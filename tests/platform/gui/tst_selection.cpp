@@ -1,3 +1,5 @@
+#include "rkitemlistmodel.h"
+#include "rkitemselection.h"
 #include "tselection.h"
 #include "tselectionhandle.h"
 
@@ -72,6 +74,21 @@ public:
 };
 
 TSelectionHandle *handle() { return TSelectionHandle::getCurrent(); }
+
+// A browser's list: a parent-folder entry first, then files; it binds one
+// command of its own.
+class FolderModel final : public RkItemListModel {
+public:
+  QStringList names{"..", "a.png", "b.png"};
+  int getItemCount() const override { return names.size(); }
+  QVariant getItemData(int index, DataType type, bool) override {
+    if (type != Name || index < 0 || index >= names.size()) return QVariant();
+    return names[index];
+  }
+  void enableSelectionCommands(TSelection *selection) override {
+    selection->enableCommand("MI_Clear", new CountedHandler);
+  }
+};
 
 }  // namespace
 
@@ -302,6 +319,36 @@ private slots:
     QCOMPARE(handle()->getAlternativeCommandName("MI_Copy"), QString());
     FlagSelection copy(flag);
     QCOMPARE(copy.getAlternativeCommandNames().value("MI_Copy"), QString("Copy Flag"));
+  }
+
+  void itemSelection() {
+    FolderModel model;
+    RkItemSelection selection;
+    selection.setModel(&model);
+    QSignalSpy changed(&selection, &RkItemSelection::itemSelectionChanged);
+
+    selection.selectAll();
+    QCOMPARE(selection.getSelectedIndices(), (std::set<int>{1, 2}));
+    model.names[0] = "folder";
+    selection.selectAll();
+    QCOMPARE(selection.getSelectedIndices(), (std::set<int>{0, 1, 2}));
+    selection.select(1, false);
+    selection.select(1, false);
+    QVERIFY(!selection.isSelected(1));
+    int picked[] = {2, 0, 2};
+    selection.select(picked, 3);
+    QCOMPARE(selection.getSelectedIndices(), (std::set<int>{0, 2}));
+    selection.select(nullptr, 0);
+    QVERIFY(selection.isEmpty());
+    selection.select(1, true);
+    selection.selectNone();
+    QVERIFY(selection.isEmpty());
+    QCOMPARE(changed.count(), 8);
+
+    // Made current, it lets the model bind its commands.
+    selection.makeCurrent();
+    QVERIFY(TSelection::executeCommand("MI_Clear"));
+    selection.makeNotCurrent();
   }
 
   void baseAddsNoMenuEntries() {

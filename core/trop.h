@@ -1,0 +1,46 @@
+#pragma once
+
+// Raster operations: laying one raster over another, colour-mapped pixels
+// through a palette, bounds of what a raster holds.
+
+#include "tgeometry.h"
+#include "traster.h"
+
+class TPalette;
+
+namespace TRop {
+
+// How a transformed raster is sampled. Colour-mapped pixels are never
+// blended: they always take the nearest pixel.
+enum ResampleFilterType { ClosestPixel = 0, Bilinear = 1, Triangle = 2 };
+
+// up over out with up's bottom-left pixel at pos, clipped to out.
+// Full-colour pixels (premultiplied) compose by their matte; a colour-mapped
+// pixel lays its ink where it is darker than out's and its paint where it has
+// one; grey pixels are copied. Throws TRopException when the two rasters
+// hold different pixel types.
+void over(const TRasterP &out, const TRasterP &up, const TPoint &pos = TPoint());
+
+// The same after transforming up by aff's linear part: the transformed
+// raster's bounding box has its bottom-left corner at pos (aff's translation
+// is not used). An identity linear part gives the form above.
+void over(const TRasterP &out, const TRasterP &up, const TPoint &pos, const TAffine &aff,
+          ResampleFilterType filter = Triangle);
+
+// A colour-mapped raster through the palette onto a full-colour one (32 or
+// 64 bits), placed as above: each pixel's colour is its ink's colour and its
+// paint's colour mixed by its tone; paint 0 and unknown styles are
+// transparent.
+void over(const TRasterP &out, const TRasterCM32P &up, const TPalette *palette,
+          const TPoint &pos = TPoint(), const TAffine &aff = TAffine());
+
+// Writes the colours of a colour-mapped raster (as the palette form of over
+// would) into a full-colour raster of the same size, replacing its pixels.
+void convert(const TRaster32P &out, const TRasterCM32P &in, const TPalette *palette);
+
+// The bounds of the pixels that hold something: a matte above 0, a
+// colour-mapped pixel with ink or paint, any grey pixel. An empty rectangle
+// when there is none.
+void computeBBox(const TRasterP &raster, TRect &bbox);
+
+}  // namespace TRop

@@ -1,0 +1,179 @@
+// Icons of level frames and scene files, made on worker threads.
+
+#include "icongenerator.h"
+#include "iconutils.h"
+#include "kravoscene.h"
+#include "preferences.h"
+#include "tpalette.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+TXshSimpleLevelP rasterLevel(const TPixel32 &color) {
+  TXshSimpleLevelP sl(new TXshSimpleLevel(L"R"));
+  sl->setType(OVL_XSHLEVEL);
+  TRaster32P ras(40, 30);
+  ras->fill(color);
+  sl->setFrame(TFrameId(1), TRasterImageP(TRasterP(ras)));
+  return sl;
+}
+
+QColor centreOf(const QPixmap &pixmap) {
+  const QImage image = pixmap.toImage();
+  return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+}  // namespace
+
+class IconGeneratorTest : public QObject {
+  Q_OBJECT
+
+  IconGenerator *generator() { return IconGenerator::instance(); }
+
+private slots:
+  void init() {
+    generator()->clearRequests();
+    generator()->clearSceneIcons();
+  }
+
+  // The first call answers at once with nothing and leaves the work to a
+  // worker; the icon is kept once the GUI thread hears of it.
+  void levelIconArrivesLater() {
+    TXshSimpleLevelP sl = rasterLevel(TPixel32::Red);
+    QSignalSpy ready(generator(), &IconGenerator::iconGenerated);
+    QThread *guiThread = QThread::currentThread();
+    QThread *heardOn   = nullptr;
+    QMetaObject::Connection c = connect(generator(), &IconGenerator::iconGenerated, this,
+                                        [&]() { heardOn = QThread::currentThread(); });
+    QVERIFY(generator()->getIcon(sl.getPointer(), TFrameId(1)).isNull());
+    QCOMPARE(generator()->getPendingCount(), 1);
+    QTRY_VERIFY(!generator()->getIcon(sl.getPointer(), TFrameId(1)).isNull());
+    disconnect(c);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(heardOn, guiThread);
+    QCOMPARE(generator()->getPendingCount(), 0);
+    const QPixmap icon = generator()->getIcon(sl.getPointer(), TFrameId(1));
+    const TDimension size = IconGenerator::getSceneIconSize();
+    QCOMPARE(icon.size(), QSize(size.lx, size.ly));
+    QCOMPARE(centreOf(icon), QColor(Qt::red));
+    generator()->remove(sl.getPointer(), TFrameId(1));
+  }
+
+  // Level-strip icons take the preference's size; frames without an image
+  // and levels without drawings give none.
+  void filmStripSizeAndRefusals() {
+    Preferences::instance()->setValue(iconSize, QSize(64, 48), false);
+    TXshSimpleLevelP sl = rasterLevel(TPixel32::Blue);
+    generator()->getIcon(sl.getPointer(), TFrameId(1), true);
+    QTRY_VERIFY(!generator()->getIcon(sl.getPointer(), TFrameId(1), true).isNull());
+    QCOMPARE(generator()->getIcon(sl.getPointer(), TFrameId(1), true).size(), QSize(64, 48));
+    QVERIFY(generator()->getIcon(sl.getPointer(), TFrameId(7)).isNull());
+    QVERIFY(generator()->getIcon(nullptr, TFrameId(1)).isNull());
+    QCOMPARE(generator()->getPendingCount(), 0);
+    generator()->remove(sl.getPointer(), TFrameId(1));
+  }
+
+  // A vector drawing is drawn in its palette's colours on white.
+  void vectorDrawing() {
+    TXshSimpleLevelP sl(new TXshSimpleLevel(L"V"));
+    sl->setType(PLI_XSHLEVEL);
+    TPaletteP palette(new TPalette);
+    const int green = palette->addStyle(TPixel32::Green);
+    sl->setPalette(palette.getPointer());
+    TVectorImageP drawing(new TVectorImage);
+    TStroke *stroke = new TStroke({TThickPoint(-50, 0, 8), TThickPoint(0, 0, 8), TThickPoint(50, 0, 8)});
+    stroke->setStyle(green);
+    drawing->addStroke(stroke);
+    drawing->setPalette(palette.getPointer());
+    sl->setFrame(TFrameId(1), drawing);
+    generator()->getIcon(sl.getPointer(), TFrameId(1));
+    QTRY_VERIFY(!generator()->getIcon(sl.getPointer(), TFrameId(1)).isNull());
+    const QImage icon = generator()->getIcon(sl.getPointer(), TFrameId(1)).toImage();
+    QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::green));
+    QCOMPARE(icon.pixelColor(icon.width() / 2, 2), QColor(Qt::white));
+    generator()->remove(sl.getPointer(), TFrameId(1));
+  }
+
+  // On demand nothing is made; an invalidated icon is made again while the
+  // old one is still answered.
+  void onDemandAndInvalidate() {
+    TXshSimpleLevelP sl = rasterLevel(TPixel32::Red);
+    QVERIFY(generator()->getIcon(sl.getPointer(), TFrameId(1), false, true).isNull());
+    QCOMPARE(generator()->getPendingCount(), 0);
+
+    generator()->getIcon(sl.getPointer(), TFrameId(1));
+    QTRY_VERIFY(!generator()->getIcon(sl.getPointer(), TFrameId(1), false, true).isNull());
+
+    TRaster32P blue(40, 30);
+    blue->fill(TPixel32::Blue);
+    sl->setFrame(TFrameId(1), TRasterImageP(TRasterP(blue)));
+    generator()->invalidate(sl.getPointer(), TFrameId(1));
+    QCOMPARE(centreOf(generator()->getIcon(sl.getPointer(), TFrameId(1))), QColor(Qt::red));
+    QTRY_COMPARE(centreOf(generator()->getIcon(sl.getPointer(), TFrameId(1))), QColor(Qt::blue));
+
+    generator()->remove(sl.getPointer(), TFrameId(1));
+    QVERIFY(generator()->getIcon(sl.getPointer(), TFrameId(1), false, true).isNull());
+  }
+
+  // A scene's icon is the picture saved beside it; a missing one stays null.
+  void sceneIcon() {
+    QTemporaryDir dir;
+    const TFilePath scenePath = TFilePath(dir.path()) + "shot.zmr";
+    const TFilePath iconPath  = KravoScene::getIconPath(scenePath);
+    QVERIFY(QDir().mkpath(iconPath.getParentDir().getQString()));
+    QImage picture(16, 9, QImage::Format_ARGB32);
+    picture.fill(Qt::yellow);
+    QVERIFY(picture.save(iconPath.getQString()));
+
+    QVERIFY(generator()->getIcon(scenePath).isNull());
+    QTRY_VERIFY(!generator()->getIcon(scenePath).isNull());
+    QCOMPARE(centreOf(generator()->getIcon(scenePath)), QColor(Qt::yellow));
+
+    const TFilePath missing = TFilePath(dir.path()) + "none.zmr";
+    generator()->getIcon(missing);
+    QTRY_COMPARE(generator()->getPendingCount(), 0);
+    QVERIFY(generator()->getIcon(missing).isNull());
+    QCOMPARE(generator()->getPendingCount(), 0);
+  }
+
+  // The picture helpers keep the aspect ratio inside the size asked for,
+  // filling the rest.
+  void pictureHelpers() {
+    QTemporaryDir dir;
+    const QString svg = dir.filePath("wide_icon.svg");
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+               "<rect width='40' height='20' fill='#ff0000'/></svg>");
+    file.close();
+
+    QImage fitted = svgToPixmap(svg, QSize(40, 40), Qt::KeepAspectRatio, Qt::transparent).toImage();
+    QCOMPARE(fitted.size(), QSize(40, 40));
+    QCOMPARE(fitted.pixelColor(20, 20), QColor(Qt::red));
+    QCOMPARE(fitted.pixelColor(20, 2).alpha(), 0);
+    QCOMPARE(svgToPixmap(svg).size(), QSize(40, 20));
+    QVERIFY(svgToPixmap(dir.filePath("none.svg")).isNull());
+
+    ThemeManager::getInstance()->buildIconPathsMap(dir.path());
+    QPixmap icon = generateIconPixmap("wide_icon", 1.0, QSize(20, 20), Qt::KeepAspectRatio, true);
+    QCOMPARE(icon.size(), QSize(20, 20));
+    QCOMPARE(icon.toImage().pixelColor(10, 10), QColor(Qt::red));
+    QVERIFY(generateIconPixmap("no_such_icon").isNull());
+
+    QPixmap source(30, 10);
+    source.fill(Qt::blue);
+    const QImage boxed = scalePixmapKeepingAspectRatio(source, QSize(30, 30), Qt::transparent).toImage();
+    QCOMPARE(boxed.size(), QSize(30, 30));
+    QCOMPARE(boxed.pixelColor(15, 15), QColor(Qt::blue));
+    QCOMPARE(boxed.pixelColor(15, 2).alpha(), 0);
+  }
+};
+
+QTEST_MAIN(IconGeneratorTest)
+#include "tst_icongenerator.moc"
