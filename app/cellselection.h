@@ -1,5 +1,7 @@
 #pragma once
 
+// A stand-in: it sits in app/ only until xsheet/ lands, and moves there then.
+
 #include "tselection.h"
 
 // A rectangle of xsheet cells, as far as the application object needs one:
