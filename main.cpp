@@ -1,4 +1,5 @@
 #include "commandmanager.h"
+#include "commandsurfaces.h"
 #include "crashhandler.h"
 #include "dialogs.h"
 #include "iconutils.h"
@@ -8,6 +9,7 @@
 #include "palettecontroller.h"
 #include "preferences.h"
 #include "resources.h"
+#include "roompanelfactory.h"
 #include "scriptengine.h"
 #include "startuppopup.h"
 #include "tapp.h"
@@ -400,6 +402,10 @@ int main(int argc, char *argv[]) {
   // Plug-ins are loaded here once the plug-in loader exists.
 
   showMessage(*splash, QObject::tr("Creating main window..."));
+  // The window takes its commands, top bar and panels from the folders above
+  // its own.
+  CommandSurfaces::install();
+  RoomPanelFactory::install();
   std::unique_ptr<MainWindow> w(new MainWindow(commandLine.argumentLayoutFileName));
   CrashHandler::attachParentWindow(w.get());
   CrashHandler::reportProjectInfo(true);

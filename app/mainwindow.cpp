@@ -1,29 +1,27 @@
 #include "mainwindow.h"
 
 #include "aboutpopup.h"
-#include "commandcatalogue.h"
 #include "commandmanager.h"
-#include "custompanelmanager.h"
 #include "dialogs.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
-#include "menubar.h"
+#include "mainwindowcommands.h"
+#include "mainwindowtopbar.h"
 #include "menuitemhandlers.h"
-#include "pane.h"
 #include "preferences.h"
 #include "recentfiles.h"
 #include "room.h"
+#include "roompanels.h"
 #include "roomtabwidget.h"
 #include "statusbar.h"
 #include "tapp.h"
+#include "tdockwindows.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tfilepath.h"
 #include "tfilestatus.h"
 #include "timagecache.h"
 #include "toolhandle.h"
-#include "tooloptionsshortcutinvoker.h"
-#include "tpanels.h"
 #include "tproject.h"
 #include "tscenehandle.h"
 #include "tselection.h"
@@ -156,21 +154,24 @@ MainWindow::MainWindow(const QString &argumentLayoutFileName, QWidget *parent,
   // Before the catalogue: the transparency toggle connects to the dialog.
   makeTransparencyDialog();
 
-  defineAllCommands(this, m_toolsActionGroup);
+  MainWindowCommands *commands = MainWindowCommands::instance();
+  commands->defineCommands(this, m_toolsActionGroup);
   // Closing the transparency dialog ends transparency and unchecks its toggle.
   connect(m_transparencyTogglerWindow, &QDialog::finished, this, [this] {
     toggleTransparency(false);
     CommandManager::instance()->setChecked("MI_ToggleTransparent", false);
   });
   CommandManager::instance()->loadShortcuts();
-  ToolOptionsShortcutInvoker::instance()->initialize();
+  commands->shortcutsLoaded();
 
   TSceneHandle *sceneHandle = app->getCurrentScene();
   if (sceneHandle->getDirtyFlag()) sceneHandle->setDirtyFlag(false);
 
-  m_topBar = new TopBar(this);
-  addToolBar(m_topBar);
-  addToolBarBreak(Qt::TopToolBarArea);
+  m_topBar = commands->createTopBar(this);
+  if (m_topBar) {
+    addToolBar(m_topBar);
+    addToolBarBreak(Qt::TopToolBarArea);
+  }
 
   m_stackedWidget = new QStackedWidget(this);
   m_stackedWidget->setObjectName("MainStackedWidget");
@@ -183,24 +184,23 @@ MainWindow::MainWindow(const QString &argumentLayoutFileName, QWidget *parent,
   m_statusBar->setVisible(ShowStatusBarAction == 1);
   app->setStatusBar(m_statusBar);
 
-  // Rooms make their panels by type name: the catalogue must be registered,
-  // also in a program that would otherwise leave it out of the link.
-  PanelCatalogue::panelTypes();
   readSettings(argumentLayoutFileName);
 
   // Made only now, so that choosing the current room at start-up is no room
   // change.
-  RoomTabWidget *roomTabBar = m_topBar->getRoomTabWidget();
   connect(m_stackedWidget, &QStackedWidget::currentChanged, this,
           &MainWindow::onCurrentRoomChanged);
-  connect(roomTabBar, &QTabBar::currentChanged, m_stackedWidget, &QStackedWidget::setCurrentIndex);
+  if (RoomTabWidget *roomTabBar = roomTabs()) {
+    connect(roomTabBar, &QTabBar::currentChanged, m_stackedWidget,
+            &QStackedWidget::setCurrentIndex);
+    connect(roomTabBar, &RoomTabWidget::indexSwapped, this, &MainWindow::onIndexSwapped);
+    connect(roomTabBar, &RoomTabWidget::insertNewTabRoom, this, &MainWindow::insertNewRoom);
+    connect(roomTabBar, &RoomTabWidget::deleteTabRoom, this, &MainWindow::deleteRoom);
+    connect(roomTabBar, &RoomTabWidget::renameTabRoom, this, &MainWindow::renameRoom);
+  }
   connect(sceneHandle, &TSceneHandle::nameSceneChanged, this,
           qOverload<>(&MainWindow::changeWindowTitle));
   changeWindowTitle();
-  connect(roomTabBar, &RoomTabWidget::indexSwapped, this, &MainWindow::onIndexSwapped);
-  connect(roomTabBar, &RoomTabWidget::insertNewTabRoom, this, &MainWindow::insertNewRoom);
-  connect(roomTabBar, &RoomTabWidget::deleteTabRoom, this, &MainWindow::deleteRoom);
-  connect(roomTabBar, &RoomTabWidget::renameTabRoom, this, &MainWindow::renameRoom);
 
   bindCommand("MI_Quit", &MainWindow::onQuit);
   bindCommand("MI_Undo", &MainWindow::onUndo);
@@ -509,9 +509,13 @@ Room *MainWindow::getCurrentRoom() const {
   return qobject_cast<Room *>(m_stackedWidget->currentWidget());
 }
 
+RoomTabWidget *MainWindow::roomTabs() const {
+  return m_topBar ? m_topBar->getRoomTabWidget() : nullptr;
+}
+
 void MainWindow::appendRoom(Room *room) {
   m_stackedWidget->addWidget(room);
-  m_topBar->getRoomTabWidget()->addTab(room->getTrName());
+  if (RoomTabWidget *roomTabBar = roomTabs()) roomTabBar->addTab(room->getTrName());
 }
 
 Room *MainWindow::loadListedRoom(const TFilePath &path) {
@@ -531,8 +535,8 @@ Room *MainWindow::loadListedRoom(const TFilePath &path) {
 }
 
 void MainWindow::readSettings(const QString &argumentLayoutFileName) {
-  m_topBar->loadMenubar();
-  RoomTabWidget *roomTabBar = m_topBar->getRoomTabWidget();
+  if (m_topBar) m_topBar->loadMenubar();
+  RoomTabWidget *roomTabBar = roomTabs();
 
   m_roomListName = kRoomListName;
   TFilePath listFile;
@@ -580,7 +584,7 @@ void MainWindow::readSettings(const QString &argumentLayoutFileName) {
       for (int i = 0; i < getRoomCount(); ++i) {
         if (getRoom(i)->getName() != name) continue;
         m_oldRoomIndex = i;
-        roomTabBar->setCurrentIndex(i);
+        if (roomTabBar) roomTabBar->setCurrentIndex(i);
         m_stackedWidget->setCurrentIndex(i);
         break;
       }
@@ -588,7 +592,7 @@ void MainWindow::readSettings(const QString &argumentLayoutFileName) {
   }
 
   RecentFiles::instance()->loadRecentFiles();
-  CustomPanelManager::instance()->loadCustomPanelEntries();
+  RoomPanels::instance()->roomsRead();
 }
 
 bool MainWindow::makeRoomPrivate(Room *room) {
@@ -644,15 +648,14 @@ Room *MainWindow::createDefaultRoom(const QString &name, const QString &objectNa
   Room *room = new Room(this);
   room->setName(name);
   room->setObjectName(objectName);
-  m_topBar->getRoomTabWidget()->addTab(room->getTrName());
+  if (RoomTabWidget *roomTabBar = roomTabs()) roomTabBar->addTab(room->getTrName());
 
   DockLayout *layout = room->dockLayout();
   QList<QRect> rects;
-  TPanel *browser = nullptr;
+  DockWidget *browser = nullptr;
   for (const DefaultPane &pane : panes) {
     const QString type = QString::fromLatin1(pane.type);
-    TPanel *panel      = TPanelFactory::createPanel(room, type);
-    if (!panel) continue;
+    TDockWidget *panel = RoomPanels::instance()->createPanel(room, type);
     // The room file names panels by their object names.
     panel->setObjectName(type);
     panel->setGeometry(pane.rect);
@@ -743,9 +746,8 @@ void MainWindow::onCurrentRoomChanged(int newRoomIndex) {
     const QList<DockWidget *> items = oldRoom->findChildren<DockWidget *>();
     for (DockWidget *item : items) {
       if (!item->isFloating() || item->isHidden()) continue;
-      TPanel *panel = qobject_cast<TPanel *>(item);
-      if (panel && panel->getPanelType() == "Locator") {
-        panel->close();
+      if (RoomPanels::instance()->panelType(item) == "Locator") {
+        item->close();
         continue;
       }
       const QRect geometry = item->geometry();
@@ -794,7 +796,7 @@ void MainWindow::deleteRoom(int index) {
       TSystem::deleteFile(path);
     } catch (...) {
       RkGui::error(tr("Cannot delete") + path.getQString());
-      m_topBar->getRoomTabWidget()->insertTab(index, room->getTrName());
+      if (RoomTabWidget *roomTabBar = roomTabs()) roomTabBar->insertTab(index, room->getTrName());
       return;
     }
   }
@@ -820,9 +822,7 @@ void MainWindow::maximizePanel() {
     return;
   }
   DockWidget *item = layout->containerOf(room->mapFromGlobal(QCursor::pos()));
-  if (!item) return;
-  TPanel *panel = qobject_cast<TPanel *>(item);
-  if (panel && !panel->isMaximizable()) return;
+  if (!item || !RoomPanels::instance()->isMaximizable(item)) return;
   item->maximizeDock();
 }
 

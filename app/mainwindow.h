@@ -7,6 +7,7 @@
 #include <vector>
 
 class AboutPopup;
+class MainWindowTopBar;
 class QActionGroup;
 class QDialog;
 class QShowEvent;
@@ -14,9 +15,9 @@ class QSlider;
 class QStackedWidget;
 class QUrl;
 class Room;
+class RoomTabWidget;
 class StatusBar;
 class TFilePath;
-class TopBar;
 class UpdateChecker;
 
 // The program's one top-level window: the top bar (menus and room tabs), a
@@ -45,7 +46,8 @@ public:
 
   QDialog *getTransparencyDialog() const { return m_transparencyTogglerWindow; }
   QSlider *getTransparencySlider() const { return m_transparencySlider; }
-  TopBar *getTopBar() const { return m_topBar; }
+  // Null when no command surfaces are installed (MainWindowCommands).
+  MainWindowTopBar *getTopBar() const { return m_topBar; }
   QStackedWidget *getStackedWidget() const { return m_stackedWidget; }
 
   // The rooms' state and the window geometry ("MainWindowGeometry" in the
@@ -159,6 +161,8 @@ private:
   struct DefaultPane;
   Room *createDefaultRoom(const QString &name, const QString &objectName,
                           const std::vector<DefaultPane> &panes, const QString &hierarchy);
+  // The top bar's room tabs; null without a top bar.
+  RoomTabWidget *roomTabs() const;
   // Adds the room as the last page with its tab.
   void appendRoom(Room *room);
   // Gives a room without a file in the user's rooms folder the next free
@@ -172,7 +176,7 @@ private:
 
   bool m_saveSettingsOnQuit = true;
   QString m_currentRoomsChoice;
-  TopBar *m_topBar                     = nullptr;
+  MainWindowTopBar *m_topBar           = nullptr;
   StatusBar *m_statusBar               = nullptr;
   QDialog *m_transparencyTogglerWindow = nullptr;
   QSlider *m_transparencySlider        = nullptr;

@@ -1,7 +1,6 @@
 #include "room.h"
 
-#include "messagepanel.h"
-#include "pane.h"
+#include "roompanels.h"
 #include "saveloadqsettings.h"
 #include "tsystem.h"
 
@@ -68,11 +67,12 @@ bool Room::save() {
       settings.beginGroup(paneGroup(i));
       settings.setValue("name", item ? item->objectName() : QString());
       settings.setValue("geometry", state.first.value(i));
-      if (TPanel *panel = qobject_cast<TPanel *>(item)) {
+      if (TDockWidget *panel = qobject_cast<TDockWidget *>(item)) {
         QWidget *content = panel->widget();
         if (SaveLoadQSettings *persistent = dynamic_cast<SaveLoadQSettings *>(content))
           persistent->save(settings, false);
-        if (panel->getViewType() != -1) settings.setValue("viewtype", panel->getViewType());
+        const int viewType = RoomPanels::instance()->viewType(panel);
+        if (viewType != -1) settings.setValue("viewtype", viewType);
         if (panel->objectName() == "FlipBook" && content) {
           const QVariant poolIndex = content->property(kPoolIndexProperty);
           if (poolIndex.isValid()) settings.setValue("index", poolIndex.toInt());
@@ -109,21 +109,20 @@ bool Room::load(const TFilePath &fp) {
   // Only the number of pane groups counts: the panes are read as pane_0 to
   // pane_(n-1), whatever the groups are called.
   const int paneCount = settings.childGroups().size();
+  RoomPanels *panels  = RoomPanels::instance();
   QList<QRect> rects;
   for (int i = 0; i < paneCount; ++i) {
     settings.beginGroup(paneGroup(i));
-    TPanel *panel = nullptr;
+    TDockWidget *panel = nullptr;
     QString name;
     if (settings.contains("name")) {
       name  = settings.value("name").toString();
-      panel = TPanelFactory::createPanel(this, name);
-      if (!panel) panel = new TPanel(this);
+      panel = panels->createPanel(this, name);
       if (SaveLoadQSettings *persistent = dynamic_cast<SaveLoadQSettings *>(panel->widget()))
         persistent->load(settings);
     } else {
-      MessagePanel *notice = new MessagePanel(this);
-      notice->setMessage(tr("This panel cannot be shown: its room file does not say what it is."));
-      panel = notice;
+      panel = panels->createNotice(
+          this, tr("This panel cannot be shown: its room file does not say what it is."));
     }
     panel->setObjectName(name);
     addDockWidget(panel);
@@ -131,7 +130,7 @@ bool Room::load(const TFilePath &fp) {
     if (settings.contains("viewtype")) {
       bool ok            = false;
       const int viewType = settings.value("viewtype").toInt(&ok);
-      if (ok) panel->setViewType(viewType);
+      if (ok) panels->setViewType(panel, viewType);
     }
     if (name == "FlipBook" && panel->widget() &&
         panel->widget()->property(kPoolIndexProperty).isValid())

@@ -1,5 +1,7 @@
 #pragma once
 
+// A stand-in: it sits in app/ only until viewer/ lands, and moves there then.
+
 #include "ttool.h"
 
 // The scene viewer as far as the application object uses it: it becomes the

@@ -2,7 +2,6 @@
 
 #include "commandmanager.h"
 #include "roomtabwidget.h"
-#include "tenv.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,9 +18,6 @@
 #include <QVBoxLayout>
 
 #include <vector>
-
-// Read and written by the room tab bar.
-TEnv::IntVar LockRoomTabToggle("LockRoomTabToggle", 1);
 
 namespace {
 
@@ -118,7 +114,7 @@ const MenuLayout kMenus[] = {
 
 }  // namespace
 
-TopBar::TopBar(QWidget *parent) : QToolBar(parent) {
+TopBar::TopBar(QWidget *parent) : MainWindowTopBar(parent) {
   setAllowedAreas(Qt::TopToolBarArea);
   setMovable(false);
   setFloatable(false);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "mainwindowtopbar.h"
 #include "roomtabwidget.h"
 
 #include <QString>
-#include <QToolBar>
 
 class QCheckBox;
 class QContextMenuEvent;
@@ -19,7 +19,7 @@ class QMenuBar;
 //
 // The lock check box drives the room tab bar's lock, which the tab bar keeps
 // in the settings variable "LockRoomTabToggle".
-class TopBar final : public QToolBar {
+class TopBar final : public MainWindowTopBar {
   Q_OBJECT
 
 public:
@@ -27,9 +27,9 @@ public:
 
   // Fills the menu bar from the catalogue; ids that no command defines are
   // skipped.
-  void loadMenubar();
+  void loadMenubar() override;
 
-  RoomTabWidget *getRoomTabWidget() const { return m_roomTabBar; }
+  RoomTabWidget *getRoomTabWidget() const override { return m_roomTabBar; }
   QMenuBar *getMenuBar() const { return m_menuBar; }
 
   // A new menu titled name, appended to menuBar.

@@ -2,10 +2,12 @@
 // offered, what goes, and that links are removed without being followed.
 
 #include "commandmanager.h"
+#include "commandsurfaces.h"
 #include "dialogs.h"
 #include "kravoscene.h"
 #include "mainwindow.h"
 #include "preferences.h"
+#include "roompanelfactory.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "tfilepath.h"
@@ -69,6 +71,8 @@ private slots:
     Preferences::instance()->load();
     QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
     TApp::instance()->init();
+    CommandSurfaces::install();
+    RoomPanelFactory::install();
     m_window = new MainWindow();
     QVERIFY(scene()->getTemporaryFolder().getParentDir() == TFilePath(cache("temp")));
   }

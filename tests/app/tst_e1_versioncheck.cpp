@@ -1,9 +1,11 @@
 // The check for a newer version, against a version file served on the
 // loopback interface.
 
+#include "commandsurfaces.h"
 #include "dialogs.h"
 #include "mainwindow.h"
 #include "preferences.h"
+#include "roompanelfactory.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "tproject.h"
@@ -95,6 +97,8 @@ private slots:
     Preferences::instance()->load();
     QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
     TApp::instance()->init();
+    CommandSurfaces::install();
+    RoomPanelFactory::install();
     m_window = new MainWindow();
     QVERIFY(m_server.start());
     QDesktopServices::setUrlHandler("https", &m_urls, "open");

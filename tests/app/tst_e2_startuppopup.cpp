@@ -2,8 +2,10 @@
 // its refusals, the recent scenes, the project's scenes, the projects combo,
 // the units and the options.
 
+#include "commandsurfaces.h"
 #include "mainwindow.h"
 #include "recentfiles.h"
+#include "roompanelfactory.h"
 #include "startuppopup.h"
 #include "startupvaluefield.h"
 #include "tapp.h"
@@ -111,6 +113,8 @@ private slots:
     prefs()->load();
     QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
     TApp::instance()->init();
+    CommandSurfaces::install();
+    RoomPanelFactory::install();
 
     m_window = new MainWindow();
     m_window->show();

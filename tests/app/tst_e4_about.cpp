@@ -3,9 +3,11 @@
 
 #include "aboutpopup.h"
 #include "commandmanager.h"
+#include "commandsurfaces.h"
 #include "mainwindow.h"
 #include "preferences.h"
 #include "resources.h"
+#include "roompanelfactory.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "tproject.h"
@@ -49,6 +51,8 @@ private slots:
     Preferences::instance()->load();
     QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
     TApp::instance()->init();
+    CommandSurfaces::install();
+    RoomPanelFactory::install();
     m_window = new MainWindow();
     m_window->show();
     QDesktopServices::setUrlHandler("file", &m_urls, "open");

@@ -2,11 +2,13 @@
 // status bar, help links, new-level commands and closing.
 
 #include "commandmanager.h"
+#include "commandsurfaces.h"
 #include "dialogs.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "mainwindow.h"
 #include "preferences.h"
+#include "roompanelfactory.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "tproject.h"
@@ -79,6 +81,8 @@ private slots:
     Preferences::instance()->load();
     QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
     TApp::instance()->init();
+    CommandSurfaces::install();
+    RoomPanelFactory::install();
 
     m_window = new MainWindow();
     m_window->show();

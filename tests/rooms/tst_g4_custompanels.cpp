@@ -2,6 +2,7 @@
 // the user's folder, and a panel made in the editor and opened from the menu.
 
 #include "commandmanager.h"
+#include "commandsurfaces.h"
 #include "custompaneleditorpopup.h"
 #include "custompanelmanager.h"
 #include "dialogs.h"
@@ -10,6 +11,7 @@
 #include "preferences.h"
 #include "rkaction.h"
 #include "room.h"
+#include "roompanelfactory.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "tproject.h"
@@ -121,6 +123,8 @@ private slots:
     Preferences::instance()->load();
     QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
     TApp::instance()->init();
+    CommandSurfaces::install();
+    RoomPanelFactory::install();
     m_window.reset(new MainWindow(QString()));
     QVERIFY(TApp::instance()->getCurrentRoom());
     defineTestCommands(&m_owner);

@@ -1,6 +1,7 @@
 // Rooms on disk: the default rooms of a first start, the restart round trip,
 // the room list, -layout, and damaged room files.
 
+#include "commandsurfaces.h"
 #include "dialogs.h"
 #include "docklayout.h"
 #include "kravofolder.h"
@@ -10,6 +11,7 @@
 #include "pane.h"
 #include "preferences.h"
 #include "room.h"
+#include "roompanelfactory.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "tproject.h"
@@ -126,6 +128,8 @@ private slots:
     Preferences::instance()->load();
     QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
     TApp::instance()->init();
+    CommandSurfaces::install();
+    RoomPanelFactory::install();
   }
 
   // A fresh stuff folder and profile for every test.

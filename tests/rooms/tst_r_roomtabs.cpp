@@ -3,6 +3,7 @@
 // panels following the current room, maximizing, restoring default rooms.
 
 #include "commandmanager.h"
+#include "commandsurfaces.h"
 #include "dialogs.h"
 #include "dockingcheck.h"
 #include "docklayout.h"
@@ -12,6 +13,7 @@
 #include "pane.h"
 #include "preferences.h"
 #include "room.h"
+#include "roompanelfactory.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "tproject.h"
@@ -131,6 +133,8 @@ private slots:
     Preferences::instance()->load();
     QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
     TApp::instance()->init();
+    CommandSurfaces::install();
+    RoomPanelFactory::install();
   }
 
   // Every test starts from the default rooms, unlocked, the first room current.

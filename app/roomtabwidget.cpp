@@ -16,8 +16,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-// Defined with the top bar.
-extern TEnv::IntVar LockRoomTabToggle;
+// The room lock, kept between runs; the top bar's check box shows it.
+TEnv::IntVar LockRoomTabToggle("LockRoomTabToggle", 1);
 
 namespace {
 
