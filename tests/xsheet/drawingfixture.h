@@ -1,0 +1,40 @@
+#pragma once
+
+// Vector drawings for the drawing commands' tests: one flat stroke at a
+// height, told apart by that height.
+
+#include "timage.h"
+#include "tstroke.h"
+#include "txshsimplelevel.h"
+
+#include <QMap>
+
+#include <limits>
+
+inline TVectorImageP flatDrawing(double height, int strokes = 1) {
+  TVectorImageP image(new TVectorImage);
+  for (int i = 0; i < strokes; ++i) {
+    TStroke *stroke = new TStroke({TThickPoint(0, height, 2), TThickPoint(10, height, 2),
+                                   TThickPoint(20, height, 2)});
+    stroke->setStyle(1);
+    image->addStroke(stroke);
+  }
+  return image;
+}
+
+// The height of the first stroke; NaN for no vector drawing or no stroke.
+inline double heightOf(const TImageP &image) {
+  const TVectorImageP vi = image;
+  if (!vi || vi->getStrokeCount() == 0) return std::numeric_limits<double>::quiet_NaN();
+  return vi->getStroke(0)->getControlPoint(0).y;
+}
+
+inline double heightOf(const TXshSimpleLevel *sl, int frame) {
+  return heightOf(sl->getFrame(TFrameId(frame), false));
+}
+
+// Frame number -> height.
+inline void addDrawings(TXshSimpleLevel *sl, const QMap<int, double> &heights) {
+  for (auto it = heights.cbegin(); it != heights.cend(); ++it)
+    sl->setFrame(TFrameId(it.key()), flatDrawing(it.value()));
+}
