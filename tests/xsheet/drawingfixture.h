@@ -38,3 +38,20 @@ inline void addDrawings(TXshSimpleLevel *sl, const QMap<int, double> &heights) {
   for (auto it = heights.cbegin(); it != heights.cend(); ++it)
     sl->setFrame(TFrameId(it.key()), flatDrawing(it.value()));
 }
+
+#include "kravoscene.h"
+#include "tproject.h"
+
+#include <QString>
+
+#include <memory>
+
+// Gives the scene a project of its own in folder, so that levels the
+// commands save land there.
+inline bool useProjectIn(KravoScene *scene, const QString &folder) {
+  auto project = std::make_shared<TProject>();
+  const QString file = folder + "/project." + TProject::projectFileType();
+  if (!project->save(TFilePath(file.toStdWString()))) return false;
+  scene->setProject(project);
+  return true;
+}
