@@ -156,6 +156,37 @@ private slots:
     QCOMPARE(f.lastHistoryText(), QString("Paste (Raster)"));
   }
 
+  // Strokes onto a colour-mapped drawing are drawn into it as ink; undo
+  // gives back every pixel.
+  void strokesOntoAColorMappedDrawingBecomeInk() {
+    TXshSimpleLevel *sl = new TXshSimpleLevel(L"K");
+    sl->setType(KVX_XSHLEVEL);
+    sl->setPalette(new TPalette);
+    TRasterCM32P raster(100, 100);
+    raster->fill(TPixelCM32());
+    TKravoImageP image(raster, TRect());
+    image->setDpi(120, 120);
+    image->setPalette(sl->getPalette());
+    sl->setFrame(TFrameId(1), image);
+    f.xsh()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
+    putOnClipboard(strokes(5));
+    f.select(m_selection, 0, 0, 0, 0);
+    auto inked = [&raster]() {
+      int count = 0;
+      for (int y = 0; y < raster->getLy(); ++y)
+        for (int x = 0; x < raster->getLx(); ++x) count += raster->pixels(y)[x].getTone() < 255;
+      return count;
+    };
+
+    f.run("MI_PasteCellContent");
+    QVERIFY(inked() > 0);
+    QCOMPARE(f.lastHistoryText(), QString("Paste"));
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(inked(), 0);
+    QVERIFY(TUndoManager::manager()->redo());
+    QVERIFY(inked() > 0);
+  }
+
   void rasterBelowASingleImageGoesToANewLevel() {
     TXshSimpleLevel *single =
         fullColorLevel(L"S", TFilePath(m_files.filePath("still.png").toStdWString()),
