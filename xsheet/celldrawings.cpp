@@ -30,20 +30,6 @@ TApp *app() { return TApp::instance(); }
 TXsheet *currentXsheet() { return app()->getCurrentXsheet()->getXsheet(); }
 void notifyXsheet() { app()->getCurrentXsheet()->notifyXsheetChanged(); }
 
-bool neverTakesDrawings(int levelType) {
-  switch (levelType) {
-  case ZERARYFX_XSHLEVEL:
-  case SND_XSHLEVEL:
-  case PLT_XSHLEVEL:
-  case FOLDER_XSHLEVEL:
-  case SND_TXT_XSHLEVEL:
-  case MESH_XSHLEVEL:
-    return true;
-  default:
-    return false;
-  }
-}
-
 bool isSingleFrameLevel(const TXshSimpleLevel *sl) {
   if (!sl || sl->getFrameCount() != 1) return false;
   const int number = sl->getFirstFid().getNumber();
@@ -199,7 +185,7 @@ bool checkCellLevel(int row, int col, bool multiple, bool duplicate, TXshLevel *
     }
   }
   if (!level) return true;
-  if (neverTakesDrawings(level->getType())) {
+  if (CellDrawingsCmd::neverTakesDrawings(level->getType())) {
     warn(multiple, duplicate ? QObject::tr("Cannot duplicate a drawing in the current column")
                              : QObject::tr("Cannot create a blank drawing on the current column"));
     return false;
@@ -235,6 +221,20 @@ void runOverSelection(const TCellSelection &selection, OPERATION operation, bool
 }  // namespace
 
 namespace CellDrawingsCmd {
+
+bool neverTakesDrawings(int levelType) {
+  switch (levelType) {
+  case ZERARYFX_XSHLEVEL:
+  case SND_XSHLEVEL:
+  case PLT_XSHLEVEL:
+  case FOLDER_XSHLEVEL:
+  case SND_TXT_XSHLEVEL:
+  case MESH_XSHLEVEL:
+    return true;
+  default:
+    return false;
+  }
+}
 
 void createBlankDrawings(TCellSelection &selection) {
   runOverSelection(

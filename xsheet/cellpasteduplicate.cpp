@@ -2,6 +2,7 @@
 
 #include "celldata.h"
 #include "celleditcommands.h"
+#include "celldrawings.h"
 #include "cellpaste.h"
 #include "cellrename.h"
 #include "cellselection.h"
@@ -17,7 +18,6 @@
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshcolumn.h"
-#include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
 #include <QApplication>
@@ -48,12 +48,6 @@ public:
   SyncedRenumbering &operator=(const SyncedRenumbering &) = delete;
 };
 
-bool neverTakesDrawings(int levelType) {
-  return levelType == ZERARYFX_XSHLEVEL || levelType == SND_XSHLEVEL ||
-         levelType == PLT_XSHLEVEL || levelType == FOLDER_XSHLEVEL ||
-         levelType == SND_TXT_XSHLEVEL || levelType == MESH_XSHLEVEL;
-}
-
 // Same level, number and letter.
 bool sameDrawing(const TXshCell &a, const TXshCell &b) {
   return a.m_level == b.m_level && a.getFrameId().getNumber() == b.getFrameId().getNumber() &&
@@ -64,7 +58,7 @@ bool sameDrawing(const TXshCell &a, const TXshCell &b) {
 bool canDuplicate(const std::set<TXshCell> &cells) {
   for (const TXshCell &cell : cells) {
     if (cell.isEmpty()) continue;
-    if (neverTakesDrawings(cell.m_level->getType())) {
+    if (CellDrawingsCmd::neverTakesDrawings(cell.m_level->getType())) {
       RkGui::warning(QObject::tr("Cannot duplicate a drawing in the current column"));
       return false;
     }

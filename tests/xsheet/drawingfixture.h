@@ -10,6 +10,7 @@
 #include <QMap>
 
 #include <limits>
+#include <set>
 
 inline TVectorImageP flatDrawing(double height, int strokes = 1) {
   TVectorImageP image(new TVectorImage);
@@ -31,6 +32,21 @@ inline double heightOf(const TImageP &image) {
 
 inline double heightOf(const TXshSimpleLevel *sl, int frame) {
   return heightOf(sl->getFrame(TFrameId(frame), false));
+}
+
+// The inks a colour-mapped drawing holds, or the styles of a vector one:
+// where a conversion put each drawing.
+inline std::set<int> stylesOf(const TImageP &image) {
+  std::set<int> styles;
+  if (TKravoImageP ki = image) {
+    TRasterCM32P raster = ki->getRaster();
+    for (int y = 0; y < raster->getLy(); ++y)
+      for (int x = 0; x < raster->getLx(); ++x)
+        if (raster->pixels(y)[x].getTone() < 255) styles.insert(raster->pixels(y)[x].getInk());
+  } else if (TVectorImageP vi = image) {
+    for (int i = 0; i < vi->getStrokeCount(); ++i) styles.insert(vi->getStroke(i)->getStyle());
+  }
+  return styles;
 }
 
 // Frame number -> height.

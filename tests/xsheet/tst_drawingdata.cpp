@@ -41,20 +41,6 @@ void addBlankRasters(TXshSimpleLevel *sl, const std::vector<int> &frames) {
   }
 }
 
-// The inks a colour-mapped drawing holds, or the styles of a vector one.
-std::set<int> stylesOf(const TImageP &image) {
-  std::set<int> styles;
-  if (TKravoImageP ki = image) {
-    TRasterCM32P raster = ki->getRaster();
-    for (int y = 0; y < raster->getLy(); ++y)
-      for (int x = 0; x < raster->getLx(); ++x)
-        if (raster->pixels(y)[x].getTone() < 255) styles.insert(raster->pixels(y)[x].getInk());
-  } else if (TVectorImageP vi = image) {
-    for (int i = 0; i < vi->getStrokeCount(); ++i) styles.insert(vi->getStroke(i)->getStyle());
-  }
-  return styles;
-}
-
 }  // namespace
 
 class DrawingDataTest : public QObject {
