@@ -15,7 +15,8 @@ CastSelection::~CastSelection() {}
 void CastSelection::enableCommands() {
   RkItemSelection::enableCommands();
   if (!m_browser) return;
-  enableCommand("MI_ExposeResource", new CommandHandlerHelper<CastView>(m_browser, &CastView::expose));
+  enableCommand("MI_ExposeResource",
+                new CommandHandlerHelper<CastView>(m_browser, &CastView::expose));
   enableCommand("MI_EditLevel", new CommandHandlerHelper<CastView>(m_browser, &CastView::edit));
   enableCommand("MI_ShowFolderContents",
                 new CommandHandlerHelper<CastView>(m_browser, &CastView::showFolderContents));

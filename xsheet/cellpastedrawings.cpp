@@ -48,7 +48,9 @@ TXsheet *currentXsheet() { return app()->getCurrentXsheet()->getXsheet(); }
 KravoScene *currentScene() { return app()->getCurrentScene()->getScene(); }
 void notifyXsheet() { app()->getCurrentXsheet()->notifyXsheetChanged(); }
 void notifyCast() { app()->getCurrentScene()->notifyCastChange(); }
-void notifyPalette() { app()->getPaletteController()->getCurrentLevelPalette()->notifyPaletteChanged(); }
+void notifyPalette() {
+  app()->getPaletteController()->getCurrentLevelPalette()->notifyPaletteChanged();
+}
 
 TPalette *defaultPaletteClone(int levelType) {
   TPalette *palette = app()->getPaletteController()->getDefaultPalette(levelType);
@@ -409,8 +411,8 @@ bool pasteRasterImageInCellWithoutUndo(int row, int col, const RasterImageData *
     } else {
       const bool kravo = dynamic_cast<const KravoImageData *>(data) != nullptr;
       const int type   = kravo ? KVX_XSHLEVEL : OVL_XSHLEVEL;
-      TXshLevel *level =
-          scene->createNewLevel(type, std::wstring(), data->getDim(), data->getDpi().x, TFilePath());
+      TXshLevel *level = scene->createNewLevel(type, std::wstring(), data->getDim(),
+                                               data->getDpi().x, TFilePath());
       sl = level ? level->getSimpleLevel() : nullptr;
       if (!sl) return false;
       isLevelCreated = true;
@@ -569,7 +571,8 @@ bool pasteRasterBranch(CellPasteContext &context, const QMimeData *record, const
   }
 
   TXshSimpleLevel *level = xsh->getCell(context.m_r0, context.m_c0).getSimpleLevel();
-  if (!level && context.m_r0 > 0) level = xsh->getCell(context.m_r0 - 1, context.m_c0).getSimpleLevel();
+  if (!level && context.m_r0 > 0)
+    level = xsh->getCell(context.m_r0 - 1, context.m_c0).getSimpleLevel();
   bool newLevel = false;
   if (!level) {
     TXshColumn *column = xsh->getColumn(context.m_c0);

@@ -38,7 +38,8 @@ class SyncedRenumbering {
   bool m_wasOn;
 
 public:
-  SyncedRenumbering() : m_wasOn(Preferences::instance()->getBoolValue(syncLevelRenumberWithXsheet)) {
+  SyncedRenumbering()
+      : m_wasOn(Preferences::instance()->getBoolValue(syncLevelRenumberWithXsheet)) {
     if (!m_wasOn) Preferences::instance()->setValue(syncLevelRenumberWithXsheet, true, true);
   }
   ~SyncedRenumbering() {

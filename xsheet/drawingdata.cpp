@@ -91,7 +91,8 @@ DrawingData *DrawingData::clone() const {
   copy->m_levelHooks      = m_levelHooks;
   copy->m_keepVectorFills = m_keepVectorFills;
   TImageCache *cache      = TImageCache::instance();
-  for (const TFrameId &fid : m_frames) cache->add(copy->imageId(fid), cache->get(imageId(fid), false));
+  for (const TFrameId &fid : m_frames)
+    cache->add(copy->imageId(fid), cache->get(imageId(fid), false));
   return copy;
 }
 
@@ -146,9 +147,9 @@ bool DrawingData::getLevelFrames(TXshSimpleLevel *sl, std::set<TFrameId> &frames
 
   const bool sameLevel = m_level.getPointer() == sl;
   if (!isRedo && !sameLevel) {
-    const int answer = RkGui::MsgBox(
-        RkGui::QUESTION, QObject::tr("Replace palette ?"),
-        {QObject::tr("Replace Palette"), QObject::tr("Keep Original Palette"), QObject::tr("Cancel")});
+    const int answer = RkGui::MsgBox(RkGui::QUESTION, QObject::tr("Replace palette ?"),
+                                     {QObject::tr("Replace Palette"),
+                                      QObject::tr("Keep Original Palette"), QObject::tr("Cancel")});
     if (answer != 1 && answer != 2) return false;
     keepOriginalPalette = answer == 2;
   }

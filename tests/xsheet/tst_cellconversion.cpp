@@ -121,7 +121,8 @@ private slots:
     QCOMPARE(TRasterCM32P(TKravoImageP(sl->getFrame(TFrameId(1)))->getRaster())->getSize(),
              f.m_scene->getCurrentCamera()->getRes());
     QVERIFY(TSystem::doesExistFileOrLevel(f.m_scene->decodeFilePath(sl->getPath())));
-    QCOMPARE(QString::fromStdWString(f.m_scene->decodeFilePath(sl->getPath()).getParentDir().getWideString()),
+    QCOMPARE(QString::fromStdWString(
+                 f.m_scene->decodeFilePath(sl->getPath()).getParentDir().getWideString()),
              drawingsFolder());
     QCOMPARE(numbers(0, 4), QList<int>({3, 3, 1, 2}));
 

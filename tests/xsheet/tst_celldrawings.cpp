@@ -70,10 +70,9 @@ private slots:
         << QStringList{"The current column is locked"};
     QTest::newRow("read-only level")
         << a
-        << Setup([](CellFixture &f) {
-             f.m_text.level('A')->getSimpleLevel()->setIsReadOnly(true);
-           })
-        << QList<int>{1, 0, 1, 0} << "MI_Duplicate" << QStringList{"The current level is not editable"};
+        << Setup([](CellFixture &f) { f.m_text.level('A')->getSimpleLevel()->setIsReadOnly(true); })
+        << QList<int>{1, 0, 1, 0} << "MI_Duplicate"
+        << QStringList{"The current level is not editable"};
     QTest::newRow("a drawing that starts there is not replaced")
         << a << none << QList<int>{2, 0, 2, 0} << "MI_CreateBlankDrawing"
         << QStringList{"Unable to replace the current drawing with a blank drawing"};

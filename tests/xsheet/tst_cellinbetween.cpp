@@ -62,7 +62,8 @@ private slots:
         << QList<double>{0, 10, 20, 30} << "Inbetween  : Level A,  Linear Interpolation";
     QTest::newRow("ease in moves by the eased positions")
         << "A1 A2 A3 A4" << 0 << 3 << TInbetween::EaseInInterpolation
-        << QList<double>{0, 30.0 / 9, 30.0 * 4 / 9, 30} << "Inbetween  : Level A,  Ease In Interpolation";
+        << QList<double>{0, 30.0 / 9, 30.0 * 4 / 9, 30}
+        << "Inbetween  : Level A,  Ease In Interpolation";
     QTest::newRow("a key that comes back: the tween between it and itself")
         << "A1 A2 A1" << 0 << 2 << TInbetween::EaseInOutInterpolation
         << QList<double>{0, 0, 100, 30} << "Inbetween  : Level A,  Ease In-Out Interpolation";
@@ -73,7 +74,8 @@ private slots:
         << "A1 A1 A4" << 0 << 2 << TInbetween::LinearInterpolation << untouched << "";
     QTest::newRow("only the selected rows count")
         << "A2 A1 A3 A4 A2" << 1 << 3 << TInbetween::EaseOutInterpolation
-        << QList<double>{0, 100, 30.0 * 3 / 4, 30} << "Inbetween  : Level A,  Ease Out Interpolation";
+        << QList<double>{0, 100, 30.0 * 3 / 4, 30}
+        << "Inbetween  : Level A,  Ease Out Interpolation";
     // The ids of another level's cells never name the column's drawings.
     QTest::newRow("rows of another level: nothing")
         << "A1 B1 B2 B3 B4" << 1 << 4 << TInbetween::LinearInterpolation << untouched << "";

@@ -213,7 +213,8 @@ private slots:
     const QString before = f.dump();
 
     f.run("MI_PasteCellContent");
-    QCOMPARE(f.messages(), QStringList{"The copied selection cannot be pasted in the current drawing."});
+    QCOMPARE(f.messages(),
+             QStringList{"The copied selection cannot be pasted in the current drawing."});
     QCOMPARE(f.dump(), before);
     QCOMPARE(strokeCount(level('A')->getFrame(TFrameId(1))), 1);
     QCOMPARE(f.historyCount(), 0);

@@ -38,7 +38,8 @@ QImage toImage(const TRaster32P &raster) {
   for (int y = 0; y < raster->getLy(); ++y) {
     const TPixel32 *row = raster->pixels(raster->getLy() - 1 - y);
     QRgb *out           = reinterpret_cast<QRgb *>(image.scanLine(y));
-    for (int x = 0; x < raster->getLx(); ++x) out[x] = qRgba(row[x].r, row[x].g, row[x].b, row[x].m);
+    for (int x = 0; x < raster->getLx(); ++x)
+      out[x] = qRgba(row[x].r, row[x].g, row[x].b, row[x].m);
   }
   return image;
 }
