@@ -35,6 +35,7 @@
 #include "txshsimplelevel.h"
 
 #include "toolhandle.h"
+#include "ttool.h"
 
 #include "tenv.h"
 #include "traster.h"
@@ -120,6 +121,7 @@ TApp::TApp()
   m_currentFx            = new TFxHandle(this);
   m_currentSelection     = TSelectionHandle::getCurrent();
   m_paletteController    = new PaletteController(this);
+  TTool::setApplication(this);
 
   TPaletteHandle *levelPalette   = m_paletteController->getCurrentLevelPalette();
   TPaletteHandle *cleanupPalette = m_paletteController->getCurrentCleanupPalette();

@@ -10,4 +10,6 @@ void createBlankDrawing(TCellSelection &selection, int row, int col, bool multip
 void duplicateFrames(TCellSelection &selection);
 void duplicateFrame(TCellSelection &selection, int row, int col, bool multiple);
 void fillEmptyCell(TCellSelection &selection);
+// Zerary effects, sounds, palettes, folders, sound texts and meshes.
+bool neverTakesDrawings(int levelType);
 }  // namespace CellDrawingsCmd

@@ -3,6 +3,7 @@
 // Generating the drawings between two key drawings of a vector level.
 
 #include "tfilepath.h"
+#include "tinbetween.h"
 
 #include <vector>
 
@@ -10,7 +11,9 @@ class TCellSelection;
 class TXshSimpleLevel;
 
 namespace CellInbetweenCmd {
-// Kinds: 0 linear, 1 ease in, 2 ease out, 3 ease in and out.
-void inbetween(TCellSelection &selection, int algorithm);
-void inbetweenWithoutUndo(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids, int algorithm);
+void inbetween(TCellSelection &selection, TInbetween::TweenAlgorithm algorithm);
+// The drawings of the ids between the first and the last become tweens of
+// those two; an id equal to either key keeps its drawing.
+void inbetweenWithoutUndo(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids,
+                          TInbetween::TweenAlgorithm algorithm);
 }  // namespace CellInbetweenCmd

@@ -5,6 +5,9 @@
 
 #include "tfilepath.h"
 #include "tundo.h"
+#include "txshcell.h"
+#include "txsheet.h"
+#include "txshsimplelevel.h"
 
 #include <set>
 #include <vector>
@@ -15,8 +18,6 @@ class QMimeData;
 class RasterImageData;
 class StrokesData;
 class TTileSet;
-class TXsheet;
-class TXshSimpleLevel;
 
 void pasteStrokesInCell(int row, int col, const StrokesData *strokes);
 bool pasteStrokesInCellWithoutUndo(int row, int col, const StrokesData *strokes,
@@ -47,4 +48,37 @@ public:
   void redo() const override;
   QString getHistoryString() override;
   int getHistoryType() override { return HistoryType::Xsheet; }
+
+private:
+  TXsheetP m_xsheet;
+  int m_r0, m_c0;
+  std::set<TFrameId> m_frameIds;
+  TXshSimpleLevelP m_level;
+};
+
+// A level created and exposed in a column: undo takes the column (or its
+// rows) out and, unless the level is kept, the levels added to the cast
+// since; redo puts them back.
+class CreateLevelUndo final : public TUndo {
+public:
+  CreateLevelUndo(int row, int column, int frameCount, int step, bool areColumnsShifted,
+                  bool keepLevel = false);
+  ~CreateLevelUndo() override;
+
+  void onAdd(const TXshSimpleLevelP &sl) { m_sl = sl; }
+  void setOldLevelCount(int count) { m_oldLevelCount = count; }
+  // The cells the creator wrote from the record's row; redo writes these
+  // instead of filling the rows frame after frame.
+  void setCells(const std::vector<TXshCell> &cells) { m_cells = cells; }
+
+  int getSize() const override;
+  void undo() const override;
+  void redo() const override;
+  QString getHistoryString() override;
+
+private:
+  int m_rowIndex, m_columnIndex, m_frameCount, m_oldLevelCount = 0, m_step;
+  TXshSimpleLevelP m_sl;
+  bool m_areColumnsShifted, m_keepLevel;
+  std::vector<TXshCell> m_cells;
 };

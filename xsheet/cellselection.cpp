@@ -245,7 +245,9 @@ bool TCellSelection::areOnlyVectorCellsSelected() {
   return CellConversionCmd::areOnlyVectorCellsSelected(*this);
 }
 
-void TCellSelection::inbetween(int algorithm) { CellInbetweenCmd::inbetween(*this, algorithm); }
+void TCellSelection::inbetween(TInbetween::TweenAlgorithm algorithm) {
+  CellInbetweenCmd::inbetween(*this, algorithm);
+}
 
 // Holds and loops.
 void TCellSelection::stopFrameHold() { CellHoldsLoopsCmd::stopFrameHold(*this); }

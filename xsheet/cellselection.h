@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellrangeselection.h"
+#include "tinbetween.h"
 
 #include <QList>
 #include <QString>
@@ -125,12 +126,12 @@ public:
   void convertVectortoVector();
   bool areOnlyVectorCellsSelected();
 
-  // Inbetweening; kinds 0 linear, 1 ease in, 2 ease out, 3 ease in and out.
-  void inbetween(int algorithm);
-  void inbetweenLinear() { inbetween(0); }
-  void inbetweenEaseIn() { inbetween(1); }
-  void inbetweenEaseOut() { inbetween(2); }
-  void inbetweenEaseInOut() { inbetween(3); }
+  // Inbetweening.
+  void inbetween(TInbetween::TweenAlgorithm algorithm);
+  void inbetweenLinear() { inbetween(TInbetween::LinearInterpolation); }
+  void inbetweenEaseIn() { inbetween(TInbetween::EaseInInterpolation); }
+  void inbetweenEaseOut() { inbetween(TInbetween::EaseOutInterpolation); }
+  void inbetweenEaseInOut() { inbetween(TInbetween::EaseInOutInterpolation); }
 
   // Holds and loops.
   void stopFrameHold();

@@ -21,6 +21,8 @@ public:
   // Null until a palette is set (or when it failed to load).
   TPalette *getPalette() const { return m_palette; }
   void setPalette(TPalette *palette);
+  // A palette level shows one thing, its palette.
+  int getFrameCount() const { return 1; }
 };
 
 typedef TSmartPointerT<TXshPaletteLevel> TXshPaletteLevelP;

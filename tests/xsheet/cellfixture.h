@@ -111,3 +111,16 @@ public:
   }
   void disarm() { m_fail = nullptr; }
 };
+
+// Columns A and B, a failing column C, then X, Y and Z, two rows each: a
+// block of X..Z pasted over A and B fails once it reaches C.
+inline FailingColumn *setFailingSheet(CellFixture &f) {
+  f.setColumns({"A1 A2", "B1 B2"});
+  FailingColumn *failing = new FailingColumn();
+  f.xsh()->insertColumn(2, failing);
+  f.m_text.set(f.xsh(), 2, "C1 C2");
+  f.m_text.set(f.xsh(), 3, "X1 X2");
+  f.m_text.set(f.xsh(), 4, "Y1 Y2");
+  f.m_text.set(f.xsh(), 5, "Z1 Z2");
+  return failing;
+}

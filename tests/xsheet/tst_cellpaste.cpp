@@ -218,13 +218,7 @@ private slots:
   }
   void pasteThatFailsHalfwayChangesNothing() {
     QFETCH(QString, command);
-    f.setColumns({"A1 A2", "B1 B2"});
-    FailingColumn *failing = new FailingColumn();
-    f.xsh()->insertColumn(2, failing);
-    f.m_text.set(f.xsh(), 2, "C1 C2");
-    f.m_text.set(f.xsh(), 3, "X1 X2");
-    f.m_text.set(f.xsh(), 4, "Y1 Y2");
-    f.m_text.set(f.xsh(), 5, "Z1 Z2");
+    FailingColumn *failing = setFailingSheet(f);
     copy(0, 3, 1, 5);
     f.select(m_selection, 0, 0, 0, 0);
     const QString before = f.dump();
