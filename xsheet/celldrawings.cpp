@@ -22,7 +22,6 @@
 
 #include <QObject>
 
-#include <memory>
 
 namespace {
 
@@ -343,26 +342,22 @@ namespace {
 
 // Rows of one column that took the cell above them.
 class FillEmptyCellUndo final : public TUndo {
-  std::unique_ptr<TCellSelection> m_selection;
+  int m_r0, m_r1, m_col;
   TXshCell m_cell;
 
 public:
   FillEmptyCellUndo(int r0, int r1, int col, const TXshCell &cell)
-      : m_selection(new TCellSelection(r0, col, r1, col)), m_cell(cell) {}
+      : m_r0(r0), m_r1(r1), m_col(col), m_cell(cell) {}
 
-  int getSize() const override { return int(sizeof(*this) + sizeof(TCellSelection)); }
+  int getSize() const override { return int(sizeof(*this)); }
 
   void undo() const override {
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
-    for (int c = c0; c <= c1; ++c) currentXsheet()->clearCells(r0, c, r1 - r0 + 1);
+    currentXsheet()->clearCells(m_r0, m_col, m_r1 - m_r0 + 1);
     notifyXsheet();
   }
 
   void redo() const override {
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
-    for (int r = r0; r <= r1; ++r) currentXsheet()->setCell(r, c0, m_cell);
+    for (int r = m_r0; r <= m_r1; ++r) currentXsheet()->setCell(r, m_col, m_cell);
     notifyXsheet();
   }
 
