@@ -373,35 +373,32 @@ void fillEmptyCell(TCellSelection &selection) {
   if (selection.isEmpty()) return;
   int r0, c0, r1, c1;
   selection.getSelectedCells(r0, c0, r1, c1);
-  TXsheet *xsh   = currentXsheet();
-  bool blockOpen = false;
-  for (int c = c0; c <= c1; ++c) {
-    TXshColumn *column = xsh->getColumn(c);
-    if (!column || column->isEmpty() || column->isLocked(true) || column->getSoundColumn() ||
-        column->getFolderColumn())
-      continue;
-    int r = r1;
-    while (r >= r0) {
-      const int end = xsh->getCell(r, c, false, false).isEmpty() ? r : r - 1;
-      int e         = r - 1;
-      while (e >= 0 && xsh->getCell(e, c, false, false).isEmpty()) --e;
-      if (e < 0) break;
-      if (end < e + 1) {
-        --r;
+  TXsheet *xsh = currentXsheet();
+  {
+    TUndoScopedBlock block;
+    for (int c = c0; c <= c1; ++c) {
+      TXshColumn *column = xsh->getColumn(c);
+      if (!column || column->isEmpty() || column->isLocked(true) || column->getSoundColumn() ||
+          column->getFolderColumn())
         continue;
+      int r = r1;
+      while (r >= r0) {
+        const int end = xsh->getCell(r, c, false, false).isEmpty() ? r : r - 1;
+        int e         = r - 1;
+        while (e >= 0 && xsh->getCell(e, c, false, false).isEmpty()) --e;
+        if (e < 0) break;
+        if (end < e + 1) {
+          --r;
+          continue;
+        }
+        FillEmptyCellUndo *undo =
+            new FillEmptyCellUndo(e + 1, end, c, xsh->getCell(e, c, false, false));
+        undo->redo();
+        TUndoManager::manager()->add(undo);
+        r = e - 1;
       }
-      if (!blockOpen) {
-        TUndoManager::manager()->beginBlock();
-        blockOpen = true;
-      }
-      FillEmptyCellUndo *undo =
-          new FillEmptyCellUndo(e + 1, end, c, xsh->getCell(e, c, false, false));
-      undo->redo();
-      TUndoManager::manager()->add(undo);
-      r = e - 1;
     }
   }
-  if (blockOpen) TUndoManager::manager()->endBlock();
   notifyXsheet();
 }
 

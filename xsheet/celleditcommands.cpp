@@ -380,8 +380,8 @@ void clearFrames(const TCellSelection &selection) {
   if (selection.isEmpty()) return;
   int r0, c0, r1, c1;
   selection.getSelectedCells(r0, c0, r1, c1);
-  TXsheet *xsh      = currentXsheet();
-  bool blockOpened  = false;
+  TXsheet *xsh = currentXsheet();
+  TUndoScopedBlock block;
   for (int c = c0; c <= c1; ++c) {
     TXshColumn *column = xsh->getColumn(c);
     if (!column || column->isEmpty() || column->isLocked(true) || !column->getLevelColumn())
@@ -391,15 +391,10 @@ void clearFrames(const TCellSelection &selection) {
       if (cell.isEmpty() || cell.getFrameId().isStopFrame() || cell.getChildLevel() ||
           !cell.getImage(false) || !cell.getSimpleLevel())
         continue;
-      if (!blockOpened) {
-        TUndoManager::manager()->beginBlock();
-        blockOpened = true;
-      }
       std::set<TFrameId> frames = {cell.getFrameId()};
       FilmstripCmd::clear(cell.getSimpleLevel(), frames);
     }
   }
-  if (blockOpened) TUndoManager::manager()->endBlock();
 }
 
 }  // namespace CellEditCmd
