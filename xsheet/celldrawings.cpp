@@ -1,6 +1,7 @@
 #include "celldrawings.h"
 
 #include "cellselection.h"
+#include "columncommand.h"
 #include "filmstripcommand.h"
 
 #include "dialogs.h"
@@ -11,8 +12,6 @@
 #include "tframehandle.h"
 #include "toolutils.h"
 #include "tscenehandle.h"
-#include "tstageobjectcmd.h"
-#include "tstageobjectid.h"
 #include "ttool.h"
 #include "txsheethandle.h"
 #include "txshcolumn.h"
@@ -196,12 +195,6 @@ bool checkCellLevel(int row, int col, bool multiple, bool duplicate, TXshLevel *
   return true;
 }
 
-void renameColumnAfterLevel(int col, TXshLevel *level) {
-  TStageObjectCmd::rename(TStageObjectId::ColumnId(col),
-                          QString::fromStdWString(level->getName()).toStdString(),
-                          app()->getCurrentXsheet());
-}
-
 template <class OPERATION>
 void runOverSelection(const TCellSelection &selection, OPERATION operation, bool alwaysRestore) {
   if (selection.isEmpty()) return;
@@ -276,7 +269,7 @@ void createBlankDrawing(TCellSelection &, int row, int col, bool multiple) {
         sl, cell.getFrameId(), true, TTool::m_isLevelCreated, sl->getPalette(),
         TTool::m_isLevelRenumbererd));
     int r0, r1;
-    if (xsh->getCellRange(col, r0, r1) && r0 == r1) renameColumnAfterLevel(col, sl);
+    if (xsh->getCellRange(col, r0, r1) && r0 == r1) ColumnCmd::renameAfterLevel(col, sl);
   }
   IconGenerator::instance()->invalidate(sl, cell.getFrameId());
 }

@@ -3,6 +3,7 @@
 #include "celldata.h"
 #include "celleditcommands.h"
 #include "cellpastedrawings.h"
+#include "columncommand.h"
 #include "drawingdata.h"
 #include "levelcommand.h"
 
@@ -12,8 +13,6 @@
 #include "tapp.h"
 #include "tscenehandle.h"
 #include "tselectionhandle.h"
-#include "tstageobjectcmd.h"
-#include "tstageobjectid.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshchildlevel.h"
@@ -204,11 +203,7 @@ bool pasteCellData(CellPasteContext &context, const TCellData *data) {
     if (!wereEmpty[size_t(c - c0)] || xsh->isColumnEmpty(c)) continue;
     int first, last;
     xsh->getCellRange(c, first, last);
-    const TXshCell cell = xsh->getCell(first, c, false, false);
-    if (cell.isEmpty()) continue;
-    TStageObjectCmd::rename(TStageObjectId::ColumnId(c),
-                            QString::fromStdWString(cell.m_level->getName()).toStdString(),
-                            TApp::instance()->getCurrentXsheet());
+    ColumnCmd::renameAfterLevel(c, xsh->getCell(first, c, false, false).m_level.getPointer());
   }
   return true;
 }
