@@ -218,6 +218,8 @@ void convertToKravoRaster(TCellSelection &selection) {
   TXsheet *xsh          = currentXsheet();
   KravoScene *scene     = currentScene();
   TXshSimpleLevel *source = xsh->getCell(r0, c0).getSimpleLevel();
+  // Counted before the new level joins the cast, which undo leaves again.
+  const int oldLevelCount = scene->getLevelSet()->getLevelCount();
   TXshSimpleLevel *sl     = getNewKravoRasterLevel(source);
   if (!sl) return;
   applyCameraSettings(sl, false);
@@ -231,7 +233,7 @@ void convertToKravoRaster(TCellSelection &selection) {
   xsh->insertColumn(col);
   std::unique_ptr<CreateLevelUndo> undo(
       new CreateLevelUndo(r0, col, int(fids.size()), 1, true, false));
-  undo->setOldLevelCount(scene->getLevelSet()->getLevelCount());
+  undo->setOldLevelCount(oldLevelCount);
 
   // Rows that only hold implicitly stay so in the new column.
   const bool implicit = !Preferences::instance()->isImplicitHoldEnabled();

@@ -26,6 +26,8 @@ public:
   TXshCell getCell(int index) const { return m_cells[index]; }
   TXshCell getCell(int row, int col) const { return m_cells[row + col * m_rowCount]; }
   const std::vector<TXshCell> &getCells() const { return m_cells; }
+  // What an undo record holding the data reports to the undo manager.
+  int getMemorySize() const { return int(sizeof(TCellData) + m_cells.size() * sizeof(TXshCell)); }
   void setCells(const std::vector<TXshCell> &cells, int rowCount, int colCount);
 
   // Fills the record from rows r0..r1 of columns c0..c1; missing and empty

@@ -1,6 +1,7 @@
 #include "celldrawings.h"
 
 #include "cellselection.h"
+#include "columncommand.h"
 #include "filmstripcommand.h"
 
 #include "dialogs.h"
@@ -11,8 +12,6 @@
 #include "tframehandle.h"
 #include "toolutils.h"
 #include "tscenehandle.h"
-#include "tstageobjectcmd.h"
-#include "tstageobjectid.h"
 #include "ttool.h"
 #include "txsheethandle.h"
 #include "txshcolumn.h"
@@ -22,7 +21,6 @@
 
 #include <QObject>
 
-#include <memory>
 
 namespace {
 
@@ -197,12 +195,6 @@ bool checkCellLevel(int row, int col, bool multiple, bool duplicate, TXshLevel *
   return true;
 }
 
-void renameColumnAfterLevel(int col, TXshLevel *level) {
-  TStageObjectCmd::rename(TStageObjectId::ColumnId(col),
-                          QString::fromStdWString(level->getName()).toStdString(),
-                          app()->getCurrentXsheet());
-}
-
 template <class OPERATION>
 void runOverSelection(const TCellSelection &selection, OPERATION operation, bool alwaysRestore) {
   if (selection.isEmpty()) return;
@@ -277,7 +269,7 @@ void createBlankDrawing(TCellSelection &, int row, int col, bool multiple) {
         sl, cell.getFrameId(), true, TTool::m_isLevelCreated, sl->getPalette(),
         TTool::m_isLevelRenumbererd));
     int r0, r1;
-    if (xsh->getCellRange(col, r0, r1) && r0 == r1) renameColumnAfterLevel(col, sl);
+    if (xsh->getCellRange(col, r0, r1) && r0 == r1) ColumnCmd::renameAfterLevel(col, sl);
   }
   IconGenerator::instance()->invalidate(sl, cell.getFrameId());
 }
@@ -343,26 +335,22 @@ namespace {
 
 // Rows of one column that took the cell above them.
 class FillEmptyCellUndo final : public TUndo {
-  std::unique_ptr<TCellSelection> m_selection;
+  int m_r0, m_r1, m_col;
   TXshCell m_cell;
 
 public:
   FillEmptyCellUndo(int r0, int r1, int col, const TXshCell &cell)
-      : m_selection(new TCellSelection(r0, col, r1, col)), m_cell(cell) {}
+      : m_r0(r0), m_r1(r1), m_col(col), m_cell(cell) {}
 
-  int getSize() const override { return int(sizeof(*this) + sizeof(TCellSelection)); }
+  int getSize() const override { return int(sizeof(*this)); }
 
   void undo() const override {
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
-    for (int c = c0; c <= c1; ++c) currentXsheet()->clearCells(r0, c, r1 - r0 + 1);
+    currentXsheet()->clearCells(m_r0, m_col, m_r1 - m_r0 + 1);
     notifyXsheet();
   }
 
   void redo() const override {
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
-    for (int r = r0; r <= r1; ++r) currentXsheet()->setCell(r, c0, m_cell);
+    for (int r = m_r0; r <= m_r1; ++r) currentXsheet()->setCell(r, m_col, m_cell);
     notifyXsheet();
   }
 
@@ -378,35 +366,32 @@ void fillEmptyCell(TCellSelection &selection) {
   if (selection.isEmpty()) return;
   int r0, c0, r1, c1;
   selection.getSelectedCells(r0, c0, r1, c1);
-  TXsheet *xsh   = currentXsheet();
-  bool blockOpen = false;
-  for (int c = c0; c <= c1; ++c) {
-    TXshColumn *column = xsh->getColumn(c);
-    if (!column || column->isEmpty() || column->isLocked(true) || column->getSoundColumn() ||
-        column->getFolderColumn())
-      continue;
-    int r = r1;
-    while (r >= r0) {
-      const int end = xsh->getCell(r, c, false, false).isEmpty() ? r : r - 1;
-      int e         = r - 1;
-      while (e >= 0 && xsh->getCell(e, c, false, false).isEmpty()) --e;
-      if (e < 0) break;
-      if (end < e + 1) {
-        --r;
+  TXsheet *xsh = currentXsheet();
+  {
+    TUndoScopedBlock block;
+    for (int c = c0; c <= c1; ++c) {
+      TXshColumn *column = xsh->getColumn(c);
+      if (!column || column->isEmpty() || column->isLocked(true) || column->getSoundColumn() ||
+          column->getFolderColumn())
         continue;
+      int r = r1;
+      while (r >= r0) {
+        const int end = xsh->getCell(r, c, false, false).isEmpty() ? r : r - 1;
+        int e         = r - 1;
+        while (e >= 0 && xsh->getCell(e, c, false, false).isEmpty()) --e;
+        if (e < 0) break;
+        if (end < e + 1) {
+          --r;
+          continue;
+        }
+        FillEmptyCellUndo *undo =
+            new FillEmptyCellUndo(e + 1, end, c, xsh->getCell(e, c, false, false));
+        undo->redo();
+        TUndoManager::manager()->add(undo);
+        r = e - 1;
       }
-      if (!blockOpen) {
-        TUndoManager::manager()->beginBlock();
-        blockOpen = true;
-      }
-      FillEmptyCellUndo *undo =
-          new FillEmptyCellUndo(e + 1, end, c, xsh->getCell(e, c, false, false));
-      undo->redo();
-      TUndoManager::manager()->add(undo);
-      r = e - 1;
     }
   }
-  if (blockOpen) TUndoManager::manager()->endBlock();
   notifyXsheet();
 }
 

@@ -2,6 +2,7 @@
 
 #include "celldata.h"
 #include "cellselection.h"
+#include "cellrangecommands.h"
 #include "columncommand.h"
 #include "filmstripcommand.h"
 
@@ -21,7 +22,6 @@
 #include <QClipboard>
 #include <QObject>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -40,46 +40,6 @@ void notifyXsheet(bool soundChanged) {
 
 void setSceneDirty() { TApp::instance()->getCurrentScene()->setDirtyFlag(true); }
 
-// The loops and cell marks of the existing columns of a rectangle, put back
-// by the undos of the records that move cells.
-class ColumnsState {
-  std::map<int, QList<std::pair<int, int>>> m_loops;
-  std::map<int, QMap<int, int>> m_cellMarks;
-  bool m_containsSoundColumn = false;
-
-public:
-  void read(int c0, int c1) {
-    TXsheet *xsh = currentXsheet();
-    for (int c = c0; c <= c1; ++c) {
-      TXshColumn *column = xsh->getColumn(c);
-      if (!column) continue;
-      m_loops[c] = column->getLoops();
-      if (column->getSoundColumn()) m_containsSoundColumn = true;
-      if (TXshCellColumn *cells = column->getCellColumn()) m_cellMarks[c] = cells->getCellMarks();
-    }
-  }
-
-  void restore() const {
-    TXsheet *xsh = currentXsheet();
-    for (const auto &loops : m_loops)
-      if (TXshColumn *column = xsh->getColumn(loops.first)) column->setLoops(loops.second);
-    for (const auto &marks : m_cellMarks) {
-      TXshColumn *column = xsh->getColumn(marks.first);
-      if (TXshCellColumn *cells = column ? column->getCellColumn() : nullptr)
-        cells->setCellMarks(marks.second);
-    }
-  }
-
-  bool containsSoundColumn() const { return m_containsSoundColumn; }
-  int getSize() const {
-    return int(sizeof(*this) + m_loops.size() * 64 + m_cellMarks.size() * 64);
-  }
-};
-
-int cellDataSize(const TCellData *data) {
-  return data ? int(sizeof(TCellData) + data->getCellCount() * sizeof(TXshCell)) : 0;
-}
-
 // Columns the command empties are replaced by fresh empty ones, inside the
 // block the command's own record joins.
 void replaceEmptiedColumns(const std::set<int> &indices) {
@@ -89,36 +49,32 @@ void replaceEmptiedColumns(const std::set<int> &indices) {
   }
 }
 
-// Cells taken out of a rectangle, kept with the loops and cell marks of its
-// columns; undo writes them back, inserted or over.
+// Cells taken out of a rectangle, kept with the loops and cell marks its
+// columns have when the record is made; undo writes them back, inserted or
+// over.
 class TakenCellsUndo : public TUndo {
 protected:
-  std::unique_ptr<TCellSelection> m_selection;
+  TCellSelection::Range m_range;
   std::unique_ptr<TCellData> m_data;
-  ColumnsState m_state;
+  ColumnStateSnapshot m_state;
 
   TakenCellsUndo(const TCellSelection::Range &range, TCellData *data, bool insertBack,
                  bool cloneEffectsBack)
-      : m_selection(new TCellSelection(range))
+      : m_range(range)
       , m_data(data)
+      , m_state(range.m_c0, range.m_c1)
       , m_insertBack(insertBack)
       , m_cloneEffectsBack(cloneEffectsBack) {}
-
-  void readState() {
-    const TCellSelection::Range range = m_selection->getSelectedCells();
-    m_state.read(range.m_c0, range.m_c1);
-  }
 
 public:
   bool containsSoundColumn() const { return m_state.containsSoundColumn(); }
 
   int getSize() const override {
-    return int(sizeof(*this)) + cellDataSize(m_data.get()) + m_state.getSize();
+    return int(sizeof(*this)) + m_data->getMemorySize() + m_state.getSize();
   }
 
   void undo() const override {
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
+    int r0 = m_range.m_r0, c0 = m_range.m_c0, r1 = m_range.m_r1, c1 = m_range.m_c1;
     pasteCellsWithoutUndo(m_data.get(), r0, c0, r1, c1, m_insertBack, m_cloneEffectsBack, false);
     m_state.restore();
     notifyXsheet(m_state.containsSoundColumn());
@@ -135,13 +91,10 @@ class DeleteCellsUndo final : public TakenCellsUndo {
 
 public:
   DeleteCellsUndo(const TCellSelection::Range &range, TCellData *data, bool doShift)
-      : TakenCellsUndo(range, data, doShift, false), m_doShift(doShift) {
-    readState();
-  }
+      : TakenCellsUndo(range, data, doShift, false), m_doShift(doShift) {}
 
   void redo() const override {
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
+    int r0 = m_range.m_r0, c0 = m_range.m_c0, r1 = m_range.m_r1, c1 = m_range.m_c1;
     deleteCellsWithoutUndo(r0, c0, r1, c1, m_doShift);
     notifyXsheet(m_state.containsSoundColumn());
   }
@@ -153,19 +106,12 @@ public:
 
 class CutCellsUndo final : public TakenCellsUndo {
 public:
-  explicit CutCellsUndo(const TCellSelection::Range &range)
-      : TakenCellsUndo(range, nullptr, true, true) {}
-
-  // Called once the command has passed its checks.
-  void setData(TCellData *data) {
-    m_data.reset(data);
-    readState();
-  }
+  CutCellsUndo(const TCellSelection::Range &range, TCellData *data)
+      : TakenCellsUndo(range, data, true, true) {}
 
   // The clipboard is never read nor written here.
   void redo() const override {
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
+    int r0 = m_range.m_r0, c0 = m_range.m_c0, r1 = m_range.m_r1, c1 = m_range.m_c1;
     cutCellsWithoutUndo(r0, c0, r1, c1, true, false);
     notifyXsheet(m_state.containsSoundColumn());
   }
@@ -175,12 +121,11 @@ public:
 
 class InsertUndo final : public TUndo {
   TCellSelection::Range m_range;
-  ColumnsState m_state;
+  ColumnStateSnapshot m_state;
 
 public:
-  explicit InsertUndo(const TCellSelection::Range &range) : m_range(range) {
-    m_state.read(range.m_c0, range.m_c1);
-  }
+  explicit InsertUndo(const TCellSelection::Range &range)
+      : m_range(range), m_state(range.m_c0, range.m_c1) {}
 
   int getSize() const override { return int(sizeof(*this)) + m_state.getSize(); }
 
@@ -360,13 +305,12 @@ void cutCells(TCellSelection &selection, bool withoutCopy) {
   const TCellSelection::Range selected = selection.getSelectedCells();
   const TCellSelection::Range range    = editedRange(selection);
   int r0 = range.m_r0, c0 = range.m_c0, r1 = range.m_r1, c1 = range.m_c1;
-  auto undo = std::make_unique<CutCellsUndo>(range);
   std::set<int> emptied;
   if (!checkColumnRemoval(r0, c0, r1, c1, emptied)) return;
 
   TCellData *data = new TCellData();
   data->setCells(currentXsheet(), r0, c0, r1, c1);
-  undo->setData(data);
+  auto undo = std::make_unique<CutCellsUndo>(range, data);
   if (!withoutCopy) copyCellsWithoutUndo(r0, c0, r1, c1);
 
   const bool sound = undo->containsSoundColumn();
@@ -436,8 +380,8 @@ void clearFrames(const TCellSelection &selection) {
   if (selection.isEmpty()) return;
   int r0, c0, r1, c1;
   selection.getSelectedCells(r0, c0, r1, c1);
-  TXsheet *xsh      = currentXsheet();
-  bool blockOpened  = false;
+  TXsheet *xsh = currentXsheet();
+  TUndoScopedBlock block;
   for (int c = c0; c <= c1; ++c) {
     TXshColumn *column = xsh->getColumn(c);
     if (!column || column->isEmpty() || column->isLocked(true) || !column->getLevelColumn())
@@ -447,15 +391,10 @@ void clearFrames(const TCellSelection &selection) {
       if (cell.isEmpty() || cell.getFrameId().isStopFrame() || cell.getChildLevel() ||
           !cell.getImage(false) || !cell.getSimpleLevel())
         continue;
-      if (!blockOpened) {
-        TUndoManager::manager()->beginBlock();
-        blockOpened = true;
-      }
       std::set<TFrameId> frames = {cell.getFrameId()};
       FilmstripCmd::clear(cell.getSimpleLevel(), frames);
     }
   }
-  if (blockOpened) TUndoManager::manager()->endBlock();
 }
 
 }  // namespace CellEditCmd

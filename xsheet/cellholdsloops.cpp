@@ -155,10 +155,11 @@ void stopFrameHold(TCellSelection &selection) {
 
   const TCellSelection::Range range = selection.getSelectedCells();
   const bool multiple = range.m_r1 - range.m_r0 > 1 || range.m_c1 - range.m_c0 > 1;
-  TUndoManager::manager()->beginBlock();
-  for (int c = range.m_c0; c <= range.m_c1; ++c)
-    for (int r = range.m_r0; r <= range.m_r1; ++r) stopFrameHold(selection, r, c, multiple);
-  TUndoManager::manager()->endBlock();
+  {
+    TUndoScopedBlock block;
+    for (int c = range.m_c0; c <= range.m_c1; ++c)
+      for (int r = range.m_r0; r <= range.m_r1; ++r) stopFrameHold(selection, r, c, multiple);
+  }
 
   app->getCurrentColumn()->setColumnIndex(col);
   if (frame >= 0) app->getCurrentFrame()->setFrame(frame);

@@ -3,6 +3,7 @@
 #include "celldata.h"
 #include "celleditcommands.h"
 #include "cellpastedrawings.h"
+#include "columncommand.h"
 #include "drawingdata.h"
 #include "levelcommand.h"
 
@@ -12,8 +13,6 @@
 #include "tapp.h"
 #include "tscenehandle.h"
 #include "tselectionhandle.h"
-#include "tstageobjectcmd.h"
-#include "tstageobjectid.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshchildlevel.h"
@@ -24,6 +23,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QObject>
+
+#include <vector>
 
 namespace {
 
@@ -45,19 +46,6 @@ void notifyXsheet(bool soundChanged = false) {
 
 void setSceneDirty() { TApp::instance()->getCurrentScene()->setDirtyFlag(true); }
 
-int cellDataSize(const TCellData *data) {
-  return int(sizeof(TCellData) + data->getCellCount() * sizeof(TXshCell));
-}
-
-TCellSelection::Range makeRange(int r0, int c0, int r1, int c1) {
-  TCellSelection::Range range;
-  range.m_r0 = r0;
-  range.m_c0 = c0;
-  range.m_r1 = r1;
-  range.m_c1 = c1;
-  return range;
-}
-
 bool hasCircularReference(TXsheet *xsh, const TCellData *data) {
   for (int i = 0; i < data->getCellCount(); ++i) {
     const TXshCell cell = data->getCell(i);
@@ -69,20 +57,6 @@ bool hasCircularReference(TXsheet *xsh, const TCellData *data) {
 void showCircularReference() {
   RkGui::error(
       QObject::tr("It is not possible to paste the cells: there is a circular reference."));
-}
-
-// The kind of each target column that holds no cells before the paste, -1
-// for the others (a missing one too: nothing to reset there), and whether
-// any of them is a sound column.
-std::vector<int> emptyColumnsBefore(TXsheet *xsh, int c0, int colCount, bool &containsSound) {
-  std::vector<int> kinds;
-  containsSound = false;
-  for (int c = c0; c < c0 + colCount; ++c) {
-    TXshColumn *column = xsh->getColumn(c);
-    kinds.push_back(column && column->isEmpty() ? int(column->getColumnType()) : -1);
-    if (column && column->getSoundColumn()) containsSound = true;
-  }
-  return kinds;
 }
 
 bool anySoundColumn(TXsheet *xsh, int c0, int c1) {
@@ -106,62 +80,46 @@ void overwriteWithData(const TCellData *data, int r0, int c0) {
     if (TCellSelection *selection = currentCellSelection()) selection->selectCells(r0, c0, r1, c1);
 }
 
-// Takes the written rectangle out and puts back what was there before.
-// emptyColumnKinds: the kind of each written column that held no cells, -1
-// for the others.
-void restoreOverwritten(const TCellSelection &written, const TCellSelection &old,
-                        const TCellData *before, const std::vector<int> &emptyColumnKinds) {
-  int r0, c0, r1, c1;
-  written.getSelectedCells(r0, c0, r1, c1);
+// Takes the written rectangle out, puts back what was there before and
+// selects the old rectangle again. Writing cells never changes a column's
+// kind, so the columns themselves stay.
+void restoreOverwritten(const TCellSelection::Range &written, const TCellSelection::Range &old,
+                        const TCellData *before) {
+  int r0 = written.m_r0, c0 = written.m_c0, r1 = written.m_r1, c1 = written.m_c1;
   cutCellsWithoutUndo(r0, c0, r1, c1, false, true);
-  TXsheet *xsh = currentXsheet();
-  for (size_t i = 0; i < emptyColumnKinds.size(); ++i) {
-    const int c        = c0 + int(i);
-    TXshColumn *column = xsh->getColumn(c);
-    // An empty column the paste turned into another kind becomes a fresh
-    // column of its old kind; one of the same kind keeps its settings.
-    if (emptyColumnKinds[i] < 0 || !column || column->getColumnType() == emptyColumnKinds[i])
-      continue;
-    xsh->removeColumn(c);
-    xsh->insertColumn(c, TXshColumn::ColumnType(emptyColumnKinds[i]));
-  }
   pasteCellsWithoutUndo(before, r0, c0, r1, c1, true, false, false);
-  old.getSelectedCells(r0, c0, r1, c1);
   TCellSelection *selection = currentCellSelection();
-  if (selection && r0 != -1 && c0 != -1) selection->selectCells(r0, c0, r1, c1);
+  if (selection && old.m_r0 != -1 && old.m_c0 != -1)
+    selection->selectCells(old.m_r0, old.m_c0, old.m_r1, old.m_c1);
 }
 
 // Cells written over a rectangle: redo writes them again, undo puts back
 // what the rectangle held before. Both use the record's own cells.
 class OverwriteUndo : public TUndo {
-  std::unique_ptr<TCellSelection> m_oldSelection, m_newSelection;
+  TCellSelection::Range m_old, m_pasted;
   std::unique_ptr<TCellData> m_data, m_beforeData;
-  std::vector<int> m_areOldColumnsEmpty;
   bool m_containsSoundColumn;
 
 public:
   OverwriteUndo(const TCellSelection::Range &pasted, const TCellSelection::Range &old,
-                const std::vector<int> &areOldColumnsEmpty, bool containsSoundColumn,
-                TCellData *data, TCellData *beforeData)
-      : m_oldSelection(new TCellSelection(old))
-      , m_newSelection(new TCellSelection(pasted))
+                bool containsSoundColumn, TCellData *data, TCellData *beforeData)
+      : m_old(old)
+      , m_pasted(pasted)
       , m_data(data)
       , m_beforeData(beforeData)
-      , m_areOldColumnsEmpty(areOldColumnsEmpty)
       , m_containsSoundColumn(containsSoundColumn) {}
 
   int getSize() const override {
-    return int(sizeof(*this)) + cellDataSize(m_data.get()) + cellDataSize(m_beforeData.get());
+    return int(sizeof(*this)) + m_data->getMemorySize() + m_beforeData->getMemorySize();
   }
 
   void redo() const override {
-    const TCellSelection::Range range = m_newSelection->getSelectedCells();
-    overwriteWithData(m_data.get(), range.m_r0, range.m_c0);
+    overwriteWithData(m_data.get(), m_pasted.m_r0, m_pasted.m_c0);
     notifyXsheet(m_containsSoundColumn);
   }
 
   void undo() const override {
-    restoreOverwritten(*m_newSelection, *m_oldSelection, m_beforeData.get(), m_areOldColumnsEmpty);
+    restoreOverwritten(m_pasted, m_old, m_beforeData.get());
     notifyXsheet(m_containsSoundColumn);
   }
 
@@ -179,7 +137,7 @@ class OverwritePasteNumbersUndo final : public OverwriteUndo {
 public:
   OverwritePasteNumbersUndo(const TCellSelection::Range &pasted, const TCellSelection::Range &old,
                             TCellData *data, TCellData *beforeData)
-      : OverwriteUndo(pasted, old, {}, false, data, beforeData) {}
+      : OverwriteUndo(pasted, old, false, data, beforeData) {}
   QString getHistoryString() override { return QObject::tr("Paste Numbers"); }
 };
 
@@ -212,18 +170,17 @@ bool pasteCellData(CellPasteContext &context, const TCellData *data) {
     return false;
   }
   TXsheet *xsh = currentXsheet();
-  const TCellSelection::Range old =
-      makeRange(context.m_r0, context.m_c0, context.m_r1, context.m_c1);
   if (!data->canChange(xsh, context.m_c0)) return false;
   if (hasCircularReference(xsh, data)) {
     showCircularReference();
     return false;
   }
-  bool containsSound;
-  const std::vector<int> emptyKinds =
-      emptyColumnsBefore(xsh, context.m_c0, data->getColCount(), containsSound);
+  // The target columns that exist and hold no cells.
   std::vector<bool> wereEmpty;
-  for (int kind : emptyKinds) wereEmpty.push_back(kind >= 0);
+  for (int c = context.m_c0; c < context.m_c0 + data->getColCount(); ++c) {
+    TXshColumn *column = xsh->getColumn(c);
+    wereEmpty.push_back(column && column->isEmpty());
+  }
 
   int r0 = context.m_r0, c0 = context.m_c0, r1, c1;
   if (!pasteCellsWithoutUndo(data, r0, c0, r1, c1, true, true, true)) return false;
@@ -231,12 +188,13 @@ bool pasteCellData(CellPasteContext &context, const TCellData *data) {
   context.m_c1 = c1;
   for (int c = c0; c <= c1; ++c) xsh->shiftMarkers(r0, c, r1 - r0 + 1);
   if (TCellSelection *selection = currentCellSelection()) selection->selectCells(r0, c0, r1, c1);
-  containsSound = containsSound || anySoundColumn(xsh, c0, c1);
+  // Pasting changes no column's kind: the columns are read once, after.
+  const bool containsSound = anySoundColumn(xsh, c0, c1);
 
   context.openBlock();
   addMissingLevelsToCast(data);
   TUndoManager::manager()->add(
-      new PasteCellsUndo(makeRange(r0, c0, r1, c1), old, wereEmpty, containsSound));
+      new PasteCellsUndo(TCellSelection::Range(r0, c0, r1, c1), containsSound));
   setSceneDirty();
   if (containsSound) TApp::instance()->getCurrentXsheet()->notifyXsheetSoundChanged();
 
@@ -245,11 +203,7 @@ bool pasteCellData(CellPasteContext &context, const TCellData *data) {
     if (!wereEmpty[size_t(c - c0)] || xsh->isColumnEmpty(c)) continue;
     int first, last;
     xsh->getCellRange(c, first, last);
-    const TXshCell cell = xsh->getCell(first, c, false, false);
-    if (cell.isEmpty()) continue;
-    TStageObjectCmd::rename(TStageObjectId::ColumnId(c),
-                            QString::fromStdWString(cell.m_level->getName()).toStdString(),
-                            TApp::instance()->getCurrentXsheet());
+    ColumnCmd::renameAfterLevel(c, xsh->getCell(first, c, false, false).m_level.getPointer());
   }
   return true;
 }
@@ -296,25 +250,17 @@ void getLevelSetFromData(const TCellData *data, std::set<TXshLevel *> &levels) {
   }
 }
 
-PasteCellsUndo::PasteCellsUndo(const TCellSelection::Range &pasted,
-                               const TCellSelection::Range &old,
-                               const std::vector<bool> &areOldColumnsEmpty,
-                               bool containsSoundColumn)
-    : m_oldSelection(new TCellSelection(old))
-    , m_newSelection(new TCellSelection(pasted))
-    , m_data(new TCellData())
-    , m_areOldColumnsEmpty(areOldColumnsEmpty)
-    , m_containsSoundColumn(containsSoundColumn) {
+PasteCellsUndo::PasteCellsUndo(const TCellSelection::Range &pasted, bool containsSoundColumn)
+    : m_range(pasted), m_data(new TCellData()), m_containsSoundColumn(containsSoundColumn) {
   m_data->setCells(currentXsheet(), pasted.m_r0, pasted.m_c0, pasted.m_r1, pasted.m_c1);
 }
 
 PasteCellsUndo::~PasteCellsUndo() {}
 
-int PasteCellsUndo::getSize() const { return int(sizeof(*this)) + cellDataSize(m_data.get()); }
+int PasteCellsUndo::getSize() const { return int(sizeof(*this)) + m_data->getMemorySize(); }
 
 void PasteCellsUndo::redo() const {
-  int r0, c0, r1, c1;
-  m_newSelection->getSelectedCells(r0, c0, r1, c1);
+  int r0 = m_range.m_r0, c0 = m_range.m_c0, r1 = m_range.m_r1, c1 = m_range.m_c1;
   if (pasteCellsWithoutUndo(m_data.get(), r0, c0, r1, c1, true, false, true)) {
     TXsheet *xsh = currentXsheet();
     for (int c = c0; c <= c1; ++c) xsh->shiftMarkers(r0, c, r1 - r0 + 1);
@@ -323,8 +269,7 @@ void PasteCellsUndo::redo() const {
 }
 
 void PasteCellsUndo::undo() const {
-  int r0, c0, r1, c1;
-  m_newSelection->getSelectedCells(r0, c0, r1, c1);
+  int r0 = m_range.m_r0, c0 = m_range.m_c0, r1 = m_range.m_r1, c1 = m_range.m_c1;
   cutCellsWithoutUndo(r0, c0, r1, c1, true, false);
   notifyXsheet(m_containsSoundColumn);
 }
@@ -379,10 +324,9 @@ void pasteCells(TCellSelection &selection) {
 void overWritePasteCells(TCellSelection &selection) {
   const TCellData *data = cellsToOverwrite(selection);
   if (!data) return;
-  int r0, c0, r1, c1;
-  selection.getSelectedCells(r0, c0, r1, c1);
-  const TCellSelection::Range old = makeRange(r0, c0, r1, c1);
-  TXsheet *xsh                    = currentXsheet();
+  const TCellSelection::Range old = selection.getSelectedCells();
+  int r0 = old.m_r0, c0 = old.m_c0, r1, c1;
+  TXsheet *xsh = currentXsheet();
   if (!data->canChange(xsh, c0)) return;
   if (hasCircularReference(xsh, data)) {
     showCircularReference();
@@ -392,20 +336,17 @@ void overWritePasteCells(TCellSelection &selection) {
   c1 = c0 + data->getColCount() - 1;
   std::unique_ptr<TCellData> before(new TCellData());
   before->setCells(xsh, r0, c0, r1, c1);
-  bool containsSound;
-  const std::vector<int> wereEmpty =
-      emptyColumnsBefore(xsh, c0, data->getColCount(), containsSound);
 
   if (!pasteCellsWithoutUndo(r0, c0, r1, c1, false, true, true)) return;
-  containsSound = containsSound || anySoundColumn(xsh, c0, c1);
+  // Pasting changes no column's kind: the columns are read once, after.
+  const bool containsSound = anySoundColumn(xsh, c0, c1);
   TCellData *after = new TCellData();
   after->setCells(xsh, r0, c0, r1, c1);
 
-  TUndoManager::manager()->beginBlock();
+  TUndoScopedBlock block;
   addMissingLevelsToCast(data);
   TUndoManager::manager()->add(new OverwritePasteCellsUndo(
-      makeRange(r0, c0, r1, c1), old, wereEmpty, containsSound, after, before.release()));
-  TUndoManager::manager()->endBlock();
+      TCellSelection::Range(r0, c0, r1, c1), old, containsSound, after, before.release()));
 
   setSceneDirty();
   notifyXsheet(containsSound);
@@ -421,8 +362,8 @@ void overwritePasteNumbers(TCellSelection &selection) {
   if (c0 < 0) c0 = 0;
   const TCellData *data = cellsToOverwrite(selection);
   if (!data) return;
-  const TCellSelection::Range old = makeRange(r0, c0, r1, c1);
-  TXsheet *xsh                    = currentXsheet();
+  const TCellSelection::Range old(r0, c0, r1, c1);
+  TXsheet *xsh = currentXsheet();
   if (!data->canChange(xsh, c0)) {
     RkGui::error(QObject::tr(
         "It is not possible to paste the cells: Some column is locked or column type is not "
@@ -443,7 +384,8 @@ void overwritePasteNumbers(TCellSelection &selection) {
   TCellData *after = new TCellData();
   after->setCells(xsh, r0, c0, r1, c1);
   TUndoManager::manager()->add(
-      new OverwritePasteNumbersUndo(makeRange(r0, c0, r1, c1), old, after, before.release()));
+      new OverwritePasteNumbersUndo(TCellSelection::Range(r0, c0, r1, c1), old, after,
+                                    before.release()));
   setSceneDirty();
   notifyXsheet();
 }

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <set>
-#include <vector>
 
 class TCellData;
 class TXshLevel;
@@ -51,8 +50,7 @@ private:
 class PasteCellsUndo final : public TUndo {
 public:
   // The cells are read from the pasted rectangle as it is now.
-  PasteCellsUndo(const TCellSelection::Range &pasted, const TCellSelection::Range &old,
-                 const std::vector<bool> &areOldColumnsEmpty, bool containsSoundColumn);
+  PasteCellsUndo(const TCellSelection::Range &pasted, bool containsSoundColumn);
   ~PasteCellsUndo() override;
 
   int getSize() const override;
@@ -62,8 +60,7 @@ public:
   int getHistoryType() override { return HistoryType::Xsheet; }
 
 private:
-  std::unique_ptr<TCellSelection> m_oldSelection, m_newSelection;
+  TCellSelection::Range m_range;
   std::unique_ptr<TCellData> m_data;
-  std::vector<bool> m_areOldColumnsEmpty;
   bool m_containsSoundColumn;
 };

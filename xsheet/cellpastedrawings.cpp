@@ -1,6 +1,7 @@
 #include "cellpastedrawings.h"
 
 #include "cellpaste.h"
+#include "columncommand.h"
 
 #include "dialogs.h"
 #include "icongenerator.h"
@@ -23,8 +24,6 @@
 #include "tpalettehandle.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
-#include "tstageobjectcmd.h"
-#include "tstageobjectid.h"
 #include "ttileset.h"
 #include "ttool.h"
 #include "txsheethandle.h"
@@ -103,13 +102,6 @@ bool pasteIntoToolSelection(TXsheet *xsh, int r0, int c0) {
   else
     selection->paste();
   return true;
-}
-
-void renameColumnAfterLevel(int col, TXshLevel *level) {
-  if (!level) return;
-  TStageObjectCmd::rename(TStageObjectId::ColumnId(col),
-                          QString::fromStdWString(level->getName()).toStdString(),
-                          app()->getCurrentXsheet());
 }
 
 // Takes back a frame (and a level) made for a cell that then refused it.
@@ -505,7 +497,7 @@ void pasteRasterImageInCell(int row, int col, const RasterImageData *data, bool 
   else
     delete tiles;
   if (undo) TUndoManager::manager()->add(undo);
-  if (wasColumnEmpty) renameColumnAfterLevel(col, cell.m_level.getPointer());
+  if (wasColumnEmpty) ColumnCmd::renameAfterLevel(col, cell.m_level.getPointer());
 }
 
 void pasteDrawingsInCellWithoutUndo(TXsheet *xsh, TXshSimpleLevel *level,

@@ -111,7 +111,6 @@ void pasteDuplicateCells(TCellSelection &selection) {
     RkGui::warning(QObject::tr("Can't place drawings on the camera column."));
     return;
   }
-  const TCellSelection::Range old = selection.getSelectedCells();
   if (!data->canChange(xsh, c0)) return;
 
   std::vector<TXshCell> cellsVector = data->getCells();
@@ -176,25 +175,16 @@ void pasteDuplicateCells(TCellSelection &selection) {
           dynamic_cast<TCellSelection *>(app()->getCurrentSelection()->getSelection()))
     current->selectCells(r0, c0, r1, c1);
 
-  std::vector<bool> wereEmpty;
   bool containsSound = false;
   for (int c = c0; c <= c1; ++c) {
     TXshColumn *column = xsh->getColumn(c);
-    int first = 0, last = -1;
-    if (column) column->getRange(first, last);
-    wereEmpty.push_back(column && (column->isEmpty() || (first == r0 && last == r1)));
     if (column && column->getSoundColumn()) containsSound = true;
   }
 
   std::set<TXshLevel *> levels;
   getLevelSetFromData(&copy, levels);
   if (!levels.empty()) LevelCmd::addMissingLevelsToCast(levels);
-  TCellSelection::Range pasted;
-  pasted.m_r0 = r0;
-  pasted.m_c0 = c0;
-  pasted.m_r1 = r1;
-  pasted.m_c1 = c1;
-  manager->add(new PasteCellsUndo(pasted, old, wereEmpty, containsSound));
+  manager->add(new PasteCellsUndo(TCellSelection::Range(r0, c0, r1, c1), containsSound));
   app()->getCurrentScene()->setDirtyFlag(true);
   app()->getCurrentXsheet()->notifyXsheetChanged();
   manager->endBlock();

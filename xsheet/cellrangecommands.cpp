@@ -27,14 +27,7 @@ namespace {
 TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
 // The rectangle every record of a range command remembers.
-struct CellRect {
-  int m_r0, m_c0, m_r1, m_c1;
-
-  explicit CellRect(const TCellSelection &selection) {
-    selection.getSelectedCells(m_r0, m_c0, m_r1, m_c1);
-  }
-  bool isValid() const { return m_r0 <= m_r1 && m_c0 <= m_c1; }
-};
+using CellRect = TCellSelection::Range;
 
 class ReverseUndo final : public TUndo {
   CellRect m_rect;
@@ -43,7 +36,7 @@ public:
   explicit ReverseUndo(const CellRect &rect) : m_rect(rect) {}
 
   void redo() const override {
-    if (!m_rect.isValid()) return;
+    if (m_rect.isEmpty()) return;
     currentXsheet()->reverseCells(m_rect.m_r0, m_rect.m_c0, m_rect.m_r1, m_rect.m_c1);
     CellRangeCmd::notifyChanged();
   }
@@ -69,7 +62,7 @@ public:
   }
   void undo() const override {
     const CellRect &r = m_rect;
-    if (!r.isValid()) return;
+    if (r.isEmpty()) return;
     TXsheet *xsh = currentXsheet();
     for (int c = r.m_c0; c <= r.m_c1; ++c) xsh->removeCells(r.m_r1 + 1, c, r.m_r1 - r.m_r0, false);
     m_columnState.restore();
@@ -101,7 +94,7 @@ class RandomUndo final : public TUndo {
 
 public:
   explicit RandomUndo(const CellRect &rect) : m_rect(rect) {
-    if (!rect.isValid()) return;
+    if (rect.isEmpty()) return;
     const int n = rect.m_r1 - rect.m_r0 + 1;
     TRandom random(uint32_t(std::time(nullptr)));
     std::vector<std::pair<uint32_t, int>> draws;
@@ -139,7 +132,7 @@ public:
   bool isOk() const { return m_ok; }
 
   void redo() const override {
-    if (!m_rect.isValid()) return;
+    if (m_rect.isEmpty()) return;
     TXsheet *xsh = currentXsheet();
     const int n  = rowCount();
     m_cellsBefore.assign(size_t(n) * size_t(m_rect.m_c1 - m_rect.m_c0 + 1), TXshCell());
@@ -152,7 +145,7 @@ public:
     if (m_ok) CellRangeCmd::notifyChanged();
   }
   void undo() const override {
-    if (!m_rect.isValid() || !m_ok) return;
+    if (m_rect.isEmpty() || !m_ok) return;
     TXsheet *xsh          = currentXsheet();
     const bool implicitOn = Preferences::instance()->isImplicitHoldEnabled();
     for (auto it = m_undoCells.rbegin(); it != m_undoCells.rend(); ++it) {
@@ -228,6 +221,7 @@ ColumnStateSnapshot::ColumnStateSnapshot(int c0, int c1) {
     TXshColumn *column = xsh->getColumn(c);
     if (!column) continue;
     m_loops[c] = column->getLoops();
+    if (column->getSoundColumn()) m_containsSoundColumn = true;
     if (TXshCellColumn *cells = column->getCellColumn()) m_cellMarks[c] = cells->getCellMarks();
   }
 }
@@ -272,22 +266,22 @@ void refreshSelection(int r0, int c0, int r1, int c1) {
 
 void reverseCells(TCellSelection &selection) {
   if (isRangeRefused(selection)) return;
-  doAndAdd(new ReverseUndo(CellRect(selection)));
+  doAndAdd(new ReverseUndo(selection.getSelectedCells()));
 }
 
 void swingCells(TCellSelection &selection) {
   if (isRangeRefused(selection)) return;
-  doAndAdd(new SwingUndo(CellRect(selection)));
+  doAndAdd(new SwingUndo(selection.getSelectedCells()));
 }
 
 void randomCells(TCellSelection &selection) {
   if (isRangeRefused(selection)) return;
-  doAndAdd(new RandomUndo(CellRect(selection)));
+  doAndAdd(new RandomUndo(selection.getSelectedCells()));
 }
 
 void incrementCells(TCellSelection &selection) {
   if (isRangeRefused(selection)) return;
-  auto *undo = new IncrementUndo(CellRect(selection));
+  auto *undo = new IncrementUndo(selection.getSelectedCells());
   undo->redo();
   if (!undo->isOk()) {
     delete undo;
@@ -298,10 +292,12 @@ void incrementCells(TCellSelection &selection) {
   TUndoManager::manager()->add(undo);
 }
 
-void rollupCells(TCellSelection &selection) { doAndAdd(new RollupUndo(CellRect(selection))); }
+void rollupCells(TCellSelection &selection) {
+  doAndAdd(new RollupUndo(selection.getSelectedCells()));
+}
 
 void rolldownCells(TCellSelection &selection) {
-  doAndAdd(new RolldownUndo(CellRect(selection)));
+  doAndAdd(new RolldownUndo(selection.getSelectedCells()));
 }
 
 }  // namespace CellRangeCmd

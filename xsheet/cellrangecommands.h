@@ -33,10 +33,13 @@ void refreshSelection(int r0, int c0, int r1, int c1);
 class ColumnStateSnapshot {
   std::map<int, QList<std::pair<int, int>>> m_loops;
   std::map<int, QMap<int, int>> m_cellMarks;
+  bool m_containsSoundColumn = false;
 
 public:
   ColumnStateSnapshot(int c0, int c1);
 
   void restore() const;
   int getSize() const;
+  // Whether one of the columns was a sound column.
+  bool containsSoundColumn() const { return m_containsSoundColumn; }
 };

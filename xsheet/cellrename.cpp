@@ -42,22 +42,20 @@ QString span(int first, int last) {
 }
 
 class RenameCellsUndo final : public TUndo {
-  std::unique_ptr<TCellSelection> m_selection;
+  TCellSelection::Range m_range;
   std::unique_ptr<TCellData> m_data;
   TXshCell m_cell;
 
 public:
   RenameCellsUndo(const TCellSelection::Range &range, TCellData *data, const TXshCell &cell)
-      : m_selection(new TCellSelection(range)), m_data(data), m_cell(cell) {}
+      : m_range(range), m_data(data), m_cell(cell) {}
 
-  int getSize() const override {
-    return int(sizeof(*this) + sizeof(TCellData) + m_data->getCellCount() * sizeof(TXshCell));
-  }
+  int getSize() const override { return int(sizeof(*this)) + m_data->getMemorySize(); }
 
   void redo() const override {
-    TApp *app                         = TApp::instance();
-    TXsheet *xsh                      = currentXsheet();
-    const TCellSelection::Range range = m_selection->getSelectedCells();
+    TApp *app                          = TApp::instance();
+    TXsheet *xsh                       = currentXsheet();
+    const TCellSelection::Range &range = m_range;
     for (int c = range.m_c0; c <= range.m_c1; ++c)
       for (int r = range.m_r0; r <= range.m_r1; ++r) xsh->setCell(r, c, m_cell);
     app->getCurrentXsheet()->notifyXsheetChanged();
@@ -71,18 +69,16 @@ public:
 
   void undo() const override {
     TXsheet *xsh = currentXsheet();
-    int r0, c0, r1, c1;
-    m_selection->getSelectedCells(r0, c0, r1, c1);
+    int r0 = m_range.m_r0, c0 = m_range.m_c0, r1 = m_range.m_r1, c1 = m_range.m_c1;
     for (int c = c0; c <= c1; ++c) xsh->clearCells(r0, c, r1 - r0 + 1);
     pasteCellsWithoutUndo(m_data.get(), r0, c0, r1, c1, false, false, true);
     TApp::instance()->getCurrentXsheet()->notifyXsheetChanged();
   }
 
   QString getHistoryString() override {
-    const TCellSelection::Range range = m_selection->getSelectedCells();
     return QObject::tr("Rename Cell  at Column %1  Frame %2")
-        .arg(span(range.m_c0, range.m_c1))
-        .arg(span(range.m_r0, range.m_r1));
+        .arg(span(m_range.m_c0, m_range.m_c1))
+        .arg(span(m_range.m_r0, m_range.m_r1));
   }
   int getHistoryType() override { return HistoryType::Xsheet; }
 };

@@ -64,13 +64,13 @@ struct CellOrder {
 namespace CellRenumberCmd {
 
 void dRenumberCells(TCellSelection &selection) {
-  TUndoManager *manager = TUndoManager::manager();
-  manager->beginBlock();
-  manager->add(new RenumberUndo::UndoNotifier());
-  const TCellSelection::Range range = selection.getSelectedCells();
-  for (int c = range.m_c1; c >= range.m_c0; --c) ::dRenumberCells(c, range.m_r0, range.m_r1);
-  manager->add(new RenumberUndo::RedoNotifier());
-  manager->endBlock();
+  {
+    TUndoScopedBlock block;
+    TUndoManager::manager()->add(new RenumberUndo::UndoNotifier());
+    const TCellSelection::Range range = selection.getSelectedCells();
+    for (int c = range.m_c1; c >= range.m_c0; --c) ::dRenumberCells(c, range.m_r0, range.m_r1);
+    TUndoManager::manager()->add(new RenumberUndo::RedoNotifier());
+  }
   notifyRenumbered();
 }
 

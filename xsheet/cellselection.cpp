@@ -19,6 +19,7 @@
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshcell.h"
+#include "txshcellcolumn.h"
 #include "txshcolumn.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
@@ -33,21 +34,32 @@ namespace {
 TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
 // Whether the rectangle shows one raster level everywhere, which may then be
-// resized as a canvas.
+// resized as a canvas. Runs on every selection change: the level's kind is
+// tested first, and stored cells are compared without a copy.
 bool containsOnlyOneRasterLevel(int r0, int c0, int r1, int c1) {
   TXsheet *xsh = currentXsheet();
   if (!xsh) return false;
   TXshLevel *level = xsh->getCell(r0, c0).m_level.getPointer();
   if (!level) return false;
-  for (int c = c0; c <= c1; ++c)
-    for (int r = r0; r <= r1; ++r)
-      if (xsh->getCell(r, c).m_level.getPointer() != level) return false;
   const int type = level->getType();
+  if (type != KVX_XSHLEVEL && type != OVL_XSHLEVEL && type != KVH_XSHLEVEL) return false;
   if (type == OVL_XSHLEVEL) {
     static const std::set<std::string> movieTypes = {"psd", "gif", "mp4", "webm", "mov"};
     if (movieTypes.count(level->getPath().getUndottedType())) return false;
   }
-  return type == KVX_XSHLEVEL || type == OVL_XSHLEVEL || type == KVH_XSHLEVEL;
+  for (int c = c0; c <= c1; ++c) {
+    TXshColumn *anyColumn        = xsh->getColumn(c);
+    const TXshCellColumn *column = anyColumn ? anyColumn->getCellColumn() : nullptr;
+    if (!column) return false;
+    for (int r = r0; r <= r1; ++r) {
+      const TXshCell &stored = column->getStoredCell(r);
+      // An empty row may show a hold or a loop.
+      const TXshLevel *shown =
+          stored.isEmpty() ? column->getCell(r).m_level.getPointer() : stored.m_level.getPointer();
+      if (shown != level) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include <string>
 
-class ReframePopup;
-class TimeStretchPopup;
 class TXshCell;
 
 // A rectangle of exposure-sheet cells: rows (frames) by columns. While it is
@@ -23,6 +21,8 @@ public:
     int m_c0, m_r0, m_c1, m_r1;
 
     Range() : m_c0(0), m_r0(0), m_c1(-1), m_r1(-1) {}
+    // Corners as given, in the order of selectCells.
+    Range(int r0, int c0, int r1, int c1) : m_c0(c0), m_r0(r0), m_c1(c1), m_r1(r1) {}
     bool isEmpty() const { return m_c1 < m_c0 || m_r1 < m_r0; }
     int getRowCount() const { return m_r1 - m_r0 + 1; }
     int getColCount() const { return m_c1 - m_c0 + 1; }
@@ -142,7 +142,5 @@ public:
   void removeFrameLoopRange(int col, int r0, int r1);
 
 private:
-  TimeStretchPopup *m_timeStretchPopup = nullptr;
-  ReframePopup *m_reframePopup         = nullptr;
   Range m_range;
 };

@@ -5,13 +5,16 @@
 #include "tapp.h"
 #include "tscenehandle.h"
 #include "tstageobject.h"
+#include "tstageobjectcmd.h"
 #include "tstageobjecttree.h"
 #include "tundo.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshcolumn.h"
+#include "txshlevel.h"
 
 #include <QObject>
+#include <QString>
 
 
 namespace {
@@ -107,6 +110,12 @@ void deleteColumn(int index, bool onlyColumns) {
 void insertEmptyColumn(int index) {
   if (!xsheetHandle()->getXsheet() || index < 0) return;
   run(new InsertEmptyColumnUndo(index));
+}
+
+void renameAfterLevel(int index, const TXshLevel *level) {
+  if (!level) return;
+  TStageObjectCmd::rename(TStageObjectId::ColumnId(index),
+                          QString::fromStdWString(level->getName()).toStdString(), xsheetHandle());
 }
 
 // No expression refers to a column yet, so nothing can lose its reference.

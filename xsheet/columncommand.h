@@ -11,6 +11,7 @@
 
 class TFx;
 class TStageObjectParams;
+class TXshLevel;
 
 namespace ColumnCmd {
 // A column of the current xsheet with its stage object's state, kept so that
@@ -39,6 +40,8 @@ private:
 void deleteColumn(int index, bool onlyColumns);
 // An empty column at the index, the later ones moving right, with undo.
 void insertEmptyColumn(int index);
+// Names the column after the level, with undo; nothing for no level.
+void renameAfterLevel(int index, const TXshLevel *level);
 // Whether deleting the columns and effects may go on although expressions
 // refer to them.
 bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx *> &fxs,

@@ -108,6 +108,7 @@ private slots:
     f.app()->getCurrentColumn()->setColumnIndex(0);
     f.app()->getCurrentFrame()->setFrame(7);
     f.select(m_selection, 0, 0, 3, 0);
+    const QString before = f.dump();
 
     f.run("MI_ConvertToKravoRaster");
     TXshSimpleLevel *sl = f.xsh()->getCell(0, 1).getSimpleLevel();
@@ -131,6 +132,8 @@ private slots:
     const QString after = XsheetText::dump(f.xsh());
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(f.xsh()->getColumnCount(), 1);
+    // The new level leaves the cast with its column.
+    QCOMPARE(f.dump(), before);
     QVERIFY(TUndoManager::manager()->redo());
     QCOMPARE(XsheetText::dump(f.xsh()), after);
     QCOMPARE(numbers(1, 5), QList<int>({1, 1, 2, 3, 0}));
