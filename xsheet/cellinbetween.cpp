@@ -58,8 +58,11 @@ public:
 
   void undo() const override {
     for (size_t i = 1; i + 1 < m_fids.size(); ++i) {
-      if (!m_images[i]) continue;
-      m_level->setFrame(m_fids[i], m_images[i]);
+      // A frame the level lacked was made by the tween: it goes again.
+      if (m_images[i])
+        m_level->setFrame(m_fids[i], m_images[i]);
+      else if (m_level->isFid(m_fids[i]))
+        m_level->eraseFrame(m_fids[i]);
       IconGenerator::instance()->invalidate(m_level.getPointer(), m_fids[i]);
     }
     *m_level->getHookSet() = m_oldHooks;

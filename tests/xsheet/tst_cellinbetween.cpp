@@ -130,6 +130,21 @@ private slots:
     QVERIFY(near(hook->getAPos(TFrameId(2)), TPointD(5, 5)));
   }
 
+  // Cells may show drawings the level does not have yet: the tween makes
+  // them, and undo takes them out again.
+  void undoRemovesTheDrawingsItMade() {
+    addDrawings(level('C'), {{1, 0}, {4, 30}});
+    f.setColumns({"C1 C2 C3 C4"});
+    f.select(m_selection, 0, 0, 3, 0);
+    f.run("MI_InbetweenLinear");
+    QVERIFY(level('C')->isFid(TFrameId(2)) && level('C')->isFid(TFrameId(3)));
+    QVERIFY(qAbs(heightOf(level('C'), 3) - 20) < 1e-9);
+    QVERIFY(TUndoManager::manager()->undo());
+    QVERIFY(!level('C')->isFid(TFrameId(2)) && !level('C')->isFid(TFrameId(3)));
+    QVERIFY(TUndoManager::manager()->redo());
+    QVERIFY(qAbs(heightOf(level('C'), 2) - 10) < 1e-9);
+  }
+
   void skipsColumnsThatDoNotQualify() {
     f.setColumns({"A1 A2 A3 A4", "A1 A2 A3 A4"});
     f.xsh()->getColumn(0)->lock(true);
