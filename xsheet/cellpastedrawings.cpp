@@ -382,6 +382,17 @@ bool pasteRasterImageInCellWithoutUndo(int row, int col, const RasterImageData *
   const TFrameId templateFid = scene->getProperties()->formatTemplateFIdForInput();
   TFrameId fid(1);
   TImageP image;
+  // The drawing made for an empty cell, taken back when the paste fails
+  // after it, so that nothing is left without a record.
+  TXshSimpleLevel *createdIn = nullptr;
+  auto takeBackCreated = [&]() {
+    if (!createdIn) return;
+    xsh->clearCells(row, col, 1);
+    dropCreated(createdIn, fid, isLevelCreated);
+    isLevelCreated = false;
+    TTool::m_cellsData.pop_back();
+    notifyXsheet();
+  };
   const TXshCell cell = xsh->getCell(row, col);
   if (!cell.isEmpty()) {
     fid   = cell.getFrameId();
@@ -434,7 +445,7 @@ bool pasteRasterImageInCellWithoutUndo(int row, int col, const RasterImageData *
     ops.r1   = row;
     ops.type = TTool::CellOps::BlankToNew;
     TTool::m_cellsData.push_back(ops);
-    if (!sl->getFrame(fid, true)) return true;
+    createdIn = sl;
   }
 
   const TXshCell target = xsh->getCell(row, col);
@@ -445,10 +456,17 @@ bool pasteRasterImageInCellWithoutUndo(int row, int col, const RasterImageData *
   }
   fid   = target.getFrameId();
   image = target.getImage(true);
-  if (!image) return false;
+  if (!image) {
+    takeBackCreated();
+    return false;
+  }
   if (!image->getPalette() && sl->getPalette()) image->setPalette(sl->getPalette());
   TTileSet *saved = ToolUtils::pasteRasterData(image, data, scene->getCurrentCamera()->getDpi());
-  if (!saved) return false;
+  if (!saved) {
+    takeBackCreated();
+    showCannotPasteImage();
+    return false;
+  }
   *tiles = saved;
   ToolUtils::updateSaveBox(sl, fid);
   IconGenerator::instance()->invalidate(sl, fid);

@@ -220,6 +220,27 @@ private slots:
     QCOMPARE(f.historyCount(), 0);
   }
 
+  // Below a colour-mapped drawing a full-colour selection has no place: no
+  // frame is left made for it and nothing is recorded.
+  void fullColorSelectionBelowAColorMappedDrawingLeavesNothing() {
+    TXshSimpleLevel *sl = new TXshSimpleLevel(L"K");
+    sl->setType(KVX_XSHLEVEL);
+    sl->setPalette(new TPalette);
+    TRasterCM32P raster(100, 100);
+    raster->fill(TPixelCM32());
+    sl->setFrame(TFrameId(1), TKravoImageP(raster, TRect()));
+    cast()->insertLevel(sl);
+    f.xsh()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
+    putOnClipboard(greySquare(20));
+    f.select(m_selection, 1, 0, 1, 0);
+    const QString before = f.dump();
+
+    f.run("MI_PasteCellContent");
+    QCOMPARE(f.dump(), before);
+    QCOMPARE(sl->getFrameCount(), 1);
+    QCOMPARE(f.historyCount(), 0);
+  }
+
   void pictureGoesToANewLevelBesideTheDrawings() {
     f.setColumns({"A1", "B1"});
     QImage picture(4000, 1000, QImage::Format_ARGB32);
