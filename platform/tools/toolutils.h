@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+class KravoScene;
 class RasterImageData;
 class TTileSet;
 class TTileSetCM32;
@@ -100,6 +101,10 @@ public:
 protected:
   TTileSetFullColor *m_tiles = nullptr;
 };
+
+// The scene the level belongs to, else the current scene; null without
+// either.
+KravoScene *sceneOf(const TXshSimpleLevel *level);
 
 // After a drawing changed: a raster drawing's save box takes in its new
 // content (with "minimizeSaveboxAfterEditing", becomes just its content).
