@@ -112,40 +112,34 @@ void TToolUndo::notifyImageChanged() const {
   if (TApplication *app = TTool::getApplication()) app->getCurrentLevel()->notifyLevelChange();
 }
 
+TTileSetUndo::TTileSetUndo() {}
+
+TTileSetUndo::TTileSetUndo(TTileSet *tiles, TXshSimpleLevel *level, const TFrameId &frameId,
+                           bool createdFrame, bool createdLevel, TPalette *oldPalette)
+    : TToolUndo(level, frameId, createdFrame, createdLevel, oldPalette), m_tiles(tiles) {}
+
+TTileSetUndo::~TTileSetUndo() {}
+
+void TTileSetUndo::undo() const {
+  restoreTiles(m_level, m_frameId, m_tiles.get());
+  removeLevelAndFrameIfNeeded();
+  notifyImageChanged();
+}
+
+int TTileSetUndo::getSize() const {
+  return int(sizeof(*this)) + (m_tiles ? m_tiles->getMemorySize() : 0);
+}
+
 TRasterUndo::TRasterUndo() {}
 
 TRasterUndo::TRasterUndo(TTileSetCM32 *tiles, TXshSimpleLevel *level, const TFrameId &frameId,
                          bool createdFrame, bool createdLevel, TPalette *oldPalette)
-    : TToolUndo(level, frameId, createdFrame, createdLevel, oldPalette), m_tiles(tiles) {}
-
-TRasterUndo::~TRasterUndo() { delete m_tiles; }
-
-void TRasterUndo::undo() const {
-  restoreTiles(m_level, m_frameId, m_tiles);
-  removeLevelAndFrameIfNeeded();
-  notifyImageChanged();
-}
-
-int TRasterUndo::getSize() const {
-  return int(sizeof(*this)) + (m_tiles ? m_tiles->getMemorySize() : 0);
-}
+    : TTileSetUndo(tiles, level, frameId, createdFrame, createdLevel, oldPalette) {}
 
 TFullColorRasterUndo::TFullColorRasterUndo(TTileSetFullColor *tiles, TXshSimpleLevel *level,
                                            const TFrameId &frameId, bool createdFrame,
                                            bool createdLevel, TPalette *oldPalette)
-    : TToolUndo(level, frameId, createdFrame, createdLevel, oldPalette), m_tiles(tiles) {}
-
-TFullColorRasterUndo::~TFullColorRasterUndo() { delete m_tiles; }
-
-void TFullColorRasterUndo::undo() const {
-  restoreTiles(m_level, m_frameId, m_tiles);
-  removeLevelAndFrameIfNeeded();
-  notifyImageChanged();
-}
-
-int TFullColorRasterUndo::getSize() const {
-  return int(sizeof(*this)) + (m_tiles ? m_tiles->getMemorySize() : 0);
-}
+    : TTileSetUndo(tiles, level, frameId, createdFrame, createdLevel, oldPalette) {}
 
 KravoScene *sceneOf(const TXshSimpleLevel *level) {
   if (level && level->getScene()) return level->getScene();
