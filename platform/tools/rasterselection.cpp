@@ -9,7 +9,6 @@
 #include "tcamera.h"
 #include "toolutils.h"
 #include "tpalettehandle.h"
-#include "tscenehandle.h"
 #include "ttileset.h"
 
 #include <QClipboard>
@@ -43,12 +42,6 @@ public:
   int getSize() const override { return BASE::getSize() + m_data->getMemorySize(); }
   QString getToolName() override { return QString("Paste Selection"); }
 };
-
-KravoScene *sceneOf(TXshSimpleLevel *level) {
-  if (level->getScene()) return level->getScene();
-  TApplication *app = TTool::getApplication();
-  return app ? app->getCurrentScene()->getScene() : nullptr;
-}
 
 }  // namespace
 
@@ -84,7 +77,7 @@ void RasterSelection::pasteSelection() {
   if (!data) return;
 
   TPointD dpi(Stage::inch, Stage::inch);
-  if (KravoScene *scene = sceneOf(m_level.getPointer()))
+  if (KravoScene *scene = ToolUtils::sceneOf(m_level.getPointer()))
     if (scene->getCurrentCamera()->getDpi().x > 0) dpi = scene->getCurrentCamera()->getDpi();
   // The palette as it is before the paste merges styles into it.
   TPaletteP before(m_level->getPalette() ? m_level->getPalette()->clone() : nullptr);

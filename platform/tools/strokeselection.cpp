@@ -1,11 +1,8 @@
 #include "strokeselection.h"
 
-#include "kravoscene.h"
 #include "rasterimagedata.h"
 #include "strokesdata.h"
-#include "tapplication.h"
 #include "toolutils.h"
-#include "tscenehandle.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -80,10 +77,7 @@ void StrokeSelection::paste() {
   const StrokesData *strokes = dynamic_cast<const StrokesData *>(mime);
   if (!strokes)
     if (auto raster = dynamic_cast<const RasterImageData *>(mime)) {
-      KravoScene *scene = m_level->getScene();
-      if (!scene && TTool::getApplication())
-        scene = TTool::getApplication()->getCurrentScene()->getScene();
-      traced.reset(raster->toStrokesData(scene));
+      traced.reset(raster->toStrokesData(ToolUtils::sceneOf(m_level.getPointer())));
       strokes = traced.get();
     }
   if (!strokes || !strokes->getVectorImage() || !strokes->getVectorImage()->getStrokeCount())

@@ -23,12 +23,6 @@ namespace ToolUtils {
 
 namespace {
 
-KravoScene *sceneOf(const TXshSimpleLevelP &level) {
-  if (level && level->getScene()) return level->getScene();
-  TApplication *app = TTool::getApplication();
-  return app ? app->getCurrentScene()->getScene() : nullptr;
-}
-
 // Puts saved pieces back into the frame's raster.
 void restoreTiles(const TXshSimpleLevelP &level, const TFrameId &fid, const TTileSet *tiles) {
   if (!level || !tiles) return;
@@ -74,7 +68,7 @@ TToolUndo::~TToolUndo() {}
 void TToolUndo::insertLevelAndFrameIfNeeded() const {
   if (!m_level) return;
   if (m_createdLevel)
-    if (KravoScene *scene = sceneOf(m_level))
+    if (KravoScene *scene = sceneOf(m_level.getPointer()))
       if (!scene->getLevelSet()->hasLevel(m_level.getPointer()))
         scene->getLevelSet()->insertLevel(m_level.getPointer());
   if (m_createdFrame) {
@@ -104,7 +98,7 @@ void TToolUndo::removeLevelAndFrameIfNeeded() const {
     IconGenerator::instance()->remove(m_level.getPointer(), m_frameId);
   }
   if (m_createdLevel)
-    if (KravoScene *scene = sceneOf(m_level))
+    if (KravoScene *scene = sceneOf(m_level.getPointer()))
       scene->getLevelSet()->removeLevel(m_level.getPointer(), true);
   const bool restorePalette = m_oldPalette && m_level->getPalette();
   if (restorePalette) m_level->getPalette()->assign(m_oldPalette.getPointer());
@@ -118,39 +112,39 @@ void TToolUndo::notifyImageChanged() const {
   if (TApplication *app = TTool::getApplication()) app->getCurrentLevel()->notifyLevelChange();
 }
 
+TTileSetUndo::TTileSetUndo() {}
+
+TTileSetUndo::TTileSetUndo(TTileSet *tiles, TXshSimpleLevel *level, const TFrameId &frameId,
+                           bool createdFrame, bool createdLevel, TPalette *oldPalette)
+    : TToolUndo(level, frameId, createdFrame, createdLevel, oldPalette), m_tiles(tiles) {}
+
+TTileSetUndo::~TTileSetUndo() {}
+
+void TTileSetUndo::undo() const {
+  restoreTiles(m_level, m_frameId, m_tiles.get());
+  removeLevelAndFrameIfNeeded();
+  notifyImageChanged();
+}
+
+int TTileSetUndo::getSize() const {
+  return int(sizeof(*this)) + (m_tiles ? m_tiles->getMemorySize() : 0);
+}
+
 TRasterUndo::TRasterUndo() {}
 
 TRasterUndo::TRasterUndo(TTileSetCM32 *tiles, TXshSimpleLevel *level, const TFrameId &frameId,
                          bool createdFrame, bool createdLevel, TPalette *oldPalette)
-    : TToolUndo(level, frameId, createdFrame, createdLevel, oldPalette), m_tiles(tiles) {}
-
-TRasterUndo::~TRasterUndo() { delete m_tiles; }
-
-void TRasterUndo::undo() const {
-  restoreTiles(m_level, m_frameId, m_tiles);
-  removeLevelAndFrameIfNeeded();
-  notifyImageChanged();
-}
-
-int TRasterUndo::getSize() const {
-  return int(sizeof(*this)) + (m_tiles ? m_tiles->getMemorySize() : 0);
-}
+    : TTileSetUndo(tiles, level, frameId, createdFrame, createdLevel, oldPalette) {}
 
 TFullColorRasterUndo::TFullColorRasterUndo(TTileSetFullColor *tiles, TXshSimpleLevel *level,
                                            const TFrameId &frameId, bool createdFrame,
                                            bool createdLevel, TPalette *oldPalette)
-    : TToolUndo(level, frameId, createdFrame, createdLevel, oldPalette), m_tiles(tiles) {}
+    : TTileSetUndo(tiles, level, frameId, createdFrame, createdLevel, oldPalette) {}
 
-TFullColorRasterUndo::~TFullColorRasterUndo() { delete m_tiles; }
-
-void TFullColorRasterUndo::undo() const {
-  restoreTiles(m_level, m_frameId, m_tiles);
-  removeLevelAndFrameIfNeeded();
-  notifyImageChanged();
-}
-
-int TFullColorRasterUndo::getSize() const {
-  return int(sizeof(*this)) + (m_tiles ? m_tiles->getMemorySize() : 0);
+KravoScene *sceneOf(const TXshSimpleLevel *level) {
+  if (level && level->getScene()) return level->getScene();
+  TApplication *app = TTool::getApplication();
+  return app ? app->getCurrentScene()->getScene() : nullptr;
 }
 
 void updateSaveBox(const TXshSimpleLevelP &level, const TFrameId &fid) {

@@ -12,8 +12,10 @@
 #include "txshsimplelevel.h"
 
 #include <map>
+#include <memory>
 #include <set>
 
+class KravoScene;
 class RasterImageData;
 class TTileSet;
 class TTileSetCM32;
@@ -67,15 +69,11 @@ private:
   mutable TImageP m_removedImage;
 };
 
-// Base of the records of the tools that paint on colour-mapped levels: undo
-// puts the saved pieces back into the drawing, then undoes the creation.
-class TRasterUndo : public TToolUndo {
+// What the raster records share: undo puts the saved pieces back into the
+// drawing, then undoes the creation.
+class TTileSetUndo : public TToolUndo {
 public:
-  TRasterUndo();
-  // Takes ownership of tiles (null: nothing to put back).
-  TRasterUndo(TTileSetCM32 *tiles, TXshSimpleLevel *level, const TFrameId &frameId,
-              bool createdFrame, bool createdLevel, TPalette *oldPalette);
-  ~TRasterUndo() override;
+  ~TTileSetUndo() override;
 
   QString getToolName() override { return QString("Raster Tool"); }
   void undo() const override;
@@ -83,23 +81,33 @@ public:
   int getSize() const override;
 
 protected:
-  TTileSetCM32 *m_tiles = nullptr;
+  TTileSetUndo();
+  // Takes ownership of tiles (null: nothing to put back).
+  TTileSetUndo(TTileSet *tiles, TXshSimpleLevel *level, const TFrameId &frameId,
+               bool createdFrame, bool createdLevel, TPalette *oldPalette);
+
+private:
+  std::unique_ptr<TTileSet> m_tiles;
+};
+
+// Base of the records of the tools that paint on colour-mapped levels.
+class TRasterUndo : public TTileSetUndo {
+public:
+  TRasterUndo();
+  TRasterUndo(TTileSetCM32 *tiles, TXshSimpleLevel *level, const TFrameId &frameId,
+              bool createdFrame, bool createdLevel, TPalette *oldPalette);
 };
 
 // The same for full-colour levels.
-class TFullColorRasterUndo : public TToolUndo {
+class TFullColorRasterUndo : public TTileSetUndo {
 public:
   TFullColorRasterUndo(TTileSetFullColor *tiles, TXshSimpleLevel *level, const TFrameId &frameId,
                        bool createdFrame, bool createdLevel, TPalette *oldPalette);
-  ~TFullColorRasterUndo() override;
-
-  QString getToolName() override { return QString("Raster Tool"); }
-  void undo() const override;
-  int getSize() const override;
-
-protected:
-  TTileSetFullColor *m_tiles = nullptr;
 };
+
+// The scene the level belongs to, else the current scene; null without
+// either.
+KravoScene *sceneOf(const TXshSimpleLevel *level);
 
 // After a drawing changed: a raster drawing's save box takes in its new
 // content (with "minimizeSaveboxAfterEditing", becomes just its content).
