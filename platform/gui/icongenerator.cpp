@@ -83,7 +83,7 @@ TDimension IconGenerator::getIconSize() const {
 
 QString IconGenerator::levelKey(TXshLevel *level, const TFrameId &fid, bool filmStrip) const {
   return QString("L%1:%2:%3")
-      .arg(quintptr(level))
+      .arg(level->getUniqueId())
       .arg(QString::fromStdString(fid.expand()))
       .arg(filmStrip ? 1 : 0);
 }

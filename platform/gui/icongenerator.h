@@ -18,8 +18,9 @@ class TXshLevel;
 // Asking for an icon that is not ready answers a null pixmap (or the icon
 // from before an invalidate) and starts making it on a worker thread;
 // iconGenerated() follows on the GUI thread once it is kept, and asking again
-// answers it. Level icons are keyed by the level object: remove them when a
-// level leaves the scene.
+// answers it. Level icons are keyed by the level's unique id, so a later level
+// never shows an earlier one's; remove them when a level leaves the scene to
+// free their memory.
 class IconGenerator final : public QObject {
   Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "tsmartpointer.h"
 #include "txshleveltypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class TXshSoundTextLevel;
 
 class TXshLevel : public TSmartObject {
   int m_type = UNKNOWN_XSHLEVEL;
+  std::uint64_t m_uniqueId;
   std::wstring m_name;
   KravoScene *m_scene = nullptr;
   std::unique_ptr<HookSet> m_hookSet;
@@ -33,6 +35,9 @@ public:
   ~TXshLevel() override;
 
   int getType() const { return m_type; }
+  // Never given to another level in this run, unlike the object's address,
+  // which a later level may reuse: caches keyed by level use it.
+  std::uint64_t getUniqueId() const { return m_uniqueId; }
   void setType(int type) { m_type = type; }
   std::wstring getName() const { return m_name; }
   virtual void setName(const std::wstring &name) { m_name = name; }

@@ -65,6 +65,21 @@ private slots:
     generator()->remove(sl.getPointer(), TFrameId(1));
   }
 
+  // A level made after another was freed often takes its memory: it must
+  // still get icons of its own drawings.
+  void aLaterLevelNeverShowsAnEarlierOnesIcon() {
+    {
+      TXshSimpleLevelP gone = rasterLevel(TPixel32::Red);
+      generator()->getIcon(gone.getPointer(), TFrameId(1));
+      QTRY_VERIFY(!generator()->getIcon(gone.getPointer(), TFrameId(1)).isNull());
+    }
+    TXshSimpleLevelP sl = rasterLevel(TPixel32::Green);
+    generator()->getIcon(sl.getPointer(), TFrameId(1));
+    QTRY_VERIFY(!generator()->getIcon(sl.getPointer(), TFrameId(1)).isNull());
+    QCOMPARE(centreOf(generator()->getIcon(sl.getPointer(), TFrameId(1))), QColor(Qt::green));
+    generator()->remove(sl.getPointer(), TFrameId(1));
+  }
+
   // Level-strip icons take the preference's size; frames without an image
   // and levels without drawings give none.
   void filmStripSizeAndRefusals() {
