@@ -56,6 +56,18 @@ TXshSimpleLevel *fullColorLevel(const std::wstring &name, const TFilePath &path,
   return sl;
 }
 
+// A colour-mapped level K whose frame 1 draws into raster.
+TXshSimpleLevel *colorMappedLevel(const TRasterCM32P &raster) {
+  TXshSimpleLevel *sl = new TXshSimpleLevel(L"K");
+  sl->setType(KVX_XSHLEVEL);
+  sl->setPalette(new TPalette);
+  raster->fill(TPixelCM32());
+  TKravoImageP image(raster, TRect());
+  image->setPalette(sl->getPalette());
+  sl->setFrame(TFrameId(1), image);
+  return sl;
+}
+
 int strokeCount(const TImageP &image) {
   const TVectorImageP vi = image;
   return vi ? vi->getStrokeCount() : -1;
@@ -159,15 +171,9 @@ private slots:
   // Strokes onto a colour-mapped drawing are drawn into it as ink; undo
   // gives back every pixel.
   void strokesOntoAColorMappedDrawingBecomeInk() {
-    TXshSimpleLevel *sl = new TXshSimpleLevel(L"K");
-    sl->setType(KVX_XSHLEVEL);
-    sl->setPalette(new TPalette);
     TRasterCM32P raster(100, 100);
-    raster->fill(TPixelCM32());
-    TKravoImageP image(raster, TRect());
-    image->setDpi(120, 120);
-    image->setPalette(sl->getPalette());
-    sl->setFrame(TFrameId(1), image);
+    TXshSimpleLevel *sl = colorMappedLevel(raster);
+    TKravoImageP(sl->getFrame(TFrameId(1), false))->setDpi(120, 120);
     f.xsh()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
     putOnClipboard(strokes(5));
     f.select(m_selection, 0, 0, 0, 0);
@@ -223,12 +229,7 @@ private slots:
   // Below a colour-mapped drawing a full-colour selection has no place: no
   // frame is left made for it and nothing is recorded.
   void fullColorSelectionBelowAColorMappedDrawingLeavesNothing() {
-    TXshSimpleLevel *sl = new TXshSimpleLevel(L"K");
-    sl->setType(KVX_XSHLEVEL);
-    sl->setPalette(new TPalette);
-    TRasterCM32P raster(100, 100);
-    raster->fill(TPixelCM32());
-    sl->setFrame(TFrameId(1), TKravoImageP(raster, TRect()));
+    TXshSimpleLevel *sl = colorMappedLevel(TRasterCM32P(100, 100));
     cast()->insertLevel(sl);
     f.xsh()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
     putOnClipboard(greySquare(20));
@@ -323,12 +324,7 @@ private slots:
   // its selection: the tool records the paste, the cells record nothing.
   void theSelectionToolTakesThePaste() {
     DrawingTools::initialize();
-    TXshSimpleLevel *sl = new TXshSimpleLevel(L"K");
-    sl->setType(KVX_XSHLEVEL);
-    sl->setPalette(new TPalette);
-    TRasterCM32P raster(100, 100);
-    raster->fill(TPixelCM32());
-    sl->setFrame(TFrameId(1), TKravoImageP(raster, TRect()));
+    TXshSimpleLevel *sl = colorMappedLevel(TRasterCM32P(100, 100));
     f.xsh()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
     f.app()->getCurrentColumn()->setColumnIndex(0);
     f.app()->getCurrentFrame()->setFrame(0);
