@@ -172,6 +172,8 @@ BENCHMARK(BM_ValidMillionCellScene)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The warnings of refused files, once per iteration, would hide the figures.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
     load(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     rusage usage;
