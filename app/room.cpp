@@ -5,6 +5,7 @@
 #include "tsystem.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -18,6 +19,10 @@ const char *const kBuiltInRoomNames[] = {
     QT_TRANSLATE_NOOP("TMainWindow", "Timing"), QT_TRANSLATE_NOOP("TMainWindow", "FX"),
     QT_TRANSLATE_NOOP("TMainWindow", "Browser"), QT_TRANSLATE_NOOP("TMainWindow", "History"),
     QT_TRANSLATE_NOOP("TMainWindow", "New Room")};
+
+// No room holds this many panes; a file that claims more is damaged, and
+// docking them would take minutes.
+const int kMaxPanes = 100;
 
 QString paneGroup(int index) { return QStringLiteral("pane_") + QString::number(index); }
 
@@ -109,6 +114,11 @@ bool Room::load(const TFilePath &fp) {
   // Only the number of pane groups counts: the panes are read as pane_0 to
   // pane_(n-1), whatever the groups are called.
   const int paneCount = settings.childGroups().size();
+  if (paneCount > kMaxPanes) {
+    qWarning() << "Room file" << fp.getQString() << "has" << paneCount
+               << "panes, more than a room can hold; it is not read";
+    return false;
+  }
   RoomPanels *panels  = RoomPanels::instance();
   QList<QRect> rects;
   for (int i = 0; i < paneCount; ++i) {

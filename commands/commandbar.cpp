@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 const char kIdFormat[] = "yyyyMMddhhmmss";
@@ -111,6 +114,10 @@ void CommandBar::load(QSettings &settings) {
 }
 
 bool CommandBar::readBarFile(CommandBar *toolbar, const TFilePath &path) {
+  // More entries than there are commands: the file is damaged, and a toolbar
+  // of that many buttons would take minutes to lay out.
+  const int maxEntries = 2000;
+
   QFile file(path.getQString());
   if (!file.open(QFile::ReadOnly | QFile::Text)) {
     qDebug() << "Cannot read file" << file.errorString();
@@ -119,19 +126,26 @@ bool CommandBar::readBarFile(CommandBar *toolbar, const TFilePath &path) {
 
   CommandManager *manager = CommandManager::instance();
   QXmlStreamReader reader(&file);
+  std::vector<QAction *> entries;  // null for a separator
   if (!reader.readNextStartElement())
     reader.raiseError(tr("Cannot Read XML File"));
   else if (reader.name() != QLatin1String("commandbar"))
     reader.raiseError(tr("Incorrect file"));
   else {
+    int read = 0;
     while (reader.readNextStartElement()) {
+      if (++read > maxEntries) {
+        qWarning() << "Command bar file" << path.getQString() << "holds more than" << maxEntries
+                   << "entries; it is not read";
+        return false;
+      }
       if (reader.name() == QLatin1String("command")) {
         const QString id = reader.readElementText();
         if (reader.hasError()) break;
         if (QAction *action = manager->getAction(id.toStdString().c_str(), false))
-          toolbar->addAction(action);
+          entries.push_back(action);
       } else if (reader.name() == QLatin1String("separator")) {
-        toolbar->addSeparator();
+        entries.push_back(nullptr);
         reader.skipCurrentElement();
       } else
         reader.skipCurrentElement();
@@ -139,7 +153,18 @@ bool CommandBar::readBarFile(CommandBar *toolbar, const TFilePath &path) {
     // Malformed XML after the root counts as well.
     while (!reader.atEnd() && !reader.hasError()) reader.readNext();
   }
-  return !reader.hasError();
+  if (reader.hasError()) return false;
+  // A command listed twice shows once, at its later place.
+  std::unordered_map<QAction *, size_t> lastPlace;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i]) lastPlace[entries[i]] = i;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i])
+      toolbar->addSeparator();
+    else if (lastPlace[entries[i]] == i)
+      toolbar->addAction(entries[i]);
+  }
+  return true;
 }
 
 void CommandBar::fillToolbar(CommandBar *toolbar, bool isQuickToolbar, QString barId) {

@@ -34,8 +34,9 @@ public:
   // The bar's own file in the user's "commandbars" folder; empty for an id
   // that is not valid, so no other file is ever read or deleted for it.
   static TFilePath getBarFilePath(const QString &barId);
-  // Reads a command bar file into the bar; false (bar left as read so far)
-  // when the file cannot be opened or is not a valid command bar file.
+  // Reads a command bar file into the bar; false, with nothing added, when
+  // the file cannot be opened, is not a valid command bar file, or holds more
+  // entries than any bar (a warning says so).
   static bool readBarFile(CommandBar *toolbar, const TFilePath &path);
 
 signals:

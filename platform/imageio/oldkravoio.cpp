@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -106,6 +107,8 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
   const int lx = qFromBigEndian<quint16>(h + 6), ly = qFromBigEndian<quint16>(h + 8);
   if (lx < 1 || ly < 1 || qint64(lx) * ly > kMaxPixels)
     fail(name, "The level's size is out of range.");
+  if (qint64(lx) * ly > std::max(kFreePixels, kPixelsPerByte * device.size()))
+    fail(name, "The level's size is too large for its file.");
   level.size = TDimension(lx, ly);
   level.dpi  = qFromBigEndian<quint16>(h + 10);
 
@@ -128,6 +131,10 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
     frame.offset  = pos + kRecordSize;
     frame.length  = qFromBigEndian<quint32>(r + 11);
     if (frame.length > device.size() - frame.offset) fail(name, "The file is truncated.");
+    // Each run of the pixel data covers at most 256 pixels.
+    const qint64 boxPixels = box.isEmpty() ? 0 : qint64(box.getLx()) * box.getLy();
+    if (boxPixels > frame.length / (level.unpainted ? 3 : 5) * 256)
+      fail(name, "A frame's pixel data is damaged.");
     if (!level.frames.emplace(frame.fid, frame).second)
       fail(name, "A frame id appears twice.");
     pos = frame.offset + frame.length;

@@ -23,6 +23,14 @@ const int maxLevels       = 1000000;
 // Sub-xsheets of one file; it also bounds how deep they nest, and the
 // sheet code walks nested sub-xsheets recursively.
 const int maxXsheetLevels = 2000;
+// What a file may make the reader store also grows with the file's own size,
+// since every run of cells, text frame and column costs bytes in it: a few
+// bytes of XML never stand for gigabytes. A run of one cell is stored one
+// entry per row, so a long hold is allowed for, within the fixed limits above.
+const qint64 freeRows       = 2 * qint64(maxRow);  // stored rows any file may have
+const qint64 rowsPerByte    = 64;
+const qint64 freeColumns    = maxColumn;  // column places any file may have
+const qint64 columnsPerByte = 1;
 
 // Strings go into XML through backslash escapes for what XML cannot carry:
 // "\\" for a backslash and "\uHHHH" for control characters, noncharacters

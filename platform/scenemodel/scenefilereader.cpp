@@ -32,6 +32,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,6 +62,20 @@ bool parseDouble(const QStringRef &s, double &v) {
 // The blank-separated tokens of a value.
 QVector<QStringRef> tokens(const QStringRef &s) {
   return s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The budgets of a file of this many bytes (negative: unknown, as for a stream).
+qint64 rowBudget(qint64 fileSize) {
+  if (fileSize < 0) return maxCells;
+  return std::min(maxCells, freeRows + rowsPerByte * fileSize);
+}
+qint64 columnBudget(qint64 fileSize) {
+  const qint64 fixed = 16 * qint64(maxColumn);
+  if (fileSize < 0) return fixed;
+  return std::min(fixed, freeColumns + columnsPerByte * fileSize);
+}
+qint64 deviceSize(const QIODevice &device) {
+  return device.isSequential() ? -1 : device.size();
 }
 
 bool folderExists(const TLevelSet *cast, const TFilePath &folder) {
@@ -175,10 +190,20 @@ public:
 
 SceneFileReader::SceneFileReader(KravoScene &scene, QIODevice &device, const TFilePath &name,
                                  SceneFile::Info &info)
-    : m_scene(&scene), m_xml(&device), m_name(name), m_info(&info), m_cellBudget(maxCells) {}
+    : m_scene(&scene),
+      m_xml(&device),
+      m_name(name),
+      m_info(&info),
+      m_cellBudget(rowBudget(deviceSize(device))),
+      m_columnBudget(columnBudget(deviceSize(device))) {}
 
 SceneFileReader::SceneFileReader(QIODevice &device, const TFilePath &name)
-    : m_scene(nullptr), m_xml(&device), m_name(name), m_info(nullptr), m_cellBudget(maxCells) {}
+    : m_scene(nullptr),
+      m_xml(&device),
+      m_name(name),
+      m_info(nullptr),
+      m_cellBudget(rowBudget(deviceSize(device))),
+      m_columnBudget(columnBudget(deviceSize(device))) {}
 
 SceneFileReader::~SceneFileReader() = default;
 
@@ -713,7 +738,12 @@ void SceneFileReader::readLevel() {
       TXshSoundTextLevel *tl = level->getSoundTextLevel();
       const int frame        = c.integer("frame", 0, 0, maxRow - 1);
       const QString text     = unescape(elementText());
-      if (tl) tl->setFrameText(frame, text);
+      if (tl) {
+        // Every frame up to this one gets a place.
+        m_cellBudget -= std::max(0, frame + 1 - tl->getFrameCount());
+        if (m_cellBudget < 0) fail("the scene holds too many text frames for its size");
+        tl->setFrameText(frame, text);
+      }
     } else
       skip();
   }
@@ -776,6 +806,9 @@ void SceneFileReader::readColumn(TXsheet *xsh) {
   const int type  = a.integer("type", 0, TXshColumn::eLevelType, TXshColumn::eFolderType);
   if (index < 0) fail("a column without index");
   if (xsh->getColumn(index)) fail(QString("two columns at index %1").arg(index));
+  // The sheet keeps a place for every index up to this one.
+  m_columnBudget -= std::max(0, index + 1 - xsh->getColumnCount());
+  if (m_columnBudget < 0) fail("the scene holds too many columns for its size");
   TXshColumn *column = xsh->touchColumn(index, TXshColumn::ColumnType(type));
 
   column->setOpacity((unsigned char)a.integer("opacity", 255, 0, 255));
@@ -858,8 +891,6 @@ void SceneFileReader::readCells(TXsheet *xsh, TXshColumn *column, int first) {
     int count;
     if (!parseInt(token, count) || count <= 0) fail("a run of cells needs a positive length");
     if (count > maxRow - row) fail("the cells go beyond the last row");
-    m_cellBudget -= count;
-    if (m_cellBudget < 0) fail("the scene holds too many cells");
     if (!nextToken(token)) fail("a run of cells ends early");
     if (token == QLatin1String(".")) {
       row += count;
@@ -871,7 +902,9 @@ void SceneFileReader::readCells(TXsheet *xsh, TXshColumn *column, int first) {
       level = zerary->getZeraryFxCell().m_level;
     } else {
       int id;
-      if (!parseInt(token, id)) fail(QString("\"%1\" names no level").arg(token.toString()));
+      // Level ids are never negative; -1 also marks the cache as empty.
+      if (!parseInt(token, id) || id < 0)
+        fail(QString("\"%1\" names no level").arg(token.toString()));
       if (id != cachedId) {
         auto it = m_levels.find(id);
         if (it == m_levels.end()) fail(QString("no level has the id %1").arg(id));
@@ -883,6 +916,18 @@ void SceneFileReader::readCells(TXsheet *xsh, TXshColumn *column, int first) {
     if (!nextToken(token)) fail("a run of cells ends early");
     TFrameId fid;
     if (!parseFrameId(token, fid)) fail(QString("\"%1\" is not a frame id").arg(token.toString()));
+
+    // The column stores one entry per row from its first cell to its last,
+    // so a run also costs the empty rows it adds before or after them; a
+    // run written over stored rows costs its length.
+    qint64 grown = count;
+    if (cells->getCellCount() > 0) {
+      const qint64 first = cells->getFirstRow(), last = first + cells->getCellCount() - 1;
+      grown = std::max<qint64>(last, row + count - 1) - std::min<qint64>(first, row) + 1 -
+              cells->getCellCount();
+    }
+    m_cellBudget -= std::max<qint64>(count, grown);
+    if (m_cellBudget < 0) fail("the scene holds too many cells for its size");
 
     const TXshCell cell(level, fid);
     if (!cells->canSetCell(cell))

@@ -72,7 +72,8 @@ private:
   std::set<int> m_readSheets;          // child level ids whose xsheet was read
   bool m_topRead         = false;
   int m_childLevelCount  = 0;
-  qint64 m_cellBudget;
+  qint64 m_cellBudget;    // rows the file may still make the sheets store
+  qint64 m_columnBudget;  // column places it may still add
   std::vector<TFilePath> m_fileFolders;
   TFilePath m_fileDefaultFolder;
   bool m_foldersDone = true;

@@ -144,6 +144,15 @@ private slots:
         << "<commandbar><command>MI_Cut</command></commandbar><junk" << kDefaultBar;
     QTest::newRow("element inside a command")
         << barXml("<command>MI_Cut</command><command><b>MI_Copy</b></command>") << kDefaultBar;
+    // These once took minutes: past 2,000 entries the file is not read.
+    QTest::newRow("200,000 separators") << barXml(QString("<separator/>").repeated(200000))
+                                        << kDefaultBar;
+    QTest::newRow("a million repeats of one command")
+        << barXml(QString("<command>MI_Cut</command>").repeated(1000000)) << kDefaultBar;
+    QTest::newRow("2,000 entries, repeats shown once")
+        << barXml(QString("<command>MI_Cut</command>").repeated(1998) +
+                  "<separator/><command>MI_Copy</command>")
+        << "MI_Cut - MI_Copy";
   }
 
   void readsFile() {

@@ -371,6 +371,13 @@ private slots:
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("no room group") << QByteArray("[General]\nname=2D\n");
     QTest::newRow("text") << QByteArray("not a room file at all");
+    // Each group counts as a pane: these once docked for minutes.
+    QByteArray groups = "[room]\nname=Timing\nhierarchy=\"-1 0 0 \"\n";
+    for (int i = 0; i < 5000; ++i) groups += "g" + QByteArray::number(i) + "\\x=1\n";
+    QTest::newRow("5,000 groups that are no pane") << groups;
+    QByteArray panes = "[room]\nname=Timing\n";
+    for (int i = 0; i <= 100; ++i) panes += "pane_" + QByteArray::number(i) + "\\name=Xsheet\n";
+    QTest::newRow("101 panes") << panes;
   }
 
   // The program starts with the other rooms as they were and never writes

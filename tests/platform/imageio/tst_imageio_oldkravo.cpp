@@ -302,6 +302,19 @@ private slots:
       b[second + 2]    = 0;
     }) << false;
 
+    // Blank frames of a level far larger than the file: each frame read once
+    // cost 256 MB. Kept with the fuzz inputs.
+    const QString large = QFINDTESTDATA("../../../fuzz/regressions/oldkravo/large_level_small_file.kvx");
+    QVERIFY(!large.isEmpty());
+    QTest::newRow("large level in a small file") << "kvx" << readAll(large) << false;
+    QTest::newRow("largest level of a small file") << "kvx" << changed(large.isEmpty() ? QByteArray() : readAll(large), [](char *b) {
+      qToBigEndian(quint16(2048), b + 6);
+      qToBigEndian(quint16(2048), b + 8);
+    }) << true;
+    QTest::newRow("save box beyond what its data can cover") << "kvx" << changed(single, [=](char *b) {
+      qToBigEndian(quint32(5), b + record + 11);
+    }) << false;
+
     const QString crashes = QFINDTESTDATA("data");
     for (const QFileInfo &info :
          crashes.isEmpty()

@@ -83,6 +83,8 @@ private slots:
   void sceneFileThatIsAFolder();
   void hostileFiles_data();
   void hostileFiles();
+  void declaredSizesFollowTheFile_data();
+  void declaredSizesFollowTheFile();
   void truncatedFileKeepsWhatWasRead();
   void frameCountOfAPathOnlyScene();
   void frameCountReadsOnlyTheHeader();
@@ -352,6 +354,66 @@ void SceneFileReliabilityTest::hostileFiles() {
   scene.getFrameCount();
   scene.getTopXsheet()->getColumnCount();
   QVERIFY(!TFileStatus(tmpOf(path)).doesExist());
+}
+
+void SceneFileReliabilityTest::declaredSizesFollowTheFile_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("outcome");  // an error's words, or what was read
+
+  // The hostile files kept for the fuzz tests: each once took gigabytes.
+  const QString kept =
+      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../fuzz/regressions/scene/";
+  auto file = [&](const char *name) {
+    QFile in(kept + name);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  };
+  QTest::newRow("1,000 columns with cells 999,999 rows apart")
+      << file("cells_far_apart.zmr") << "too many cells for its size";
+  QTest::newRow("210 sound-text levels with a text at frame 999,999")
+      << file("text_frames_far.zmr") << "too many text frames for its size";
+  QTest::newRow("2,000 sub-sheets with a column at index 99,999")
+      << file("subsheets_far_columns.zmr") << "too many columns for its size";
+
+  // What a small file may still do: one column far down, one long hold, one
+  // far text, one far column.
+  const QByteArray textLevel =
+      "<cast><level id=\"0\" type=\"512\" name=\"T\"><text frame=\"999999\">x</text>"
+      "</level></cast>";
+  QTest::newRow("one cell at the last row")
+      << doc(oneLevel + "<xsheet><column index=\"0\" type=\"0\"><cells first=\"999999\">1 0 1"
+                        "</cells></column></xsheet>")
+      << "1000000 frames, 1 columns";
+  QTest::newRow("a hold over every row")
+      << doc(oneLevel + "<xsheet><column index=\"0\" type=\"0\"><cells>1000000 0 1</cells>"
+                        "</column></xsheet>")
+      << "1000000 frames, 1 columns";
+  QTest::newRow("cells at the first and the last row")
+      << doc(oneLevel + "<xsheet><column index=\"0\" type=\"0\"><cells>1 0 1</cells>"
+                        "<cells first=\"999999\">1 0 1</cells></column></xsheet>")
+      << "1000000 frames, 1 columns";
+  QTest::newRow("a text at the last frame") << doc(textLevel) << "0 frames, 0 columns";
+  QTest::newRow("a column at the last index")
+      << doc("<xsheet><column index=\"99999\" type=\"0\"/></xsheet>") << "3 frames, 100000 columns";
+}
+
+void SceneFileReliabilityTest::declaredSizesFollowTheFile() {
+  QFETCH(QByteArray, content);
+  QFETCH(QString, outcome);
+  QVERIFY(!content.isEmpty());
+  const TFilePath path = folder() + "declared.zmr";
+  writeAll(path, content);
+  KravoScene scene;
+  QString read;
+  try {
+    scene.load(path);
+    read = QString("%1 frames, %2 columns")
+               .arg(scene.getFrameCount())
+               .arg(scene.getTopXsheet()->getColumnCount());
+  } catch (const TException &e) {
+    read = QString::fromStdWString(e.getMessage());
+    QVERIFY2(read.contains(path.getQString()), qPrintable(read));
+  }
+  QVERIFY2(read.endsWith(outcome), qPrintable(read));
 }
 
 void SceneFileReliabilityTest::truncatedFileKeepsWhatWasRead() {
