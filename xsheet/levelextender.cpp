@@ -1,12 +1,15 @@
 #include "levelextender.h"
 
+#include "cellselection.h"
 #include "tapp.h"
+#include "tscenehandle.h"
 #include "tselection.h"
 #include "tselectionhandle.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshcellcolumn.h"
 #include "txshcolumn.h"
+#include "xsheetviewer.h"
 
 #include <QObject>
 
@@ -269,3 +272,197 @@ void LevelExtenderUndo::undo() const {
 }
 
 QString LevelExtenderUndo::getHistoryString() { return QObject::tr("Use Level Extender"); }
+
+// The tool ------------------------------------------------------------------
+
+LevelExtenderTool::LevelExtenderTool(XsheetViewer *viewer, bool insert, bool invert)
+    : XsheetGUI::DragTool(viewer), m_invert(invert), m_insert(insert) {}
+
+LevelExtenderTool::~LevelExtenderTool() { delete m_undo; }
+
+void LevelExtenderTool::onClick(const CellPosition &) {
+  int r0, c0, r1, c1;
+  getViewer()->getCellSelection()->getSelectedCells(r0, c0, r1, c1);
+  m_c0       = c0;
+  m_r0       = r0;
+  m_r1       = r1;
+  m_rowCount = r1 - r0 + 1;
+  m_colCount = c1 - c0 + 1;
+  if (m_rowCount < 1 || m_colCount < 1) {
+    m_rowCount = m_colCount = 0;
+    return;
+  }
+  TXsheet *xsh = getViewer()->getXsheet();
+  // Overwriting down needs the row after the selection free.
+  if (!m_insert && !m_invert)
+    for (int c = c0; c <= c1; ++c) {
+      TXshColumn *column = xsh->getColumn(c);
+      if (column && column->getCellColumn() && !column->getCellColumn()->isCellEmpty(r1 + 1))
+        m_insert = true;
+    }
+  m_columns.clear();
+  for (int c = c0; c <= c1; ++c) {
+    TXshColumn *column = xsh->getColumn(c);
+    if (column && column->getSoundColumn()) m_refreshSound = true;
+    std::vector<TXshCell> cells(static_cast<size_t>(m_rowCount));
+    xsh->getCells(r0, c, m_rowCount, cells.data(), false, false);
+    if (m_invert) std::reverse(cells.begin(), cells.end());
+    m_columns.emplace_back(cells, m_invert ? r1 : r0, m_invert);
+  }
+  m_undo = new LevelExtenderUndo(m_insert, m_invert, m_refreshSound);
+  m_undo->setCells(xsh, r0, c0, m_rowCount, m_colCount);
+}
+
+void LevelExtenderTool::onDrag(const CellPosition &pos) {
+  if (m_invert)
+    onCellChangeInvert(pos.frame(), pos.layer());
+  else
+    onCellChange(pos.frame(), pos.layer());
+  refreshCellsArea();
+}
+
+void LevelExtenderTool::selectRange() {
+  getViewer()->getCellSelection()->selectCells(m_r0, m_c0, m_r1, m_c0 + m_colCount - 1);
+}
+
+void LevelExtenderTool::onCellChange(int row, int) {
+  if (m_colCount < 1 || m_rowCount < 1) return;
+  TXsheet *xsh = getViewer()->getXsheet();
+  int r1       = std::max(row - 1, m_r0);
+  int d        = r1 - m_r1;
+  if (d == 0) return;
+  if (d < 0) {
+    for (int c = m_c0; c < m_c0 + m_colCount; ++c) {
+      if (m_insert) {
+        xsh->removeCells(r1 + 1, c, -d, false);
+        xsh->shiftMarkers(r1 + 1, c, d);
+      } else
+        xsh->clearCells(r1 + 1, c, -d);
+    }
+  } else {
+    if (!m_insert) {
+      // Stops before the first occupied row of any column.
+      for (int k = 1; k <= d; ++k) {
+        bool occupied = false;
+        for (int c = m_c0; c < m_c0 + m_colCount; ++c) {
+          TXshColumn *column = xsh->getColumn(c);
+          if (column && column->getCellColumn() &&
+              !column->getCellColumn()->isCellEmpty(m_r1 + k))
+            occupied = true;
+        }
+        if (!occupied) continue;
+        if (k == 1) return;
+        d = k - 1;
+        break;
+      }
+      r1 = m_r1 + d;
+    }
+    const bool implicitOn = TXshCellColumn::isImplicitHoldEnabled();
+    for (int i = 0; i < m_colCount; ++i) {
+      const int c        = m_c0 + i;
+      TXshColumn *column = xsh->getColumn(c);
+      if (column && column->getFolderColumn()) continue;
+      const bool soundText = column && column->getSoundTextColumn();
+      const bool sound     = column && column->getSoundColumn();
+      if (m_insert) {
+        xsh->insertCells(m_r1 + 1, c, d);
+        if (column && column->isLoopEnd(m_r1)) {
+          xsh->shiftLoopMarkers(m_r1, c, d);
+          xsh->shiftCellMarks(m_r1 + 1, c, d);
+        } else
+          xsh->shiftMarkers(m_r1 + 1, c, d);
+      }
+      TXshCell prev = xsh->getCell(m_r1, c, true, true);
+      for (int r = m_r1 + 1; r <= r1; ++r) {
+        const TXshCell cell = m_columns[size_t(i)].generate(r);
+        if (!soundText && (sound || (implicitOn && levelExtenderSameCell(cell, prev)))) {
+          xsh->clearCells(r, c, 1);
+          continue;
+        }
+        if (cell.isEmpty())
+          xsh->clearCells(r, c, 1);
+        else
+          xsh->setCell(r, c, cell);
+        prev = cell;
+      }
+    }
+  }
+  m_r1 = r1;
+  selectRange();
+  TApp::instance()->getCurrentXsheet()->notifyXsheetChanged();
+}
+
+void LevelExtenderTool::onCellChangeInvert(int row, int) {
+  if (m_colCount < 1 || m_rowCount < 1) return;
+  TXsheet *xsh  = getViewer()->getXsheet();
+  int candidate = std::max(0, row + 1 < m_r1 ? row + 1 : m_r1);
+  int limit     = 0;
+  for (int e = m_r0 - 1; e >= 0; --e) {
+    bool free = true;
+    for (int c = m_c0; c < m_c0 + m_colCount; ++c) {
+      TXshColumn *column = xsh->getColumn(c);
+      if (column && column->getCellColumn() && !column->getCellColumn()->isCellEmpty(e))
+        free = false;
+    }
+    if (!free) {
+      limit = e + 1;
+      break;
+    }
+  }
+  const int r0 = std::max(candidate, limit);
+  if (r0 == m_r0) return;
+  if (r0 < m_r0) {
+    for (int i = 0; i < m_colCount; ++i) {
+      const int c        = m_c0 + i;
+      TXshColumn *column = xsh->getColumn(c);
+      if (column && column->getFolderColumn()) continue;
+      const bool sound = column && column->getSoundColumn();
+      for (int r = r0; r < m_r0; ++r) {
+        if (sound) {
+          xsh->clearCells(r, c, 1);
+          continue;
+        }
+        const TXshCell cell = m_columns[size_t(i)].generate(r);
+        if (cell.isEmpty())
+          xsh->clearCells(r, c, 1);
+        else
+          xsh->setCell(r, c, cell);
+        column = xsh->getColumn(c);
+        if (column && column->isLoopStart(r + 1)) {
+          if (m_origStartLoop == -1) m_origStartLoop = r + 1;
+          column->shiftStartLoop(r + 1, -1);
+        }
+      }
+    }
+  } else {
+    for (int c = m_c0; c < m_c0 + m_colCount; ++c) {
+      TXshColumn *column = xsh->getColumn(c);
+      if (!column) continue;
+      xsh->clearCells(m_r0, c, r0 - m_r0);
+      if (m_origStartLoop != -1) {
+        column->shiftStartLoop(m_r0, 1);
+        if (m_origStartLoop == m_r0 + 1) m_origStartLoop = -1;
+      }
+    }
+  }
+  m_r0 = r0;
+  selectRange();
+  TApp::instance()->getCurrentXsheet()->notifyXsheetChanged();
+}
+
+void LevelExtenderTool::onRelease(const CellPosition &) {
+  if (!m_undo) return;
+  const int delta = (m_r1 - m_r0 + 1) - m_rowCount;
+  if (delta != 0) {
+    TXsheet *xsh = getViewer()->getXsheet();
+    if (delta > 0) m_undo->setCells(xsh, m_r0, m_c0, m_r1 - m_r0 + 1, m_colCount);
+    m_undo->setDeltaRow(delta);
+    TUndoManager::manager()->add(m_undo);
+    TApp::instance()->getCurrentScene()->setDirtyFlag(true);
+    TXsheetHandle *handle = TApp::instance()->getCurrentXsheet();
+    handle->notifyXsheetChanged();
+    if (m_refreshSound) handle->notifyXsheetSoundChanged();
+  } else
+    delete m_undo;
+  m_undo = nullptr;
+}

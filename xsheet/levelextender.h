@@ -6,6 +6,7 @@
 
 #include "txshcell.h"
 #include "tundo.h"
+#include "xsheetdragtool.h"
 
 #include <QList>
 #include <QMap>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class LevelExtenderUndo;
 class TXsheet;
 
 // What one column's selected cells show, and the cell that continues them
@@ -70,4 +72,33 @@ private:
   void removeCells() const;
   void clearCells() const;
   void finish() const;
+};
+
+// The drag of a smart tab: insert mode pushes the cells below, overwrite mode
+// writes into empty rows only, upward mode moves the first row.
+class LevelExtenderTool final : public XsheetGUI::DragTool {
+  int m_colCount = 0, m_rowCount = 0;
+  int m_c0 = 0, m_r0 = 0, m_r1 = 0;
+  std::vector<CellBuilder> m_columns;
+  LevelExtenderUndo *m_undo = nullptr;
+  bool m_invert;
+  bool m_insert;
+  bool m_refreshSound = false;
+  int m_origStartLoop = -1;
+
+public:
+  LevelExtenderTool(XsheetViewer *viewer, bool insert, bool invert);
+  ~LevelExtenderTool() override;
+
+  using XsheetGUI::DragTool::onClick;
+  using XsheetGUI::DragTool::onDrag;
+  using XsheetGUI::DragTool::onRelease;
+  void onClick(const CellPosition &pos) override;
+  void onDrag(const CellPosition &pos) override;
+  void onRelease(const CellPosition &pos) override;
+
+private:
+  void onCellChange(int row, int col);
+  void onCellChangeInvert(int row, int col);
+  void selectRange();
 };
