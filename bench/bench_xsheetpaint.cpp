@@ -12,7 +12,13 @@
 #include "txshleveltypes.h"
 #include "txsheet.h"
 
+#include "cellposition.h"
+#include "cellselection.h"
+#include "xsheetdragtool.h"
+#include "xsheetviewer.h"
+
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +65,35 @@ void useScene(int rows) {
 }
 
 }  // namespace XsheetPaintBench
+
+// One step of a block drag: a block of 2,000 rows by 20 columns, dragged by
+// one row, is lifted and put down again at every mouse move. Overwriting,
+// so that the full sheet lets it go anywhere; the gesture is undone after.
+static void BM_MoverDragStep(benchmark::State &state) {
+  XsheetPaintBench::useScene(XsheetPaintBench::RowCount);
+  XsheetViewer viewer;
+  viewer.resize(800, 600);
+  viewer.getCellSelection()->selectCells(1000, 10, 2999, 29);
+  XsheetGUI::DragTool *tool = XsheetGUI::DragTool::makeLevelMoverTool(&viewer);
+  viewer.setDragTool(tool);
+  auto mouse = [&viewer](QEvent::Type type, int row) {
+    return QMouseEvent(type, viewer.positionToXY(CellPosition(row, 10)) + QPoint(4, 4),
+                       Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+  };
+  QMouseEvent press = mouse(QEvent::MouseButtonPress, 1000);
+  viewer.dragToolClick(&press);
+  int row = 1000;
+  for (auto _ : state) {
+    row = row == 1000 ? 1001 : 1000;
+    QMouseEvent move = mouse(QEvent::MouseMove, row);
+    viewer.dragToolDrag(&move);
+  }
+  QMouseEvent release = mouse(QEvent::MouseButtonRelease, row);
+  viewer.dragToolRelease(&release);
+  TUndoManager::manager()->undo();
+  TUndoManager::manager()->reset();
+}
+BENCHMARK(BM_MoverDragStep)->Unit(benchmark::kMillisecond);
 
 // Keep main last: each benchmark block goes above it.
 int main(int argc, char **argv) {
