@@ -130,6 +130,17 @@ void CellsMover::saveCells() {
   getCells(m_oldCells, row, col);
 }
 
+template <class Visit>
+void CellsMover::forEachChangeMap(int col, Visit visit) const {
+  TXsheet *xsh = getXsheet();
+  int k        = 0;
+  for (int i = 0; i < m_colCount && k < m_implicitCellInfo.size(); ++i) {
+    TXshColumn *column = xsh->getColumn(col + i);
+    if (!column || !column->getCellColumn() || isLocked(column)) continue;
+    visit(i, column, m_implicitCellInfo[k++]);
+  }
+}
+
 void CellsMover::moveCells(const TPoint &pos) const {
   if (m_rowCount < 1 || m_colCount < 1) return;
   TXsheet *xsh = getXsheet();
@@ -155,14 +166,9 @@ void CellsMover::moveCells(const TPoint &pos) const {
     return;
   // A block inserted inside a hold takes over the rest of that hold.
   const bool implicitHold = TXshCellColumn::isImplicitHoldEnabled();
-  int k                   = 0;
-  for (int i = 0; i < m_colCount; ++i) {
-    TXshColumn *column = xsh->getColumn(col + i);
-    if (!column || !column->getCellColumn() || isLocked(column)) continue;
-    if (k >= m_implicitCellInfo.size()) break;
-    const QMap<int, TXshCell> &changes = m_implicitCellInfo[k++];
-    auto next                          = changes.lowerBound(row);
-    if (next == changes.end() || next.key() <= row) continue;
+  forEachChangeMap(col, [&](int i, TXshColumn *, const QMap<int, TXshCell> &changes) {
+    auto next = changes.lowerBound(row);
+    if (next == changes.end() || next.key() <= row) return;
     const TXshCell last = xsh->getCell(row + m_rowCount - 1, col + i, false, false);
     const TXshCell fill = implicitHold ? TXshCell() : last;
     for (int r = row + m_rowCount; r <= next.key() + m_rowCount - 1; ++r) {
@@ -171,7 +177,7 @@ void CellsMover::moveCells(const TPoint &pos) const {
       else
         xsh->setCell(r, col + i, fill);
     }
-  }
+  });
 }
 
 void CellsMover::undoMoveCells(const TPoint &pos) const {
@@ -215,13 +221,8 @@ void CellsMover::undoMoveCells(const TPoint &pos) const {
   }
 
   // Rebuilt from the change points: the column as it was without the block.
-  int k = 0;
-  for (int i = 0; i < m_colCount; ++i) {
-    TXshColumn *column = xsh->getColumn(col + i);
-    if (!column || !column->getCellColumn() || isLocked(column)) continue;
-    if (k >= m_implicitCellInfo.size()) break;
-    const QMap<int, TXshCell> &changes = m_implicitCellInfo[k++];
-    TXshCellColumn *cells              = column->getCellColumn();
+  forEachChangeMap(col, [&](int i, TXshColumn *column, const QMap<int, TXshCell> &changes) {
+    TXshCellColumn *cells = column->getCellColumn();
     int r0, r1;
     if (cells->getRange(r0, r1) > 0) cells->clearCells(r0, r1 - r0 + 1);
     for (auto it = changes.begin(); it != changes.end(); ++it) {
@@ -233,7 +234,7 @@ void CellsMover::undoMoveCells(const TPoint &pos) const {
     m_markersBeforeInsert.remove(col + i);
     column->setLoops(m_loops.value(col + i));
     cells->setCellMarks(m_cellMarks.value(col + i));
-  }
+  });
 }
 
 bool CellsMover::canMoveCells(const TPoint &pos) {

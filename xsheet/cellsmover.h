@@ -109,6 +109,10 @@ public:
 private:
   void getColumnsData(int c0, int c1);
   void getImplicitCellInfo();
+  // Each block column from col that has a change map (with cells, unlocked),
+  // with its map.
+  template <class Visit>
+  void forEachChangeMap(int col, Visit visit) const;
   // A column the mover may write: missing, or with cells and unlocked.
   static bool isWritable(TXshColumn *column);
   static bool isLocked(TXshColumn *column);

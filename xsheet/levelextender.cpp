@@ -139,18 +139,28 @@ void LevelExtenderUndo::setCells(TXsheet *xsh, int row, int col, int rowCount, i
 
 namespace {
 
+// Some column of the range shows something at the row.
+bool levelExtenderRowOccupied(TXsheet *xsh, int row, int c0, int colCount) {
+  for (int c = c0; c < c0 + colCount; ++c) {
+    TXshColumn *column = xsh->getColumn(c);
+    if (column && column->getCellColumn() && !column->getCellColumn()->isCellEmpty(row))
+      return true;
+  }
+  return false;
+}
+
 TXsheet *levelExtenderXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
 // Writes the cells of rows row0.. of a column as the growing drag does: a
 // sound column gets empty cells, and with implicit holds a repeated cell is
 // written once.
 template <class CellAt>
-void levelExtenderWriteRows(TXsheet *xsh, int col, int row0, int row1, CellAt cellAt) {
+void levelExtenderWriteRows(TXsheet *xsh, int col, int row0, int row1, TXshCell prev,
+                            CellAt cellAt) {
   TXshColumn *column    = xsh->getColumn(col);
   const bool soundText  = column && column->getSoundTextColumn();
   const bool sound      = column && column->getSoundColumn();
   const bool implicitOn = TXshCellColumn::isImplicitHoldEnabled();
-  TXshCell prev         = xsh->getCell(row0, col, true, true);
   for (int r = row0; r <= row1; ++r) {
     const TXshCell cell = cellAt(r);
     if (!soundText && (sound || (implicitOn && levelExtenderSameCell(cell, prev)))) {
@@ -180,7 +190,8 @@ void LevelExtenderUndo::insertCells() const {
       xsh->shiftCellMarks(end - n, c, n);
     } else
       xsh->shiftMarkers(end - n, c, n);
-    levelExtenderWriteRows(xsh, c, end - n, end - 1, [&](int r) {
+    levelExtenderWriteRows(xsh, c, end - n, end - 1, xsh->getCell(end - n, c, true, true),
+                           [&](int r) {
       return m_cells[size_t((r - m_row) * m_colCount + i)];
     });
   }
@@ -294,12 +305,8 @@ void LevelExtenderTool::onClick(const CellPosition &) {
   }
   TXsheet *xsh = getViewer()->getXsheet();
   // Overwriting down needs the row after the selection free.
-  if (!m_insert && !m_invert)
-    for (int c = c0; c <= c1; ++c) {
-      TXshColumn *column = xsh->getColumn(c);
-      if (column && column->getCellColumn() && !column->getCellColumn()->isCellEmpty(r1 + 1))
-        m_insert = true;
-    }
+  if (!m_insert && !m_invert && levelExtenderRowOccupied(xsh, r1 + 1, c0, m_colCount))
+    m_insert = true;
   m_columns.clear();
   for (int c = c0; c <= c1; ++c) {
     TXshColumn *column = xsh->getColumn(c);
@@ -343,27 +350,17 @@ void LevelExtenderTool::onCellChange(int row, int) {
     if (!m_insert) {
       // Stops before the first occupied row of any column.
       for (int k = 1; k <= d; ++k) {
-        bool occupied = false;
-        for (int c = m_c0; c < m_c0 + m_colCount; ++c) {
-          TXshColumn *column = xsh->getColumn(c);
-          if (column && column->getCellColumn() &&
-              !column->getCellColumn()->isCellEmpty(m_r1 + k))
-            occupied = true;
-        }
-        if (!occupied) continue;
+        if (!levelExtenderRowOccupied(xsh, m_r1 + k, m_c0, m_colCount)) continue;
         if (k == 1) return;
         d = k - 1;
         break;
       }
       r1 = m_r1 + d;
     }
-    const bool implicitOn = TXshCellColumn::isImplicitHoldEnabled();
     for (int i = 0; i < m_colCount; ++i) {
       const int c        = m_c0 + i;
       TXshColumn *column = xsh->getColumn(c);
       if (column && column->getFolderColumn()) continue;
-      const bool soundText = column && column->getSoundTextColumn();
-      const bool sound     = column && column->getSoundColumn();
       if (m_insert) {
         xsh->insertCells(m_r1 + 1, c, d);
         if (column && column->isLoopEnd(m_r1)) {
@@ -372,19 +369,9 @@ void LevelExtenderTool::onCellChange(int row, int) {
         } else
           xsh->shiftMarkers(m_r1 + 1, c, d);
       }
-      TXshCell prev = xsh->getCell(m_r1, c, true, true);
-      for (int r = m_r1 + 1; r <= r1; ++r) {
-        const TXshCell cell = m_columns[size_t(i)].generate(r);
-        if (!soundText && (sound || (implicitOn && levelExtenderSameCell(cell, prev)))) {
-          xsh->clearCells(r, c, 1);
-          continue;
-        }
-        if (cell.isEmpty())
-          xsh->clearCells(r, c, 1);
-        else
-          xsh->setCell(r, c, cell);
-        prev = cell;
-      }
+      const CellBuilder &builder = m_columns[size_t(i)];
+      levelExtenderWriteRows(xsh, c, m_r1 + 1, r1, xsh->getCell(m_r1, c, true, true),
+                             [&builder](int r) { return builder.generate(r); });
     }
   }
   m_r1 = r1;
@@ -397,18 +384,11 @@ void LevelExtenderTool::onCellChangeInvert(int row, int) {
   TXsheet *xsh  = getViewer()->getXsheet();
   int candidate = std::max(0, row + 1 < m_r1 ? row + 1 : m_r1);
   int limit     = 0;
-  for (int e = m_r0 - 1; e >= 0; --e) {
-    bool free = true;
-    for (int c = m_c0; c < m_c0 + m_colCount; ++c) {
-      TXshColumn *column = xsh->getColumn(c);
-      if (column && column->getCellColumn() && !column->getCellColumn()->isCellEmpty(e))
-        free = false;
-    }
-    if (!free) {
+  for (int e = m_r0 - 1; e >= 0; --e)
+    if (levelExtenderRowOccupied(xsh, e, m_c0, m_colCount)) {
       limit = e + 1;
       break;
     }
-  }
   const int r0 = std::max(candidate, limit);
   if (r0 == m_r0) return;
   if (r0 < m_r0) {
