@@ -13,6 +13,8 @@
 #include "txshcolumn.h"
 #include "txshlevel.h"
 
+#include "tfxport.h"
+
 #include <QObject>
 #include <QString>
 
@@ -39,6 +41,60 @@ public:
   QString getHistoryString() override {
     return QObject::tr("Delete Column : Col%1").arg(m_column.getIndex() + 1);
   }
+  int getHistoryType() override { return HistoryType::Xsheet; }
+};
+
+// The columns deleted together, with the user's effects that only they feed.
+class DeleteColumnsUndo final : public TUndo {
+  std::vector<std::unique_ptr<ColumnCmd::KeptColumn>> m_columns;  // by increasing index
+  std::vector<std::pair<TFxP, bool>> m_fxs;                       // with whether terminal
+
+public:
+  DeleteColumnsUndo(const std::set<int> &indices, bool onlyColumns) {
+    TXsheet *xsh = xsheetHandle()->getXsheet();
+    std::set<TFx *> columnFxs;
+    for (int index : indices) {
+      m_columns.emplace_back(new ColumnCmd::KeptColumn(index));
+      if (TXshColumn *column = xsh->getColumn(index))
+        if (column->getFx()) columnFxs.insert(column->getFx());
+    }
+    if (onlyColumns) return;
+    FxDag *dag = xsh->getFxDag();
+    for (TFx *fx : dag->getInternalFxs()->getFxs()) {
+      bool fed = false, fedElsewhere = false;
+      for (int p = 0; p < fx->getInputPortCount(); ++p) {
+        TFx *input = fx->getInputPort(p)->getFx();
+        if (!input) continue;
+        if (columnFxs.count(input))
+          fed = true;
+        else
+          fedElsewhere = true;
+      }
+      if (fed && !fedElsewhere)
+        m_fxs.emplace_back(TFxP(fx), dag->getTerminalFxs()->containsFx(fx));
+    }
+  }
+
+  int getSize() const override { return sizeof(*this); }
+  void redo() const override {
+    FxDag *dag = xsheetHandle()->getXsheet()->getFxDag();
+    for (const auto &fx : m_fxs) {
+      dag->removeFromXsheet(fx.first.getPointer());
+      dag->getInternalFxs()->removeFx(fx.first.getPointer());
+    }
+    for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it) (*it)->remove();
+    xsheetHandle()->notifyXsheetChanged();
+  }
+  void undo() const override {
+    for (const auto &column : m_columns) column->putBack();
+    FxDag *dag = xsheetHandle()->getXsheet()->getFxDag();
+    for (const auto &fx : m_fxs) {
+      dag->getInternalFxs()->addFx(fx.first.getPointer());
+      if (fx.second) dag->addToXsheet(fx.first.getPointer());
+    }
+    xsheetHandle()->notifyXsheetChanged();
+  }
+  QString getHistoryString() override { return QObject::tr("Delete Columns"); }
   int getHistoryType() override { return HistoryType::Xsheet; }
 };
 
@@ -105,6 +161,15 @@ void deleteColumn(int index, bool onlyColumns) {
   TXsheet *xsh = xsheetHandle()->getXsheet();
   if (!xsh || !xsh->getColumn(index)) return;
   run(new DeleteColumnUndo(index));
+}
+
+void deleteColumns(std::set<int> &indices, bool onlyColumns, bool withoutUndo) {
+  indices.erase(indices.begin(), indices.lower_bound(0));
+  if (indices.empty() || !xsheetHandle()->getXsheet()) return;
+  std::unique_ptr<DeleteColumnsUndo> undo(new DeleteColumnsUndo(indices, onlyColumns));
+  undo->redo();
+  if (!withoutUndo) TUndoManager::manager()->add(undo.release());
+  TApp::instance()->getCurrentScene()->setDirtyFlag(true);
 }
 
 void insertEmptyColumn(int index) {

@@ -38,6 +38,10 @@ private:
 // Deletes the column at the index, with its own undo record; with
 // onlyColumns its stage object and effects stay.
 void deleteColumn(int index, bool onlyColumns);
+// Deletes the columns of the set (the camera column, -1, is dropped from
+// it), with their stage objects and, unless onlyColumns, the effects fed by
+// them alone; an undo record unless withoutUndo. Marks the scene dirty.
+void deleteColumns(std::set<int> &indices, bool onlyColumns, bool withoutUndo);
 // An empty column at the index, the later ones moving right, with undo.
 void insertEmptyColumn(int index);
 // Names the column after the level, with undo; nothing for no level.

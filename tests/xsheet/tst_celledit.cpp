@@ -6,9 +6,21 @@
 #include "celldata.h"
 #include "columncommand.h"
 
+#include "fxdag.h"
+#include "tfxport.h"
+#include "trasterfx.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+
+namespace {
+class CellEditOneInputFx final : public TRasterFx {
+public:
+  TRasterFxPort m_input;
+  CellEditOneInputFx() { addInputPort("Source", m_input); }
+};
+}  // namespace
 
 class CellEditTest : public QObject {
   Q_OBJECT
@@ -216,6 +228,40 @@ private slots:
     QCOMPARE(f.column(1), QString("A1"));
     f.checkUndoRedo(before, 0);
     QVERIFY(ColumnCmd::checkExpressionReferences({0}, {}, true, false));
+  }
+
+  // Several columns at once, the camera column dropped from the set, with
+  // the effect that only they feed; without undo nothing enters the history.
+  void deleteColumnsUndo() {
+    f.setColumns({"A1", "B1 B2", "C1", "D1"});
+    f.xsh()->getStageObject(TStageObjectId::ColumnId(1))->setName("middle");
+    FxDag *dag = f.xsh()->getFxDag();
+    TFxP fed(new CellEditOneInputFx());
+    static_cast<CellEditOneInputFx *>(fed.getPointer())->m_input.setFx(f.xsh()->getColumn(1)->getFx());
+    dag->getInternalFxs()->addFx(fed.getPointer());
+    dag->addToXsheet(fed.getPointer());
+    const QString before = f.dump();
+
+    std::set<int> indices{-1, 1, 3};
+    ColumnCmd::deleteColumns(indices, false, false);
+    QCOMPARE(indices, (std::set<int>{1, 3}));
+    QCOMPARE(f.column(1), QString("C1"));
+    QCOMPARE(f.xsh()->getColumnCount(), 2);
+    QVERIFY(!dag->getInternalFxs()->containsFx(fed.getPointer()));
+    QVERIFY(!dag->getTerminalFxs()->containsFx(fed.getPointer()));
+    f.checkUndoRedo(before, 0);
+    QVERIFY(dag->getInternalFxs()->containsFx(fed.getPointer()));
+    QVERIFY(dag->getTerminalFxs()->containsFx(fed.getPointer()));
+    QVERIFY(fed->getInputPort(0)->getFx() == f.xsh()->getColumn(1)->getFx());
+
+    TUndoManager::manager()->reset();
+    std::set<int> camera{-1};
+    ColumnCmd::deleteColumns(camera, false, true);
+    QCOMPARE(f.dump(), before);
+    indices = {0};
+    ColumnCmd::deleteColumns(indices, false, true);
+    QCOMPARE(f.column(0), QString("B1 B2"));
+    QCOMPARE(f.historyCount(), 0);
   }
 };
 
