@@ -1,7 +1,10 @@
 #include "renamecellfield.h"
 
+#include "cellarea.h"
 #include "cellselection.h"
+#include "xsheetviewer.h"
 
+#include "commandmanager.h"
 #include "filenamecheck.h"
 #include "kravoscene.h"
 #include "palettecontroller.h"
@@ -18,8 +21,13 @@
 #include "txshsimplelevel.h"
 #include "txshsoundtextcolumn.h"
 
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QObject>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -354,8 +362,60 @@ RenameCellField::RenameCellField(QWidget *parent, XsheetViewer *viewer)
 RenameCellField::~RenameCellField() {}
 
 void RenameCellField::showInRowCol(int row, int col, bool multiColumnSelected) {
+  const Orientation *o = m_viewer->orientation();
+  m_viewer->scrollTo(row, col);
   m_row = row, m_col = col;
+
+  static QFont font = []() {
+    QString family = Preferences::instance()->getStringValue(interfaceFont);
+    QFont built(family.isEmpty() ? QString("Helvetica") : family);
+    built.setWeight(QFont::Normal);
+    return built;
+  }();
+  font.setPixelSize(12);
+  setFont(font);
+  setAlignment(Qt::AlignRight | Qt::AlignBottom);
+
+  Preferences *prefs   = Preferences::instance();
+  const TXshCell cell  = m_viewer->getXsheet()->getCell(row, col);
+  const QPoint xy      = m_viewer->positionToXY(CellPosition(row, col));
+  const int height     = o->cellHeight() + 2;
+  if (cell.isEmpty()) {
+    setFixedSize(o->cellWidth(), height);
+    move(xy.x(), xy.y() - 1);
+    setText(QString());
+  } else {
+    if (o->isVerticalTimeline() && prefs->getBoolValue(showDragBars)) {
+      const int handle = o->rect(PredefinedRect::DRAG_HANDLE_CORNER).width();
+      setFixedSize(o->cellWidth() - handle, height);
+      move(xy.x() + handle, xy.y() - 1);
+    } else {
+      setFixedSize(o->cellWidth(), height);
+      move(xy.x(), xy.y() - 1);
+    }
+    const QString levelName = QString::fromStdWString(cell.m_level->getName());
+    const TFrameId fid      = cell.getFrameId();
+    QString shown;
+    if (TXshSoundTextLevel *textLevel = cell.getSoundTextLevel()) {
+      shown = textLevel->getFrameText(fid.getNumber() - 1);
+    } else if (!prefs->isShowFrameNumberWithLettersEnabled()) {
+      const QString frame =
+          (fid.getNumber() > 0 ? QString::number(fid.getNumber()) : QString()) + fid.getLetter();
+      shown = frame.isEmpty() ? levelName
+              : multiColumnSelected ? frame
+                                    : levelName + " " + frame;
+    } else if (fid.getNumber() != TFrameId::EMPTY_FRAME && fid.getNumber() != TFrameId::NO_FRAME) {
+      const QString frame = m_viewer->getFrameNumberWithLetters(fid.getNumber());
+      shown               = multiColumnSelected ? frame : levelName + " " + frame;
+    } else {
+      shown = levelName;
+    }
+    setText(shown);
+    selectAll();
+  }
   show();
+  raise();
+  setFocus();
 }
 
 void RenameCellField::renameCell() {
@@ -368,13 +428,103 @@ void RenameCellField::renameSoundTextColumn(TXshSoundTextColumn *sndTextCol, con
   renameSoundTextCells(sndTextCol, m_col, m_row, s);
 }
 
-void RenameCellField::moveCellSelection(int direction) {}
+void RenameCellField::moveCellSelection(int direction) {
+  TCellSelection *selection = renameFieldCellSelection();
+  if (!selection || selection->isEmpty()) return;
+  int r0, c0, r1, c1;
+  selection->getSelectedCells(r0, c0, r1, c1);
+  const int offset = (r1 - r0 + 1) * direction;
+  if (m_row + offset < 0) return;
+  selection->selectCells(r0 + offset, c0, r1 + offset, c1);
+  showInRowCol(m_row + offset, m_col, c0 != c1);
+  m_viewer->updateCells();
+  m_viewer->setCurrentRow(m_row);
+  TApp::instance()->getCurrentSelection()->notifySelectionChanged();
+}
 
 bool RenameCellField::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Tab) {
+      onTabPressed();
+      return true;
+    }
+    if (key == Qt::Key_Backtab) {
+      onBacktabPressed();
+      return true;
+    }
+  } else if (event->type() == QEvent::ShortcutOverride) {
+    if (!Preferences::instance()->getBoolValue(shortcutCommandsWhileRenamingCellEnabled) ||
+        !renameFieldCellSelection())
+      return QLineEdit::eventFilter(watched, event);
+    TXshColumn *column = m_viewer->getXsheet()->getColumn(m_col);
+    if (column && column->getSoundTextColumn()) return QLineEdit::eventFilter(watched, event);
+    QKeyEvent *keyEvent = static_cast<QKeyEvent *>(event);
+    const QString keys =
+        QKeySequence(int(keyEvent->modifiers()) | keyEvent->key()).toString(QKeySequence::PortableText);
+    CommandManager *commands = CommandManager::instance();
+    QAction *action          = commands->getActionFromShortcut(keys);
+    if (!action) return QLineEdit::eventFilter(watched, event);
+    const char *id = commands->getIdFromAction(action);
+    if (!id) return QLineEdit::eventFilter(watched, event);
+    static const QStringList textEditing = {"MI_Undo", "MI_Redo", "MI_Clear",
+                                            "MI_Copy", "MI_Paste", "MI_Cut"};
+    if (textEditing.contains(QString(id))) return QLineEdit::eventFilter(watched, event);
+    // Left unaccepted, the override lets the command's shortcut fire.
+    return TCellSelection::isEnabledCommand(id);
+  }
   return QLineEdit::eventFilter(watched, event);
 }
 
-void RenameCellField::keyPressEvent(QKeyEvent *event) { QLineEdit::keyPressEvent(event); }
+void RenameCellField::keyPressEvent(QKeyEvent *event) {
+  TCellSelection *selection = renameFieldCellSelection();
+  if (!selection) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    clearFocus();
+    m_viewer->setFocus();
+    return;
+  }
+  if (key == Qt::Key_Shift) {
+    event->accept();
+    return;
+  }
+  Preferences *prefs   = Preferences::instance();
+  const bool ctrlShift = m_viewer->getCellArea()->isControlPressed() &&
+                         prefs->getBoolValue(useArrowKeyToShiftCellSelection);
+  bool steps = key == Qt::Key_Up || key == Qt::Key_Down;
+  if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    // Inside the text they move the text cursor; at its ends, the selection.
+    const bool atEnd = key == Qt::Key_Left ? cursorPosition() == 0 : cursorPosition() == text().size();
+    steps = ctrlShift || atEnd;
+  }
+  if (!steps || selection->isEmpty()) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  const CellPosition shift = m_viewer->orientation()->arrowShift(key);
+  int r0, c0, r1, c1;
+  selection->getSelectedCells(r0, c0, r1, c1);
+  if (ctrlShift) {
+    int newR1 = r1 + shift.frame(), newC1 = c1 + shift.layer();
+    if (r0 == r1 && newR1 < r1) newR1 = r1;
+    if (c0 == c1 && newC1 < c1) newC1 = c1;
+    selection->selectCells(r0, c0, newR1, newC1);
+  } else {
+    const int rows     = r1 - r0 + 1;
+    const int firstCol = prefs->isXsheetCameraColumnVisible() ? -1 : 0;
+    const int newR0    = std::max(0, r0 + shift.frame() * rows);
+    const int newC0    = std::max(firstCol, c0 + shift.layer());
+    selection->selectCells(newR0, newC0, newR0 + rows - 1, newC0 + c1 - c0);
+    showInRowCol(std::max(0, m_row + shift.frame() * rows),
+                 std::max(firstCol, m_col + shift.layer()), c0 != c1);
+  }
+  m_viewer->updateCells();
+  TApp::instance()->getCurrentSelection()->notifySelectionChanged();
+}
 
 void RenameCellField::focusOutEvent(QFocusEvent *event) {
   hide();
@@ -384,7 +534,7 @@ void RenameCellField::focusOutEvent(QFocusEvent *event) {
 void RenameCellField::showEvent(QShowEvent *event) {
   m_isRenamingCell = true;
   connect(TApp::instance()->getCurrentXsheet(), &TXsheetHandle::xsheetChanged, this,
-          &RenameCellField::onXsheetChanged);
+          &RenameCellField::onXsheetChanged, Qt::UniqueConnection);
   QLineEdit::showEvent(event);
 }
 
@@ -401,10 +551,14 @@ void RenameCellField::onReturnPressed() {
 }
 
 void RenameCellField::onXsheetChanged() {
-  if (renameFieldCellSelection())
-    showInRowCol(m_row, m_col);
-  else
+  TCellSelection *selection = renameFieldCellSelection();
+  if (!selection) {
     hide();
+    return;
+  }
+  int r0, c0, r1, c1;
+  selection->getSelectedCells(r0, c0, r1, c1);
+  showInRowCol(m_row, m_col, c0 != c1);
 }
 
 }  // namespace XsheetGUI
