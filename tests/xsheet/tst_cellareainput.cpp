@@ -12,6 +12,7 @@
 #include "txshsoundcolumn.h"
 #include "txshsoundtextcolumn.h"
 
+#include <QAction>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QToolTip>
@@ -186,6 +187,48 @@ private slots:
     QCOMPARE(selected(), (QList<int>{0, 0, 0, 0}));
   }
 
+  // While typing, shortcuts of the cell commands fire instead of the key
+  // reaching the text; the text-editing ones stay with the text.
+  void shortcutsWhileTyping_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("keptByText");
+    QTest::newRow("a cell command") << "MI_Reverse" << int(Qt::Key_R) << 0 << true << false;
+    QTest::newRow("preference off") << "MI_Reverse" << int(Qt::Key_R) << 0 << false << true;
+    QTest::newRow("copy stays with the text")
+        << "MI_Copy" << int(Qt::Key_C) << int(Qt::ControlModifier) << true << true;
+    QTest::newRow("not a cell command") << "MI_NotACellCommand" << int(Qt::Key_R) << 0 << true
+                                        << true;
+  }
+  void shortcutsWhileTyping() {
+    QFETCH(QString, command);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, enabled);
+    QFETCH(bool, keptByText);
+    setPreference(shortcutCommandsWhileRenamingCellEnabled, enabled);
+    static QMap<QString, QAction *> actions;
+    QAction *&action = actions[command];
+    if (!action) action = new QAction(command, this);
+    const QString keys = QKeySequence(key | modifiers).toString(QKeySequence::PortableText);
+    const QByteArray id = command.toLatin1();
+    CommandManager::instance()->define(id.constData(), MenuCellsCommandType, "", action);
+    CommandManager::instance()->setShortcut(action, keys);
+    f.setColumns({"A1 A2"});
+    sheetChanged();
+    f.showViewer();
+    selectCells(0, 0, 1, 0);
+    area()->showRenameField(0, 0);
+
+    QKeyEvent override(QEvent::ShortcutOverride, key, Qt::KeyboardModifiers(modifiers),
+                       modifiers ? QString() : QKeySequence(key).toString().toLower());
+    override.setAccepted(false);
+    QCoreApplication::sendEvent(field(), &override);
+    QCOMPARE(override.isAccepted(), keptByText);
+  }
+
   void escapeGivesUp() {
     f.setColumns({"A1 A2"});
     sheetChanged();
@@ -290,34 +333,35 @@ private slots:
     QCOMPARE(f.vBar()->value(), 60);
   }
 
-  // A drag in progress is released at the last mouse position when the
-  // window loses the focus, and the viewer drops the tool.
-  void deactivationReleasesTheDrag() {
-    f.setColumns({"A1 A2 A3"});
-    sheetChanged();
-    f.showViewer();
-    QStringList log;
-    mouse(QEvent::MouseButtonPress, cellCenter(0, 0), Qt::LeftButton, Qt::LeftButton);
-    f.viewer()->setDragTool(new RecordingDragTool(f.viewer(), &log));
-    mouse(QEvent::MouseMove, cellCenter(2, 0), Qt::NoButton, Qt::LeftButton);
-    QEvent deactivate(QEvent::WindowDeactivate);
-    send(&deactivate);
-    QCOMPARE(log, (QStringList{"drag 2,0", "release 2,0", "deleted"}));
-    QVERIFY(!f.viewer()->getDragTool());
+  // A drag ends with a release, or, when the window loses the focus, as if
+  // released at the last mouse position; the viewer then drops the tool.
+  void aDragEnds_data() {
+    QTest::addColumn<bool>("deactivate");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("release") << false << QStringList{"drag 2,0", "release 1,0", "deleted"};
+    QTest::newRow("window deactivated") << true
+                                        << QStringList{"drag 2,0", "release 2,0", "deleted"};
   }
-
-  void releaseEndsTheDrag() {
+  void aDragEnds() {
+    QFETCH(bool, deactivate);
+    QFETCH(QStringList, log);
     f.setColumns({"A1 A2 A3"});
     sheetChanged();
     f.showViewer();
-    QStringList log;
+    QStringList got;
     mouse(QEvent::MouseButtonPress, cellCenter(0, 0), Qt::LeftButton, Qt::LeftButton);
-    f.viewer()->setDragTool(new RecordingDragTool(f.viewer(), &log));
-    mouse(QEvent::MouseButtonRelease, cellCenter(1, 0), Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(log, (QStringList{"release 1,0", "deleted"}));
+    f.viewer()->setDragTool(new RecordingDragTool(f.viewer(), &got));
+    mouse(QEvent::MouseMove, cellCenter(2, 0), Qt::NoButton, Qt::LeftButton);
+    QEvent deactivation(QEvent::WindowDeactivate);
+    if (deactivate)
+      send(&deactivation);
+    else
+      mouse(QEvent::MouseButtonRelease, cellCenter(1, 0), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(got, log);
     QVERIFY(!f.viewer()->getDragTool());
-    QEvent deactivate(QEvent::WindowDeactivate);
-    send(&deactivate);  // nothing pressed any more: nothing happens
+    QEvent again(QEvent::WindowDeactivate);
+    send(&again);  // nothing pressed any more: nothing happens
+    QCOMPARE(got, log);
   }
 
   void cellTooltips_data() {
