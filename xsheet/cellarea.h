@@ -22,6 +22,7 @@ class RenameCellField;
 namespace XsheetGUI {
 
 class DragTool;
+class RenameCellField;
 
 // Whether a selection holds content worth moving.
 bool hasNonEmptyCell(TSelection *selection);

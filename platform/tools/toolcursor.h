@@ -1,0 +1,17 @@
+#pragma once
+
+// Cursor ids of the tools and editors, and the one place that turns an id
+// into the widget's cursor.
+
+class QWidget;
+
+namespace ToolCursor {
+enum {
+  CURSOR_ARROW = 0,
+  PanCursor,
+  SplineEditorCursorAdd,
+};
+}  // namespace ToolCursor
+
+// Sets the widget's cursor for the id; an unknown id gives the arrow.
+void setToolCursor(QWidget *widget, int cursor);
