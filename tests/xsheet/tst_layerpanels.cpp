@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -119,6 +120,29 @@ private slots:
     QCOMPARE(slider()->value(), zoom);
     const int effective = vertical ? (5 * zoom - 100) / 8 + 50 : zoom;
     QCOMPARE(m_viewer->getFrameZoomFactor(), effective);
+  }
+
+  // The tooltip names the icon under the mouse, and none shows elsewhere.
+  void zoomIconTooltips_data() {
+    QTest::addColumn<int>("area");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("zoom in") << int(PredefinedRect::ZOOM_IN_AREA)
+                             << "Zoom in (Ctrl-click to zoom in all the way)";
+    QTest::newRow("zoom out") << int(PredefinedRect::ZOOM_OUT_AREA)
+                              << "Zoom out (Ctrl-click to zoom out all the way)";
+    QTest::newRow("slider") << int(PredefinedRect::ZOOM_SLIDER) << "";
+  }
+  void zoomIconTooltips() {
+    QFETCH(int, area);
+    QFETCH(QString, tip);
+    showViewer(true);
+    const QPoint pos = m_viewer->orientation()->rect(PredefinedRect(area)).center();
+    QMouseEvent move(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(footer(), &move);
+    QHelpEvent help(QEvent::ToolTip, pos, footer()->mapToGlobal(pos));
+    QApplication::sendEvent(footer(), &help);
+    QTRY_COMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
+    QToolTip::hideText();
   }
 
   // The viewer's own zoom changes reach the slider without coming back.
