@@ -33,6 +33,7 @@
 #include "tthread.h"
 #include "ttool.h"
 #include "tundo.h"
+#include "xsheetviewercontent.h"
 
 #include <QAction>
 #include <QApplication>
@@ -406,6 +407,7 @@ int main(int argc, char *argv[]) {
   // its own.
   CommandSurfaces::install();
   RoomPanelFactory::install();
+  XsheetViewerContent::install();
   std::unique_ptr<MainWindow> w(new MainWindow(commandLine.argumentLayoutFileName));
   CrashHandler::attachParentWindow(w.get());
   CrashHandler::reportProjectInfo(true);

@@ -76,11 +76,20 @@ struct PanelServices {
 
 // Xsheet, viewer and flipbook panels --------------------------------------
 
+// Both show a viewer of their own made by the installed XsheetPanelContent;
+// reset() turns it top to bottom ("Xsheet") or left to right ("Timeline").
 class XsheetViewerPanel final : public TPanel {
   Q_OBJECT
 
 public:
   explicit XsheetViewerPanel(QWidget *parent = nullptr);
+
+  void reset() override;
+  // Null while no viewer is installed.
+  QWidget *getViewer() const { return m_viewer; }
+
+private:
+  QWidget *m_viewer;
 };
 
 class TimelineViewerPanel final : public TPanel {
@@ -88,6 +97,13 @@ class TimelineViewerPanel final : public TPanel {
 
 public:
   explicit TimelineViewerPanel(QWidget *parent = nullptr);
+
+  void reset() override;
+  // Null while no viewer is installed.
+  QWidget *getViewer() const { return m_viewer; }
+
+private:
+  QWidget *m_viewer;
 };
 
 class SceneViewerPanelContainer final : public StyleShortcutSwitchablePanel {

@@ -3,18 +3,41 @@
 #include "commandmanager.h"
 #include "iconutils.h"
 #include "tpanels_p.h"
+#include "xsheetpanelcontent.h"
 
 #include <QAction>
 
 using PanelsPrivate::placeholderContent;
 
-XsheetViewerPanel::XsheetViewerPanel(QWidget *parent) : TPanel(parent) {
-  placeholderContent(this, "Xsheet");
+namespace {
+
+// The installed viewer as the panel's content; the placeholder, and null,
+// while none is installed.
+QWidget *xsheetPanelViewer(TPanel *panel, const QString &panelType) {
+  QWidget *viewer = XsheetPanelContent::instance()->createViewer(panel);
+  if (viewer)
+    panel->setWidget(viewer);
+  else
+    placeholderContent(panel, panelType);
+  return viewer;
 }
 
-TimelineViewerPanel::TimelineViewerPanel(QWidget *parent) : TPanel(parent) {
-  placeholderContent(this, "Timeline");
+void orientXsheetPanelViewer(QWidget *viewer, bool vertical) {
+  XsheetPanelContent *content = XsheetPanelContent::instance();
+  if (viewer && content->isVertical(viewer) != vertical) content->flipOrientation(viewer);
 }
+
+}  // namespace
+
+XsheetViewerPanel::XsheetViewerPanel(QWidget *parent)
+    : TPanel(parent), m_viewer(xsheetPanelViewer(this, "Xsheet")) {}
+
+void XsheetViewerPanel::reset() { orientXsheetPanelViewer(m_viewer, true); }
+
+TimelineViewerPanel::TimelineViewerPanel(QWidget *parent)
+    : TPanel(parent), m_viewer(xsheetPanelViewer(this, "Timeline")) {}
+
+void TimelineViewerPanel::reset() { orientXsheetPanelViewer(m_viewer, false); }
 
 SceneViewerPanelContainer::SceneViewerPanelContainer(QWidget *parent)
     : StyleShortcutSwitchablePanel(parent) {

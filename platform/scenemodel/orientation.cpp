@@ -63,11 +63,12 @@ public:
     addRect(PredefinedRect::NOTE_AREA, QRect(QPoint(0, 0), QPoint(RULER, HEADER)));
     addRect(PredefinedRect::LAYER_HEADER_PANEL, QRect(0, HEADER - 20, RULER, 20));
     addRect(PredefinedRect::LAYER_FOOTER_PANEL, QRect(0, 0, 14, HEADER + 1));
-    addRect(PredefinedRect::ZOOM_IN_AREA, QRect(0, 0, 14, 16));
-    addRect(PredefinedRect::ZOOM_IN, QRect(1, 2, 12, 12));
+    // the slider runs inverted here (100 at the bottom), so zoom-in sits below it
+    addRect(PredefinedRect::ZOOM_OUT_AREA, QRect(0, 0, 14, 16));
+    addRect(PredefinedRect::ZOOM_OUT, QRect(1, 2, 12, 12));
     addRect(PredefinedRect::ZOOM_SLIDER, QRect(0, 17, 14, HEADER - 33));
-    addRect(PredefinedRect::ZOOM_OUT_AREA, QRect(0, HEADER - 15, 14, 16));
-    addRect(PredefinedRect::ZOOM_OUT, QRect(1, HEADER - 13, 12, 12));
+    addRect(PredefinedRect::ZOOM_IN_AREA, QRect(0, HEADER - 15, 14, 16));
+    addRect(PredefinedRect::ZOOM_IN, QRect(1, HEADER - 13, 12, 12));
     addRect(PredefinedRect::FOOTER_NOTE_AREA, QRect());
     addRect(PredefinedRect::FOOTER_NOTE_OBJ_AREA, QRect());
 
