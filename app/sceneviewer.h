@@ -4,6 +4,8 @@
 
 #include "ttool.h"
 
+class QKeyEvent;
+
 // The scene viewer as far as the application object uses it: it becomes the
 // active viewer when shown or entered, and ends a key-held navigation on
 // request. The viewer panel's full viewer grows from here.
@@ -31,3 +33,10 @@ protected:
   bool m_panning          = false;
   bool m_rotating         = false;
 };
+
+// Shift+Down moves the current frame to the first row after the run of equal
+// cells at the current cell of the current column (from an empty cell, to
+// the next drawing), Shift+Up to the first row of the run before; both stay
+// within the column's cells. False for any other key, on a level frame, or
+// when the frame did not move.
+bool changeFrameSkippingHolds(QKeyEvent *event);

@@ -1,0 +1,16 @@
+#include "breadcrumbarea.h"
+
+#include "xsheetviewer.h"
+
+namespace XsheetGUI {
+
+BreadcrumbArea::BreadcrumbArea(XsheetViewer *parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags), m_viewer(parent) {
+  setObjectName("breadcrumbArea");
+}
+
+void BreadcrumbArea::showBreadcrumbs(bool show) { setVisible(show); }
+
+void BreadcrumbArea::updateBreadcrumbs() {}
+
+}  // namespace XsheetGUI
