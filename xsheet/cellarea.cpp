@@ -27,6 +27,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,10 @@ void CellArea::paintEvent(QPaintEvent *event) {
   const QRect toBeUpdated = event->rect();
   QPainter p(this);
   p.setClipRect(toBeUpdated);
-  p.fillRect(toBeUpdated, m_viewer->getEmptyCellColor());
+  // What the non-empty background covers next is not filled twice.
+  const QColor emptyColor = m_viewer->getEmptyCellColor();
+  for (const QRect &r : QRegion(toBeUpdated).subtracted(nonEmptyBackgroundRect()))
+    p.fillRect(r, emptyColor);
 
   drawCells(p, toBeUpdated);
   if (cellAreaPrefBool(showKeyframesOnXsheetCellArea)) drawKeyframe(p, toBeUpdated);
@@ -265,25 +269,30 @@ void CellArea::dropColumnFacts() {
   m_oneLevelSheet = nullptr;
 }
 
-void CellArea::drawNonEmptyBackground(QPainter &p) const {
-  TXsheet *xsh = m_viewer->getXsheet();
+// Where the sheet has frames: up to the frame count and the last column
+// that is not empty. Null when the sheet has no frames.
+QRect CellArea::nonEmptyBackgroundRect() const {
+  TXsheet *xsh         = m_viewer->getXsheet();
   const int frameCount = xsh ? xsh->getFrameCount() : 0;
-  if (frameCount <= 0) return;
+  if (frameCount <= 0) return QRect();
   const Orientation *o = m_viewer->orientation();
 
   int lastNonEmpty = xsh->getColumnCount() - 1;
   while (lastNonEmpty >= 0 && xsh->isColumnEmpty(lastNonEmpty)) --lastNonEmpty;
 
-  p.setPen(Qt::NoPen);
   if (o->isVerticalTimeline()) {
     const QPoint corner = m_viewer->positionToXY(CellPosition(frameCount, lastNonEmpty + 1));
-    p.fillRect(QRect(1, 0, corner.x(), corner.y()), m_viewer->getNotEmptyColumnColor());
-  } else {
-    const QPoint p0 = m_viewer->positionToXY(CellPosition(0, lastNonEmpty));
-    const QPoint p1 = m_viewer->positionToXY(CellPosition(frameCount, -1));
-    const int h = xsh->getColumnFan(o)->isActive(0) ? o->cellHeight() : 9;
-    p.fillRect(QRect(p0.x(), p0.y(), p1.x(), p1.y() + h), m_viewer->getNotEmptyColumnColor());
+    return QRect(1, 0, corner.x(), corner.y());
   }
+  const QPoint p0 = m_viewer->positionToXY(CellPosition(0, lastNonEmpty));
+  const QPoint p1 = m_viewer->positionToXY(CellPosition(frameCount, -1));
+  const int h     = xsh->getColumnFan(o)->isActive(0) ? o->cellHeight() : 9;
+  return QRect(p0.x(), p0.y(), p1.x(), p1.y() + h - p0.y());
+}
+
+void CellArea::drawNonEmptyBackground(QPainter &p) const {
+  const QRect rect = nonEmptyBackgroundRect();
+  if (!rect.isNull()) p.fillRect(rect, m_viewer->getNotEmptyColumnColor());
 }
 
 void CellArea::drawSelectionBackground(QPainter &p) const {

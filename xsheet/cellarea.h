@@ -158,6 +158,7 @@ private:
   const QFont &paletteCellFont();
   bool columnShowsOneLevel(int col);
   void dropColumnFacts();
+  QRect nonEmptyBackgroundRect() const;
 
   std::map<int, bool> m_oneLevelColumns;
   const TXsheet *m_oneLevelSheet = nullptr;
