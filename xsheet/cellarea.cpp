@@ -507,6 +507,24 @@ QRect CellArea::cellNameRect(const QPoint &xy, int col) const {
   return nameRect;
 }
 
+void CellArea::drawBlockEdges(QPainter &p, const CellFacts &f, int row, TXshColumn *column,
+                              const QColor &cellColor, const QColor &sideColor) {
+  // The drag bar, the corner closing the block and a locked column's dots.
+  const TXshLevel *level = f.cell.m_level.getPointer();
+  const bool isStart     = row > 0 && (f.prevCell.isEmpty() || f.prevIsImplicit ||
+                                   f.prevCell.m_level.getPointer() != level);
+  const bool isLastRow = f.nextCell.isEmpty() || f.isImplicitCellNext ||
+                         f.nextCell.m_level.getPointer() != level;
+  QColor dottedLineColor = sideColor;
+  if (cellAreaPrefBool(showDragBars)) {
+    drawDragHandle(p, isStart, isLastRow, f.shiftedXY, sideColor);
+    drawEndOfDragHandle(p, isLastRow, f.shiftedXY, cellColor);
+    dottedLineColor = cellColor;
+  }
+  drawLockedDottedLine(p, column && column->isLocked(true), isStart, isLastRow, f.shiftedXY,
+                       dottedLineColor);
+}
+
 void CellArea::drawLevelCell(QPainter &p, int row, int col, bool isReference,
                              bool showLevelName) {
   const Orientation *o = m_viewer->orientation();
@@ -589,21 +607,7 @@ void CellArea::drawLevelCell(QPainter &p, int row, int col, bool isReference,
   drawFrameSeparator(p, row, col, false, heldFrame);
   if (timeIndicator) drawCurrentTimeIndicator(p, f.shiftedXY, false);
 
-  if (!f.isImplicitCell) {
-    const TXshLevel *level = f.cell.m_level.getPointer();
-    const bool isStart = row > 0 && (f.prevCell.isEmpty() || f.prevIsImplicit ||
-                                     f.prevCell.m_level.getPointer() != level);
-    const bool isLastRow = f.nextCell.isEmpty() || f.isImplicitCellNext ||
-                           f.nextCell.m_level.getPointer() != level;
-    QColor dottedLineColor = sideColor;
-    if (cellAreaPrefBool(showDragBars)) {
-      drawDragHandle(p, isStart, isLastRow, f.shiftedXY, sideColor);
-      drawEndOfDragHandle(p, isLastRow, f.shiftedXY, cellColor);
-      dottedLineColor = cellColor;
-    }
-    drawLockedDottedLine(p, column && column->isLocked(true), isStart, isLastRow, f.shiftedXY,
-                         dottedLineColor);
-  }
+  if (!f.isImplicitCell) drawBlockEdges(p, f, row, column, cellColor, sideColor);
 
   drawLoopFrameMarker(p, row, col);
 
@@ -734,21 +738,7 @@ void CellArea::drawPaletteCell(QPainter &p, int row, int col, bool isReference) 
   if (timeIndicator) drawCurrentTimeIndicator(p, f.shiftedXY, false);
   drawLoopFrameMarker(p, row, col);
 
-  if (!f.isImplicitCell) {
-    const TXshLevel *level = f.cell.m_level.getPointer();
-    const bool isStart = row > 0 && (f.prevCell.isEmpty() || f.prevIsImplicit ||
-                                     f.prevCell.m_level.getPointer() != level);
-    const bool isLastRow = f.nextCell.isEmpty() || f.isImplicitCellNext ||
-                           f.nextCell.m_level.getPointer() != level;
-    QColor dottedLineColor = sideColor;
-    if (cellAreaPrefBool(showDragBars)) {
-      drawDragHandle(p, isStart, isLastRow, f.shiftedXY, sideColor);
-      drawEndOfDragHandle(p, isLastRow, f.shiftedXY, cellColor);
-      dottedLineColor = cellColor;
-    }
-    drawLockedDottedLine(p, column && column->isLocked(true), isStart, isLastRow, f.shiftedXY,
-                         dottedLineColor);
-  }
+  if (!f.isImplicitCell) drawBlockEdges(p, f, row, column, cellColor, sideColor);
 
   if (f.isImplicitCell || (f.sameLevel && f.sameFrame && !isMarkerRow)) {
     if (vertical) {

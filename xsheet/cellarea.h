@@ -21,6 +21,7 @@ class QMenu;
 class QTimer;
 class TSelection;
 class TXsheet;
+class TXshColumn;
 class XsheetViewer;
 class RenameCellField;
 
@@ -152,6 +153,8 @@ private:
   struct CellFacts;
   CellFacts gatherCellFacts(int row, int col, bool cameraRect, bool loopAwareStop) const;
   QRect cellNameRect(const QPoint &xy, int col) const;
+  void drawBlockEdges(QPainter &p, const CellFacts &f, int row, TXshColumn *column,
+                      const QColor &cellColor, const QColor &sideColor);
   bool isCellOrColumnSelected(int row, int col) const;
   bool isMissingFrame(const TXshCell &cell) const;
   bool isRenameFieldAt(int row, int col) const;
