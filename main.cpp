@@ -12,6 +12,7 @@
 #include "roompanelfactory.h"
 #include "scriptengine.h"
 #include "startuppopup.h"
+#include "stylesheet.h"
 #include "tapp.h"
 #include "tbrushtipmanager.h"
 #include "tcli.h"
@@ -421,7 +422,7 @@ int main(int argc, char *argv[]) {
     status = runScript(commandLine.loadFilePath);
   } else {
     showMessage(*splash, QObject::tr("Loading style sheet..."));
-    app->setStyleSheet(prefs->getCurrentStyleSheet());
+    app->setStyleSheet(RkGui::applicationStyleSheet());
 
     showMessage(*splash, QObject::tr("Loading Perspective Grid..."));
     if (TTool *tool = ToolHandle::findTool("T_PerspectiveGrid", ToolHandle::VectorImage))

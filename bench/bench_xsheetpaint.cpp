@@ -2,7 +2,9 @@
 // one named level per column, holds of 1 to 8 frames and a cell mark every
 // 12 rows. The fixture below is shared by every benchmark of this program.
 
+#include "cellarea.h"
 #include "kravoscene.h"
+#include "stylesheet.h"
 #include "tapp.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
@@ -11,6 +13,7 @@
 #include "txshcellcolumn.h"
 #include "txshleveltypes.h"
 #include "txsheet.h"
+#include "xsheetviewer.h"
 
 #include "cellposition.h"
 #include "cellselection.h"
@@ -18,10 +21,13 @@
 #include "xsheetviewer.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 namespace XsheetPaintBench {
@@ -94,6 +100,87 @@ static void BM_MoverDragStep(benchmark::State &state) {
   TUndoManager::manager()->reset();
 }
 BENCHMARK(BM_MoverDragStep)->Unit(benchmark::kMillisecond);
+
+// Cell area painting ----------------------------------------------------------
+// BM_RepaintCellArea/<rows>: a 1920 x 1080 region of the vertical sheet painted
+// into an image at the top, middle and end in turn (top_ms, middle_ms, end_ms
+// apart); BM_ScrollStep/<rows>: a full-HD viewer scrolled from the first to
+// the last row in 100 steps, each step with its repaint (max_ms the slowest).
+
+namespace XsheetPaintBench {
+
+// One viewer, styled by the program's sheet, following the current scene.
+XsheetViewer *paintViewer() {
+  static XsheetViewer *viewer = [] {
+    qApp->setStyleSheet(RkGui::builtInStyleSheet());
+    auto *v = new XsheetViewer();
+    v->resize(1920, 1080);
+    v->show();
+    QApplication::processEvents();
+    return v;
+  }();
+  return viewer;
+}
+
+XsheetViewer *viewerOn(int rows) {
+  useScene(rows);
+  XsheetViewer *viewer = paintViewer();
+  viewer->onSceneSwitched();
+  viewer->refreshContentSize(0, 0);
+  QApplication::processEvents();
+  return viewer;
+}
+
+double msSince(const std::chrono::steady_clock::time_point &start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+void BM_RepaintCellArea(benchmark::State &state) {
+  const int rows            = int(state.range(0));
+  XsheetGUI::CellArea *area = viewerOn(rows)->getCellArea();
+  const QSize region(1920, 1080);
+  const int last = std::max(0, area->height() - region.height());
+  const int tops[3] = {0, last / 2, last};
+  QImage image(region, QImage::Format_ARGB32_Premultiplied);
+  double sum[3] = {0, 0, 0};
+  int count[3]  = {0, 0, 0}, i = 0;
+  for (auto _ : state) {
+    const int at = i++ % 3;
+    const auto start = std::chrono::steady_clock::now();
+    area->render(&image, QPoint(), QRegion(QRect(QPoint(0, tops[at]), region)));
+    const double ms = msSince(start);
+    state.SetIterationTime(ms / 1000.0);
+    sum[at] += ms;
+    ++count[at];
+  }
+  const char *names[3] = {"top_ms", "middle_ms", "end_ms"};
+  for (int k = 0; k < 3; ++k)
+    if (count[k]) state.counters[names[k]] = sum[k] / count[k];
+}
+BENCHMARK(BM_RepaintCellArea)->Arg(50)->Arg(RowCount)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ScrollStep(benchmark::State &state) {
+  const int rows       = int(state.range(0));
+  XsheetViewer *viewer = viewerOn(rows);
+  const int steps      = 100;
+  double slowest = 0;
+  int i          = 0;
+  for (auto _ : state) {
+    const int step = i++ % steps;
+    const int row  = step * (rows - 1) / (steps - 1);
+    const auto start = std::chrono::steady_clock::now();
+    viewer->scrollToRow(row);
+    viewer->repaint();
+    const double ms = msSince(start);
+    state.SetIterationTime(ms / 1000.0);
+    slowest = std::max(slowest, ms);
+  }
+  state.counters["max_ms"] = slowest;
+}
+BENCHMARK(BM_ScrollStep)->Arg(RowCount)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace XsheetPaintBench
 
 // Keep main last: each benchmark block goes above it.
 int main(int argc, char **argv) {

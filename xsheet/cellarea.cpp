@@ -1,18 +1,118 @@
 #include "cellarea.h"
 
+#include "cellselection.h"
+#include "columnfan.h"
+#include "columnselection.h"
+#include "elidetext.h"
+#include "kravoscene.h"
+#include "preferences.h"
+#include "tapp.h"
+#include "tframehandle.h"
+#include "tscenehandle.h"
+#include "tsceneproperties.h"
+#include "tstageobject.h"
+#include "tstageobjecttree.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+#include "txshcellcolumn.h"
+#include "txshchildlevel.h"
+#include "txshcolumn.h"
+#include "txshleveltypes.h"
+#include "txshpalettelevel.h"
+#include "txshsimplelevel.h"
 #include "xsheetdragtool.h"
 #include "xsheetviewer.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
 
 namespace XsheetGUI {
+
+namespace {
+
+const QColor SmartTabColor(255, 255, 255, 150);
+const QColor SoundColumnExtenderColor(235, 255, 115);
+
+// Halves rounded to the nearest integer, halves up (-1.5 gives -1).
+int cellAreaHalfUp(int v) { return int(std::floor(-v / 2.0 + 0.5)); }
+
+// Half the frame-zoom adjustment, each component negated and rounded.
+QPoint cellAreaHalfAdjustment(const QPoint &adj) {
+  return QPoint(cellAreaHalfUp(adj.x()), cellAreaHalfUp(adj.y()));
+}
+
+// One pixel along the frame axis, the nudge the first row gets.
+QPoint cellAreaFrameStep(bool vertical) { return vertical ? QPoint(0, 1) : QPoint(1, 0); }
+
+struct CellAreaMarkers {
+  int distance = 0, offset = 0, secDistance = 0;
+  bool isMarkerRow(int row) const {
+    return row != 0 && distance > 0 && (row - offset) % distance == 0;
+  }
+  bool isSecMarkerRow(int row) const {
+    return row != 0 && secDistance > 0 && (row - offset) % secDistance == 0;
+  }
+};
+
+CellAreaMarkers cellAreaMarkers() {
+  CellAreaMarkers m;
+  if (KravoScene *scene = TApp::instance()->getCurrentScene()->getScene())
+    scene->getProperties()->getMarkers(m.distance, m.offset, m.secDistance);
+  return m;
+}
+
+// Where a column starts on the layer axis, as the cells are placed (the
+// timeline stacks layer 0 lowest).
+int cellAreaLayerAxis(const XsheetViewer *viewer, int col) {
+  return viewer->orientation()->layerAxis(viewer->positionToXY(CellPosition(0, col)));
+}
+
+bool cellAreaPrefBool(PreferencesItemId id) { return Preferences::instance()->getBoolValue(id); }
+
+QString cellAreaTimelineLayout() {
+  return Preferences::instance()->getStringValue(timelineLayoutPreference);
+}
+
+bool cellAreaShowsTimeIndicator(bool vertical) {
+  return !vertical && TApp::instance()->getCurrentFrame()->isEditingScene() &&
+         cellAreaPrefBool(currentTimelineEnabled);
+}
+
+bool cellAreaSameFrame(const TXshCell &a, const TXshCell &b) {
+  return a.m_frameId.getNumber() == b.m_frameId.getNumber() &&
+         a.m_frameId.getLetter() == b.m_frameId.getLetter();
+}
+
+QString cellAreaFrameText(XsheetViewer *viewer, const TFrameId &fid, bool levelCell) {
+  if (cellAreaPrefBool(showFrameNumberWithLetters))
+    return viewer->getFrameNumberWithLetters(fid.getNumber());
+  const int number = fid.getNumber();
+  const bool shown = levelCell ? number >= 0 : number > 0;
+  return (shown ? QString::number(number) : QString()) + fid.getLetter();
+}
+
+}  // namespace
 
 CellArea::CellArea(XsheetViewer *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_viewer(parent) {
   initInput();
   setFocusPolicy(Qt::NoFocus);
   setObjectName("XsheetCellArea");
+
+  // Whole-column facts hold until the sheet changes.
+  TApp *app = TApp::instance();
+  connect(app->getCurrentXsheet(), &TXsheetHandle::xsheetChanged, this,
+          &CellArea::dropColumnFacts);
+  connect(app->getCurrentXsheet(), &TXsheetHandle::xsheetSwitched, this,
+          &CellArea::dropColumnFacts);
+  connect(app->getCurrentScene(), &TSceneHandle::sceneSwitched, this,
+          &CellArea::dropColumnFacts);
 }
 
 CellArea::~CellArea() {}
@@ -21,55 +121,855 @@ DragTool *CellArea::getDragTool() const { return m_viewer->getDragTool(); }
 
 void CellArea::setDragTool(DragTool *dragTool) { m_viewer->setDragTool(dragTool); }
 
+
 void CellArea::paintEvent(QPaintEvent *event) {
-  QRect toBeUpdated = event->rect();
+  const QRect toBeUpdated = event->rect();
   QPainter p(this);
   p.setClipRect(toBeUpdated);
-  p.fillRect(toBeUpdated, m_viewer->getLightBGColor());
+  // What the non-empty background covers next is not filled twice.
+  const QColor emptyColor = m_viewer->getEmptyCellColor();
+  for (const QRect &r : QRegion(toBeUpdated).subtracted(nonEmptyBackgroundRect()))
+    p.fillRect(r, emptyColor);
+
   drawCells(p, toBeUpdated);
+  if (cellAreaPrefBool(showKeyframesOnXsheetCellArea)) drawKeyframe(p, toBeUpdated);
   drawNotes(p, toBeUpdated);
-  if (DragTool *tool = getDragTool()) tool->drawCellsArea(p);
+
+  // The current cell's two-pixel frame, over whatever the cell holds.
+  const Orientation *o = m_viewer->orientation();
+  const int row = m_viewer->getCurrentRow(), col = m_viewer->getCurrentColumn();
+  const QPoint adj = m_viewer->getFrameZoomAdjustment();
+  QRect rect = o->rect(col < 0 ? PredefinedRect::CAMERA_CELL : PredefinedRect::CELL)
+                   .translated(m_viewer->positionToXY(CellPosition(row, col)))
+                   .adjusted(0, 0, -1 - adj.x(), -adj.y());
+  p.setPen(m_viewer->getCellFocusColor());
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(rect);
+  p.drawRect(rect.adjusted(1, 1, -1, -1));
+
+  if (XsheetGUI::DragTool *tool = getDragTool()) tool->drawCellsArea(p);
 }
 
 void CellArea::drawCells(QPainter &p, const QRect toBeUpdated) {
+  TXsheet *xsh = m_viewer->getXsheet();
+  if (!xsh) return;
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+
+  const CellRange visible = m_viewer->xyRectToRange(toBeUpdated);
+  const int r0 = visible.from().frame(), r1 = visible.to().frame();
+  const int c0 = visible.from().layer();
+  int c1       = visible.to().layer();
+  if (!vertical) c1 = std::min(c1, std::max(0, xsh->getColumnCount() - 1));
+
   drawNonEmptyBackground(p);
   drawSelectionBackground(p);
+
+  const QRect drawingArea(QPoint(std::max(1, toBeUpdated.left()), std::max(1, toBeUpdated.top())),
+                          QPoint(std::min(width(), toBeUpdated.right()),
+                                 std::min(height() - 2, toBeUpdated.bottom())));
+  const NumberRange frameSide = o->frameSide(drawingArea);
+
+  const ColumnFan *fan      = xsh->getColumnFan(o);
+  const int currentRow      = m_viewer->getCurrentRow();
+  const bool timeIndicator  = cellAreaShowsTimeIndicator(vertical);
+  const bool namesOnHeader  = Preferences::instance()->getIntValue(levelNameDisplayType) ==
+                             Preferences::ShowLevelNameOnColumnHeader;
+  auto currentTimeXY = [&](int col) {
+    QPoint xy = m_viewer->positionToXY(CellPosition(currentRow, col));
+    return currentRow == 0 ? xy + cellAreaFrameStep(vertical) : xy;
+  };
+
+  for (int col = c0; col <= c1; ++col) {
+    if (!fan->isVisible(col)) continue;
+    const int layerAxis = cellAreaLayerAxis(m_viewer, col);
+    if (!fan->isActive(col)) {
+      drawFoldedColumns(p, layerAxis, frameSide);
+      if (timeIndicator) drawCurrentTimeIndicator(p, currentTimeXY(col), true);
+      continue;
+    }
+
+    TXshColumn *column     = xsh->getColumn(col);
+    const bool isSound     = column && column->getSoundColumn();
+    const bool isPalette   = column && column->getPaletteColumn();
+    const bool isSoundText = column && column->getSoundTextColumn();
+    const bool isFolder    = column && column->getFolderColumn();
+
+    const bool showLevelName = !(namesOnHeader && !isSound && !isPalette && !isSoundText &&
+                                 !isFolder && columnShowsOneLevel(col));
+    const bool isReference =
+        !(column && (column->getMeshColumn() || column->isControl() || column->isRendered()));
+
+    if (isSoundText) {
+      drawSoundTextColumn(p, r0, r1, col);
+      continue;
+    }
+    if (isFolder) {
+      drawFolderColumn(p, r0, r1, col);
+      continue;
+    }
+    for (int row = r0; row <= r1; ++row) {
+      if (!column && col >= 0) {
+        drawFrameSeparator(p, row, col, true, false);
+        if (row == currentRow && timeIndicator)
+          drawCurrentTimeIndicator(p, currentTimeXY(col), false);
+      } else if (isSound)
+        drawSoundCell(p, row, col, isReference);
+      else if (isPalette)
+        drawPaletteCell(p, row, col, isReference);
+      else
+        drawLevelCell(p, row, col, isReference, showLevelName);
+    }
+  }
+
+  // Column borders, only along the stretch being painted.
+  p.setPen(m_viewer->getVerticalLineColor());
+  for (int col = c0; col <= c1; ++col) {
+    const int layerAxis = cellAreaLayerAxis(m_viewer, col);
+    if (layerAxis > 0) p.drawLine(o->verticalLine(layerAxis, frameSide));
+  }
+
   drawExtenderHandles(p);
-  (void)toBeUpdated;
 }
 
-void CellArea::drawNonEmptyBackground(QPainter &) const {}
-void CellArea::drawSelectionBackground(QPainter &) const {}
-void CellArea::drawFoldedColumns(QPainter &, int, const NumberRange &) {}
-void CellArea::drawFrameSeparator(QPainter &, int, int, bool, bool) {}
-void CellArea::drawCurrentTimeIndicator(QPainter &, const QPoint &, bool) {}
-void CellArea::drawExtenderHandles(QPainter &) {
+bool CellArea::columnShowsOneLevel(int col) {
+  TXsheet *xsh = m_viewer->getXsheet();
+  if (xsh != m_oneLevelSheet) {
+    m_oneLevelColumns.clear();
+    m_oneLevelSheet = xsh;
+  }
+  auto it = m_oneLevelColumns.find(col);
+  if (it != m_oneLevelColumns.end()) return it->second;
+
+  // The whole column is read once; the answer stays until the sheet changes.
+  bool oneLevel          = false;
+  TXshColumn *column     = xsh ? xsh->getColumn(col) : nullptr;
+  TXshCellColumn *cells  = column ? column->getCellColumn() : nullptr;
+  if (cells) {
+    int r0 = 0, r1 = -1;
+    cells->getRange(r0, r1, false);
+    TXshLevel *level = nullptr;
+    bool mixed       = false;
+    for (int r = r0; r <= r1 && !mixed; ++r) {
+      const TXshCell &cell = cells->getCell(r, false, false);
+      if (cell.isEmpty()) continue;
+      if (!level)
+        level = cell.m_level.getPointer();
+      else if (cell.m_level.getPointer() != level)
+        mixed = true;
+    }
+    oneLevel = level && !mixed;
+  }
+  m_oneLevelColumns.emplace(col, oneLevel);
+  return oneLevel;
+}
+
+void CellArea::dropColumnFacts() {
+  m_oneLevelColumns.clear();
+  m_oneLevelSheet = nullptr;
+}
+
+// Where the sheet has frames: up to the frame count and the last column
+// that is not empty. Null when the sheet has no frames.
+QRect CellArea::nonEmptyBackgroundRect() const {
+  TXsheet *xsh         = m_viewer->getXsheet();
+  const int frameCount = xsh ? xsh->getFrameCount() : 0;
+  if (frameCount <= 0) return QRect();
+  const Orientation *o = m_viewer->orientation();
+
+  int lastNonEmpty = xsh->getColumnCount() - 1;
+  while (lastNonEmpty >= 0 && xsh->isColumnEmpty(lastNonEmpty)) --lastNonEmpty;
+
+  if (o->isVerticalTimeline()) {
+    const QPoint corner = m_viewer->positionToXY(CellPosition(frameCount, lastNonEmpty + 1));
+    return QRect(1, 0, corner.x(), corner.y());
+  }
+  const QPoint p0 = m_viewer->positionToXY(CellPosition(0, lastNonEmpty));
+  const QPoint p1 = m_viewer->positionToXY(CellPosition(frameCount, -1));
+  const int h     = xsh->getColumnFan(o)->isActive(0) ? o->cellHeight() : 9;
+  return QRect(p0.x(), p0.y(), p1.x(), p1.y() + h - p0.y());
+}
+
+void CellArea::drawNonEmptyBackground(QPainter &p) const {
+  const QRect rect = nonEmptyBackgroundRect();
+  if (!rect.isNull()) p.fillRect(rect, m_viewer->getNotEmptyColumnColor());
+}
+
+void CellArea::drawSelectionBackground(QPainter &p) const {
+  TCellSelection *selection = m_viewer->getCellSelection();
+  if (!selection || selection->isEmpty()) return;
+  int r0, c0, r1, c1;
+  selection->getSelectedCells(r0, c0, r1, c1);
+  const bool vertical = m_viewer->orientation()->isVerticalTimeline();
+  const CellRange range =
+      vertical ? CellRange(CellPosition(r0, c0), CellPosition(r1 + 1, c1 + 1))
+               : CellRange(CellPosition(r0, std::max(c0, c1)),
+                           CellPosition(r1 + 1, std::min(c0, c1) - 1));
+  p.fillRect(m_viewer->rangeToXYRect(range), m_viewer->getSelectedEmptyCellColor());
+}
+
+void CellArea::drawFoldedColumns(QPainter &p, int layerAxis, const NumberRange &frameAxis) {
+  const Orientation *o = m_viewer->orientation();
+  for (int i = 0; i < 3; ++i)
+    p.fillRect(o->foldedRectangle(layerAxis, frameAxis, i), m_viewer->getFoldedColumnBGColor());
+  p.setPen(m_viewer->getFoldedColumnLineColor());
+  for (int i = 0; i < 3; ++i) p.drawLine(o->foldedRectangleLine(layerAxis, frameAxis, i));
+}
+
+void CellArea::drawFrameSeparator(QPainter &p, int row, int col, bool emptyFrame,
+                                  bool heldFrame) {
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  const int layerAxis  = cellAreaLayerAxis(m_viewer, col);
+  const NumberRange layerRange =
+      vertical ? NumberRange(layerAxis + 1, cellAreaLayerAxis(m_viewer, col + 1))
+               : NumberRange(layerAxis + 1, layerAxis + o->cellHeight() - 1);
+
+  const CellAreaMarkers markers = cellAreaMarkers();
+  const bool isSecMarker        = markers.isSecMarkerRow(row);
+  const bool isMarker           = markers.isMarkerRow(row);
+  const bool isSelected         = isCellOrColumnSelected(row, col);
+
+  QColor color = m_viewer->getLightLineColor();
+  int width    = 1;
+  if (isSecMarker) {
+    color = isSelected ? m_viewer->getSelectedMarkerLineColor() : m_viewer->getSecMarkerLineColor();
+    width = 3;
+  } else if (isMarker) {
+    color = isSelected ? m_viewer->getSelectedMarkerLineColor() : m_viewer->getMarkerLineColor();
+    width = markers.secDistance > 0 ? 2 : 1;
+  }
+
+  const int nearExtension = emptyFrame ? 1 : (vertical && (isMarker || isSecMarker)) ? 1 : 2;
+  QLine line = o->horizontalLine(m_viewer->rowToFrameAxis(row),
+                                 layerRange.adjusted(-nearExtension, 1));
+  if (heldFrame) {
+    // A tick at the far side of the layer: the drawing is held, not new.
+    if (vertical)
+      line.setP1(QPoint(line.x2() - 4, line.y1()));
+    else
+      line.setP1(QPoint(line.x1(), line.y2() - 4));
+    color.setAlpha(120);
+  } else if (!vertical && emptyFrame && !isMarker)
+    color.setAlpha(m_viewer->getLightLineColor().alpha());
+
+  p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+  p.drawLine(line);
+}
+
+void CellArea::drawCurrentTimeIndicator(QPainter &p, const QPoint &xy, bool isFolded) {
+  const Orientation *o = m_viewer->orientation();
+  const QRect cell     = o->rect(PredefinedRect::CELL);
+  const QPoint half    = cellAreaHalfAdjustment(m_viewer->getFrameZoomAdjustment());
+  int x = xy.x() + cell.left() + half.x() + cell.width() / 2 - 1;
+  if (xy.x() <= 1) --x;
+  const int y0 = xy.y() + cell.top() + half.y();
+  const int y1 = isFolded ? y0 + o->foldedCellSize() - 1 : xy.y() + cell.bottom() + half.y();
+  p.setPen(Qt::red);
+  p.drawLine(x, y0, x, y1);
+}
+
+void CellArea::drawExtenderHandles(QPainter &p) {
   m_levelExtenderRect      = QRect();
   m_upperLevelExtenderRect = QRect();
+  TCellSelection *selection = m_viewer->getCellSelection();
+  if (!selection || selection->isEmpty() || m_viewer->areSoundCellsSelected()) return;
+  int r0, c0, r1, c1;
+  selection->getSelectedCells(r0, c0, r1, c1);
+  if (c1 < 0) return;
+
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  QRect selected = m_viewer->rangeToXYRect(
+      CellRange(CellPosition(r0, c0), CellPosition(r1 + 1, c1 + 1)));
+  if (!vertical) {
+    const ColumnFan *fan = m_viewer->getXsheet()->getColumnFan(o);
+    auto rowHeight = [&](int col) { return fan->isActive(col) ? o->cellHeight() : 9; };
+    selected.setTop(selected.top() + rowHeight(c0));
+    selected.setBottom(selected.bottom() + rowHeight(c1));
+  }
+
+  const bool keysShown = cellAreaPrefBool(showKeyframesOnXsheetCellArea);
+  const bool hideKeys  = !keysShown || (!vertical && cellAreaTimelineLayout() != "Roomy" &&
+                                       !cellAreaPrefBool(showDragBars));
+  const QPoint offset = hideKeys ? o->point(PredefinedPoint::KEY_HIDDEN) : QPoint(0, 0);
+  const QPoint radius = o->point(PredefinedPoint::EXTENDER_XY_RADIUS);
+  const CellAreaMarkers markers = cellAreaMarkers();
+
+  auto drawTab = [&](const QRect &tab, const QPoint &corner, bool onMarker) {
+    p.setPen(Qt::black);
+    p.setBrush(SmartTabColor);
+    p.drawRoundedRect(tab, radius.x(), radius.y());
+    QLine line = o->line(PredefinedLine::EXTENDER_LINE).translated(corner);
+    line.setP1(line.p1() + offset);
+    p.setPen(onMarker ? m_viewer->getMarkerLineColor() : m_viewer->getLightLineColor());
+    p.drawLine(line);
+  };
+
+  const QPoint bottomRight = selected.bottomRight();
+  m_levelExtenderRect = o->rect(PredefinedRect::END_EXTENDER).translated(bottomRight + offset);
+  drawTab(m_levelExtenderRect, bottomRight,
+          markers.distance <= 0 || (r1 + 1 - markers.offset) % markers.distance == 0);
+
+  if (isControlPressed() && r0 > 0 && !m_viewer->areCellsSelectedEmpty()) {
+    const QPoint topRight = o->topRightCorner(selected);
+    m_upperLevelExtenderRect =
+        o->rect(PredefinedRect::BEGIN_EXTENDER).translated(topRight + offset);
+    drawTab(m_upperLevelExtenderRect, topRight,
+            markers.distance <= 0 || (r0 - markers.offset) % markers.distance == 0);
+  }
+  p.setBrush(Qt::NoBrush);
 }
+
+bool CellArea::isCellOrColumnSelected(int row, int col) const {
+  TCellSelection *cells     = m_viewer->getCellSelection();
+  TColumnSelection *columns = m_viewer->getColumnSelection();
+  return (cells && cells->isCellSelected(row, col)) ||
+         (columns && columns->isColumnSelected(col));
+}
+
+// Facts both cell painters gather before drawing.
+struct CellArea::CellFacts {
+  TXshCell cell, prevCell, nextCell;
+  bool isImplicitCell = false, prevIsImplicit = false, isImplicitCellNext = false;
+  bool sameLevel = false, sameFrame = false, isSelected = false, isStopFrame = false;
+  int markId        = -1;
+  bool isSimpleView = false;
+  QPoint xy, shiftedXY;
+  QRect cellRect, rect;
+  bool isNextEmpty() const { return nextCell.isEmpty() || isImplicitCellNext; }
+};
+
+CellArea::CellFacts CellArea::gatherCellFacts(int row, int col, bool cameraRect,
+                                              bool loopAwareStop) const {
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  TXsheet *xsh         = m_viewer->getXsheet();
+  TXshColumn *column   = xsh->getColumn(col);
+
+  CellFacts f;
+  f.cell           = xsh->getCell(row, col, true, true);
+  f.isImplicitCell = xsh->isImplicitCell(row, col);
+  if (row > 0) {
+    f.prevCell       = xsh->getCell(row - 1, col, true, true);
+    f.prevIsImplicit = xsh->isImplicitCell(row - 1, col);
+  }
+  f.nextCell           = xsh->getCell(row + 1, col, true, true);
+  f.isImplicitCellNext = xsh->isImplicitCell(row + 1, col);
+  f.sameLevel  = f.prevCell.m_level.getPointer() == f.cell.m_level.getPointer();
+  f.sameFrame  = cellAreaSameFrame(f.prevCell, f.cell);
+  f.isSelected = isCellOrColumnSelected(row, col);
+  // Right after a loop (and at the top) a stop frame counts even where the
+  // model reports an implicit hold.
+  const bool skipImplicitTest =
+      loopAwareStop && (row == 0 || (column && column->isLoopEnd(row - 1)));
+  f.isStopFrame = !f.cell.isEmpty() && f.cell.m_frameId.isStopFrame() &&
+                  (skipImplicitTest || !f.isImplicitCell);
+  TXshCellColumn *cells = column ? column->getCellColumn() : nullptr;
+  f.markId              = cells ? cells->getCellMark(row) : -1;
+  f.isSimpleView =
+      m_viewer->getFrameZoomFactor() <= o->dimension(PredefinedDimension::SCALE_THRESHOLD);
+
+  const QPoint adj = m_viewer->getFrameZoomAdjustment();
+  f.xy             = m_viewer->positionToXY(CellPosition(row, col));
+  f.shiftedXY      = row == 0 ? f.xy + cellAreaFrameStep(vertical) : f.xy;
+  f.cellRect = o->rect(cameraRect ? PredefinedRect::CAMERA_CELL : PredefinedRect::CELL)
+                   .translated(f.xy)
+                   .adjusted(0, 0, -adj.x(), -adj.y());
+  f.rect = f.cellRect.adjusted(0, 0, -1, vertical ? -1 : 0);
+  if (!vertical && !f.nextCell.isEmpty() && !f.isImplicitCellNext &&
+      !f.nextCell.m_frameId.isStopFrame())
+    f.rect.setRight(f.cellRect.right() + 2);
+  return f;
+}
+
+QRect CellArea::cellNameRect(const QPoint &xy, int col) const {
+  const Orientation *o = m_viewer->orientation();
+  const QPoint adj     = m_viewer->getFrameZoomAdjustment();
+  bool withKeys        = false;
+  if (cellAreaPrefBool(showKeyframesOnXsheetCellArea)) {
+    int k0, k1;
+    TStageObject *object = m_viewer->getXsheet()->getStageObject(m_viewer->getObjectId(col));
+    withKeys             = object && object->getKeyframeRange(k0, k1);
+  }
+  QRect nameRect = o->rect(withKeys ? PredefinedRect::CELL_NAME_WITH_KEYFRAME
+                                    : PredefinedRect::CELL_NAME)
+                       .translated(xy)
+                       .adjusted(0, 0, -adj.x(), -adj.y());
+  if (!cellAreaPrefBool(showDragBars)) {
+    if (o->isVerticalTimeline())
+      nameRect.adjust(-3, 0, 0, 0);
+    else if (cellAreaTimelineLayout() == "NoDragCompact")
+      nameRect.translate(0, -1);
+    else if (cellAreaTimelineLayout() == "Roomy")
+      nameRect.translate(0, -3);
+  }
+  return nameRect;
+}
+
+void CellArea::drawBlockEdges(QPainter &p, const CellFacts &f, int row, TXshColumn *column,
+                              const QColor &cellColor, const QColor &sideColor) {
+  // The drag bar, the corner closing the block and a locked column's dots.
+  const TXshLevel *level = f.cell.m_level.getPointer();
+  const bool isStart     = row > 0 && (f.prevCell.isEmpty() || f.prevIsImplicit ||
+                                   f.prevCell.m_level.getPointer() != level);
+  const bool isLastRow = f.nextCell.isEmpty() || f.isImplicitCellNext ||
+                         f.nextCell.m_level.getPointer() != level;
+  QColor dottedLineColor = sideColor;
+  if (cellAreaPrefBool(showDragBars)) {
+    drawDragHandle(p, isStart, isLastRow, f.shiftedXY, sideColor);
+    drawEndOfDragHandle(p, isLastRow, f.shiftedXY, cellColor);
+    dottedLineColor = cellColor;
+  }
+  drawLockedDottedLine(p, column && column->isLocked(true), isStart, isLastRow, f.shiftedXY,
+                       dottedLineColor);
+}
+
+void CellArea::drawLevelCell(QPainter &p, int row, int col, bool isReference,
+                             bool showLevelName) {
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  TXsheet *xsh         = m_viewer->getXsheet();
+  TXshColumn *column   = xsh->getColumn(col);
+  Preferences *prefs   = Preferences::instance();
+
+  const CellFacts f = gatherCellFacts(row, col, col < 0, true);
+  const bool isLoopedCell = column && column->isLoopedFrame(row);
+  const int loopR1        = isLoopedCell ? column->getLoopForRow(row).second : -1;
+  const bool isLoopedRepetition = isLoopedCell && loopR1 < row;
+  const bool timeIndicator = cellAreaShowsTimeIndicator(vertical) &&
+                             row == m_viewer->getCurrentRow();
+
+  if (f.cell.isEmpty()) {
+    if (f.prevCell.isEmpty()) {
+      if (col < 0) {
+        const bool active = xsh->getStageObjectTree()->getCurrentCameraId().getIndex() ==
+                            xsh->getCameraColumnIndex();
+        QColor camera = active ? (f.isSelected ? m_viewer->getSelectedActiveCameraColor()
+                                               : m_viewer->getActiveCameraColor())
+                               : (f.isSelected ? m_viewer->getSelectedOtherCameraColor()
+                                               : m_viewer->getOtherCameraColor());
+        camera.setAlpha(50);
+        p.fillRect(f.rect, camera);
+      }
+      drawCellMarker(p, f.markId, f.rect, false, f.isNextEmpty());
+      drawFrameSeparator(p, row, col, true, false);
+    } else {
+      // The row after a block.
+      drawCellMarker(p, f.markId, f.rect, false, f.isNextEmpty());
+      if (!prefs->isImplicitHoldEnabled())
+        drawEndOfLevelMarker(p, f.rect, f.isNextEmpty(), false, false);
+      drawFrameSeparator(p, row, col, false, false);
+    }
+    if (timeIndicator) drawCurrentTimeIndicator(p, f.shiftedXY, false);
+    drawLoopFrameMarker(p, row, col);
+    return;
+  }
+
+  const bool heldFrame = !vertical && f.sameLevel && f.sameFrame && !f.isImplicitCell;
+  int levelType        = NO_XSHLEVEL;
+  QColor cellColor, sideColor;
+  int hiddenAlpha = -1;  // the alpha set aside while a stop frame is filled
+  if (isReference) {
+    cellColor = f.isSelected ? m_viewer->getSelectedReferenceColumnColor()
+                             : m_viewer->getReferenceColumnColor();
+    sideColor = m_viewer->getReferenceColumnBorderColor();
+  } else {
+    m_viewer->getCellTypeAndColors(levelType, cellColor, sideColor, f.cell, f.isSelected);
+    if (f.isImplicitCell) cellColor.setAlpha(m_viewer->getImplicitCellAlpha());
+    if (f.isStopFrame || isLoopedRepetition) {
+      hiddenAlpha = cellColor.alpha();
+      cellColor.setAlpha(0);
+    }
+  }
+
+  TXshSimpleLevel *sl        = f.cell.getSimpleLevel();
+  const TFrameId fid         = f.cell.m_frameId;
+  const int status           = sl ? sl->getFrameStatus(fid) : 0;
+  const bool yetToCleanupCell =
+      sl && (status & (TXshSimpleLevel::Scanned | TXshSimpleLevel::Cleanupped)) ==
+                TXshSimpleLevel::Scanned;
+
+  QRect fillRect = f.rect;
+  if (vertical && !f.nextCell.isEmpty()) fillRect.adjust(0, 0, 0, 1);
+  p.fillRect(fillRect, cellColor);
+  if (f.isStopFrame && hiddenAlpha >= 0) cellColor.setAlpha(hiddenAlpha);
+  if (!f.isImplicitCell && yetToCleanupCell) {
+    const QRect half = vertical ? f.rect.adjusted(f.rect.width() / 2, 0, 0, 0)
+                                : f.rect.adjusted(0, f.rect.height() / 2, 0, 0);
+    p.fillRect(half, f.isSelected ? m_viewer->getSelectedFullcolorColumnColor()
+                                  : m_viewer->getFullcolorColumnColor());
+  }
+
+  drawCellMarker(p, f.markId, f.rect, !f.isImplicitCell, f.isNextEmpty());
+  if (f.isStopFrame)
+    drawEndOfLevelMarker(p, f.rect, f.isNextEmpty(), true, isLoopedCell && loopR1 + 1 < row);
+  drawFrameSeparator(p, row, col, false, heldFrame);
+  if (timeIndicator) drawCurrentTimeIndicator(p, f.shiftedXY, false);
+
+  if (!f.isImplicitCell) drawBlockEdges(p, f, row, column, cellColor, sideColor);
+
+  drawLoopFrameMarker(p, row, col);
+
+  const QRect nameRect = cellNameRect(f.xy, col);
+  const bool isRed     = isMissingFrame(f.cell);
+  QColor textColor     = isRed ? m_viewer->getErrorTextColor()
+                               : f.isSelected ? m_viewer->getSelectedTextColor()
+                                              : m_viewer->getTextColor();
+  if (isLoopedRepetition) textColor.setAlphaF(0.4);
+  QFont font = p.font();
+  font.setPixelSize(12);
+  p.setFont(font);
+  p.setPen(textColor);
+
+  if (isRenameFieldAt(row, col)) return;
+
+  const int displayType = prefs->getIntValue(levelNameDisplayType);
+  if (f.sameLevel && f.sameFrame &&
+      (!f.prevIsImplicit || f.isImplicitCell || isLoopedCell)) {
+    // A held drawing: a line down the cell in the sheet, nothing in the timeline.
+    if (vertical) {
+      QLine line = o->line(displayType == Preferences::ShowLevelNameOnEachMarker
+                               ? PredefinedLine::CONTINUE_LEVEL_WITH_NAME
+                               : PredefinedLine::CONTINUE_LEVEL)
+                       .translated(f.shiftedXY);
+      line.setP2(line.p2() - m_viewer->getFrameZoomAdjustment());
+      if (!showLevelName) {
+        QColor faded = textColor;
+        faded.setAlphaF(0.5);
+        p.setPen(faded);
+      }
+      p.drawLine(line);
+    }
+    return;
+  }
+
+  QString frameText;
+  if (f.isSimpleView) {
+    TStageObject *object = xsh->getStageObject(m_viewer->getObjectId(col));
+    const bool keyHere   = !vertical && object && object->isKeyframe(row);
+    if (!keyHere && !f.isStopFrame)
+      drawFrameMarker(p, f.xy, isRed ? QColor(Qt::red)
+                               : isLoopedRepetition ? QColor(Qt::gray) : QColor(Qt::black),
+                      false, false, false);
+  } else {
+    if (!f.isStopFrame) frameText = cellAreaFrameText(m_viewer, fid, true);
+    p.drawText(nameRect,
+               f.isStopFrame ? int(Qt::AlignCenter)
+                             : showLevelName ? int(Qt::AlignRight | Qt::AlignBottom)
+                                             : int(Qt::AlignCenter),
+               frameText);
+  }
+
+  if (f.isStopFrame || !showLevelName) return;
+  const bool prevIsStop = !f.prevCell.isEmpty() && f.prevCell.m_frameId.isStopFrame();
+  const bool onMarker   = !f.isSimpleView &&
+                        displayType == Preferences::ShowLevelNameOnEachMarker &&
+                        cellAreaMarkers().isMarkerRow(row);
+  if (!f.sameLevel || f.prevIsImplicit || prevIsStop || onMarker) {
+    const QFontMetrics fm(p.font());
+    const QString name = QString::fromStdWString(f.cell.m_level->getName());
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignBottom,
+               elideText(name, fm, nameRect.width() - fm.horizontalAdvance(frameText), "~"));
+  }
+}
+
+bool CellArea::isMissingFrame(const TXshCell &cell) const {
+  const TFrameId fid = cell.m_frameId;
+  if (fid.isStopFrame()) return false;
+  if (TXshSimpleLevel *sl = cell.getSimpleLevel()) return !sl->isFid(fid);
+  if (TXshChildLevel *child = cell.getChildLevel())
+    return child->getXsheet()->getFrameCount() < fid.getNumber() &&
+           !Preferences::instance()->isImplicitHoldEnabled();
+  return false;
+}
+
+void CellArea::drawPaletteCell(QPainter &p, int row, int col, bool isReference) {
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  TXsheet *xsh         = m_viewer->getXsheet();
+  TXshColumn *column   = xsh->getColumn(col);
+
+  const CellFacts f         = gatherCellFacts(row, col, false, false);
+  const CellAreaMarkers markers = cellAreaMarkers();
+  const bool isMarkerRow    = markers.isMarkerRow(row);
+  const bool timeIndicator =
+      cellAreaShowsTimeIndicator(vertical) && row == m_viewer->getCurrentRow();
+
+  if (f.cell.isEmpty()) {
+    drawCellMarker(p, f.markId, f.rect, false, f.isNextEmpty());
+    if (f.prevCell.isEmpty())
+      drawFrameSeparator(p, row, col, true, false);
+    else {
+      if (!Preferences::instance()->isImplicitHoldEnabled())
+        drawEndOfLevelMarker(p, f.rect, f.isNextEmpty(), false, false);
+      drawFrameSeparator(p, row, col, false, false);
+    }
+    if (timeIndicator) drawCurrentTimeIndicator(p, f.shiftedXY, false);
+    drawLoopFrameMarker(p, row, col);
+    return;
+  }
+
+  const bool heldFrame =
+      !vertical && f.sameLevel && f.sameFrame && !f.isImplicitCell && !isMarkerRow;
+  int levelType = NO_XSHLEVEL;
+  QColor cellColor, sideColor;
+  int hiddenAlpha = -1;
+  if (isReference) {
+    cellColor = f.isSelected ? m_viewer->getSelectedReferenceColumnColor()
+                             : m_viewer->getReferenceColumnColor();
+    sideColor = m_viewer->getReferenceColumnBorderColor();
+  } else {
+    m_viewer->getCellTypeAndColors(levelType, cellColor, sideColor, f.cell, f.isSelected);
+    if (f.isImplicitCell) cellColor.setAlpha(m_viewer->getImplicitCellAlpha());
+    if (f.isStopFrame) {
+      hiddenAlpha = cellColor.alpha();
+      cellColor.setAlpha(0);
+    }
+  }
+  QRect fillRect = f.rect;
+  if (vertical && !f.nextCell.isEmpty()) fillRect.adjust(0, 0, 0, 1);
+  p.fillRect(fillRect, cellColor);
+  if (hiddenAlpha >= 0) cellColor.setAlpha(hiddenAlpha);
+
+  drawCellMarker(p, f.markId, f.rect, !f.isImplicitCell, f.isNextEmpty());
+  if (f.isStopFrame) drawEndOfLevelMarker(p, f.rect, f.isNextEmpty(), true, false);
+  drawFrameSeparator(p, row, col, false, heldFrame);
+  if (timeIndicator) drawCurrentTimeIndicator(p, f.shiftedXY, false);
+  drawLoopFrameMarker(p, row, col);
+
+  if (!f.isImplicitCell) drawBlockEdges(p, f, row, column, cellColor, sideColor);
+
+  if (f.isImplicitCell || (f.sameLevel && f.sameFrame && !isMarkerRow)) {
+    if (vertical) {
+      const QPen oldPen = p.pen();
+      p.setPen(QPen(m_viewer->getTextColor(), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+      QLine line = o->line(PredefinedLine::CONTINUE_LEVEL).translated(f.shiftedXY);
+      line.setP2(line.p2() - m_viewer->getFrameZoomAdjustment());
+      p.drawLine(line);
+      p.setPen(oldPen);
+    }
+    return;
+  }
+  if (f.isStopFrame) return;
+
+  TXshPaletteLevel *pl = f.cell.getPaletteLevel();
+  const bool isRed     = !pl || !pl->getPalette();
+  if (f.isSimpleView) {
+    TStageObject *object = xsh->getStageObject(m_viewer->getObjectId(col));
+    if (vertical || !object || !object->isKeyframe(row))
+      drawFrameMarker(p, f.xy, isRed ? QColor(Qt::red) : QColor(Qt::black), false, false,
+                      false);
+    return;
+  }
+
+  const QRect nameRect = cellNameRect(f.xy, col);
+  p.setPen(isRed ? m_viewer->getErrorTextColor() : m_viewer->getTextColor());
+  p.setFont(paletteCellFont());
+  const bool withLetters = cellAreaPrefBool(showFrameNumberWithLetters);
+  const QString frameText = cellAreaFrameText(m_viewer, f.cell.m_frameId, false);
+  if (!(f.sameLevel && f.sameFrame))
+    p.drawText(nameRect, Qt::AlignRight | Qt::AlignBottom, frameText);
+
+  const bool prevIsStop = !f.prevCell.isEmpty() && f.prevCell.m_frameId.isStopFrame();
+  if (!f.sameLevel || isMarkerRow || prevIsStop) {
+    const QFontMetrics fm(p.font());
+    const int textWidth = withLetters ? fm.horizontalAdvance(frameText) : 0;
+    const QString name  = QString::fromStdWString(f.cell.m_level->getName());
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignBottom,
+               elideText(name, fm, nameRect.width() - 2 - textWidth, "~"));
+  }
+}
+
+const QFont &CellArea::paletteCellFont() {
+  if (!m_paletteFont) {
+    QString family = Preferences::instance()->getStringValue(interfaceFont);
+    if (family.isEmpty()) family = "Helvetica";
+    m_paletteFont.reset(new QFont(family, -1, QFont::Normal));
+    m_paletteFont->setPixelSize(12);
+  }
+  return *m_paletteFont;
+}
+
+void CellArea::drawDragHandle(QPainter &p, bool isStart, bool isLastRow, const QPoint &xy,
+                              const QColor &sideColor) const {
+  const Orientation *o = m_viewer->orientation();
+  const QPoint adj     = m_viewer->getFrameZoomAdjustment();
+  QRect handle         = o->rect(PredefinedRect::DRAG_HANDLE_CORNER)
+                     .translated(xy)
+                     .adjusted(0, 0, -adj.x(), -adj.y());
+  if (o->isVerticalTimeline()) {
+    if (xy.y() <= 1)
+      handle.adjust(0, -1, 0, -2);
+    else
+      handle.adjust(0, isStart ? 0 : -1, 0, -1);
+  } else {
+    if (xy.x() <= 1)
+      handle.adjust(-1, 0, -2, 0);
+    else
+      handle.adjust(isStart ? 0 : -1, 0, isLastRow ? -1 : 0, 0);
+  }
+  p.fillRect(handle, sideColor);
+}
+
+void CellArea::drawEndOfDragHandle(QPainter &p, bool isEnd, const QPoint &xy,
+                                   const QColor &cellColor) const {
+  if (!isEnd) return;
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  const bool first     = vertical ? xy.y() <= 1 : xy.x() <= 1;
+  const int nudge      = first ? 2 : 1;
+  const QPoint corner =
+      xy - m_viewer->getFrameZoomAdjustment() - (vertical ? QPoint(0, nudge) : QPoint(nudge, 0));
+  QPainterPath path = o->path(PredefinedPath::DRAG_HANDLE_CORNER).translated(corner);
+  p.fillPath(path, cellColor);
+}
+
+void CellArea::drawLockedDottedLine(QPainter &p, bool isLocked, bool isStart, bool isLastRow,
+                                    const QPoint &xy, const QColor &cellColor) const {
+  if (!isLocked) return;
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  p.setPen(QPen(cellColor, cellAreaPrefBool(showDragBars) ? 2 : 3, Qt::DotLine, Qt::SquareCap));
+  QLine line = o->line(PredefinedLine::LOCKED).translated(xy);
+  const QPoint step = cellAreaFrameStep(vertical);
+  const QPoint adj  = m_viewer->getFrameZoomAdjustment();
+  const bool first  = vertical ? xy.y() <= 1 : xy.x() <= 1;
+  if (isStart) line.setP1(line.p1() + 2 * step);
+  // The end stops short of the next cell (and of the zoom's shrinkage).
+  int back = isLastRow ? 2 : 1;
+  if (first) {
+    line.translate(step);
+    back = 2;
+  }
+  const QPoint frameAdj = vertical ? QPoint(0, adj.y()) : QPoint(adj.x(), 0);
+  line.setP2(line.p2() - frameAdj - back * step);
+  p.drawLine(line);
+}
+
+void CellArea::drawFrameMarker(QPainter &p, const QPoint &xy, QColor color,
+                               bool isKeyFrame, bool isCamera, bool keyHighlight) {
+  const Orientation *o  = m_viewer->orientation();
+  const bool vertical   = o->isVerticalTimeline();
+  const bool dragBars   = cellAreaPrefBool(showDragBars);
+  const QString layout  = cellAreaTimelineLayout();
+  QRect marker = o->rect(isCamera ? PredefinedRect::CAMERA_FRAME_MARKER_AREA
+                                  : PredefinedRect::FRAME_MARKER_AREA)
+                     .translated(xy + cellAreaHalfAdjustment(m_viewer->getFrameZoomAdjustment()));
+  if (isKeyFrame) {
+    const PredefinedPath diamond =
+        keyHighlight ? PredefinedPath::FRAME_MARKER_DIAMOND_LARGE
+        : m_viewer->getFrameZoomFactor() > o->dimension(PredefinedDimension::SCALE_THRESHOLD)
+            ? PredefinedPath::FRAME_MARKER_DIAMOND
+            : PredefinedPath::FRAME_MARKER_DIAMOND_SMALL;
+    if (!vertical) {
+      int shift = 0;
+      if ((isCamera && dragBars) || (layout == "Roomy" && !dragBars))
+        shift = -3;
+      else if (layout == "NoDragMinimum" && !dragBars)
+        shift = 1;
+      marker.translate(0, shift);
+    }
+    const QPoint centre((marker.left() + marker.right() + 2) / 2,
+                        (marker.top() + marker.bottom() + 2) / 2);
+    const QColor black(Qt::black);
+    m_viewer->drawPredefinedPath(p, diamond, centre, &color, &black);
+    return;
+  }
+  int down = 0;
+  if (!isCamera && !dragBars) {
+    if (layout == "NoDragMinimum")
+      down = 1;
+    else if (layout == "Roomy")
+      down = -2;
+  }
+  marker.translate(0, down);
+  if (vertical) {
+    const int displayType = Preferences::instance()->getIntValue(levelNameDisplayType);
+    const QLine line = o->line(displayType == Preferences::ShowLevelNameOnEachMarker
+                                   ? PredefinedLine::CONTINUE_LEVEL_WITH_NAME
+                                   : PredefinedLine::CONTINUE_LEVEL);
+    marker.moveLeft(xy.x() + line.x1() - 1 - (marker.right() - marker.left()) / 2);
+  }
+  p.setPen(color);
+  p.setBrush(color);
+  p.drawEllipse(marker);
+  p.setBrush(Qt::NoBrush);
+}
+
+void CellArea::drawEndOfLevelMarker(QPainter &p, QRect rect, bool isNextEmpty,
+                                    bool isStopFrame, bool isLooped) {
+  const Orientation *o = m_viewer->orientation();
+  QColor color         = m_viewer->getLevelEndColor();
+  color.setAlphaF(isStopFrame && !isLooped ? 0.75 : 0.3);
+  if (!o->isVerticalTimeline()) {
+    if (!isNextEmpty) rect.adjust(0, 0, -2, 0);
+    if (cellAreaPrefBool(showDragBars) && isStopFrame && !isLooped)
+      rect.setTop(rect.top() + o->rect(PredefinedRect::DRAG_AREA).height());
+  }
+  p.setPen(color);
+  p.drawLine(rect.topLeft(), rect.bottomRight());
+  p.drawLine(rect.topRight(), rect.bottomLeft());
+}
+
+void CellArea::drawCellMarker(QPainter &p, int markId, QRect rect, bool hasFrame,
+                              bool isNextEmpty) {
+  if (markId < 0) return;
+  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+  if (!scene) return;
+  const TPixel32 mark = scene->getProperties()->getCellMark(markId).color;
+  const QColor fill(mark.r, mark.g, mark.b, 175);
+  // A light mark would need channels past 255 for its outline: black instead.
+  const QColor outline = std::max({mark.r, mark.g, mark.b}) > 205
+                             ? QColor(Qt::black)
+                             : QColor(mark.r + 50, mark.g + 50, mark.b + 50, 175);
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  if (hasFrame && cellAreaPrefBool(showDragBars)) {
+    const QRect dragArea = o->rect(PredefinedRect::DRAG_AREA);
+    if (vertical)
+      rect.setLeft(rect.left() + dragArea.width());
+    else
+      rect.setTop(rect.top() + dragArea.height());
+  }
+  rect.adjust(1, 1, -1, -1);
+  if (!vertical && !isNextEmpty) rect.adjust(0, 0, -2, 0);
+  const QPen oldPen     = p.pen();
+  const QBrush oldBrush = p.brush();
+  p.setPen(outline);
+  p.setBrush(fill);
+  p.drawRect(rect);
+  p.setPen(oldPen);
+  p.setBrush(oldBrush);
+}
+
+// The typing field shows the text of the cell it covers. It joins with the
+// in-place input; until then no field is ever open.
+bool CellArea::isRenameFieldAt(int, int) const { return false; }
+
+// Keys and loop markers are painted by later work; the steps are kept where
+// the drawing order puts them.
+void CellArea::drawKeyframe(QPainter &, const QRect) {}
+void CellArea::drawLoopFrameMarker(QPainter &, int, int) {}
 void CellArea::drawNotes(QPainter &, const QRect) {}
 
-void CellArea::drawLevelCell(QPainter &, int, int, bool, bool) {}
-void CellArea::drawPaletteCell(QPainter &, int, int, bool) {}
-void CellArea::drawDragHandle(QPainter &, bool, bool, const QPoint &, const QColor &) const {}
-void CellArea::drawEndOfDragHandle(QPainter &, bool, const QPoint &, const QColor &) const {}
-void CellArea::drawLockedDottedLine(QPainter &, bool, bool, bool, const QPoint &,
-                                    const QColor &) const {}
-void CellArea::drawFrameMarker(QPainter &, const QPoint &, QColor, bool, bool, bool) {}
-void CellArea::drawEndOfLevelMarker(QPainter &, QRect, bool, bool, bool) {}
-void CellArea::drawCellMarker(QPainter &, int, QRect, bool, bool) {}
+// Sound, sound-text and folder columns are painted by later work; until then
+// their rows show as empty ones, with their separators.
+void CellArea::drawSoundCell(QPainter &p, int row, int col, bool) {
+  drawFrameSeparator(p, row, col, true, false);
+}
+void CellArea::drawSoundTextColumn(QPainter &p, int r0, int r1, int col) {
+  for (int row = r0; row <= r1; ++row) drawFrameSeparator(p, row, col, true, false);
+}
+void CellArea::drawFolderColumn(QPainter &p, int r0, int r1, int col) {
+  for (int row = r0; row <= r1; ++row) drawFrameSeparator(p, row, col, true, false);
+}
 
-void CellArea::drawSoundCell(QPainter &, int, int, bool) {}
-void CellArea::drawSoundTextColumn(QPainter &, int, int, int) {}
-void CellArea::drawFolderColumn(QPainter &, int, int, int) {}
-
-void CellArea::drawKeyframe(QPainter &, const QRect) {}
 void CellArea::drawKeyframeLine(QPainter &, int, const NumberRange &) const {}
 bool CellArea::getEaseHandles(int r0, int r1, double, double, int &rh0, int &rh1) {
   rh0 = r0;
   rh1 = r1;
   return false;
 }
-void CellArea::drawLoopFrameMarker(QPainter &, int, int) {}
 
 }  // namespace XsheetGUI

@@ -12,10 +12,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <map>
+#include <memory>
+
 class QAction;
+class QFont;
 class QMenu;
 class QTimer;
 class TSelection;
+class TXsheet;
+class TXshColumn;
 class XsheetViewer;
 class RenameCellField;
 
@@ -142,6 +148,25 @@ private:
   bool m_dragKeyframe           = false;
   QPoint m_keyHighlight             = QPoint(-1, -1);
   QPoint m_loopFrameMarkerHighlight = QPoint(-1, -1);
+
+  // Cell painting: what one cell's painters share, and whole-column facts
+  // kept until the sheet changes so that no paint reads a column's length.
+  struct CellFacts;
+  CellFacts gatherCellFacts(int row, int col, bool cameraRect, bool loopAwareStop) const;
+  QRect cellNameRect(const QPoint &xy, int col) const;
+  void drawBlockEdges(QPainter &p, const CellFacts &f, int row, TXshColumn *column,
+                      const QColor &cellColor, const QColor &sideColor);
+  bool isCellOrColumnSelected(int row, int col) const;
+  bool isMissingFrame(const TXshCell &cell) const;
+  bool isRenameFieldAt(int row, int col) const;
+  const QFont &paletteCellFont();
+  bool columnShowsOneLevel(int col);
+  void dropColumnFacts();
+  QRect nonEmptyBackgroundRect() const;
+
+  std::map<int, bool> m_oneLevelColumns;
+  const TXsheet *m_oneLevelSheet = nullptr;
+  std::unique_ptr<QFont> m_paletteFont;
 };
 
 }  // namespace XsheetGUI

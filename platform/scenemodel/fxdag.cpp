@@ -1,6 +1,7 @@
 #include "fxdag.h"
 
 #include "tcolumnfx.h"
+#include "tfxport.h"
 
 #include <algorithm>
 #include <set>
@@ -67,4 +68,42 @@ void FxDag::assignUniqueId(TFx *fx, const std::string &type) {
   if (!fx) return;
   std::string id = type + std::to_string(++m_typeCount[type]);
   fx->setFxId(std::wstring(id.begin(), id.end()));
+}
+
+namespace {
+
+// Follows the plain (non-control) inputs that fx feeds, each fx once.
+bool fxDagReachesTerminal(const TFxSet &terminals, TFx *fx, std::set<TFx *> &seen) {
+  if (!fx || !seen.insert(fx).second) return false;
+  if (terminals.containsFx(fx)) return true;
+  for (int i = 0; i < fx->getOutputConnectionCount(); ++i) {
+    TFxPort *port = fx->getOutputConnection(i);
+    if (port && !port->isaControlPort() &&
+        fxDagReachesTerminal(terminals, port->getOwnerFx(), seen))
+      return true;
+  }
+  return false;
+}
+
+bool fxDagFeedsControl(TFx *fx, std::set<TFx *> &seen) {
+  if (!fx || !seen.insert(fx).second) return false;
+  for (int i = 0; i < fx->getOutputConnectionCount(); ++i) {
+    TFxPort *port = fx->getOutputConnection(i);
+    if (port && (port->isaControlPort() || fxDagFeedsControl(port->getOwnerFx(), seen)))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FxDag::isRendered(TFx *fx) const {
+  std::set<TFx *> seen;
+  return fxDagReachesTerminal(m_terminalFxs, fx, seen);
+}
+
+bool FxDag::isControl(TFx *fx) const {
+  if (!fx || m_terminalFxs.containsFx(fx)) return false;
+  std::set<TFx *> seen;
+  return fxDagFeedsControl(fx, seen);
 }

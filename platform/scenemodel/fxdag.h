@@ -54,6 +54,11 @@ public:
   // Every fx the dag holds: internal, terminal, the xsheet and the outputs.
   void getFxs(std::vector<TFx *> &fxs) const;
 
+  // The fx reaches the xsheet node through its outputs (it shows in renders).
+  bool isRendered(TFx *fx) const;
+  // The fx feeds a control input (a matte, say) somewhere downstream.
+  bool isControl(TFx *fx) const;
+
   // Gives the fx the id "<type><n>", n counting from 1 per type.
   void assignUniqueId(TFx *fx, const std::string &type = "fx");
   int getNewGroupId() { return ++m_groupIdCount; }

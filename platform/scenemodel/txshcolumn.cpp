@@ -1,5 +1,6 @@
 #include "txshcolumn.h"
 
+#include "fxdag.h"
 #include "txsheet.h"
 #include "txshfoldercolumn.h"
 #include "txshleveltypes.h"
@@ -163,4 +164,13 @@ void TXshColumn::copyBaseTo(TXshColumn *dst) const {
   dst->m_invertedMask    = m_invertedMask;
   dst->m_alphaLocked     = m_alphaLocked;
   dst->m_iconVisible     = m_iconVisible;
+}
+
+bool TXshColumn::isRendered() const {
+  if (!m_xsheet || !getFx() || !isPreviewVisible()) return false;
+  return m_xsheet->getFxDag()->isRendered(getFx());
+}
+
+bool TXshColumn::isControl() const {
+  return m_xsheet && getFx() && m_xsheet->getFxDag()->isControl(getFx());
 }

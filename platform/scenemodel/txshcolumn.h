@@ -133,6 +133,10 @@ public:
   void setIconVisible(bool on) { m_iconVisible = on; }
   // False while an enclosing folder is folded.
   bool isColumnVisible() const;
+  // The column's fx shows in renders: preview on and connected to the xsheet node.
+  bool isRendered() const;
+  // The column's fx feeds a control input of some fx.
+  bool isControl() const;
 
   QStack<int> getFolderIdStack() const { return m_folderIdStack; }
   void setFolderIdStack(const QStack<int> &stack) { m_folderIdStack = stack; }

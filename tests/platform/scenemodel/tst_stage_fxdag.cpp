@@ -1,5 +1,6 @@
 #include "fxdag.h"
 #include "tcolumnfx.h"
+#include "txsheet.h"
 #include "txshlevelcolumn.h"
 
 #include <QtTest>
@@ -7,6 +8,16 @@
 namespace {
 
 class PlainFx final : public TRasterFx {};
+
+// An fx with one plain input and one control input (a matte).
+class MatteFx final : public TRasterFx {
+public:
+  TRasterFxPort m_source{false}, m_matte{true};
+  MatteFx() {
+    addInputPort("Source", m_source);
+    addInputPort("Matte", m_matte);
+  }
+};
 
 }  // namespace
 
@@ -96,6 +107,35 @@ private slots:
       QCOMPARE(inner->getRefCount(), 2);
     }
     QCOMPARE(inner->getRefCount(), 1);
+  }
+
+  // A column counts as rendered while its fx reaches the xsheet node through
+  // plain inputs with its preview on, and as control while it feeds a matte.
+  void renderedAndControlColumns() {
+    TXsheet xsh;
+    TXshColumn *column = xsh.touchColumn(0, TXshColumn::eLevelType);
+    FxDag *dag         = xsh.getFxDag();
+    TFx *columnFx      = column->getFx();
+    QVERIFY(column->isRendered());
+    QVERIFY(!column->isControl());
+    column->setPreviewVisible(false);
+    QVERIFY(!column->isRendered());
+    column->setPreviewVisible(true);
+
+    TFxP matte(new MatteFx());
+    auto *matteFx = static_cast<MatteFx *>(matte.getPointer());
+    dag->removeFromXsheet(columnFx);
+    QVERIFY(!column->isRendered());
+    matteFx->m_matte.setFx(columnFx);
+    dag->addToXsheet(matteFx);
+    QVERIFY(!column->isRendered());
+    QVERIFY(column->isControl());
+
+    matteFx->m_matte.setFx(nullptr);
+    matteFx->m_source.setFx(columnFx);
+    QVERIFY(column->isRendered());
+    QVERIFY(!column->isControl());
+    matteFx->m_source.setFx(nullptr);
   }
 };
 
