@@ -143,6 +143,9 @@ XsheetViewer::XsheetViewer(QWidget *parent, Qt::WindowFlags flags) : XsheetStyle
 }
 
 XsheetViewer::~XsheetViewer() {
+  // The application must not keep pointing at a viewer that is gone.
+  if (TApp::instance()->getCurrentXsheetViewer() == this)
+    TApp::instance()->setCurrentXsheetViewer(nullptr);
   delete m_cellKeyframeSelection;
   delete m_columnSelection;
   delete m_dragTool;

@@ -4,6 +4,8 @@
 #include "viewerfixture.h"
 
 #include "preferences.h"
+#include "tscenehandle.h"
+#include "tselectionhandle.h"
 #include "txsheethandle.h"
 
 #include <QMimeData>
@@ -205,6 +207,36 @@ private slots:
     QVERIFY(f.viewer()->orientation()->isVerticalTimeline());
     QCOMPARE(f.viewer()->getLayerFooterPanel()->getZoomSliderValue(), 100);
     QCOMPARE(f.viewer()->getFrameZoomFactor(), 100);
+  }
+
+  // Entering makes the viewer the application's current one; a viewer that
+  // goes leaves no dangling current viewer behind.
+  void currentViewer() {
+    f.showViewer();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(f.viewer(), &enter);
+    QCOMPARE(app()->getCurrentXsheetViewer(), f.viewer());
+    f.closeViewer();
+    QVERIFY(!app()->getCurrentXsheetViewer());
+  }
+
+  // The panel's title: scene name, dirty mark, frame count, selection size.
+  void windowTitle() {
+    QWidget panel;
+    XsheetViewer *v = new XsheetViewer(&panel);
+    panel.resize(800, 600);
+    panel.show();
+    v->changeWindowTitle();
+    QCOMPARE(panel.windowTitle(), QString("Scene: Untitled   |   4 Frames"));
+    app()->getCurrentScene()->setDirtyFlag(true);
+    f.select(*v->getCellSelection(), 1, 2, 1, 2);
+    v->changeWindowTitle();
+    QCOMPARE(panel.windowTitle(),
+             QString("Scene: Untitled*   |   4 Frames   |   Selected: 1 frame : 1 column"));
+    f.select(*v->getCellSelection(), 0, 0, 2, 1);
+    v->changeWindowTitle();
+    QVERIFY(panel.windowTitle().endsWith("Selected: 3 frames * 2 columns"));
+    app()->getCurrentSelection()->setSelection(nullptr);
   }
 
   void frameNumberWithLetters_data() {
