@@ -4,7 +4,9 @@
 #include "viewerfixture.h"
 
 #include "preferences.h"
+#include "toutputproperties.h"
 #include "tscenehandle.h"
+#include "tsceneproperties.h"
 #include "tselectionhandle.h"
 #include "txsheethandle.h"
 
@@ -161,6 +163,41 @@ private slots:
              columnBefore.topLeft() + QPoint(0, 58));
     prefs->setValue(showQuickToolbar, false, false);
     prefs->setValue(showXsheetBreadcrumbs, false, false);
+  }
+
+  // With the cells 600 pixels (30 frames) high at 100 %, 24 fps offers 36
+  // and 48 frames per page; 30 frames zoom to 100, 60 frames to 20.
+  void framesPerPage() {
+    f.showViewer();
+    XsheetViewer *v = f.viewer();
+    QWidget *vp     = v->getCellScrollArea()->viewport();
+    v->resize(v->width(), v->height() + 600 - vp->height());
+    QTRY_COMPARE(vp->height(), 600);
+    f.m_scene->getProperties()->getOutputProperties()->setFrameRate(24);
+    QCOMPARE(v->availableFramesPerPage(), QList<int>({36, 48}));
+    f.m_scene->getProperties()->getOutputProperties()->setFrameRate(25);
+    QCOMPARE(v->availableFramesPerPage(), QList<int>({50}));
+    v->zoomToFramesPerPage(60);
+    QCOMPARE(v->getLayerFooterPanel()->getZoomSliderValue(), 20);
+    v->zoomToFramesPerPage(30);
+    QCOMPARE(v->getLayerFooterPanel()->getZoomSliderValue(), 100);
+  }
+
+  // Hidden while the toolbar preference changes, the viewer lays out the
+  // same when shown again.
+  void layoutAfterHiddenChange() {
+    Preferences *prefs = Preferences::instance();
+    prefs->setValue(showQuickToolbar, false, false);
+    f.showViewer();
+    XsheetViewer *v = f.viewer();
+    v->hide();
+    prefs->setValue(showQuickToolbar, true, false);
+    v->show();
+    QRect shownAfter = v->getCellScrollArea()->geometry();
+    v->onPreferenceChanged("QuickToolbar");
+    QCOMPARE(v->getCellScrollArea()->geometry(), shownAfter);
+    QCOMPARE(v->getToolbarScrollArea()->geometry().height(), XsheetGUI::TOOLBAR_HEIGHT);
+    prefs->setValue(showQuickToolbar, false, false);
   }
 
   void roomSettings() {
