@@ -4,6 +4,7 @@
 #include "keyframeselection.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
+#include "tstageobjecttree.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 
@@ -12,11 +13,11 @@
 namespace {
 
 bool cellKeyframeIsKey(TXsheet *xsh, int row, int col) {
-  // Only existing stage objects: asking for one would create it.
-  if (!xsh || (col >= 0 && col >= xsh->getColumnCount())) return false;
+  if (!xsh) return false;
   TStageObjectId id = col < 0 ? TStageObjectId::CameraId(xsh->getCameraColumnIndex())
                               : TStageObjectId::ColumnId(col);
-  TStageObject *object = xsh->getStageObject(id);
+  // Only existing stage objects: asking the xsheet for one would make it.
+  TStageObject *object = xsh->getStageObjectTree()->getStageObject(id, false);
   return object && object->isKeyframe(row);
 }
 

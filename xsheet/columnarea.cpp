@@ -47,7 +47,6 @@ void ColumnArea::paintEvent(QPaintEvent *event) {
   for (int col = c0; col <= c1; ++col) {
     QRect header = o->rect(PredefinedRect::LAYER_HEADER)
                        .translated(m_viewer->positionToXY(CellPosition(0, col)));
-    if (!o->isVerticalTimeline()) header.moveTop(m_viewer->columnToLayerAxis(col));
     p.drawRect(header.adjusted(0, 0, -1, -1));
     if (xsh->isColumnEmpty(col)) continue;
     QRect nameRect = o->rect(PredefinedRect::LAYER_NAME)

@@ -143,6 +143,9 @@ XsheetViewer::XsheetViewer(QWidget *parent, Qt::WindowFlags flags) : XsheetStyle
 }
 
 XsheetViewer::~XsheetViewer() {
+  // The application must not keep pointing at a viewer that is gone.
+  if (TApp::instance()->getCurrentXsheetViewer() == this)
+    TApp::instance()->setCurrentXsheetViewer(nullptr);
   delete m_cellKeyframeSelection;
   delete m_columnSelection;
   delete m_dragTool;
@@ -275,77 +278,51 @@ void XsheetViewer::positionSections() {
   m_layerFooterPanel->showOrHide(o);
 }
 
-bool XsheetViewer::refreshContentSize(int dx, int dy) {
+QSize XsheetViewer::contentSize(const QSize &minimum) const {
   const Orientation *o = orientation();
-  QRect vp   = m_cellScrollArea->viewport()->geometry();
-  QPoint pos = m_cellArea->pos();
-  int ox = std::min(0, pos.x() - dx), oy = std::min(0, pos.y() - dy);
-
-  TXsheet *xsh = getXsheet();
-  int frames = xsh ? xsh->getFrameCount() + 1 : 1;
-  int cols   = xsh ? xsh->getColumnCount() : 0;
-  int width, height;
+  TXsheet *xsh         = getXsheet();
+  int frames           = xsh ? xsh->getFrameCount() + 1 : 1;
+  int cols             = xsh ? xsh->getColumnCount() : 0;
   if (o->isVerticalTimeline()) {
     QPoint xy = positionToXY(CellPosition(frames, cols + 1));
-    width     = std::max(vp.width() - ox, xy.x());
-    height    = std::max(xy.y(), vp.height() - oy);
-  } else {
-    int firstCol  = xsheetViewerCameraColumnShown() ? -1 : 0;
-    QPoint xy     = positionToXY(CellPosition(frames, firstCol));
-    ColumnFan *fan = xsh ? xsh->getColumnFan(o) : nullptr;
-    width  = std::max(vp.width() - ox, xy.x());
-    height = xy.y() + 1 + ((!fan || fan->isActive(firstCol)) ? o->cellHeight()
-                                                             : o->foldedCellSize());
+    return QSize(std::max(minimum.width(), xy.x()), std::max(xy.y(), minimum.height()));
   }
-  QSize size(width, height);
-  if (size == m_cellArea->size()) return false;
+  int firstCol   = firstShownColumn();
+  QPoint xy      = positionToXY(CellPosition(frames, firstCol));
+  ColumnFan *fan = xsh ? xsh->getColumnFan(o) : nullptr;
+  int lowest = (!fan || fan->isActive(firstCol)) ? o->cellHeight() : o->foldedCellSize();
+  return QSize(std::max(minimum.width(), xy.x()), xy.y() + 1 + lowest);
+}
 
-  QRect all(0, 0, width, height);
-  NumberRange allLayer    = o->layerSide(all);
-  NumberRange allFrame    = o->frameSide(all);
+void XsheetViewer::setContentSize(const QSize &size, bool withNoteArea) {
+  const Orientation *o = orientation();
+  QRect all(QPoint(0, 0), size);
   NumberRange headerLayer = o->range(PredefinedRange::HEADER_LAYER);
   NumberRange headerFrame = o->range(PredefinedRange::HEADER_FRAME).adjusted(
       0, o->isVerticalTimeline() ? m_xsheetBodyOffset : m_timelineBodyOffset);
-
   m_isComputingSize = true;
-  m_noteArea->setFixedSize(o->rect(PredefinedRect::NOTE_AREA).size());
+  if (withNoteArea) m_noteArea->setFixedSize(o->rect(PredefinedRect::NOTE_AREA).size());
   m_cellArea->setFixedSize(size);
-  m_rowArea->setFixedSize(o->frameLayerRect(allFrame, headerLayer).size());
-  m_columnArea->setFixedSize(o->frameLayerRect(headerFrame, allLayer).size());
+  m_rowArea->setFixedSize(o->frameLayerRect(o->frameSide(all), headerLayer).size());
+  m_columnArea->setFixedSize(o->frameLayerRect(headerFrame, o->layerSide(all)).size());
   m_isComputingSize = false;
+}
+
+bool XsheetViewer::refreshContentSize(int dx, int dy) {
+  QRect vp   = m_cellScrollArea->viewport()->geometry();
+  QPoint pos = m_cellArea->pos();
+  int ox = std::min(0, pos.x() - dx), oy = std::min(0, pos.y() - dy);
+  QSize size = contentSize(QSize(vp.width() - ox, vp.height() - oy));
+  if (size == m_cellArea->size()) return false;
+  setContentSize(size, true);
   return true;
 }
 
 void XsheetViewer::updateAreeSize() {
-  const Orientation *o = orientation();
-  TXsheet *xsh         = getXsheet();
-  QSize area = xsh ? m_cellScrollArea->size() -
-                         QSize(XsheetGUI::SCROLLBAR_WIDTH, XsheetGUI::SCROLLBAR_WIDTH)
-                   : QSize(0, 0);
-  int frames = xsh ? xsh->getFrameCount() + 1 : 1;
-  int cols   = xsh ? xsh->getColumnCount() : 0;
-  int width = area.width(), height = area.height();
-  if (o->isVerticalTimeline()) {
-    QPoint xy = positionToXY(CellPosition(frames, cols + 1));
-    width     = std::max(width, xy.x());
-    height    = std::max(height, xy.y());
-  } else {
-    int firstCol   = xsheetViewerCameraColumnShown() ? -1 : 0;
-    QPoint xy      = positionToXY(CellPosition(frames, firstCol));
-    ColumnFan *fan = xsh ? xsh->getColumnFan(o) : nullptr;
-    width          = std::max(width, xy.x());
-    height = xy.y() + 1 + ((!fan || fan->isActive(firstCol)) ? o->cellHeight()
-                                                             : o->foldedCellSize());
-  }
-  QRect all(0, 0, width, height);
-  NumberRange headerLayer = o->range(PredefinedRange::HEADER_LAYER);
-  NumberRange headerFrame = o->range(PredefinedRange::HEADER_FRAME).adjusted(
-      0, o->isVerticalTimeline() ? m_xsheetBodyOffset : m_timelineBodyOffset);
-  m_isComputingSize = true;
-  m_cellArea->setFixedSize(width, height);
-  m_rowArea->setFixedSize(o->frameLayerRect(o->frameSide(all), headerLayer).size());
-  m_columnArea->setFixedSize(o->frameLayerRect(headerFrame, o->layerSide(all)).size());
-  m_isComputingSize = false;
+  QSize area = getXsheet() ? m_cellScrollArea->size() -
+                                 QSize(XsheetGUI::SCROLLBAR_WIDTH, XsheetGUI::SCROLLBAR_WIDTH)
+                           : QSize(0, 0);
+  setContentSize(contentSize(area), false);
 }
 
 QPoint XsheetViewer::positionToXY(const CellPosition &pos) const {
@@ -747,13 +724,21 @@ void XsheetViewer::dragToolDrag(QMouseEvent *e) {
   if (m_dragTool) m_dragTool->onDrag(e);
 }
 
-void XsheetViewer::dragToolRelease(QMouseEvent *e) {
-  if (!m_dragTool) return;
-  m_dragTool->onRelease(e);
-  // The tool may have installed another one meanwhile: that one goes.
-  delete m_dragTool;
-  m_dragTool = nullptr;
+namespace {
+
+// Releases and deletes the tool installed at that moment (a tool may have
+// installed another one meanwhile: that one goes).
+template <class Event>
+void xsheetViewerReleaseTool(XsheetGUI::DragTool *&tool, Event *e) {
+  if (!tool) return;
+  tool->onRelease(e);
+  delete tool;
+  tool = nullptr;
 }
+
+}  // namespace
+
+void XsheetViewer::dragToolRelease(QMouseEvent *e) { xsheetViewerReleaseTool(m_dragTool, e); }
 
 void XsheetViewer::dragToolClick(QDropEvent *e) {
   if (m_dragTool) m_dragTool->onClick(e);
@@ -763,12 +748,7 @@ void XsheetViewer::dragToolDrag(QDropEvent *e) {
   if (m_dragTool) m_dragTool->onDrag(e);
 }
 
-void XsheetViewer::dragToolRelease(QDropEvent *e) {
-  if (!m_dragTool) return;
-  m_dragTool->onRelease(e);
-  delete m_dragTool;
-  m_dragTool = nullptr;
-}
+void XsheetViewer::dragToolRelease(QDropEvent *e) { xsheetViewerReleaseTool(m_dragTool, e); }
 
 void XsheetViewer::dragToolLeave(QEvent *) {
   delete m_dragTool;

@@ -267,6 +267,10 @@ private:
   int storedZoomOrFull() const;
   QRect cellAreaVisibleRect() const;
   int firstShownColumn() const;
+  // The cell area's size for the sheet, at least minimum (along the layers
+  // of the timeline exactly the stack of columns).
+  QSize contentSize(const QSize &minimum) const;
+  void setContentSize(const QSize &size, bool withNoteArea);
 
   XsheetScrollArea *m_cellScrollArea       = nullptr;
   XsheetScrollArea *m_columnScrollArea     = nullptr;

@@ -4,6 +4,10 @@
 #include "viewerfixture.h"
 
 #include "preferences.h"
+#include "toutputproperties.h"
+#include "tscenehandle.h"
+#include "tsceneproperties.h"
+#include "tselectionhandle.h"
 #include "txsheethandle.h"
 
 #include <QMimeData>
@@ -161,6 +165,41 @@ private slots:
     prefs->setValue(showXsheetBreadcrumbs, false, false);
   }
 
+  // With the cells 600 pixels (30 frames) high at 100 %, 24 fps offers 36
+  // and 48 frames per page; 30 frames zoom to 100, 60 frames to 20.
+  void framesPerPage() {
+    f.showViewer();
+    XsheetViewer *v = f.viewer();
+    QWidget *vp     = v->getCellScrollArea()->viewport();
+    v->resize(v->width(), v->height() + 600 - vp->height());
+    QTRY_COMPARE(vp->height(), 600);
+    f.m_scene->getProperties()->getOutputProperties()->setFrameRate(24);
+    QCOMPARE(v->availableFramesPerPage(), QList<int>({36, 48}));
+    f.m_scene->getProperties()->getOutputProperties()->setFrameRate(25);
+    QCOMPARE(v->availableFramesPerPage(), QList<int>({50}));
+    v->zoomToFramesPerPage(60);
+    QCOMPARE(v->getLayerFooterPanel()->getZoomSliderValue(), 20);
+    v->zoomToFramesPerPage(30);
+    QCOMPARE(v->getLayerFooterPanel()->getZoomSliderValue(), 100);
+  }
+
+  // Hidden while the toolbar preference changes, the viewer lays out the
+  // same when shown again.
+  void layoutAfterHiddenChange() {
+    Preferences *prefs = Preferences::instance();
+    prefs->setValue(showQuickToolbar, false, false);
+    f.showViewer();
+    XsheetViewer *v = f.viewer();
+    v->hide();
+    prefs->setValue(showQuickToolbar, true, false);
+    v->show();
+    QRect shownAfter = v->getCellScrollArea()->geometry();
+    v->onPreferenceChanged("QuickToolbar");
+    QCOMPARE(v->getCellScrollArea()->geometry(), shownAfter);
+    QCOMPARE(v->getToolbarScrollArea()->geometry().height(), XsheetGUI::TOOLBAR_HEIGHT);
+    prefs->setValue(showQuickToolbar, false, false);
+  }
+
   void roomSettings() {
     QTemporaryDir dir;
     QString path = dir.filePath("room.ini");
@@ -205,6 +244,36 @@ private slots:
     QVERIFY(f.viewer()->orientation()->isVerticalTimeline());
     QCOMPARE(f.viewer()->getLayerFooterPanel()->getZoomSliderValue(), 100);
     QCOMPARE(f.viewer()->getFrameZoomFactor(), 100);
+  }
+
+  // Entering makes the viewer the application's current one; a viewer that
+  // goes leaves no dangling current viewer behind.
+  void currentViewer() {
+    f.showViewer();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(f.viewer(), &enter);
+    QCOMPARE(app()->getCurrentXsheetViewer(), f.viewer());
+    f.closeViewer();
+    QVERIFY(!app()->getCurrentXsheetViewer());
+  }
+
+  // The panel's title: scene name, dirty mark, frame count, selection size.
+  void windowTitle() {
+    QWidget panel;
+    XsheetViewer *v = new XsheetViewer(&panel);
+    panel.resize(800, 600);
+    panel.show();
+    v->changeWindowTitle();
+    QCOMPARE(panel.windowTitle(), QString("Scene: Untitled   |   4 Frames"));
+    app()->getCurrentScene()->setDirtyFlag(true);
+    f.select(*v->getCellSelection(), 1, 2, 1, 2);
+    v->changeWindowTitle();
+    QCOMPARE(panel.windowTitle(),
+             QString("Scene: Untitled*   |   4 Frames   |   Selected: 1 frame : 1 column"));
+    f.select(*v->getCellSelection(), 0, 0, 2, 1);
+    v->changeWindowTitle();
+    QVERIFY(panel.windowTitle().endsWith("Selected: 3 frames * 2 columns"));
+    app()->getCurrentSelection()->setSelection(nullptr);
   }
 
   void frameNumberWithLetters_data() {
