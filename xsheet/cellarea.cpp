@@ -6,6 +6,7 @@
 #include "elidetext.h"
 #include "kravoscene.h"
 #include "preferences.h"
+#include "renamecellfield.h"
 #include "tapp.h"
 #include "tframehandle.h"
 #include "tscenehandle.h"
@@ -945,7 +946,10 @@ void CellArea::drawCellMarker(QPainter &p, int markId, QRect rect, bool hasFrame
 
 // The typing field shows the text of the cell it covers. It joins with the
 // in-place input; until then no field is ever open.
-bool CellArea::isRenameFieldAt(int, int) const { return false; }
+// The field in place covers the cell's text while the user types into it.
+bool CellArea::isRenameFieldAt(int row, int col) const {
+  return m_renameCell && m_renameCell->isVisible() && m_renameCell->isLocatedAt(row, col);
+}
 
 // Keys and loop markers are painted by later work; the steps are kept where
 // the drawing order puts them.

@@ -9,6 +9,7 @@
 #include "tapp.h"
 #include "tscenehandle.h"
 #include "tfx.h"
+#include "toolcursor.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshcellcolumn.h"
@@ -360,7 +361,7 @@ QString LevelMoverUndo::getHistoryString() { return QObject::tr("Move Level"); }
 namespace {
 
 void cellsMoverSetCursor(XsheetViewer *viewer, bool copying) {
-  viewer->setCursor(copying ? Qt::DragCopyCursor : Qt::ArrowCursor);
+  setToolCursor(viewer, copying ? ToolCursor::SplineEditorCursorAdd : ToolCursor::CURSOR_ARROW);
 }
 
 }  // namespace
