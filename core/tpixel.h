@@ -12,8 +12,10 @@ public:
 
   UCHAR b, g, r, m;
 
-  TPixelRGBM32() : b(0), g(0), r(0), m(0) {}
-  TPixelRGBM32(int rr, int gg, int bb, int mm = maxChannelValue)
+  // constexpr: the named colours are then constant-initialized, ready for
+  // other files' static objects whatever the order of initialization.
+  constexpr TPixelRGBM32() : b(0), g(0), r(0), m(0) {}
+  constexpr TPixelRGBM32(int rr, int gg, int bb, int mm = maxChannelValue)
       : b(UCHAR(bb)), g(UCHAR(gg)), r(UCHAR(rr)), m(UCHAR(mm)) {}
 
   bool operator==(const TPixelRGBM32 &p) const {
@@ -40,8 +42,8 @@ public:
 
   USHORT b, g, r, m;
 
-  TPixelRGBM64() : b(0), g(0), r(0), m(0) {}
-  TPixelRGBM64(int rr, int gg, int bb, int mm = maxChannelValue)
+  constexpr TPixelRGBM64() : b(0), g(0), r(0), m(0) {}
+  constexpr TPixelRGBM64(int rr, int gg, int bb, int mm = maxChannelValue)
       : b(USHORT(bb)), g(USHORT(gg)), r(USHORT(rr)), m(USHORT(mm)) {}
   bool operator==(const TPixelRGBM64 &p) const {
     return r == p.r && g == p.g && b == p.b && m == p.m;
@@ -68,7 +70,7 @@ public:
   typedef UCHAR Channel;
   static const int maxChannelValue = 255;
   UCHAR value;
-  TPixelGR8(int v = 0) : value(UCHAR(v)) {}
+  constexpr TPixelGR8(int v = 0) : value(UCHAR(v)) {}
   bool operator==(const TPixelGR8 &p) const { return value == p.value; }
   bool operator!=(const TPixelGR8 &p) const { return value != p.value; }
   static const TPixelGR8 White, Black;
@@ -79,7 +81,7 @@ public:
   typedef USHORT Channel;
   static const int maxChannelValue = 65535;
   USHORT value;
-  TPixelGR16(int v = 0) : value(USHORT(v)) {}
+  constexpr TPixelGR16(int v = 0) : value(USHORT(v)) {}
   bool operator==(const TPixelGR16 &p) const { return value == p.value; }
   bool operator!=(const TPixelGR16 &p) const { return value != p.value; }
   static const TPixelGR16 White, Black;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <set>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -22,6 +23,17 @@ std::wstring wide(const QString &s) { return s.toStdWString(); }
 
 QString nativeFolder(const TFilePath &folder) {
   return folder.isEmpty() ? QStringLiteral(".") : folder.getQString();
+}
+
+// A rename survives a power cut only once the folder holding the new name is
+// on disk too. Folders whose file system cannot sync them (EINVAL) pass.
+void syncFolderOf(const TFilePath &path) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(path.getQString()).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw TSystemException(path, errno);
+  const int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (err != 0 && err != EINVAL) throw TSystemException(path, err);
 }
 
 QFileInfoList listEntries(const TFilePath &folder, bool onlyFiles, bool hidden) {
@@ -167,6 +179,8 @@ void TSystem::copyFile(const TFilePath &dst, const TFilePath &src, bool overwrit
   QFile::setPermissions(dst.getQString(), srcInfo.permissions());
 }
 
+// The new name reaches the disk with its folder before this returns; a file
+// renamed over another must have been synced by its writer first.
 void TSystem::renameFile(const TFilePath &dst, const TFilePath &src, bool overwrite) {
   const QFileInfo srcInfo(src.getQString());
   if (src.isEmpty() || (!srcInfo.exists() && !srcInfo.isSymLink()))
@@ -178,11 +192,14 @@ void TSystem::renameFile(const TFilePath &dst, const TFilePath &src, bool overwr
 
   // rename() replaces an existing destination in one step.
   if (std::rename(QFile::encodeName(src.getQString()).constData(),
-                  QFile::encodeName(dst.getQString()).constData()) == 0)
+                  QFile::encodeName(dst.getQString()).constData()) == 0) {
+    syncFolderOf(dst);
     return;
+  }
   const int err = errno;
   if (err == EXDEV && srcInfo.isFile() && !srcInfo.isSymLink()) {
     copyFile(dst, src, true);
+    syncFolderOf(dst);
     deleteFile(src);
     return;
   }

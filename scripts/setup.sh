@@ -25,16 +25,41 @@ quilbo_install_packages() {
   fi
 }
 
-quilbo_build() {
+quilbo_use_ccache() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quilbo-ccache}"
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
   # Clones in other folders share the cache.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUILBO_SOURCE_DIR}"
   export CCACHE_NOHASHDIR=1
-  if [ ! -f "$QUILBO_BUILD_DIR/build.ninja" ]; then
-    cmake -S "$QUILBO_SOURCE_DIR" -B "$QUILBO_BUILD_DIR" -G Ninja \
-      -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+# quilbo_build_in <folder> [cmake arguments...]: configures the folder when it
+# is new or its arguments changed, then builds it.
+quilbo_build_in() {
+  local dir="$1"; shift
+  quilbo_use_ccache
+  local wanted="$*"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.quilbo-configure" 2>/dev/null)" != "$wanted" ]; then
+    cmake -S "$QUILBO_SOURCE_DIR" -B "$dir" -G Ninja "$@"
+    printf '%s' "$wanted" >"$dir/.quilbo-configure"
   fi
-  cmake --build "$QUILBO_BUILD_DIR" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# The Release build run by scripts/run and the benchmarks.
+quilbo_build() {
+  quilbo_build_in "$QUILBO_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+# The test tree under AddressSanitizer and UndefinedBehaviorSanitizer: light
+# optimisation and line tables only, to keep its build and run time down.
+QUILBO_SANITIZED_BUILD_DIR="${QUILBO_SANITIZED_BUILD_DIR:-$QUILBO_SOURCE_DIR/build-asan}"
+quilbo_build_sanitized() {
+  local sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
+  quilbo_build_in "$QUILBO_SANITIZED_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS=$sanitize" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize" \
+    -DQUILBO_BENCH=OFF "$@"
 }

@@ -329,10 +329,10 @@ void CommandManager::onActionToggled(bool checked) {
 }
 
 void CommandManager::onActionDestroyed(QObject *object) {
-  auto it = m_byAction.find(static_cast<QAction *>(object));
+  auto it = m_byAction.find(object);
   if (it == m_byAction.end()) return;
   m_byAction.erase(it);
-  m_renamed.erase(static_cast<QAction *>(object));
+  m_renamed.erase(object);
 }
 
 void CommandManager::enable(CommandId id, bool enabled) {

@@ -164,13 +164,14 @@ private:
   void restoreAlternativeNames();
 
   std::map<std::string, std::unique_ptr<Node>> m_nodes;
-  std::map<const QAction *, Node *> m_byAction;
+  // Keyed by the QObject part: an action being destroyed is no longer a QAction.
+  std::map<const QObject *, Node *> m_byAction;
   int m_defineCount = 0;
   // Loaded by loadShortcuts and kept up to date by setShortcut.
   std::map<std::string, QString> m_savedShortcuts;
   bool m_shortcutsLoaded = false;
   // Actions showing a selection's label, with the label they had before.
-  std::map<QAction *, std::pair<QPointer<QAction>, QString>> m_renamed;
+  std::map<const QObject *, std::pair<QPointer<QAction>, QString>> m_renamed;
 };
 
 // Base of the handler objects that programs create as static objects, one

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 bool TXshSimpleLevel::m_rasterizePli        = false;
 bool TXshSimpleLevel::m_fillFullColorRaster = false;
 
@@ -384,7 +386,7 @@ void TXshSimpleLevel::saveHooks(const TFilePath &levelPath) const {
   }
   xml.writeEndElement();
   xml.writeEndDocument();
-  const bool ok = !xml.hasError() && file.flush();
+  const bool ok = !xml.hasError() && file.flush() && ::fsync(file.handle()) == 0;
   file.close();
   if (!ok || file.error() != QFileDevice::NoError) {
     file.remove();

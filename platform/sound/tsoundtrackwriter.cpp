@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <unistd.h>
+
 namespace {
 
 SoundFormatRegistry<TSoundTrackWriter> &registry() {
@@ -44,7 +46,7 @@ void TSoundTrackWriter::save(const TSoundTrackP &track) {
     throw TException(name + L": can't write the file (" + describe(tmp.errorString()) + L")");
   try {
     write(tmp, *track);
-    if (!tmp.flush() || tmp.error() != QFileDevice::NoError)
+    if (!tmp.flush() || ::fsync(tmp.handle()) != 0 || tmp.error() != QFileDevice::NoError)
       throw TException(L"can't write the file (" + describe(tmp.errorString()) + L")");
     tmp.close();
     TSystem::renameFile(m_path, TFilePath(tmpName));

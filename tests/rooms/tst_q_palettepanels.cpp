@@ -359,7 +359,9 @@ private slots:
     QVERIFY(field->isEnabled());
 
     int changes = 0;
-    connect(levelPalette(), &TPaletteHandle::colorStyleChanged, [&]() { ++changes; });
+    // The handle outlives this test; the counter's connection must not.
+    QObject counter;
+    connect(levelPalette(), &TPaletteHandle::colorStyleChanged, &counter, [&]() { ++changes; });
     field->findChild<QSpinBox *>("RedField")->setValue(200);
     QCOMPARE(m_paletteB->getStyle(1)->getMainColor(), TPixel32(200, 0, 255));
     QCOMPARE(changes, 1);
@@ -377,7 +379,8 @@ private slots:
     StyleEditor editor(app()->getPaletteController());
     QSlider *green = editor.findChild<QSlider *>("GreenSlider");
     QList<bool> drags;
-    connect(levelPalette(), &TPaletteHandle::colorStyleChanged,
+    QObject recorder;
+    connect(levelPalette(), &TPaletteHandle::colorStyleChanged, &recorder,
             [&](bool dragging) { drags << dragging; });
     green->setSliderDown(true);
     green->setValue(10);

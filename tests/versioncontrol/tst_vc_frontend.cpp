@@ -246,7 +246,8 @@ private slots:
     });
     VersionControl *vc = VersionControl::instance();
     QStringList reported;
-    connect(vc, &VersionControl::commandDone, this,
+    QObject listener;  // the instance outlives this test; the listener must not
+    connect(vc, &VersionControl::commandDone, &listener,
             [&reported](const QStringList &files) { reported += files; });
     QWidget parent;
     const QStringList files{"a.pli", "b.pli"};

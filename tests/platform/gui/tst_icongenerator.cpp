@@ -49,12 +49,12 @@ private slots:
     QSignalSpy ready(generator(), &IconGenerator::iconGenerated);
     QThread *guiThread = QThread::currentThread();
     QThread *heardOn   = nullptr;
-    QMetaObject::Connection c = connect(generator(), &IconGenerator::iconGenerated, this,
-                                        [&]() { heardOn = QThread::currentThread(); });
+    QObject listener;  // the generator outlives this test; the listener must not
+    connect(generator(), &IconGenerator::iconGenerated, &listener,
+            [&]() { heardOn = QThread::currentThread(); });
     QVERIFY(generator()->getIcon(sl.getPointer(), TFrameId(1)).isNull());
     QCOMPARE(generator()->getPendingCount(), 1);
     QTRY_VERIFY(!generator()->getIcon(sl.getPointer(), TFrameId(1)).isNull());
-    disconnect(c);
     QCOMPARE(ready.count(), 1);
     QCOMPARE(heardOn, guiThread);
     QCOMPARE(generator()->getPendingCount(), 0);
