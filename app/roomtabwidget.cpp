@@ -21,7 +21,7 @@ TEnv::IntVar LockRoomTabToggle("LockRoomTabToggle", 1);
 
 namespace {
 
-bool isRegularFile(const TFilePath &fp) {
+bool isShippedFile(const TFilePath &fp) {
   return !fp.isEmpty() && QFileInfo(fp.getQString()).isFile();
 }
 
@@ -139,7 +139,7 @@ void RoomTabWidget::contextMenuEvent(QContextMenuEvent *event) {
     QAction *resetDefault =
         menu->addAction(tr("Reset Room \"%1\" to Default Layout").arg(tabText(index)));
     const TFilePath shipped = templateOf(roomAt(index));
-    resetDefault->setEnabled(isCurrent && !shipped.isEmpty() && isRegularFile(shipped));
+    resetDefault->setEnabled(isCurrent && !shipped.isEmpty() && isShippedFile(shipped));
     connect(resetDefault, &QAction::triggered, this, &RoomTabWidget::resetTabDefault);
   }
 

@@ -8,6 +8,16 @@ set(QUILBO_PCH_HEADERS
   <QVariant> <QDebug> <QFile> <QDir> <QFileInfo>
   <string> <vector> <map> <set> <memory> <algorithm> <functional>)
 
+# Unity build: each library compiles its .cpp files in batches, a few per
+# translation unit, so the Qt headers are parsed once per batch instead of once
+# per file. Batches stay small so that a new file rarely meets a clash with the
+# file-local names of its neighbours, and so that an edit recompiles little.
+# A clash is best mended by renaming the file-local helper; a file that cannot
+# join at all is left out in its folder's CMakeLists.txt:
+#   set_source_files_properties(odd.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+option(QUILBO_UNITY "Compile each library in batches of files (unity build)" ON)
+set(QUILBO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+
 # quilbo_library(<target> [DEPS <target>...])
 # One static library made of every .cpp and .h of the calling folder.
 function(quilbo_library target)
@@ -18,9 +28,16 @@ function(quilbo_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  if(QUILBO_PCH)
+  # A precompiled header costs about one parse of its headers to build and
+  # saves one per translation unit: a folder of a single unity batch (plus its
+  # moc file) gains nothing from it.
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(QUILBO_PCH AND (NOT QUILBO_UNITY OR count GREATER QUILBO_UNITY_BATCH_SIZE))
     target_precompile_headers(${target} PRIVATE ${QUILBO_PCH_HEADERS})
   endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUILBO_UNITY}
+    UNITY_BUILD_BATCH_SIZE ${QUILBO_UNITY_BATCH_SIZE})
   set(QUILBO_ALL_LIBRARIES ${QUILBO_ALL_LIBRARIES} ${target} CACHE INTERNAL "")
 endfunction()
 
@@ -39,6 +56,11 @@ function(quilbo_tests)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} quilbo_test_support)
     if(QUILBO_PCH)
       target_precompile_headers(${target} REUSE_FROM quilbo_test_pch)
+      # The tests include their own moc output, so the moc file CMake adds
+      # is empty; loading the large test header for it would cost more than
+      # compiling the test itself.
+      set(mocs "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp")
+      set_source_files_properties("${mocs}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     add_test(NAME ${target} COMMAND ${target})
     if(name MATCHES "^tst_gl_")

@@ -26,13 +26,13 @@ const char *const documentTag = "quilbostream";
 
 // ---- declarations registry
 
-struct Registry {
+struct PersistRegistry {
   QMutex mutex;
   std::map<std::string, const TPersistDeclaration *> table;
 };
 
-Registry &registry() {
-  static Registry r;
+PersistRegistry &persistRegistry() {
+  static PersistRegistry r;
   return r;
 }
 
@@ -179,7 +179,7 @@ TPersist *TPersist::create(const std::string &id) {
 }
 
 TPersistDeclaration::TPersistDeclaration(const std::string &id) : m_id(id) {
-  Registry &r = registry();
+  PersistRegistry &r = persistRegistry();
   QMutexLocker lock(&r.mutex);
   if (!r.table.emplace(id, this).second)
     qWarning("Persistent class id \"%s\" declared twice; the first declaration is kept",
@@ -187,14 +187,14 @@ TPersistDeclaration::TPersistDeclaration(const std::string &id) : m_id(id) {
 }
 
 TPersistDeclaration::~TPersistDeclaration() {
-  Registry &r = registry();
+  PersistRegistry &r = persistRegistry();
   QMutexLocker lock(&r.mutex);
   auto it = r.table.find(m_id);
   if (it != r.table.end() && it->second == this) r.table.erase(it);
 }
 
 const TPersistDeclaration *TPersistDeclaration::find(const std::string &id) {
-  Registry &r = registry();
+  PersistRegistry &r = persistRegistry();
   QMutexLocker lock(&r.mutex);
   auto it = r.table.find(id);
   return it == r.table.end() ? nullptr : it->second;

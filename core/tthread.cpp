@@ -30,7 +30,7 @@ struct Executor::State {
 
 namespace {
 
-enum Kind { Started, Finished, Canceled, Failed };
+enum SignalKind { Started, Finished, Canceled, Failed };
 
 // One reference to a task that may be moved across threads but is given up
 // wherever the holder dies. Tasks are QObjects of the owner's thread, so a
@@ -52,7 +52,7 @@ public:
   Runnable *get() const { return m_task; }
 };
 
-void emitSignal(Runnable *r, Kind kind) {
+void emitSignal(Runnable *r, SignalKind kind) {
   const RunnableP task(r);
   switch (kind) {
   case Started: emit r->started(task); break;
@@ -64,7 +64,7 @@ void emitSignal(Runnable *r, Kind kind) {
 
 // Emits the signal on the owner's thread; once the executor is gone only
 // the reference goes back to the task's own thread.
-void deliver(Executor::State &s, TaskRef &&ref, Kind kind) {
+void deliver(Executor::State &s, TaskRef &&ref, SignalKind kind) {
   QMutexLocker lock(&s.mutex);
   if (s.notifier) {
     QMetaObject::invokeMethod(

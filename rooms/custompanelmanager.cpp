@@ -31,7 +31,7 @@ struct CreatorInstaller {
   CreatorInstaller() { TPanelFactory::setCustomPanelCreator(&buildCustomPanel); }
 } creatorInstaller;
 
-QAction *commandAction(const QString &id) {
+QAction *findCommandAction(const QString &id) {
   if (id.isEmpty()) return nullptr;
   return CommandManager::instance()->getAction(id.toStdString().c_str());
 }
@@ -94,8 +94,8 @@ MyScroller *makeScroller(const QString &name, QWidget *parent) {
 MyScroller::MyScroller(Qt::Orientation orientation, const char *command1, const char *command2,
                        QWidget *parent)
     : QWidget(parent), m_orientation(orientation) {
-  m_actions[0] = commandAction(QString::fromUtf8(command1));
-  m_actions[1] = commandAction(QString::fromUtf8(command2));
+  m_actions[0] = findCommandAction(QString::fromUtf8(command1));
+  m_actions[1] = findCommandAction(QString::fromUtf8(command2));
 }
 
 int MyScroller::coordinate(const QPointF &pos) const {
@@ -213,7 +213,7 @@ TPanel *CustomPanelManager::createCustomPanel(const QString &name, QWidget *pare
 void CustomPanelManager::initializeControl(QWidget *customWidget) {
   for (QAbstractButton *button : customWidget->findChildren<QAbstractButton *>()) {
     const QString id = button->objectName();
-    QAction *action  = commandAction(id);
+    QAction *action  = findCommandAction(id);
     if (action) bindButton(button, action, id);
   }
 

@@ -16,7 +16,7 @@ const int kStartTimeout = 30000;
 const int kKillTimeout  = 30000;
 const int kPollStep     = 1000;
 
-QByteArray upToZero(const QByteArray &bytes) {
+QByteArray bytesUpToZero(const QByteArray &bytes) {
   const int zero = bytes.indexOf('\0');
   return zero < 0 ? bytes : bytes.left(zero);
 }
@@ -210,7 +210,7 @@ void VersionControlThread::run() {
         failure = QStringLiteral("\"%1\" crashed.").arg(program);
       } else if (m_process->exitCode() != 0) {
         failed  = true;
-        failure = QString::fromUtf8(upToZero(m_process->readAllStandardError()));
+        failure = QString::fromUtf8(bytesUpToZero(m_process->readAllStandardError()));
         // A failure is never reported with an empty text.
         if (failure.trimmed().isEmpty())
           failure = QStringLiteral("\"%1\" ended with exit code %2.")

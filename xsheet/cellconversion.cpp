@@ -1,5 +1,6 @@
 #include "cellconversion.h"
 
+#include "cellcommandcontext.h"
 #include "cellpastedrawings.h"
 #include "cellselection.h"
 #include "drawingdata.h"
@@ -32,10 +33,6 @@
 #include <memory>
 
 namespace {
-
-TApp *app() { return TApp::instance(); }
-TXsheet *currentXsheet() { return app()->getCurrentXsheet()->getXsheet(); }
-KravoScene *currentScene() { return app()->getCurrentScene()->getScene(); }
 
 // The drawings the selected rows of the column show, each once, in the
 // order they first appear going down.

@@ -1,5 +1,6 @@
 #include "celldrawings.h"
 
+#include "cellcommandcontext.h"
 #include "cellselection.h"
 #include "columncommand.h"
 #include "filmstripcommand.h"
@@ -23,10 +24,6 @@
 
 
 namespace {
-
-TApp *app() { return TApp::instance(); }
-TXsheet *currentXsheet() { return app()->getCurrentXsheet()->getXsheet(); }
-void notifyXsheet() { app()->getCurrentXsheet()->notifyXsheetChanged(); }
 
 bool isSingleFrameLevel(const TXshSimpleLevel *sl) {
   if (!sl || sl->getFrameCount() != 1) return false;

@@ -1,5 +1,6 @@
 #include "celleditcommands.h"
 
+#include "cellcommandcontext.h"
 #include "celldata.h"
 #include "cellselection.h"
 #include "cellrangecommands.h"
@@ -25,20 +26,6 @@
 #include <memory>
 
 namespace {
-
-TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
-
-TCellSelection *currentCellSelection() {
-  return dynamic_cast<TCellSelection *>(TApp::instance()->getCurrentSelection()->getSelection());
-}
-
-void notifyXsheet(bool soundChanged) {
-  TXsheetHandle *handle = TApp::instance()->getCurrentXsheet();
-  handle->notifyXsheetChanged();
-  if (soundChanged) handle->notifyXsheetSoundChanged();
-}
-
-void setSceneDirty() { TApp::instance()->getCurrentScene()->setDirtyFlag(true); }
 
 // Columns the command empties are replaced by fresh empty ones, inside the
 // block the command's own record joins.

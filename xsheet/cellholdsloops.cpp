@@ -1,5 +1,6 @@
 #include "cellholdsloops.h"
 
+#include "cellcommandcontext.h"
 #include "cellselection.h"
 
 #include "dialogs.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 void notifyXsheetChanged() { TApp::instance()->getCurrentXsheet()->notifyXsheetChanged(); }
 
 class StopFrameHoldUndo final : public TUndo {

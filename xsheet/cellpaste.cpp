@@ -1,5 +1,6 @@
 #include "cellpaste.h"
 
+#include "cellcommandcontext.h"
 #include "celldata.h"
 #include "celleditcommands.h"
 #include "cellpastedrawings.h"
@@ -28,23 +29,9 @@
 
 namespace {
 
-TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
-
-TCellSelection *currentCellSelection() {
-  return dynamic_cast<TCellSelection *>(TApp::instance()->getCurrentSelection()->getSelection());
-}
-
 const TCellData *clipboardCells() {
   return dynamic_cast<const TCellData *>(QApplication::clipboard()->mimeData());
 }
-
-void notifyXsheet(bool soundChanged = false) {
-  TXsheetHandle *handle = TApp::instance()->getCurrentXsheet();
-  handle->notifyXsheetChanged();
-  if (soundChanged) handle->notifyXsheetSoundChanged();
-}
-
-void setSceneDirty() { TApp::instance()->getCurrentScene()->setDirtyFlag(true); }
 
 bool hasCircularReference(TXsheet *xsh, const TCellData *data) {
   for (int i = 0; i < data->getCellCount(); ++i) {

@@ -1,5 +1,6 @@
 #include "cellpastedrawings.h"
 
+#include "cellcommandcontext.h"
 #include "cellpaste.h"
 #include "columncommand.h"
 
@@ -42,10 +43,6 @@
 
 namespace {
 
-TApp *app() { return TApp::instance(); }
-TXsheet *currentXsheet() { return app()->getCurrentXsheet()->getXsheet(); }
-KravoScene *currentScene() { return app()->getCurrentScene()->getScene(); }
-void notifyXsheet() { app()->getCurrentXsheet()->notifyXsheetChanged(); }
 void notifyCast() { app()->getCurrentScene()->notifyCastChange(); }
 void notifyPalette() {
   app()->getPaletteController()->getCurrentLevelPalette()->notifyPaletteChanged();

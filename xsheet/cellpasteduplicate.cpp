@@ -1,5 +1,6 @@
 #include "cellpasteduplicate.h"
 
+#include "cellcommandcontext.h"
 #include "celldata.h"
 #include "celleditcommands.h"
 #include "celldrawings.h"
@@ -29,8 +30,6 @@
 #include <vector>
 
 namespace {
-
-TApp *app() { return TApp::instance(); }
 
 // Renumbering of a level's frames follows into the xsheet while a paste
 // duplicate makes room for its copies.

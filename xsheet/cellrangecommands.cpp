@@ -1,5 +1,6 @@
 #include "cellrangecommands.h"
 
+#include "cellcommandcontext.h"
 #include "cellselection.h"
 
 #include "dialogs.h"
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
 // The rectangle every record of a range command remembers.
 using CellRect = TCellSelection::Range;
@@ -208,10 +207,6 @@ public:
 };
 
 // Runs the record's edit and puts it in the history.
-void doAndAdd(TUndo *undo) {
-  undo->redo();
-  TUndoManager::manager()->add(undo);
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "cellrename.h"
 
+#include "cellcommandcontext.h"
 #include "celldata.h"
 #include "celleditcommands.h"
 #include "cellselection.h"
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace {
-
-TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
 bool checkIfCellsHaveTheSameContent(const int &r0, const int &c0, const int &r1, const int &c1,
                                     const TXshCell &cell) {

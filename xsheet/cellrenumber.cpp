@@ -28,7 +28,7 @@ void notifyRenumbered() {
 
 // The two ends of the command's block: whichever way the block runs, the
 // sheet hears of it once, after every renumbering.
-namespace RenumberUndo {
+namespace RenumberNotices {
 
 class Notifier : public TUndo {
 public:
@@ -49,7 +49,7 @@ public:
   void redo() const override { notifyRenumbered(); }
 };
 
-}  // namespace RenumberUndo
+}  // namespace RenumberNotices
 
 // Cells by level, then frame number and letter.
 struct CellOrder {
@@ -66,10 +66,10 @@ namespace CellRenumberCmd {
 void dRenumberCells(TCellSelection &selection) {
   {
     TUndoScopedBlock block;
-    TUndoManager::manager()->add(new RenumberUndo::UndoNotifier());
+    TUndoManager::manager()->add(new RenumberNotices::UndoNotifier());
     const TCellSelection::Range range = selection.getSelectedCells();
     for (int c = range.m_c1; c >= range.m_c0; --c) ::dRenumberCells(c, range.m_r0, range.m_r1);
-    TUndoManager::manager()->add(new RenumberUndo::RedoNotifier());
+    TUndoManager::manager()->add(new RenumberNotices::RedoNotifier());
   }
   notifyRenumbered();
 }

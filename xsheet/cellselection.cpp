@@ -1,5 +1,6 @@
 #include "cellselection.h"
 
+#include "cellcommandcontext.h"
 #include "cellconversion.h"
 #include "celldrawings.h"
 #include "celleditcommands.h"
@@ -30,8 +31,6 @@
 #include <set>
 
 namespace {
-
-TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
 // Whether the rectangle shows one raster level everywhere, which may then be
 // resized as a canvas. Runs on every selection change: the level's kind is

@@ -1,5 +1,6 @@
 #include "cellstepcommands.h"
 
+#include "cellcommandcontext.h"
 #include "cellrangecommands.h"
 #include "cellselection.h"
 
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-TXsheet *currentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
 // The selected rectangle with its cells as stored, kept by each record along
 // with the columns' loops and marks, so undo puts the rows back exactly.
@@ -254,11 +253,6 @@ public:
     });
   }
 };
-
-void doAndAdd(TUndo *undo) {
-  undo->redo();
-  TUndoManager::manager()->add(undo);
-}
 
 // With nothing selected, increase and decrease step act on the current cell:
 // false when it shows nothing.

@@ -1,6 +1,7 @@
 #include "hstio.h"
 
 #include "replacingfile.h"
+#include "imagefileerror.h"
 #include "texception.h"
 #include "tsystem.h"
 
@@ -12,10 +13,6 @@
 namespace {
 
 const QByteArray kFirstLine = "hst 1";
-
-[[noreturn]] void fail(const TFilePath &name, const QString &message) {
-  throw TImageException(name, message.toStdWString());
-}
 
 QByteArray encodeText(const QString &text, const QByteArray &alsoEncode = QByteArray()) {
   return QUrl::toPercentEncoding(text, QByteArray(), alsoEncode);

@@ -1,5 +1,6 @@
 #include "oldkravoio.h"
 
+#include "imagefileerror.h"
 #include "kravorasterformats.h"
 #include "texception.h"
 #include "tsystem.h"
@@ -13,15 +14,6 @@
 #include <memory>
 
 namespace {
-
-[[noreturn]] void fail(const TFilePath &name, const QString &message) {
-  throw TImageException(name, message.toStdWString());
-}
-
-void openForReading(QFile &file, const TFilePath &path) {
-  if (!file.open(QIODevice::ReadOnly))
-    throw TSystemException(path, file.errorString().toStdWString());
-}
 
 QByteArray readAt(QIODevice &device, qint64 offset, qint64 length, const TFilePath &name) {
   if (offset < 0 || length < 0 || offset > device.size() || length > device.size() - offset ||

@@ -1,5 +1,6 @@
 #include "pliformat.h"
 
+#include "imagefileerror.h"
 #include "texception.h"
 #include "tstream.h"
 
@@ -16,24 +17,20 @@
 namespace {
 
 const char Magic[4]        = {'Q', 'P', 'L', 'I'};
-const int HeaderSize       = 32;
+const int PliHeaderSize    = 32;
 const int SectionHeadSize  = 16;
 const qint64 MinIndexEntry = 4 + 1 + 8 + 8;
 const qint64 MinStroke     = 4 + 4 + 4;
 const qint64 PointSize     = 3 * 8;
 
-[[noreturn]] void fail(const TFilePath &path, const std::string &message) {
-  throw TImageException(path, message);
-}
-
 // Bounds-checked little-endian reading of a block already in memory.
-class Cursor {
+class PliCursor {
   const uchar *m_p, *m_end;
   const TFilePath &m_path;
   const char *m_what;
 
 public:
-  Cursor(const QByteArray &bytes, const TFilePath &path, const char *what)
+  PliCursor(const QByteArray &bytes, const TFilePath &path, const char *what)
       : m_p(reinterpret_cast<const uchar *>(bytes.constData())),
         m_end(m_p + bytes.size()),
         m_path(path),
@@ -96,8 +93,8 @@ struct Header {
   qint64 fileSize;
 };
 
-QByteArray readAt(QIODevice &device, qint64 offset, qint64 length, const TFilePath &path,
-                  const char *what) {
+QByteArray readPliBlock(QIODevice &device, qint64 offset, qint64 length, const TFilePath &path,
+                        const char *what) {
   if (offset < 0 || length < 0 || offset > device.size() || length > device.size() - offset)
     fail(path, std::string("the ") + what + " lies outside the file");
   if (!device.seek(offset)) fail(path, std::string("cannot reach the ") + what);
@@ -108,10 +105,10 @@ QByteArray readAt(QIODevice &device, qint64 offset, qint64 length, const TFilePa
 
 Header readHeader(QIODevice &device, const TFilePath &path) {
   const qint64 size = device.size();
-  if (size < HeaderSize) fail(path, "the file is too short for a vector level");
-  const QByteArray bytes = readAt(device, 0, HeaderSize, path, "header");
+  if (size < PliHeaderSize) fail(path, "the file is too short for a vector level");
+  const QByteArray bytes = readPliBlock(device, 0, PliHeaderSize, path, "header");
   if (std::memcmp(bytes.constData(), Magic, 4) != 0) fail(path, "the file is not a vector level");
-  Cursor c(bytes, path, "header");
+  PliCursor c(bytes, path, "header");
   c.need(4);
   c.read<quint32>();
   Header h;
@@ -127,7 +124,7 @@ Header readHeader(QIODevice &device, const TFilePath &path) {
   if (fileSize > quint64(size)) fail(path, "the file is truncated");
   if (fileSize < quint64(size)) fail(path, "the file has unexpected data at its end");
   h.fileSize = qint64(fileSize);
-  if (h.headerSize < quint32(HeaderSize) || h.headerSize > quint64(h.fileSize))
+  if (h.headerSize < quint32(PliHeaderSize) || h.headerSize > quint64(h.fileSize))
     fail(path, "the header size is wrong");
   return h;
 }
@@ -139,7 +136,7 @@ TFrameId makeFid(qint32 number, const QString &letter, const TFilePath &path) {
 
 void parseIndex(const QByteArray &payload, const Header &h, PliFormat::Index &index,
                 const TFilePath &path) {
-  Cursor c(payload, path, "frame table");
+  PliCursor c(payload, path, "frame table");
   const quint32 count = c.read<quint32>();
   if (count != h.frameCount) fail(path, "the frame table does not match the frame count");
   if (qint64(count) > c.remaining() / MinIndexEntry) fail(path, "the frame table is cut short");
@@ -227,8 +224,8 @@ PliFormat::Index PliFormat::readIndex(QIODevice &device, const TFilePath &path) 
   bool tableRead = false;
   qint64 pos     = h.headerSize;
   while (pos < h.fileSize && !(tableRead && index.paletteOffset >= 0)) {
-    const QByteArray head = readAt(device, pos, SectionHeadSize, path, "section header");
-    Cursor c(head, path, "section header");
+    const QByteArray head = readPliBlock(device, pos, SectionHeadSize, path, "section header");
+    PliCursor c(head, path, "section header");
     const QByteArray tag = head.left(4);
     c.read<quint32>();
     c.read<quint32>();
@@ -237,7 +234,8 @@ PliFormat::Index PliFormat::readIndex(QIODevice &device, const TFilePath &path) 
     if (length > quint64(h.fileSize - payloadPos)) fail(path, "a section lies outside the file");
     if (tag == "FIDX") {
       if (tableRead) fail(path, "the file has two frame tables");
-      parseIndex(readAt(device, payloadPos, qint64(length), path, "frame table"), h, index, path);
+      parseIndex(readPliBlock(device, payloadPos, qint64(length), path, "frame table"), h, index,
+                 path);
       tableRead = true;
     } else if (tag == "PALT") {
       if (index.paletteOffset < 0) {
@@ -254,7 +252,8 @@ PliFormat::Index PliFormat::readIndex(QIODevice &device, const TFilePath &path) 
 TPaletteP PliFormat::readPalette(QIODevice &device, const Index &index, const TFilePath &path) {
   TPaletteP palette(new TPalette);
   if (index.paletteOffset < 0) return palette;
-  QByteArray bytes = readAt(device, index.paletteOffset, index.paletteLength, path, "palette");
+  QByteArray bytes =
+      readPliBlock(device, index.paletteOffset, index.paletteLength, path, "palette");
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   try {
@@ -272,8 +271,8 @@ TPaletteP PliFormat::readPalette(QIODevice &device, const Index &index, const TF
 
 TVectorImageP PliFormat::readFrame(QIODevice &device, const FrameEntry &entry,
                                    const TFilePath &path) {
-  const QByteArray payload = readAt(device, entry.offset, entry.length, path, "frame");
-  Cursor c(payload, path, "frame");
+  const QByteArray payload = readPliBlock(device, entry.offset, entry.length, path, "frame");
+  PliCursor c(payload, path, "frame");
   const qint32 number = c.read<qint32>();
   const TFrameId fid  = makeFid(number, c.readLetter(), path);
   if (fid != entry.fid) fail(path, "a frame does not match the frame table");
@@ -334,7 +333,8 @@ QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
   for (const auto &frame : frames)
     indexSize += MinIndexEntry + std::min(frame.first.getLetter().toUtf8().size(), 255);
   // Frames follow the table and the palette, in frame order.
-  qint64 offset = HeaderSize + SectionHeadSize + indexSize + SectionHeadSize + paletteBytes.size();
+  qint64 offset =
+      PliHeaderSize + SectionHeadSize + indexSize + SectionHeadSize + paletteBytes.size();
   QByteArray index;
   Writer iw(index);
   iw.put<quint32>(quint32(frames.size()));
@@ -356,7 +356,7 @@ QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
   w.put<quint16>(Major);
   w.put<quint16>(Minor);
   w.put<quint32>(quint32(frames.size()));
-  w.put<quint32>(HeaderSize);
+  w.put<quint32>(PliHeaderSize);
   w.put<quint64>(quint64(offset));
   w.put<quint64>(0);
   appendSection(out, "FIDX", index);

@@ -9,7 +9,7 @@
 
 namespace {
 
-void openForReading(QFile &file, const TFilePath &path) {
+void openPliFile(QFile &file, const TFilePath &path) {
   if (!file.open(QIODevice::ReadOnly))
     throw TImageException(path, "cannot open the file: " + file.errorString().toStdString());
 }
@@ -33,7 +33,7 @@ void PliLevelReader::ensureIndex() {
   // Called with the mutex held.
   if (m_indexRead) return;
   QFile file(getFilePath().getQString());
-  openForReading(file, getFilePath());
+  openPliFile(file, getFilePath());
   PliFormat::Index index  = PliFormat::readIndex(file, getFilePath());
   const TPaletteP palette = PliFormat::readPalette(file, index, getFilePath());
   m_index                 = std::move(index);
@@ -69,7 +69,7 @@ TPalette *PliLevelReader::getPalette() {
 
 TVectorImageP PliLevelReader::loadFrame(const PliFormat::FrameEntry &entry) {
   QFile file(getFilePath().getQString());
-  openForReading(file, getFilePath());
+  openPliFile(file, getFilePath());
   TVectorImageP image = PliFormat::readFrame(file, entry, getFilePath());
   QMutexLocker guard(&m_mutex);
   image->setPalette(m_palette.getPointer());
@@ -78,6 +78,6 @@ TVectorImageP PliLevelReader::loadFrame(const PliFormat::FrameEntry &entry) {
 
 int PliLevelReader::readFrameCount(const TFilePath &path) {
   QFile file(path.getQString());
-  openForReading(file, path);
+  openPliFile(file, path);
   return PliFormat::readFrameCount(file, path);
 }

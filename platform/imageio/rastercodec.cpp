@@ -4,6 +4,7 @@
 #include "replacingfile.h"
 #include "sgicodec.h"
 #include "tgacodec.h"
+#include "imagefileerror.h"
 #include "texception.h"
 #include "tproperty.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-const int MaxSide           = 32768;
 const double InchesPerMeter = 0.0254;
 
 std::string lower(std::string s) {
@@ -42,12 +42,8 @@ bool keepsSixteenBits(const std::string &ext) {
   return ext == "png" || ext == "tif" || ext == "tiff" || isSgi(ext);
 }
 
-[[noreturn]] void fail(const TFilePath &path, const std::string &message) {
-  throw TImageException(path, message);
-}
-
 void checkSize(const TFilePath &path, int lx, int ly) {
-  if (lx > MaxSide || ly > MaxSide)
+  if (lx > MaxPictureSide || ly > MaxPictureSide)
     fail(path, "the picture is too large (" + std::to_string(lx) + " x " + std::to_string(ly) +
                    " pixels)");
 }

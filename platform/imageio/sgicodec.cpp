@@ -1,5 +1,6 @@
 #include "sgicodec.h"
 
+#include "imagefileerror.h"
 #include "texception.h"
 
 #include <QtEndian>
@@ -10,16 +11,11 @@
 
 namespace {
 
-const int HeaderSize   = 512;
-const quint16 SgiMagic = 474;
-const int MaxSide      = 32768;
+const int SgiHeaderSize = 512;
+const quint16 SgiMagic  = 474;
 // A run-length packet of two bytes gives at most 127 samples; files that
 // claim more samples than that are not believed.
-const qint64 MaxRleGain = 64;
-
-[[noreturn]] void fail(const TFilePath &path, const std::string &message) {
-  throw TImageException(path, message);
-}
+const qint64 SgiMaxRleGain = 64;
 
 // Grey files fill red, green and blue from their first channel.
 int targetChannel(int z, int zsize) {
@@ -43,7 +39,7 @@ public:
         m_path(path) {}
 
   void readHeader() {
-    if (m_size < HeaderSize) fail(m_path, "the file is too short for an SGI image");
+    if (m_size < SgiHeaderSize) fail(m_path, "the file is too short for an SGI image");
     if (qFromBigEndian<quint16>(m_data) != SgiMagic) fail(m_path, "the file is not an SGI image");
     const int storage      = m_data[2];
     bpc                    = m_data[3];
@@ -62,21 +58,22 @@ public:
     else if (dimension != 3)
       fail(m_path, "unsupported SGI dimension " + std::to_string(dimension));
     if (xsize <= 0 || ysize <= 0 || zsize <= 0) fail(m_path, "the SGI image is empty");
-    if (xsize > MaxSide || ysize > MaxSide) fail(m_path, "the SGI image is too large");
+    if (xsize > MaxPictureSide || ysize > MaxPictureSide)
+      fail(m_path, "the SGI image is too large");
     rle = storage == 1;
 
     const qint64 samples = qint64(xsize) * ysize * zsize;
     if (!rle) {
-      if (HeaderSize + samples * bpc > m_size) fail(m_path, "the SGI image is truncated");
+      if (SgiHeaderSize + samples * bpc > m_size) fail(m_path, "the SGI image is truncated");
       return;
     }
     const qint64 tableEntries = qint64(ysize) * zsize;
-    if (HeaderSize + tableEntries * 8 > m_size) fail(m_path, "the SGI image is truncated");
-    if (samples > m_size * MaxRleGain)
+    if (SgiHeaderSize + tableEntries * 8 > m_size) fail(m_path, "the SGI image is truncated");
+    if (samples > m_size * SgiMaxRleGain)
       fail(m_path, "the SGI image claims more pixels than the file can hold");
     starts.resize(size_t(tableEntries));
     lengths.resize(size_t(tableEntries));
-    const uchar *p = m_data + HeaderSize;
+    const uchar *p = m_data + SgiHeaderSize;
     for (qint64 i = 0; i < tableEntries; ++i, p += 4) starts[i] = qFromBigEndian<quint32>(p);
     for (qint64 i = 0; i < tableEntries; ++i, p += 4) lengths[i] = qFromBigEndian<quint32>(p);
   }
@@ -88,13 +85,13 @@ public:
   // One row of one channel, as 8- or 16-bit values.
   void readRow(int y, int z, std::vector<quint16> &row) const {
     if (!rle) {
-      qint64 pos = HeaderSize + (qint64(z) * ysize + y) * xsize * bpc;
+      qint64 pos = SgiHeaderSize + (qint64(z) * ysize + y) * xsize * bpc;
       for (int x = 0; x < xsize; ++x, pos += bpc) row[x] = sampleAt(pos);
       return;
     }
     const size_t entry = size_t(qint64(z) * ysize + y);
     const qint64 begin = starts[entry], end = begin + qint64(lengths[entry]);
-    if (begin < HeaderSize || end > m_size) fail(m_path, "an SGI row lies outside the file");
+    if (begin < SgiHeaderSize || end > m_size) fail(m_path, "an SGI row lies outside the file");
     qint64 pos = begin;
     int x      = 0;
     while (true) {
@@ -214,7 +211,7 @@ QByteArray SgiCodec::write(const QImage &source, int channels, int bpc) {
   const QImage image =
       source.convertToFormat(bpc == 1 ? QImage::Format_ARGB32 : QImage::Format_RGBA64);
   const int lx = image.width(), ly = image.height();
-  const qint64 total = HeaderSize + qint64(lx) * ly * channels * bpc;
+  const qint64 total = SgiHeaderSize + qint64(lx) * ly * channels * bpc;
   if (image.isNull() || lx > 65535 || ly > 65535 || total > (qint64(1) << 30) * 2 - 1)
     return QByteArray();
 
@@ -230,7 +227,7 @@ QByteArray SgiCodec::write(const QImage &source, int channels, int bpc) {
   qToBigEndian<quint32>(0, h + 12);
   qToBigEndian<quint32>(bpc == 1 ? 255 : 65535, h + 16);
 
-  int pos = HeaderSize;
+  int pos = SgiHeaderSize;
   for (int z = 0; z < channels; ++z) {
     for (int y = 0; y < ly; ++y) {
       const uchar *line = image.constScanLine(ly - 1 - y);

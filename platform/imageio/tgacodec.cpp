@@ -1,5 +1,6 @@
 #include "tgacodec.h"
 
+#include "imagefileerror.h"
 #include "texception.h"
 
 #include <QtEndian>
@@ -8,10 +9,9 @@
 
 namespace {
 
-const int HeaderSize = 18;
-const int MaxSide    = 32768;
+const int TgaHeaderSize = 18;
 // A run-length packet of 1 + n bytes gives at most 128 pixels.
-const qint64 MaxRleGain = 128;
+const qint64 TgaMaxRleGain = 128;
 
 enum ImageType {
   ColorMapped    = 1,
@@ -21,10 +21,6 @@ enum ImageType {
   RleTrueColor   = 10,
   RleGrey        = 11
 };
-
-[[noreturn]] void fail(const TFilePath &path, const std::string &message) {
-  throw TImageException(path, message);
-}
 
 // One pixel of depth bits at p, as ARGB.
 QRgb decodePixel(const uchar *p, int depth, bool grey, bool useAlpha) {
@@ -51,7 +47,7 @@ QRgb decodePixel(const uchar *p, int depth, bool grey, bool useAlpha) {
 QImage TgaCodec::read(const QByteArray &bytes, const TFilePath &path) {
   const qint64 size = bytes.size();
   const uchar *data = reinterpret_cast<const uchar *>(bytes.constData());
-  if (size < HeaderSize) fail(path, "the file is too short for a Targa picture");
+  if (size < TgaHeaderSize) fail(path, "the file is too short for a Targa picture");
 
   const int idLength     = data[0];
   const int colorMapType = data[1];
@@ -70,7 +66,7 @@ QImage TgaCodec::read(const QByteArray &bytes, const TFilePath &path) {
     fail(path, "unsupported Targa picture type " + std::to_string(type));
   if (colorMapType > 1) fail(path, "the file is not a Targa picture");
   if (lx == 0 || ly == 0) fail(path, "the Targa picture is empty");
-  if (lx > MaxSide || ly > MaxSide) fail(path, "the Targa picture is too large");
+  if (lx > MaxPictureSide || ly > MaxPictureSide) fail(path, "the Targa picture is too large");
 
   const bool grey     = baseType == Grey;
   const bool useAlpha = (descriptor & 0x0f) != 0;
@@ -83,7 +79,7 @@ QImage TgaCodec::read(const QByteArray &bytes, const TFilePath &path) {
     fail(path, "unsupported Targa pixel depth " + std::to_string(depth));
   }
 
-  qint64 pos = HeaderSize + idLength;
+  qint64 pos = TgaHeaderSize + idLength;
   std::vector<QRgb> palette;
   if (colorMapType == 1) {
     const int entryBytes = (mapDepth + 7) / 8;
@@ -100,7 +96,7 @@ QImage TgaCodec::read(const QByteArray &bytes, const TFilePath &path) {
   const qint64 pixels   = qint64(lx) * ly;
   const qint64 dataLeft = size - pos;
   if (!rle && pixels * bpp > dataLeft) fail(path, "the Targa picture is truncated");
-  if (rle && pixels > dataLeft * MaxRleGain)
+  if (rle && pixels > dataLeft * TgaMaxRleGain)
     fail(path, "the Targa picture claims more pixels than the file can hold");
 
   QImage image(lx, ly, QImage::Format_ARGB32);
@@ -150,7 +146,7 @@ QByteArray TgaCodec::write(const QImage &source, bool alpha) {
   const QImage image = source.convertToFormat(QImage::Format_ARGB32);
   const int lx = image.width(), ly = image.height();
   const int bpp      = alpha ? 4 : 3;
-  const qint64 total = HeaderSize + qint64(lx) * ly * bpp;
+  const qint64 total = TgaHeaderSize + qint64(lx) * ly * bpp;
   if (image.isNull() || lx > 65535 || ly > 65535 || total > (qint64(1) << 30) * 2 - 1)
     return QByteArray();
 
@@ -162,7 +158,7 @@ QByteArray TgaCodec::write(const QImage &source, bool alpha) {
   h[16] = uchar(8 * bpp);
   h[17] = alpha ? 8 : 0;  // alpha bits; bottom row first
 
-  uchar *p = h + HeaderSize;
+  uchar *p = h + TgaHeaderSize;
   for (int y = ly - 1; y >= 0; --y) {
     const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     for (int x = 0; x < lx; ++x) {

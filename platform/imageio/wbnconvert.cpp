@@ -2,6 +2,7 @@
 
 #include "kravorasterformats.h"
 #include "oldkravoio.h"
+#include "imagefileerror.h"
 #include "texception.h"
 #include "tlevelio.h"
 #include "tpalette.h"
@@ -11,10 +12,6 @@
 #include <QString>
 
 namespace {
-
-[[noreturn]] void fail(const TFilePath &name, const QString &message) {
-  throw TImageException(name, message.toStdWString());
-}
 
 QString fidText(const TFrameId &fid) { return QString::number(fid.getNumber()) + fid.getLetter(); }
 

@@ -2,6 +2,7 @@
 
 #include "kravorasterformats.h"
 #include "replacingfile.h"
+#include "imagefileerror.h"
 #include "texception.h"
 
 #include <QFile>
@@ -26,10 +27,6 @@ const quint32 kRunFlag  = 0x80000000u;
 const quint32 kMaxCount = 0x7fffffffu;
 // Shorter repeats stay in a literal: a run token costs two words.
 const int kMinRun = 3;
-
-[[noreturn]] void fail(const TFilePath &name, const QString &message) {
-  throw TImageException(name, message.toStdWString());
-}
 
 // Bounds-checked reading of little-endian numbers out of a byte range.
 class Cursor {
@@ -122,7 +119,7 @@ qint64 chunkBound(qint64 n) { return n + n / 1000 + 64 + 4; }
 qint64 maxCodeLength(qint64 n) { return n > 0 ? 4 * n + 8 : 0; }
 
 // The run code of n contiguous words; dst has room for maxCodeLength(n) bytes.
-int encodeRuns(const quint32 *src, qint64 n, uchar *dst) {
+int encodeWbnRuns(const quint32 *src, qint64 n, uchar *dst) {
   uchar *out = dst;
   auto put   = [&out](quint32 v) {
     qToLittleEndian(v, out);
@@ -156,7 +153,7 @@ int encodeRuns(const quint32 *src, qint64 n, uchar *dst) {
 
 // Fills exactly n words from the run code, or throws. A null dst only checks
 // the code, so that a damaged frame allocates nothing.
-void decodeRuns(const uchar *code, qint64 size, quint32 *dst, qint64 n, const TFilePath &name) {
+void decodeWbnRuns(const uchar *code, qint64 size, quint32 *dst, qint64 n, const TFilePath &name) {
   qint64 pos = 0, done = 0;
   while (pos < size) {
     if (size - pos < 4) fail(name, "A frame's pixel data is damaged.");
@@ -217,11 +214,6 @@ QByteArray unzipChunks(const QByteArray &block, quint32 codeLength, const TFileP
   }
   if (pos != block.size()) fail(name, "A frame's compressed data is damaged.");
   return code;
-}
-
-void openForReading(QFile &file, const TFilePath &path) {
-  if (!file.open(QIODevice::ReadOnly))
-    throw TSystemException(path, file.errorString().toStdWString());
 }
 
 QByteArray tableBytes(const WbnIo::FrameTable &table) {
@@ -377,7 +369,7 @@ TKravoImageP WbnIo::decodeFrame(const FrameEntry &entry, const QByteArray &block
   const TRect box     = entry.saveBox;
   const uchar *p      = reinterpret_cast<const uchar *>(code.constData());
   const qint64 pixels = boxPixels(box);
-  decodeRuns(p, code.size(), nullptr, pixels, name);
+  decodeWbnRuns(p, code.size(), nullptr, pixels, name);
 
   TRasterCM32P raster(entry.size);
   if (box.isEmpty()) {
@@ -386,11 +378,11 @@ TKravoImageP WbnIo::decodeFrame(const FrameEntry &entry, const QByteArray &block
     raster->fillOutside(box, TPixelCM32());
     const int boxLx = box.getLx();
     if (boxLx == raster->getWrap()) {
-      decodeRuns(p, code.size(), reinterpret_cast<quint32 *>(raster->pixels(box.y0)), pixels,
-                 name);
+      decodeWbnRuns(p, code.size(), reinterpret_cast<quint32 *>(raster->pixels(box.y0)), pixels,
+                    name);
     } else {
       std::unique_ptr<quint32[]> words(new quint32[size_t(pixels)]);
-      decodeRuns(p, code.size(), words.get(), pixels, name);
+      decodeWbnRuns(p, code.size(), words.get(), pixels, name);
       for (int y = box.y0; y <= box.y1; ++y)
         std::memcpy(static_cast<void *>(raster->pixels(y) + box.x0),
                     words.get() + qint64(y - box.y0) * boxLx, size_t(boxLx) * 4);
@@ -427,7 +419,7 @@ QByteArray WbnIo::encodeFrame(const TKravoImage &image, FrameEntry &entry) {
   }
   QByteArray code;
   code.resize(int(maxCodeLength(pixels)));
-  code.resize(encodeRuns(src, pixels, reinterpret_cast<uchar *>(code.data())));
+  code.resize(encodeWbnRuns(src, pixels, reinterpret_cast<uchar *>(code.data())));
   entry.codeLength = quint32(code.size());
 
   // Worth it once the pixels are not mostly long runs.

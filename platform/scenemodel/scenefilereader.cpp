@@ -42,9 +42,6 @@ using namespace SceneFileFormat;
 
 namespace {
 
-const char *const channelNames[TStageObject::T_ChannelCount] = {
-    "angle", "x", "y", "z", "so", "scalex", "scaley", "scale", "path", "shearx", "sheary"};
-
 bool parseInt(const QStringRef &s, int &v) {
   const QByteArray bytes = s.toLatin1();
   const char *end        = bytes.constData() + bytes.size();
@@ -1007,7 +1004,7 @@ void SceneFileReader::readStage(TStageObjectTree *tree) {
         const QStringRef name = d.raw("name");
         int channel           = -1;
         for (int k = 0; k < TStageObject::T_ChannelCount; ++k)
-          if (name == QLatin1String(channelNames[k])) channel = k;
+          if (name == QLatin1String(TStageObject::channelName(k))) channel = k;
         if (channel < 0) fail(QString("the channel \"%1\" is unknown").arg(name.toString()));
         TDoubleParam *param = object->getParam(TStageObject::Channel(channel));
         param->setDefaultValue(d.number("default", param->getDefaultValue()));

@@ -111,17 +111,7 @@ std::string qcolorText(const QColor &c) {
 
 std::string pathText(const TFilePath &p) { return escape(p.getQString()).toStdString(); }
 
-const char *const channelNames[TStageObject::T_ChannelCount] = {
-    "angle", "x", "y", "z", "so", "scalex", "scaley", "scale", "path", "shearx", "sheary"};
-
 std::string objectRef(const TStageObjectId &id) { return id.toString(); }
-
-double channelDefault(int channel) {
-  return channel == TStageObject::T_ScaleX || channel == TStageObject::T_ScaleY ||
-                 channel == TStageObject::T_Scale
-             ? 1
-             : 0;
-}
 
 }  // namespace
 
@@ -960,9 +950,10 @@ void SceneFileWriter::writeStage(TXsheet *xsh) {
     for (int c = 0; c < TStageObject::T_ChannelCount; ++c) {
       const TDoubleParam *param = object->getParam(TStageObject::Channel(c));
       // A channel as a new object has it is left out.
-      if (!param->hasKeyframes() && param->getDefaultValue() == channelDefault(c)) continue;
+      if (!param->hasKeyframes() && param->getDefaultValue() == TStageObject::channelDefault(c))
+        continue;
       o.start("channel");
-      o.raw("name", channelNames[c]);
+      o.raw("name", TStageObject::channelName(c));
       o.attr("default", param->getDefaultValue());
       for (int k = 0; k < param->getKeyframeCount(); ++k) writeKeyframe(o, param->getKeyframe(k));
       o.end();

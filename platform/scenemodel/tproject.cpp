@@ -21,7 +21,7 @@ TEnv::StringVar CurrentProjectPath("CurrentProjectPath", "");
 const char *const kRootTag     = "quilboProject";
 const char *const kFileVersion = "1";
 
-bool isPlainName(const QString &name) {
+bool isPlainProjectName(const QString &name) {
   if (name.isEmpty() || name == "." || name == "..") return false;
   for (QChar c : name)
     if (c == '/' || c == '\\' || c == ':' || c.unicode() < 0x20) return false;
@@ -114,7 +114,7 @@ TFilePath TProject::getFolder(const std::string &name, bool absolute) const {
 
 bool TProject::setFolder(const std::string &name, const TFilePath &path) {
   const QString qname = QString::fromStdString(name);
-  if (!isPlainName(qname)) return false;
+  if (!isPlainProjectName(qname)) return false;
   QString text = path.getQString();
   // The folder's own alias is its default place.
   if (startsWithAlias(text, qname)) text = qname + text.mid(qname.size() + 1);
@@ -421,7 +421,7 @@ TFilePath TProjectManager::getProjectPathByProjectFolder(const TFilePath &folder
 }
 
 TFilePath TProjectManager::getProjectPathByName(const QString &name) const {
-  if (!isPlainName(name)) return TFilePath();
+  if (!isPlainProjectName(name)) return TFilePath();
   for (const TFilePath &root : getProjectsRoots()) {
     const TFilePath path = getProjectPathByProjectFolder(root + name);
     if (!path.isEmpty()) return path;

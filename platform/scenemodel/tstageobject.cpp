@@ -9,20 +9,6 @@
 
 namespace {
 
-const char *const channelNames[TStageObject::T_ChannelCount] = {
-    "angle", "x", "y", "z", "so", "scalex", "scaley", "scale", "path", "shearx", "sheary"};
-
-double channelDefault(int channel) {
-  switch (channel) {
-  case TStageObject::T_ScaleX:
-  case TStageObject::T_ScaleY:
-  case TStageObject::T_Scale:
-    return 1;
-  default:
-    return 0;
-  }
-}
-
 bool isIntegral(double frame) { return frame == std::floor(frame); }
 
 bool hasSkeletonKeys(const PlasticSkeletonDeformationKeyframe &key) {
@@ -44,13 +30,30 @@ PlasticSkeletonDeformationKeyframe skeletonKeyAt(PlasticSkeletonDeformationKeyfr
 
 }  // namespace
 
+const char *TStageObject::channelName(int channel) {
+  static const char *const names[T_ChannelCount] = {
+      "angle", "x", "y", "z", "so", "scalex", "scaley", "scale", "path", "shearx", "sheary"};
+  return names[channel];
+}
+
+double TStageObject::channelDefault(int channel) {
+  switch (channel) {
+  case T_ScaleX:
+  case T_ScaleY:
+  case T_Scale:
+    return 1;
+  default:
+    return 0;
+  }
+}
+
 TStageObject::TStageObject() : TStageObject(nullptr, TStageObjectId::NoneId) {}
 
 TStageObject::TStageObject(TStageObjectTree *tree, const TStageObjectId &id)
     : m_tree(tree), m_id(id) {
   for (int c = 0; c < T_ChannelCount; ++c) {
     m_channels[c] = new TDoubleParam(channelDefault(c));
-    m_channels[c]->setName(channelNames[c]);
+    m_channels[c]->setName(channelName(c));
   }
   if (id.isCamera()) m_camera.reset(new TCamera());
 }

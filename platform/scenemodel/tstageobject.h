@@ -44,6 +44,10 @@ public:
     T_ChannelCount = 11
   };
 
+  // The name of a channel in scene files, and its value before any key.
+  static const char *channelName(int channel);
+  static double channelDefault(int channel);
+
   // The object's keys at one frame: one per channel plus the skeleton keys.
   struct Keyframe {
     TDoubleKeyframe m_channels[T_ChannelCount];

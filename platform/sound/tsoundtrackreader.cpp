@@ -11,7 +11,7 @@
 
 namespace {
 
-SoundFormatRegistry<TSoundTrackReader> &registry() {
+SoundFormatRegistry<TSoundTrackReader> &readerRegistry() {
   static SoundFormatRegistry<TSoundTrackReader> formats;
   return formats;
 }
@@ -21,11 +21,11 @@ SoundFormatRegistry<TSoundTrackReader> &registry() {
 TSoundTrackReader::~TSoundTrackReader() = default;
 
 void TSoundTrackReader::define(const std::string &extension, Factory factory) {
-  registry().define(extension, std::move(factory));
+  readerRegistry().define(extension, std::move(factory));
 }
 
 TSoundTrackReader *TSoundTrackReader::create(const TFilePath &path) {
-  return registry().create(path);
+  return readerRegistry().create(path);
 }
 
 TSoundTrackP TSoundTrackReader::load(const TFilePath &path) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-SoundFormatRegistry<TSoundTrackWriter> &registry() {
+SoundFormatRegistry<TSoundTrackWriter> &writerRegistry() {
   static SoundFormatRegistry<TSoundTrackWriter> formats;
   return formats;
 }
@@ -23,11 +23,11 @@ std::wstring describe(const QString &text) { return text.toStdWString(); }
 TSoundTrackWriter::~TSoundTrackWriter() = default;
 
 void TSoundTrackWriter::define(const std::string &extension, Factory factory) {
-  registry().define(extension, std::move(factory));
+  writerRegistry().define(extension, std::move(factory));
 }
 
 TSoundTrackWriter *TSoundTrackWriter::create(const TFilePath &path) {
-  return registry().create(path);
+  return writerRegistry().create(path);
 }
 
 void TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track) {

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the cell commands act on: the application's current sheet, scene and
+// cell selection, and the notices they send after an edit. Shared by the
+// command files so that each does not keep its own copy.
+
+#include "cellselection.h"
+
+#include "tapp.h"
+#include "tscenehandle.h"
+#include "tselectionhandle.h"
+#include "tundo.h"
+#include "txsheethandle.h"
+
+inline TApp *app() { return TApp::instance(); }
+inline TXsheet *currentXsheet() { return app()->getCurrentXsheet()->getXsheet(); }
+inline KravoScene *currentScene() { return app()->getCurrentScene()->getScene(); }
+inline TCellSelection *currentCellSelection() {
+  return dynamic_cast<TCellSelection *>(app()->getCurrentSelection()->getSelection());
+}
+
+inline void notifyXsheet(bool soundChanged = false) {
+  TXsheetHandle *handle = app()->getCurrentXsheet();
+  handle->notifyXsheetChanged();
+  if (soundChanged) handle->notifyXsheetSoundChanged();
+}
+inline void setSceneDirty() { app()->getCurrentScene()->setDirtyFlag(true); }
+
+// Applies a new record and hands it to the undo history.
+inline void doAndAdd(TUndo *undo) {
+  undo->redo();
+  TUndoManager::manager()->add(undo);
+}
