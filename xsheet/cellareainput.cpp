@@ -62,6 +62,8 @@ QString cellAreaLayout() {
 // comes back null and the press is then ignored.
 bool cellAreaStartTool(XsheetViewer *viewer, XsheetGUI::DragTool *tool, QMouseEvent *event) {
   if (!tool) return false;
+  // A press whose release never arrived left its tool: drop it as a leave does.
+  if (viewer->getDragTool()) viewer->dragToolLeave(nullptr);
   viewer->setDragTool(tool);
   viewer->dragToolClick(event);
   return true;

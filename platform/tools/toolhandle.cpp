@@ -10,9 +10,11 @@ namespace {
 
 typedef std::vector<std::pair<TTool *, int>> Registry;
 
+// The tools live for the whole run; so does the list that holds them, which
+// is never torn down at exit while the tools are still alive.
 Registry &registry() {
-  static Registry tools;
-  return tools;
+  static Registry *tools = new Registry;
+  return *tools;
 }
 
 int targetOf(TImage::Type type) {
