@@ -98,6 +98,12 @@ class CrashReportTest : public QObject {
     env.insert("XDG_DATA_HOME", m_dir.filePath("home/.local/share"));
     env.insert("XDG_CACHE_HOME", m_dir.filePath("home/.cache"));
     env.insert("QUILBOROOT", m_dir.filePath("stuff"));
+    // Under AddressSanitizer the faults must reach the program's own crash
+    // handler, which is what is tested here.
+    if (env.contains("ASAN_OPTIONS"))
+      env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") +
+                                     ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+                                     "handle_sigill=0:handle_abort=0:detect_leaks=0");
     env.insert("QUILBOPROFILES", profilesDir());
     env.insert("USER", m_user);
     if (!toolPath.isEmpty()) env.insert("PATH", toolPath);

@@ -323,7 +323,7 @@ void SceneFileReliabilityTest::hostileFiles_data() {
 
   // Inputs that once crashed the reader: any outcome but a crash will do.
   // Kept beside this source as data/*.zmr.
-  const QDir data(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/data");
+  const QDir data(QString::fromUtf8(QUILBO_TEST_SOURCE_DIR) + "/tests/platform/scenemodel/data");
   if (data.exists()) {
     QDirIterator it(data.path(), {"*.zmr"}, QDir::Files);
     while (it.hasNext()) {
@@ -362,7 +362,7 @@ void SceneFileReliabilityTest::declaredSizesFollowTheFile_data() {
 
   // The hostile files kept for the fuzz tests: each once took gigabytes.
   const QString kept =
-      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../fuzz/regressions/scene/";
+      QString::fromUtf8(QUILBO_TEST_SOURCE_DIR) + "/fuzz/regressions/scene/";
   auto file = [&](const char *name) {
     QFile in(kept + name);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
