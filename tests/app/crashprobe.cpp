@@ -21,8 +21,9 @@ int *volatile s_nowhere = nullptr;
 
 }  // namespace
 
-// Named so that the tests find it in the backtrace.
-__attribute__((noinline)) void crashProbeFault() {
+// Named so that the tests find it in the backtrace. Left unchecked by the
+// sanitizers: the fault must be the processor's, reaching our own handler.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void crashProbeFault() {
   *s_nowhere = 1;
   std::puts("survived the fault");
 }

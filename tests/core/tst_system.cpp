@@ -248,7 +248,10 @@ private slots:
     QCOMPARE(TSystem::getHostName(), QHostInfo::localHostName());
     QCOMPARE(TSystem::getProcessId(), QCoreApplication::applicationPid());
     QVERIFY(TSystem::getFreeMemorySize(true) > 0);
-    QVERIFY(TSystem::getFreeMemorySize(false) >= TSystem::getFreeMemorySize(true));
+    // Two readings of the whole machine's memory, which others change between
+    // them: the swap is added, never taken off, give or take that drift (KB).
+    const TINT64 drift = 256 * 1024;
+    QVERIFY(TSystem::getFreeMemorySize(false) + drift >= TSystem::getFreeMemorySize(true));
   }
 };
 

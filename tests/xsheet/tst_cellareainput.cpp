@@ -350,6 +350,8 @@ private slots:
     f.showViewer();
     QStringList got;
     mouse(QEvent::MouseButtonPress, cellCenter(0, 0), Qt::LeftButton, Qt::LeftButton);
+    // The press started the mover; a recording tool takes its place.
+    f.viewer()->dragToolLeave(nullptr);
     f.viewer()->setDragTool(new RecordingDragTool(f.viewer(), &got));
     mouse(QEvent::MouseMove, cellCenter(2, 0), Qt::NoButton, Qt::LeftButton);
     QEvent deactivation(QEvent::WindowDeactivate);
