@@ -37,6 +37,21 @@ namespace XsheetGUI {
 
 namespace {
 
+// The fill and side colours of a level or palette cell: the reference
+// column's, or those of the cell's level type, fainter where only implied.
+void cellAreaCellColors(XsheetViewer *viewer, bool isReference, const TXshCell &cell,
+                        bool isSelected, bool isImplicit, int &levelType, QColor &cellColor,
+                        QColor &sideColor) {
+  if (isReference) {
+    cellColor = isSelected ? viewer->getSelectedReferenceColumnColor()
+                           : viewer->getReferenceColumnColor();
+    sideColor = viewer->getReferenceColumnBorderColor();
+    return;
+  }
+  viewer->getCellTypeAndColors(levelType, cellColor, sideColor, cell, isSelected);
+  if (isImplicit) cellColor.setAlpha(viewer->getImplicitCellAlpha());
+}
+
 const QColor SmartTabColor(255, 255, 255, 150);
 const QColor SoundColumnExtenderColor(235, 255, 115);
 
@@ -571,17 +586,11 @@ void CellArea::drawLevelCell(QPainter &p, int row, int col, bool isReference,
   int levelType        = NO_XSHLEVEL;
   QColor cellColor, sideColor;
   int hiddenAlpha = -1;  // the alpha set aside while a stop frame is filled
-  if (isReference) {
-    cellColor = f.isSelected ? m_viewer->getSelectedReferenceColumnColor()
-                             : m_viewer->getReferenceColumnColor();
-    sideColor = m_viewer->getReferenceColumnBorderColor();
-  } else {
-    m_viewer->getCellTypeAndColors(levelType, cellColor, sideColor, f.cell, f.isSelected);
-    if (f.isImplicitCell) cellColor.setAlpha(m_viewer->getImplicitCellAlpha());
-    if (f.isStopFrame || isLoopedRepetition) {
-      hiddenAlpha = cellColor.alpha();
-      cellColor.setAlpha(0);
-    }
+  cellAreaCellColors(m_viewer, isReference, f.cell, f.isSelected, f.isImplicitCell, levelType,
+                     cellColor, sideColor);
+  if (!isReference && (f.isStopFrame || isLoopedRepetition)) {
+    hiddenAlpha = cellColor.alpha();
+    cellColor.setAlpha(0);
   }
 
   TXshSimpleLevel *sl        = f.cell.getSimpleLevel();
@@ -716,17 +725,11 @@ void CellArea::drawPaletteCell(QPainter &p, int row, int col, bool isReference) 
   int levelType = NO_XSHLEVEL;
   QColor cellColor, sideColor;
   int hiddenAlpha = -1;
-  if (isReference) {
-    cellColor = f.isSelected ? m_viewer->getSelectedReferenceColumnColor()
-                             : m_viewer->getReferenceColumnColor();
-    sideColor = m_viewer->getReferenceColumnBorderColor();
-  } else {
-    m_viewer->getCellTypeAndColors(levelType, cellColor, sideColor, f.cell, f.isSelected);
-    if (f.isImplicitCell) cellColor.setAlpha(m_viewer->getImplicitCellAlpha());
-    if (f.isStopFrame) {
-      hiddenAlpha = cellColor.alpha();
-      cellColor.setAlpha(0);
-    }
+  cellAreaCellColors(m_viewer, isReference, f.cell, f.isSelected, f.isImplicitCell, levelType,
+                     cellColor, sideColor);
+  if (!isReference && f.isStopFrame) {
+    hiddenAlpha = cellColor.alpha();
+    cellColor.setAlpha(0);
   }
   QRect fillRect = f.rect;
   if (vertical && !f.nextCell.isEmpty()) fillRect.adjust(0, 0, 0, 1);
