@@ -8,6 +8,7 @@
 // BM_RecordSize shows it grows with the cells a paste touches, not with
 // the sheet.
 
+#include "benchscene.h"
 #include "cellselection.h"
 
 #include "kravoscene.h"
@@ -53,17 +54,7 @@ KravoScene *buildScene(int rows) {
 }
 
 // The current scene, of the given height; the scene handle owns it.
-void useScene(int rows) {
-  static int currentRows = 0;
-  TSceneHandle *handle   = TApp::instance()->getCurrentScene();
-  if (currentRows != rows || !handle->getScene()) {
-    TApp::instance()->getCurrentSelection()->setSelection(nullptr);
-    TUndoManager::manager()->reset();
-    handle->setScene(buildScene(rows));
-    currentRows = rows;
-  }
-  TUndoManager::manager()->reset();
-}
+void useScene(int rows) { useBenchScene(rows, buildScene); }
 
 TCellSelection &selection() {
   static TCellSelection *current = new TCellSelection();

@@ -16,6 +16,7 @@
 #include "xsheetviewer.h"
 
 #include "cellposition.h"
+#include "benchscene.h"
 #include "cellselection.h"
 #include "xsheetdragtool.h"
 #include "xsheetviewer.h"
@@ -58,17 +59,7 @@ KravoScene *buildScene(int rows) {
 }
 
 // Makes a scene of that height current (kept while the height stays).
-void useScene(int rows) {
-  static int currentRows = 0;
-  TSceneHandle *handle   = TApp::instance()->getCurrentScene();
-  if (currentRows != rows || !handle->getScene()) {
-    TApp::instance()->getCurrentSelection()->setSelection(nullptr);
-    TUndoManager::manager()->reset();
-    handle->setScene(buildScene(rows));
-    currentRows = rows;
-  }
-  TUndoManager::manager()->reset();
-}
+void useScene(int rows) { useBenchScene(rows, buildScene); }
 
 }  // namespace XsheetPaintBench
 
