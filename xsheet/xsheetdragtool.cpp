@@ -224,22 +224,11 @@ DragTool *DragTool::makeLevelExtenderTool(XsheetViewer *viewer, bool insert, boo
   return new LevelExtenderTool(viewer, insert, invert);
 }
 DragTool *DragTool::makeSoundLevelModifierTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makeKeyframeMoverTool(XsheetViewer *) { return nullptr; }
 DragTool *DragTool::makeCellKeyframeMoverTool(XsheetViewer *viewer) {
   return new CellKeyframeMoverTool(viewer);
 }
-DragTool *DragTool::makeKeyFrameHandleMoverTool(XsheetViewer *, bool, int) { return nullptr; }
-DragTool *DragTool::makeNoteMoveTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makeKeyOnionSkinMaskModifierTool(XsheetViewer *, bool) { return nullptr; }
-DragTool *DragTool::makeCurrentFrameModifierTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makePlayRangeModifierTool(XsheetViewer *) { return nullptr; }
 DragTool *DragTool::makeSoundScrubTool(XsheetViewer *, TXshSoundColumn *) { return nullptr; }
 DragTool *DragTool::makeDragAndDropDataTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makeColumnSelectionTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makeColumnLinkTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makeColumnMoveTool(XsheetViewer *) { return nullptr; }
 DragTool *DragTool::makeVolumeDragTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makeNavigationTagDragTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makeLoopFrameMarkerMoverTool(XsheetViewer *, bool) { return nullptr; }
 
 }  // namespace XsheetGUI

@@ -1,9 +1,11 @@
 #pragma once
 
 // The current sheet as text for the cell command tests: every column's kind,
-// stored cells, loops, cell marks and given name, then the cast. A command
-// undone must give back exactly the dump taken before it. A missing column
-// and an empty one without loops or marks look alike, as they do to the user.
+// stored cells, loops, cell marks, folders and given name, the keys of the
+// column objects and the current camera (every channel, eases, cycle), the
+// parents, then the cast. A command undone must give back exactly the dump
+// taken before it. A missing column and an empty one without loops or marks
+// look alike, as they do to the user.
 
 #include "xsheettext.h"
 
@@ -12,6 +14,7 @@
 #include "tstageobject.h"
 #include "tstageobjectid.h"
 #include "tstageobjecttree.h"
+#include "txshfoldercolumn.h"
 
 #include <QStringList>
 
@@ -36,6 +39,11 @@ inline QString sheetDump(const TXsheet *xsh) {
       for (auto it = marks.cbegin(); it != marks.cend(); ++it)
         line += QString(" mark %1=%2").arg(it.key()).arg(it.value());
     }
+    for (int id : column->getFolderIdStack()) line += QString(" in %1").arg(id);
+    if (TXshFolderColumn *folder = column->getFolderColumn())
+      line += QString(" folder %1%2")
+                  .arg(folder->getFolderColumnFolderId())
+                  .arg(folder->isExpanded() ? "" : " closed");
     columns << line;
   }
   while (!columns.isEmpty() && columns.last().endsWith(": -")) columns.removeLast();
@@ -46,6 +54,34 @@ inline QString sheetDump(const TXsheet *xsh) {
         xsh->getStageObjectTree()->getStageObject(TStageObjectId::ColumnId(c), false);
     if (object && object->hasSpecifiedName())
       lines << QString("%1: named %2").arg(c).arg(QString::fromStdString(object->getName()));
+  }
+  for (int c = -1; c < xsh->getColumnCount(); ++c) {
+    const TStageObjectId id = c < 0 ? TStageObjectId::CameraId(xsh->getCameraColumnIndex())
+                                    : TStageObjectId::ColumnId(c);
+    TStageObject *object = xsh->getStageObjectTree()->getStageObject(id, false);
+    if (!object) continue;
+    const QString who = c < 0 ? QString("camera") : QString::number(c);
+    const TStageObjectId parent = object->getParent();
+    if (c >= 0 && parent != TStageObjectId::TableId)
+      lines << QString("%1: parent %2").arg(who, QString::fromStdString(parent.toString()));
+    TStageObject::KeyframeMap keys;
+    object->getKeyframes(keys);
+    if (keys.empty()) continue;
+    QString line = QString("%1: keys%2").arg(who, object->isCycleEnabled() ? " cycle" : "");
+    for (const auto &key : keys) {
+      line += QString(" @%1 ease %2/%3").arg(key.first).arg(key.second.m_easeIn).arg(key.second.m_easeOut);
+      for (int ch = 0; ch < TStageObject::T_ChannelCount; ++ch) {
+        const TDoubleKeyframe &k = key.second.m_channels[ch];
+        if (!k.m_isKeyframe) continue;
+        line += QString(" %1=%2:%3/%4s%5")
+                    .arg(ch)
+                    .arg(k.m_value)
+                    .arg(k.m_prevType)
+                    .arg(k.m_type)
+                    .arg(k.m_step);
+      }
+    }
+    lines << line;
   }
   if (KravoScene *scene = xsh->getScene()) {
     QStringList cast;
