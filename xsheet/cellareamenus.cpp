@@ -20,6 +20,7 @@
 #include "tsceneproperties.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
+#include "tstageobjecttree.h"
 #include "txsheet.h"
 #include "txshcellcolumn.h"
 #include "txshcolumn.h"
@@ -124,10 +125,12 @@ void CellArea::contextMenuEvent(QContextMenuEvent *event) {
     return;
   }
 
-  TStageObject *object     = xsh->getStageObject(m_viewer->getObjectId(col));
+  // Looked up without making one: a click on an empty column adds no object.
+  TStageObject *object =
+      xsh->getStageObjectTree()->getStageObject(m_viewer->getObjectId(col), false);
   const QPoint mouseInCell = pos - m_viewer->positionToXY(cellPos);
   int k0, k1;
-  if (cellMenuPref(showKeyframesOnXsheetCellArea) && object->getKeyframeRange(k0, k1) &&
+  if (cellMenuPref(showKeyframesOnXsheetCellArea) && object && object->getKeyframeRange(k0, k1) &&
       k0 <= row && row <= k1 + 1 && isKeyFrameArea(col, row, mouseInCell, true)) {
     TObjectHandle *objectHandle = app()->getCurrentObject();
     if (col < 0) {
