@@ -33,6 +33,10 @@ class RenameCellField;
 // Whether a selection holds content worth moving.
 bool hasNonEmptyCell(TSelection *selection);
 
+// The memo note whose icon holds the point (cell-area coordinates), the one
+// added last first; -1 for none.
+int noteIconAt(XsheetViewer *viewer, const QPoint &pos);
+
 class CellArea final : public QWidget {
   Q_OBJECT
 

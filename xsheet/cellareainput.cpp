@@ -3,6 +3,7 @@
 #include "castitems.h"
 #include "cellkeyframeselection.h"
 #include "cellselection.h"
+#include "cycleundo.h"
 #include "keyframeselection.h"
 #include "renamecellfield.h"
 #include "xsheetdragtool.h"
@@ -104,6 +105,20 @@ bool hasNonEmptyCell(TSelection *selection) {
   int r0, c0, r1, c1;
   cells->getSelectedCells(r0, c0, r1, c1);
   return cellAreaRangeHasLevel(xsh, r0, c0, r1, c1);
+}
+
+int noteIconAt(XsheetViewer *viewer, const QPoint &pos) {
+  TXsheet *xsh = viewer->getXsheet();
+  if (!xsh) return -1;
+  TXshNoteSet *notes = xsh->getNotes();
+  const QRect icon   = viewer->orientation()->rect(PredefinedRect::NOTE_ICON);
+  for (int i = notes->getCount() - 1; i >= 0; --i) {
+    const QPoint xy =
+        viewer->positionToXY(CellPosition(notes->getNoteRow(i), notes->getNoteCol(i)));
+    const TPointD offset = notes->getNotePos(i);
+    if (icon.translated(xy + QPoint(int(offset.x), int(offset.y))).contains(pos)) return i;
+  }
+  return -1;
 }
 
 void CellArea::initInput() {
@@ -212,21 +227,6 @@ bool cellAreaSoundEditHit(XsheetViewer *viewer, TXshSoundColumn *sound, int row,
              .contains(mouseInCell);
 }
 
-// The memo note whose icon holds the point, the one added last first; -1 for none.
-int cellAreaNoteAt(XsheetViewer *viewer, const QPoint &pos) {
-  TXsheet *xsh = viewer->getXsheet();
-  if (!xsh) return -1;
-  TXshNoteSet *notes = xsh->getNotes();
-  const QRect icon   = viewer->orientation()->rect(PredefinedRect::NOTE_ICON);
-  for (int i = notes->getCount() - 1; i >= 0; --i) {
-    const QPoint xy =
-        viewer->positionToXY(CellPosition(notes->getNoteRow(i), notes->getNoteCol(i)));
-    const TPointD offset = notes->getNotePos(i);
-    if (icon.translated(xy + QPoint(int(offset.x), int(offset.y))).contains(pos)) return i;
-  }
-  return -1;
-}
-
 }  // namespace
 
 bool CellArea::isKeyFrameArea(int col, int row, QPoint mouseInCell, bool withFrameLine) {
@@ -332,7 +332,7 @@ void CellArea::mousePressEvent(QMouseEvent *event) {
     update();
   };
 
-  const int note = cellAreaNoteAt(m_viewer, pos);
+  const int note = noteIconAt(m_viewer, pos);
   if (note >= 0) {
     DragTool *tool = DragTool::makeNoteMoveTool(m_viewer);
     if (tool) {
@@ -376,10 +376,15 @@ void CellArea::mousePressEvent(QMouseEvent *event) {
         done();
         return;
       }
+    } else if (row == k1 + 1 && cellAreaLoopIconRect(m_viewer, col, k1).contains(mouseInCell)) {
+      // The record switches the cycle both ways: running its undo is the toggle.
+      CycleUndo *undo = new CycleUndo(object, this);
+      undo->undo();
+      TUndoManager::manager()->add(undo);
+      m_viewer->dragToolClick(event);
+      done();
+      return;
     }
-    // Toggling the cycle from the loop icon after the last key (row k1 + 1)
-    // belongs to the cycle record that comes with the cell menus; until then
-    // the press is handled as one on a plain cell.
   }
 
   if (column && column->hasLoops()) {
@@ -626,7 +631,7 @@ void CellArea::mouseDoubleClickEvent(QMouseEvent *event) {
   if (column && (column->getSoundColumn() || column->getFolderColumn())) return;
 
   // The note becomes current; its popup comes with the memo notes.
-  const int note = cellAreaNoteAt(m_viewer, pos);
+  const int note = noteIconAt(m_viewer, pos);
   if (note >= 0) {
     m_viewer->setCurrentNoteIndex(note);
     return;

@@ -24,6 +24,10 @@ public:
   void setNoteIndex(int index) { m_noteIndex = index; }
   void paint(QPainter *painter, QPoint pos = QPoint(), bool isCurrent = false);
 
+  // Opens the memo's editing popup. The popup comes with the memo editor;
+  // until then there is nothing to open.
+  void openNotePopup() {}
+
 private:
   XsheetViewer *m_viewer;
   int m_noteIndex;
