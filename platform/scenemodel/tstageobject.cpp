@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -160,20 +161,22 @@ void TStageObject::setCenterAndOffset(const TPointD &center, const TPointD &offs
 namespace {
 
 std::set<int> keyRows(const TDoubleParamP *channels, const PlasticSkeletonDeformationP &sd) {
-  std::set<int> rows;
-  for (int c = 0; c < TStageObject::T_ChannelCount; ++c)
-    for (int i = 0; i < channels[c]->getKeyframeCount(); ++i) {
-      double f = channels[c]->keyframeIndexToFrame(i);
-      if (isIntegral(f)) rows.insert(int(f));
+  // Each curve is sorted: merging them keeps this linear in the keys.
+  std::vector<int> rows, curve, merged;
+  auto addCurve = [&](const TDoubleParam &param) {
+    curve.clear();
+    for (int i = 0; i < param.getKeyframeCount(); ++i) {
+      const double f = param.keyframeIndexToFrame(i);
+      if (isIntegral(f)) curve.push_back(int(f));
     }
-  if (sd) {
-    const TDoubleParamP &ids = sd->skeletonIdsParam();
-    for (int i = 0; i < ids->getKeyframeCount(); ++i) {
-      double f = ids->keyframeIndexToFrame(i);
-      if (isIntegral(f)) rows.insert(int(f));
-    }
-  }
-  return rows;
+    merged.clear();
+    std::set_union(rows.begin(), rows.end(), curve.begin(), curve.end(),
+                   std::back_inserter(merged));
+    rows.swap(merged);
+  };
+  for (int c = 0; c < TStageObject::T_ChannelCount; ++c) addCurve(*channels[c]);
+  if (sd) addCurve(*sd->skeletonIdsParam());
+  return std::set<int>(rows.begin(), rows.end());
 }
 
 // The curves that make keys: the channels and the skeleton's ids.
