@@ -6,6 +6,7 @@
 #include "cellkeyframeselection.h"
 #include "cellselection.h"
 #include "cellsmover.h"
+#include "keyframemover.h"
 #include "levelextender.h"
 #include "preferences.h"
 #include "tapp.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -170,18 +172,46 @@ public:
   }
 };
 
-// Moves a selected block of cells and the selected keys in it together; the
-// keys travel once the key mover exists, the cells already do.
+// Moves a selected block of cells and the selected keys in it together. The
+// key mover only follows: it selects nothing, and a block that carries keys
+// stays in its own columns.
 class CellKeyframeMoverTool final : public LevelMoverTool {
-public:
-  explicit CellKeyframeMoverTool(XsheetViewer *viewer) : LevelMoverTool(viewer) {}
+  std::unique_ptr<KeyframeMoverTool> m_keyframeMoverTool;
 
+public:
+  explicit CellKeyframeMoverTool(XsheetViewer *viewer)
+      : LevelMoverTool(viewer), m_keyframeMoverTool(new KeyframeMoverTool(viewer, true)) {}
+
+  using LevelMoverTool::onClick;
+  using LevelMoverTool::onDrag;
   using LevelMoverTool::onRelease;
+
+  void onClick(const QMouseEvent *e) override {
+    LevelMoverTool::onClick(e);
+    m_keyframeMoverTool->onClick(e);
+  }
+
+  void onDrag(const QMouseEvent *e) override {
+    LevelMoverTool::onDrag(e);
+    if (isValidPos()) m_keyframeMoverTool->onDrag(e);
+  }
+
+  bool canMove(const TPoint &pos) override {
+    if (m_keyframeMoverTool->hasSelection() && !m_keyframeMoverTool->canMove(pos)) return false;
+    return LevelMoverTool::canMove(pos);
+  }
+
   void onRelease(const CellPosition &pos) override {
     // One undo step for the cells and the keys.
     TUndoManager::manager()->beginBlock();
     LevelMoverTool::onRelease(pos);
+    m_keyframeMoverTool->onRelease(pos);
     TUndoManager::manager()->endBlock();
+  }
+
+  void drawCellsArea(QPainter &p) override {
+    LevelMoverTool::drawCellsArea(p);
+    m_keyframeMoverTool->drawCellsArea(p);
   }
 };
 

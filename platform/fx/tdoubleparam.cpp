@@ -5,6 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// After one keyframe was set or removed at index, only the keyframe there
+// and the one after it can have a new previous segment type.
+void refreshDoubleKeyPrevTypes(std::vector<TDoubleKeyframe> &keyframes, int index) {
+  const int last = std::min(index + 1, int(keyframes.size()) - 1);
+  for (int i = index; i <= last; ++i)
+    keyframes[i].m_prevType = i > 0 ? keyframes[i - 1].m_type : TDoubleKeyframe::None;
+}
+
+}  // namespace
+
 TDoubleParam::TDoubleParam(double defaultValue) : m_defaultValue(defaultValue) {}
 
 TDoubleParam::TDoubleParam(const TDoubleParam &src)
@@ -36,14 +48,15 @@ void TDoubleParam::setKeyframe(const TDoubleKeyframe &keyframe) {
   else
     it = m_keyframes.insert(it, keyframe);
   it->m_isKeyframe = true;
-  updatePrevTypes();
+  refreshDoubleKeyPrevTypes(m_keyframes, int(it - m_keyframes.begin()));
 }
 
 void TDoubleParam::deleteKeyframe(double frame) {
   auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
   if (it != m_keyframes.end() && it->m_frame == frame) {
+    const int index = int(it - m_keyframes.begin());
     m_keyframes.erase(it);
-    updatePrevTypes();
+    if (index < int(m_keyframes.size())) refreshDoubleKeyPrevTypes(m_keyframes, index);
   }
 }
 

@@ -4,7 +4,10 @@
 #include "tstageobjectspline.h"
 #include "tstageobjecttree.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -158,20 +161,56 @@ void TStageObject::setCenterAndOffset(const TPointD &center, const TPointD &offs
 namespace {
 
 std::set<int> keyRows(const TDoubleParamP *channels, const PlasticSkeletonDeformationP &sd) {
-  std::set<int> rows;
-  for (int c = 0; c < TStageObject::T_ChannelCount; ++c)
-    for (int i = 0; i < channels[c]->getKeyframeCount(); ++i) {
-      double f = channels[c]->keyframeIndexToFrame(i);
-      if (isIntegral(f)) rows.insert(int(f));
+  // Each curve is sorted: merging them keeps this linear in the keys.
+  std::vector<int> rows, curve, merged;
+  auto addCurve = [&](const TDoubleParam &param) {
+    curve.clear();
+    for (int i = 0; i < param.getKeyframeCount(); ++i) {
+      const double f = param.keyframeIndexToFrame(i);
+      if (isIntegral(f)) curve.push_back(int(f));
     }
-  if (sd) {
-    const TDoubleParamP &ids = sd->skeletonIdsParam();
-    for (int i = 0; i < ids->getKeyframeCount(); ++i) {
-      double f = ids->keyframeIndexToFrame(i);
-      if (isIntegral(f)) rows.insert(int(f));
-    }
-  }
-  return rows;
+    merged.clear();
+    std::set_union(rows.begin(), rows.end(), curve.begin(), curve.end(),
+                   std::back_inserter(merged));
+    rows.swap(merged);
+  };
+  for (int c = 0; c < TStageObject::T_ChannelCount; ++c) addCurve(*channels[c]);
+  if (sd) addCurve(*sd->skeletonIdsParam());
+  return std::set<int>(rows.begin(), rows.end());
+}
+
+// The curves that make keys: the channels and the skeleton's ids.
+template <class F>
+void forEachKeyCurve(const TDoubleParamP *channels, const PlasticSkeletonDeformationP &sd, F f) {
+  for (int c = 0; c < TStageObject::T_ChannelCount; ++c) f(*channels[c]);
+  if (sd) f(*sd->skeletonIdsParam());
+}
+
+// The nearest key row at or before row (INT_MIN when none), and at or after
+// it (INT_MAX when none), found by search in each curve: without gathering
+// every key, as keyRows does.
+int keyRowAtOrBefore(const TDoubleParamP *channels, const PlasticSkeletonDeformationP &sd,
+                     int row) {
+  int best = INT_MIN;
+  forEachKeyCurve(channels, sd, [&](const TDoubleParam &param) {
+    int i = param.getPrevKeyframe(row + 0.5);
+    while (i >= 0 && !isIntegral(param.keyframeIndexToFrame(i))) --i;
+    if (i >= 0) best = std::max(best, int(param.keyframeIndexToFrame(i)));
+  });
+  return best;
+}
+
+int keyRowAtOrAfter(const TDoubleParamP *channels, const PlasticSkeletonDeformationP &sd,
+                    int row) {
+  int best = INT_MAX;
+  forEachKeyCurve(channels, sd, [&](const TDoubleParam &param) {
+    int i = param.getNextKeyframe(row - 0.5);
+    while (i >= 0 && i < param.getKeyframeCount() && !isIntegral(param.keyframeIndexToFrame(i)))
+      ++i;
+    if (i >= 0 && i < param.getKeyframeCount())
+      best = std::min(best, int(param.keyframeIndexToFrame(i)));
+  });
+  return best;
 }
 
 }  // namespace
@@ -317,28 +356,32 @@ void TStageObject::getKeyframes(KeyframeMap &keyframes) const {
   for (int row : keyRows(m_channels, m_skeletonDeformation)) keyframes[row] = getKeyframe(row);
 }
 
+std::set<int> TStageObject::getKeyframeRows() const {
+  return keyRows(m_channels, m_skeletonDeformation);
+}
+
 bool TStageObject::getKeyframeRange(int &r0, int &r1) const {
-  std::set<int> rows = keyRows(m_channels, m_skeletonDeformation);
-  if (rows.empty()) {
+  const int first = keyRowAtOrAfter(m_channels, m_skeletonDeformation, INT_MIN + 1);
+  if (first == INT_MAX) {
     r0 = 0, r1 = -1;
     return false;
   }
-  r0 = *rows.begin();
-  r1 = *rows.rbegin();
+  r0 = first;
+  r1 = keyRowAtOrBefore(m_channels, m_skeletonDeformation, INT_MAX - 1);
   return true;
 }
 
 bool TStageObject::getKeyframeSpan(int row, int &r0, double &ease0, int &r1,
                                    double &ease1) const {
-  std::set<int> rows = keyRows(m_channels, m_skeletonDeformation);
-  auto next          = rows.upper_bound(row);
-  if (next == rows.end() || next == rows.begin()) {
+  const int next = keyRowAtOrAfter(m_channels, m_skeletonDeformation, row + 1);
+  const int prev = next == INT_MAX ? INT_MIN : keyRowAtOrBefore(m_channels, m_skeletonDeformation, row);
+  if (prev == INT_MIN) {
     r0 = r1 = 0;
     ease0 = ease1 = 0;
     return false;
   }
-  r1 = *next;
-  r0 = *std::prev(next);
+  r1 = next;
+  r0 = prev;
   auto e0 = m_eases.find(r0), e1 = m_eases.find(r1);
   ease0   = e0 != m_eases.end() ? e0->second.second : 0;
   ease1   = e1 != m_eases.end() ? e1->second.first : 0;
@@ -346,15 +389,13 @@ bool TStageObject::getKeyframeSpan(int row, int &r0, double &ease0, int &r1,
 }
 
 int TStageObject::getPrevKeyframe(int row) const {
-  std::set<int> rows = keyRows(m_channels, m_skeletonDeformation);
-  auto it            = rows.lower_bound(row);
-  return it == rows.begin() ? -1 : *std::prev(it);
+  const int prev = keyRowAtOrBefore(m_channels, m_skeletonDeformation, row - 1);
+  return prev == INT_MIN ? -1 : prev;
 }
 
 int TStageObject::getNextKeyframe(int row) const {
-  std::set<int> rows = keyRows(m_channels, m_skeletonDeformation);
-  auto it            = rows.upper_bound(row);
-  return it == rows.end() ? -1 : *it;
+  const int next = keyRowAtOrAfter(m_channels, m_skeletonDeformation, row + 1);
+  return next == INT_MAX ? -1 : next;
 }
 
 int TStageObject::getClosestKeyframe(double frame) const {

@@ -159,6 +159,8 @@ public:
   bool moveKeyframes(const std::set<int> &rows, int delta);
   // In ascending frame order.
   void getKeyframes(KeyframeMap &keyframes) const;
+  // The rows of the keys alone, cheaper than the keys themselves.
+  std::set<int> getKeyframeRows() const;
   // First and last key rows; false (0, -1) when there is none.
   bool getKeyframeRange(int &r0, int &r1) const;
   // The keys around row (r0 <= row < r1) with the ease out of r0 and the

@@ -1,0 +1,93 @@
+// Keys on a big exposure sheet: 200 columns of 5,000 rows with a key every
+// 4 rows on every column.
+
+#include "benchscene.h"
+#include "cellposition.h"
+#include "kravoscene.h"
+#include "keyframeselection.h"
+#include "tapp.h"
+#include "tselectionhandle.h"
+#include "tstageobject.h"
+#include "tundo.h"
+#include "txshcellcolumn.h"
+#include "txshleveltypes.h"
+#include "txsheet.h"
+#include "xsheetdragtool.h"
+#include "xsheetviewer.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <benchmark/benchmark.h>
+
+// Key mover -------------------------------------------------------------------
+// BM_KeyframeMoverStep: one step of a Shift (insert) drag of 500 selected keys
+// in each of 20 columns; every step gives the 20 objects back their keys from
+// the snapshot and inserts the selection again one row further or nearer.
+
+namespace XsheetKeysMoverBench {
+
+const int ColumnCount = 200;
+const int RowCount    = 5000;
+
+KravoScene *buildScene(int rows) {
+  KravoScene *scene = new KravoScene();
+  TXsheet *xsh      = scene->getTopXsheet();
+  for (int c = 0; c < ColumnCount; ++c) {
+    TXshLevel *level = scene->createNewLevel(PLI_XSHLEVEL, L"Level" + std::to_wstring(c));
+    TXshCellColumn *column = xsh->touchColumn(c, TXshColumn::eLevelType)->getCellColumn();
+    for (int r = 0; r < rows; ++r) column->setCell(r, TXshCell(level, TFrameId(r / 4 + 1)));
+    TStageObject *object = xsh->getStageObject(TStageObjectId::ColumnId(c));
+    for (int r = 0; r < rows; r += 4) object->setKeyframeWithoutUndo(r);
+  }
+  xsh->updateFrameCount();
+  return scene;
+}
+
+}  // namespace XsheetKeysMoverBench
+
+static void BM_KeyframeMoverStep(benchmark::State &state) {
+  useBenchScene(XsheetKeysMoverBench::RowCount, XsheetKeysMoverBench::buildScene);
+  XsheetViewer viewer;
+  viewer.resize(800, 600);
+  const int firstRow = 1000, firstCol = 10;
+  std::set<TKeyframeSelection::Position> keys;
+  for (int c = firstCol; c < firstCol + 20; ++c)
+    for (int k = 0; k < 500; ++k) keys.insert({firstRow + 4 * k, c});
+  viewer.getKeyframeSelection()->select(keys);
+  viewer.getKeyframeSelection()->makeCurrent();
+
+  XsheetGUI::DragTool *tool = XsheetGUI::DragTool::makeKeyframeMoverTool(&viewer);
+  viewer.setDragTool(tool);
+  auto mouse = [&viewer](QEvent::Type type, int row) {
+    return QMouseEvent(type, viewer.positionToXY(CellPosition(row, firstCol)) + QPoint(4, 4),
+                       Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  };
+  QMouseEvent press = mouse(QEvent::MouseButtonPress, firstRow);
+  viewer.dragToolClick(&press);
+  int row = firstRow + 1;
+  for (auto _ : state) {
+    row = row == firstRow + 1 ? firstRow + 2 : firstRow + 1;
+    QMouseEvent move = mouse(QEvent::MouseMove, row);
+    viewer.dragToolDrag(&move);
+  }
+  QMouseEvent release = mouse(QEvent::MouseButtonRelease, row);
+  viewer.dragToolRelease(&release);
+  TUndoManager::manager()->undo();
+  TUndoManager::manager()->reset();
+  viewer.getKeyframeSelection()->selectNone();
+  TApp::instance()->getCurrentSelection()->setSelection(nullptr);
+}
+BENCHMARK(BM_KeyframeMoverStep)->Unit(benchmark::kMillisecond);
+
+// Keep main last: each benchmark block goes above it.
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TApp::instance()->getCurrentSelection()->setSelection(nullptr);
+  return 0;
+}

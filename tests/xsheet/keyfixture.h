@@ -1,0 +1,39 @@
+#pragma once
+
+// Keys for the keyframe tests: a column's object (the current camera for
+// column -1) keyed at a row, with X holding a value that tells keys apart.
+
+#include "tdoubleparam.h"
+#include "tstageobject.h"
+#include "tstageobjectid.h"
+#include "tstageobjecttree.h"
+#include "txsheet.h"
+
+#include <QStringList>
+
+inline TStageObject *keyObject(TXsheet *xsh, int col) {
+  return xsh->getStageObject(col < 0 ? TStageObjectId::CameraId(xsh->getCameraColumnIndex())
+                                     : TStageObjectId::ColumnId(col));
+}
+
+inline void setKey(TXsheet *xsh, int col, int row, double x) {
+  TStageObject *object = keyObject(xsh, col);
+  object->setKeyframeWithoutUndo(row);
+  object->getParam(TStageObject::T_X)->setValue(row, x);
+}
+
+// "row=x" for each key of the column's object, in row order.
+inline QString keysOf(TXsheet *xsh, int col) {
+  TStageObject *object =
+      xsh->getStageObjectTree()->getStageObject(
+          col < 0 ? TStageObjectId::CameraId(xsh->getCameraColumnIndex())
+                  : TStageObjectId::ColumnId(col),
+          false);
+  if (!object) return QString();
+  TStageObject::KeyframeMap keys;
+  object->getKeyframes(keys);
+  QStringList out;
+  for (const auto &key : keys)
+    out << QString("%1=%2").arg(key.first).arg(key.second.m_channels[TStageObject::T_X].m_value);
+  return out.join(" ");
+}
