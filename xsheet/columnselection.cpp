@@ -42,6 +42,18 @@ bool columnMergeLevel(const std::vector<TXshCell> &cells, const std::vector<TXsh
   return true;
 }
 
+// The clipboard's columns inserted at the index, and the levels they use put
+// in the cast, as one step.
+void pasteClipboardColumnsAt(int index) {
+  std::set<int> target{index};
+  TUndoScopedBlock block;
+  ColumnCmd::pasteColumns(target, nullptr);
+  if (target.empty()) return;
+  std::set<TXshLevel *> levels;
+  getLevelSetFromColumnIndices(target, levels);
+  LevelCmd::addMissingLevelsToCast(levels);
+}
+
 }  // namespace
 
 TColumnSelection::TColumnSelection() { setAlternativeCommandNames(); }
@@ -166,27 +178,14 @@ void TColumnSelection::deleteColumns() {
 void TColumnSelection::pasteColumns() {
   TXsheet *xsh = currentXsheet();
   if (!xsh) return;
-  std::set<int> target{m_indices.empty() ? xsh->getFirstFreeColumnIndex()
-                                         : *m_indices.rbegin() + 1};
-  TUndoScopedBlock block;
-  ColumnCmd::pasteColumns(target, nullptr);
-  if (target.empty()) return;
-  std::set<TXshLevel *> levels;
-  getLevelSetFromColumnIndices(target, levels);
-  LevelCmd::addMissingLevelsToCast(levels);
+  pasteClipboardColumnsAt(m_indices.empty() ? xsh->getFirstFreeColumnIndex()
+                                            : *m_indices.rbegin() + 1);
 }
 
 void TColumnSelection::pasteColumnsBelow() {
   if (!currentXsheet()) return;
   const int first = m_indices.empty() ? 0 : *m_indices.begin();
-  if (first < 0) return;
-  std::set<int> target{first};
-  TUndoScopedBlock block;
-  ColumnCmd::pasteColumns(target, nullptr);
-  if (target.empty()) return;
-  std::set<TXshLevel *> levels;
-  getLevelSetFromColumnIndices(target, levels);
-  LevelCmd::addMissingLevelsToCast(levels);
+  if (first >= 0) pasteClipboardColumnsAt(first);
 }
 
 void TColumnSelection::insertColumnsBelow() {

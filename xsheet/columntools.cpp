@@ -25,7 +25,7 @@
 
 namespace {
 
-int lowestSelectableColumn() {
+int lowestSelectableHeaderColumn() {
   return Preferences::instance()->isXsheetCameraColumnVisible() ? -1 : 0;
 }
 
@@ -46,7 +46,7 @@ void fillColumnGap(TColumnSelection *selection, int c, int columnCount) {
   for (int i = ia; i <= ib; ++i) selection->selectColumn(i, true);
 }
 
-void selectExactly(TColumnSelection *selection, const std::set<int> &indices) {
+void selectColumnsExactly(TColumnSelection *selection, const std::set<int> &indices) {
   selection->selectNone();
   for (int index : indices) selection->selectColumn(index, true);
 }
@@ -119,14 +119,14 @@ public:
     if (!m_enabled) return;
     XsheetViewer *viewer = getViewer();
     const int col        = pos.layer();
-    if (col < lowestSelectableColumn()) return;
+    if (col < lowestSelectableHeaderColumn()) return;
     if (!viewer->orientation()->isVerticalTimeline() &&
         col >= viewer->getXsheet()->getColumnCount())
       return;
     std::set<int> indices = m_colSet;
     for (int i = std::min(col, m_firstColumn); i <= std::max(col, m_firstColumn); ++i)
       indices.insert(i);
-    selectExactly(viewer->getColumnSelection(), indices);
+    selectColumnsExactly(viewer->getColumnSelection(), indices);
     viewer->update();
     refreshCellsArea();
   }
@@ -236,7 +236,7 @@ public:
     if (indices.empty()) return;
     m_firstCol = *indices.begin();
     addFolderItemIndices(indices, xsh);
-    selectExactly(selection, indices);
+    selectColumnsExactly(selection, indices);
     viewer->update();
     if (isTimeline() && !m_undoBlockOpened) {
       TUndoManager::manager()->beginBlock();
@@ -356,7 +356,7 @@ public:
       std::reverse(newFolders.begin(), newFolders.end());
 
       moveColumns(indices, newIndices, newFolders);
-      selectExactly(selection, newIndices);
+      selectColumnsExactly(selection, newIndices);
       syncColumnFans(xsh, newIndices);
       TUndoManager::manager()->add(new ColumnMoveUndo(indices, oldFolders, newIndices, newFolders));
       setSceneDirty();
