@@ -84,12 +84,12 @@ public:
   using DragTool::onRelease;
 
   void onClick(const QMouseEvent *event) override {
-    XsheetViewer *viewer       = getViewer();
-    TXsheet *xsh               = viewer->getXsheet();
+    XsheetViewer *viewer        = getViewer();
+    TXsheet *xsh                = viewer->getXsheet();
     TColumnSelection *selection = viewer->getColumnSelection();
-    const int c                = viewer->xyToPosition(event->pos()).layer();
-    m_firstColumn              = c;
-    const bool wasSelected     = selection->isColumnSelected(c);
+    const int c                 = viewer->xyToPosition(event->pos()).layer();
+    m_firstColumn               = c;
+    const bool wasSelected      = selection->isColumnSelected(c);
     if (event->modifiers() & Qt::ControlModifier) {
       selection->selectColumn(c, !wasSelected);
       m_enabled = true;
