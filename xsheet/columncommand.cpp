@@ -188,4 +188,29 @@ bool checkExpressionReferences(const std::set<int> &, const std::set<TFx *> &, b
   return true;
 }
 
+bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert) {
+  return checkExpressionReferences(indices, std::set<TFx *>(), onlyColumns, checkInvert);
+}
+
+void insertEmptyColumns(const std::set<int> &indices, bool insertAfter) {
+  if (indices.empty() || !xsheetHandle()->getXsheet()) return;
+  if (*indices.begin() < 0 && !insertAfter) return;
+  std::set<int> targets;
+  for (int index : indices)
+    targets.insert(index < 0 ? 0 : insertAfter ? index + 1 : index);
+  // From the right, so that each insertion leaves the places still to come.
+  TUndoManager::manager()->beginBlock();
+  for (auto it = targets.rbegin(); it != targets.rend(); ++it) run(new InsertEmptyColumnUndo(*it));
+  TUndoManager::manager()->endBlock();
+}
+
+void copyColumns(const std::set<int> &) {}
+void pasteColumns(std::set<int> &indices, const StageObjectsData *) { indices.clear(); }
+void groupColumns(const std::set<int> &) {}
+void ungroupColumns(const std::set<int> &) {}
+void loopColumns(std::set<int> &) {}
+void removeColumnLoops(std::set<int> &) {}
+void resequence(int) {}
+void cloneChild(int) {}
+
 }  // namespace ColumnCmd

@@ -1,6 +1,6 @@
 #pragma once
 
-// The column commands the cell commands need.
+// The column commands the cell commands and the column selection need.
 
 #include "tstageobjectid.h"
 #include "txshcolumn.h"
@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+class StageObjectsData;
 class TFx;
 class TStageObjectParams;
 class TXshLevel;
@@ -50,4 +51,22 @@ void renameAfterLevel(int index, const TXshLevel *level);
 // refer to them.
 bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx *> &fxs,
                                bool onlyColumns, bool checkInvert);
+bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert);
+
+// One empty column for each index, before it or after it, as one undo step.
+// A negative first index (the camera column) does nothing when inserting
+// before, and stands for column 0 when inserting after.
+void insertEmptyColumns(const std::set<int> &indices, bool insertAfter);
+
+// The column commands below come with the column and xsheet commands; until
+// then they change nothing. pasteColumns empties the indices, since it
+// inserted no column.
+void copyColumns(const std::set<int> &indices);
+void pasteColumns(std::set<int> &indices, const StageObjectsData *data);
+void groupColumns(const std::set<int> &indices);
+void ungroupColumns(const std::set<int> &indices);
+void loopColumns(std::set<int> &indices);
+void removeColumnLoops(std::set<int> &indices);
+void resequence(int index);
+void cloneChild(int index);
 }  // namespace ColumnCmd

@@ -146,6 +146,8 @@ XsheetViewer::~XsheetViewer() {
   // The application must not keep pointing at a viewer that is gone.
   if (TApp::instance()->getCurrentXsheetViewer() == this)
     TApp::instance()->setCurrentXsheetViewer(nullptr);
+  // A current selection dying below says so; this viewer is half gone by then.
+  disconnect(TApp::instance()->getCurrentSelection(), nullptr, this, nullptr);
   delete m_cellKeyframeSelection;
   delete m_columnSelection;
   delete m_dragTool;
