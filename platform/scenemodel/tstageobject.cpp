@@ -5,6 +5,7 @@
 #include "tstageobjecttree.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -317,28 +318,113 @@ void TStageObject::getKeyframes(KeyframeMap &keyframes) const {
   for (int row : keyRows(m_channels, m_skeletonDeformation)) keyframes[row] = getKeyframe(row);
 }
 
+// The key rows come from several sorted channels: each query searches every
+// channel instead of gathering all their keys, so asking is cheap however
+// long the animation.
+namespace {
+
+const int NoKeyRowBefore = std::numeric_limits<int>::min();
+const int NoKeyRowAfter  = std::numeric_limits<int>::max();
+
+template <class Visit>
+void forEachKeyParam(const TDoubleParamP *channels, const PlasticSkeletonDeformationP &sd,
+                     Visit visit) {
+  for (int c = 0; c < TStageObject::T_ChannelCount; ++c) visit(*channels[c]);
+  if (sd) visit(*sd->skeletonIdsParam());
+}
+
+// Index of the param's first key whose frame is above frame.
+int keyIndexAbove(const TDoubleParam &param, double frame) {
+  int lo = 0, hi = param.getKeyframeCount();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (param.keyframeIndexToFrame(mid) <= frame)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// The last key row at or before row; NoKeyRowBefore when there is none.
+int keyRowAtOrBefore(const TDoubleParamP *channels, const PlasticSkeletonDeformationP &sd,
+                     int row) {
+  int best = NoKeyRowBefore;
+  forEachKeyParam(channels, sd, [&](const TDoubleParam &param) {
+    for (int i = keyIndexAbove(param, row) - 1; i >= 0; --i) {
+      const double f = param.keyframeIndexToFrame(i);
+      if (f <= best) break;
+      if (isIntegral(f)) {
+        best = int(f);
+        break;
+      }
+    }
+  });
+  return best;
+}
+
+// The first key row after row; NoKeyRowAfter when there is none.
+int keyRowAfter(const TDoubleParamP *channels, const PlasticSkeletonDeformationP &sd, int row) {
+  int best = NoKeyRowAfter;
+  forEachKeyParam(channels, sd, [&](const TDoubleParam &param) {
+    const int count = param.getKeyframeCount();
+    for (int i = keyIndexAbove(param, row); i < count; ++i) {
+      const double f = param.keyframeIndexToFrame(i);
+      if (f >= best) break;
+      if (isIntegral(f)) {
+        best = int(f);
+        break;
+      }
+    }
+  });
+  return best;
+}
+
+}  // namespace
+
 bool TStageObject::getKeyframeRange(int &r0, int &r1) const {
-  std::set<int> rows = keyRows(m_channels, m_skeletonDeformation);
-  if (rows.empty()) {
+  int first = NoKeyRowAfter, last = NoKeyRowBefore;
+  forEachKeyParam(m_channels, m_skeletonDeformation, [&](const TDoubleParam &param) {
+    const int count = param.getKeyframeCount();
+    for (int i = 0; i < count; ++i) {
+      const double f = param.keyframeIndexToFrame(i);
+      if (f >= first) break;
+      if (isIntegral(f)) {
+        first = int(f);
+        break;
+      }
+    }
+    for (int i = count - 1; i >= 0; --i) {
+      const double f = param.keyframeIndexToFrame(i);
+      if (f <= last) break;
+      if (isIntegral(f)) {
+        last = int(f);
+        break;
+      }
+    }
+  });
+  if (first == NoKeyRowAfter) {
     r0 = 0, r1 = -1;
     return false;
   }
-  r0 = *rows.begin();
-  r1 = *rows.rbegin();
+  r0 = first;
+  r1 = last;
   return true;
 }
 
 bool TStageObject::getKeyframeSpan(int row, int &r0, double &ease0, int &r1,
                                    double &ease1) const {
-  std::set<int> rows = keyRows(m_channels, m_skeletonDeformation);
-  auto next          = rows.upper_bound(row);
-  if (next == rows.end() || next == rows.begin()) {
+  const int before = keyRowAtOrBefore(m_channels, m_skeletonDeformation, row);
+  const int after  = before == NoKeyRowBefore
+                         ? NoKeyRowAfter
+                         : keyRowAfter(m_channels, m_skeletonDeformation, row);
+  if (after == NoKeyRowAfter) {
     r0 = r1 = 0;
     ease0 = ease1 = 0;
     return false;
   }
-  r1 = *next;
-  r0 = *std::prev(next);
+  r0      = before;
+  r1      = after;
   auto e0 = m_eases.find(r0), e1 = m_eases.find(r1);
   ease0   = e0 != m_eases.end() ? e0->second.second : 0;
   ease1   = e1 != m_eases.end() ? e1->second.first : 0;
@@ -346,15 +432,13 @@ bool TStageObject::getKeyframeSpan(int row, int &r0, double &ease0, int &r1,
 }
 
 int TStageObject::getPrevKeyframe(int row) const {
-  std::set<int> rows = keyRows(m_channels, m_skeletonDeformation);
-  auto it            = rows.lower_bound(row);
-  return it == rows.begin() ? -1 : *std::prev(it);
+  const int prev = keyRowAtOrBefore(m_channels, m_skeletonDeformation, row - 1);
+  return prev == NoKeyRowBefore ? -1 : prev;
 }
 
 int TStageObject::getNextKeyframe(int row) const {
-  std::set<int> rows = keyRows(m_channels, m_skeletonDeformation);
-  auto it            = rows.upper_bound(row);
-  return it == rows.end() ? -1 : *it;
+  const int next = keyRowAfter(m_channels, m_skeletonDeformation, row);
+  return next == NoKeyRowAfter ? -1 : next;
 }
 
 int TStageObject::getClosestKeyframe(double frame) const {
