@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -1048,29 +1049,52 @@ void CellArea::drawKeyframe(QPainter &p, const QRect toBeUpdated) {
           p, highlighted ? largePath : path,
           m_viewer->positionToXY(CellPosition(row, col)) + handleRect.center(), &white, &black);
     };
+    // Lines of neighbouring intervals meet end to end: each run is one line,
+    // the handles go over the lines once these are drawn.
+    QVarLengthArray<std::pair<int, int>, 64> handles;
+    int runFrom = 0, runTo = -1;
+    auto joinKeys = [&](int from, int to) {
+      if (runTo == from) {
+        runTo = to;
+        return;
+      }
+      if (runFrom <= runTo) drawKeyframeLine(p, col, NumberRange(runFrom, runTo));
+      runFrom = from;
+      runTo   = to;
+    };
     for (int row = row0; row <= row1;) {
       int s0, s1;
       double e0, e1;
       if (object->getKeyframeSpan(row, s0, e0, s1, e1)) {
-        drawKeyframeLine(p, col, NumberRange(s0, s1));
+        joinKeys(std::min(s0, s1), std::max(s0, s1));
         int rh0, rh1;
-        if (getEaseHandles(s0, s1, e0, e1, rh0, rh1)) {
-          drawHandle(rh0, PredefinedPath::BEGIN_EASE_TRIANGLE,
-                     PredefinedPath::BEGIN_EASE_TRIANGLE_LARGE);
-          drawHandle(rh1, PredefinedPath::END_EASE_TRIANGLE,
-                     PredefinedPath::END_EASE_TRIANGLE_LARGE);
-        }
+        if (getEaseHandles(s0, s1, e0, e1, rh0, rh1)) handles.append(std::make_pair(rh0, rh1));
         row = s1;
       } else {
         // Two neighbouring keys are joined even when no span is reported.
-        if (object->isKeyframe(row) && object->isKeyframe(row + 1))
-          drawKeyframeLine(p, col, NumberRange(row, row + 1));
+        if (object->isKeyframe(row) && object->isKeyframe(row + 1)) joinKeys(row, row + 1);
         ++row;
       }
     }
+    if (runFrom <= runTo) drawKeyframeLine(p, col, NumberRange(runFrom, runTo));
+    for (const auto &handle : handles) {
+      drawHandle(handle.first, PredefinedPath::BEGIN_EASE_TRIANGLE,
+                 PredefinedPath::BEGIN_EASE_TRIANGLE_LARGE);
+      drawHandle(handle.second, PredefinedPath::END_EASE_TRIANGLE,
+                 PredefinedPath::END_EASE_TRIANGLE_LARGE);
+    }
 
-    for (int row = row0; row <= row1; ++row) {
-      if (!object->isKeyframe(row)) continue;
+    // From key to key, keys being sparse; a skeleton's vertex keys are not
+    // key rows, so an object with a skeleton is asked row by row.
+    const bool keyToKey = !object->getPlasticSkeletonDeformation();
+    auto nextKey        = [&](int row) {
+      if (keyToKey) return object->getNextKeyframe(row);
+      while (++row <= row1)
+        if (object->isKeyframe(row)) return row;
+      return -1;
+    };
+    for (int row = object->isKeyframe(row0) ? row0 : nextKey(row0); row >= 0 && row <= row1;
+         row = nextKey(row)) {
       const bool selected = keySelection && keySelection->isSelected(row, col);
       drawFrameMarker(p, m_viewer->positionToXY(CellPosition(row, col)),
                       selected ? SelectedKeyIconColor : KeyIconColor, true, isCamera,
