@@ -6,7 +6,6 @@
 #include "cellarea.h"
 #include "kravoscene.h"
 #include "preferences.h"
-#include "stylesheet.h"
 #include "tapp.h"
 #include "tselectionhandle.h"
 #include "tstageobject.h"
@@ -16,12 +15,8 @@
 #include "xsheetviewer.h"
 
 #include <QApplication>
-#include <QImage>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
 
 namespace XsheetKeysBench {
 
@@ -52,14 +47,6 @@ KravoScene *buildScene(int rows) {
   return scene;
 }
 
-// Makes a scene of that height current (kept while the height stays).
-void useScene(int rows) { useBenchScene(rows, buildScene); }
-
-double msSince(const std::chrono::steady_clock::time_point &start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
 }  // namespace XsheetKeysBench
 
 // Cell area painting with keys ------------------------------------------------
@@ -69,44 +56,9 @@ double msSince(const std::chrono::steady_clock::time_point &start) {
 
 namespace XsheetKeysBench {
 
-XsheetViewer *keysViewer(int rows) {
-  static XsheetViewer *viewer = [] {
-    qApp->setStyleSheet(RkGui::builtInStyleSheet());
-    auto *v = new XsheetViewer();
-    v->resize(1920, 1080);
-    v->show();
-    QApplication::processEvents();
-    return v;
-  }();
-  useScene(rows);
-  viewer->onSceneSwitched();
-  viewer->refreshContentSize(0, 0);
-  QApplication::processEvents();
-  return viewer;
-}
-
 void BM_RepaintWithKeys(benchmark::State &state) {
   Preferences::instance()->setValue(showKeyframesOnXsheetCellArea, true, false);
-  const int rows            = int(state.range(0));
-  XsheetGUI::CellArea *area = keysViewer(rows)->getCellArea();
-  const QSize region(1920, 1080);
-  const int last    = std::max(0, area->height() - region.height());
-  const int tops[3] = {0, last / 2, last};
-  QImage image(region, QImage::Format_ARGB32_Premultiplied);
-  double sum[3] = {0, 0, 0};
-  int count[3]  = {0, 0, 0}, i = 0;
-  for (auto _ : state) {
-    const int at     = i++ % 3;
-    const auto start = std::chrono::steady_clock::now();
-    area->render(&image, QPoint(), QRegion(QRect(QPoint(0, tops[at]), region)));
-    const double ms = msSince(start);
-    state.SetIterationTime(ms / 1000.0);
-    sum[at] += ms;
-    ++count[at];
-  }
-  const char *names[3] = {"top_ms", "middle_ms", "end_ms"};
-  for (int k = 0; k < 3; ++k)
-    if (count[k]) state.counters[names[k]] = sum[k] / count[k];
+  benchRepaintRegions(state, benchViewerOn(int(state.range(0)), buildScene)->getCellArea());
 }
 BENCHMARK(BM_RepaintWithKeys)->Arg(50)->Arg(RowCount)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // Keys, ease handles, the cycle toggle and loop markers as the cell area
 // paints them, in both orientations.
 
+#include "cellareaimage.h"
 #include "cellfixture.h"
 
 #include "cellarea.h"
@@ -18,19 +19,6 @@
 
 #include <memory>
 
-namespace {
-
-int countColour(const QImage &image, const QRect &area, const QColor &colour) {
-  int count      = 0;
-  const QRect in = area.intersected(image.rect());
-  for (int y = in.top(); y <= in.bottom(); ++y)
-    for (int x = in.left(); x <= in.right(); ++x)
-      if (image.pixelColor(x, y).rgb() == colour.rgb()) ++count;
-  return count;
-}
-
-}  // namespace
-
 class TestCellAreaKeys : public QObject {
   Q_OBJECT
 
@@ -40,22 +28,8 @@ class TestCellAreaKeys : public QObject {
   const Orientation *o() const { return m_viewer->orientation(); }
   QPoint xy(int row, int col) const { return m_viewer->positionToXY(CellPosition(row, col)); }
 
-  void useOrientation(bool vertical) {
-    if (o()->isVerticalTimeline() != vertical) m_viewer->flipOrientation();
-    QCOMPARE(o()->isVerticalTimeline(), vertical);
-    m_viewer->updateAllAree();
-    QApplication::processEvents();
-  }
-
-  QImage paint(const QString &name) {
-    XsheetGUI::CellArea *area = m_viewer->getCellArea();
-    const QRect region(0, 0, std::min(area->width(), 1400), std::min(area->height(), 800));
-    QImage image(region.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::magenta);
-    area->render(&image, QPoint(), QRegion(region));
-    image.save(QCoreApplication::applicationDirPath() + "/cellareakeys_" + name + ".png");
-    return image;
-  }
+  void useOrientation(bool vertical) { cellAreaUseOrientation(m_viewer.get(), vertical); }
+  QImage paint(const QString &name) { return cellAreaImage(m_viewer.get(), "cellareakeys_" + name); }
 
   // Where a key diamond is centred; key lines and ease handles run through it.
   QPoint keyCentre(int row, int col) const {
@@ -74,12 +48,7 @@ class TestCellAreaKeys : public QObject {
     return f.xsh()->getStageObject(TStageObjectId::ColumnId(col));
   }
   void setKey(int col, int row, double easeIn = 0, double easeOut = 0) {
-    TStageObject *obj = object(col);
-    obj->setKeyframeWithoutUndo(row);
-    TStageObject::Keyframe key = obj->getKeyframe(row);
-    key.m_easeIn               = easeIn;
-    key.m_easeOut              = easeOut;
-    obj->setKeyframeWithoutUndo(row, key);
+    cellAreaSetKey(f.xsh(), col, row, easeIn, easeOut);
   }
 
 private slots:
@@ -169,25 +138,25 @@ private slots:
     QCOMPARE(at(1, 2), line);  // a 3-row interval: joined, no handle
 
     // The cycle toggle after the last key of two or more, not after a lone key.
-    QVERIFY(countColour(image, cellRect(11, 0), white) > 20);
-    QVERIFY(countColour(image, cellRect(11, 0), Qt::black) > 10);
-    QVERIFY(countColour(image, cellRect(3, 2), white) > 20);
-    QCOMPARE(countColour(image, cellRect(6, 3), white), 0);
-    QCOMPARE(countColour(image, cellRect(6, 3), Qt::black), 0);
+    QVERIFY(cellAreaExactCount(image, cellRect(11, 0), white) > 20);
+    QVERIFY(cellAreaExactCount(image, cellRect(11, 0), Qt::black) > 10);
+    QVERIFY(cellAreaExactCount(image, cellRect(3, 2), white) > 20);
+    QCOMPARE(cellAreaExactCount(image, cellRect(6, 3), white), 0);
+    QCOMPARE(cellAreaExactCount(image, cellRect(6, 3), Qt::black), 0);
 
     // The cycling column zigzags on; the others have no line after the toggle.
-    QVERIFY(countColour(image, cellRect(6, 2), line) > 3);
-    QCOMPARE(countColour(image, cellRect(13, 0), line), 0);
-    QCOMPARE(countColour(image, cellRect(8, 3), line), 0);
+    QVERIFY(cellAreaExactCount(image, cellRect(6, 2), line) > 3);
+    QCOMPARE(cellAreaExactCount(image, cellRect(13, 0), line), 0);
+    QCOMPARE(cellAreaExactCount(image, cellRect(8, 3), line), 0);
 
     // Loop markers: the start on the loop's first row, the end on its last.
     const auto start = PredefinedRect::LOOP_START_MARKER_AREA;
     const auto end   = PredefinedRect::LOOP_END_MARKER_AREA;
-    QVERIFY(countColour(image, loopArea(start, 12, 0), white) > 8);
-    QCOMPARE(countColour(image, loopArea(start, 13, 0), white), 0);
-    QCOMPARE(countColour(image, loopArea(end, 13, 0), white), 0);
-    QVERIFY(countColour(image, loopArea(end, 14, 0), white) > 8);
-    QCOMPARE(countColour(image, loopArea(start, 14, 0), white), 0);
+    QVERIFY(cellAreaExactCount(image, loopArea(start, 12, 0), white) > 8);
+    QCOMPARE(cellAreaExactCount(image, loopArea(start, 13, 0), white), 0);
+    QCOMPARE(cellAreaExactCount(image, loopArea(end, 13, 0), white), 0);
+    QVERIFY(cellAreaExactCount(image, loopArea(end, 14, 0), white) > 8);
+    QCOMPARE(cellAreaExactCount(image, loopArea(start, 14, 0), white), 0);
   }
 
   // A loop of one row shows only its start marker.
@@ -196,9 +165,9 @@ private slots:
     f.xsh()->getColumn(0)->addLoop(2, 2);
     useOrientation(true);
     const QImage image = paint("oneRowLoop");
-    QVERIFY(countColour(image, loopArea(PredefinedRect::LOOP_START_MARKER_AREA, 2, 0),
+    QVERIFY(cellAreaExactCount(image, loopArea(PredefinedRect::LOOP_START_MARKER_AREA, 2, 0),
                         Qt::white) > 8);
-    QCOMPARE(countColour(image, loopArea(PredefinedRect::LOOP_END_MARKER_AREA, 2, 0),
+    QCOMPARE(cellAreaExactCount(image, loopArea(PredefinedRect::LOOP_END_MARKER_AREA, 2, 0),
                          Qt::white),
              0);
   }

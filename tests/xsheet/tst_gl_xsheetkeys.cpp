@@ -1,6 +1,7 @@
 // Keys on the exposure sheet as a user sees them on a real display: a small
 // scene with eased keys, a cycling column and a loop, grabbed from the screen.
 
+#include "cellareaimage.h"
 #include "cellfixture.h"
 
 #include "cellarea.h"
@@ -19,31 +20,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-namespace {
-
-int keysShotCount(const QImage &image, const QRect &area, const QColor &colour) {
-  int count      = 0;
-  const QRect in = area.intersected(image.rect());
-  for (int y = in.top(); y <= in.bottom(); ++y)
-    for (int x = in.left(); x <= in.right(); ++x)
-      if (image.pixelColor(x, y).rgb() == colour.rgb()) ++count;
-  return count;
-}
-
-}  // namespace
-
 class TestXsheetKeysOnScreen : public QObject {
   Q_OBJECT
 
   CellFixture f;
 
   void setKey(int col, int row, double easeIn, double easeOut) {
-    TStageObject *object = f.xsh()->getStageObject(TStageObjectId::ColumnId(col));
-    object->setKeyframeWithoutUndo(row);
-    TStageObject::Keyframe key = object->getKeyframe(row);
-    key.m_easeIn               = easeIn;
-    key.m_easeOut              = easeOut;
-    object->setKeyframeWithoutUndo(row, key);
+    cellAreaSetKey(f.xsh(), col, row, easeIn, easeOut);
   }
 
 private slots:
@@ -109,18 +92,18 @@ private slots:
     auto cell = [&](int row, int col) {
       return o->rect(PredefinedRect::CELL).translated(cellXY(row, col)).adjusted(1, 1, -1, -1);
     };
-    QVERIFY(keysShotCount(shot, cell(11, 0), white) > 20);
-    QVERIFY(keysShotCount(shot, cell(7, 1), white) > 20);
-    QVERIFY(keysShotCount(shot, cell(10, 1), line) > 3);
-    QCOMPARE(keysShotCount(shot, cell(13, 0), line), 0);
+    QVERIFY(cellAreaExactCount(shot, cell(11, 0), white) > 20);
+    QVERIFY(cellAreaExactCount(shot, cell(7, 1), white) > 20);
+    QVERIFY(cellAreaExactCount(shot, cell(10, 1), line) > 3);
+    QCOMPARE(cellAreaExactCount(shot, cell(13, 0), line), 0);
 
     // The loop's start and end markers in column 2.
     auto marker = [&](PredefinedRect which, int row) {
       return o->rect(which).translated(cellXY(row, 2)).adjusted(-1, -1, 1, 1);
     };
-    QVERIFY(keysShotCount(shot, marker(PredefinedRect::LOOP_START_MARKER_AREA, 1), white) > 8);
-    QVERIFY(keysShotCount(shot, marker(PredefinedRect::LOOP_END_MARKER_AREA, 3), white) > 8);
-    QCOMPARE(keysShotCount(shot, marker(PredefinedRect::LOOP_START_MARKER_AREA, 2), white), 0);
+    QVERIFY(cellAreaExactCount(shot, marker(PredefinedRect::LOOP_START_MARKER_AREA, 1), white) > 8);
+    QVERIFY(cellAreaExactCount(shot, marker(PredefinedRect::LOOP_END_MARKER_AREA, 3), white) > 8);
+    QCOMPARE(cellAreaExactCount(shot, marker(PredefinedRect::LOOP_START_MARKER_AREA, 2), white), 0);
   }
 };
 
