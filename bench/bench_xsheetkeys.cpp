@@ -1,17 +1,20 @@
-// Keys on a big exposure sheet: 200 columns of 5,000 rows with a key every
-// 4 rows on every column.
+// Keys on a big exposure sheet: 200 columns, each with one level held in
+// blocks of 4 rows and a key every 4 rows (eases on every other key, the
+// cycle on in every other column).
 
 #include "benchscene.h"
+#include "cellarea.h"
 #include "cellposition.h"
-#include "kravoscene.h"
 #include "keyframeselection.h"
+#include "kravoscene.h"
+#include "preferences.h"
 #include "tapp.h"
 #include "tselectionhandle.h"
 #include "tstageobject.h"
-#include "tundo.h"
 #include "txshcellcolumn.h"
 #include "txshleveltypes.h"
 #include "txsheet.h"
+#include "tundo.h"
 #include "xsheetdragtool.h"
 #include "xsheetviewer.h"
 
@@ -20,15 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
-// Key mover -------------------------------------------------------------------
-// BM_KeyframeMoverStep: one step of a Shift (insert) drag of 500 selected keys
-// in each of 20 columns; every step gives the 20 objects back their keys from
-// the snapshot and inserts the selection again one row further or nearer.
-
-namespace XsheetKeysMoverBench {
+namespace XsheetKeysBench {
 
 const int ColumnCount = 200;
 const int RowCount    = 5000;
+const int KeyStep     = 4;
 
 KravoScene *buildScene(int rows) {
   KravoScene *scene = new KravoScene();
@@ -36,18 +35,49 @@ KravoScene *buildScene(int rows) {
   for (int c = 0; c < ColumnCount; ++c) {
     TXshLevel *level = scene->createNewLevel(PLI_XSHLEVEL, L"Level" + std::to_wstring(c));
     TXshCellColumn *column = xsh->touchColumn(c, TXshColumn::eLevelType)->getCellColumn();
-    for (int r = 0; r < rows; ++r) column->setCell(r, TXshCell(level, TFrameId(r / 4 + 1)));
+    for (int r = 0; r < rows; ++r) column->setCell(r, TXshCell(level, TFrameId(r / KeyStep + 1)));
     TStageObject *object = xsh->getStageObject(TStageObjectId::ColumnId(c));
-    for (int r = 0; r < rows; r += 4) object->setKeyframeWithoutUndo(r);
+    for (int r = 0; r < rows; r += KeyStep) {
+      object->getParam(TStageObject::T_X)->setValue(r, r);
+      object->setKeyframeWithoutUndo(r);
+      if ((r / KeyStep) % 2) {
+        TStageObject::Keyframe key = object->getKeyframe(r);
+        key.m_easeIn = key.m_easeOut = 2;
+        object->setKeyframeWithoutUndo(r, key);
+      }
+    }
+    object->enableCycle(c % 2 == 1);
   }
   xsh->updateFrameCount();
   return scene;
 }
 
-}  // namespace XsheetKeysMoverBench
+}  // namespace XsheetKeysBench
 
-static void BM_KeyframeMoverStep(benchmark::State &state) {
-  useBenchScene(XsheetKeysMoverBench::RowCount, XsheetKeysMoverBench::buildScene);
+// Cell area painting with keys ------------------------------------------------
+// BM_RepaintWithKeys/<rows>: a 1920 x 1080 region of the vertical sheet, keys
+// shown, painted into an image at the top, middle and end in turn (top_ms,
+// middle_ms and end_ms apart).
+
+namespace XsheetKeysBench {
+
+void BM_RepaintWithKeys(benchmark::State &state) {
+  Preferences::instance()->setValue(showKeyframesOnXsheetCellArea, true, false);
+  benchRepaintRegions(state, benchViewerOn(int(state.range(0)), buildScene)->getCellArea());
+}
+BENCHMARK(BM_RepaintWithKeys)->Arg(50)->Arg(RowCount)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace XsheetKeysBench
+
+// Key mover -------------------------------------------------------------------
+// BM_KeyframeMoverStep: one step of a Shift (insert) drag of 500 selected keys
+// in each of 20 columns; every step gives the 20 objects back their keys from
+// the snapshot and inserts the selection again one row further or nearer.
+
+namespace XsheetKeysBench {
+
+void BM_KeyframeMoverStep(benchmark::State &state) {
+  useBenchScene(XsheetKeysBench::RowCount, XsheetKeysBench::buildScene);
   XsheetViewer viewer;
   viewer.resize(800, 600);
   const int firstRow = 1000, firstCol = 10;
@@ -79,6 +109,8 @@ static void BM_KeyframeMoverStep(benchmark::State &state) {
   TApp::instance()->getCurrentSelection()->setSelection(nullptr);
 }
 BENCHMARK(BM_KeyframeMoverStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace XsheetKeysBench
 
 // Keep main last: each benchmark block goes above it.
 int main(int argc, char **argv) {

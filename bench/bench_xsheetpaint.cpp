@@ -100,54 +100,10 @@ BENCHMARK(BM_MoverDragStep)->Unit(benchmark::kMillisecond);
 
 namespace XsheetPaintBench {
 
-// One viewer, styled by the program's sheet, following the current scene.
-XsheetViewer *paintViewer() {
-  static XsheetViewer *viewer = [] {
-    qApp->setStyleSheet(RkGui::builtInStyleSheet());
-    auto *v = new XsheetViewer();
-    v->resize(1920, 1080);
-    v->show();
-    QApplication::processEvents();
-    return v;
-  }();
-  return viewer;
-}
-
-XsheetViewer *viewerOn(int rows) {
-  useScene(rows);
-  XsheetViewer *viewer = paintViewer();
-  viewer->onSceneSwitched();
-  viewer->refreshContentSize(0, 0);
-  QApplication::processEvents();
-  return viewer;
-}
-
-double msSince(const std::chrono::steady_clock::time_point &start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
+XsheetViewer *viewerOn(int rows) { return benchViewerOn(rows, buildScene); }
 
 void BM_RepaintCellArea(benchmark::State &state) {
-  const int rows            = int(state.range(0));
-  XsheetGUI::CellArea *area = viewerOn(rows)->getCellArea();
-  const QSize region(1920, 1080);
-  const int last = std::max(0, area->height() - region.height());
-  const int tops[3] = {0, last / 2, last};
-  QImage image(region, QImage::Format_ARGB32_Premultiplied);
-  double sum[3] = {0, 0, 0};
-  int count[3]  = {0, 0, 0}, i = 0;
-  for (auto _ : state) {
-    const int at = i++ % 3;
-    const auto start = std::chrono::steady_clock::now();
-    area->render(&image, QPoint(), QRegion(QRect(QPoint(0, tops[at]), region)));
-    const double ms = msSince(start);
-    state.SetIterationTime(ms / 1000.0);
-    sum[at] += ms;
-    ++count[at];
-  }
-  const char *names[3] = {"top_ms", "middle_ms", "end_ms"};
-  for (int k = 0; k < 3; ++k)
-    if (count[k]) state.counters[names[k]] = sum[k] / count[k];
+  benchRepaintRegions(state, viewerOn(int(state.range(0)))->getCellArea());
 }
 BENCHMARK(BM_RepaintCellArea)->Arg(50)->Arg(RowCount)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -163,7 +119,7 @@ void BM_ScrollStep(benchmark::State &state) {
     const auto start = std::chrono::steady_clock::now();
     viewer->scrollToRow(row);
     viewer->repaint();
-    const double ms = msSince(start);
+    const double ms = benchMsSince(start);
     state.SetIterationTime(ms / 1000.0);
     slowest = std::max(slowest, ms);
   }

@@ -4,6 +4,7 @@
 #include "columnfan.h"
 #include "columnselection.h"
 #include "elidetext.h"
+#include "keyframeselection.h"
 #include "kravoscene.h"
 #include "preferences.h"
 #include "renamecellfield.h"
@@ -29,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -954,10 +956,6 @@ bool CellArea::isRenameFieldAt(int row, int col) const {
   return m_renameCell && m_renameCell->isVisible() && m_renameCell->isLocatedAt(row, col);
 }
 
-// Keys and loop markers are painted by later work; the steps are kept where
-// the drawing order puts them.
-void CellArea::drawKeyframe(QPainter &, const QRect) {}
-void CellArea::drawLoopFrameMarker(QPainter &, int, int) {}
 void CellArea::drawNotes(QPainter &, const QRect) {}
 
 // Sound, sound-text and folder columns are painted by later work; until then
@@ -972,11 +970,258 @@ void CellArea::drawFolderColumn(QPainter &p, int r0, int r1, int col) {
   for (int row = r0; row <= r1; ++row) drawFrameSeparator(p, row, col, true, false);
 }
 
-void CellArea::drawKeyframeLine(QPainter &, int, const NumberRange &) const {}
-bool CellArea::getEaseHandles(int r0, int r1, double, double, int &rh0, int &rh1) {
-  rh0 = r0;
-  rh1 = r1;
-  return false;
+// Keys ------------------------------------------------------------------------
+
+namespace {
+
+const QColor KeyIconColor(Qt::white);
+const QColor SelectedKeyIconColor(85, 157, 255);
+
+// The key icon's rectangle in a cell, moved by half the frame-zoom shrinkage.
+QRect cellAreaKeyRect(const XsheetViewer *viewer, bool isCamera) {
+  return viewer->orientation()
+      ->rect(isCamera ? PredefinedRect::CAMERA_KEY_ICON : PredefinedRect::KEY_ICON)
+      .translated(cellAreaHalfAdjustment(viewer->getFrameZoomAdjustment()));
+}
+
+// How far the timeline without drag bars moves the key line along the layer
+// axis: the layouts place their icons differently.
+int cellAreaKeyLineShift(bool isCamera) {
+  const QString layout = cellAreaTimelineLayout();
+  if (layout == "NoDragMinimum") return isCamera ? 4 : 1;
+  if (layout == "Roomy") return isCamera ? 0 : -3;
+  return isCamera ? 3 : 0;
+}
+
+// Ease handles and the cycle toggle sit in the key rectangle, moved the same
+// way but one pixel further than the key line.
+int cellAreaKeyRectShift(bool isCamera) {
+  const QString layout = cellAreaTimelineLayout();
+  if (layout == "NoDragMinimum") return isCamera ? 5 : 2;
+  if (layout == "Roomy") return isCamera ? 1 : -2;
+  return isCamera ? 4 : 1;
+}
+
+int cellAreaFloorToEight(int v) { return v >= 0 ? v / 8 * 8 : -((-v + 7) / 8 * 8); }
+
+}  // namespace
+
+void CellArea::drawKeyframe(QPainter &p, const QRect toBeUpdated) {
+  TXsheet *xsh = m_viewer->getXsheet();
+  if (!xsh) return;
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  const bool dragBars  = cellAreaPrefBool(showDragBars);
+  const bool nudged    = !vertical && !dragBars;  // the timeline's layouts move the icons
+
+  const CellRange visible = m_viewer->xyRectToRange(toBeUpdated);
+  const int r0 = visible.from().frame(), r1 = visible.to().frame();
+  const int c0 = visible.from().layer(), c1 = visible.to().layer();
+  const ColumnFan *fan = xsh->getColumnFan(o);
+  const TKeyframeSelection *keySelection = m_viewer->getKeyframeSelection();
+  TCellSelection *cellSelection          = m_viewer->getCellSelection();
+  const QColor white(Qt::white), black(Qt::black);
+  const QColor lineColor = m_viewer->getKeyframeLineColor();
+
+  for (int col = c0; col <= c1; ++col) {
+    if (!fan->isVisible(col) || !fan->isActive(col)) continue;
+    // Looked up, not made: painting must not add objects to the sheet, and a
+    // column without one has no keys.
+    TStageObject *object =
+        xsh->getStageObjectTree()->getStageObject(m_viewer->getObjectId(col), false);
+    int k0, k1;
+    if (!object) continue;
+    if (!object->getKeyframeRange(k0, k1)) continue;
+    const bool isCamera = col < 0;
+    const int row0 = std::max(k0, r0), row1 = std::min(k1, r1);
+
+    QRect keyRect = cellAreaKeyRect(m_viewer, isCamera);
+    if (nudged) keyRect.translate(0, cellAreaKeyRectShift(isCamera));
+    const int lineAxis = o->layerSide(keyRect).middle() + cellAreaLayerAxis(m_viewer, col);
+
+    // Lines and ease handles first, so that the key icons lie on top.
+    QRect handleRect = keyRect;
+    if (nudged) handleRect.translate(0, -1);
+    if (vertical) handleRect.translate(-2, 0);
+    auto drawHandle = [&](int row, PredefinedPath path, PredefinedPath largePath) {
+      const bool highlighted = m_keyHighlight == QPoint(row, col);
+      m_viewer->drawPredefinedPath(
+          p, highlighted ? largePath : path,
+          m_viewer->positionToXY(CellPosition(row, col)) + handleRect.center(), &white, &black);
+    };
+    // Lines of neighbouring intervals meet end to end: each run is one line,
+    // the handles go over the lines once these are drawn.
+    QVarLengthArray<std::pair<int, int>, 64> handles;
+    int runFrom = 0, runTo = -1;
+    auto joinKeys = [&](int from, int to) {
+      if (runTo == from) {
+        runTo = to;
+        return;
+      }
+      if (runFrom <= runTo) drawKeyframeLine(p, col, NumberRange(runFrom, runTo));
+      runFrom = from;
+      runTo   = to;
+    };
+    for (int row = row0; row <= row1;) {
+      int s0, s1;
+      double e0, e1;
+      if (object->getKeyframeSpan(row, s0, e0, s1, e1)) {
+        joinKeys(std::min(s0, s1), std::max(s0, s1));
+        int rh0, rh1;
+        if (getEaseHandles(s0, s1, e0, e1, rh0, rh1)) handles.append(std::make_pair(rh0, rh1));
+        row = s1;
+      } else {
+        // Two neighbouring keys are joined even when no span is reported.
+        if (object->isKeyframe(row) && object->isKeyframe(row + 1)) joinKeys(row, row + 1);
+        ++row;
+      }
+    }
+    if (runFrom <= runTo) drawKeyframeLine(p, col, NumberRange(runFrom, runTo));
+    for (const auto &handle : handles) {
+      drawHandle(handle.first, PredefinedPath::BEGIN_EASE_TRIANGLE,
+                 PredefinedPath::BEGIN_EASE_TRIANGLE_LARGE);
+      drawHandle(handle.second, PredefinedPath::END_EASE_TRIANGLE,
+                 PredefinedPath::END_EASE_TRIANGLE_LARGE);
+    }
+
+    // From key to key, keys being sparse; a skeleton's vertex keys are not
+    // key rows, so an object with a skeleton is asked row by row.
+    const bool keyToKey = !object->getPlasticSkeletonDeformation();
+    auto nextKey        = [&](int row) {
+      if (keyToKey) return object->getNextKeyframe(row);
+      while (++row <= row1)
+        if (object->isKeyframe(row)) return row;
+      return -1;
+    };
+    for (int row = object->isKeyframe(row0) ? row0 : nextKey(row0); row >= 0 && row <= row1;
+         row = nextKey(row)) {
+      const bool selected = keySelection && keySelection->isSelected(row, col);
+      drawFrameMarker(p, m_viewer->positionToXY(CellPosition(row, col)),
+                      selected ? SelectedKeyIconColor : KeyIconColor, true, isCamera,
+                      m_keyHighlight == QPoint(row, col));
+    }
+
+    // The cycle toggle after the last key: an arrow closing a circle.
+    if (k0 < k1 && row1 + 1 >= row0) {
+      QPoint at = o->frameLayerToXY(m_viewer->rowToFrameAxis(row1 + 1), lineAxis - 5);
+      if (nudged) {
+        at.ry() -= 1;
+        int sr0, sc0, sr1, sc1;
+        if (cellAreaTimelineLayout() != "Roomy" && cellSelection && !cellSelection->isEmpty()) {
+          cellSelection->getSelectedCells(sr0, sc0, sr1, sc1);
+          if (sc0 == col && sr1 == row1) at.rx() += 10;  // clear of the smart tab
+        }
+      }
+      const int x = at.x(), y = at.y();
+      p.setPen(black);
+      p.setBrush(white);
+      p.drawRect(x, y, 9, 9);
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(x + 1, y + 10, x + 9, y + 10);
+      p.setPen(white);
+      p.drawLine(x + 3, y + 10, x + 7, y + 10);
+      p.setPen(black);
+      p.drawLine(x + 3, y + 11, x + 7, y + 11);
+      p.drawArc(QRect(x + 2, y + 3, 6, 6), 180 * 16, 270 * 16);
+      p.drawLine(x + 5, y + 2, x + 5, y + 5);
+      p.drawLine(x + 5, y + 2, x + 8, y + 2);
+    }
+
+    // A cycling animation: a zigzag from the last key to the last visible row.
+    if (object->isCycleEnabled()) {
+      const QPoint yAdj(0, nudged ? -1 : 0);
+      const int f0   = m_viewer->rowToFrameAxis(row1 + 1);
+      const int ymax = m_viewer->rowToFrameAxis(r1 + 1);
+      const int L    = lineAxis;
+      auto at        = [&](int frameAxis, int layerAxis) {
+        return o->frameLayerToXY(frameAxis, layerAxis) + yAdj;
+      };
+      p.setPen(lineColor);
+      p.drawLine(at(f0 + 12, L), at(f0 + 14, L - 2));
+      if (ymax > f0 + 12) {
+        const int qEnd = f0 + 26 + cellAreaFloorToEight(ymax - f0 - 13);
+        int q          = f0 + 18;
+        // Teeth before the painted rows are clipped away: skip them.
+        const int first = m_viewer->rowToFrameAxis(r0) - 4;
+        if (q < first) q = std::min(qEnd, q + (first - q) / 8 * 8);
+        for (; q != qEnd; q += 8) {
+          p.drawLine(at(q - 4, L - 2), at(q, L + 2));
+          p.drawLine(at(q, L + 2), at(q + 4, L - 2));
+        }
+      }
+    }
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+void CellArea::drawKeyframeLine(QPainter &p, int col, const NumberRange &rows) const {
+  const Orientation *o = m_viewer->orientation();
+  const bool isCamera  = col < 0;
+  QPoint centre        = cellAreaKeyRect(m_viewer, isCamera).center() - QPoint(2, 0);
+  if (!o->isVerticalTimeline() && !cellAreaPrefBool(showDragBars))
+    centre.ry() += cellAreaKeyLineShift(isCamera);
+  p.setPen(m_viewer->getKeyframeLineColor());
+  p.drawLine(m_viewer->positionToXY(CellPosition(rows.from(), col)) + centre,
+             m_viewer->positionToXY(CellPosition(rows.to(), col)) + centre);
+}
+
+bool CellArea::getEaseHandles(int r0, int r1, double e0, double e1, int &rh0, int &rh1) {
+  if (r1 - r0 < 3 || e0 < 0 || e1 < 0) {
+    rh0 = r0;
+    rh1 = r1;
+    return false;
+  }
+  // Rounded to the nearest row, halves up.
+  auto nearest = [](double v) { return int(std::trunc(v + 0.5)); };
+  if (e0 <= 1 && e1 <= 1) {
+    rh0 = r0 + 1;
+    rh1 = r1 - 1;
+  } else if (e0 <= 1) {
+    rh0 = r0 + 1;
+    rh1 = std::min(r1 - 2, std::max(r0 + 2, nearest(r1 - e1)));
+  } else if (e1 <= 1) {
+    rh1 = r1 - 1;
+    rh0 = std::min(r1 - 2, std::max(r0 + 2, nearest(r0 + e0)));
+  } else {
+    // Eases that overlap meet halfway; each handle keeps a row of its own.
+    const int a   = std::max(r0 + 2, nearest(r0 + e0));
+    const int mid = int(std::floor((r0 + e0 + r1 - e1) / 2));
+    rh0           = std::min({r1 - 3, a, std::max(r0 + 2, mid)});
+    rh1           = std::min(r1 - 2, std::max(rh0 + 1, nearest(r1 - e1)));
+  }
+  if (rh0 == rh1) rh1 = rh0 + 1;
+  return true;
+}
+
+// Loop markers ---------------------------------------------------------------
+
+void CellArea::drawLoopFrameMarker(QPainter &p, int row, int col) {
+  TXsheet *xsh       = m_viewer->getXsheet();
+  TXshColumn *column = xsh ? xsh->getColumn(col) : nullptr;
+  if (!column || !column->hasLoops()) return;
+  bool isStart = false, isEnd = false;
+  for (const auto &loop : column->getLoops()) {
+    if (row == loop.first)
+      isStart = true;
+    else if (row == loop.second)
+      isEnd = true;
+    if (isStart || isEnd) break;
+  }
+  if (!isStart && !isEnd) return;
+
+  const Orientation *o = m_viewer->orientation();
+  QPoint at            = m_viewer->positionToXY(CellPosition(row, col));
+  if (isStart)
+    at += o->rect(PredefinedRect::LOOP_START_MARKER_AREA).topLeft();
+  else
+    at += o->rect(PredefinedRect::LOOP_END_MARKER_AREA).topLeft() -
+          m_viewer->getFrameZoomAdjustment();
+  const QColor white(Qt::white);
+  const int width = m_loopFrameMarkerHighlight == QPoint(row, col) ? 3 : 2;
+  m_viewer->drawPredefinedPath(p,
+                               isStart ? PredefinedPath::LOOP_START_MARKER
+                                       : PredefinedPath::LOOP_END_MARKER,
+                               at, nullptr, &white, width);
 }
 
 }  // namespace XsheetGUI

@@ -19,11 +19,10 @@ QPainterPath orientationPolygonPath(const QVector<QPoint> &points) {
   return path;
 }
 
-QPainterPath orientationDiamond(const QRect &area, int size) {
-  QPoint c = area.center();
-  int h    = size / 2;
-  return orientationPolygonPath({QPoint(c.x(), c.y() - h), QPoint(c.x() + h, c.y()),
-                                 QPoint(c.x(), c.y() + h), QPoint(c.x() - h, c.y())});
+// Key diamonds are drawn at the marker's centre: they are centred on the origin.
+QPainterPath orientationDiamond(int size) {
+  const int h = size / 2;
+  return orientationPolygonPath({QPoint(0, -h), QPoint(h, 0), QPoint(0, h), QPoint(-h, 0)});
 }
 
 // The vertical sheet: columns 74 pixels wide, frames 20 pixels high, the
@@ -41,8 +40,10 @@ public:
     addRect(PredefinedRect::DRAG_AREA, QRect(0, 0, 7, H));
     addRect(PredefinedRect::CELL_NAME, QRect(9, 0, W - 12, H));
     addRect(PredefinedRect::CELL_NAME_WITH_KEYFRAME, QRect(9, 0, W - 30, H));
-    addRect(PredefinedRect::KEY_ICON, QRect(W - 17, 3, 14, 14));
-    addRect(PredefinedRect::CAMERA_KEY_ICON, QRect(CW - 17, 3, 14, 14));
+    // Key lines and ease handles run 2 pixels before the icon's centre, which
+    // puts them on the key diamonds' centre line.
+    addRect(PredefinedRect::KEY_ICON, QRect(W - 14, 4, 14, 14));
+    addRect(PredefinedRect::CAMERA_KEY_ICON, QRect(CW - 14, 4, 14, 14));
     addRect(PredefinedRect::KEYFRAME_AREA, QRect(W - 18, 0, 18, H));
     addRect(PredefinedRect::FRAME_MARKER_AREA, QRect(W - 15, 5, 10, 10));
     addRect(PredefinedRect::CAMERA_FRAME_MARKER_AREA, QRect(CW - 15, 5, 10, 10));
@@ -128,22 +129,23 @@ public:
 
     addPath(PredefinedPath::DRAG_HANDLE_CORNER,
             orientationPolygonPath({QPoint(0, 0), QPoint(7, 0), QPoint(0, 7)}));
-    QRect marker = rect(PredefinedRect::FRAME_MARKER_AREA);
-    addPath(PredefinedPath::FRAME_MARKER_DIAMOND, orientationDiamond(marker, 10));
-    addPath(PredefinedPath::FRAME_MARKER_DIAMOND_SMALL, orientationDiamond(marker, 6));
-    addPath(PredefinedPath::FRAME_MARKER_DIAMOND_LARGE, orientationDiamond(marker, 14));
+    addPath(PredefinedPath::FRAME_MARKER_DIAMOND, orientationDiamond(10));
+    addPath(PredefinedPath::FRAME_MARKER_DIAMOND_SMALL, orientationDiamond(6));
+    addPath(PredefinedPath::FRAME_MARKER_DIAMOND_LARGE, orientationDiamond(14));
+    // Ease handles are centred on the origin and point along the frames.
     addPath(PredefinedPath::BEGIN_EASE_TRIANGLE,
-            orientationPolygonPath({QPoint(-5, 0), QPoint(5, 0), QPoint(0, 5)}));
+            orientationPolygonPath({QPoint(-4, -3), QPoint(4, -3), QPoint(0, 4)}));
     addPath(PredefinedPath::END_EASE_TRIANGLE,
-            orientationPolygonPath({QPoint(-5, 0), QPoint(5, 0), QPoint(0, -5)}));
+            orientationPolygonPath({QPoint(-4, 3), QPoint(4, 3), QPoint(0, -4)}));
     addPath(PredefinedPath::BEGIN_EASE_TRIANGLE_LARGE,
-            orientationPolygonPath({QPoint(-7, 0), QPoint(7, 0), QPoint(0, 7)}));
+            orientationPolygonPath({QPoint(-6, -4), QPoint(6, -4), QPoint(0, 6)}));
     addPath(PredefinedPath::END_EASE_TRIANGLE_LARGE,
-            orientationPolygonPath({QPoint(-7, 0), QPoint(7, 0), QPoint(0, -7)}));
+            orientationPolygonPath({QPoint(-6, 4), QPoint(6, 4), QPoint(0, -6)}));
+    // Loop markers fill the corner of their marker area.
     addPath(PredefinedPath::LOOP_START_MARKER,
-            orientationPolygonPath({QPoint(0, 0), QPoint(8, 0), QPoint(0, 8)}));
+            orientationPolygonPath({QPoint(0, 0), QPoint(7, 0), QPoint(0, 7)}));
     addPath(PredefinedPath::LOOP_END_MARKER,
-            orientationPolygonPath({QPoint(0, 8), QPoint(8, 8), QPoint(0, 0)}));
+            orientationPolygonPath({QPoint(0, 7), QPoint(7, 7), QPoint(0, 0)}));
     addPath(PredefinedPath::BEGIN_PLAY_RANGE,
             orientationPolygonPath({QPoint(0, 0), QPoint(10, 0), QPoint(0, 10)}));
     addPath(PredefinedPath::END_PLAY_RANGE,
@@ -240,8 +242,10 @@ public:
     addRect(PredefinedRect::DRAG_AREA, QRect(0, 0, W, 5));
     addRect(PredefinedRect::CELL_NAME, QRect(2, 5, W - 3, H - 6));
     addRect(PredefinedRect::CELL_NAME_WITH_KEYFRAME, QRect(2, 5, W - 3, H - 6));
-    addRect(PredefinedRect::KEY_ICON, QRect(W / 2 - 5, H - 11, 10, 10));
-    addRect(PredefinedRect::CAMERA_KEY_ICON, QRect(W / 2 - 5, H / 2 - 5, 10, 10));
+    // Centred where the key diamonds are, so that key lines and ease handles
+    // run through them.
+    addRect(PredefinedRect::KEY_ICON, QRect(W / 2 - 4, H - 10, 10, 10));
+    addRect(PredefinedRect::CAMERA_KEY_ICON, QRect(W / 2 - 4, H / 2 - 7, 10, 10));
     addRect(PredefinedRect::KEYFRAME_AREA, QRect(0, H - 12, W, 12));
     addRect(PredefinedRect::FRAME_MARKER_AREA, QRect(W / 2 - 5, H - 11, 10, 10));
     addRect(PredefinedRect::CAMERA_FRAME_MARKER_AREA, QRect(W / 2 - 5, H / 2 - 5, 10, 10));
@@ -323,22 +327,21 @@ public:
 
     addPath(PredefinedPath::DRAG_HANDLE_CORNER,
             orientationPolygonPath({QPoint(0, 0), QPoint(0, 5), QPoint(5, 0)}));
-    QRect marker = rect(PredefinedRect::FRAME_MARKER_AREA);
-    addPath(PredefinedPath::FRAME_MARKER_DIAMOND, orientationDiamond(marker, 10));
-    addPath(PredefinedPath::FRAME_MARKER_DIAMOND_SMALL, orientationDiamond(marker, 6));
-    addPath(PredefinedPath::FRAME_MARKER_DIAMOND_LARGE, orientationDiamond(marker, 14));
+    addPath(PredefinedPath::FRAME_MARKER_DIAMOND, orientationDiamond(10));
+    addPath(PredefinedPath::FRAME_MARKER_DIAMOND_SMALL, orientationDiamond(6));
+    addPath(PredefinedPath::FRAME_MARKER_DIAMOND_LARGE, orientationDiamond(14));
     addPath(PredefinedPath::BEGIN_EASE_TRIANGLE,
-            orientationPolygonPath({QPoint(0, -5), QPoint(0, 5), QPoint(5, 0)}));
+            orientationPolygonPath({QPoint(-3, -4), QPoint(-3, 4), QPoint(4, 0)}));
     addPath(PredefinedPath::END_EASE_TRIANGLE,
-            orientationPolygonPath({QPoint(0, -5), QPoint(0, 5), QPoint(-5, 0)}));
+            orientationPolygonPath({QPoint(3, -4), QPoint(3, 4), QPoint(-4, 0)}));
     addPath(PredefinedPath::BEGIN_EASE_TRIANGLE_LARGE,
-            orientationPolygonPath({QPoint(0, -7), QPoint(0, 7), QPoint(7, 0)}));
+            orientationPolygonPath({QPoint(-4, -6), QPoint(-4, 6), QPoint(6, 0)}));
     addPath(PredefinedPath::END_EASE_TRIANGLE_LARGE,
-            orientationPolygonPath({QPoint(0, -7), QPoint(0, 7), QPoint(-7, 0)}));
+            orientationPolygonPath({QPoint(4, -6), QPoint(4, 6), QPoint(-6, 0)}));
     addPath(PredefinedPath::LOOP_START_MARKER,
-            orientationPolygonPath({QPoint(0, 0), QPoint(8, 4), QPoint(0, 8)}));
+            orientationPolygonPath({QPoint(0, 0), QPoint(7, 4), QPoint(0, 8)}));
     addPath(PredefinedPath::LOOP_END_MARKER,
-            orientationPolygonPath({QPoint(8, 0), QPoint(0, 4), QPoint(8, 8)}));
+            orientationPolygonPath({QPoint(7, 0), QPoint(0, 4), QPoint(7, 8)}));
     addPath(PredefinedPath::BEGIN_PLAY_RANGE,
             orientationPolygonPath({QPoint(0, 0), QPoint(0, 10), QPoint(10, 0)}));
     addPath(PredefinedPath::END_PLAY_RANGE,

@@ -1,3 +1,4 @@
+#include "cellareaimage.h"
 #include "cellfixture.h"
 
 #include "cellarea.h"
@@ -50,23 +51,8 @@ class TestCellAreaPaint : public QObject {
 
   const Orientation *o() const { return m_viewer->orientation(); }
 
-  void useOrientation(bool vertical) {
-    if (o()->isVerticalTimeline() != vertical) m_viewer->flipOrientation();
-    QCOMPARE(o()->isVerticalTimeline(), vertical);
-    m_viewer->updateAllAree();
-    QApplication::processEvents();
-  }
-
-  // The cell area painted into an image, in the area's own coordinates.
-  QImage paint(const QString &name) {
-    XsheetGUI::CellArea *area = m_viewer->getCellArea();
-    const QRect region(0, 0, std::min(area->width(), 1400), std::min(area->height(), 800));
-    QImage image(region.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::magenta);
-    area->render(&image, QPoint(), QRegion(region));
-    image.save(QCoreApplication::applicationDirPath() + "/cellareapaint_" + name + ".png");
-    return image;
-  }
+  void useOrientation(bool vertical) { cellAreaUseOrientation(m_viewer.get(), vertical); }
+  QImage paint(const QString &name) { return cellAreaImage(m_viewer.get(), "cellareapaint_" + name); }
 
   QPoint xy(int row, int col) const { return m_viewer->positionToXY(CellPosition(row, col)); }
   QRect nameRect(int row, int col) const {

@@ -103,6 +103,32 @@ private slots:
     QCOMPARE(object->getNextKeyframe(9), -1);
   }
 
+  // Key rows gather the keys of every channel; keys between rows are no rows.
+  void keyRowsMergeTheChannels() {
+    TStageObjectTree tree;
+    TStageObject *object = tree.getStageObject(TStageObjectId::ColumnId(0));
+    for (double frame : {1.0, 7.5, 12.0})
+      object->getParam(SO::T_X)->setKeyframe(TDoubleKeyframe(frame, frame));
+    for (double frame : {4.0, 20.0})
+      object->getParam(SO::T_Angle)->setKeyframe(TDoubleKeyframe(frame, frame));
+    object->getParam(SO::T_ShearY)->setKeyframe(TDoubleKeyframe(0.5, 1));
+    int r0, r1;
+    QVERIFY(object->getKeyframeRange(r0, r1));
+    QCOMPARE(QPoint(r0, r1), QPoint(1, 20));
+    double e0, e1;
+    QVERIFY(object->getKeyframeSpan(5, r0, e0, r1, e1));
+    QCOMPARE(QPoint(r0, r1), QPoint(4, 12));
+    QVERIFY(object->getKeyframeSpan(12, r0, e0, r1, e1));
+    QCOMPARE(QPoint(r0, r1), QPoint(12, 20));
+    QVERIFY(!object->getKeyframeSpan(0, r0, e0, r1, e1));
+    QVERIFY(!object->getKeyframeSpan(20, r0, e0, r1, e1));
+    QCOMPARE(object->getPrevKeyframe(12), 4);
+    QCOMPARE(object->getPrevKeyframe(1), -1);
+    QCOMPARE(object->getNextKeyframe(4), 12);
+    QCOMPARE(object->getNextKeyframe(0), 1);
+    QCOMPARE(object->getNextKeyframe(20), -1);
+  }
+
   void moveKeyframes_data() {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QList<int>>("moved");
