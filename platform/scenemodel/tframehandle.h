@@ -76,6 +76,8 @@ public:
   void scrubXsheet(int r0, int r1, TXsheet *xsheet, double framesPerSecond);
   void scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn, double framesPerSecond);
   bool isScrubbing() const { return m_scrubTimer.isActive(); }
+  // Frames per second of the running scrub, or of the last one.
+  double getScrubRate() const { return m_scrubRate; }
   void stopScrubbing();
 
 signals:

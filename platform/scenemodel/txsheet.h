@@ -262,6 +262,11 @@ public:
   bool isCurrentDrawingOnTop() const { return m_currentDrawingOnTop; }
   void setCurrentDrawingOnTop(bool on) { m_currentDrawingOnTop = on; }
 
+  // Ends the sound a scrub of this sheet plays (the frame ruler calls it when
+  // the mouse lets go). The sheet plays no sound of its own yet: the frame
+  // handle walks the rows silently, so there is nothing to cut short.
+  void stopScrub() {}
+
 private:
   // Moves each column's cells of rows r0..r1 one row up (the first goes last) or down.
   void rollCells(int r0, int c0, int r1, int c1, bool up);
