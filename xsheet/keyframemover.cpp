@@ -105,7 +105,10 @@ bool KeyframeMover::moveKeyframes(int dr, std::set<KeyMoverPosition> &newPositio
                                   TKeyframeSelection *selection) {
   const std::set<KeyMoverPosition> &positions =
       selection ? selection->getSelection() : m_startSelectedKeyframes;
-  if (dr == 0 || positions.empty()) return false;
+  if (positions.empty()) return false;
+  // Back on its start row an insert or overwrite drag shows the keys as they
+  // were; a step-by-step move is already there.
+  if (dr == 0 && ((m_qualifiers & eMoveKeyframes) || !m_lastKeyframeData)) return false;
   if (m_qualifiers & eMoveKeyframes) return moveSteps(dr, positions, newPositions);
   return shiftFromSnapshot(dr, newPositions);
 }
@@ -167,6 +170,11 @@ bool KeyframeMover::shiftFromSnapshot(int dr, std::set<KeyMoverPosition> &newPos
       else
         object->moveKeyframe(target, row);
     } else if (m_qualifiers & eInsertKeyframes) {
+      // Onto a free row the key just moves there.
+      if (!copy && !object->isKeyframe(target)) {
+        object->moveKeyframe(target, row);
+        return;
+      }
       const TStageObject::Keyframe key = object->getKeyframe(row);
       if (!copy) object->removeKeyframeWithoutUndo(row);
       std::set<int> run;

@@ -3,12 +3,18 @@
 #include "tstream.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace {
 
 // After one keyframe was set or removed at index, only the keyframe there
 // and the one after it can have a new previous segment type.
+// Searches by frame alone: a whole keyframe made to compare with would cost
+// more than the search.
+bool doubleKeyBefore(const TDoubleKeyframe &k, double frame) { return k.m_frame < frame; }
+bool doubleKeyAfter(double frame, const TDoubleKeyframe &k) { return frame < k.m_frame; }
+
 void refreshDoubleKeyPrevTypes(std::vector<TDoubleKeyframe> &keyframes, int index) {
   const int last = std::min(index + 1, int(keyframes.size()) - 1);
   for (int i = index; i <= last; ++i)
@@ -31,18 +37,18 @@ void TDoubleParam::copy(const TDoubleParam &src) {
 }
 
 bool TDoubleParam::isKeyframe(double frame) const {
-  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), frame, doubleKeyBefore);
   return it != m_keyframes.end() && it->m_frame == frame;
 }
 
 TDoubleKeyframe TDoubleParam::getKeyframeAt(double frame) const {
-  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), frame, doubleKeyBefore);
   if (it != m_keyframes.end() && it->m_frame == frame) return *it;
   return TDoubleKeyframe(frame, m_defaultValue);
 }
 
 void TDoubleParam::setKeyframe(const TDoubleKeyframe &keyframe) {
-  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), keyframe);
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), keyframe.m_frame, doubleKeyBefore);
   if (it != m_keyframes.end() && it->m_frame == keyframe.m_frame)
     *it = keyframe;
   else
@@ -52,12 +58,25 @@ void TDoubleParam::setKeyframe(const TDoubleKeyframe &keyframe) {
 }
 
 void TDoubleParam::deleteKeyframe(double frame) {
-  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), frame, doubleKeyBefore);
   if (it != m_keyframes.end() && it->m_frame == frame) {
     const int index = int(it - m_keyframes.begin());
     m_keyframes.erase(it);
     if (index < int(m_keyframes.size())) refreshDoubleKeyPrevTypes(m_keyframes, index);
   }
+}
+
+bool TDoubleParam::canSlideKeyframe(double from, double to) const {
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), from, doubleKeyBefore);
+  if (it == m_keyframes.end() || it->m_frame != from) return false;
+  return (it == m_keyframes.begin() || std::prev(it)->m_frame < to) &&
+         (std::next(it) == m_keyframes.end() || std::next(it)->m_frame > to);
+}
+
+bool TDoubleParam::slideKeyframe(double from, double to) {
+  if (!canSlideKeyframe(from, to)) return false;
+  std::lower_bound(m_keyframes.begin(), m_keyframes.end(), from, doubleKeyBefore)->m_frame = to;
+  return true;
 }
 
 void TDoubleParam::setKeyframes(const std::vector<TDoubleKeyframe> &keyframes) {
@@ -85,12 +104,12 @@ void TDoubleParam::updatePrevTypes() {
 }
 
 int TDoubleParam::getPrevKeyframe(double frame) const {
-  auto it = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  auto it = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), frame, doubleKeyAfter);
   return int(it - m_keyframes.begin()) - 1;
 }
 
 int TDoubleParam::getNextKeyframe(double frame) const {
-  auto it = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  auto it = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), frame, doubleKeyAfter);
   return it == m_keyframes.end() ? -1 : int(it - m_keyframes.begin());
 }
 
@@ -190,7 +209,7 @@ double TDoubleParam::getValue(double frame) const {
 }
 
 void TDoubleParam::setValue(double frame, double value) {
-  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), TDoubleKeyframe(frame));
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), frame, doubleKeyBefore);
   if (it != m_keyframes.end() && it->m_frame == frame) {
     it->m_value = value;
     return;

@@ -41,6 +41,10 @@ public:
   // entry is marked as a keyframe.
   void setKeyframe(const TDoubleKeyframe &keyframe);
   void deleteKeyframe(double frame);
+  // Moves the keyframe at from to the frame to when no other keyframe lies
+  // between them (or at to); false, changing nothing, otherwise.
+  bool slideKeyframe(double from, double to);
+  bool canSlideKeyframe(double from, double to) const;
   void setKeyframes(const std::vector<TDoubleKeyframe> &keyframes);
   void clearKeyframes() { m_keyframes.clear(); }
 

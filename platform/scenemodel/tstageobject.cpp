@@ -299,7 +299,21 @@ void TStageObject::removeKeyframeWithoutUndo(int frame) {
 bool TStageObject::moveKeyframe(int dst, int src) {
   if (!isKeyframe(src)) return false;
   if (dst == src) return true;
-  return moveKeyframes(std::set<int>{src}, dst - src);
+  // A key that passes no other key slides where it stands in every curve;
+  // the general move takes it out and puts it back, shifting the curves.
+  bool slides = dst >= 0 && !isKeyframe(dst) &&
+                !(m_skeletonDeformation && m_skeletonDeformation->isKeyframe(src));
+  for (int c = 0; slides && c < T_ChannelCount; ++c)
+    slides = !m_channels[c]->isKeyframe(src) || m_channels[c]->canSlideKeyframe(src, dst);
+  if (!slides) return moveKeyframes(std::set<int>{src}, dst - src);
+  for (TDoubleParamP &param : m_channels) param->slideKeyframe(src, dst);
+  auto eases = m_eases.find(src);
+  if (eases != m_eases.end()) {
+    const std::pair<double, double> value = eases->second;
+    m_eases.erase(eases);
+    m_eases[dst] = value;
+  }
+  return true;
 }
 
 bool TStageObject::moveKeyframes(const std::set<int> &rows, int delta) {
