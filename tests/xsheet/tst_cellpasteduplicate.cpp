@@ -3,8 +3,11 @@
 
 #include "cellfixture.h"
 #include "drawingfixture.h"
+#include "keyfixture.h"
 
 #include "celldata.h"
+#include "cellkeyframeselection.h"
+#include "keyframeselection.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -138,6 +141,24 @@ private slots:
     QCOMPARE(f.historyCount(), 0);
     for (QChar name : {'X', 'Y', 'Z'})
       QCOMPARE(drawings(level(name)), QStringList({"1:1", "2:2"}));
+  }
+
+  // Keys copied with the cells come along, pushed down with the cells below;
+  // one undo takes all of it back.
+  void keysComeAlong() {
+    f.setColumns({"A1 A2"});
+    setKey(f.xsh(), 0, 1, 5);
+    TCellKeyframeSelection copied(new TCellSelection(), new TKeyframeSelection());
+    copied.setXsheetHandle(f.app()->getCurrentXsheet());
+    copied.selectCellsKeyframes(0, 0, 1, 0);
+    copied.copyCellsKeyframes();
+    f.select(m_selection, 1, 0, 1, 0);
+    const QString before = f.dump();
+
+    f.run("MI_PasteDuplicate");
+    QCOMPARE(f.column(0), QString("A1 A2 A4 A3"));
+    QCOMPARE(keysOf(f.xsh(), 0), QString("2=5 3=5"));
+    f.checkUndoRedo(before, 0);
   }
 };
 
