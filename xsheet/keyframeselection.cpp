@@ -260,7 +260,8 @@ void TKeyframeSelection::shiftKeyframes(int direction) {
     const int row = pos.first, col = pos.second;
     if (col >= 0 && (!xsh->getColumn(col) || keyColumnLocked(xsh, col))) continue;
     shiftKeyframes(row, row + direction, col, col, false);
-    shown->select(row + direction, col);
+    // No key goes above the first row: one there stays selected where it is.
+    shown->select(row + direction < 0 ? row : row + direction, col);
   }
 }
 

@@ -5,8 +5,6 @@
 #include "viewerfixture.h"
 #include "keyfixture.h"
 
-#include "cellkeyframedata.h"
-#include "cellkeyframeselection.h"
 #include "keyframedata.h"
 #include "keyframeselection.h"
 
@@ -155,6 +153,19 @@ private slots:
     f.checkUndoRedo(before, history);
   }
 
+  // In the timeline a block of keys pasted at a column ends there.
+  void pasteKeysInTheTimeline() {
+    setKey(xsh(), 0, 0, 1);
+    setKey(xsh(), 1, 0, 2);
+    copyKeys({{0, 0}, {0, 1}});
+    f.showViewer(true);
+    f.app()->setCurrentXsheetViewer(f.viewer());
+    f.select(m_selection, 4, 3, 4, 3);
+    f.run("MI_Paste");
+    QCOMPARE(keysOf(xsh(), 2), QString("4=1"));
+    QCOMPARE(keysOf(xsh(), 3), QString("4=2"));
+  }
+
   // Nothing selected and the camera current: the keys go to the camera at
   // the current frame.
   void pasteKeysOnTheCamera() {
@@ -187,10 +198,7 @@ private slots:
     f.setColumns({"A1 A2 A3", "B1 B2 B3 B4 B5 B6"});
     setKey(xsh(), 0, 1, 1);
     setKey(xsh(), 1, 3, 3);
-    TCellKeyframeSelection copied(new TCellSelection(), new TKeyframeSelection());
-    copied.setXsheetHandle(f.app()->getCurrentXsheet());
-    copied.selectCellsKeyframes(0, 0, 1, 0);
-    copied.copyCellsKeyframes();
+    copyCellsWithKeys(0, 0, 1, 0);
     f.select(m_selection, 2, 1, 2, 1);
     const QString before = f.dump();
     const int history    = f.historyCount();

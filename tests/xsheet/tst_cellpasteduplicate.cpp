@@ -6,8 +6,6 @@
 #include "keyfixture.h"
 
 #include "celldata.h"
-#include "cellkeyframeselection.h"
-#include "keyframeselection.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,10 +146,7 @@ private slots:
   void keysComeAlong() {
     f.setColumns({"A1 A2"});
     setKey(f.xsh(), 0, 1, 5);
-    TCellKeyframeSelection copied(new TCellSelection(), new TKeyframeSelection());
-    copied.setXsheetHandle(f.app()->getCurrentXsheet());
-    copied.selectCellsKeyframes(0, 0, 1, 0);
-    copied.copyCellsKeyframes();
+    copyCellsWithKeys(0, 0, 1, 0);
     f.select(m_selection, 1, 0, 1, 0);
     const QString before = f.dump();
 

@@ -144,26 +144,33 @@ private slots:
     QTest::addColumn<QString>("shifted");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("records");
     QTest::newRow("down") << "MI_ShiftKeyframesDown"
                           << "3 8"
                           << "4=3 9=8"
                           << "4,0 9,0"
-                          << "Shift Key Frames Down";
+                          << "Shift Key Frames Down" << 2;
     QTest::newRow("up") << "MI_ShiftKeyframesUp"
                         << "3 8"
                         << "2=3 7=8"
                         << "2,0 7,0"
-                        << "Shift Key Frames Up";
+                        << "Shift Key Frames Up" << 2;
     QTest::newRow("neighbours down") << "MI_ShiftKeyframesDown"
                                      << "3 4"
                                      << "4=3 5=4"
                                      << "4,0 5,0"
-                                     << "Shift Key Frames Down";
+                                     << "Shift Key Frames Down" << 2;
     QTest::newRow("neighbours up") << "MI_ShiftKeyframesUp"
                                    << "3 4"
                                    << "2=3 3=4"
                                    << "2,0 3,0"
-                                   << "Shift Key Frames Up";
+                                   << "Shift Key Frames Up" << 2;
+    // the first row holds its key: nothing above it
+    QTest::newRow("up from the first row") << "MI_ShiftKeyframesUp"
+                                           << "0 8"
+                                           << "0=0 7=8"
+                                           << "0,0 7,0"
+                                           << "Shift Key Frames Up" << 1;
   }
   void shiftCommands() {
     QFETCH(QString, command);
@@ -171,6 +178,7 @@ private slots:
     QFETCH(QString, shifted);
     QFETCH(QString, selected);
     QFETCH(QString, text);
+    QFETCH(int, records);
     f.setColumns({"A1"});
     f.showViewer();
     f.app()->setCurrentXsheetViewer(f.viewer());
@@ -198,7 +206,7 @@ private slots:
     QCOMPARE(selectedKeys(f.viewer()->getKeyframeSelection()), selected);
     QCOMPARE(f.lastHistoryText(), text);
     // the measuring record, undone, went when the step came
-    QCOMPARE(TUndoManager::manager()->getMemorySize() - empty, 2 * oneRecord);
+    QCOMPARE(TUndoManager::manager()->getMemorySize() - empty, records * oneRecord);
     QCOMPARE(QApplication::clipboard()->mimeData(), user);
     f.checkUndoRedo(before, history);
   }
