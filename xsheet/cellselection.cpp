@@ -145,7 +145,9 @@ void TCellSelection::enableCommands() {
   bind("MI_Paste", &TCellSelection::doPaste);
   // With keyframes on the clipboard the keyframe paste is offered first; the
   // overwrite paste bound after it for the same id is the one kept.
-  if (dynamic_cast<const TKeyframeData *>(QApplication::clipboard()->mimeData()))
+  // A program without a GUI has no clipboard to look at.
+  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+      dynamic_cast<const TKeyframeData *>(QApplication::clipboard()->mimeData()))
     bind("MI_PasteInto", &TCellSelection::pasteKeyframesInto);
   bind("MI_Cut", &TCellSelection::cutCells);
   bind("MI_Clear", &TCellSelection::clearCells);
