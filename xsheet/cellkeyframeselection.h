@@ -27,6 +27,15 @@ public:
   // camera's included for column -1.
   void selectCellsKeyframes(int r0, int c0, int r1, int c1);
 
+  // Puts the cells and the keyframes, placed relative to the cells' corner,
+  // on the clipboard together; an empty selection leaves the clipboard alone.
+  void copyCellsKeyframes();
+  void pasteCellsKeyframes();
+  // Takes out the rows of the cells and the keyframes, one undo step.
+  void cutCellsKeyframes();
+  // Empties the cells and removes the keyframes without moving the rest.
+  void deleteCellsKeyframes();
+
 private:
   TCellSelection *m_cellSelection;
   TKeyframeSelection *m_keyframeSelection;

@@ -3,15 +3,22 @@
 #include "cellcommandcontext.h"
 #include "celldata.h"
 #include "celleditcommands.h"
+#include "cellkeyframedata.h"
 #include "cellpastedrawings.h"
 #include "columncommand.h"
 #include "drawingdata.h"
+#include "keyframedata.h"
+#include "keyframeselection.h"
 #include "levelcommand.h"
+#include "xsheetviewer.h"
 
 #include "dialogs.h"
 #include "preferences.h"
 #include "strokesdata.h"
+#include "orientation.h"
 #include "tapp.h"
+#include "tframehandle.h"
+#include "tobjecthandle.h"
 #include "tscenehandle.h"
 #include "tselectionhandle.h"
 #include "txsheet.h"
@@ -25,6 +32,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -195,6 +203,50 @@ bool pasteCellData(CellPasteContext &context, const TCellData *data) {
   return true;
 }
 
+// In the horizontal timeline a block pasted at a column ends there.
+bool pasteIntoTimeline() {
+  XsheetViewer *viewer = app()->getCurrentXsheetViewer();
+  return viewer && !viewer->orientation()->isVerticalTimeline();
+}
+
+// With nothing selected and the camera current, keys go to the camera column
+// at the current frame.
+bool pasteKeysOnCamera(const CellPasteContext &context, TXsheet *xsh) {
+  return context.isSelectionEmpty() &&
+         app()->getCurrentObject()->getObjectId() ==
+             TStageObjectId::CameraId(xsh->getCameraColumnIndex());
+}
+
+// The keyframes branch of the general paste; false when the paste ends there.
+bool pasteKeyframeData(CellPasteContext &context, const TKeyframeData *keys, bool withCellData,
+                       bool cellsPasted) {
+  if (keys->m_keyData.empty()) {
+    showNothingToPaste();
+    if (context.isBlockOpen()) notifyXsheet();
+    return false;
+  }
+  TXsheet *xsh = currentXsheet();
+  int r0 = context.m_r0, c0 = context.m_c0, r1 = context.m_r1, c1 = context.m_c1;
+  TKeyframeSelection selection;
+  if (pasteKeysOnCamera(context, xsh)) {
+    selection.select(app()->getCurrentFrame()->getFrame(), -1);
+  } else {
+    const int first = pasteIntoTimeline() && !cellsPasted ? c0 - keys->m_columnSpanCount + 1 : c0;
+    const TKeyframeData::Position offset = keys->getKeyframesOffset();
+    std::set<TKeyframeData::Position> positions{{r0 + offset.first, first + offset.second}};
+    keys->getKeyframes(positions);
+    selection.select(positions);
+    if (!withCellData) {
+      r1 = positions.rbegin()->first;
+      c1 = c0;
+      for (const auto &pos : positions) c1 = std::max(c1, pos.second);
+    }
+  }
+  context.openBlock();
+  selection.pasteKeyframesWithShift(r0, r1, c0, c1);
+  return true;
+}
+
 void pasteLevelFrames(CellPasteContext &context, const DrawingData *data) {
   std::set<TFrameId> frames;
   data->getFrames(frames);
@@ -282,10 +334,13 @@ void pasteCells(TCellSelection &selection) {
     return;
   }
 
-  if (const TCellData *cells = dynamic_cast<const TCellData *>(record))
-    if (!pasteCellData(context, cells)) return;
-  // Keyframes on the clipboard come with the keyframe records, which do not
-  // exist yet.
+  const TCellKeyframeData *combined = dynamic_cast<const TCellKeyframeData *>(record);
+  const TCellData *cells             = dynamic_cast<const TCellData *>(record);
+  if (combined) cells = combined->getCellData();
+  if (cells && !pasteCellData(context, cells)) return;
+  const TKeyframeData *keys = dynamic_cast<const TKeyframeData *>(record);
+  if (combined) keys = combined->getKeyframeData();
+  if (keys && !pasteKeyframeData(context, keys, combined != nullptr, cells != nullptr)) return;
 
   if (const DrawingData *frames = dynamic_cast<const DrawingData *>(record)) {
     if (context.isSelectionEmpty()) return;
@@ -339,9 +394,23 @@ void overWritePasteCells(TCellSelection &selection) {
   notifyXsheet(containsSound);
 }
 
-// Keyframes on the clipboard come with the keyframe records, which do not
-// exist yet.
-void pasteKeyframesInto(TCellSelection &) {}
+void pasteKeyframesInto(TCellSelection &selection) {
+  const TKeyframeData *keys =
+      dynamic_cast<const TKeyframeData *>(QApplication::clipboard()->mimeData());
+  TXsheet *xsh = currentXsheet();
+  if (!keys || !xsh) return;
+  CellPasteContext context(selection);
+  TKeyframeSelection target;
+  if (pasteKeysOnCamera(context, xsh)) {
+    target.select(app()->getCurrentFrame()->getFrame(), -1);
+  } else {
+    const int first = pasteIntoTimeline() ? context.m_c0 - keys->m_columnSpanCount + 1 : context.m_c0;
+    std::set<TKeyframeData::Position> positions{{context.m_r0, first}};
+    keys->getKeyframes(positions);
+    target.select(positions);
+  }
+  target.pasteKeyframes();
+}
 
 void overwritePasteNumbers(TCellSelection &selection) {
   int r0, c0, r1, c1;

@@ -2,12 +2,15 @@
 
 #include "cellcommandcontext.h"
 #include "celldata.h"
-#include "celleditcommands.h"
 #include "celldrawings.h"
+#include "celleditcommands.h"
+#include "cellkeyframedata.h"
 #include "cellpaste.h"
 #include "cellrename.h"
 #include "cellselection.h"
 #include "filmstripcommand.h"
+#include "keyframedata.h"
+#include "keyframeselection.h"
 #include "levelcommand.h"
 
 #include "dialogs.h"
@@ -89,7 +92,12 @@ void pasteDuplicateCells(TCellSelection &selection) {
   int r0, c0, r1, c1;
   selection.getSelectedCells(r0, c0, r1, c1);
   TXsheet *xsh          = app()->getCurrentXsheet()->getXsheet();
-  const TCellData *data = dynamic_cast<const TCellData *>(QApplication::clipboard()->mimeData());
+  const QMimeData *clipboardData      = QApplication::clipboard()->mimeData();
+  const TCellKeyframeData *combined = dynamic_cast<const TCellKeyframeData *>(clipboardData);
+  const TCellData *data             = combined ? combined->getCellData()
+                                               : dynamic_cast<const TCellData *>(clipboardData);
+  const TKeyframeData *keys         = combined ? combined->getKeyframeData()
+                                               : dynamic_cast<const TKeyframeData *>(clipboardData);
   if (!data) {
     RkGui::error(QObject::tr("There are no copied cells to duplicate."));
     return;
@@ -185,6 +193,22 @@ void pasteDuplicateCells(TCellSelection &selection) {
   if (!levels.empty()) LevelCmd::addMissingLevelsToCast(levels);
   manager->add(new PasteCellsUndo(TCellSelection::Range(r0, c0, r1, c1), containsSound));
   app()->getCurrentScene()->setDirtyFlag(true);
+
+  // Keyframes copied with the cells go where the cells went, pushed down
+  // with them.
+  if (keys) {
+    if (keys->m_keyData.empty()) {
+      RkGui::error(QObject::tr("It is not possible to paste data: there is nothing to paste."));
+      app()->getCurrentXsheet()->notifyXsheetChanged();
+      manager->endBlock();
+      return;
+    }
+    const TKeyframeData::Position offset = keys->getKeyframesOffset();
+    std::set<TKeyframeData::Position> positions{{r0 + offset.first, c0 + offset.second}};
+    keys->getKeyframes(positions);
+    TKeyframeSelection keySelection(positions);
+    keySelection.pasteKeyframesWithShift(r0, r1, c0, c1);
+  }
   app()->getCurrentXsheet()->notifyXsheetChanged();
   manager->endBlock();
   QApplication::clipboard()->clear();

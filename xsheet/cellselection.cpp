@@ -6,12 +6,14 @@
 #include "celleditcommands.h"
 #include "cellholdsloops.h"
 #include "cellinbetween.h"
+#include "cellkeyframecommands.h"
 #include "cellpaste.h"
 #include "cellpasteduplicate.h"
 #include "cellrangecommands.h"
 #include "cellrename.h"
 #include "cellrenumber.h"
 #include "cellstepcommands.h"
+#include "keyframedata.h"
 #include "menuitemhandlers.h"
 
 #include "commandmanager.h"
@@ -25,6 +27,8 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -139,8 +143,12 @@ void TCellSelection::enableCommands() {
   bind("MI_ShiftKeyframesUp", &TCellSelection::shiftKeyframesUp);
   bind("MI_Copy", &TCellSelection::copyCells);
   bind("MI_Paste", &TCellSelection::doPaste);
-  // Keyframes on the clipboard come with the keyframe clipboard record,
-  // which does not exist yet: the keyframe paste is never bound here.
+  // With keyframes on the clipboard the keyframe paste is offered first; the
+  // overwrite paste bound after it for the same id is the one kept.
+  // A program without a GUI has no clipboard to look at.
+  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+      dynamic_cast<const TKeyframeData *>(QApplication::clipboard()->mimeData()))
+    bind("MI_PasteInto", &TCellSelection::pasteKeyframesInto);
   bind("MI_Cut", &TCellSelection::cutCells);
   bind("MI_Clear", &TCellSelection::clearCells);
   bind("MI_Insert", &TCellSelection::insertCells);
@@ -208,14 +216,18 @@ void TCellSelection::decreaseStepCells() { CellStepCmd::decreaseStepCells(*this)
 void TCellSelection::stepCells(int step) { CellStepCmd::stepCells(*this, step); }
 void TCellSelection::eachCells(int each) { CellStepCmd::eachCells(*this, each); }
 
-// Reframing, time stretch, level cloning and the keyframe commands come
-// with the dialogs and the keyframe selection; until then they do nothing.
+// Reframing, time stretch and level cloning come with the dialogs; until
+// then they do nothing.
 void TCellSelection::reframeCells(int) {}
 void TCellSelection::reframeWithEmptyInbetweens() {}
 void TCellSelection::openTimeStretchPopup() {}
 void TCellSelection::cloneLevel() {}
-void TCellSelection::setKeyframes() {}
-void TCellSelection::shiftKeyframes(int) {}
+
+// Keyframes of the selected columns.
+void TCellSelection::setKeyframes() { CellKeyframeCmd::setKeyframes(*this); }
+void TCellSelection::shiftKeyframes(int direction) {
+  CellKeyframeCmd::shiftKeyframes(*this, direction);
+}
 
 // Copy, cut, delete, insert and clear.
 void TCellSelection::copyCells() { CellEditCmd::copyCells(*this); }

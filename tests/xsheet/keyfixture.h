@@ -3,11 +3,16 @@
 // Keys for the keyframe tests: a column's object (the current camera for
 // column -1) keyed at a row, with X holding a value that tells keys apart.
 
+#include "cellkeyframeselection.h"
+#include "cellselection.h"
+#include "keyframeselection.h"
+#include "tapp.h"
 #include "tdoubleparam.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
 #include "tstageobjecttree.h"
 #include "txsheet.h"
+#include "txsheethandle.h"
 
 #include <QStringList>
 
@@ -36,4 +41,12 @@ inline QString keysOf(TXsheet *xsh, int col) {
   for (const auto &key : keys)
     out << QString("%1=%2").arg(key.first).arg(key.second.m_channels[TStageObject::T_X].m_value);
   return out.join(" ");
+}
+
+// Copies a block of cells with the keys inside it, as the viewer does.
+inline void copyCellsWithKeys(int r0, int c0, int r1, int c1) {
+  TCellKeyframeSelection copied(new TCellSelection(), new TKeyframeSelection());
+  copied.setXsheetHandle(TApp::instance()->getCurrentXsheet());
+  copied.selectCellsKeyframes(r0, c0, r1, c1);
+  copied.copyCellsKeyframes();
 }

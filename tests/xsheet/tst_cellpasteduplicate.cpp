@@ -3,6 +3,7 @@
 
 #include "cellfixture.h"
 #include "drawingfixture.h"
+#include "keyfixture.h"
 
 #include "celldata.h"
 
@@ -138,6 +139,21 @@ private slots:
     QCOMPARE(f.historyCount(), 0);
     for (QChar name : {'X', 'Y', 'Z'})
       QCOMPARE(drawings(level(name)), QStringList({"1:1", "2:2"}));
+  }
+
+  // Keys copied with the cells come along, pushed down with the cells below;
+  // one undo takes all of it back.
+  void keysComeAlong() {
+    f.setColumns({"A1 A2"});
+    setKey(f.xsh(), 0, 1, 5);
+    copyCellsWithKeys(0, 0, 1, 0);
+    f.select(m_selection, 1, 0, 1, 0);
+    const QString before = f.dump();
+
+    f.run("MI_PasteDuplicate");
+    QCOMPARE(f.column(0), QString("A1 A2 A4 A3"));
+    QCOMPARE(keysOf(f.xsh(), 0), QString("2=5 3=5"));
+    f.checkUndoRedo(before, 0);
   }
 };
 
