@@ -86,11 +86,26 @@ void KeyframeMover::getKeyframes() {
   delete m_lastKeyframeData;
   m_lastKeyframeData = new TKeyframeData();
   m_lastKeyframeData->setKeyframes(m_lastKeyframes, xsh);
+  m_lastCurves.clear();
+  const std::map<TStageObject *, int> objects = keyMoverObjects(xsh, m_lastKeyframes);
+  for (const auto &entry : objects)
+    if (entry.first->hasSkeletonDeformation()) return;
+  for (const auto &entry : objects) entry.first->getKeySnapshot(m_lastCurves[entry.second]);
 }
 
 void KeyframeMover::setKeyframes() {
   TXsheet *xsh = getXsheet();
   if (!m_lastKeyframeData || !xsh) return;
+  if (!m_lastCurves.empty()) {
+    // Whole curves back at once: the same keys the record would write, at a
+    // fraction of the cost of a drag step over long animations.
+    for (const auto &entry : keyMoverObjects(xsh, m_lastKeyframes)) {
+      auto curves = m_lastCurves.find(entry.second);
+      if (curves != m_lastCurves.end() && keyMoverRestores(xsh, entry.second))
+        entry.first->setKeySnapshot(curves->second);
+    }
+    return;
+  }
   for (const auto &entry : keyMoverObjects(xsh, m_lastKeyframes)) {
     if (!keyMoverRestores(xsh, entry.second)) continue;
     // From the last key up, so that each removal is at the end of the curves.

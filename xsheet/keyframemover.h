@@ -5,10 +5,12 @@
 // and the drag tool that picks the keys and drives the engine.
 
 #include "keyframeselection.h"
+#include "tstageobject.h"
 #include "tgeometry.h"
 #include "tundo.h"
 #include "xsheetdragtool.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -31,6 +33,9 @@ private:
   std::set<std::pair<int, int>> m_startSelectedKeyframes;
   std::set<std::pair<int, int>> m_lastKeyframes;
   TKeyframeData *m_lastKeyframeData = nullptr;
+  // The same keys as whole curves, by the column that shows each object;
+  // empty when an object has skeleton keys, which only the record keeps.
+  std::map<int, TStageObject::KeySnapshot> m_lastCurves;
   // The mode chosen when the drag started: a copying drag turns itself into
   // a move after its first step, and a replay has to copy again.
   int m_startQualifiers = eMoveKeyframes;

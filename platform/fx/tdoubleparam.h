@@ -46,6 +46,10 @@ public:
   bool slideKeyframe(double from, double to);
   bool canSlideKeyframe(double from, double to) const;
   void setKeyframes(const std::vector<TDoubleKeyframe> &keyframes);
+  // All the keyframes in frame order, as stored; assignKeyframes takes such a
+  // list back unchanged (it must come from getKeyframes).
+  const std::vector<TDoubleKeyframe> &getKeyframes() const { return m_keyframes; }
+  void assignKeyframes(const std::vector<TDoubleKeyframe> &keyframes) { m_keyframes = keyframes; }
   void clearKeyframes() { m_keyframes.clear(); }
 
   // Index of the last keyframe at or before the frame (-1 when none), and of

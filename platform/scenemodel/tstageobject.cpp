@@ -365,6 +365,22 @@ bool TStageObject::moveKeyframes(const std::set<int> &rows, int delta) {
   return true;
 }
 
+void TStageObject::getKeySnapshot(KeySnapshot &snapshot) const {
+  for (int c = 0; c < T_ChannelCount; ++c) snapshot.m_channels[c] = m_channels[c]->getKeyframes();
+  snapshot.m_eases        = m_eases;
+  snapshot.m_cycleEnabled = m_cycleEnabled;
+  snapshot.m_center       = m_center;
+  snapshot.m_offset       = m_offset;
+}
+
+void TStageObject::setKeySnapshot(const KeySnapshot &snapshot) {
+  for (int c = 0; c < T_ChannelCount; ++c) m_channels[c]->assignKeyframes(snapshot.m_channels[c]);
+  m_eases        = snapshot.m_eases;
+  m_cycleEnabled = snapshot.m_cycleEnabled;
+  m_center       = snapshot.m_center;
+  m_offset       = snapshot.m_offset;
+}
+
 void TStageObject::getKeyframes(KeyframeMap &keyframes) const {
   keyframes.clear();
   for (int row : keyRows(m_channels, m_skeletonDeformation)) keyframes[row] = getKeyframe(row);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class TStageObjectTree;
 class TStageObjectSpline;
@@ -174,6 +175,20 @@ public:
   // Call after editing the channels directly: drops eases of rows that are
   // no longer keys.
   void updateKeyframes();
+
+  // Every key of the object as it stands, with the eases, the cycle, the
+  // centre and the offset; a drag that starts over from its snapshot at each
+  // step puts it back whole instead of key by key. Skeleton keys are not
+  // kept: an object with a skeleton deformation has to go key by key.
+  struct KeySnapshot {
+    std::vector<TDoubleKeyframe> m_channels[T_ChannelCount];
+    std::map<int, std::pair<double, double>> m_eases;
+    bool m_cycleEnabled = false;
+    TPointD m_center, m_offset;
+  };
+  bool hasSkeletonDeformation() const { return bool(m_skeletonDeformation); }
+  void getKeySnapshot(KeySnapshot &snapshot) const;
+  void setKeySnapshot(const KeySnapshot &snapshot);
 
   // With the cycle on, the motion from the first key to the last repeats
   // after the last.
