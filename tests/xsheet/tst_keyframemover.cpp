@@ -187,17 +187,27 @@ private slots:
     QCOMPARE(allKeys(after.size()), after);
   }
 
+  // An insert or overwrite drag back on its start row shows the keys as
+  // they were, as a move does.
   void noRecordWithoutMove_data() {
     QTest::addColumn<KeyPath>("path");
-    QTest::newRow("click") << KeyPath{{0, 0}};
-    QTest::newRow("there and back") << KeyPath{{0, 0}, {2, 0}, {0, 0}};
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("click") << KeyPath{{0, 0}} << int(Qt::NoModifier);
+    QTest::newRow("there and back") << KeyPath{{0, 0}, {2, 0}, {0, 0}} << int(Qt::NoModifier);
+    QTest::newRow("insert there and back")
+        << KeyPath{{0, 0}, {8, 0}, {0, 0}} << int(Qt::ShiftModifier);
+    QTest::newRow("overwrite there and back")
+        << KeyPath{{0, 0}, {8, 0}, {0, 0}} << int(Qt::AltModifier);
   }
   void noRecordWithoutMove() {
     QFETCH(KeyPath, path);
+    QFETCH(int, modifiers);
     setKeys(0, "0:1 8:2");
     selectKeys("0,0");
     const QString before = f.dump();
-    drag(XsheetGUI::DragTool::makeKeyframeMoverTool(f.viewer()), path, Qt::NoModifier);
+    drag(XsheetGUI::DragTool::makeKeyframeMoverTool(f.viewer()), path,
+         Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(selected(), QString("0,0"));
     QCOMPARE(f.dump(), before);
     QCOMPARE(CellFixture::historyCount(), 0);
   }
