@@ -95,7 +95,11 @@ void BM_KeyframeMoverStep(benchmark::State &state) {
   };
   QMouseEvent press = mouse(QEvent::MouseButtonPress, firstRow);
   viewer.dragToolClick(&press);
+  // The first step takes the snapshot once for the drag; the steps measured
+  // are the ones that follow.
   int row = firstRow + 1;
+  QMouseEvent first = mouse(QEvent::MouseMove, row);
+  viewer.dragToolDrag(&first);
   for (auto _ : state) {
     row = row == firstRow + 1 ? firstRow + 2 : firstRow + 1;
     QMouseEvent move = mouse(QEvent::MouseMove, row);
