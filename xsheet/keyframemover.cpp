@@ -85,12 +85,16 @@ void KeyframeMover::getKeyframes() {
       m_lastKeyframes.insert(KeyMoverPosition(row, entry.second));
   delete m_lastKeyframeData;
   m_lastKeyframeData = new TKeyframeData();
-  m_lastKeyframeData->setKeyframes(m_lastKeyframes, xsh);
   m_lastCurves.clear();
+  // Whole curves when they hold every key; the record, key by key, only
+  // when an object has skeleton keys as well.
   const std::map<TStageObject *, int> objects = keyMoverObjects(xsh, m_lastKeyframes);
-  for (const auto &entry : objects)
-    if (entry.first->hasSkeletonDeformation()) return;
-  for (const auto &entry : objects) entry.first->getKeySnapshot(m_lastCurves[entry.second]);
+  bool whole = true;
+  for (const auto &entry : objects) whole = whole && !entry.first->hasSkeletonDeformation();
+  if (whole)
+    for (const auto &entry : objects) entry.first->getKeySnapshot(m_lastCurves[entry.second]);
+  else
+    m_lastKeyframeData->setKeyframes(m_lastKeyframes, xsh);
 }
 
 void KeyframeMover::setKeyframes() {

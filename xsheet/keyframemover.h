@@ -34,7 +34,8 @@ private:
   std::set<std::pair<int, int>> m_lastKeyframes;
   TKeyframeData *m_lastKeyframeData = nullptr;
   // The same keys as whole curves, by the column that shows each object;
-  // empty when an object has skeleton keys, which only the record keeps.
+  // the record above stays empty then. When an object has skeleton keys,
+  // which only the record keeps, these stay empty instead.
   std::map<int, TStageObject::KeySnapshot> m_lastCurves;
   // The mode chosen when the drag started: a copying drag turns itself into
   // a move after its first step, and a replay has to copy again.
