@@ -70,5 +70,10 @@ function(quilbo_tests)
     endif()
     set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300
       ENVIRONMENT "${env}")
+    # They share one screen and grab what is on it: two windows of theirs
+    # must never overlap, so they take turns.
+    if(name MATCHES "^tst_gl_")
+      set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display)
+    endif()
   endforeach()
 endfunction()
