@@ -144,6 +144,7 @@ void CellArea::paintEvent(QPaintEvent *event) {
   const QRect toBeUpdated = event->rect();
   QPainter p(this);
   p.setClipRect(toBeUpdated);
+  m_keysAskedColumn = -2;
   // What the non-empty background covers next is not filled twice.
   const QColor emptyColor = m_viewer->getEmptyCellColor();
   for (const QRect &r : QRegion(toBeUpdated).subtracted(nonEmptyBackgroundRect()))
@@ -506,9 +507,14 @@ QRect CellArea::cellNameRect(const QPoint &xy, int col) const {
   const QPoint adj     = m_viewer->getFrameZoomAdjustment();
   bool withKeys        = false;
   if (cellAreaPrefBool(showKeyframesOnXsheetCellArea)) {
-    int k0, k1;
-    TStageObject *object = m_viewer->getXsheet()->getStageObject(m_viewer->getObjectId(col));
-    withKeys             = object && object->getKeyframeRange(k0, k1);
+    if (col != m_keysAskedColumn) {
+      int k0, k1;
+      TStageObject *object = m_viewer->getXsheet()->getStageObjectTree()->getStageObject(
+          m_viewer->getObjectId(col), false);
+      m_keysAskedColumn = col;
+      m_keysAskedAnswer = object && object->getKeyframeRange(k0, k1);
+    }
+    withKeys = m_keysAskedAnswer;
   }
   QRect nameRect = o->rect(withKeys ? PredefinedRect::CELL_NAME_WITH_KEYFRAME
                                     : PredefinedRect::CELL_NAME)

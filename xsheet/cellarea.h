@@ -152,6 +152,10 @@ private:
   bool m_dragKeyframe           = false;
   QPoint m_keyHighlight             = QPoint(-1, -1);
   QPoint m_loopFrameMarkerHighlight = QPoint(-1, -1);
+  // Whether the column last asked about has keys, for the cell names of one
+  // paint: the cells of a column are painted together.
+  mutable int m_keysAskedColumn  = -2;
+  mutable bool m_keysAskedAnswer = false;
 
   // Cell painting: what one cell's painters share, and whole-column facts
   // kept until the sheet changes so that no paint reads a column's length.
