@@ -64,15 +64,23 @@ void emitSignal(Runnable *r, SignalKind kind) {
 
 // Emits the signal on the owner's thread; once the executor is gone only
 // the reference goes back to the task's own thread.
+// The posting thread may hold the call object last, after the owner's thread
+// ran it, so the call takes the reference out and drops it as it runs.
 void deliver(Executor::State &s, TaskRef &&ref, SignalKind kind) {
   QMutexLocker lock(&s.mutex);
   if (s.notifier) {
     QMetaObject::invokeMethod(
-        s.notifier, [ref = std::move(ref), kind]() { emitSignal(ref.get(), kind); },
+        s.notifier,
+        [ref = std::move(ref), kind]() mutable {
+          const TaskRef taken(std::move(ref));
+          emitSignal(taken.get(), kind);
+        },
         Qt::QueuedConnection);
   } else {
     Runnable *r = ref.get();
-    QMetaObject::invokeMethod(r, [ref = std::move(ref)]() {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        r, [ref = std::move(ref)]() mutable { const TaskRef taken(std::move(ref)); },
+        Qt::QueuedConnection);
   }
 }
 
