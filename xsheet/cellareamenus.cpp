@@ -6,6 +6,7 @@
 #include "cellkeyframeselection.h"
 #include "cellmarkundo.h"
 #include "cellselection.h"
+#include "keyframedata.h"
 #include "keyframeselection.h"
 #include "notearea.h"
 #include "renamecellfield.h"
@@ -133,12 +134,8 @@ void CellArea::contextMenuEvent(QContextMenuEvent *event) {
   if (cellMenuPref(showKeyframesOnXsheetCellArea) && object && object->getKeyframeRange(k0, k1) &&
       k0 <= row && row <= k1 + 1 && isKeyFrameArea(col, row, mouseInCell, true)) {
     TObjectHandle *objectHandle = app()->getCurrentObject();
-    if (col < 0) {
-      objectHandle->setObjectId(TStageObjectId::CameraId(xsh->getCameraColumnIndex()));
-    } else {
-      objectHandle->setObjectId(TStageObjectId::ColumnId(col));
-      m_viewer->setCurrentColumn(col);
-    }
+    objectHandle->setObjectId(keyframeObjectId(xsh, col));
+    if (col >= 0) m_viewer->setCurrentColumn(col);
     m_viewer->setCurrentRow(row);
     if (object->isKeyframe(row)) {
       TKeyframeSelection *keys = m_viewer->getKeyframeSelection();

@@ -1,6 +1,7 @@
 #include "keyframehandlemover.h"
 
 #include "cellcommandcontext.h"
+#include "keyframedata.h"
 #include "xsheetviewer.h"
 
 #include "tobjecthandle.h"
@@ -54,8 +55,7 @@ void KeyFrameHandleMoverTool::onClick(const CellPosition &pos) {
   m_r0 = m_r1 = pos.frame();
   const int col = pos.layer();
   TXsheet *xsh  = getViewer()->getXsheet();
-  const TStageObjectId id =
-      col < 0 ? TStageObjectId::CameraId(xsh->getCameraColumnIndex()) : TStageObjectId::ColumnId(col);
+  const TStageObjectId id = keyframeObjectId(xsh, col);
   TXshColumn *column = col >= 0 ? xsh->getColumn(col) : nullptr;
   if (column && column->isLocked(true)) {
     m_enable = false;

@@ -9,6 +9,7 @@
 #include "columnselection.h"
 #include "commandmanager.h"
 #include "icongenerator.h"
+#include "keyframedata.h"
 #include "keyframeselection.h"
 #include "kravoscene.h"
 #include "layerfooterpanel.h"
@@ -704,9 +705,9 @@ void XsheetViewer::setCurrentColumn(int col) {
 }
 
 TStageObjectId XsheetViewer::getObjectId(int col) const {
-  TXsheet *xsh = getXsheet();
-  if (col < 0) return TStageObjectId::CameraId(xsh ? xsh->getCameraColumnIndex() : 0);
-  return TStageObjectId::ColumnId(col);
+  const TXsheet *xsh = getXsheet();
+  if (!xsh) return col < 0 ? TStageObjectId::CameraId(0) : TStageObjectId::ColumnId(col);
+  return keyframeObjectId(xsh, col);
 }
 
 int XsheetViewer::getMenuColumnTarget() const {
