@@ -1,4 +1,5 @@
 #include "breadcrumbarea.h"
+#include "xsheetcommands.h"
 
 #include "xsheetviewer.h"
 
@@ -14,3 +15,5 @@ void BreadcrumbArea::showBreadcrumbs(bool show) { setVisible(show); }
 void BreadcrumbArea::updateBreadcrumbs() {}
 
 }  // namespace XsheetGUI
+
+void XsheetGUI::installBreadcrumbCommand() {}

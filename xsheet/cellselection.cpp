@@ -216,13 +216,6 @@ void TCellSelection::decreaseStepCells() { CellStepCmd::decreaseStepCells(*this)
 void TCellSelection::stepCells(int step) { CellStepCmd::stepCells(*this, step); }
 void TCellSelection::eachCells(int each) { CellStepCmd::eachCells(*this, each); }
 
-// Reframing, time stretch and level cloning come with the dialogs; until
-// then they do nothing.
-void TCellSelection::reframeCells(int) {}
-void TCellSelection::reframeWithEmptyInbetweens() {}
-void TCellSelection::openTimeStretchPopup() {}
-void TCellSelection::cloneLevel() {}
-
 // Keyframes of the selected columns.
 void TCellSelection::setKeyframes() { CellKeyframeCmd::setKeyframes(*this); }
 void TCellSelection::shiftKeyframes(int direction) {

@@ -232,10 +232,6 @@ void TColumnSelection::hideColumns() {
   setSceneDirty();
 }
 
-// Reframing whole columns comes with the reframe commands.
-void TColumnSelection::reframeCells(int) {}
-void TColumnSelection::reframeWithEmptyInbetweens() {}
-
 void TColumnSelection::renumberColumns() {
   TXsheet *xsh = currentXsheet();
   if (m_indices.empty() || !xsh) return;

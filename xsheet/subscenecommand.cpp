@@ -1,4 +1,5 @@
 #include "subscenecommand.h"
+#include "xsheetcommands.h"
 
 namespace SubsceneCmd {
 
@@ -6,3 +7,5 @@ void collapse(std::set<int> &) {}
 void explode(int) {}
 
 }  // namespace SubsceneCmd
+
+void XsheetGUI::installSubsceneCommands() {}

@@ -253,12 +253,8 @@ DragTool *DragTool::makeLevelMoverTool(XsheetViewer *viewer) { return new LevelM
 DragTool *DragTool::makeLevelExtenderTool(XsheetViewer *viewer, bool insert, bool invert) {
   return new LevelExtenderTool(viewer, insert, invert);
 }
-DragTool *DragTool::makeSoundLevelModifierTool(XsheetViewer *) { return nullptr; }
 DragTool *DragTool::makeCellKeyframeMoverTool(XsheetViewer *viewer) {
   return new CellKeyframeMoverTool(viewer);
 }
-DragTool *DragTool::makeSoundScrubTool(XsheetViewer *, TXshSoundColumn *) { return nullptr; }
-DragTool *DragTool::makeDragAndDropDataTool(XsheetViewer *) { return nullptr; }
-DragTool *DragTool::makeVolumeDragTool(XsheetViewer *) { return nullptr; }
 
 }  // namespace XsheetGUI

@@ -1,11 +1,13 @@
 #include "xsheetviewercontent.h"
 
 #include "orientation.h"
+#include "xsheetcommands.h"
 #include "xsheetviewer.h"
 
 void XsheetViewerContent::install() {
   static XsheetViewerContent content;
   XsheetPanelContent::install(&content);
+  XsheetGUI::installXsheetCommands();
 }
 
 QWidget *XsheetViewerContent::createViewer(QWidget *parent) { return new XsheetViewer(parent); }

@@ -11,6 +11,7 @@
 #include "filefield.h"
 #include "glwidgetforhighdpi.h"
 #include "imageconvert.h"
+#include "intlineedit.h"
 #include "rkmimedata.h"
 #include "shortcutzoomer.h"
 #include "treemodel.h"
@@ -97,6 +98,31 @@ class GuiBasesTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // What a number field hands back for a typed text, in the range -5..2147483647.
+  void intLineEditValue_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shownAfterEditing");
+    QTest::newRow("in range") << "42" << 42 << "042";
+    QTest::newRow("largest int") << "2147483647" << 2147483647 << "2147483647";
+    QTest::newRow("past the bottom") << "-9" << -5 << "-005";
+    QTest::newRow("past the largest int") << "99999999999" << 2147483647 << "2147483647";
+    QTest::newRow("no number keeps the last value") << "x" << 7 << "007";
+  }
+  void intLineEditValue() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, shownAfterEditing);
+    RkGui::IntLineEdit edit(nullptr, 7, -5, 2147483647, 3);
+    QCOMPARE(edit.text(), QString("007"));
+    edit.setText(typed);  // as pasted: the validator does not see it
+    QCOMPARE(edit.getValue(), value);
+    QMetaObject::invokeMethod(&edit, "onEditingFinished");
+    QCOMPARE(edit.text(), shownAfterEditing);
+    edit.setRange(0, 10);
+    QVERIFY(edit.getValue() >= 0 && edit.getValue() <= 10);
+  }
+
   // A half-transparent red pixel at the picture's top left.
   void rasterFromPicture_data() {
     QTest::addColumn<bool>("premultiplied");

@@ -1,0 +1,3 @@
+#include "xsheetcommands.h"
+
+void XsheetGUI::installAutoInputCommand() {}

@@ -1,0 +1,7 @@
+#include "xsheetdragtool.h"
+
+namespace XsheetGUI {
+
+DragTool *DragTool::makeDragAndDropDataTool(XsheetViewer *) { return nullptr; }
+
+}  // namespace XsheetGUI

@@ -1,0 +1,3 @@
+#include "cellselection.h"
+
+void TCellSelection::openTimeStretchPopup() {}
