@@ -5,6 +5,7 @@
 // command files so that each does not keep its own copy.
 
 #include "cellselection.h"
+#include "scenefileformat.h"
 
 #include "tapp.h"
 #include "tscenehandle.h"
@@ -31,3 +32,10 @@ inline void doAndAdd(TUndo *undo) {
   undo->redo();
   TUndoManager::manager()->add(undo);
 }
+
+// The longest column an edit may make: what a scene file still reads back.
+constexpr int maxSheetRows = SceneFileFormat::maxRow;
+// True when a column may end at lastRow; otherwise tells the user, and the
+// command changes nothing. Rows are counted in 64 bits so that typed counts
+// near the int limit cannot wrap.
+bool checkSheetLength(qint64 lastRow);
