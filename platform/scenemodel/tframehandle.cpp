@@ -1,8 +1,14 @@
 #include "tframehandle.h"
 
+#include "tsoundoutputdevice.h"
+#include "txshcell.h"
+#include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
+
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 
 TFrameHandle::TFrameHandle(QObject *parent) : QObject(parent) {}
 
@@ -113,9 +119,59 @@ void TFrameHandle::scrubXsheet(int r0, int r1, TXsheet *xsheet, double framesPer
   startScrub(r0, r1, framesPerSecond);
 }
 
+namespace {
+
+// The sound of rows r0..r1 of the column, one row after the other: each row
+// plays its frame of the clip it shows, a row without sound is silent. Null
+// when no row sounds. Rows of a track in another format than the first one
+// found stay silent rather than being converted.
+TSoundTrackP frameHandleScrubTrack(const TXshSoundColumn *column, int r0, int r1) {
+  TSoundTrackP result;
+  double rowSamples = 0;
+  for (int row = r0; row <= r1; ++row) {
+    const TXshCell cell  = column->getSoundCell(row);
+    TXshSoundLevel *level = cell.getSoundLevel();
+    const int offset      = cell.getFrameId().getNumber();
+    if (!level || offset < 0) continue;
+    TSoundTrackP track = level->getSoundTrack();
+    if (!track || level->getFrameRate() <= 0) continue;
+    if (!result) {
+      rowSamples = track->getSampleRate() / level->getFrameRate();
+      const qint64 count = qint64(std::ceil(rowSamples * (r1 - r0 + 1)));
+      // A scrub is heard, not stored: a stretch past ten minutes is cut.
+      const qint64 limit = qint64(track->getSampleRate()) * 600;
+      result = TSoundTrack::create(track->getFormat(), TINT32(std::min(count, limit)));
+    }
+    if (!(track->getFormat() == result->getFormat())) continue;
+    const TINT32 at = TINT32((row - r0) * rowSamples);
+    if (at >= result->getSampleCount()) break;
+    const TINT32 s0 = TINT32(offset * rowSamples);
+    const TINT32 s1 = TINT32((offset + 1) * rowSamples) - 1;
+    TSoundTrackP piece = track->extract(s0, s1);
+    if (piece && piece->getSampleCount() > 0) result->copy(piece, at);
+  }
+  return result;
+}
+
+}  // namespace
+
 void TFrameHandle::scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn,
                                double framesPerSecond) {
   startScrub(r0, r1, framesPerSecond);
+  if (!soundColumn || r0 > r1 || framesPerSecond <= 0) return;
+  try {
+    m_scrubTrack = frameHandleScrubTrack(soundColumn, r0, r1);
+  } catch (const TException &) {
+    m_scrubTrack = TSoundTrackP();  // too large for memory: the scrub stays silent
+  }
+  if (!m_scrubTrack || !TSoundOutputDevice::installed()) return;
+  try {
+    if (!m_soundOutput) m_soundOutput = std::make_unique<TSoundOutputDevice>();
+    m_soundOutput->setVolume(soundColumn->getVolume());
+    m_soundOutput->play(m_scrubTrack, 0, m_scrubTrack->getSampleCount() - 1);
+  } catch (const TException &) {
+    // The device went away or refuses the format: the rows still walk.
+  }
 }
 
 void TFrameHandle::startScrub(int r0, int r1, double framesPerSecond) {
@@ -132,6 +188,7 @@ void TFrameHandle::startScrub(int r0, int r1, double framesPerSecond) {
 void TFrameHandle::stopScrubbing() {
   if (!isScrubbing()) return;
   m_scrubTimer.stop();
+  if (m_soundOutput) m_soundOutput->stop();
   emit scrubStopped();
 }
 
@@ -143,7 +200,10 @@ void TFrameHandle::timerEvent(QTimerEvent *event) {
   int frame = m_scrubFrom + int(m_scrubRate * m_scrubClock.elapsed() / 1000.0);
   if (frame >= m_scrubTo) {
     setFrame(m_scrubTo);
-    stopScrubbing();
+    // The sound of the last row is still to be heard: only an interrupted
+    // scrub cuts it short.
+    m_scrubTimer.stop();
+    emit scrubStopped();
   } else
     setFrame(frame);
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "tfilepath.h"
+#include "tsoundtrack.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <memory>
 #include <vector>
 
 class QWidget;
+class TSoundOutputDevice;
 class TXsheet;
 class TXshSoundColumn;
 
@@ -74,7 +77,12 @@ public:
   // Walks the current row from r0 to r1 at the given rate, then emits
   // scrubStopped. A new scrub replaces a running one.
   void scrubXsheet(int r0, int r1, TXsheet *xsheet, double framesPerSecond);
+  // Also plays the column's sound of those rows, at the column's volume, on
+  // the default audio output; silently when the system has none.
   void scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn, double framesPerSecond);
+  // The sound the last column scrub played (or would have played without an
+  // audio output); null when its rows held no sound.
+  TSoundTrackP getScrubTrack() const { return m_scrubTrack; }
   bool isScrubbing() const { return m_scrubTimer.isActive(); }
   // Frames per second of the running scrub, or of the last one.
   double getScrubRate() const { return m_scrubRate; }
@@ -110,4 +118,6 @@ private:
   int m_scrubFrom    = 0;
   int m_scrubTo      = -1;
   double m_scrubRate = 0;
+  TSoundTrackP m_scrubTrack;
+  std::unique_ptr<TSoundOutputDevice> m_soundOutput;  // made on the first sound scrub
 };

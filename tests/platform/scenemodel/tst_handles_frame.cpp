@@ -1,4 +1,7 @@
 #include "tframehandle.h"
+#include "txshcell.h"
+#include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -241,6 +244,31 @@ private slots:
     handle.stopScrubbing();
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(handle.getFrame(), 3);
+  }
+
+  // A column scrub plays each row's frame of its clip, rows without sound
+  // silent, at the level's samples per frame.
+  void soundScrubAssemblesTheRowsSound() {
+    const TSoundTrackFormat format(8000, 32, 1, true, true);
+    TSoundTrackP track = TSoundTrack::create(format, 8000);  // 10 frames at 10 fps
+    for (TINT32 s = 0; s < 8000; ++s) track->setPressure(s, 0, (s / 800 + 1) / 16.0);
+    TXshSoundLevelP level(new TXshSoundLevel(L"voice", 10.0));
+    level->setSoundTrack(track);
+    TXshSoundColumnP column(new TXshSoundColumn);
+    for (int row = 2; row <= 4; ++row)  // frames 1..3 of the sound on rows 2..4
+      column->setCell(row, TXshCell(level.getPointer(), TFrameId(row - 1)));
+
+    TFrameHandle handle;
+    handle.scrubColumn(1, 3, column.getPointer(), 1000.0);
+    TSoundTrackP played = handle.getScrubTrack();
+    QVERIFY(played);
+    QCOMPARE(played->getSampleCount(), TINT32(3 * 800));
+    QCOMPARE(played->getPressure(10, 0), 0.0);               // row 1: no sound
+    QCOMPARE(played->getPressure(800 + 10, 0), 2 / 16.0);    // row 2: frame 1
+    QCOMPARE(played->getPressure(1600 + 799, 0), 3 / 16.0);  // row 3: frame 2
+
+    handle.scrubColumn(6, 8, column.getPointer(), 1000.0);
+    QVERIFY(!handle.getScrubTrack());  // nothing sounds there
   }
 };
 
