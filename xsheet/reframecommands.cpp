@@ -90,7 +90,8 @@ ReframeUndo::ReframeUndo(int r0, int r1, std::vector<int> columnIndeces, int ste
   m_c0 = (std::numeric_limits<int>::max)();
   for (size_t i = 0; i < m_columnIndeces.size(); ++i) {
     const int col = m_columnIndeces[i];
-    for (int r = r0; r <= r0 + m_orgRows[i]; ++r) m_cells.push_back(xsh->getCell(r, col, false, false));
+    for (int r = r0; r <= r0 + m_orgRows[i]; ++r)
+      m_cells.push_back(xsh->getCell(r, col, false, false));
     m_c0 = std::min(m_c0, col);
     m_c1 = std::max(m_c1, col);
   }

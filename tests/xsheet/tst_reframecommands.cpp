@@ -119,7 +119,8 @@ private slots:
     QFETCH(QString, history);
     f.setColumns(columns);
     TXshCellColumn *first = f.xsh()->getColumn(0)->getCellColumn();
-    if (!loop.isEmpty()) first->addLoop(loop.section('-', 0, 0).toInt(), loop.section('-', 1).toInt());
+    if (!loop.isEmpty())
+      first->addLoop(loop.section('-', 0, 0).toInt(), loop.section('-', 1).toInt());
     first->setCellMark(6, 1);
     TCellSelection selection;
     f.select(selection, 0, 0, r1, columns.size() - 1);
@@ -327,7 +328,8 @@ private slots:
     for (QLabel *label : popup.findChildren<QLabel *>())
       if (label->text().startsWith('(')) summary = label;
     QVERIFY(summary);
-    QCOMPARE(summary->text(), QString("(%1 blank cells will be inserted.)").arg(step.toInt() * blank.toInt()));
+    QCOMPARE(summary->text(),
+             QString("(%1 blank cells will be inserted.)").arg(step.toInt() * blank.toInt()));
     QCOMPARE(summary->isVisible(), shown);
   }
 };

@@ -153,14 +153,24 @@ private slots:
     f.checkUndoRedo(before, 0);
   }
 
-  // No cell selection for a kind that needs one: told, closed, unchanged.
+  // No cell selection, or an empty one, for a kind that needs cells: told,
+  // closed, unchanged.
+  void invalidSelection_data() {
+    QTest::addColumn<bool>("emptied");  // else none is current
+    QTest::newRow("none") << false;
+    QTest::newRow("empty") << true;
+  }
   void invalidSelection() {
+    QFETCH(bool, emptied);
     setSheet(1);
     TCellSelection selection;
     f.select(selection, 4, 0, 9, 0);
     CellFixture::run("MI_TimeStretch");
     TimeStretchPopup *popup = timeStretchPopup();
-    f.app()->getCurrentSelection()->setSelection(nullptr);
+    if (emptied)
+      selection.selectNone();
+    else
+      f.app()->getCurrentSelection()->setSelection(nullptr);
     const QString before = f.dump();
     popup->findChild<RkGui::IntLineEdit *>()->setText("12");
     popup->stretch();
