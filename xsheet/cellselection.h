@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellrangeselection.h"
+#include "selectionpopup.h"
 #include "tinbetween.h"
 
 #include <QList>
@@ -143,4 +144,8 @@ public:
 
 private:
   Range m_range;
+
+  // The dialogs of the reframe and time-stretch commands, built on first use.
+  SelectionPopup m_reframePopup;
+  SelectionPopup m_timeStretchPopup;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "selectionpopup.h"
 #include "tselection.h"
 
 #include <set>
@@ -61,6 +62,9 @@ private:
   bool prepareIndices();
 
   std::set<int> m_indices;
+
+  // The reframe dialog, built on first use.
+  SelectionPopup m_reframePopup;
 };
 
 // Adds to the indices the columns that the selected folder columns hold:
