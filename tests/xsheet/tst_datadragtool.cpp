@@ -57,12 +57,21 @@ class DataDragToolTest : public QObject {
     QDropEvent event(cellPoint(row, col), Qt::CopyAction, data, Qt::LeftButton, modifiers);
     QApplication::sendEvent(area(), &event);
   }
-  // The outline's colour at its top edge, at the middle of the given column
-  // of the block (row, col) with that many rows.
-  QColor outlineAt(const QImage &image, int row, int col, int rows, int column) const {
-    const QRect rect = f.viewer()->rangeToXYRect(
-        CellRange(CellPosition(row, col + column), CellPosition(row + rows, col + column + 1)));
-    return image.pixelColor(rect.center().x(), rect.top());
+  // The bounding box of the pixels of exactly that colour.
+  static QRect colourBox(const QImage &image, const QColor &colour) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).rgb() == colour.rgb()) box |= QRect(x, y, 1, 1);
+    return box;
+  }
+  // The size in pixels of a block of cells, in either orientation.
+  QSize blockSize(int rows, int columns) const {
+    const QPoint origin = f.viewer()->positionToXY(CellPosition(5, 5));
+    const QPoint row    = f.viewer()->positionToXY(CellPosition(6, 5)) - origin;
+    const QPoint column = f.viewer()->positionToXY(CellPosition(5, 6)) - origin;
+    return QSize(std::abs(row.x()) * rows + std::abs(column.x()) * columns,
+                 std::abs(row.y()) * rows + std::abs(column.y()) * columns);
   }
 
 private slots:
@@ -79,7 +88,16 @@ private slots:
   void cleanup() { f.closeViewer(); }
   void cleanupTestCase() { f.cleanupProgram(); }
 
+  void castLevelsOverEmptyColumnsShowABlueBlockTwoColumnsWide_data() {
+    QTest::addColumn<bool>("timeline");
+    QTest::newRow("xsheet") << false;
+    QTest::newRow("timeline") << true;
+  }
   void castLevelsOverEmptyColumnsShowABlueBlockTwoColumnsWide() {
+    QFETCH(bool, timeline);
+    // Empty level columns, so that the timeline shows their layers.
+    for (int c = 0; c < 8; ++c) f.xsh()->insertColumn(c);
+    cellAreaUseOrientation(f.viewer(), !timeline);
     std::unique_ptr<CastItems> items(castDrag());
     const QString before = f.dump();
     const int history    = f.historyCount();
@@ -90,11 +108,15 @@ private slots:
     QVERIFY(tool->isValid());
     QCOMPARE(tool->data().getLevelFrameRect(true), TDimension(2, 3));
 
-    const QImage image = cellAreaImage(f.viewer(), "datadrag_valid");
-    const QColor blue(190, 220, 255);
-    QCOMPARE(outlineAt(image, 2, 3, 3, 0), blue);
-    QCOMPARE(outlineAt(image, 2, 3, 3, 1), blue);
-    QVERIFY(outlineAt(image, 2, 3, 3, 2) != blue);
+    // Two columns by the three rows of the longer level, around the cell aimed at.
+    const QImage image =
+        cellAreaImage(f.viewer(), timeline ? "datadrag_valid_timeline" : "datadrag_valid");
+    const QRect box = colourBox(image, QColor(190, 220, 255));
+    // The outline's far lines lie on the first pixels past the block, as the
+    // level mover's do.
+    QCOMPARE(box.size(), blockSize(3, 2) + QSize(1, 1));
+    QVERIFY(box.contains(cellPoint(2, 3)));
+    QVERIFY(!box.contains(cellPoint(1, 3)) && !box.contains(cellPoint(2, 2)));
 
     drop(items.get(), 2, 3);
     QVERIFY(!f.viewer()->getDragTool());
@@ -110,7 +132,7 @@ private slots:
     enter(items.get(), 2, 3);
     move(items.get(), 2, 3);
     const QImage image = cellAreaImage(f.viewer(), "datadrag_occupied");
-    QCOMPARE(outlineAt(image, 2, 3, 3, 0), QColor(255, 0, 0));
+    QCOMPARE(colourBox(image, QColor(255, 0, 0)).size(), blockSize(3, 2) + QSize(1, 1));
     // A plain drop still happens where there is room.
     const int history = f.historyCount();
     drop(items.get(), 2, 3);
