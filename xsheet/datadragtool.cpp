@@ -75,8 +75,7 @@ void DataDragTool::onDrag(const QDropEvent *event) {
     m_type = INSERT_CELLS;
   else if (modifiers & Qt::AltModifier)
     m_type = OVERWRITE_CELLS;
-  else if (showsOutline()) {
-    const TXsheet *xsh = getViewer()->getXsheet();
+  else if (const TXsheet *xsh = showsOutline() ? getViewer()->getXsheet() : nullptr) {
     const int columns = int(m_data->m_levels.size()), rows = dataDragLongestList(*m_data);
     for (int c = col; m_valid && c < col + columns; ++c) {
       const TXshColumn *column = xsh->getColumn(c);
