@@ -2,6 +2,7 @@
 
 #include "childstack.h"
 #include "kravofolder.h"
+#include "levelproperties.h"
 #include "namebuilder.h"
 #include "preferences.h"
 #include "scenefile.h"
@@ -407,6 +408,40 @@ TXshLevel *KravoScene::createNewLevel(int type, const std::wstring &levelName,
 
   if (!m_levelSet->insertLevel(level.getPointer())) return nullptr;
   return level.getPointer();
+}
+
+TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *options,
+                                 const std::wstring &levelName,
+                                 const std::vector<TFrameId> &fids) {
+  const int type = levelTypeOfFile(path);
+  if (!isSimpleLevelType(type)) return nullptr;
+  const TFilePath decoded = decodeFilePath(path);
+  if (!TSystem::doesExistFileOrLevel(decoded))
+    throw TException(L"The file " + decoded.getWideString() + L" does not exist");
+
+  std::unique_ptr<NameBuilder> names(
+      NameBuilder::getBuilder(levelName.empty() ? path.getWideName() : levelName));
+  std::wstring name;
+  for (int tries = 0; tries < 100000; ++tries) {
+    name = names->getNext();
+    if (!name.empty() && !m_levelSet->getLevel(name)) break;
+  }
+  if (name.empty() || m_levelSet->getLevel(name)) return nullptr;
+
+  TXshSimpleLevelP sl(new TXshSimpleLevel(name));
+  sl->setType(type);
+  sl->setScene(this);
+  sl->setPath(codeFilePath(decoded));
+  if (options) sl->getProperties()->options() = *options;
+  sl->load();  // throws for a damaged file, before the cast sees the level
+  if (!fids.empty()) {
+    const std::set<TFrameId> keep(fids.begin(), fids.end());
+    for (const TFrameId &fid : sl->getFids())
+      if (!keep.count(fid)) sl->eraseFrame(fid);
+  }
+  sl->setDirtyFlag(false);
+  if (!m_levelSet->insertLevel(sl.getPointer())) return nullptr;
+  return sl.getPointer();
 }
 
 // Reading and writing the scene file --------------------------------------

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChildStack;
 class TCamera;
@@ -21,6 +22,8 @@ class TSceneProperties;
 class TXsheet;
 class TXshLevel;
 class TXshSimpleLevel;
+
+class LevelOptions;
 
 class KravoScene {
 public:
@@ -131,6 +134,17 @@ public:
   TXshLevel *createNewLevel(int type, const std::wstring &levelName = std::wstring(),
                             const TDimension &res = TDimension(), double dpi = 0,
                             const TFilePath &levelPath = TFilePath());
+
+  // Reads a drawing level file (vector, Kravo raster, full-colour picture or
+  // sequence, mesh) through the reader registered for its type and adds the
+  // level to the cast, named levelName or after the file (a taken name gets
+  // a variant), with the path coded for the scene. With fids, only those of
+  // the file's frames are kept; options, when given, replace the level's
+  // options. Null for a file that is not a drawing level. Throws TException
+  // when the file is missing or damaged; the cast is then unchanged.
+  TXshLevel *loadLevel(const TFilePath &path, const LevelOptions *options = nullptr,
+                       const std::wstring &levelName = std::wstring(),
+                       const std::vector<TFrameId> &fids = std::vector<TFrameId>());
 
   // The folder where an untitled scene keeps its files until it is saved: a
   // folder of its own under the cache's "temp" folder. Not created here.

@@ -112,6 +112,10 @@ TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const 
   return image;
 }
 
+TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int) const {
+  return getFrame(fid, false);
+}
+
 void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it != m_frames.end() && *it == fid) m_frames.erase(it);

@@ -127,6 +127,9 @@ public:
   // Empty for a frame without an image. An image not in memory is read from
   // the level's file, when it was loaded from one, and kept.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
+  // The frame at full resolution, for copying it. No flag is read yet: the
+  // image cache brings its read options with the full model.
+  TImageP getFullsampledFrame(const TFrameId &fid, int flags = 0) const;
   void eraseFrame(const TFrameId &fid);
   void clearFrames();
   // A new empty image of the level's kind and size; empty for an unknown kind.

@@ -15,7 +15,11 @@
 #include "txshsimplelevel.h"
 #include "txshsoundlevel.h"
 
+#include "texception.h"
+#include "tiio.h"
+
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +48,8 @@ private slots:
   void frameCountOfTheTopXsheet();
   void soundLevelsFollowTheFrameRate();
   void currentCameraIsTheXsheetCamera();
+  void loadLevelReadsFramesIntoTheCast();
+  void loadLevelRefusals();
 };
 
 void SceneLevelsTest::initTestCase() {
@@ -214,6 +220,74 @@ void SceneLevelsTest::currentCameraIsTheXsheetCamera() {
   QCOMPARE(camera, scene.getTopXsheet()->getStageObjectTree()->getCurrentCamera());
   QCOMPARE(camera->getRes(), TDimension(1920, 1080));
   QCOMPARE(camera->getDpi(), TPointD(120, 120));
+}
+
+namespace {
+
+void sceneLevelsWritePicture(const QString &path, QColor colour) {
+  QImage image(8, 6, QImage::Format_ARGB32);
+  image.fill(colour);
+  QVERIFY(image.save(path));
+}
+
+}  // namespace
+
+void SceneLevelsTest::loadLevelReadsFramesIntoTheCast() {
+  initImageIo();
+  QTemporaryDir files;
+  sceneLevelsWritePicture(files.filePath("run.0001.png"), Qt::red);
+  sceneLevelsWritePicture(files.filePath("run.0002.png"), Qt::green);
+  sceneLevelsWritePicture(files.filePath("run.0003.png"), Qt::blue);
+  sceneLevelsWritePicture(files.filePath("still.png"), Qt::red);
+
+  KravoScene scene;
+  scene.setProject(m_project);
+  TXshLevel *taken = scene.createNewLevel(PLI_XSHLEVEL, L"run");
+  TXshLevel *run   = scene.loadLevel(TFilePath(files.filePath("run..png")));
+  QVERIFY(run && run->getSimpleLevel() && taken);
+  // The taken name gets a variant; the path is the file's.
+  QVERIFY(run->getName() != L"run");
+  QCOMPARE(run->getType(), int(OVL_XSHLEVEL));
+  QCOMPARE(scene.decodeFilePath(run->getPath()), TFilePath(files.filePath("run..png")));
+  QCOMPARE(run->getSimpleLevel()->getFids(),
+           (std::vector<TFrameId>{TFrameId(1), TFrameId(2), TFrameId(3)}));
+  QVERIFY(run->getSimpleLevel()->getFullsampledFrame(TFrameId(2)));
+  QVERIFY(!run->getSimpleLevel()->getDirtyFlag());
+  QCOMPARE(scene.getLevelSet()->getLevel(scene, TFilePath(files.filePath("run..png"))), run);
+
+  // A frame list keeps those frames only; a given name is used.
+  TXshLevel *some = scene.loadLevel(TFilePath(files.filePath("run..png")), nullptr, L"Some",
+                                    {TFrameId(1), TFrameId(3)});
+  QVERIFY(some);
+  QCOMPARE(some->getName(), std::wstring(L"Some"));
+  QCOMPARE(some->getSimpleLevel()->getFids(), (std::vector<TFrameId>{TFrameId(1), TFrameId(3)}));
+
+  TXshLevel *still = scene.loadLevel(TFilePath(files.filePath("still.png")));
+  QVERIFY(still);
+  QCOMPARE(still->getSimpleLevel()->getFids(),
+           std::vector<TFrameId>{TFrameId(TFrameId::NO_FRAME)});
+  QCOMPARE(scene.getLevelSet()->getLevelCount(), 4);
+}
+
+void SceneLevelsTest::loadLevelRefusals() {
+  QTemporaryDir files;
+  QFile palette(files.filePath("p.qsd"));
+  QVERIFY(palette.open(QIODevice::WriteOnly));
+  palette.write("<palette/>");
+  palette.close();
+  QFile broken(files.filePath("broken.pli"));
+  QVERIFY(broken.open(QIODevice::WriteOnly));
+  broken.write("not a vector level");
+  broken.close();
+
+  KravoScene scene;
+  scene.setProject(m_project);
+  // Not a drawing level: nothing loaded.
+  QVERIFY(!scene.loadLevel(TFilePath(files.filePath("p.qsd"))));
+  // Missing or damaged: an exception, and the cast stays as it was.
+  QVERIFY_EXCEPTION_THROWN(scene.loadLevel(TFilePath(files.filePath("none.png"))), TException);
+  QVERIFY_EXCEPTION_THROWN(scene.loadLevel(TFilePath(files.filePath("broken.pli"))), TException);
+  QCOMPARE(scene.getLevelSet()->getLevelCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(SceneLevelsTest)
