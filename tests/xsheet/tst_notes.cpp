@@ -15,9 +15,12 @@
 #include "txshnoteset.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -46,6 +49,15 @@ QByteArray redPng() {
   image.save(&buffer, "PNG");
   return bytes;
 }
+
+class NotesCallHandler final : public CommandHandlerInterface {
+public:
+  explicit NotesCallHandler(std::function<void()> f) : m_f(std::move(f)) {}
+  void execute() override { m_f(); }
+
+private:
+  std::function<void()> m_f;
+};
 
 }  // namespace
 
@@ -218,6 +230,64 @@ private slots:
     }
     toolButton(areas[0], "Next Memo")->click();
     QCOMPARE(f.viewer()->getCurrentNoteIndex(), afterNext);
+  }
+
+  // The new-memo button while the editor is open on a note turns it to a
+  // new, empty note.
+  void newMemoRetargetsTheOpenEditor() {
+    addNote(0, 0, 3, "kept");
+    XsheetGUI::NotePopup *popup = openOn(0);
+    RkTextEdit *editor          = popup->findChild<RkTextEdit *>("noteTextEdit");
+    QCOMPARE(editor->toPlainText(), QString("kept"));
+    toolButton(f.viewer()->getNoteArea(), "Add New Memo")->click();
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->getCurrentNoteIndex(), -1);
+    QVERIFY(editor->toPlainText().isEmpty());
+    emit pushButton(popup, "Post")->pressed();
+    QCOMPARE(notes()->getCount(), 2);
+    QCOMPARE(notes()->getNoteHtmlText(0), QString("kept"));
+  }
+
+  // Another xsheet made current while the editor is open on a note shows
+  // that xsheet's note of the same index.
+  void switchingXsheetReloadsTheNote() {
+    addNote(0, 0, 1, "here");
+    XsheetGUI::NotePopup *popup = openOn(0);
+    TXsheet *other              = new TXsheet();
+    other->setScene(f.m_scene);
+    TXshNoteSet::Note note;
+    note.m_text       = "there";
+    note.m_colorIndex = 3;
+    other->getNotes()->addNote(note);
+    TXsheetP keep(other);
+    f.app()->getCurrentXsheet()->setXsheet(other);
+    QCOMPARE(popup->findChild<RkTextEdit *>("noteTextEdit")->toPlainText(), QString("there"));
+    QVERIFY(popup->findChildren<RkGui::ColorField *>()[3]->isEditing());
+    f.app()->getCurrentXsheet()->setXsheet(f.m_scene->getXsheet());
+  }
+
+  // The new-level button runs the command, whatever handles it.
+  void newLevelButtonRunsTheCommand() {
+    int runs = 0;
+    CommandManager::instance()->setHandler("MI_NewLevel", new NotesCallHandler([&runs] { ++runs; }));
+    toolButton(f.viewer()->getNoteArea(), "Add New Level")->click();
+    CommandManager::instance()->setHandler("MI_NewLevel", nullptr);
+    QCOMPARE(runs, 1);
+  }
+
+  void advancedOptionsShowTheFlipAndStyleControls_data() {
+    QTest::addColumn<bool>("advanced");
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+  }
+  void advancedOptionsShowTheFlipAndStyleControls() {
+    QFETCH(bool, advanced);
+    Preferences::instance()->setValue(showAdvancedOptions, advanced, false);
+    f.closeViewer();
+    f.showViewer();
+    XsheetGUI::NoteArea *area = f.viewer()->getNoteArea();
+    QCOMPARE(area->findChild<QPushButton *>("flipOrientationButton")->isVisibleTo(area), advanced);
+    QCOMPARE(area->findChild<QComboBox *>()->isVisibleTo(area), advanced);
   }
 
   // The timeline's corner leaves the memo buttons to the footer.
