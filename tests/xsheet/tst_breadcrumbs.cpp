@@ -142,6 +142,18 @@ private slots:
     QCOMPARE(barText(), expected);
   }
 
+  // In the timeline the crumbs start right of the layer headers.
+  void timelineCrumbsStartFurtherRight() {
+    QCOMPARE(bar()->getBreadcrumbLayout()->itemAt(0)->widget()->property("text").toString(),
+             QString("Scene Depth:"));
+    f.closeViewer();
+    f.showViewer(true);
+    QSpacerItem *space = bar()->getBreadcrumbLayout()->itemAt(0)->spacerItem();
+    QVERIFY(space);
+    QCOMPARE(space->sizeHint().width(), 215);
+    QCOMPARE(barText(), QString("Scene Depth:,Main"));
+  }
+
   // Pressed before the column's first cell, the held sub-xsheet opens at
   // that cell, as one undoable step; the bar then shows the path to it.
   void clickingAHeldSubXsheetOpensIt() {
