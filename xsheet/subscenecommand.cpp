@@ -9,6 +9,8 @@
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
 
+#include <algorithm>
+
 namespace {
 
 ChildStack *subsceneChildStack() {
@@ -81,7 +83,8 @@ bool openChild() {
   if (row < 0 || col < 0) return false;
   const TXshCell cell = stack->getXsheet()->getCell(row, col);
   if (!cell.getChildLevel()) return false;
-  doAndAdd(new SubsceneOpenCloseUndo(true, row, col, cell.m_frameId.getNumber() - 1, 0));
+  const int childRow = std::max(0, cell.m_frameId.getNumber() - 1);
+  doAndAdd(new SubsceneOpenCloseUndo(true, row, col, childRow, 0));
   return true;
 }
 
