@@ -306,6 +306,7 @@ private slots:
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("loaded");
     QTest::newRow("local file") << "file" << false;
+    QTest::newRow("absolute path") << "path" << false;
     QTest::newRow("relative file") << "relative" << false;
     QTest::newRow("network") << "http://127.0.0.1:9/red.png" << false;
     QTest::newRow("inline") << "data" << true;
@@ -321,6 +322,7 @@ private slots:
     file.close();
     QString url = source;
     if (source == "file") url = QUrl::fromLocalFile(file.fileName()).toString();
+    if (source == "path") url = file.fileName();
     if (source == "relative") {
       QDir::setCurrent(dir.path());
       url = "red.png";
