@@ -6,6 +6,7 @@
 #include "elidetext.h"
 #include "keyframeselection.h"
 #include "kravoscene.h"
+#include "notearea.h"
 #include "preferences.h"
 #include "renamecellfield.h"
 #include "tapp.h"
@@ -20,6 +21,7 @@
 #include "txshchildlevel.h"
 #include "txshcolumn.h"
 #include "txshleveltypes.h"
+#include "txshnoteset.h"
 #include "txshpalettelevel.h"
 #include "txshsimplelevel.h"
 #include "xsheetdragtool.h"
@@ -962,7 +964,22 @@ bool CellArea::isRenameFieldAt(int row, int col) const {
   return m_renameCell && m_renameCell->isVisible() && m_renameCell->isLocatedAt(row, col);
 }
 
-void CellArea::drawNotes(QPainter &, const QRect) {}
+void CellArea::drawNotes(QPainter &p, const QRect toBeUpdated) {
+  TXsheet *xsh = m_viewer->getXsheet();
+  if (!xsh) return;
+  const CellRange visible = m_viewer->xyRectToRange(toBeUpdated);
+  TXshNoteSet *notes      = xsh->getNotes();
+  for (int i = 0; i < notes->getCount(); ++i) {
+    if (i >= m_viewer->getNotesWidget().size())
+      m_viewer->addNoteWidget(new NoteWidget(m_viewer, i));
+    const CellPosition cell(notes->getNoteRow(i), notes->getNoteCol(i));
+    if (!visible.contains(cell)) continue;
+    const QPoint xy      = m_viewer->positionToXY(cell);
+    const TPointD offset = notes->getNotePos(i);
+    const QPoint at(int(xy.x() + offset.x), int(xy.y() + offset.y));
+    m_viewer->getNotesWidget().at(i)->paint(&p, at, i == m_viewer->getCurrentNoteIndex());
+  }
+}
 
 // Sound, sound-text and folder columns are painted by later work; until then
 // their rows show as empty ones, with their separators.

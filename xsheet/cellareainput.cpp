@@ -5,6 +5,7 @@
 #include "cellselection.h"
 #include "cycleundo.h"
 #include "keyframeselection.h"
+#include "notearea.h"
 #include "renamecellfield.h"
 #include "xsheetdragtool.h"
 #include "xsheetviewer.h"
@@ -630,10 +631,10 @@ void CellArea::mouseDoubleClickEvent(QMouseEvent *event) {
   TXshColumn *column = col >= 0 ? xsh->getColumn(col) : nullptr;
   if (column && (column->getSoundColumn() || column->getFolderColumn())) return;
 
-  // The note becomes current; its popup comes with the memo notes.
   const int note = noteIconAt(m_viewer, pos);
   if (note >= 0) {
     m_viewer->setCurrentNoteIndex(note);
+    if (note < m_viewer->getNotesWidget().size()) m_viewer->getNotesWidget()[note]->openNotePopup();
     return;
   }
 

@@ -30,6 +30,7 @@ public:
   void setZoomSliderValue(int val);
   int getZoomSliderValue() const;
   QSlider *getZoomSlider() const { return m_frameZoomSlider; }
+  XsheetGUI::FooterNoteArea *getFooterNoteArea() const { return m_noteArea; }
 
   void onControlPressed(bool pressed);
   bool isControlPressed() const { return isCtrlPressed; }

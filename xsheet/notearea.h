@@ -1,14 +1,19 @@
 #pragma once
 
 // The note corner of the xsheet viewer (between the frame ruler and the
-// column headers), the footer's memo buttons and the memo-note widgets. For
-// now the corner holds only the layer header strip; memos come later.
+// column headers): the orientation flip, a new level, the memo buttons, the
+// frame display style and the layer header strip. The timeline's footer
+// repeats the memo buttons, and each memo note shows as a small icon.
 
 #include <QFrame>
 #include <QWidget>
 
 class Orientation;
+class QComboBox;
+class QLayout;
 class QPainter;
+class QPushButton;
+class QToolButton;
 class XsheetViewer;
 class LayerHeaderPanel;
 
@@ -18,19 +23,24 @@ class NoteWidget final : public QWidget {
   Q_OBJECT
 
 public:
+  // noteIndex -1 makes the "+" icon of a note being created.
   NoteWidget(XsheetViewer *viewer, int noteIndex);
 
   int getNoteIndex() const { return m_noteIndex; }
   void setNoteIndex(int index) { m_noteIndex = index; }
+  // Draws the icon with its top-left corner at pos.
   void paint(QPainter *painter, QPoint pos = QPoint(), bool isCurrent = false);
 
-  // Opens the memo's editing popup. The popup comes with the memo editor;
-  // until then there is nothing to open.
-  void openNotePopup() {}
+  // The shared memo editor, on this note.
+  void openNotePopup();
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   XsheetViewer *m_viewer;
   int m_noteIndex;
+  bool m_isHovered = false;
 };
 
 class NoteArea final : public QFrame {
@@ -55,7 +65,16 @@ public slots:
 
 private:
   XsheetViewer *m_viewer;
+  QPushButton *m_flipOrientationButton;
+  QToolButton *m_noteButton;
+  QToolButton *m_nextNoteButton;
+  QToolButton *m_precNoteButton;
+  QToolButton *m_newLevelButton;
+  QComboBox *m_frameDisplayStyleCombo;
   LayerHeaderPanel *m_layerHeaderPanel;
+  QPushButton *m_hamburgerButton = nullptr;
+  QWidget *m_popup               = nullptr;
+  QLayout *m_currentLayout       = nullptr;
 };
 
 class FooterNoteArea final : public QFrame {
@@ -77,6 +96,9 @@ public slots:
 
 private:
   XsheetViewer *m_viewer;
+  QToolButton *m_noteButton;
+  QToolButton *m_nextNoteButton;
+  QToolButton *m_precNoteButton;
 };
 
 }  // namespace XsheetGUI

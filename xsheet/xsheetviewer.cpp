@@ -855,19 +855,37 @@ bool XsheetViewer::isScrubHighlighted(int row, int col) {
 //-----------------------------------------------------------------------------
 // Memo notes
 
+namespace {
+
+void xsheetViewerUpdateNoteButtons(XsheetViewer *viewer) {
+  viewer->getNoteArea()->updateButtons();
+  if (LayerFooterPanel *footer = viewer->getLayerFooterPanel())
+    footer->getFooterNoteArea()->updateButtons();
+}
+
+}  // namespace
+
 void XsheetViewer::addNoteWidget(XsheetGUI::NoteWidget *w) {
   m_noteWidgets.append(w);
-  m_noteArea->updateButtons();
+  xsheetViewerUpdateNoteButtons(this);
 }
 
 void XsheetViewer::discardNoteWidget() {
-  if (m_currentNoteIndex == -1 || m_currentNoteIndex >= m_noteWidgets.size()) return;
-  for (int i = m_currentNoteIndex + 1; i < m_noteWidgets.size(); ++i) {
-    m_noteWidgets[i]->setNoteIndex(i - 1);
-    m_noteWidgets[i]->update();
+  if (m_currentNoteIndex == -1) return;
+  discardNoteWidget(m_currentNoteIndex);
+}
+
+void XsheetViewer::discardNoteWidget(int index) {
+  if (index >= 0 && index < m_noteWidgets.size()) {
+    for (int i = index + 1; i < m_noteWidgets.size(); ++i) {
+      m_noteWidgets[i]->setNoteIndex(i - 1);
+      m_noteWidgets[i]->update();
+    }
+    delete m_noteWidgets.takeAt(index);
   }
-  delete m_noteWidgets.takeAt(m_currentNoteIndex);
-  m_noteArea->updateButtons();
+  // The index named the removed note or one that has moved since.
+  m_currentNoteIndex = -1;
+  xsheetViewerUpdateNoteButtons(this);
   m_cellArea->update();
 }
 
@@ -881,11 +899,11 @@ void XsheetViewer::updateNoteWidgets() {
   m_cellArea->update();
 }
 
-void XsheetViewer::resetXsheetNotes() { m_noteArea->updateButtons(); }
+void XsheetViewer::resetXsheetNotes() { xsheetViewerUpdateNoteButtons(this); }
 
 void XsheetViewer::setCurrentNoteIndex(int currentNoteIndex) {
   m_currentNoteIndex = currentNoteIndex;
-  m_noteArea->updateButtons();
+  xsheetViewerUpdateNoteButtons(this);
   TXsheet *xsh = getXsheet();
   if (currentNoteIndex < 0 || !xsh) return;
   TXshNoteSet *notes = xsh->getNotes();
@@ -938,7 +956,7 @@ void XsheetViewer::onSceneSwitched() {
   updateAreeSize();
   updateAllAree();
   clearNoteWidgets();
-  m_noteArea->updateButtons();
+  xsheetViewerUpdateNoteButtons(this);
 }
 
 namespace {

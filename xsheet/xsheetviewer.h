@@ -170,6 +170,9 @@ public:
   void updateNoteWidgets();
   int getCurrentNoteIndex() const { return m_currentNoteIndex; }
   void setCurrentNoteIndex(int currentNoteIndex);
+  // After the note at index left the set: drops that note's widget, renumbers
+  // the later ones and leaves no note current.
+  void discardNoteWidget(int index);
 
   // Repaint -----------------------------------------------------------------
   void updateCells();

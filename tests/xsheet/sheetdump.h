@@ -3,9 +3,9 @@
 // The current sheet as text for the cell command tests: every column's kind,
 // stored cells, loops, cell marks, folders and given name, the keys of the
 // column objects and the current camera (every channel, eases, cycle), the
-// parents, then the cast. A command undone must give back exactly the dump
-// taken before it. A missing column and an empty one without loops or marks
-// look alike, as they do to the user.
+// parents, the memo notes, then the cast. A command undone must give back
+// exactly the dump taken before it. A missing column and an empty one without
+// loops or marks look alike, as they do to the user.
 
 #include "xsheettext.h"
 
@@ -15,6 +15,7 @@
 #include "tstageobjectid.h"
 #include "tstageobjecttree.h"
 #include "txshfoldercolumn.h"
+#include "txshnoteset.h"
 
 #include <QStringList>
 
@@ -82,6 +83,19 @@ inline QString sheetDump(const TXsheet *xsh) {
       }
     }
     lines << line;
+  }
+  const TXshNoteSet *notes = xsh->getNotes();
+  for (int i = 0; i < notes->getCount(); ++i) {
+    QString text = notes->getNoteHtmlText(i);
+    text.replace('\n', "\\n");
+    lines << QString("note %1: colour %2 at %3,%4 +%5,%6 %7")
+                 .arg(i)
+                 .arg(notes->getNoteColorIndex(i))
+                 .arg(notes->getNoteRow(i))
+                 .arg(notes->getNoteCol(i))
+                 .arg(notes->getNotePos(i).x)
+                 .arg(notes->getNotePos(i).y)
+                 .arg(text);
   }
   if (KravoScene *scene = xsh->getScene()) {
     QStringList cast;
