@@ -726,7 +726,10 @@ void TXsheet::duplicateCells(int r0, int c0, int r1, int c1, int upTo) {
     TXshCellColumn *column = cellColumn(c);
     if (!column) continue;
     std::vector<TXshCell> shown = shownCells(column, r0, n), cells;
-    for (int i = 0; i < count; ++i) cells.push_back(shown[size_t(i % n)]);
+    // Whole copies of the block, then the rows of the last one that fit.
+    cells.reserve(size_t(count));
+    for (int done = 0; done < count; done += n)
+      cells.insert(cells.end(), shown.begin(), shown.begin() + std::min(n, count - done));
     column->insertEmptyCells(r1 + 1, count);
     writeShown(column, r1 + 1, cells, implicitOn);
     shiftMarkers(r1 + 1, c, count);
