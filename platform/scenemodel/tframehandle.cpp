@@ -1,5 +1,7 @@
 #include "tframehandle.h"
 
+#include "txshsoundcolumn.h"
+
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -116,6 +118,10 @@ void TFrameHandle::scrubXsheet(int r0, int r1, TXsheet *xsheet, double framesPer
 void TFrameHandle::scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn,
                                double framesPerSecond) {
   startScrub(r0, r1, framesPerSecond);
+  if (!soundColumn || !isScrubbing()) return;
+  m_scrubColumn     = soundColumn;
+  m_scrubColumnHold = soundColumn;
+  m_scrubColumn->setPlaying(true);
 }
 
 void TFrameHandle::startScrub(int r0, int r1, double framesPerSecond) {
@@ -132,6 +138,9 @@ void TFrameHandle::startScrub(int r0, int r1, double framesPerSecond) {
 void TFrameHandle::stopScrubbing() {
   if (!isScrubbing()) return;
   m_scrubTimer.stop();
+  if (m_scrubColumn) m_scrubColumn->setPlaying(false);
+  m_scrubColumn     = nullptr;
+  m_scrubColumnHold = TSmartPointerT<TSmartObject>();
   emit scrubStopped();
 }
 

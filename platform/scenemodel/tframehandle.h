@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tfilepath.h"
+#include "tsmartpointer.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -74,11 +75,19 @@ public:
   // Walks the current row from r0 to r1 at the given rate, then emits
   // scrubStopped. A new scrub replaces a running one.
   void scrubXsheet(int r0, int r1, TXsheet *xsheet, double framesPerSecond);
+  // The column is held, and reports playing, until the scrub stops.
   void scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn, double framesPerSecond);
   bool isScrubbing() const { return m_scrubTimer.isActive(); }
   // Frames per second of the running scrub, or of the last one.
   double getScrubRate() const { return m_scrubRate; }
   void stopScrubbing();
+  // The rows of the running scrub, or of the last one; the sound column it
+  // plays, null for a scrub of the whole sheet.
+  void getScrubRange(int &r0, int &r1) const {
+    r0 = m_scrubFrom;
+    r1 = m_scrubTo;
+  }
+  TXshSoundColumn *getScrubColumn() const { return m_scrubColumn; }
 
 signals:
   void frameSwitched();
@@ -110,4 +119,6 @@ private:
   int m_scrubFrom    = 0;
   int m_scrubTo      = -1;
   double m_scrubRate = 0;
+  TXshSoundColumn *m_scrubColumn = nullptr;
+  TSmartPointerT<TSmartObject> m_scrubColumnHold;  // keeps m_scrubColumn alive
 };
