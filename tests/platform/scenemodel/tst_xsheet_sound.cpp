@@ -179,6 +179,15 @@ private slots:
     QCOMPARE(v.second, 0.5 * half);
   }
 
+  // A sound has no fx to connect: it is in the output while its preview is on.
+  void aSoundColumnIsRenderedWhileItsPreviewIsOn() {
+    TXsheetP xsh(new TXsheet);
+    TXshColumn *column = xsh->insertColumn(0, TXshColumn::eSoundType);
+    QVERIFY(column->isRendered());
+    column->setPreviewVisible(false);
+    QVERIFY(!column->isRendered());
+  }
+
   void aScrubPlaysTheColumnUntilItStops() {
     TFrameHandle frame;
     TXshSoundColumnP column(new TXshSoundColumn);
