@@ -148,7 +148,10 @@ private slots:
       const QRect cell = o()->rect(PredefinedRect::CELL).translated(xy(row, 0));
       QCOMPARE(cellAreaExactCount(image, cell, handle), 0);
     }
-    const QRect other = m_viewer->rangeToXYRect(CellRange(CellPosition(3, 1), CellPosition(7, 2)));
+    // (The timeline stacks columns upwards: its ranges run from the top column down.)
+    const QRect other = m_viewer->rangeToXYRect(
+        CellRange(CellPosition(3, 1), CellPosition(7, vertical ? 2 : 0)));
+    QVERIFY(cellAreaExactCount(image, other, m_viewer->getSoundColumnTrackColor()) > 10);
     QCOMPARE(cellAreaExactCount(image, other, handle), 0);
   }
 
@@ -167,7 +170,8 @@ private slots:
       QVERIFY2(ink.width() < twoLetters * 3 / 4, qPrintable(QString::number(row)));
     }
     // A block without text shows none.
-    const QRect empty = m_viewer->rangeToXYRect(CellRange(CellPosition(4, 0), CellPosition(6, 1)));
+    const QRect empty =
+        m_viewer->rangeToXYRect(CellRange(CellPosition(4, 0), CellPosition(6, 1)));
     QCOMPARE(soundPaintInk(image, empty.adjusted(2, 2, -2, -2)), 0);
     QVERIFY(soundPaintInk(image, o()->rect(PredefinedRect::CELL_NAME).translated(xy(6, 0))) > 5);
     // The block is one block: no separators inside it along the cell.
