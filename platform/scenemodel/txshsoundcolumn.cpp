@@ -47,8 +47,16 @@ bool TXshSoundColumn::getLevelRange(int row, int &r0, int &r1) const {
   r0 = r1 = row;
   const TXshCell &cell = getStoredCell(row);
   if (!soundColumnHasSound(cell)) return false;
+  if (m_clipRevision == getCellsRevision() && m_clipR0 <= row && row <= m_clipR1) {
+    r0 = m_clipR0;
+    r1 = m_clipR1;
+    return true;
+  }
   while (r0 > 0 && soundColumnContinues(getStoredCell(r0 - 1), getStoredCell(r0))) --r0;
   while (soundColumnContinues(getStoredCell(r1), getStoredCell(r1 + 1))) ++r1;
+  m_clipRevision = getCellsRevision();
+  m_clipR0       = r0;
+  m_clipR1       = r1;
   return true;
 }
 

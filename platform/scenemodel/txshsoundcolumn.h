@@ -11,6 +11,10 @@
 class TXshSoundColumn final : public TXshCellColumn {
   double m_volume  = 0.4;
   bool m_isPlaying = false;
+  // The clip found last, while the cells stay as they were: painting asks
+  // about every row of a long clip in turn.
+  mutable quint64 m_clipRevision = ~quint64(0);
+  mutable int m_clipR0 = 0, m_clipR1 = -1;
 
 public:
   TXshSoundColumn();

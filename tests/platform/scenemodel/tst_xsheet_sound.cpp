@@ -74,6 +74,18 @@ private slots:
     QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("5-12"));
     QVERIFY(!column->getLevelRangeWithoutOffset(7, r0, r1));
     QVERIFY(!column->modifyCellRange(7, 1, false));
+
+    // What was found is not kept past a change of the cells, whatever made it.
+    QVERIFY(column->getLevelRange(2, r0, r1));
+    column->clearCells(3, 1);
+    QVERIFY(column->getLevelRange(2, r0, r1));
+    QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("2-2"));
+    column->insertEmptyCells(0, 1);
+    QVERIFY(column->getLevelRange(5, r0, r1));
+    QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("5-5"));
+    column->removeCells(0, 2);
+    QVERIFY(column->getLevelRange(4, r0, r1));
+    QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("4-5"));
   }
 
   // A sound of 8 frames: clip A at rows 4-6 (offsets 2-4), and in some
