@@ -24,6 +24,10 @@
 #include "txshnoteset.h"
 #include "txshpalettelevel.h"
 #include "txshsimplelevel.h"
+#include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
+#include "txshsoundtextcolumn.h"
+#include "txshsoundtextlevel.h"
 #include "xsheetdragtool.h"
 #include "xsheetviewer.h"
 
@@ -115,6 +119,19 @@ QString cellAreaFrameText(XsheetViewer *viewer, const TFrameId &fid, bool levelC
   const int number = fid.getNumber();
   const bool shown = levelCell ? number >= 0 : number > 0;
   return (shown ? QString::number(number) : QString()) + fid.getLetter();
+}
+
+// The drag bar, the corner closing a block and a locked column's dots.
+void cellAreaDrawBlockEdges(const CellArea &area, QPainter &p, bool isStart, bool isLastRow,
+                            bool isLocked, const QPoint &xy, const QColor &cellColor,
+                            const QColor &sideColor) {
+  QColor dottedLineColor = sideColor;
+  if (cellAreaPrefBool(showDragBars)) {
+    area.drawDragHandle(p, isStart, isLastRow, xy, sideColor);
+    area.drawEndOfDragHandle(p, isLastRow, xy, cellColor);
+    dottedLineColor = cellColor;
+  }
+  area.drawLockedDottedLine(p, isLocked, isStart, isLastRow, xy, dottedLineColor);
 }
 
 }  // namespace
@@ -535,20 +552,13 @@ QRect CellArea::cellNameRect(const QPoint &xy, int col) const {
 
 void CellArea::drawBlockEdges(QPainter &p, const CellFacts &f, int row, TXshColumn *column,
                               const QColor &cellColor, const QColor &sideColor) {
-  // The drag bar, the corner closing the block and a locked column's dots.
   const TXshLevel *level = f.cell.m_level.getPointer();
   const bool isStart     = row > 0 && (f.prevCell.isEmpty() || f.prevIsImplicit ||
                                    f.prevCell.m_level.getPointer() != level);
   const bool isLastRow = f.nextCell.isEmpty() || f.isImplicitCellNext ||
                          f.nextCell.m_level.getPointer() != level;
-  QColor dottedLineColor = sideColor;
-  if (cellAreaPrefBool(showDragBars)) {
-    drawDragHandle(p, isStart, isLastRow, f.shiftedXY, sideColor);
-    drawEndOfDragHandle(p, isLastRow, f.shiftedXY, cellColor);
-    dottedLineColor = cellColor;
-  }
-  drawLockedDottedLine(p, column && column->isLocked(true), isStart, isLastRow, f.shiftedXY,
-                       dottedLineColor);
+  cellAreaDrawBlockEdges(*this, p, isStart, isLastRow, column && column->isLocked(true),
+                         f.shiftedXY, cellColor, sideColor);
 }
 
 void CellArea::drawLevelCell(QPainter &p, int row, int col, bool isReference,
@@ -981,16 +991,342 @@ void CellArea::drawNotes(QPainter &p, const QRect toBeUpdated) {
   }
 }
 
-// Sound, sound-text and folder columns are painted by later work; until then
-// their rows show as empty ones, with their separators.
-void CellArea::drawSoundCell(QPainter &p, int row, int col, bool) {
-  drawFrameSeparator(p, row, col, true, false);
+// Sound, sound-text and folder columns ----------------------------------------
+
+namespace {
+
+// The interface font at 12 pixels and its 15-pixel copy, built once for the
+// rest of the program.
+const QFont &cellAreaTextFont(bool large) {
+  static const QFont *fonts[2] = {nullptr, nullptr};
+  if (!fonts[0]) {
+    QString family = Preferences::instance()->getStringValue(interfaceFont);
+    if (family.isEmpty()) family = "Helvetica";
+    QFont *normal = new QFont(family, -1, QFont::Normal);
+    normal->setPixelSize(12);
+    QFont *big = new QFont(*normal);
+    big->setPixelSize(15);
+    fonts[0] = normal;
+    fonts[1] = big;
+  }
+  return *fonts[large ? 1 : 0];
 }
+
+bool cellAreaHasSound(const TXshCell &cell) {
+  return !cell.isEmpty() && cell.m_frameId.getNumber() >= 0;
+}
+
+}  // namespace
+
+void CellArea::drawSoundCell(QPainter &p, int row, int col, bool isReference) {
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  TXshColumn *column   = m_viewer->getXsheet()->getColumn(col);
+  TXshSoundColumn *sc  = column ? column->getSoundColumn() : nullptr;
+  if (!sc) return;
+
+  const QPoint adj      = m_viewer->getFrameZoomAdjustment();
+  const QPoint cellXY   = m_viewer->positionToXY(CellPosition(row, col));
+  const QPoint xy       = row == 0 ? cellXY + cellAreaFrameStep(vertical) : cellXY;
+  const TXshCell cell   = sc->getSoundCell(row);
+  const bool nextEmpty  = !cellAreaHasSound(sc->getSoundCell(row + 1));
+  QRect rect = o->rect(PredefinedRect::CELL).translated(cellXY).adjusted(0, 0, -adj.x(), -adj.y());
+  rect.adjust(0, 0, vertical || nextEmpty ? -1 : 2, vertical ? -1 : 0);
+  const int markId         = sc->getCellMark(row);
+  const bool timeIndicator = cellAreaShowsTimeIndicator(vertical) && row == m_viewer->getCurrentRow();
+
+  TXshSoundLevel *level = cell.getSoundLevel();
+  if (sc->isCellEmpty(row) || !level || !cellAreaHasSound(cell) ||
+      row > sc->getMaxFrame(false) + 1 || row < sc->getFirstRow()) {
+    drawCellMarker(p, markId, rect, false, nextEmpty);
+    drawFrameSeparator(p, row, col, true, false);
+    if (timeIndicator) drawCurrentTimeIndicator(p, xy, false);
+    return;
+  }
+  int r0, r1;
+  if (!sc->getLevelRange(row, r0, r1)) {
+    drawCellMarker(p, markId, rect, true, nextEmpty);
+    if (row == 0 || vertical) drawFrameSeparator(p, row, col, false, false);
+    return;
+  }
+
+  const bool isStart    = row > 0 && row == r0;
+  const bool isLastRow  = row == r1;
+  const bool isSelected = isCellOrColumnSelected(row, col);
+  int levelType         = NO_XSHLEVEL;
+  QColor cellColor, sideColor;
+  cellAreaCellColors(m_viewer, isReference, cell, isSelected, false, levelType, cellColor,
+                     sideColor);
+  p.fillRect(vertical && !nextEmpty ? rect.adjusted(0, 0, 0, 1) : rect, cellColor);
+
+  // Separators only across the sheet: in the timeline a sound is one bar.
+  drawCellMarker(p, markId, rect, true, nextEmpty);
+  if (row == 0 || vertical) drawFrameSeparator(p, row, col, false, false);
+  if (timeIndicator) drawCurrentTimeIndicator(p, xy, false);
+  cellAreaDrawBlockEdges(*this, p, isStart, isLastRow, sc->isLocked(true), xy, cellColor,
+                         sideColor);
+
+  const bool dragBars = cellAreaPrefBool(showDragBars);
+  QRect trackRect =
+      o->rect(PredefinedRect::SOUND_TRACK).translated(xy).adjusted(0, 0, -adj.x(), -adj.y());
+  if (!vertical && !dragBars) trackRect.translate(0, -2);
+  const QRect previewRect =
+      o->rect(PredefinedRect::PREVIEW_TRACK).translated(xy).adjusted(0, 0, -adj.x(), -adj.y());
+  const NumberRange trackBounds   = o->layerSide(trackRect);
+  const NumberRange previewBounds = o->layerSide(previewRect).adjusted(-1, -1);
+  const NumberRange frameSide     = o->frameSide(trackRect);
+  const int axis = (trackBounds.from() + trackBounds.to()) / 2;
+  const int half = (trackBounds.to() - trackBounds.from()) / 2;
+
+  // Sound pixels are counted at the unzoomed cell size; a zoomed-out cell
+  // reads every step-th one.
+  int soundPixel = o->rowToFrameAxis(cell.m_frameId.getNumber());
+  const int step = std::max(1, 100 / std::max(1, m_viewer->getFrameZoomFactor()));
+  const bool scrubbed = m_viewer->isScrubHighlighted(row, col);
+  // Lines gathered by colour and drawn together: the strip and the wave do
+  // not overlap, so the order does not show.
+  QVarLengthArray<QLine, 256> trackLines, cellLines, hlLines, waveLines;
+  for (int i = frameSide.from(); i <= frameSide.to() + 1; ++i) {
+    std::pair<double, double> values;
+    level->getValueAtPixel(o, soundPixel, values);
+    soundPixel += step;
+    const int low  = std::min(0, std::max(-half, int(values.first)));
+    const int high = std::max(0, std::min(half - 1, int(values.second)));
+
+    const bool firstOfStart = i == frameSide.from() && isStart;
+    const QLine strip       = o->horizontalLine(i, previewBounds);
+    if (!firstOfStart) {
+      if (i % 2 == 0)
+        trackLines.append(strip);
+      else if (scrubbed)
+        hlLines.append(strip);
+      else if (markId < 0)
+        cellLines.append(strip);
+    }
+    if (!(vertical && i == frameSide.from()))
+      waveLines.append(o->horizontalLine(i, NumberRange(axis + low, axis + high)));
+  }
+  const QColor trackColor = m_viewer->getSoundColumnTrackColor();
+  p.setPen(trackColor);
+  p.drawLines(trackLines.constData(), trackLines.size());
+  p.drawLines(waveLines.constData(), waveLines.size());
+  p.setPen(cellColor);
+  p.drawLines(cellLines.constData(), cellLines.size());
+  p.setPen(m_viewer->getSoundColumnHlColor());
+  p.drawLines(hlLines.constData(), hlLines.size());
+
+  // Handles where the clip was trimmed, grown over the hidden drag area.
+  int u0, u1;
+  sc->getLevelRangeWithoutOffset(row, u0, u1);
+  const QRect dragArea = dragBars ? QRect() : o->rect(PredefinedRect::DRAG_AREA);
+  auto grown = [&](QRect r) {
+    if (vertical)
+      r.setLeft(r.left() - dragArea.width());
+    else
+      r.setTop(r.top() - dragArea.height());
+    return r;
+  };
+  if (isStart && r0 != u0)
+    p.fillRect(grown(o->rect(PredefinedRect::BEGIN_SOUND_EDIT).translated(xy)),
+               SoundColumnExtenderColor);
+  if (isLastRow && r1 != u1)
+    p.fillRect(grown(o->rect(PredefinedRect::END_SOUND_EDIT).translated(xy - adj)),
+               SoundColumnExtenderColor);
+}
+
 void CellArea::drawSoundTextColumn(QPainter &p, int r0, int r1, int col) {
-  for (int row = r0; row <= r1; ++row) drawFrameSeparator(p, row, col, true, false);
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  TXshColumn *column   = m_viewer->getXsheet()->getColumn(col);
+  TXshCellColumn *cells = column ? column->getCellColumn() : nullptr;
+  if (!cells) return;
+  const QPoint adj        = m_viewer->getFrameZoomAdjustment();
+  const bool dragBars     = cellAreaPrefBool(showDragBars);
+  const QString layout    = cellAreaTimelineLayout();
+  const int currentRow    = m_viewer->getCurrentRow();
+  const bool timeLine     = cellAreaShowsTimeIndicator(vertical);
+  auto cellAt  = [cells](int row) -> const TXshCell & { return cells->getStoredCell(row); };
+  auto isEmpty = [&](int row) { return row < 0 || cellAt(row).isEmpty(); };
+
+  struct CellInfo {
+    int row;
+    QRect rect;
+    QPoint xy;
+    int markId;
+    QRect nameRect;
+    bool isEndOfRange;
+  };
+  auto getCellInfo = [&](int row) {
+    CellInfo info;
+    info.row            = row;
+    const QPoint cellXY = m_viewer->positionToXY(CellPosition(row, col));
+    info.xy             = row == 0 ? cellXY + cellAreaFrameStep(vertical) : cellXY;
+    info.isEndOfRange   = isEmpty(row + 1);
+    info.rect = o->rect(PredefinedRect::CELL).translated(cellXY).adjusted(1, 1, -adj.x(), -adj.y());
+    if (!vertical && !info.isEndOfRange) info.rect.adjust(0, 0, 2, 0);
+    info.markId   = cells->getCellMark(row);
+    info.nameRect =
+        o->rect(PredefinedRect::CELL_NAME).translated(info.xy).adjusted(0, 0, -adj.x(), -adj.y());
+    if (!vertical && row == 0) info.nameRect.adjust(-1, 0, 0, 0);
+    if (!dragBars) {
+      if (vertical)
+        info.nameRect.adjust(-3, 0, 0, 0);
+      else if (layout == "NoDragCompact")
+        info.nameRect.translate(0, -1);
+      else if (layout == "Roomy")
+        info.nameRect.translate(0, -3);
+    }
+    return info;
+  };
+
+  // Whole blocks, so that a text is laid out the same however much is painted.
+  int rStart = r0, rEnd = r1;
+  if (!isEmpty(r0))
+    while (rStart > 0 && cellAt(rStart - 1) == cellAt(r0)) --rStart;
+  if (!isEmpty(r1))
+    while (cellAt(rEnd + 1) == cellAt(r1)) ++rEnd;
+
+  const QColor color         = m_viewer->getSoundTextColumnColor();
+  const QColor selectedColor = m_viewer->getSelectedSoundTextColumnColor();
+  const QColor borderColor   = m_viewer->getSoundTextColumnBorderColor();
+  TColumnSelection *columns  = m_viewer->getColumnSelection();
+  TCellSelection *cellSel    = m_viewer->getCellSelection();
+  const bool columnSelected  = columns && columns->isColumnSelected(col);
+  const bool locked          = column->isLocked(true);
+
+  for (int row = rStart; row <= rEnd;) {
+    if (isEmpty(row)) {
+      const CellInfo info = getCellInfo(row);
+      drawCellMarker(p, info.markId, info.rect, false, true);
+      if (!isEmpty(row - 1)) drawEndOfLevelMarker(p, info.rect, info.isEndOfRange, false, false);
+      drawFrameSeparator(p, row, col, true, false);
+      if (timeLine && row == currentRow) drawCurrentTimeIndicator(p, info.xy, false);
+      ++row;
+      continue;
+    }
+
+    const TXshCell cell = cellAt(row);
+    QVarLengthArray<CellInfo, 16> infos;
+    infos.append(getCellInfo(row));
+    int rowTo = row;
+    while (cellAt(rowTo + 1) == cell) infos.append(getCellInfo(++rowTo));
+
+    const bool aboveIsGap = isEmpty(row - 1) || cells->isCellImplicit(row - 1);
+    for (int k = 0; k < infos.size(); ++k) {
+      const CellInfo &info = infos[k];
+      const bool last      = k == infos.size() - 1;
+      const QColor fill    = columnSelected || (cellSel && cellSel->isCellSelected(info.row, col))
+                                 ? selectedColor
+                                 : color;
+      QRect rect = info.rect;
+      if (!vertical && !last)
+        rect.setRight(o->rect(PredefinedRect::CELL)
+                          .translated(m_viewer->positionToXY(CellPosition(info.row, col)))
+                          .right() -
+                      adj.x() + 2);
+      p.fillRect(vertical && !isEmpty(row + 1) ? rect.adjusted(0, 0, 0, 1) : rect, fill);
+      drawCellMarker(p, info.markId, info.rect, true, true);
+      drawFrameSeparator(p, info.row, col, false, !vertical && k > 0);
+      if (timeLine && info.row == currentRow) drawCurrentTimeIndicator(p, info.xy, false);
+      const bool isStart = row > 0 && (aboveIsGap || k > 0);
+      cellAreaDrawBlockEdges(*this, p, isStart, info.isEndOfRange, locked, info.xy, fill,
+                             borderColor);
+    }
+
+    const TXshSoundTextLevel *textLevel = cell.getSoundTextLevel();
+    const QString text =
+        textLevel ? textLevel->getFrameText(cell.m_frameId.getNumber() - 1) : QString();
+    row = rowTo + 1;
+    if (text.isEmpty()) continue;
+    p.setPen(Qt::black);
+    const QFont &font = cellAreaTextFont(false);
+    const QFontMetrics fm(font);
+    QRect unitedRect = infos.first().nameRect.united(infos.last().nameRect);
+
+    if (!vertical) {
+      p.setFont(font);
+      const int extraWidth = unitedRect.width() - fm.boundingRect(text).width();
+      if (extraWidth < 0) {
+        const QString elided = elideText(text, fm, unitedRect.width(), "~");
+        if (!elided.isEmpty() &&
+            unitedRect.width() < 2 * fm.horizontalAdvance(elided.at(0)))
+          unitedRect.adjust(-2, 0, 4, 0);
+        p.drawText(unitedRect, Qt::AlignLeft | Qt::AlignBottom, elided);
+      } else {
+        const int margin = extraWidth / (2 * text.length());
+        p.drawText(unitedRect.adjusted(margin, 0, -margin, 0), Qt::AlignHCenter | Qt::AlignBottom,
+                   text);
+      }
+      continue;
+    }
+
+    const int length          = text.length();
+    const int blockRows       = infos.size();
+    const int lettersPerChunk = (length + blockRows - 1) / blockRows;
+    const int chunkCount      = (length + lettersPerChunk - 1) / lettersPerChunk;
+    bool chunksFit            = true;
+    for (int c = 0; c < chunkCount && chunksFit; ++c)
+      chunksFit = fm.horizontalAdvance(text.mid(c * lettersPerChunk, lettersPerChunk)) <=
+                  infos.first().nameRect.width();
+
+    if (!chunksFit) {
+      // Too wide for even shares: each cell takes what fits, the last the rest.
+      p.setFont(font);
+      int at = 0;
+      for (int k = 0; k < infos.size() && at < length; ++k) {
+        const QRect &nameRect = infos[k].nameRect;
+        QString piece;
+        if (k == infos.size() - 1)
+          piece = elideText(text.mid(at), fm, nameRect.width(), "~");
+        else {
+          int n = 1;
+          while (at + n < length && fm.horizontalAdvance(text.mid(at, n + 1)) <= nameRect.width())
+            ++n;
+          piece = text.mid(at, n);
+        }
+        p.drawText(nameRect, Qt::AlignCenter, piece);
+        at += piece.length();
+      }
+      continue;
+    }
+
+    const int heightThres = QFontMetrics(cellAreaTextFont(true)).height();
+    const bool large      = lettersPerChunk == 1 && unitedRect.height() / length > heightThres;
+    p.setFont(cellAreaTextFont(large));
+    const int height = unitedRect.height();
+    for (int c = 0; c < chunkCount; ++c) {
+      const int top    = unitedRect.top() + c * height / chunkCount;
+      const int bottom = unitedRect.top() + (c + 1) * height / chunkCount;
+      p.drawText(QRect(unitedRect.left(), top, unitedRect.width(), bottom - top), Qt::AlignCenter,
+                 text.mid(c * lettersPerChunk, lettersPerChunk));
+    }
+  }
 }
+
 void CellArea::drawFolderColumn(QPainter &p, int r0, int r1, int col) {
-  for (int row = r0; row <= r1; ++row) drawFrameSeparator(p, row, col, true, false);
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  const QPoint adj     = m_viewer->getFrameZoomAdjustment();
+  const bool timeLine  = cellAreaShowsTimeIndicator(vertical);
+  const int currentRow = m_viewer->getCurrentRow();
+  QColor color         = m_viewer->getFolderColumnColor();
+  QColor selected      = m_viewer->getSelectedFolderColumnColor();
+  color.setAlpha(50);
+  selected.setAlpha(50);
+  for (int row = r0; row <= r1; ++row) {
+    const QPoint cellXY = m_viewer->positionToXY(CellPosition(row, col));
+    const QPoint xy     = row == 0 ? cellXY + cellAreaFrameStep(vertical) : cellXY;
+    const QRect rect =
+        o->rect(col < 0 ? PredefinedRect::CAMERA_CELL : PredefinedRect::CELL)
+            .translated(cellXY)
+            .adjusted(0, 0, -adj.x() - 1, -adj.y() - (vertical ? 1 : 0));
+    p.fillRect(vertical ? rect.adjusted(0, 0, 0, 1) : rect,
+               isCellOrColumnSelected(row, col) ? selected : color);
+    // A folder has no cells, hence no cell marks.
+    drawCellMarker(p, -1, rect, false, true);
+    drawFrameSeparator(p, row, col, false, false);
+    if (timeLine && row == currentRow) drawCurrentTimeIndicator(p, xy, false);
+  }
 }
 
 // Keys ------------------------------------------------------------------------

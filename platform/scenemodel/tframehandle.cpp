@@ -158,7 +158,10 @@ TSoundTrackP frameHandleScrubTrack(const TXshSoundColumn *column, int r0, int r1
 void TFrameHandle::scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn,
                                double framesPerSecond) {
   startScrub(r0, r1, framesPerSecond);
-  if (!soundColumn || r0 > r1 || framesPerSecond <= 0) return;
+  if (!soundColumn || !isScrubbing()) return;
+  m_scrubColumn     = soundColumn;
+  m_scrubColumnHold = soundColumn;
+  m_scrubColumn->setPlaying(true);
   try {
     m_scrubTrack = frameHandleScrubTrack(soundColumn, r0, r1);
   } catch (const TException &) {
@@ -185,10 +188,17 @@ void TFrameHandle::startScrub(int r0, int r1, double framesPerSecond) {
   m_scrubTimer.start(int(std::max(1.0, 1000.0 / framesPerSecond)), this);
 }
 
+void TFrameHandle::releaseScrubColumn() {
+  if (m_scrubColumn) m_scrubColumn->setPlaying(false);
+  m_scrubColumn     = nullptr;
+  m_scrubColumnHold = TSmartPointerT<TSmartObject>();
+}
+
 void TFrameHandle::stopScrubbing() {
   if (!isScrubbing()) return;
   m_scrubTimer.stop();
   if (m_soundOutput) m_soundOutput->stop();
+  releaseScrubColumn();
   emit scrubStopped();
 }
 
@@ -203,6 +213,7 @@ void TFrameHandle::timerEvent(QTimerEvent *event) {
     // The sound of the last row is still to be heard: only an interrupted
     // scrub cuts it short.
     m_scrubTimer.stop();
+    releaseScrubColumn();
     emit scrubStopped();
   } else
     setFrame(frame);

@@ -2,6 +2,7 @@
 
 #include "tfilepath.h"
 #include "tsoundtrack.h"
+#include "tsmartpointer.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -78,7 +79,8 @@ public:
   // scrubStopped. A new scrub replaces a running one.
   void scrubXsheet(int r0, int r1, TXsheet *xsheet, double framesPerSecond);
   // Also plays the column's sound of those rows, at the column's volume, on
-  // the default audio output; silently when the system has none.
+  // the default audio output (silently when the system has none); the column
+  // is held, and reports playing, until the scrub stops.
   void scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn, double framesPerSecond);
   // The sound the last column scrub played (or would have played without an
   // audio output); null when its rows held no sound.
@@ -87,6 +89,13 @@ public:
   // Frames per second of the running scrub, or of the last one.
   double getScrubRate() const { return m_scrubRate; }
   void stopScrubbing();
+  // The rows of the running scrub, or of the last one; the sound column it
+  // plays, null for a scrub of the whole sheet.
+  void getScrubRange(int &r0, int &r1) const {
+    r0 = m_scrubFrom;
+    r1 = m_scrubTo;
+  }
+  TXshSoundColumn *getScrubColumn() const { return m_scrubColumn; }
 
 signals:
   void frameSwitched();
@@ -102,6 +111,7 @@ protected:
 
 private:
   void startScrub(int r0, int r1, double framesPerSecond);
+  void releaseScrubColumn();
   void setFrameType(FrameType type);
 
   FrameType m_frameType = SceneFrame;
@@ -120,4 +130,6 @@ private:
   double m_scrubRate = 0;
   TSoundTrackP m_scrubTrack;
   std::unique_ptr<TSoundOutputDevice> m_soundOutput;  // made on the first sound scrub
+  TXshSoundColumn *m_scrubColumn = nullptr;
+  TSmartPointerT<TSmartObject> m_scrubColumnHold;  // keeps m_scrubColumn alive
 };

@@ -83,6 +83,7 @@ void TXshCellColumn::trim() {
 }
 
 void TXshCellColumn::put(int row, uint32_t entry) {
+  ++m_revision;
   if (m_rows.empty()) {
     if (entry == 0) return;
     m_first = row;
@@ -194,6 +195,7 @@ bool TXshCellColumn::setCells(int row, int count, const TXshCell cells[]) {
 }
 
 void TXshCellColumn::insertEmptyCells(int row, int count) {
+  ++m_revision;
   if (count <= 0 || m_rows.empty() || row < 0) return;
   if (row <= m_first) {
     m_first += count;
@@ -204,6 +206,7 @@ void TXshCellColumn::insertEmptyCells(int row, int count) {
 }
 
 void TXshCellColumn::removeCells(int row, int count, bool keepMarks) {
+  ++m_revision;
   if (count <= 0 || row < 0) return;
   if (!keepMarks) {
     auto it = m_cellMarks.lowerBound(row);
@@ -222,6 +225,7 @@ void TXshCellColumn::removeCells(int row, int count, bool keepMarks) {
 }
 
 void TXshCellColumn::clearCells(int row, int count) {
+  ++m_revision;
   if (m_rows.empty() || count <= 0) return;
   int a = std::max(row, m_first);
   int b = std::min(row + count - 1, m_first + int(m_rows.size()) - 1);
@@ -299,6 +303,7 @@ void TXshCellColumn::getLevels(std::vector<TXshLevel *> &levels) const {
 
 void TXshCellColumn::copyCellsTo(TXshCellColumn *dst) const {
   copyBaseTo(dst);
+  ++dst->m_revision;
   dst->m_first       = m_first;
   dst->m_rows        = m_rows;
   dst->m_table       = m_table;

@@ -48,6 +48,7 @@ class TXshCellColumn : public TXshColumn {
   std::unordered_map<CellKey, uint32_t, CellKeyHash> m_entryOf;
   bool m_entryOfValid = true;
   QMap<int, int> m_cellMarks;  // row -> mark id
+  quint64 m_revision = 0;      // counts the changes of the cells
 
 public:
   TXshCellColumn();
@@ -117,6 +118,9 @@ public:
   static bool isImplicitHoldEnabled();
 
 protected:
+  // Changes whenever a cell may have changed: lets a kind keep what it worked
+  // out about its cells until then.
+  quint64 getCellsRevision() const { return m_revision; }
   // Copies the cells, marks and the base state into a clone of the same kind.
   void copyCellsTo(TXshCellColumn *dst) const;
 

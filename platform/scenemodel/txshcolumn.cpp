@@ -167,7 +167,10 @@ void TXshColumn::copyBaseTo(TXshColumn *dst) const {
 }
 
 bool TXshColumn::isRendered() const {
-  if (!m_xsheet || !getFx() || !isPreviewVisible()) return false;
+  if (!m_xsheet || !isPreviewVisible()) return false;
+  // A sound has no fx: it goes into the output while its preview is on.
+  if (getColumnType() == eSoundType) return true;
+  if (!getFx()) return false;
   return m_xsheet->getFxDag()->isRendered(getFx());
 }
 

@@ -133,7 +133,8 @@ public:
   void setIconVisible(bool on) { m_iconVisible = on; }
   // False while an enclosing folder is folded.
   bool isColumnVisible() const;
-  // The column's fx shows in renders: preview on and connected to the xsheet node.
+  // The column's fx shows in renders: preview on and connected to the xsheet
+  // node. A sound column with its preview on is always heard.
   bool isRendered() const;
   // The column's fx feeds a control input of some fx.
   bool isControl() const;

@@ -1,6 +1,22 @@
 #include "txshsoundcolumn.h"
 
+#include "txshsoundlevel.h"
+
 #include <algorithm>
+
+namespace {
+
+// Whether the cell at row + 1 continues the clip of the cell at row.
+bool soundColumnContinues(const TXshCell &cell, const TXshCell &next) {
+  return !cell.isEmpty() && !next.isEmpty() && cell.m_level == next.m_level &&
+         next.m_frameId.getNumber() == cell.m_frameId.getNumber() + 1;
+}
+
+bool soundColumnHasSound(const TXshCell &cell) {
+  return cell.getSoundLevel() && cell.m_frameId.getNumber() >= 0;
+}
+
+}  // namespace
 
 TXshSoundColumn::TXshSoundColumn() = default;
 
@@ -26,3 +42,75 @@ void TXshSoundColumn::assignLevels(const TXshSoundColumn *other) {
 }
 
 void TXshSoundColumn::setVolume(double volume) { m_volume = std::min(1.0, std::max(0.0, volume)); }
+
+bool TXshSoundColumn::getLevelRange(int row, int &r0, int &r1) const {
+  r0 = r1 = row;
+  const TXshCell &cell = getStoredCell(row);
+  if (!soundColumnHasSound(cell)) return false;
+  if (m_clipRevision == getCellsRevision() && m_clipR0 <= row && row <= m_clipR1) {
+    r0 = m_clipR0;
+    r1 = m_clipR1;
+    return true;
+  }
+  while (r0 > 0 && soundColumnContinues(getStoredCell(r0 - 1), getStoredCell(r0))) --r0;
+  while (soundColumnContinues(getStoredCell(r1), getStoredCell(r1 + 1))) ++r1;
+  m_clipRevision = getCellsRevision();
+  m_clipR0       = r0;
+  m_clipR1       = r1;
+  return true;
+}
+
+bool TXshSoundColumn::getLevelRangeWithoutOffset(int row, int &r0, int &r1) const {
+  int c0, c1;
+  if (!getLevelRange(row, c0, c1)) {
+    r0 = r1 = row;
+    return false;
+  }
+  const TXshCell &first = getStoredCell(c0);
+  r0                    = c0 - first.m_frameId.getNumber();
+  const int frames      = first.getSoundLevel()->getFrameCount();
+  r1                    = std::max(c1, r0 + frames - 1);
+  return true;
+}
+
+bool TXshSoundColumn::modifyCellRange(int row, int delta, bool modifyStartValue) {
+  int c0, c1, u0, u1;
+  if (!getLevelRangeWithoutOffset(row, u0, u1)) return false;
+  getLevelRange(row, c0, c1);
+  const TXshLevelP level = getStoredCell(c0).m_level;
+  const int origin       = u0;  // the row where the sound's offset 0 lies
+  if (modifyStartValue) {
+    // Not before the sound's start, row 0 or the clip above; one row at least.
+    int lowest = std::max(u0, 0);
+    for (int r = c0 - 1; r >= lowest; --r)
+      if (!getStoredCell(r).isEmpty()) {
+        lowest = r + 1;
+        break;
+      }
+    const int start = std::min(c1, std::max(lowest, c0 + delta));
+    if (start > c0) clearCells(c0, start - c0);
+    for (int r = start; r < c0; ++r) setCell(r, TXshCell(level, TFrameId(r - origin)));
+  } else {
+    int highest = u1;
+    for (int r = c1 + 1; r <= highest; ++r)
+      if (!getStoredCell(r).isEmpty()) {
+        highest = r - 1;
+        break;
+      }
+    const int end = std::max(c0, std::min(highest, c1 + delta));
+    if (end < c1) clearCells(end + 1, c1 - end);
+    for (int r = c1 + 1; r <= end; ++r) setCell(r, TXshCell(level, TFrameId(r - origin)));
+  }
+  return true;
+}
+
+void TXshSoundColumn::updateCells(int row, int rowCount) {
+  for (int r = std::max(0, row); r < row + rowCount; ++r) {
+    const TXshCell &cell = getStoredCell(r);
+    if (cell.isEmpty()) continue;
+    TXshSoundLevel *level = cell.getSoundLevel();
+    const int offset      = cell.m_frameId.getNumber();
+    const int frames      = level ? level->getFrameCount() : 0;
+    if (!level || offset < 0 || (level->getSoundTrack() && offset >= frames)) clearCells(r, 1);
+  }
+}

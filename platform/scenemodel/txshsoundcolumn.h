@@ -2,12 +2,19 @@
 
 // A column of sound clips. This holds the cells only: each row of a clip is a
 // cell of the sound level whose frame number is the row's offset in the
-// sound. Playback, scrubbing and waveforms come with the sound library.
+// sound. A clip is a run of rows of one level with consecutive offsets; a
+// trimmed clip starts past offset 0 or ends before the sound's last frame.
+// Playback, scrubbing and waveforms come with the sound library.
 
 #include "txshcellcolumn.h"
 
 class TXshSoundColumn final : public TXshCellColumn {
-  double m_volume = 0.4;
+  double m_volume  = 0.4;
+  bool m_isPlaying = false;
+  // The clip found last, while the cells stay as they were: painting asks
+  // about every row of a long clip in turn.
+  mutable quint64 m_clipRevision = ~quint64(0);
+  mutable int m_clipR0 = 0, m_clipR1 = -1;
 
 public:
   TXshSoundColumn();
@@ -24,6 +31,25 @@ public:
 
   // Makes the column's clips those of another sound column.
   void assignLevels(const TXshSoundColumn *other);
+
+  // The rows of the clip at the row; false (r0 = r1 = row) when the row
+  // holds no sound.
+  bool getLevelRange(int row, int &r0, int &r1) const override;
+  // The rows the clip at the row would cover untrimmed: from its offset 0 to
+  // the sound's last frame (its last row when the sound has no track).
+  bool getLevelRangeWithoutOffset(int row, int &r0, int &r1) const;
+  // Moves the start (modifyStartValue) or the end of the clip at the row by
+  // delta rows. The clip keeps at least one row and cannot grow past its
+  // sound's own start or end, nor over a neighbouring clip. False, with
+  // nothing changed, when the row holds no sound.
+  bool modifyCellRange(int row, int delta, bool modifyStartValue);
+  // Makes the rows hold only what their sounds have: a cell whose offset
+  // lies outside its sound is emptied.
+  void updateCells(int row, int rowCount);
+
+  // Whether the column's sound is being played (a scrub over its rows).
+  bool isPlaying() const { return m_isPlaying; }
+  void setPlaying(bool playing) { m_isPlaying = playing; }
 
   double getVolume() const { return m_volume; }
   // Clamped to 0..1.
