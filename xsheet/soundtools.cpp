@@ -1,6 +1,7 @@
 #include "soundtools.h"
 
 #include "cellcommandcontext.h"
+#include "columnselection.h"
 #include "xsheetviewer.h"
 
 #include "kravoscene.h"
