@@ -1,4 +1,4 @@
-#include "columnarea.h"
+#include "xshcolumnviewer.h"
 
 #include "orientation.h"
 #include "tstageobject.h"
