@@ -582,6 +582,25 @@ void ColumnArea::drawLevelColumnHead(QPainter &p, int col) {
 
 void ColumnArea::drawFolderColumnHead(QPainter &p, int col) { drawLevelColumnHead(p, col); }
 
+namespace {
+
+// Sound, palette and dialogue heads share one order of elements; only their
+// colours and the camera-stand opacity differ.
+template <class Header>
+void columnAreaDrawSmallHead(const Header &h, int opacity) {
+  h.drawEye();
+  h.drawPreviewToggle(opacity);
+  h.drawLock();
+  h.drawConfig();
+  h.drawFolderIndicator();
+  h.drawColumnName();
+  h.drawColumnNumber();
+  h.drawPegbarName();
+  h.drawParentHandleName();
+}
+
+}  // namespace
+
 void ColumnArea::drawSoundColumnHead(QPainter &p, int col) {
   DrawHeader h(this, p, col);
   h.prepare();
@@ -590,15 +609,7 @@ void ColumnArea::drawSoundColumnHead(QPainter &p, int col) {
   TXshColumn *column     = m_viewer->getXsheet()->getColumn(col);
   TXshSoundColumn *sound = column ? column->getSoundColumn() : nullptr;
   h.drawBaseFill(columnColor, dragColor);
-  h.drawEye();
-  h.drawPreviewToggle(sound ? int(sound->getVolume() * 255 + 0.5) : 0);
-  h.drawLock();
-  h.drawConfig();
-  h.drawFolderIndicator();
-  h.drawColumnName();
-  h.drawColumnNumber();
-  h.drawPegbarName();
-  h.drawParentHandleName();
+  columnAreaDrawSmallHead(h, sound ? int(sound->getVolume() * 255 + 0.5) : 0);
 }
 
 void ColumnArea::drawPaletteColumnHead(QPainter &p, int col) {
@@ -607,15 +618,7 @@ void ColumnArea::drawPaletteColumnHead(QPainter &p, int col) {
   QColor columnColor, dragColor;
   h.paletteColors(columnColor, dragColor);
   h.drawBaseFill(columnColor, dragColor);
-  h.drawEye();
-  h.drawPreviewToggle(0);
-  h.drawLock();
-  h.drawConfig();
-  h.drawFolderIndicator();
-  h.drawColumnName();
-  h.drawColumnNumber();
-  h.drawPegbarName();
-  h.drawParentHandleName();
+  columnAreaDrawSmallHead(h, 0);
 }
 
 void ColumnArea::drawSoundTextColumnHead(QPainter &p, int col) {
@@ -624,15 +627,7 @@ void ColumnArea::drawSoundTextColumnHead(QPainter &p, int col) {
   QColor columnColor, dragColor;
   h.paletteColors(columnColor, dragColor);
   h.drawBaseFill(columnColor, dragColor);
-  h.drawEye();
-  h.drawPreviewToggle(255);
-  h.drawLock();
-  h.drawConfig();
-  h.drawFolderIndicator();
-  h.drawColumnName();
-  h.drawColumnNumber();
-  h.drawPegbarName();
-  h.drawParentHandleName();
+  columnAreaDrawSmallHead(h, 255);
 }
 
 void ColumnArea::drawFoldedColumnHead(QPainter &p, int col) {

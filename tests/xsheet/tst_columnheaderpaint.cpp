@@ -9,6 +9,7 @@
 #include "tstageobject.h"
 #include "tstageobjectid.h"
 #include "txsheet.h"
+#include "txshlevel.h"
 #include "xshcolumnviewer.h"
 #include "xsheetviewer.h"
 
@@ -112,6 +113,32 @@ private slots:
   void init() { f.newScene(); }
   void cleanup() { f.closeViewer(); }
   void cleanupTestCase() { f.cleanupProgram(); }
+
+  // The levels of a column and whether it can clip: only drawing levels can.
+  void levelsAndMasks_data() {
+    QTest::addColumn<int>("otherType");
+    QTest::addColumn<bool>("withRaster");
+    QTest::addColumn<bool>("mask");
+    QTest::newRow("sub-xsheets only") << int(CHILD_XSHLEVEL) << false << false;
+    QTest::newRow("dialogue only") << int(SND_TXT_XSHLEVEL) << false << false;
+    QTest::newRow("one raster drawing") << int(CHILD_XSHLEVEL) << true << true;
+  }
+  void levelsAndMasks() {
+    QFETCH(int, otherType);
+    QFETCH(bool, withRaster);
+    QFETCH(bool, mask);
+    // Level A shows in two runs; R is a raster level. Fresh levels: a type
+    // set by an earlier row would shape the new column.
+    f.m_text = XsheetText();
+    f.setColumns({withRaster ? "A1 A2 . A1 R1" : "A1 A2 . A1"});
+    f.m_text.level('A')->setType(otherType);
+    f.m_text.level('R')->setType(OVL_XSHLEVEL);
+    QCOMPARE(getLevels(f.xsh()->getColumn(0)).size(), withRaster ? 2 : 1);
+    QCOMPARE(canUseAsMask(0), mask);
+    QVERIFY(getLevels(f.xsh()->getColumn(3)).isEmpty());
+    QVERIFY(!canUseAsMask(3));
+    QCOMPARE(XsheetGUI::ChangeObjectParent::getNameTr(TStageObjectId::TableId), QString("Table"));
+  }
 
   void numbersAndCamera_data() {
     QTest::addColumn<bool>("timeline");
