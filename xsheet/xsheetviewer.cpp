@@ -4,7 +4,7 @@
 #include "cellarea.h"
 #include "cellkeyframeselection.h"
 #include "cellselection.h"
-#include "columnarea.h"
+#include "xshcolumnviewer.h"
 #include "columnfan.h"
 #include "columnselection.h"
 #include "commandmanager.h"

@@ -113,6 +113,7 @@ public:
     addRect(PredefinedRect::CAMERA_LOCK_AREA, QRect(22, 46, 22, 18));
     addRect(PredefinedRect::CAMERA_LOCK, QRect(25, 47, 16, 16));
     addRect(PredefinedRect::CAMERA_LAYER_NAME, QRect(0, 10, CW, 18));
+    addRect(PredefinedRect::CAMERA_LAYER_HEADER, QRect(0, 0, CW, HEADER));
     addRect(PredefinedRect::THUMBNAIL_AREA, QRect(0, 64, W, 36));
     addRect(PredefinedRect::THUMBNAIL, QRect(2, 66, W - 4, 32));
     addRect(PredefinedRect::SOUND_ICON, QRect(4, 66, 18, 18));
@@ -289,6 +290,7 @@ public:
     addRect(PredefinedRect::NAVIGATION_TAG, QRect(W / 2 - 5, 17, 10, 10));
 
     addRect(PredefinedRect::LAYER_HEADER, QRect(0, 0, HEADER, H));
+    addRect(PredefinedRect::CAMERA_LAYER_HEADER, QRect(0, 0, HEADER, H));
     addRect(PredefinedRect::FOLDED_LAYER_HEADER, QRect(0, 0, HEADER, 9));
     addRect(PredefinedRect::DRAG_LAYER, QRect(0, 0, 6, H));
     addRect(PredefinedRect::FOLDER_INDICATOR_AREA, QRect(6, 0, 6, H));

@@ -102,6 +102,7 @@ enum class PredefinedRect {
   FOLDER_INDICATOR_AREA,
   PEGBAR_NAME,
   PARENT_HANDLE_NAME,
+  CAMERA_LAYER_HEADER,
 };
 
 enum class PredefinedLine {

@@ -5,7 +5,7 @@
 #include "cellfixture.h"
 
 #include "cellarea.h"
-#include "columnarea.h"
+#include "xshcolumnviewer.h"
 #include "layerfooterpanel.h"
 #include "xsheetdragtool.h"
 #include "xsheetviewer.h"
