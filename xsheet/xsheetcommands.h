@@ -9,6 +9,7 @@ void installRepeatCommand();      // MI_Dup
 void installAutoInputCommand();   // MI_AutoInputCellNumber
 void installBreadcrumbCommand();  // MI_ToggleXsheetBreadcrumbs
 void installSubsceneCommands();   // MI_OpenChild, MI_CloseChild
+void installColumnStatusCommands();  // lock, preview and camstand of groups of columns
 
 // All of the above.
 inline void installXsheetCommands() {
@@ -16,6 +17,7 @@ inline void installXsheetCommands() {
   installAutoInputCommand();
   installBreadcrumbCommand();
   installSubsceneCommands();
+  installColumnStatusCommands();
 }
 
 }  // namespace XsheetGUI
