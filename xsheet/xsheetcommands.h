@@ -10,6 +10,7 @@ void installAutoInputCommand();   // MI_AutoInputCellNumber
 void installBreadcrumbCommand();  // MI_ToggleXsheetBreadcrumbs
 void installSubsceneCommands();   // MI_OpenChild, MI_CloseChild
 void installColumnStatusCommands();  // lock, preview and camstand of groups of columns
+void installOnionSkinToggle();       // MI_OnionSkin (frameheadgadget.h)
 
 // All of the above.
 inline void installXsheetCommands() {
@@ -18,6 +19,7 @@ inline void installXsheetCommands() {
   installBreadcrumbCommand();
   installSubsceneCommands();
   installColumnStatusCommands();
+  installOnionSkinToggle();
 }
 
 }  // namespace XsheetGUI
