@@ -315,3 +315,55 @@ void FilmstripFrameHeadGadget::drawOnionSkinSelection(QPainter &p, const QColor 
   if (m_highlightedFosFrame >= 0 && m_highlightedFosFrame != k) p.drawEllipse(dotRect(m_highlightedFosFrame, 0));
   if (m_highlightedMosFrame >= 0 && m_highlightedMosFrame != k) p.drawEllipse(dotRect(m_highlightedMosFrame, 10));
 }
+
+void FilmstripFrameHeadGadget::drawShiftTraceMarker(QPainter &p) {
+  const OnionSkinMask mask = frameHeadMask();
+  const bool vertical      = isVertical();
+  const int k              = getCurrentFrame();
+  const int back = mask.getShiftTraceGhostFrameOffset(0), front = mask.getShiftTraceGhostFrameOffset(1);
+  const QColor backColor  = frameHeadOnionColor(backOnionColor, 255);
+  const QColor frontColor = frameHeadOnionColor(frontOnionColor, 255);
+  const int squareY = (m_dy - 12) / 2, squareX = (m_dx - 12) / 2;
+
+  auto squareRect = [&](int frame) {
+    return vertical ? QRect(3, index2y(frame) + squareY, 12, 12) : QRect(index2x(frame) + squareX, 3, 12, 12);
+  };
+
+  if (k > 0 && back < 0) {
+    p.setPen(backColor);
+    if (vertical)
+      p.drawLine(9, index2y(k + back) + squareY + 12, 9, index2y(k));
+    else
+      p.drawLine(index2x(k + back) + squareX + 12, 9, index2x(k), 9);
+  }
+  if (front > 0) {
+    p.setPen(frontColor);
+    if (vertical)
+      p.drawLine(9, index2y(k + 1), 9, index2y(k + front) + squareY + 12);
+    else
+      p.drawLine(index2x(k + 1), 9, index2x(k + front) + squareX + 12, 9);
+  }
+
+  const int offsets[3]   = {back, 0, front};
+  const QColor colors[3] = {backColor, QColor(0, 162, 232), frontColor};
+  QFont font             = p.font();
+  const QFont oldFont    = font;
+  font.setPointSize(7);
+  for (int i = 0; i < 3; ++i) {
+    if (i != 1 && offsets[i] == 0) continue;
+    const QRect rect = squareRect(k + offsets[i]);
+    p.setPen(colors[i]);
+    p.setBrush(Qt::gray);
+    p.drawRect(rect);
+    p.setPen(Qt::black);
+    p.setFont(font);
+    p.drawText(rect, Qt::AlignCenter, QString::number(i + 1));
+    p.setFont(oldFont);
+  }
+
+  if (m_highlightedghostFrame >= 0) {
+    p.setPen(QColor(255, 255, 0));
+    p.setBrush(QColor(255, 255, 0, 180));
+    p.drawRect(squareRect(m_highlightedghostFrame));
+  }
+}

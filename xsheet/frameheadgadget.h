@@ -80,6 +80,7 @@ public:
 
   bool eventFilter(QObject *obj, QEvent *event) override;
   void drawOnionSkinSelection(QPainter &p, const QColor &lightColor, const QColor &darkColor) override;
+  void drawShiftTraceMarker(QPainter &p) override;
 
   int getHighlightedFosFrame() const { return m_highlightedFosFrame; }
   int getHighlightedMosFrame() const { return m_highlightedMosFrame; }

@@ -42,6 +42,34 @@ class ColumnStatusCommandsTest : public QObject {
     f.app()->getCurrentSelection()->setSelection(cols.isEmpty() ? nullptr : &m_selection);
   }
 
+  // Runs the row's command from the row's states of the toggle it switches:
+  // no history entry, the scene dirty.
+  void runTableCase() {
+    QFETCH(QByteArray, command);
+    QFETCH(int, current);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, state);
+    QFETCH(QString, expected);
+    void (TXshColumn::*write)(bool) = &TXshColumn::setCamstandVisible;
+    bool (*read)(TXshColumn *)      = readCamstand;
+    if (command.contains("ock")) {
+      write = &TXshColumn::lock;
+      read  = readLock;
+    } else if (command.contains("Enable") || command.contains("Disable")) {
+      write = &TXshColumn::setPreviewVisible;
+      read  = readPreview;
+    }
+    setColumnStates(f.xsh(), state, write);
+    f.app()->getCurrentColumn()->setColumnIndex(current);
+    selectColumns(selected);
+
+    const int history = f.historyCount();
+    runCommand(command.constData());
+    QCOMPARE(columnStates(f.xsh(), read), expected);
+    QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
+    QCOMPARE(f.historyCount(), history);
+  }
+
 private slots:
   void initTestCase() {
     f.initProgram();
@@ -94,35 +122,12 @@ private slots:
                                      << "111110";
   }
   void plainColumns() {
-    QFETCH(QByteArray, command);
-    QFETCH(int, current);
-    QFETCH(QList<int>, selected);
-    QFETCH(QString, state);
-    QFETCH(QString, expected);
-
     f.setColumns({"A1", "B1", "D1", "E1", "F1"});
     f.xsh()->insertColumn(2);
     QVERIFY(f.xsh()->isColumnEmpty(2));
     QCOMPARE(f.xsh()->getColumnCount(), 6);
 
-    void (TXshColumn::*write)(bool) = &TXshColumn::setCamstandVisible;
-    bool (*read)(TXshColumn *)      = readCamstand;
-    if (command.contains("ock")) {
-      write = &TXshColumn::lock;
-      read  = readLock;
-    } else if (command.contains("Enable") || command.contains("Disable")) {
-      write = &TXshColumn::setPreviewVisible;
-      read  = readPreview;
-    }
-    setColumnStates(f.xsh(), state, write);
-    f.app()->getCurrentColumn()->setColumnIndex(current);
-    selectColumns(selected);
-    const int history = f.historyCount();
-
-    runCommand(command.constData());
-    QCOMPARE(columnStates(f.xsh(), read), expected);
-    QCOMPARE(f.historyCount(), history);
-    QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
+    runTableCase();
   }
 
   // A, B in folder 1 (its column at 2), C at 3.
@@ -145,12 +150,6 @@ private slots:
                                                  << "1011" << "0100";
   }
   void folders() {
-    QFETCH(QByteArray, command);
-    QFETCH(int, current);
-    QFETCH(QList<int>, selected);
-    QFETCH(QString, state);
-    QFETCH(QString, expected);
-
     f.setColumns({"A1", "B1", "C1"});
     insertFolderColumn(f.xsh(), 2, 1);
     putInFolder(f.xsh(), 0, {1});
@@ -158,21 +157,7 @@ private slots:
     QCOMPARE(f.xsh()->getColumnCount(), 4);
     QVERIFY(!f.xsh()->isColumnEmpty(2));
 
-    void (TXshColumn::*write)(bool) = &TXshColumn::setCamstandVisible;
-    bool (*read)(TXshColumn *)      = readCamstand;
-    if (command.contains("ock")) {
-      write = &TXshColumn::lock;
-      read  = readLock;
-    } else if (command.contains("Enable") || command.contains("Disable")) {
-      write = &TXshColumn::setPreviewVisible;
-      read  = readPreview;
-    }
-    setColumnStates(f.xsh(), state, write);
-    f.app()->getCurrentColumn()->setColumnIndex(current);
-    selectColumns(selected);
-
-    runCommand(command.constData());
-    QCOMPARE(columnStates(f.xsh(), read), expected);
+    runTableCase();
   }
 
   // Only what can change what is heard tells the sound players.

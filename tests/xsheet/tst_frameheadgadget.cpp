@@ -14,7 +14,9 @@
 #include "txshsimplelevel.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <memory>
@@ -59,6 +61,15 @@ class FrameHeadGadgetTest : public QObject {
     Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, pos, button, buttons, Qt::NoModifier);
     return m_gadget->eventFilter(m_strip.get(), &event);
+  }
+  // The band of that many cells drawn on white.
+  QImage paintStrip(int cells) {
+    QImage image(100, cells * 86, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    m_gadget->draw(p, Qt::white, Qt::black);
+    p.end();
+    return image;
   }
   // A point of cell index in the vertical strip, at x and y within the cell.
   static QPoint at(int index, int x, int y) { return QPoint(x, index * 86 + y); }
@@ -189,6 +200,62 @@ private slots:
     // Cells 96 wide: the fixed dot of index 2 at x 235..244, y 0..9.
     QVERIFY(send(QEvent::MouseButtonPress, QPoint(2 * 96 + 45, 5)));
     QCOMPARE(marks(currentMask()), QString("F2"));
+  }
+
+  // Marks painted on a white strip: fixed F2 (enabled: filled cyan), relative
+  // -1 (back colour) and +2 (front colour), half discs around the current frame.
+  void paintsMarks() {
+    OnionSkinMask mask;
+    mask.setFos(2, true);
+    mask.setMos(-1, true);
+    mask.setMos(2, true);
+    mask.enable(true);
+    setCurrentMask(mask);
+    const QImage image = paintStrip(10);
+    image.save(QDir::temp().filePath("frameheadgadget.png"));
+    auto blue = [&](QPoint pt) { return image.pixelColor(pt).blue(); };
+    auto red  = [&](QPoint pt) { return image.pixelColor(pt).red(); };
+    // Fixed dot of index 2 tinted cyan: red drops, blue stays.
+    QVERIFY(red(at(2, 5, 43)) < 200 && blue(at(2, 5, 43)) > 200);
+    // Back colour (orange-red) on index 3's relative dot, front (green) on 6's.
+    QVERIFY(blue(at(3, 15, 43)) < 200 && red(at(3, 15, 43)) > 200);
+    QVERIFY(red(at(6, 15, 43)) < 200 && blue(at(6, 15, 43)) < 200);
+    // Half discs on both boundaries of the current frame.
+    QVERIFY(image.pixelColor(at(4, 15, -8)) != QColor(Qt::white));
+    QVERIFY(image.pixelColor(at(5, 15, 8)) != QColor(Qt::white));
+    // Nothing on a frame without marks.
+    QCOMPARE(image.pixelColor(at(8, 5, 43)), QColor(Qt::white));
+  }
+
+  void oneFrameLevelHasNoHalfDiscs() {
+    m_strip->m_level = new TXshSimpleLevel(L"single");
+    m_strip->m_level->setFrame(TFrameId(1), new TVectorImage());
+    f.app()->getCurrentFrame()->setFid(TFrameId(1));
+    const QImage image = paintStrip(2);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) QCOMPARE(image.pixelColor(x, y), QColor(Qt::white));
+  }
+
+  // With shift and trace on, the three numbered ghost squares replace the marks.
+  void paintsShiftTraceSquares() {
+    OnionSkinMask mask;
+    mask.setFos(2, true);
+    mask.setShiftTraceGhostFrameOffset(0, -2);
+    mask.setShiftTraceGhostFrameOffset(1, 1);
+    setCurrentMask(mask);
+    QAction *shiftTrace = CommandManager::instance()->getAction("MI_ShiftTrace");
+    QVERIFY(shiftTrace && shiftTrace->isCheckable());
+    shiftTrace->setChecked(true);
+    const QImage image = paintStrip(10);
+    shiftTrace->setChecked(false);
+    image.save(QDir::temp().filePath("frameheadgadget_shifttrace.png"));
+    // Square edges (x 3, rows 37..48 of a cell): back ghost on index 2, current
+    // on 4, front ghost on 5; the fixed mark is not drawn.
+    QCOMPARE(image.pixelColor(at(2, 3, 42)), Preferences::instance()->getColorValue(backOnionColor));
+    QCOMPARE(image.pixelColor(at(4, 3, 42)), QColor(0, 162, 232));
+    QCOMPARE(image.pixelColor(at(5, 3, 42)), Preferences::instance()->getColorValue(frontOnionColor));
+    QCOMPARE(image.pixelColor(at(2, 8, 38)), QColor(Qt::gray));
+    QCOMPARE(image.pixelColor(at(3, 3, 42)), QColor(Qt::white));
   }
 
   // The command switches the mask only; its marks stay.
