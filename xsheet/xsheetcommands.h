@@ -9,6 +9,8 @@ void installRepeatCommand();      // MI_Dup
 void installAutoInputCommand();   // MI_AutoInputCellNumber
 void installBreadcrumbCommand();  // MI_ToggleXsheetBreadcrumbs
 void installSubsceneCommands();   // MI_OpenChild, MI_CloseChild
+void installColumnStatusCommands();  // lock, preview and camstand of groups of columns
+void installOnionSkinToggle();       // MI_OnionSkin (frameheadgadget.h)
 
 // All of the above.
 inline void installXsheetCommands() {
@@ -16,6 +18,8 @@ inline void installXsheetCommands() {
   installAutoInputCommand();
   installBreadcrumbCommand();
   installSubsceneCommands();
+  installColumnStatusCommands();
+  installOnionSkinToggle();
 }
 
 }  // namespace XsheetGUI

@@ -711,7 +711,7 @@ TStageObjectId XsheetViewer::getObjectId(int col) const {
 }
 
 int XsheetViewer::getMenuColumnTarget() const {
-  return m_columnArea ? m_columnArea->getMenuColumnTarget() : -999;
+  return m_menuColumnTarget;
 }
 
 //-----------------------------------------------------------------------------

@@ -219,6 +219,10 @@ public:
   void save(QSettings &settings, bool forPopupIni = false) const override;
   void load(QSettings &settings) override;
 
+  // The column a header menu was opened on, for the commands the menu runs;
+  // -999 while no menu is open (-1 is the camera column).
+  void setMenuColumnTarget(int col) { m_menuColumnTarget = col; }
+
 signals:
   void orientationChanged(const Orientation *newOrientation);
 
@@ -324,4 +328,6 @@ private:
 
   // Connections that stay while hidden are made once.
   bool m_persistentConnectionsMade = false;
+
+  int m_menuColumnTarget = -999;
 };

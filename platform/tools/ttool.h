@@ -35,6 +35,9 @@ public:
     virtual TRectD getCameraRect() const { return TRectD(0, 0, 0, 0); }
     virtual void bindFBO() {}
     virtual void releaseFBO() {}
+    // The tool's cursor and enabled state may have changed (a column was
+    // locked or hidden): the viewer asks the tool again.
+    virtual void invalidateToolStatus() {}
 
     QWidget *viewerWidget() const { return m_viewerWidget; }
     int getGuidedStrokePickerMode() const { return m_guidedStrokePickerMode; }
