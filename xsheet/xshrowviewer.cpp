@@ -1,4 +1,4 @@
-#include "rowarea.h"
+#include "xshrowviewer.h"
 
 #include "orientation.h"
 #include "xsheetviewer.h"
