@@ -1,10 +1,74 @@
 #include "xshrowviewer.h"
 
+#include "commandmanager.h"
+#include "kravoscene.h"
+#include "navigationtags.h"
+#include "onionskinmaskgui.h"
 #include "orientation.h"
+#include "playrange.h"
+#include "preferences.h"
+#include "tapp.h"
+#include "tframehandle.h"
+#include "tscenehandle.h"
+#include "tonionskinmaskhandle.h"
+#include "toolhandle.h"
+#include "toutputproperties.h"
+#include "tsceneproperties.h"
+#include "ttool.h"
+#include "txsheet.h"
+#include "xsheetdragtool.h"
 #include "xsheetviewer.h"
 
+#include <QAction>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool rulerCommandChecked(const char *id) {
+  QAction *action = CommandManager::instance()->getAction(id);
+  return action && action->isChecked();
+}
+
+bool rulerPreference(PreferencesItemId id) {
+  return Preferences::instance()->getBoolValue(id);
+}
+
+QString rulerZeroFilled(int value, int width) {
+  return QString("%1").arg(value, width, 10, QChar('0'));
+}
+
+// In simple view most labels of a second are left out. Rates below 5 would
+// divide by zero here: they label every frame.
+bool rulerSparseLabelShown(int z, int r, int frameRate) {
+  if (frameRate / 5 == 0) return true;
+  return (z + 2) % (frameRate / (frameRate / 5)) == 0 && r % frameRate != 1 &&
+         (r + 2) % frameRate != 1;
+}
+
+// A tag pointing at the cells: from the middle of its left edge in the
+// xsheet, from the middle of its top edge in the timeline.
+QPainterPath rulerTagShape(const Orientation *o) {
+  QSize size = o->rect(PredefinedRect::NAVIGATION_TAG).size();
+  int w = size.width(), h = size.height();
+  QPolygon shape;
+  if (o->isVerticalTimeline())
+    shape << QPoint(0, -h / 2) << QPoint(w - 3, -h / 2) << QPoint(w, 0) << QPoint(w - 3, h / 2)
+          << QPoint(0, h / 2);
+  else
+    shape << QPoint(-w / 2, 0) << QPoint(w / 2, 0) << QPoint(w / 2, h - 3) << QPoint(0, h)
+          << QPoint(-w / 2, h - 3);
+  QPainterPath path;
+  path.addPolygon(shape);
+  path.closeSubpath();
+  return path;
+}
+
+}  // namespace
 
 namespace XsheetGUI {
 
@@ -12,29 +76,332 @@ RowArea::RowArea(XsheetViewer *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_viewer(parent) {
   setObjectName("XsheetRowArea");
   setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+
+  m_resetMenuTimer = new QTimer(this);
+  m_resetMenuTimer->setSingleShot(true);
+  connect(m_resetMenuTimer, &QTimer::timeout, this, &RowArea::resetContextMenu);
+
+  TApp *app = TApp::instance();
+  connect(app->getCurrentOnionSkin(), &TOnionSkinMaskHandle::onionSkinMaskChanged, this,
+          QOverload<>::of(&QWidget::update));
+  connect(app->getCurrentTool(), &ToolHandle::toolSwitched, this,
+          QOverload<>::of(&QWidget::update));
+
+  OnioniSkinMaskGUI::switcher()->enableCommands();
+}
+
+DragTool *RowArea::getDragTool() const { return m_viewer->getDragTool(); }
+
+void RowArea::setDragTool(DragTool *dragTool) { m_viewer->setDragTool(dragTool); }
+
+bool RowArea::checkExpandFrameArea() const {
+  return m_viewer->orientation()->isVerticalTimeline() && !rulerPreference(onionSkinEnabled) &&
+         !rulerCommandChecked("MI_ShiftTrace");
+}
+
+void RowArea::resetContextMenu() {
+  m_resetMenuTimer->stop();
+  m_contextMenuRow = -1;
+}
+
+QPoint RowArea::rowOrigin(int row) const {
+  QPoint xy = m_viewer->positionToXY(CellPosition(row, -1));
+  return m_viewer->orientation()->isVerticalTimeline() ? QPoint(0, xy.y()) : QPoint(xy.x(), 0);
+}
+
+QPoint RowArea::halfZoomAdjustment() const {
+  QPoint adj = m_viewer->getFrameZoomAdjustment();
+  return QPoint(qRound(adj.x() / 2.0), qRound(adj.y() / 2.0));
+}
+
+int RowArea::frameAreaExpansion() const {
+  return checkExpandFrameArea()
+             ? m_viewer->orientation()->dimension(PredefinedDimension::FRAME_AREA_EXPANSION)
+             : 0;
+}
+
+QString RowArea::frameLabel(int style, int r, int &z, int frameRate, int distance,
+                            bool simpleView, int extraSpaces) {
+  int n = r + 1;
+  if (style == XsheetViewer::Frame || (style <= XsheetViewer::ThreeSecSheet && frameRate < 1)) {
+    // Without a rate of at least one frame a second there are no seconds to
+    // count: every frame shows its number.
+    if (style != XsheetViewer::Frame) {
+      ++z;
+      return QString::number(n);
+    }
+    int every = distance < 1 ? 5 : distance;
+    if (simpleView && r > 0 && n % every != 0) return QString();
+    return QString::number(n);
+  }
+  QString text;
+  switch (style) {
+  case XsheetViewer::SecAndFrame: {
+    int sec = n / frameRate, koma = n % frameRate;
+    if (koma == 1) {
+      text = QString("%1' %2").arg(rulerZeroFilled(sec, 2), rulerZeroFilled(1, 2)) + '"';
+      z    = 0;
+      return text;
+    }
+    if (!simpleView || rulerSparseLabelShown(z, r, frameRate))
+      text = rulerZeroFilled(koma ? koma : frameRate, 2) + '"';
+    ++z;
+    return text;
+  }
+  case XsheetViewer::SixSecSheet:
+  case XsheetViewer::ThreeSecSheet: {
+    bool six   = style == XsheetViewer::SixSecSheet;
+    int length = (six ? 6 : 3) * frameRate;
+    int width  = six ? 3 : 2;
+    int page = n / length + 1, zz = n % length;
+    if (n % frameRate == 1) {
+      text = QString("p%1%2%3")
+                 .arg(page)
+                 .arg(QString(extraSpaces + (six ? 1 : 2), QChar(' ')))
+                 .arg(rulerZeroFilled(zz, width));
+      z = 0;
+      return text;
+    }
+    if (!simpleView || rulerSparseLabelShown(z, r, frameRate))
+      text = rulerZeroFilled(zz ? zz : length, width);
+    ++z;
+    return text;
+  }
+  default:
+    ++z;
+    return text;
+  }
+}
+
+void RowArea::drawRows(QPainter &p, int r0, int r1) {
+  const Orientation *o = m_viewer->orientation();
+  TXsheet *xsh         = m_viewer->getXsheet();
+  int playR0 = 0, playR1 = -1, step = 1;
+  if (!XsheetGUI::getPlayRange(playR0, playR1, step)) {
+    playR0 = 0;
+    playR1 = xsh ? xsh->getFrameCount() - 1 : -1;
+  }
+
+  if (!m_labelFontMade) {
+    QString family = Preferences::instance()->getStringValue(interfaceFont);
+    m_labelFont    = QFont(family.isEmpty() ? QString("Helvetica") : family);
+    m_labelFont.setWeight(75);
+    m_labelFontMade = true;
+  }
+  m_labelFont.setPixelSize(12);
+  p.setFont(m_labelFont);
+
+  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+  int distance = 0, offset = 0, secDistance = 0;
+  int frameRate = 0;
+  if (scene) {
+    scene->getProperties()->getMarkers(distance, offset, secDistance);
+    frameRate = int(scene->getProperties()->getOutputProperties()->getFrameRate());
+  }
+  NumberRange layerSide = o->layerSide(visibleRegion().boundingRect());
+  bool simpleView =
+      m_viewer->getFrameZoomFactor() <= o->dimension(PredefinedDimension::SCALE_THRESHOLD);
+
+  for (int r = r0; r <= r1; ++r) {
+    bool isMarker    = distance > 0 && (r - offset) % distance == 0 && r != 0;
+    bool isSecMarker = secDistance > 0 && (r - offset) % secDistance == 0 && r != 0;
+    QColor color;
+    double width;
+    if (isSecMarker) {
+      color = m_viewer->getSecMarkerLineColor(), width = 3.0;
+    } else if (isMarker) {
+      color = m_viewer->getMarkerLineColor(), width = secDistance > 0 ? 2.0 : 1.0;
+    } else {
+      color = m_viewer->getLightLineColor(), width = 1.0;
+    }
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    QLine line = o->horizontalLine(m_viewer->rowToFrameAxis(r), layerSide);
+    if (!o->isVerticalTimeline()) {
+      // The timeline shows ticks at the cell-area side.
+      if (isMarker) {
+        line.setP1(QPoint(line.x1(), line.y2() - 6));
+      } else {
+        line.setP1(QPoint(line.x1(), line.y2() - 3));
+        p.setPen(m_viewer->getFrameRangeMarkerLineColor());
+      }
+    }
+    p.drawLine(line);
+  }
+
+  int extraSpaces = 0;
+  if (checkExpandFrameArea()) {
+    int zeroWidth = std::max(1, p.fontMetrics().boundingRect("0").width());
+    extraSpaces   = std::max(0, o->rect(PredefinedRect::FRAME_LABEL).width() / zeroWidth - 6);
+  }
+
+  QRect labelRect = o->rect(PredefinedRect::FRAME_LABEL).translated(-halfZoomAdjustment());
+  int align       = o->dimension(PredefinedDimension::FRAME_LABEL_ALIGN);
+  int style       = m_viewer->getFrameDisplayStyle();
+  int currentRow  = m_viewer->getCurrentRow();
+  int z           = 0;
+  for (int r = r0; r <= r1; ++r) {
+    QColor color;
+    if (r == currentRow && m_viewer->getCurrentFrameTextColor() != m_viewer->getTextColor())
+      color = m_viewer->getCurrentFrameTextColor();
+    else if (r < playR0 || r > playR1)
+      color = m_viewer->getFrameTextColor();
+    else if ((r - playR0) % std::max(1, step) == 0)
+      color = m_viewer->getPreviewFrameTextColor();
+    else
+      color = m_viewer->getTextColor();
+    p.setPen(color);
+    QString text = frameLabel(style, r, z, frameRate, distance, simpleView, extraSpaces);
+    if (!text.isEmpty()) p.drawText(labelRect.translated(rowOrigin(r)), align, text);
+  }
+}
+
+void RowArea::drawPlayRangeBackground(QPainter &p, int r0, int r1) {
+  int playR0 = 0, playR1 = -1, step = 1;
+  if (!XsheetGUI::getPlayRange(playR0, playR1, step)) return;
+  const Orientation *o = m_viewer->orientation();
+  QPoint adj           = m_viewer->getFrameZoomAdjustment();
+  QRect area           = o->rect(PredefinedRect::PREVIEW_FRAME_AREA)
+                   .adjusted(-frameAreaExpansion(), 0, -adj.x(), -adj.y());
+  for (int r = std::max(r0, playR0); r <= std::min(r1, playR1); ++r) {
+    QRect rect = area.translated(rowOrigin(r));
+    p.fillRect(rect, m_viewer->getPlayRangeColor());
+    if (!o->isVerticalTimeline()) {
+      p.setPen(m_viewer->getLightLineColor());
+      if (r == playR0) p.drawLine(rect.topLeft(), rect.bottomLeft());
+      if (r == playR1) p.drawLine(rect.topRight(), rect.bottomRight());
+    }
+  }
+}
+
+void RowArea::drawPlayRange(QPainter &p, int r0, int r1) {
+  TXsheet *xsh = m_viewer->getXsheet();
+  int playR0 = 0, playR1 = -1, step = 1;
+  QColor fill;
+  if (XsheetGUI::getPlayRange(playR0, playR1, step)) {
+    m_r0 = playR0, m_r1 = playR1;
+    fill = Qt::white;
+  } else {
+    m_r1 = xsh ? xsh->getFrameCount() - 1 : -1;
+    if (m_r1 < 0) return;
+    m_r0 = 0;
+    fill = QColor(150, 150, 150);
+  }
+  p.setBrush(fill);
+  const Orientation *o = m_viewer->orientation();
+  bool vertical        = o->isVerticalTimeline();
+  int expansion        = frameAreaExpansion();
+  QColor black(Qt::black);
+  if (r0 <= m_r0 && m_r0 <= r1) {
+    QPoint origin = rowOrigin(m_r0);
+    QPoint at     = vertical ? QPoint(-expansion, origin.y()) : QPoint(origin.x(), 0);
+    m_viewer->drawPredefinedPath(p, PredefinedPath::BEGIN_PLAY_RANGE, at, &fill, &black, 1);
+  }
+  if (r0 <= m_r1 && m_r1 <= r1) {
+    QPoint origin = rowOrigin(m_r1);
+    QPoint adj    = m_viewer->getFrameZoomAdjustment();
+    QPoint at     = vertical ? QPoint(-expansion, origin.y() - adj.y())
+                             : QPoint(origin.x() - adj.x(), 0);
+    m_viewer->drawPredefinedPath(p, PredefinedPath::END_PLAY_RANGE, at, &fill, &black, 1);
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+void RowArea::drawCurrentRowGadget(QPainter &p, int r0, int r1) {
+  int row = m_viewer->getCurrentRow();
+  if (row < r0 || row > r1) return;
+  QPoint adj = m_viewer->getFrameZoomAdjustment();
+  QRect rect = m_viewer->orientation()
+                   ->rect(PredefinedRect::FRAME_HEADER)
+                   .translated(rowOrigin(row))
+                   .adjusted(1, 1, -adj.x(), -adj.y());
+  p.fillRect(rect, m_viewer->getCurrentRowBgColor());
+}
+
+void RowArea::drawOnionSkinBackground(QPainter &p, int r0, int r1) {
+  QPoint adj = m_viewer->getFrameZoomAdjustment();
+  QRect area = m_viewer->orientation()->rect(PredefinedRect::ONION_AREA).adjusted(0, 0, -adj.x(),
+                                                                                -adj.y());
+  for (int r = r0; r <= r1; ++r)
+    p.fillRect(area.translated(rowOrigin(r)), m_viewer->getOnionSkinAreaBgColor());
+}
+
+void RowArea::drawCurrentTimeLine(QPainter &p) {
+  const Orientation *o = m_viewer->orientation();
+  QRect header         = o->rect(PredefinedRect::FRAME_HEADER);
+  QPoint origin        = rowOrigin(m_viewer->getCurrentRow());
+  QPoint h             = -halfZoomAdjustment();
+  int x = header.left() + header.width() / 2 - 1 + origin.x() + h.x();
+  p.setPen(Qt::red);
+  p.drawLine(QPoint(x, header.top() + 23 + origin.y() + h.y()),
+             QPoint(x, header.bottom() + origin.y() + h.y()));
+}
+
+void RowArea::drawCurrentTimeIndicator(QPainter &p) {
+  const Orientation *o = m_viewer->orientation();
+  QRect header         = o->rect(PredefinedRect::FRAME_HEADER);
+  QPoint origin        = rowOrigin(m_viewer->getCurrentRow());
+  QPoint h             = -halfZoomAdjustment();
+  int x = header.left() + header.width() / 2 - 1 + origin.x() + h.x();
+  QPainterPath head = o->path(PredefinedPath::TIME_INDICATOR_HEAD)
+                          .translated(x, header.top() + 22 + origin.y() + h.y());
+  p.setBrush(QColor(0, 162, 232));
+  p.setPen(Qt::red);
+  p.drawPath(head);
+  p.setBrush(Qt::NoBrush);
+}
+
+void RowArea::drawNavigationTags(QPainter &p, int r0, int r1) {
+  TXsheet *xsh = m_viewer->getXsheet();
+  if (!xsh) return;
+  const Orientation *o = m_viewer->orientation();
+  bool vertical        = o->isVerticalTimeline();
+  QRect area           = o->rect(PredefinedRect::NAVIGATION_TAG_AREA);
+  int half             = area.height() / 2;
+  NavigationTags *tags = xsh->getNavigationTags();
+  for (int r = r0; r <= r1; ++r) {
+    if (!xsh->isFrameTagged(r)) continue;
+    QPoint origin = rowOrigin(r);
+    QPoint at = vertical ? QPoint(-frameAreaExpansion(), origin.y()) : QPoint(origin.x(), 0);
+    QPoint pt = at + area.topLeft() - halfZoomAdjustment();
+    QPainterPath tag = rulerTagShape(o).translated(vertical ? QPoint(pt.x() - 3, pt.y() + half)
+                                                : QPoint(pt.x() - 3 + half, pt.y() + 1));
+    p.setPen(Qt::black);
+    p.setBrush(tags->getTagColor(r));
+    p.drawPath(tag);
+    p.setBrush(Qt::NoBrush);
+  }
 }
 
 void RowArea::paintEvent(QPaintEvent *event) {
-  QPainter p(this);
   QRect toBeUpdated = event->rect();
-  p.setClipRect(toBeUpdated);
+  QPainter p(this);
+  p.setClipRect(toBeUpdated, Qt::IntersectClip);
   p.fillRect(toBeUpdated, m_viewer->getBGColor());
+
+  CellRange range = m_viewer->xyRectToRange(toBeUpdated);
+  int r0 = std::max(0, range.from().frame()), r1 = range.to().frame();
   const Orientation *o = m_viewer->orientation();
-  NumberRange frameSide = o->frameSide(toBeUpdated);
-  int step              = std::max(1, m_viewer->rowToFrameAxis(1));
-  int r0 = std::max(0, frameSide.from() / step), r1 = frameSide.to() / step;
-  QRect header = o->rect(PredefinedRect::FRAME_HEADER);
-  QColor text  = m_viewer->getVerticalLineHeadColor().isValid()
-                     ? m_viewer->getVerticalLineHeadColor()
-                     : QColor(Qt::black);
-  p.setPen(text);
-  for (int row = r0; row <= r1; ++row) {
-    int f      = m_viewer->rowToFrameAxis(row);
-    QRect cell = o->frameLayerRect(NumberRange(f, m_viewer->rowToFrameAxis(row + 1) - 1),
-                                   o->layerSide(header));
-    p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(row + 1));
-  }
+  bool timeline        = !o->isVerticalTimeline();
+  bool editingScene    = TApp::instance()->getCurrentFrame()->isEditingScene();
+  bool onionSkin       = rulerPreference(onionSkinEnabled);
+  bool currentTime     = rulerPreference(currentTimelineEnabled);
+
+  drawPlayRangeBackground(p, r0, r1);
+  if (onionSkin) drawOnionSkinBackground(p, r0, r1);
+  if (editingScene) drawCurrentRowGadget(p, r0, r1);
+  if (editingScene && currentTime && timeline) drawCurrentTimeLine(p);
+  drawNavigationTags(p, r0, r1);
+  drawRows(p, r0, r1);
+  if (editingScene && !rulerCommandChecked("MI_ShiftTrace") && !onionSkin && currentTime &&
+      timeline)
+    drawCurrentTimeIndicator(p);
+  drawPlayRange(p, r0, r1);
+
+  p.setPen(m_viewer->getVerticalLineColor());
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(timeline ? toBeUpdated.adjusted(-1, -1, 0, -1)
+                      : toBeUpdated.adjusted(-1, -1, -1, 0));
 }
 
 }  // namespace XsheetGUI
