@@ -3,6 +3,7 @@
 #include "commandmanager.h"
 #include "kravoscene.h"
 #include "navigationtags.h"
+#include "onionskinmask.h"
 #include "onionskinmaskgui.h"
 #include "orientation.h"
 #include "playrange.h"
@@ -373,6 +374,177 @@ void RowArea::drawNavigationTags(QPainter &p, int r0, int r1) {
   }
 }
 
+QRect RowArea::markRect(PredefinedRect which, int row) const {
+  return m_viewer->orientation()->rect(which).translated(rowOrigin(row) - halfZoomAdjustment());
+}
+
+int RowArea::markFramePosition(PredefinedRect which, int row) const {
+  const Orientation *o = m_viewer->orientation();
+  NumberRange side     = o->frameSide(o->rect(which));
+  QPoint adj           = m_viewer->getFrameZoomAdjustment();
+  int fa               = o->isVerticalTimeline() ? adj.y() : adj.x();
+  return m_viewer->rowToFrameAxis(row) + (side.from() + side.to()) / 2 - fa / 2;
+}
+
+void RowArea::drawOnionSkinSelection(QPainter &p) {
+  const Orientation *o = m_viewer->orientation();
+  bool vertical        = o->isVerticalTimeline();
+  OnionSkinMask mask   = TApp::instance()->getCurrentOnionSkin()->getOnionSkinMask();
+  int c                = m_viewer->getCurrentRow();
+
+  QColor front = Preferences::instance()->getColorValue(frontOnionColor);
+  QColor back  = Preferences::instance()->getColorValue(backOnionColor);
+  front.setAlpha(255), back.setAlpha(255);
+  QColor frontTrans = front, backTrans = back;
+  frontTrans.setAlpha(128), backTrans.setAlpha(128);
+  bool darkBg        = m_viewer->getOnionSkinAreaBgColor().value() < 129;
+  QColor frontLine   = darkBg ? front : front.darker(200);
+  QColor backLine    = darkBg ? back : back.darker(200);
+  bool enabled       = mask.isEnabled();
+  QPen frontPen      = enabled ? QPen(frontLine) : QPen(QColor(128, 128, 128), 1, Qt::DashLine);
+  QPen backPen       = enabled ? QPen(backLine) : QPen(QColor(128, 128, 128), 1, Qt::DashLine);
+
+  // The relative marks of the mode in force, with their own fades.
+  bool frameMode = mask.isRelativeFrameMode();
+  std::vector<std::pair<int, double>> marks;
+  for (int i = 0; i < mask.getRosCount(); ++i)
+    marks.emplace_back(mask.getRos(i), mask.getRosOpacity(i));
+  int minimum = 0, maximum = 0;
+  for (const auto &mark : marks)
+    minimum = std::min(minimum, mark.first), maximum = std::max(maximum, mark.first);
+
+  p.setBrush(Qt::NoBrush);
+  int layerCentre = [&]() {
+    NumberRange side = o->layerSide(o->rect(PredefinedRect::ONION));
+    return (side.from() + side.to()) / 2;
+  }();
+  auto frameLine = [&](int ra, int rb) {
+    int a = markFramePosition(PredefinedRect::ONION, ra);
+    int b = markFramePosition(PredefinedRect::ONION, rb);
+    return o->verticalLine(layerCentre, NumberRange(std::min(a, b), std::max(a, b)));
+  };
+  if (minimum != 0) {
+    QLine l = frameLine(c + minimum, c);
+    p.setPen(backPen);
+    if (vertical)
+      p.drawLine(l.x1(), l.y1() + 5, l.x2(), l.y2() - 9);
+    else
+      p.drawLine(l.x1() + 5, l.y1(), l.x2() - 10, l.y2());
+  }
+  if (maximum != 0) {
+    QLine l = frameLine(c, c + maximum);
+    p.setPen(frontPen);
+    if (vertical)
+      p.drawLine(l.x1(), l.y1() + 10, l.x2(), l.y2() - 5);
+    else
+      p.drawLine(l.x1() + 10, l.y1(), l.x2() - 3, l.y2());
+  }
+
+  // The current frame: a disc split between the back and front colours.
+  QRect disc = markRect(PredefinedRect::ONION, c);
+  int angle  = o->dimension(PredefinedDimension::ONION_TURN) * 16;
+  p.setPen(backLine);
+  p.setBrush(backTrans);
+  p.drawChord(disc, angle, 2880);
+  p.setPen(frontLine);
+  p.setBrush(frontTrans);
+  p.drawChord(disc, angle + 2880, 2880);
+
+  for (const auto &mark : marks) {
+    int row = c + mark.first;
+    if (row == m_row && m_showOnionToSet == Mos) continue;
+    p.setPen(mark.first < 0 ? backLine : frontLine);
+    if (!enabled)
+      p.setBrush(Qt::NoBrush);
+    else {
+      QColor fill = mark.first < 0 ? back : front;
+      p.setBrush(mark.second != -1.0 ? fill.darker(200) : fill);
+    }
+    QRect dot = markRect(PredefinedRect::ONION_DOT, row);
+    if (frameMode)
+      p.drawEllipse(dot);
+    else
+      p.drawRect(dot);
+  }
+
+  for (int i = 0; i < mask.getFosCount(); ++i) {
+    int row = mask.getFos(i);
+    if (row == c || (row == m_row && m_showOnionToSet == Fos)) continue;
+    p.setPen(darkBg ? QColor(0, 255, 255, 128) : QColor(25, 118, 170));
+    if (!enabled)
+      p.setBrush(Qt::NoBrush);
+    else {
+      QColor fill = darkBg ? QColor(0, 255, 255, 148) : QColor(0, 165, 255, 148);
+      p.setBrush(mask.getFosOpacity(i) != -1.0 ? fill.darker(200) : fill);
+    }
+    p.drawEllipse(markRect(PredefinedRect::ONION_DOT_FIXED, row));
+  }
+
+  if (m_showOnionToSet != None && m_row >= 0) {
+    QColor yellow(255, 255, 0);
+    p.setPen(yellow);
+    p.setBrush(yellow);
+    bool fixed = m_showOnionToSet == Fos;
+    QRect dot  = markRect(fixed ? PredefinedRect::ONION_DOT_FIXED : PredefinedRect::ONION_DOT, m_row);
+    if (fixed || frameMode)
+      p.drawEllipse(dot);
+    else
+      p.drawRect(dot);
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+void RowArea::drawShiftTraceMarker(QPainter &p) {
+  const Orientation *o = m_viewer->orientation();
+  OnionSkinMask mask   = TApp::instance()->getCurrentOnionSkin()->getOnionSkinMask();
+  int c                = m_viewer->getCurrentRow();
+  int b = mask.getShiftTraceGhostFrameOffset(0), f = mask.getShiftTraceGhostFrameOffset(1);
+  QColor front = Preferences::instance()->getColorValue(frontOnionColor);
+  QColor back  = Preferences::instance()->getColorValue(backOnionColor);
+  front.setAlpha(255), back.setAlpha(255);
+
+  NumberRange side = o->layerSide(o->rect(PredefinedRect::SHIFTTRACE_DOT));
+  int layerCentre  = (side.from() + side.to()) / 2;
+  auto frameRange  = [&](int ra, int rb) {
+    int a = markFramePosition(PredefinedRect::SHIFTTRACE_DOT, ra);
+    int z = markFramePosition(PredefinedRect::SHIFTTRACE_DOT, rb);
+    return NumberRange(std::min(a, z), std::max(a, z));
+  };
+  p.setBrush(Qt::NoBrush);
+  if (c > 0 && b < 0) {
+    p.setPen(back);
+    p.drawLine(o->verticalLine(layerCentre, frameRange(c + b, c)));
+  }
+  if (f > 0) {
+    p.setPen(front);
+    p.drawLine(o->verticalLine(layerCentre, frameRange(c, c + f)));
+  }
+  if (!o->isVerticalTimeline()) drawCurrentTimeIndicator(p);
+
+  const std::pair<int, QColor> squares[] = {{b, back}, {0, QColor(0, 162, 232)}, {f, front}};
+  QFont oldFont = p.font();
+  QFont small   = oldFont;
+  small.setPointSize(7);
+  for (int i = 0; i < 3; ++i) {
+    if (i != 1 && squares[i].first == 0) continue;
+    QRect square = markRect(PredefinedRect::SHIFTTRACE_DOT, c + squares[i].first);
+    p.setPen(squares[i].second);
+    p.setBrush(Qt::gray);
+    p.drawRect(square);
+    p.setPen(Qt::black);
+    p.setFont(small);
+    p.drawText(square, Qt::AlignCenter, QString::number(i + 1));
+  }
+  p.setFont(oldFont);
+
+  if (m_showOnionToSet == ShiftTraceGhost && m_row >= 0) {
+    p.setPen(QColor(255, 255, 0));
+    p.setBrush(QColor(255, 255, 0, 180));
+    p.drawRect(markRect(PredefinedRect::SHIFTTRACE_DOT, m_row));
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
 void RowArea::paintEvent(QPaintEvent *event) {
   QRect toBeUpdated = event->rect();
   QPainter p(this);
@@ -393,9 +565,14 @@ void RowArea::paintEvent(QPaintEvent *event) {
   if (editingScene && currentTime && timeline) drawCurrentTimeLine(p);
   drawNavigationTags(p, r0, r1);
   drawRows(p, r0, r1);
-  if (editingScene && !rulerCommandChecked("MI_ShiftTrace") && !onionSkin && currentTime &&
-      timeline)
-    drawCurrentTimeIndicator(p);
+  if (editingScene) {
+    if (rulerCommandChecked("MI_ShiftTrace"))
+      drawShiftTraceMarker(p);
+    else if (onionSkin)
+      drawOnionSkinSelection(p);
+    else if (currentTime && timeline)
+      drawCurrentTimeIndicator(p);
+  }
   drawPlayRange(p, r0, r1);
 
   p.setPen(m_viewer->getVerticalLineColor());

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+enum class PredefinedRect;
+
 class XsheetViewer;
 class QTimer;
 
@@ -53,6 +55,8 @@ protected:
   void drawCurrentTimeIndicator(QPainter &p);
   void drawCurrentTimeLine(QPainter &p);
   void drawRows(QPainter &p, int r0, int r1);
+  void drawOnionSkinSelection(QPainter &p);
+  void drawShiftTraceMarker(QPainter &p);
 
 private slots:
   void resetContextMenu();
@@ -63,6 +67,10 @@ private:
   // The frame-zoom adjustment, halved and rounded.
   QPoint halfZoomAdjustment() const;
   int frameAreaExpansion() const;
+  // The rectangle drawn as a mark at the row.
+  QRect markRect(PredefinedRect which, int row) const;
+  // Where the row sits along the frame axis, at the middle of the rectangle.
+  int markFramePosition(PredefinedRect which, int row) const;
 
   XsheetViewer *m_viewer;
   int m_row                         = -1;

@@ -8,6 +8,8 @@
 #include "orientation.h"
 #include "stylesheet.h"
 #include "playrange.h"
+#include "preferences.h"
+#include "tonionskinmaskhandle.h"
 #include "toutputproperties.h"
 #include "tsceneproperties.h"
 #include "xshrowviewer.h"
@@ -68,6 +70,42 @@ private slots:
     f.m_text = XsheetText();
   }
   void cleanup() { f.closeViewer(); }
+
+  // The onion-skin column shows the marks of the current mask around the
+  // current row, nothing on rows without a mark.
+  void onionMarks_data() { paint_data(); }
+  void onionMarks() {
+    QFETCH(bool, timeline);
+    Preferences::instance()->setValue(onionSkinEnabled, true, false);
+    f.setColumns({"A1 A2 A3 A4 A5 A6 A7 A8 A9 A10"});
+    OnionSkinMask mask;
+    mask.enable(true);
+    mask.setMos(-1, true);
+    mask.setMos(2, true);
+    mask.setFos(8, true);
+    f.app()->getCurrentOnionSkin()->setOnionSkinMask(mask);
+    f.showViewer(timeline);
+    f.viewer()->setCurrentRow(4);
+    f.viewer()->updateAllAree();
+    QImage image = rulerImage(f.viewer(), timeline ? "frameruler_onion_timeline"
+                                                    : "frameruler_onion_xsheet");
+    const Orientation *o = f.viewer()->orientation();
+    auto dotCentre = [&](PredefinedRect which, int row) {
+      QPoint xy = f.viewer()->positionToXY(CellPosition(row, -1));
+      QPoint at = o->isVerticalTimeline() ? QPoint(0, xy.y()) : QPoint(xy.x(), 0);
+      return o->rect(which).translated(at).center();
+    };
+    // Rows 1 and 9 hold no mark.
+    const QColor relativeBg = image.pixelColor(dotCentre(PredefinedRect::ONION_DOT, 1));
+    const QColor fixedBg    = image.pixelColor(dotCentre(PredefinedRect::ONION_DOT_FIXED, 1));
+    QCOMPARE(image.pixelColor(dotCentre(PredefinedRect::ONION_DOT, 9)), relativeBg);
+    QCOMPARE(image.pixelColor(dotCentre(PredefinedRect::ONION_DOT_FIXED, 9)), fixedBg);
+    for (int row : {3, 6})
+      QVERIFY2(image.pixelColor(dotCentre(PredefinedRect::ONION_DOT, row)) != relativeBg,
+               qPrintable(QString::number(row)));
+    QVERIFY(image.pixelColor(dotCentre(PredefinedRect::ONION_DOT_FIXED, 8)) != fixedBg);
+    f.app()->getCurrentOnionSkin()->setOnionSkinMask(OnionSkinMask());
+  }
 
   void labels_data() {
     QTest::addColumn<int>("style");
