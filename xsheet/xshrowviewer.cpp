@@ -17,10 +17,16 @@
 #include "tsceneproperties.h"
 #include "ttool.h"
 #include "txsheet.h"
+#include "txshcell.h"
+#include "txshcolumn.h"
+#include "cellselection.h"
 #include "xsheetdragtool.h"
 #include "xsheetviewer.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -543,6 +549,265 @@ void RowArea::drawShiftTraceMarker(QPainter &p) {
     p.drawRect(markRect(PredefinedRect::SHIFTTRACE_DOT, m_row));
   }
   p.setBrush(Qt::NoBrush);
+}
+
+int RowArea::rowAt(const QPoint &pos) const { return m_viewer->xyToPosition(pos).frame(); }
+
+QPoint RowArea::posInRow(const QPoint &pos) const { return pos - rowOrigin(rowAt(pos)); }
+
+QRect RowArea::zoomAdjusted(PredefinedRect which) const {
+  QPoint adj = m_viewer->getFrameZoomAdjustment();
+  return m_viewer->orientation()->rect(which).adjusted(0, 0, -adj.x(), -adj.y());
+}
+
+bool RowArea::canSetAutoMarkers() const {
+  TXsheet *xsh = m_viewer->getXsheet();
+  if (!xsh || m_row < 0) return false;
+  TXshCell cell = xsh->getCell(m_row, m_viewer->getCurrentColumn());
+  return !cell.isEmpty() && !cell.getFrameId().isStopFrame();
+}
+
+void RowArea::mousePressEvent(QMouseEvent *event) {
+  m_viewer->setQtModifiers(event->modifiers());
+  if (event->button() == Qt::MiddleButton) {
+    m_pos       = event->pos();
+    m_isPanning = true;
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  TApp *app            = TApp::instance();
+  int row              = rowAt(event->pos());
+  QPoint inRow         = posInRow(event->pos());
+  int currentFrame     = app->getCurrentFrame()->getFrame();
+  TXsheet *xsh         = m_viewer->getXsheet();
+  bool shiftTrace      = rulerCommandChecked("MI_ShiftTrace");
+
+  if (shiftTrace && zoomAdjusted(PredefinedRect::SHIFTTRACE_DOT_AREA).contains(inRow)) {
+    if (row == currentFrame)
+      OnioniSkinMaskGUI::resetShiftTraceFrameOffset();
+    else {
+      OnionSkinMask mask = app->getCurrentOnionSkin()->getOnionSkinMask();
+      int back = mask.getShiftTraceGhostFrameOffset(0);
+      int forward = mask.getShiftTraceGhostFrameOffset(1);
+      if (row == currentFrame + back)
+        mask.setShiftTraceGhostFrameOffset(0, 0);
+      else if (row == currentFrame + forward)
+        mask.setShiftTraceGhostFrameOffset(1, 0);
+      else if (row < currentFrame)
+        mask.setShiftTraceGhostFrameOffset(0, row - currentFrame);
+      else
+        mask.setShiftTraceGhostFrameOffset(1, row - currentFrame);
+      app->getCurrentOnionSkin()->setOnionSkinMask(mask);
+    }
+    app->getCurrentOnionSkin()->notifyOnionSkinMaskChanged();
+    return;
+  }
+
+  DragTool *tool = nullptr;
+  if (!shiftTrace && rulerPreference(onionSkinEnabled) &&
+      zoomAdjusted(PredefinedRect::ONION_AREA).contains(inRow)) {
+    if (row == currentFrame)
+      tool = DragTool::makeCurrentFrameModifierTool(m_viewer);
+    else {
+      if (zoomAdjusted(PredefinedRect::ONION_FIXED_DOT_AREA).contains(inRow))
+        tool = DragTool::makeKeyOnionSkinMaskModifierTool(m_viewer, true);
+      else if (zoomAdjusted(PredefinedRect::ONION_DOT_AREA).contains(inRow))
+        tool = DragTool::makeKeyOnionSkinMaskModifierTool(m_viewer, false);
+      if (tool) setDragTool(tool);
+      m_viewer->dragToolClick(event);
+      event->accept();
+      return;
+    }
+  }
+
+  if (!tool) {
+    int playR0 = 0, playR1 = -1, step = 1;
+    bool rangeSet = XsheetGUI::getPlayRange(playR0, playR1, step);
+    if (!rangeSet) {
+      playR0 = 0;
+      playR1 = xsh ? xsh->getFrameCount() - 1 : -1;
+    }
+    QPoint expanded = inRow + QPoint(frameAreaExpansion(), 0);
+    if (xsh && xsh->getNavigationTags()->isTagged(row) &&
+        zoomAdjusted(PredefinedRect::NAVIGATION_TAG_AREA).contains(expanded)) {
+      tool = DragTool::makeNavigationTagDragTool(m_viewer);
+    } else if (playR1 != -1 && zoomAdjusted(PredefinedRect::PLAY_RANGE).contains(expanded) &&
+               (row == playR0 || row == playR1)) {
+      // Grabbing a marker of the implicit range makes it explicit first.
+      if (!rangeSet) XsheetGUI::setPlayRange(playR0, playR1, step, true);
+      setDragTool(DragTool::makePlayRangeModifierTool(m_viewer));
+      m_viewer->dragToolClick(event);
+      event->accept();
+      return;
+    } else {
+      tool = DragTool::makeCurrentFrameModifierTool(m_viewer);
+    }
+  }
+  setDragTool(tool);
+
+  if (event->modifiers() & Qt::ShiftModifier) {
+    int last = 0;
+    for (int c = xsh ? xsh->getColumnCount() - 1 : -1; c >= 0; --c)
+      if (xsh->getColumn(c) && !xsh->getColumn(c)->isEmpty()) {
+        last = c;
+        break;
+      }
+    m_viewer->getCellSelection()->selectNone();
+    m_viewer->getCellSelection()->selectCells(row, 0, row, last);
+    m_viewer->updateCellRowAree();
+  }
+  m_viewer->dragToolClick(event);
+  event->accept();
+}
+
+void RowArea::mouseMoveEvent(QMouseEvent *event) {
+  m_viewer->setQtModifiers(event->modifiers());
+  QPoint pos    = event->pos();
+  bool vertical = m_viewer->orientation()->isVerticalTimeline();
+  if (m_isPanning) {
+    m_viewer->scroll(vertical ? QPoint(0, m_pos.y() - pos.y()) : QPoint(m_pos.x() - pos.x(), 0));
+    return;
+  }
+  m_row = std::max(0, rowAt(pos));
+  if (event->buttons() & Qt::LeftButton) {
+    QRect bounds = visibleRegion().boundingRect();
+    if (visibleRegion().contains(pos))
+      m_viewer->setAutoPanSpeed(QPoint(0, 0));
+    else
+      m_viewer->setAutoPanSpeed(bounds, vertical ? QPoint(bounds.left(), pos.y())
+                                                 : QPoint(pos.x(), bounds.top()));
+  } else
+    m_viewer->setAutoPanSpeed(QPoint(0, 0));
+  m_pos = pos;
+  m_viewer->dragToolDrag(event);
+  m_showOnionToSet = None;
+  if (getDragTool()) return;
+
+  int row = rowAt(m_pos);
+  if (row >= 0) {
+    QPoint inRow     = posInRow(m_pos);
+    int currentFrame = TApp::instance()->getCurrentFrame()->getFrame();
+    if (rulerCommandChecked("MI_ShiftTrace")) {
+      if (zoomAdjusted(PredefinedRect::SHIFTTRACE_DOT_AREA).contains(inRow))
+        m_showOnionToSet = ShiftTraceGhost;
+    } else if (rulerPreference(onionSkinEnabled) && row != currentFrame) {
+      if (zoomAdjusted(PredefinedRect::ONION_FIXED_DOT_AREA).contains(inRow))
+        m_showOnionToSet = Fos;
+      else if (zoomAdjusted(PredefinedRect::ONION_DOT_AREA).contains(inRow))
+        m_showOnionToSet = Mos;
+    }
+  }
+  update();
+}
+
+void RowArea::mouseReleaseEvent(QMouseEvent *event) {
+  m_viewer->setQtModifiers(Qt::NoModifier);
+  m_viewer->setAutoPanSpeed(QPoint(0, 0));
+  m_isPanning = false;
+  m_viewer->dragToolRelease(event);
+  Qt::KeyboardModifiers mods = event->modifiers();
+  bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+  if (ctrl && alt)
+    CommandManager::instance()->execute("MI_ClearMarkers");
+  else if (ctrl)
+    CommandManager::instance()->execute("MI_SetStartMarker");
+  else if (alt)
+    CommandManager::instance()->execute("MI_SetStopMarker");
+}
+
+void RowArea::mouseDoubleClickEvent(QMouseEvent *event) {
+  TApp *app = TApp::instance();
+  if (!app->getCurrentFrame()->isEditingScene() || event->button() != Qt::LeftButton ||
+      !rulerPreference(onionSkinEnabled))
+    return;
+  int row = rowAt(event->pos());
+  if (row != app->getCurrentFrame()->getFrame()) return;
+  QRect onion = m_viewer->orientation()->rect(PredefinedRect::ONION).translated(
+      -halfZoomAdjustment());
+  if (!onion.contains(posInRow(event->pos()))) return;
+  OnionSkinMask mask = app->getCurrentOnionSkin()->getOnionSkinMask();
+  mask.enable(!mask.isEnabled());
+  app->getCurrentOnionSkin()->setOnionSkinMask(mask);
+  app->getCurrentOnionSkin()->notifyOnionSkinMaskChanged();
+}
+
+void RowArea::contextMenuEvent(QContextMenuEvent *event) {
+  m_resetMenuTimer->stop();
+  m_contextMenuRow   = rowAt(event->pos());
+  CommandManager *cm = CommandManager::instance();
+  QMenu *menu        = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  auto addCommand = [menu, cm](const char *id) {
+    if (QAction *action = cm->getAction(id)) menu->addAction(action);
+    return cm->getAction(id);
+  };
+  addCommand("MI_SetStartMarker");
+  addCommand("MI_SetStopMarker");
+  if (QAction *autoMarkers = addCommand("MI_SetAutoMarkers"))
+    autoMarkers->setEnabled(canSetAutoMarkers());
+  for (const char *id : {"MI_ClearMarkers", "MI_PreviewThis", "MI_PreviewSelected"})
+    addCommand(id);
+  menu->addSeparator();
+  if (rulerPreference(onionSkinEnabled)) {
+    OnioniSkinMaskGUI::addOnionSkinCommand(menu, false);
+    menu->addSeparator();
+  }
+  if (!m_viewer->orientation()->isVerticalTimeline()) {
+    addCommand("MI_ToggleCurrentTimeIndicator");
+    menu->addSeparator();
+  }
+  for (const char *id : {"MI_InsertSceneFrame", "MI_RemoveSceneFrame", "MI_InsertGlobalKeyframe",
+                         "MI_RemoveGlobalKeyframe", "MI_SetGlobalStopframe",
+                         "MI_RemoveGlobalStopframe", "MI_DrawingSubForward",
+                         "MI_DrawingSubBackward"})
+    addCommand(id);
+  menu->addSeparator();
+  for (const char *id : {"MI_ToggleLightTable", "MI_ShiftTrace", "MI_ShowShiftOrigin",
+                         "MI_EditShift", "MI_NoShift", "MI_ResetShift"})
+    addCommand(id);
+  menu->addSeparator();
+  addCommand("MI_CurrentDrawingOnTop");
+  menu->addSeparator();
+  addCommand("MI_ToggleTaggedFrame");
+  QAction *editTag = addCommand("MI_EditTaggedFrame");
+
+  TXsheet *xsh    = m_viewer->getXsheet();
+  QMenu *tagsMenu = menu->addMenu(tr("Tags"));
+  const std::vector<NavigationTags::Tag> noTags;
+  const auto &tags = xsh ? xsh->getNavigationTags()->getTags() : noTags;
+  if (tags.empty()) {
+    tagsMenu->addAction(tr("Empty"))->setEnabled(false);
+  } else {
+    for (const auto &tag : tags) {
+      QString text = tr("Frame %1").arg(tag.m_frame + 1);
+      // Labels come from scene files: a lone "&" must not become a shortcut.
+      if (!tag.m_label.isEmpty()) text += ": " + QString(tag.m_label).replace("&", "&&");
+      QAction *jump = tagsMenu->addAction(text);
+      jump->setData(tag.m_frame);
+      connect(jump, &QAction::triggered, this, &RowArea::onJumpToTag);
+    }
+    tagsMenu->addSeparator();
+    if (QAction *clear = cm->getAction("MI_ClearTags")) tagsMenu->addAction(clear);
+  }
+  addCommand("MI_NextTaggedFrame");
+  addCommand("MI_PrevTaggedFrame");
+
+  if (editTag) {
+    m_editTagEnabled = editTag->isEnabled();
+    cm->enable("MI_EditTaggedFrame", xsh && xsh->isFrameTagged(m_contextMenuRow));
+  }
+  connect(menu, &QMenu::aboutToHide, this, &RowArea::onHideMenu);
+  menu->exec(event->globalPos());
+}
+
+void RowArea::onHideMenu() {
+  m_resetMenuTimer->start(300);
+  CommandManager::instance()->enable("MI_EditTaggedFrame", m_editTagEnabled);
+}
+
+void RowArea::onJumpToTag() {
+  if (QAction *action = qobject_cast<QAction *>(sender()))
+    m_viewer->setCurrentRow(action->data().toInt());
 }
 
 void RowArea::paintEvent(QPaintEvent *event) {

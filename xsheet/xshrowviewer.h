@@ -43,9 +43,16 @@ public:
                             bool simpleView, int extraSpaces);
 
   int getContextMenuRow() const { return m_contextMenuRow; }
+  // The cell under the mouse holds a drawing to set markers around.
+  bool canSetAutoMarkers() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
 
   void drawPlayRangeBackground(QPainter &p, int r0, int r1);
   void drawPlayRange(QPainter &p, int r0, int r1);
@@ -60,6 +67,8 @@ protected:
 
 private slots:
   void resetContextMenu();
+  void onHideMenu();
+  void onJumpToTag();
 
 private:
   // The row's origin along the frame axis, 0 along the layer axis.
@@ -71,6 +80,11 @@ private:
   QRect markRect(PredefinedRect which, int row) const;
   // Where the row sits along the frame axis, at the middle of the rectangle.
   int markFramePosition(PredefinedRect which, int row) const;
+  // The row under the point and the point within that row.
+  int rowAt(const QPoint &pos) const;
+  QPoint posInRow(const QPoint &pos) const;
+  // A rectangle of the orientation shrunk by the frame zoom.
+  QRect zoomAdjusted(PredefinedRect which) const;
 
   XsheetViewer *m_viewer;
   int m_row                         = -1;

@@ -15,6 +15,8 @@
 #include "xshrowviewer.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -70,6 +72,69 @@ private slots:
     f.m_text = XsheetText();
   }
   void cleanup() { f.closeViewer(); }
+
+  // Without a play range, grabbing the start marker first stores the whole
+  // scene as the range, in one undo step.
+  void implicitRangeMarker_data() { paint_data(); }
+  void implicitRangeMarker() {
+    QFETCH(bool, timeline);
+    f.setColumns({"A1 A2 A3 A4 A5 A6 A7 A8 A9 A10"});
+    f.showViewer(timeline);
+    XsheetGUI::RowArea *ruler = f.viewer()->getRowArea();
+    QPoint at = markerBox(PredefinedPath::BEGIN_PLAY_RANGE, 0).center();
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, at);
+    int r0 = -1, r1 = -1, step = 0;
+    QVERIFY(XsheetGUI::getPlayRange(r0, r1, step));
+    QCOMPARE(QString("%1 %2 %3").arg(r0).arg(r1).arg(step), QString("0 9 1"));
+    QCOMPARE(f.historyCount(), 1);
+    TUndoManager::manager()->undo();
+    QVERIFY(!XsheetGUI::getPlayRange(r0, r1, step));
+  }
+
+  // The tag submenu: one disabled "Empty" without tags; otherwise an entry per
+  // tag in frame order, labels shown as written, that jumps to the tag.
+  void tagsMenu() {
+    f.setColumns({"A1 A2 A3 A4 A5 A6 A7 A8 A9 A10"});
+    f.showViewer();
+    XsheetGUI::RowArea *ruler = f.viewer()->getRowArea();
+    QString shown;
+    QString pick;
+    auto openMenu = [&](int row) {
+      shown.clear();
+      QTimer::singleShot(0, ruler, [&]() {
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction *action : menu->actions()) {
+          if (!action->menu() || action->text() != "Tags") continue;
+          QStringList entries;
+          for (QAction *entry : action->menu()->actions()) {
+            if (entry->isSeparator()) continue;
+            entries << entry->text() + (entry->isEnabled() ? "" : " (off)");
+            if (entry->text() == pick) entry->trigger();
+          }
+          shown = entries.join('|');
+        }
+        menu->close();
+      });
+      QPoint pos = f.viewer()->positionToXY(CellPosition(row, -1)) + QPoint(30, 5);
+      pos.setX(30);
+      QContextMenuEvent event(QContextMenuEvent::Mouse, pos, ruler->mapToGlobal(pos));
+      QCoreApplication::sendEvent(ruler, &event);
+    };
+    openMenu(2);
+    QCOMPARE(shown, QString("Empty (off)"));
+    QTRY_COMPARE(ruler->getContextMenuRow(), -1);
+
+    f.xsh()->getNavigationTags()->addTag(6, "Walk & run");
+    f.xsh()->getNavigationTags()->addTag(3);
+    pick = "Frame 7: Walk && run";
+    openMenu(2);
+    QCOMPARE(shown, QString("Frame 4|Frame 7: Walk && run"));
+    QCOMPARE(f.viewer()->getCurrentRow(), 6);
+    QCOMPARE(ruler->getContextMenuRow(), 2);
+    QTRY_COMPARE(ruler->getContextMenuRow(), -1);
+  }
 
   // The onion-skin column shows the marks of the current mask around the
   // current row, nothing on rows without a mark.
