@@ -1,6 +1,7 @@
 #include "xshrowviewer.h"
 
 #include "commandmanager.h"
+#include "dialogs.h"
 #include "kravoscene.h"
 #include "navigationtags.h"
 #include "onionskinmask.h"
@@ -27,6 +28,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -683,13 +686,27 @@ void RowArea::mouseMoveEvent(QMouseEvent *event) {
   m_showOnionToSet = None;
   if (getDragTool()) return;
 
-  int row = rowAt(m_pos);
+  int row          = rowAt(m_pos);
+  QPoint inRow     = posInRow(m_pos);
+  int currentFrame = TApp::instance()->getCurrentFrame()->getFrame();
+  m_tooltip.clear();
   if (row >= 0) {
-    QPoint inRow     = posInRow(m_pos);
-    int currentFrame = TApp::instance()->getCurrentFrame()->getFrame();
     if (rulerCommandChecked("MI_ShiftTrace")) {
-      if (zoomAdjusted(PredefinedRect::SHIFTTRACE_DOT_AREA).contains(inRow))
+      if (zoomAdjusted(PredefinedRect::SHIFTTRACE_DOT_AREA).contains(inRow)) {
         m_showOnionToSet = ShiftTraceGhost;
+        OnionSkinMask mask = TApp::instance()->getCurrentOnionSkin()->getOnionSkinMask();
+        if (row == currentFrame)
+          m_tooltip = tr("Click to Reset Shift & Trace Markers to Neighbor Frames\nHold F2 Key "
+                         "on the Viewer to Show This Frame Only");
+        else if (row == currentFrame + mask.getShiftTraceGhostFrameOffset(0))
+          m_tooltip = tr("Click to Hide This Frame from Shift & Trace\nHold F1 Key on the "
+                         "Viewer to Show This Frame Only");
+        else if (row == currentFrame + mask.getShiftTraceGhostFrameOffset(1))
+          m_tooltip = tr("Click to Hide This Frame from Shift & Trace\nHold F3 Key on the "
+                         "Viewer to Show This Frame Only");
+        else
+          m_tooltip = tr("Click to Move Shift & Trace Marker");
+      }
     } else if (rulerPreference(onionSkinEnabled) && row != currentFrame) {
       if (zoomAdjusted(PredefinedRect::ONION_FIXED_DOT_AREA).contains(inRow))
         m_showOnionToSet = Fos;
@@ -698,6 +715,54 @@ void RowArea::mouseMoveEvent(QMouseEvent *event) {
     }
   }
   update();
+  if (!m_tooltip.isEmpty() || row < 0) return;
+
+  const Orientation *o = m_viewer->orientation();
+  int expansion        = frameAreaExpansion();
+  auto arrowAt         = [&](PredefinedPath which, int r) {
+    QPoint origin = rowOrigin(r);
+    QPoint at     = vertical ? QPoint(-expansion, origin.y()) : QPoint(origin.x(), 0);
+    return o->path(which).translated(at);
+  };
+  TXsheet *xsh = m_viewer->getXsheet();
+  if (arrowAt(PredefinedPath::BEGIN_PLAY_RANGE, m_r0).contains(m_pos))
+    m_tooltip = tr("Playback Start Marker");
+  else if (arrowAt(PredefinedPath::END_PLAY_RANGE, m_r1).contains(m_pos))
+    m_tooltip = tr("Playback End Marker");
+  else if (xsh && zoomAdjusted(PredefinedRect::NAVIGATION_TAG_AREA).contains(inRow) &&
+           xsh->isFrameTagged(m_row)) {
+    // Labels come from scene files: a label that reads as markup is shown
+    // as the text it is.
+    QString label = xsh->getNavigationTags()->getTagLabel(m_row);
+    m_tooltip     = tr("Tag: %1").arg(label.isEmpty() ? QString("-") : label);
+    if (Qt::mightBeRichText(m_tooltip))
+      m_tooltip = Qt::convertFromPlainText(m_tooltip, Qt::WhiteSpaceNormal);
+  } else if (row == currentFrame) {
+    QRect onion = o->rect(PredefinedRect::ONION).translated(-halfZoomAdjustment());
+    m_tooltip   = rulerPreference(onionSkinEnabled) && onion.contains(inRow)
+                      ? tr("Double Click to Toggle Onion Skin")
+                      : tr("Current Frame");
+  } else if (m_showOnionToSet == Fos)
+    m_tooltip = tr("Fixed Onion Skin Toggle\nRight-Click to adjust opacity");
+  else if (m_showOnionToSet == Mos)
+    m_tooltip = tr("Relative Onion Skin Toggle\nRight-Click to adjust opacity");
+  else
+    m_tooltip = tr("%1+Click\t- Set Playback Start Marker\n%2+Click \t- Set Playback End "
+                   "Marker\n%3+Click\t- Remove Playback Markers")
+                    .arg(RkGui::trModKey("Ctrl"), RkGui::trModKey("Alt"),
+                         RkGui::trModKey("Ctrl+Alt"));
+}
+
+bool RowArea::event(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    if (m_tooltip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(mapToGlobal(m_pos), m_tooltip);
+  } else if (event->type() == QEvent::Leave) {
+    m_showOnionToSet = None;
+  }
+  return QWidget::event(event);
 }
 
 void RowArea::mouseReleaseEvent(QMouseEvent *event) {

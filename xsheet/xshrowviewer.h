@@ -53,6 +53,13 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  bool event(QEvent *event) override;
+
+public:
+  // The tooltip for the last mouse position; empty when none.
+  QString getTooltip() const { return m_tooltip; }
+
+protected:
 
   void drawPlayRangeBackground(QPainter &p, int r0, int r1);
   void drawPlayRange(QPainter &p, int r0, int r1);

@@ -136,6 +136,26 @@ private slots:
     QTRY_COMPARE(ruler->getContextMenuRow(), -1);
   }
 
+  // Hovering a tag shows its label as plain text, whatever it holds.
+  void tagTooltip() {
+    f.setColumns({"A1 A2 A3 A4 A5 A6 A7 A8 A9 A10"});
+    f.xsh()->getNavigationTags()->addTag(5, "<b>walk</b> & run");
+    f.xsh()->getNavigationTags()->addTag(7);
+    f.xsh()->getNavigationTags()->addTag(8, "walk & run");
+    f.showViewer();
+    XsheetGUI::RowArea *ruler = f.viewer()->getRowArea();
+    const Orientation *o      = f.viewer()->orientation();
+    auto hover                = [&](int row) {
+      QPoint at = QPoint(0, f.viewer()->positionToXY(CellPosition(row, -1)).y()) +
+                  o->rect(PredefinedRect::NAVIGATION_TAG_AREA).center();
+      QTest::mouseMove(ruler, at);
+      return ruler->getTooltip();
+    };
+    QCOMPARE(hover(5), QString("<p>Tag: &lt;b&gt;walk&lt;/b&gt; &amp; run</p>"));
+    QCOMPARE(hover(8), QString("Tag: walk & run"));
+    QCOMPARE(hover(7), QString("Tag: -"));
+  }
+
   // The onion-skin column shows the marks of the current mask around the
   // current row, nothing on rows without a mark.
   void onionMarks_data() { paint_data(); }
