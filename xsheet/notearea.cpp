@@ -3,7 +3,7 @@
 #include "layerheaderpanel.h"
 #include "notepopup.h"
 #include "orientation.h"
-#include "rowarea.h"
+#include "xshrowviewer.h"
 #include "xsheetviewer.h"
 
 #include "commandmanager.h"

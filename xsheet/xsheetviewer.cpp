@@ -17,7 +17,7 @@
 #include "notearea.h"
 #include "preferences.h"
 #include "quicktoolbar.h"
-#include "rowarea.h"
+#include "xshrowviewer.h"
 #include "sceneviewer.h"
 #include "tapp.h"
 #include "tcolumnhandle.h"

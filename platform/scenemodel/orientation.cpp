@@ -147,10 +147,12 @@ public:
             orientationPolygonPath({QPoint(0, 0), QPoint(7, 0), QPoint(0, 7)}));
     addPath(PredefinedPath::LOOP_END_MARKER,
             orientationPolygonPath({QPoint(0, 7), QPoint(7, 7), QPoint(0, 0)}));
+    // Play-range markers, from the row's origin: at the top of the start
+    // row and the bottom of the end row, by the frame labels.
     addPath(PredefinedPath::BEGIN_PLAY_RANGE,
-            orientationPolygonPath({QPoint(0, 0), QPoint(10, 0), QPoint(0, 10)}));
+            orientationPolygonPath({QPoint(18, 0), QPoint(28, 0), QPoint(18, 10)}));
     addPath(PredefinedPath::END_PLAY_RANGE,
-            orientationPolygonPath({QPoint(0, 0), QPoint(10, 0), QPoint(0, -10)}));
+            orientationPolygonPath({QPoint(18, H), QPoint(28, H), QPoint(18, H - 10)}));
     addPath(PredefinedPath::TIME_INDICATOR_HEAD,
             orientationPolygonPath({QPoint(0, -4), QPoint(6, 0), QPoint(0, 4)}));
     addPath(PredefinedPath::VOLUME_SLIDER_TRACK,
@@ -344,10 +346,12 @@ public:
             orientationPolygonPath({QPoint(0, 0), QPoint(7, 4), QPoint(0, 8)}));
     addPath(PredefinedPath::LOOP_END_MARKER,
             orientationPolygonPath({QPoint(7, 0), QPoint(0, 4), QPoint(7, 8)}));
+    // Play-range markers, from the row's origin: at the left of the start
+    // frame and the right of the end frame.
     addPath(PredefinedPath::BEGIN_PLAY_RANGE,
             orientationPolygonPath({QPoint(0, 0), QPoint(0, 10), QPoint(10, 0)}));
     addPath(PredefinedPath::END_PLAY_RANGE,
-            orientationPolygonPath({QPoint(0, 0), QPoint(0, 10), QPoint(-10, 0)}));
+            orientationPolygonPath({QPoint(W, 0), QPoint(W, 10), QPoint(W - 10, 0)}));
     addPath(PredefinedPath::TIME_INDICATOR_HEAD,
             orientationPolygonPath({QPoint(-4, 0), QPoint(4, 0), QPoint(0, 6)}));
     addPath(PredefinedPath::VOLUME_SLIDER_TRACK,
