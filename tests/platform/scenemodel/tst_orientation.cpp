@@ -58,14 +58,14 @@ private slots:
     auto dimension = [o](PredefinedDimension d) { o->dimension(d); };
     auto range = [o](PredefinedRange r) { o->range(r); };
     auto flag = [o](PredefinedFlag f) { o->flag(f); };
-    QCOMPARE(missingNames(PredefinedRect::PARENT_HANDLE_NAME, rect), QStringList());
+    QCOMPARE(missingNames(PredefinedRect::CAMERA_LAYER_HEADER, rect), QStringList());
     QCOMPARE(missingNames(PredefinedLine::EXTENDER_LINE, line), QStringList());
     QCOMPARE(missingNames(PredefinedPath::VOLUME_SLIDER_HEAD, path), QStringList());
     QCOMPARE(missingNames(PredefinedPoint::VOLUME_DIVISIONS_TOP_LEFT, point), QStringList());
     QCOMPARE(missingNames(PredefinedDimension::ONION_TURN, dimension), QStringList());
     QCOMPARE(missingNames(PredefinedRange::HEADER_LAYER, range), QStringList());
     QCOMPARE(missingNames(PredefinedFlag::PARENT_HANDLE_NAME_VISIBILE, flag), QStringList());
-    QVERIFY(pastLastThrows(PredefinedRect::PARENT_HANDLE_NAME, rect));
+    QVERIFY(pastLastThrows(PredefinedRect::CAMERA_LAYER_HEADER, rect));
     QVERIFY(pastLastThrows(PredefinedPath::VOLUME_SLIDER_HEAD, path));
     QVERIFY(pastLastThrows(PredefinedRange::HEADER_LAYER, range));
     QVERIFY(pastLastThrows(PredefinedFlag::PARENT_HANDLE_NAME_VISIBILE, flag));
