@@ -547,6 +547,10 @@ ColumnArea::ColumnArea(XsheetViewer *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_viewer(parent) {
   setObjectName("XsheetColumnArea");
   setFocusPolicy(Qt::NoFocus);
+  createChoosers();
+  createRenameField();
+  createMenuActions();
+  setAttribute(Qt::WA_MouseTracking);
 }
 
 void ColumnArea::onControlPressed(bool pressed) {
@@ -555,8 +559,6 @@ void ColumnArea::onControlPressed(bool pressed) {
 }
 
 bool ColumnArea::isControlPressed() { return columnAreaCtrlPressed; }
-
-void ColumnArea::toggleFolderStatus(TXshColumn *) {}
 
 DragTool *ColumnArea::getDragTool() const { return m_viewer->getDragTool(); }
 

@@ -5,7 +5,10 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QPoint>
+#include <QRect>
+#include <QString>
 #include <QSet>
 #include <QWidget>
 
@@ -13,7 +16,12 @@
 #include "tstageobjectid.h"
 
 class Orientation;
+class QAction;
+class QContextMenuEvent;
+class QMouseEvent;
 class QPainter;
+class QTimer;
+class TColumnSelection;
 class TApp;
 class TXsheet;
 class TXshColumn;
@@ -32,12 +40,31 @@ QIcon getColorChipIcon(TPixelRGBM32 color);
 namespace XsheetGUI {
 
 class DragTool;
+class ColumnTransparencyPopup;
+class SoundColumnPopup;
+class RenameColumnField;
+class ChangeObjectHandle;
+
+// Whether the selection holds at least one column that is not empty.
+bool hasNonEmptyCol(TColumnSelection *selection);
+
+//-- settings popups and parent/handle choosers (xshcolumnviewer_popups.cpp) --
 
 class ChangeObjectParent {
 public:
   // The display name of a stage object id ("Table" translated).
   static QString getNameTr(TStageObjectId id);
 };
+
+//-- end of settings popups and choosers --
+
+//-- rename field (xshcolumnviewer_mouse.cpp) --
+
+//-- end of rename field --
+
+//-- camera column switch (xshcolumnviewer_menu.cpp) --
+
+//-- end of camera column switch --
 
 class ColumnArea final : public QWidget {
   Q_OBJECT
@@ -72,6 +99,14 @@ class ColumnArea final : public QWidget {
     void drawPegbarName() const;
     void drawParentHandleName() const;
 
+    // Pictures (xshcolumnviewer_pictures.cpp).
+    void drawThumbnail(QPixmap &iconPixmap) const;
+    void drawSoundIcon(bool isPlaying) const;
+    void drawVolumeControl(double volume) const;
+    void drawFolderStatusIcon(bool isOpen) const;
+    void drawFilterColor() const;
+    void drawClippingMask() const;
+
   private:
     int folderDepth() const;
     int bodyOffset() const;
@@ -81,13 +116,25 @@ class ColumnArea final : public QWidget {
   };
 
 public:
+  // What a release does after a press on a toggle or settings box.
+  enum {
+    ToggleTransparency = 1,
+    ToggleAllTransparency,
+    TogglePreviewVisible,
+    ToggleAllPreviewVisible,
+    ToggleLock,
+    ToggleAllLock,
+    OpenSettings
+  };
+
   ColumnArea(XsheetViewer *parent, Qt::WindowFlags flags = Qt::WindowFlags());
 
   // One Ctrl state for every column header area.
   void onControlPressed(bool pressed);
   static bool isControlPressed();
   void toggleFolderStatus(TXshColumn *column);
-  int getMenuColumnTarget() const { return m_menuColumnTarget; }
+  // The column whose context menu is open or closed less than 300 ms ago.
+  int getMenuColumnTarget() const { return m_menuCol; }
 
   DragTool *getDragTool() const;
   void setDragTool(DragTool *tool);
@@ -100,14 +147,65 @@ public:
   void drawFoldedColumnHead(QPainter &p, int col);
   void drawCurrentColumnFocus(QPainter &p, int col);
 
+  // The thumbnail of a column; null when there is nothing to show.
+  QPixmap getColumnIcon(int columnIndex);
+
+  void startTransparencyPopupTimer(QMouseEvent *event);
+  void openCameraColumnPopup(QPoint globalPos);
+
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  bool event(QEvent *event) override;
+
+protected slots:
+  void onSubSampling(QAction *action);
+  void openTransparencyPopup();
+  void openSoundColumnPopup();
+  void autoOpenCloseFolder();
+  void onCameraColumnChangedTriggered();
+  void onCameraColumnLockToggled(bool lock);
+  void onXsheetCameraChange(int newIndex);
+  void onMenuAboutToHide();
+  void onResetContextMenuTarget();
 
 private:
+  // Children made by the constructor, one function per file that uses them.
+  void createChoosers();     // xshcolumnviewer_popups.cpp
+  void createRenameField();  // xshcolumnviewer_mouse.cpp
+  void createMenuActions();  // xshcolumnviewer_menu.cpp
+
+  // Opens the settings popup of column col at its settings box on release;
+  // globalOffset maps widget points to global ones (xshcolumnviewer_popups.cpp).
+  void openSettingsPopup(int col, const QPoint &globalOffset);
+  // Drop the parent or handle list below the header of col (xshcolumnviewer_popups.cpp).
+  void openParentChooser(int col);
+  void openHandleChooser(int col);
+
+  ColumnTransparencyPopup *m_columnTransparencyPopup = nullptr;
+  SoundColumnPopup *m_soundColumnPopup               = nullptr;
+  QTimer *m_transparencyPopupTimer                   = nullptr;
+  QTimer *m_openCloseFolderTimer                     = nullptr;
+  int m_doOnRelease                                  = 0;
   XsheetViewer *m_viewer;
-  int m_menuColumnTarget = -1;
+  int m_col = -1;
+  QRect m_indexBox, m_tabBox, m_nameBox, m_linkBox;
+  bool m_isPanning = false;
   // Last mouse point: drag bars and name boxes under it are highlighted.
   QPoint m_pos = QPoint(-1, -1);
+  QString m_tooltip;
+  bool m_resizingHeader                      = false;
+  RenameColumnField *m_renameColumnField     = nullptr;
+  ChangeObjectParent *m_changeObjectParent   = nullptr;
+  ChangeObjectHandle *m_changeObjectHandle   = nullptr;
+  QAction *m_subsampling1 = nullptr, *m_subsampling2 = nullptr, *m_subsampling3 = nullptr,
+          *m_subsampling4 = nullptr;
+  int m_menuCol           = -999;
+  QTimer *m_menuTimer     = nullptr;
 };
 
 }  // namespace XsheetGUI
