@@ -3,6 +3,7 @@
 // camera column's popup with its camera switch and lock, and subsampling.
 
 #include "viewerfixture.h"
+#include "menutext.h"
 
 #include "columnselection.h"
 #include "commandcatalogue.h"
@@ -32,34 +33,14 @@ void setPreference(PreferencesItemId id, const QVariant &value) {
   Preferences::instance()->setValue(id, value, false);
 }
 
-// The menu as text: command ids, other actions by their text, "-" for a
-// separator, a submenu as its title with its entries in braces.
-QString headerMenuText(const QMenu *menu) {
-  QStringList out;
-  for (QAction *action : menu->actions()) {
-    if (action->isSeparator())
-      out << "-";
-    else if (action->menu())
-      out << action->text() + "{" + headerMenuText(action->menu()) + "}";
-    else if (const char *id = CommandManager::instance()->getIdFromAction(action))
-      out << id;
-    else
-      out << action->text();
-  }
-  return out.join(' ');
-}
-
-QAction *headerMenuFind(const QMenu *menu, const QString &name) {
-  for (QAction *action : menu->actions()) {
-    const char *id = CommandManager::instance()->getIdFromAction(action);
-    if (action->text() == name || (id && name == id)) return action;
-    if (action->menu())
-      if (QAction *inner = headerMenuFind(action->menu(), name)) return inner;
-  }
-  return nullptr;
-}
-
 QString commandText(const char *id) { return CommandManager::instance()->getAction(id)->text(); }
+
+// The catalogue's texts of the insert and paste commands the header menus relabel.
+QString insertTexts() {
+  return QStringList({commandText("MI_Insert"), commandText("MI_InsertBelow"),
+                      commandText("MI_Paste"), commandText("MI_PasteBelow")})
+      .join('|');
+}
 
 const char *const previewMenu =
     "MI_EnableThisColumnOnly MI_EnableSelectedColumns MI_EnableAllColumns MI_DisableAllColumns "
@@ -102,12 +83,10 @@ class ColumnHeaderMenuTest : public QObject {
     QTimer::singleShot(0, area(), [this, pick]() {
       QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
       if (!menu) return;
-      m_shown       = headerMenuText(menu);
+      m_shown       = menuText(menu);
       m_menuName    = menu->objectName();
-      m_insertTexts = QStringList({commandText("MI_Insert"), commandText("MI_InsertBelow"),
-                                   commandText("MI_Paste"), commandText("MI_PasteBelow")})
-                          .join('|');
-      QAction *action = pick.isEmpty() ? nullptr : headerMenuFind(menu, pick);
+      m_insertTexts = insertTexts();
+      QAction *action = pick.isEmpty() ? nullptr : findMenuAction(menu, pick);
       menu->close();
       if (action) action->trigger();
     });
@@ -301,33 +280,31 @@ private slots:
   void insertAndPasteTexts_data() {
     QTest::addColumn<bool>("timeline");
     QTest::addColumn<int>("col");
+    QTest::addColumn<int>("box");
     QTest::addColumn<QString>("during");
+    const int name = int(PredefinedRect::LAYER_NAME);
     QTest::newRow("xsheet")
-        << false << 0 << "&Insert After|&Insert Before|&Paste Insert After|&Paste Insert Before";
+        << false << 0 << name
+        << "&Insert After|&Insert Before|&Paste Insert After|&Paste Insert Before";
     QTest::newRow("timeline")
-        << true << 0 << "&Insert Above|&Insert Below|&Paste Insert Above|&Paste Insert Below";
+        << true << 0 << name
+        << "&Insert Above|&Insert Below|&Paste Insert Above|&Paste Insert Below";
     QTest::newRow("timeline lock menu")
-        << true << 5 << "&Insert Above|&Insert Below|&Paste Insert Above|&Paste Insert Below";
-    QTest::newRow("camera") << true << -1 << QString();
+        << true << 5 << int(PredefinedRect::LOCK_AREA)
+        << "&Insert Above|&Insert Below|&Paste Insert Above|&Paste Insert Below";
+    QTest::newRow("camera") << true << -1 << int(PredefinedRect::CAMERA_LAYER_NAME) << QString();
   }
   void insertAndPasteTexts() {
     QFETCH(bool, timeline);
     QFETCH(int, col);
+    QFETCH(int, box);
     QFETCH(QString, during);
     showViewer(timeline);
-    const QString before = QStringList({commandText("MI_Insert"), commandText("MI_InsertBelow"),
-                                        commandText("MI_Paste"), commandText("MI_PasteBelow")})
-                               .join('|');
-    const bool onLock = QString(QTest::currentDataTag()).contains("lock");
-    rightClick(boxPoint(col, col < 0 ? PredefinedRect::CAMERA_LAYER_NAME
-                                     : onLock ? PredefinedRect::LOCK_AREA
-                                              : PredefinedRect::LAYER_NAME));
+    const QString before = insertTexts();
+    rightClick(boxPoint(col, PredefinedRect(box)));
     QVERIFY(!m_shown.isEmpty());
     QCOMPARE(m_insertTexts, during.isEmpty() ? before : during);
-    const QString after = QStringList({commandText("MI_Insert"), commandText("MI_InsertBelow"),
-                                       commandText("MI_Paste"), commandText("MI_PasteBelow")})
-                              .join('|');
-    QCOMPARE(after, before);
+    QCOMPARE(insertTexts(), before);
   }
 
   // A folder offers to close when open and to open when closed.

@@ -178,7 +178,8 @@ private slots:
     QCOMPARE(xsh->getColumnCount(), 2);
     QCOMPARE(xsh->getColumn(-1), camera);
     QVERIFY(camera->isLocked(true));
-    QVERIFY(!xsh->getColumn(0)->isLocked());
+    QCOMPARE(text.get(xsh.getPointer(), 1), QString("A1 A2"));
+    QVERIFY(!xsh->getColumn(1)->isLocked());
   }
 
   void folders() {
