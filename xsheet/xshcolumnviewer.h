@@ -14,6 +14,8 @@
 
 #include "tpixel.h"
 #include "tstageobjectid.h"
+#include "tundo.h"
+#include "txsheet.h"
 
 class Orientation;
 class QAction;
@@ -25,6 +27,7 @@ class TColumnSelection;
 class TApp;
 class TXsheet;
 class TXshColumn;
+class TXsheetHandle;
 class TXshLevel;
 class XsheetViewer;
 
@@ -63,6 +66,27 @@ public:
 //-- end of rename field --
 
 //-- camera column switch (xshcolumnviewer_menu.cpp) --
+
+// The switch of the camera an xsheet's camera column shows. It keeps the
+// sheet it was made on, so undoing it after another sheet was opened still
+// changes the right one.
+class CameraColumnSwitchUndo final : public TUndo {
+  int m_oldCameraIndex, m_newCameraIndex;
+  TXsheetHandle *m_xsheetHandle;
+  TXsheetP m_xsheet;
+
+public:
+  CameraColumnSwitchUndo(int oldIndex, int newIndex, TXsheetHandle *xsheetHandle);
+
+  void undo() const override;
+  void redo() const override;
+  int getSize() const override { return sizeof(*this); }
+  QString getHistoryString() override;
+  int getHistoryType() override { return HistoryType::Xsheet; }
+
+private:
+  void setCameraIndex(int index) const;
+};
 
 //-- end of camera column switch --
 
@@ -135,6 +159,7 @@ public:
   void toggleFolderStatus(TXshColumn *column);
   // The column whose context menu is open or closed less than 300 ms ago.
   int getMenuColumnTarget() const { return m_menuCol; }
+  void setMenuColumnTarget(int col) { m_menuCol = col; }
 
   DragTool *getDragTool() const;
   void setDragTool(DragTool *tool);

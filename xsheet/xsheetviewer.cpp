@@ -711,7 +711,11 @@ TStageObjectId XsheetViewer::getObjectId(int col) const {
 }
 
 int XsheetViewer::getMenuColumnTarget() const {
-  return m_menuColumnTarget;
+  return m_columnArea ? m_columnArea->getMenuColumnTarget() : -999;
+}
+
+void XsheetViewer::setMenuColumnTarget(int col) {
+  if (m_columnArea) m_columnArea->setMenuColumnTarget(col);
 }
 
 //-----------------------------------------------------------------------------

@@ -220,8 +220,9 @@ public:
   void load(QSettings &settings) override;
 
   // The column a header menu was opened on, for the commands the menu runs;
-  // -999 while no menu is open (-1 is the camera column).
-  void setMenuColumnTarget(int col) { m_menuColumnTarget = col; }
+  // -999 while no menu is open (-1 is the camera column). Kept by the column
+  // area, which opens the menus.
+  void setMenuColumnTarget(int col);
 
 signals:
   void orientationChanged(const Orientation *newOrientation);
@@ -328,6 +329,4 @@ private:
 
   // Connections that stay while hidden are made once.
   bool m_persistentConnectionsMade = false;
-
-  int m_menuColumnTarget = -999;
 };

@@ -767,6 +767,7 @@ void SceneFileReader::readXsheet() {
   xsh->setScene(m_scene);
   xsh->setCameraColumnIndex(a.integer("cameraColumn", 0, -1, maxColumn));
   xsh->setCurrentDrawingOnTop(a.flag("drawingOnTop", false));
+  xsh->getColumn(-1)->lock(a.flag("cameraColumnLocked", false));
 
   while (nextChild()) {
     const QString tag = m_xml.name().toString();

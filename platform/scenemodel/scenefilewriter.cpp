@@ -762,6 +762,8 @@ void SceneFileWriter::writeXsheet(TXsheet *xsh, int childLevelId) {
   if (childLevelId >= 0) o.attr("level", childLevelId);
   o.attr("cameraColumn", xsh->getCameraColumnIndex());
   o.attr("drawingOnTop", xsh->isCurrentDrawingOnTop());
+  // Written only when set, so files without camera lock read as before.
+  if (xsh->getColumn(-1)->isLocked()) o.attr("cameraColumnLocked", true);
   writeColumns(xsh);
   writeStage(xsh);
   writeFx(xsh);

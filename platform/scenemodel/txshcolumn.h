@@ -31,7 +31,9 @@ public:
     eZeraryFxType  = 3,
     ePaletteType   = 4,
     eMeshType      = 5,
-    eFolderType    = 6
+    eFolderType    = 6,
+    // The xsheet's camera column (index -1); never stored as a column.
+    eCameraType = 7
   };
 
 private:

@@ -6,6 +6,7 @@
 #include "tstageobject.h"
 #include "tstageobjectid.h"
 #include "tstageobjecttree.h"
+#include "txshcameracolumn.h"
 #include "txshcellcolumn.h"
 #include "txshchildlevel.h"
 #include "txshfoldercolumn.h"
@@ -114,7 +115,10 @@ TXsheet::TXsheet()
     : m_stageObjectTree(new TStageObjectTree)
     , m_fxDag(new FxDag)
     , m_notes(new TXshNoteSet)
-    , m_navigationTags(new NavigationTags) {}
+    , m_navigationTags(new NavigationTags) {
+  m_cameraColumn = new TXshCameraColumn();
+  m_cameraColumn->setXsheet(this);
+}
 
 TXsheet::~TXsheet() {
   for (const TXshColumnP &column : m_columns)
@@ -123,6 +127,7 @@ TXsheet::~TXsheet() {
       column->setXsheet(nullptr);
     }
   m_columns.clear();
+  m_cameraColumn->setXsheet(nullptr);
   delete m_fxDag;
   delete m_stageObjectTree;
 }
@@ -350,6 +355,7 @@ void TXsheet::convertToExplicitHolds(int endFrame) {
 // Columns ----------------------------------------------------------------
 
 TXshColumn *TXsheet::getColumn(int index) const {
+  if (index == -1) return m_cameraColumn.getPointer();
   return index >= 0 && index < int(m_columns.size()) ? m_columns[size_t(index)].getPointer()
                                                       : nullptr;
 }

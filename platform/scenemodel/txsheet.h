@@ -59,6 +59,7 @@ public:
 
 class TXsheet final : public TSmartObject {
   std::vector<TXshColumnP> m_columns;  // a slot may be empty (no column object)
+  TXshColumnP m_cameraColumn;          // index -1
   TStageObjectTree *m_stageObjectTree;
   FxDag *m_fxDag;
   KravoScene *m_scene = nullptr;
@@ -140,7 +141,7 @@ public:
   // Columns ------------------------------------------------------------
 
   int getColumnCount() const { return int(m_columns.size()); }
-  // Null for a missing index.
+  // Null for a missing index; -1 gives the camera column, which every sheet has.
   TXshColumn *getColumn(int index) const;
   bool isColumnEmpty(int index) const;
   bool isFolderColumn(int index) const;

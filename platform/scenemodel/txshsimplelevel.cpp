@@ -89,6 +89,7 @@ TFrameId TXshSimpleLevel::getLastFid() const {
 void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
+  m_readImages.erase(fid);
   if (image)
     m_images[fid] = image;
   else if (m_reader)
@@ -99,7 +100,10 @@ void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
 
 TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const {
   auto it = m_images.find(fid);
-  if (it != m_images.end()) return it->second;
+  if (it != m_images.end()) {
+    if (toBeModified) m_readImages.erase(fid);
+    return it->second;
+  }
   if (!m_reader || !isFid(fid)) return TImageP();
   TImageP image;
   try {
@@ -108,7 +112,10 @@ TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const 
     // A damaged frame shows as a frame without an image.
     return TImageP();
   }
-  if (image) m_images[fid] = image;
+  if (image) {
+    m_images[fid] = image;
+    if (!toBeModified) m_readImages[fid] = image.getPointer();
+  }
   return image;
 }
 
@@ -120,6 +127,7 @@ void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it != m_frames.end() && *it == fid) m_frames.erase(it);
   m_images.erase(fid);
+  m_readImages.erase(fid);
   m_frameStatus.erase(fid);
 }
 
@@ -127,7 +135,18 @@ void TXshSimpleLevel::clearFrames() {
   m_reader = TLevelReaderP();
   m_frames.clear();
   m_images.clear();
+  m_readImages.clear();
   m_frameStatus.clear();
+}
+
+void TXshSimpleLevel::invalidateFrames() {
+  // A level with unsaved changes may hold images changed in place.
+  if (m_reader && !getDirtyFlag())
+    for (const auto &entry : m_readImages) {
+      auto it = m_images.find(entry.first);
+      if (it != m_images.end() && it->second.getPointer() == entry.second) m_images.erase(it);
+    }
+  m_readImages.clear();
 }
 
 TImageP TXshSimpleLevel::createEmptyFrame() const {
@@ -170,6 +189,7 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
     for (const TFrameId &fid : m_frames) getFrame(fid);
     m_reader = TLevelReaderP();
   }
+  m_readImages.clear();
   std::map<TFrameId, TFrameId> table;
   for (size_t k = 0; k < m_frames.size(); ++k) table[m_frames[k]] = fids[k];
   std::map<TFrameId, TImageP> images;
@@ -310,6 +330,7 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     // The file just written replaced the one the reader knew.
     for (const auto &frame : frames) m_images[frame.first] = frame.second;
     m_reader = TLevelReaderP();
+    m_readImages.clear();
     setDirtyFlag(false);
   }
 }

@@ -35,6 +35,9 @@ private:
   // Images set in memory or read from the file; the image cache takes this
   // over with the full model.
   mutable std::map<TFrameId, TImageP> m_images;
+  // Which of them came from the file unchanged: invalidateFrames may drop
+  // those, the file gives them back. Compared by address only.
+  mutable std::map<TFrameId, const TImage *> m_readImages;
   // The reader of the file the frame table came from; images not yet in
   // memory are read through it when asked for.
   TLevelReaderP m_reader;
@@ -132,6 +135,11 @@ public:
   TImageP getFullsampledFrame(const TFrameId &fid, int flags = 0) const;
   void eraseFrame(const TFrameId &fid);
   void clearFrames();
+  // Forgets the images read from the level's file so that the next ask reads
+  // them again (with the level's current settings, such as subsampling).
+  // Images set in memory or asked for to be modified stay, and a level with
+  // unsaved changes keeps all of its images.
+  void invalidateFrames();
   // A new empty image of the level's kind and size; empty for an unknown kind.
   TImageP createEmptyFrame() const;
   // The k-th frame in level order takes the k-th id and keeps its image and

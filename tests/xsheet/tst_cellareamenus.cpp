@@ -3,6 +3,7 @@
 // cycle toggle of the loop icon after the last key.
 
 #include "viewerfixture.h"
+#include "menutext.h"
 
 #include "cellcommandcontext.h"
 #include "cellmarkundo.h"
@@ -36,34 +37,6 @@ namespace {
 
 void setPreference(PreferencesItemId id, const QVariant &value) {
   Preferences::instance()->setValue(id, value, false);
-}
-
-// The menu as text: command ids, other actions by their text, "-" for a
-// separator, a submenu as its title with its entries in braces. The cell
-// marks are checked apart and show as "Cell Mark{..}".
-QString menuText(const QMenu *menu) {
-  QStringList out;
-  for (QAction *action : menu->actions()) {
-    if (action->isSeparator())
-      out << "-";
-    else if (action->menu())
-      out << action->text() + "{" +
-                 (action->text() == "Cell Mark" ? QString("..") : menuText(action->menu())) + "}";
-    else if (const char *id = CommandManager::instance()->getIdFromAction(action))
-      out << id;
-    else
-      out << action->text();
-  }
-  return out.join(' ');
-}
-
-QAction *findAction(const QMenu *menu, const QString &text) {
-  for (QAction *action : menu->actions()) {
-    if (action->text() == text) return action;
-    if (action->menu())
-      if (QAction *inner = findAction(action->menu(), text)) return inner;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -105,7 +78,7 @@ class CellAreaMenusTest : public QObject {
     timer.setInterval(0);
     connect(&timer, &QTimer::timeout, [&shown]() {
       if (QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-        shown = menuText(menu);
+        shown = menuText(menu, {"Cell Mark"});  // the marks are checked apart
         menu->close();
       }
     });
@@ -345,11 +318,11 @@ private slots:
 
     QMenu menu;
     area()->createCellMenu(menu, true, f.xsh()->getCell(11, 2), 11, 2, false);
-    QAction *own = findAction(&menu, entry(before));
+    QAction *own = findMenuAction(&menu, entry(before));
     QVERIFY(own);
     QVERIFY(own->isChecked());
     QVERIFY(!own->isEnabled());
-    QAction *action = findAction(&menu, entry(chosen));
+    QAction *action = findMenuAction(&menu, entry(chosen));
     QVERIFY(action);
     QVERIFY(action->isEnabled() && !action->isChecked());
     if (chosen >= 0) {
@@ -383,7 +356,7 @@ private slots:
     setKeys(0, {0, 3});
     QMenu menu;
     area()->createKeyLineMenu(menu, 1, 0);
-    QAction *action = findAction(&menu, "Interpolation on 2's");
+    QAction *action = findMenuAction(&menu, "Interpolation on 2's");
     QVERIFY(action);
     const QString before = f.dump();
     const int history    = f.historyCount();
@@ -409,12 +382,12 @@ private slots:
     QMenu menu;
     area()->createCellMenu(menu, true, f.xsh()->getCell(1, 0), 1, 0, true);
     QMenu *with = nullptr;
-    if (QAction *action = findAction(&menu, "Replace with")) with = action->menu();
+    if (QAction *action = findMenuAction(&menu, "Replace with")) with = action->menu();
     QVERIFY(with);
     QCOMPARE(menuText(with), QString("A B"));
     const QString before = f.dump();
     const int history    = f.historyCount();
-    findAction(with, "B")->trigger();
+    findMenuAction(with, "B")->trigger();
     QCOMPARE(f.column(0), QString("A1 B1 . A-"));
     QCOMPARE(f.column(1), QString("B1 B2 B3"));
     f.checkUndoRedo(before, history);
@@ -432,7 +405,7 @@ private slots:
     QMenu menu;
     area()->createNoteMenu(menu);
     QCOMPARE(menuText(&menu), QString("Open Memo Delete Memo"));
-    findAction(&menu, "Delete Memo")->trigger();
+    findMenuAction(&menu, "Delete Memo")->trigger();
     QCOMPARE(f.xsh()->getNotes()->getCount(), 0);
     QVERIFY(f.viewer()->getNotesWidget().isEmpty());
     QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());

@@ -239,11 +239,12 @@ class SceneFileDump {
 
   void xsheet(const QString &name, TXsheet *xsh) {
     const QString x = "xsheet " + name;
-    add(QString("%1 frames %2 cameracol %3 ontop %4")
+    add(QString("%1 frames %2 cameracol %3 ontop %4 cameralock %5")
             .arg(x)
             .arg(xsh->getFrameCount())
             .arg(xsh->getCameraColumnIndex())
-            .arg(xsh->isCurrentDrawingOnTop()));
+            .arg(xsh->isCurrentDrawingOnTop())
+            .arg(xsh->getColumn(-1)->isLocked()));
     std::vector<TXsheet *> children;
     for (int c = 0; c < xsh->getColumnCount(); ++c) {
       TXshColumn *col = xsh->getColumn(c);

@@ -143,6 +143,7 @@ class SceneFileLevelsTest : public QObject {
 private slots:
   void initTestCase();
   void loadReadsTheFrameTableAndImagesOnDemand();
+  void invalidateFramesRereadsOnlyFileImages();
   void levelsWithoutReadableFiles_data();
   void levelsWithoutReadableFiles();
   void damagedLevelFileThrows();
@@ -207,6 +208,33 @@ void SceneFileLevelsTest::levelsWithoutReadableFiles() {
   sl->load();
   QVERIFY(sl->isEmpty());
   QCOMPARE(sl->getPath(), TFilePath(path));
+}
+
+void SceneFileLevelsTest::invalidateFramesRereadsOnlyFileImages() {
+  writeAll(drawings() + "sub.qlv", "1 - 10\n2 - 20\n3 - 30\n");
+  KravoScene scene;
+  TXshSimpleLevel *sl = newLevel(scene, L"sub", TFilePath("+drawings/sub.qlv"));
+  sl->load();
+  const TImageP read = sl->getFrame(TFrameId(1));
+  const TImageP edited = sl->getFrame(TFrameId(2), true);
+  const TImageP mine(new TRasterImage(TRaster32P(7, 1)));
+  sl->setFrame(TFrameId(3), mine);
+  g_framesRead = 0;
+  sl->invalidateFrames();
+  // Frame 1 comes from the file again; the frame handed out for a change
+  // and the one set in memory stay as they were.
+  QVERIFY(sl->getFrame(TFrameId(1)).getPointer() != read.getPointer());
+  QCOMPARE(widthOf(sl->getFrame(TFrameId(1))), 10);
+  QCOMPARE(g_framesRead, 1);
+  QVERIFY(sl->getFrame(TFrameId(2)).getPointer() == edited.getPointer());
+  QVERIFY(sl->getFrame(TFrameId(3)).getPointer() == mine.getPointer());
+  QCOMPARE(g_framesRead, 1);
+
+  // A level with unsaved changes keeps every image.
+  const TImageP again = sl->getFrame(TFrameId(1));
+  sl->setDirtyFlag(true);
+  sl->invalidateFrames();
+  QVERIFY(sl->getFrame(TFrameId(1)).getPointer() == again.getPointer());
 }
 
 void SceneFileLevelsTest::damagedLevelFileThrows() {

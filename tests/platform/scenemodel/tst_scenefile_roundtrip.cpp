@@ -303,6 +303,8 @@ void SceneFileRoundTripTest::build(KravoScene &scene) {
   xsh->getNavigationTags()->setTagColor(3, QColor(Qt::cyan));
   xsh->getNavigationTags()->addTag(9, QString());
   xsh->setCameraColumnIndex(-1);
+  // The top sheet's camera column locked, the sub-xsheet's not.
+  xsh->getColumn(-1)->lock(true);
 }
 
 void SceneFileRoundTripTest::everyFieldSurvives() {
@@ -317,6 +319,8 @@ void SceneFileRoundTripTest::everyFieldSurvives() {
   QVERIFY(before.contains("xsheet Sub"));
   QVERIFY(before.contains("xsheet Spare col 0 cells from 2: 1xextra"));
   QVERIFY(before.contains("Sepia"));
+  QVERIFY(before.contains("cameralock 1"));
+  QVERIFY(before.contains("cameralock 0"));
 
   KravoScene loaded;
   loaded.load(scenePath());
@@ -340,6 +344,8 @@ void SceneFileRoundTripTest::everyFieldSurvives() {
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QByteArray firstBytes = file.readAll();
   file.close();
+  // An unlocked camera column writes nothing, as files from before the lock.
+  QCOMPARE(firstBytes.count("cameraColumnLocked=\"1\""), 1);
   loaded.save(scenePath());
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), firstBytes);

@@ -155,6 +155,33 @@ private slots:
     QVERIFY(!xsh->isColumnEmpty(1));
   }
 
+  // Index -1 is the camera column: one object per sheet, with no cells, that
+  // column edits leave alone.
+  void cameraColumn() {
+    XsheetText text;
+    TXsheetP xsh(new TXsheet);
+    TXshColumn *camera = xsh->getColumn(-1);
+    QVERIFY(camera);
+    QCOMPARE(camera->getColumnType(), TXshColumn::eCameraType);
+    QCOMPARE(camera->getXsheet(), xsh.getPointer());
+    QVERIFY(xsh->isColumnEmpty(-1));
+    QVERIFY(!xsh->isFolderColumn(-1));
+    QVERIFY(!xsh->getColumn(-2));
+    QVERIFY(!xsh->setCell(0, -1, xsh->getCell(0, 0)));
+    QVERIFY(!camera->isLocked(true));
+    camera->lock(true);
+
+    text.set(xsh.getPointer(), 0, "A1 A2");
+    xsh->insertColumn(0);
+    xsh->removeColumn(0);
+    xsh->moveColumn(0, 1);
+    QCOMPARE(xsh->getColumnCount(), 2);
+    QCOMPARE(xsh->getColumn(-1), camera);
+    QVERIFY(camera->isLocked(true));
+    QCOMPARE(text.get(xsh.getPointer(), 1), QString("A1 A2"));
+    QVERIFY(!xsh->getColumn(1)->isLocked());
+  }
+
   void folders() {
     XsheetText text;
     TXsheetP xsh(new TXsheet);

@@ -1,0 +1,5 @@
+#include "txshcameracolumn.h"
+
+TXshCameraColumn::TXshCameraColumn() = default;
+
+TXshCameraColumn::~TXshCameraColumn() = default;
