@@ -698,10 +698,12 @@ void ColumnArea::mouseDoubleClickEvent(QMouseEvent *event) {
   if (!name.contains(Q)) return;
   if (col >= 0 && xsh->isColumnEmpty(col)) return;
 
-  QRect field = o->rect(PredefinedRect::RENAME_COLUMN)
-                    .translated(col < 0 && isXsheet ? name.topLeft() : p)
-                    .adjusted(0, 0, T, 0);
-  field = indent(field);
+  QRect field = o->rect(PredefinedRect::RENAME_COLUMN).translated(p).adjusted(0, 0, T, 0);
+  field       = indent(field);
+  // The sheet's camera column is narrower than a column: its field lies over
+  // its own name box.
+  if (col < 0 && isXsheet)
+    field = QRect(name.topLeft() + p, QSize(name.width(), field.height()));
   if (!isXsheet && !Preferences::instance()->getBoolValue(showDragBars) &&
       mouseIsLayoutPreference(timelineLayoutPreference, "NoDragMinimum"))
     field.adjust(0, 0, 6, 0);

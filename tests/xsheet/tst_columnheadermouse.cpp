@@ -11,10 +11,13 @@
 #include "columnselection.h"
 #include "orientation.h"
 #include "preferences.h"
+#include "tcolumnfx.h"
+#include "tfxhandle.h"
 #include "tscenehandle.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshcolumn.h"
+#include "txshzeraryfxcolumn.h"
 #include "xshcolumnviewer.h"
 #include "xsheetviewer.h"
 
@@ -150,6 +153,48 @@ private slots:
     QCOMPARE(app()->getCurrentScene()->getDirtyFlag(), button == Qt::LeftButton);
     // The render toggle changes what the sheet renders; the camera stand only the viewer.
     QCOMPARE(changed.count(), box == int(PredefinedRect::EYE_AREA) && button == Qt::LeftButton);
+  }
+
+  // A right press on a header outside its toggles only makes the column
+  // current, so that the context menu acts on the selection as it is.
+  void rightPressOnlyMakesCurrent() {
+    setColumns({"A1", "B1"});
+    showViewer();
+    viewer()->getColumnSelection()->selectColumn(1, true);
+    const QPoint p = nameAt(0);
+    QTest::mousePress(area(), Qt::RightButton, Qt::NoModifier, p);
+    QCOMPARE(viewer()->getCurrentColumn(), 0);
+    QVERIFY(!viewer()->getDragTool());
+    QTest::mouseRelease(area(), Qt::RightButton, Qt::NoModifier, p);
+    QCOMPARE(viewer()->getColumnSelection()->getIndices(), (std::set<int>{1}));
+    QVERIFY(!app()->getCurrentScene()->getDirtyFlag());
+  }
+
+  // A press on an effect column's header makes its fx current.
+  void effectColumnPressMakesItsFxCurrent() {
+    setColumns({"A1"});
+    TXshZeraryFxColumn *zerary = new TXshZeraryFxColumn(2);
+    xsh()->insertColumn(1, zerary);
+    showViewer();
+    app()->getCurrentFx()->setFx(nullptr);
+    click(nameAt(1), nameAt(1));
+    QCOMPARE(app()->getCurrentFx()->getFx(), static_cast<TFx *>(zerary->getZeraryColumnFx()));
+  }
+
+  // The middle button pans the headers and the cells along the layer axis.
+  void middleButtonPans() {
+    QStringList columns;
+    for (int c = 0; c < 30; ++c) columns << "A1";
+    setColumns(columns);
+    showViewer(false, QSize(500, 400));
+    QCOMPARE(hBar()->value(), 0);
+    QTest::mousePress(area(), Qt::MiddleButton, Qt::NoModifier, QPoint(300, 20));
+    QMouseEvent move(QEvent::MouseMove, QPoint(100, 60), Qt::NoButton, Qt::MiddleButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(area(), &move);
+    QTest::mouseRelease(area(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 60));
+    QCOMPARE(hBar()->value(), 200);
+    QCOMPARE(vBar()->value(), 0);
   }
 
   // A press on a folded strip unfolds it and the folded run left of it in

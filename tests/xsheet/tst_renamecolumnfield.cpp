@@ -94,6 +94,10 @@ private slots:
     doubleClickName(-1);
     QVERIFY(field()->isVisible());
     QVERIFY(field()->getColumn() < 0);
+    const QRect cameraName = viewer()->orientation()->rect(PredefinedRect::CAMERA_LAYER_NAME).translated(
+        viewer()->positionToXY(CellPosition(0, -1)));
+    QCOMPARE(field()->geometry().topLeft(), cameraName.topLeft());
+    QCOMPARE(field()->width(), cameraName.width());
     const TStageObjectId camera = TStageObjectId::CameraId(xsh()->getCameraColumnIndex());
     typeAndReturn("Crane");
     QCOMPARE(objectName(camera), std::string("Crane"));
