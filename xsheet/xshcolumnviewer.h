@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -29,6 +30,7 @@ class TXsheet;
 class TXshColumn;
 class TXsheetHandle;
 class TXshLevel;
+class TXsheetHandle;
 class XsheetViewer;
 
 // The distinct levels shown in the cells of a column's row range.
@@ -62,6 +64,31 @@ public:
 //-- end of settings popups and choosers --
 
 //-- rename field (xshcolumnviewer_mouse.cpp) --
+
+// The in-place editor of a column's name, over its header's name box. Return
+// or leaving the field renames; an empty field cancels.
+class RenameColumnField final : public QLineEdit {
+  Q_OBJECT
+
+  int m_col                     = -1;  // negative: the camera column
+  TXsheetHandle *m_xsheetHandle = nullptr;
+  bool m_contextMenuActive      = false;
+
+public:
+  RenameColumnField(QWidget *parent, XsheetViewer *viewer);
+
+  void setXsheetHandle(TXsheetHandle *handle) { m_xsheetHandle = handle; }
+  // Opens the field over rect for the column's (camera's) name, all selected.
+  void show(const QRect &rect, int col);
+  int getColumn() const { return m_col; }
+
+protected:
+  void focusOutEvent(QFocusEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+protected slots:
+  void renameColumn();
+};
 
 //-- end of rename field --
 

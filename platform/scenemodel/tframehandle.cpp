@@ -1,5 +1,6 @@
 #include "tframehandle.h"
 
+#include "texception.h"
 #include "tsoundoutputdevice.h"
 #include "txshcell.h"
 #include "txshsoundcolumn.h"
@@ -119,42 +120,6 @@ void TFrameHandle::scrubXsheet(int r0, int r1, TXsheet *xsheet, double framesPer
   startScrub(r0, r1, framesPerSecond);
 }
 
-namespace {
-
-// The sound of rows r0..r1 of the column, one row after the other: each row
-// plays its frame of the clip it shows, a row without sound is silent. Null
-// when no row sounds. Rows of a track in another format than the first one
-// found stay silent rather than being converted.
-TSoundTrackP frameHandleScrubTrack(const TXshSoundColumn *column, int r0, int r1) {
-  TSoundTrackP result;
-  double rowSamples = 0;
-  for (int row = r0; row <= r1; ++row) {
-    const TXshCell cell  = column->getSoundCell(row);
-    TXshSoundLevel *level = cell.getSoundLevel();
-    const int offset      = cell.getFrameId().getNumber();
-    if (!level || offset < 0) continue;
-    TSoundTrackP track = level->getSoundTrack();
-    if (!track || level->getFrameRate() <= 0) continue;
-    if (!result) {
-      rowSamples = track->getSampleRate() / level->getFrameRate();
-      const qint64 count = qint64(std::ceil(rowSamples * (r1 - r0 + 1)));
-      // A scrub is heard, not stored: a stretch past ten minutes is cut.
-      const qint64 limit = qint64(track->getSampleRate()) * 600;
-      result = TSoundTrack::create(track->getFormat(), TINT32(std::min(count, limit)));
-    }
-    if (!(track->getFormat() == result->getFormat())) continue;
-    const TINT32 at = TINT32((row - r0) * rowSamples);
-    if (at >= result->getSampleCount()) break;
-    const TINT32 s0 = TINT32(offset * rowSamples);
-    const TINT32 s1 = TINT32((offset + 1) * rowSamples) - 1;
-    TSoundTrackP piece = track->extract(s0, s1);
-    if (piece && piece->getSampleCount() > 0) result->copy(piece, at);
-  }
-  return result;
-}
-
-}  // namespace
-
 void TFrameHandle::scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn,
                                double framesPerSecond) {
   startScrub(r0, r1, framesPerSecond);
@@ -163,7 +128,7 @@ void TFrameHandle::scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn,
   m_scrubColumnHold = soundColumn;
   m_scrubColumn->setPlaying(true);
   try {
-    m_scrubTrack = frameHandleScrubTrack(soundColumn, r0, r1);
+    m_scrubTrack = soundColumn->getOverallSoundTrack(r0, r1);
   } catch (const TException &) {
     m_scrubTrack = TSoundTrackP();  // too large for memory: the scrub stays silent
   }

@@ -1,8 +1,11 @@
 #include "txshsoundcolumn.h"
 
+#include "texception.h"
+#include "tsoundoutputdevice.h"
 #include "txshsoundlevel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +20,18 @@ bool soundColumnHasSound(const TXshCell &cell) {
 }
 
 }  // namespace
+
+// The output device of one column; its end of playback clears the column's
+// playing flag.
+class TXshSoundColumn::Player final : public TSoundOutputDeviceListener {
+public:
+  TXshSoundColumn *m_column;
+  TSoundOutputDevice m_device;
+
+  explicit Player(TXshSoundColumn *column) : m_column(column) { m_device.attach(this); }
+  ~Player() override { m_device.detach(this); }
+  void onPlayStopped() override { m_column->m_isPlaying = false; }
+};
 
 TXshSoundColumn::TXshSoundColumn() = default;
 
@@ -113,4 +128,61 @@ void TXshSoundColumn::updateCells(int row, int rowCount) {
     const int frames      = level ? level->getFrameCount() : 0;
     if (!level || offset < 0 || (level->getSoundTrack() && offset >= frames)) clearCells(r, 1);
   }
+}
+
+TSoundTrackP TXshSoundColumn::getOverallSoundTrack(int r0, int r1) const {
+  TSoundTrackP result;
+  double rowSamples = 0;
+  for (int row = r0; row <= r1; ++row) {
+    const TXshCell cell   = getSoundCell(row);
+    TXshSoundLevel *level = cell.getSoundLevel();
+    const int offset      = cell.getFrameId().getNumber();
+    if (!level || offset < 0) continue;
+    TSoundTrackP track = level->getSoundTrack();
+    if (!track || level->getFrameRate() <= 0) continue;
+    if (!result) {
+      rowSamples         = track->getSampleRate() / level->getFrameRate();
+      const qint64 count = qint64(std::ceil(rowSamples * (r1 - r0 + 1)));
+      // Heard, not stored: a stretch past ten minutes is cut.
+      const qint64 limit = qint64(track->getSampleRate()) * 600;
+      result = TSoundTrack::create(track->getFormat(), TINT32(std::min(count, limit)));
+    }
+    if (!(track->getFormat() == result->getFormat())) continue;
+    const TINT32 at = TINT32((row - r0) * rowSamples);
+    if (at >= result->getSampleCount()) break;
+    const TINT32 s0    = TINT32(offset * rowSamples);
+    const TINT32 s1    = TINT32((offset + 1) * rowSamples) - 1;
+    TSoundTrackP piece = track->extract(s0, s1);
+    if (piece && piece->getSampleCount() > 0) result->copy(piece, at);
+  }
+  return result;
+}
+
+void TXshSoundColumn::play(int currentFrame) {
+  stop();
+  int r0, r1;
+  if (getRange(r0, r1) <= 0 || currentFrame > r1) return;
+  TSoundTrackP track;
+  try {
+    track = getOverallSoundTrack(std::max(0, currentFrame), r1);
+  } catch (const TException &) {
+    return;  // too large for memory: nothing to play
+  }
+  if (!track || track->getSampleCount() <= 0 || !TSoundOutputDevice::installed()) return;
+  try {
+    if (!m_player) m_player.reset(new Player(this));
+    m_player->m_device.setVolume(m_volume);
+    m_player->m_device.play(track, 0, track->getSampleCount() - 1);
+  } catch (const TException &) {
+    return;  // the device went away or refuses the format: the column stays silent
+  }
+  if (!m_player->m_device.isPlaying()) return;
+  m_currentPlaySoundTrack = track;
+  m_isPlaying             = true;
+}
+
+void TXshSoundColumn::stop() {
+  if (m_player) m_player->m_device.stop();
+  m_isPlaying             = false;
+  m_currentPlaySoundTrack = TSoundTrackP();
 }

@@ -6,7 +6,10 @@
 // trimmed clip starts past offset 0 or ends before the sound's last frame.
 // Playback, scrubbing and waveforms come with the sound library.
 
+#include "tsoundtrack.h"
 #include "txshcellcolumn.h"
+
+#include <memory>
 
 class TXshSoundColumn final : public TXshCellColumn {
   double m_volume  = 0.4;
@@ -15,6 +18,10 @@ class TXshSoundColumn final : public TXshCellColumn {
   // about every row of a long clip in turn.
   mutable quint64 m_clipRevision = ~quint64(0);
   mutable int m_clipR0 = 0, m_clipR1 = -1;
+  // The column's own playback (the header's sound icon), made on first play.
+  class Player;
+  std::unique_ptr<Player> m_player;
+  TSoundTrackP m_currentPlaySoundTrack;
 
 public:
   TXshSoundColumn();
@@ -47,9 +54,23 @@ public:
   // lies outside its sound is emptied.
   void updateCells(int row, int rowCount);
 
-  // Whether the column's sound is being played (a scrub over its rows).
+  // The sound of rows r0..r1, one row after the other: each row plays its
+  // frame of the clip it shows, a row without sound is silent. Null when no
+  // row sounds. Rows of a track in another format than the first one found
+  // stay silent rather than being converted; past ten minutes it is cut.
+  TSoundTrackP getOverallSoundTrack(int r0, int r1) const;
+
+  // Whether the column's sound is being played (its own playback or a scrub
+  // over its rows).
   bool isPlaying() const { return m_isPlaying; }
   void setPlaying(bool playing) { m_isPlaying = playing; }
+  // Plays the column from the row to its last row at the column's volume.
+  // Without an output device, or when the device refuses, nothing plays and
+  // isPlaying() stays false.
+  void play(int currentFrame = 0);
+  void stop();
+  // The track of the running (or last started) playback; null after stop().
+  TSoundTrackP getCurrentPlaySoundTruck() const { return m_currentPlaySoundTrack; }
 
   double getVolume() const { return m_volume; }
   // Clamped to 0..1.

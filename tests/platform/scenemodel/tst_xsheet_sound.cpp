@@ -1,12 +1,13 @@
 // Sound columns: clips as runs of consecutive offsets, their untrimmed
-// extent, trimming either edge, the waveform read by pixel, and the column
-// reported playing while a scrub plays it.
+// extent, trimming either edge, the waveform read by pixel, the column
+// reported playing while a scrub plays it, and its own playback.
 
 #include "xsheettext.h"
 
 #include "orientation.h"
 #include "tenv.h"
 #include "tframehandle.h"
+#include "tsoundoutputdevice.h"
 #include "txshsoundcolumn.h"
 #include "txshsoundlevel.h"
 
@@ -214,6 +215,41 @@ private slots:
     QVERIFY(!column->isPlaying());
     QVERIFY(!frame.getScrubColumn());
     QCOMPARE(frame.getFrame(), 3);
+  }
+
+  // The column's sound from a row on: rows play their offsets one after the
+  // other, rows without sound are silent.
+  void theOverallTrackFollowsTheRows() {
+    TXshSoundColumnP column(new TXshSoundColumn);
+    putClip(column.getPointer(), makeSound("a", 4, 0.5), 1, 2, 2);
+    TSoundTrackP track = column->getOverallSoundTrack(0, 3);
+    QVERIFY(track);
+    QCOMPARE(int(track->getSampleCount()), 4 * 2000);
+    QCOMPARE(track->getPressure(1000, 0), 0.0);
+    QVERIFY(std::abs(track->getPressure(3000, 0) - 0.5) < 0.01);
+    QVERIFY(std::abs(track->getPressure(5000, 0) - 0.5) < 0.01);
+    QCOMPARE(track->getPressure(7000, 0), 0.0);
+    QVERIFY(!column->getOverallSoundTrack(4, 9));
+  }
+
+  // Playing works where there is an output device; without one the column
+  // stays silent and has no track. Stopping forgets the track.
+  void playAndStop() {
+    TXshSoundColumnP column(new TXshSoundColumn);
+    putClip(column.getPointer(), makeSound("a", 3, 0.2), 0, 0, 3);
+    column->play(0);
+    if (TSoundOutputDevice::installed()) {
+      QVERIFY(column->isPlaying());
+      QCOMPARE(column->getCurrentPlaySoundTruck()->getSampleCount(), TINT32(3 * 2000));
+    } else {
+      QVERIFY(!column->isPlaying());
+      QVERIFY(!column->getCurrentPlaySoundTruck());
+    }
+    column->stop();
+    QVERIFY(!column->isPlaying());
+    QVERIFY(!column->getCurrentPlaySoundTruck());
+    column->play(5);
+    QVERIFY(!column->isPlaying());
   }
 };
 
