@@ -30,7 +30,6 @@ class TXsheet;
 class TXshColumn;
 class TXsheetHandle;
 class TXshLevel;
-class TXsheetHandle;
 class XsheetViewer;
 
 // The distinct levels shown in the cells of a column's row range.
