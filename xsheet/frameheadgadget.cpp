@@ -270,45 +270,18 @@ bool FilmstripFrameHeadGadget::shiftTraceEventFilter(QObject *, QEvent *event) {
     if (index == current) {
       if (!inSquare) return false;
       OnioniSkinMaskGUI::resetShiftTraceFrameOffset();
-    } else {
-      TOnionSkinMaskHandle *handle = TApp::instance()->getCurrentOnionSkin();
-      OnionSkinMask mask           = handle->getOnionSkinMask();
-      const int back = mask.getShiftTraceGhostFrameOffset(0);
-      const int forward = mask.getShiftTraceGhostFrameOffset(1);
-      if (index == current + back)
-        mask.setShiftTraceGhostFrameOffset(0, 0);
-      else if (index == current + forward)
-        mask.setShiftTraceGhostFrameOffset(1, 0);
-      else if (index < current)
-        mask.setShiftTraceGhostFrameOffset(0, index - current);
-      else
-        mask.setShiftTraceGhostFrameOffset(1, index - current);
-      handle->setOnionSkinMask(mask);
-    }
+    } else
+      OnioniSkinMaskGUI::moveShiftTraceGhost(index, current);
     TApp::instance()->getCurrentOnionSkin()->notifyOnionSkinMaskChanged();
     return true;
   }
 
-  if (index == current) {
-    if (!inSquare) {
-      widget->setToolTip(QString());
-      return false;
-    }
-    m_highlightedghostFrame = index;
-    widget->setToolTip(tr("Click to Reset Shift & Trace Markers to Neighbor Frames\nHold F2 Key "
-                          "on the Viewer to Show This Frame Only"));
-  } else {
-    m_highlightedghostFrame = index;
-    const OnionSkinMask mask = frameHeadMask();
-    if (index == current + mask.getShiftTraceGhostFrameOffset(0))
-      widget->setToolTip(tr("Click to Hide This Frame from Shift & Trace\nHold F1 Key on the "
-                            "Viewer to Show This Frame Only"));
-    else if (index == current + mask.getShiftTraceGhostFrameOffset(1))
-      widget->setToolTip(tr("Click to Hide This Frame from Shift & Trace\nHold F3 Key on the "
-                            "Viewer to Show This Frame Only"));
-    else
-      widget->setToolTip(tr("Click to Move Shift & Trace Marker"));
+  if (index == current && !inSquare) {
+    widget->setToolTip(QString());
+    return false;
   }
+  m_highlightedghostFrame = index;
+  widget->setToolTip(OnioniSkinMaskGUI::shiftTraceGhostTooltip(index, current));
   repaint();
   return true;
 }

@@ -678,20 +678,8 @@ void RowArea::mousePressEvent(QMouseEvent *event) {
   if (shiftTrace && zoomAdjusted(PredefinedRect::SHIFTTRACE_DOT_AREA).contains(inRow)) {
     if (row == currentFrame)
       OnioniSkinMaskGUI::resetShiftTraceFrameOffset();
-    else {
-      OnionSkinMask mask = app->getCurrentOnionSkin()->getOnionSkinMask();
-      int back = mask.getShiftTraceGhostFrameOffset(0);
-      int forward = mask.getShiftTraceGhostFrameOffset(1);
-      if (row == currentFrame + back)
-        mask.setShiftTraceGhostFrameOffset(0, 0);
-      else if (row == currentFrame + forward)
-        mask.setShiftTraceGhostFrameOffset(1, 0);
-      else if (row < currentFrame)
-        mask.setShiftTraceGhostFrameOffset(0, row - currentFrame);
-      else
-        mask.setShiftTraceGhostFrameOffset(1, row - currentFrame);
-      app->getCurrentOnionSkin()->setOnionSkinMask(mask);
-    }
+    else
+      OnioniSkinMaskGUI::moveShiftTraceGhost(row, currentFrame);
     app->getCurrentOnionSkin()->notifyOnionSkinMaskChanged();
     return;
   }
@@ -783,18 +771,7 @@ void RowArea::mouseMoveEvent(QMouseEvent *event) {
     if (rulerCommandChecked("MI_ShiftTrace")) {
       if (zoomAdjusted(PredefinedRect::SHIFTTRACE_DOT_AREA).contains(inRow)) {
         m_showOnionToSet = ShiftTraceGhost;
-        OnionSkinMask mask = TApp::instance()->getCurrentOnionSkin()->getOnionSkinMask();
-        if (row == currentFrame)
-          m_tooltip = tr("Click to Reset Shift & Trace Markers to Neighbor Frames\nHold F2 Key "
-                         "on the Viewer to Show This Frame Only");
-        else if (row == currentFrame + mask.getShiftTraceGhostFrameOffset(0))
-          m_tooltip = tr("Click to Hide This Frame from Shift & Trace\nHold F1 Key on the "
-                         "Viewer to Show This Frame Only");
-        else if (row == currentFrame + mask.getShiftTraceGhostFrameOffset(1))
-          m_tooltip = tr("Click to Hide This Frame from Shift & Trace\nHold F3 Key on the "
-                         "Viewer to Show This Frame Only");
-        else
-          m_tooltip = tr("Click to Move Shift & Trace Marker");
+        m_tooltip        = OnioniSkinMaskGUI::shiftTraceGhostTooltip(row, currentFrame);
       }
     } else if (rulerPreference(onionSkinEnabled) && row != currentFrame) {
       if (zoomAdjusted(PredefinedRect::ONION_FIXED_DOT_AREA).contains(inRow))
@@ -1028,6 +1005,8 @@ void RowArea::paintEvent(QPaintEvent *event) {
   QPainter p(this);
   p.setClipRect(toBeUpdated, Qt::IntersectClip);
   p.fillRect(toBeUpdated, m_viewer->getBGColor());
+  // A viewer shown before any scene is loaded has no frames to show.
+  if (!TApp::instance()->getCurrentScene()->getScene()) return;
 
   CellRange range = m_viewer->xyRectToRange(toBeUpdated);
   int r0 = std::max(0, range.from().frame()), r1 = range.to().frame();

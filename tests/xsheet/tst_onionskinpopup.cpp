@@ -109,6 +109,21 @@ private slots:
     QCOMPARE(slider->value(), 50);
     QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
     popup->close();
+    // No menu opened, yet the tag commands must not keep acting on this row.
+    QTRY_COMPARE(ruler()->getContextMenuRow(), -1);
+  }
+
+  // The timeline puts the fixed dots beside the onion area; a click there
+  // still sets a fixed mark.
+  void timelineFixedDotPress() {
+    OnionSkinMask mask;
+    mask.enable(true);
+    showMask(mask, true);
+    QPoint at = dotCentre(PredefinedRect::ONION_DOT_FIXED, 7);
+    QTest::mousePress(ruler(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(ruler(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(popupTestMask().isFos(7));
+    QCOMPARE(f.viewer()->getCurrentRow(), 4);
   }
 
   // Sliding stores the slider's opacity and turns Auto off; checking Auto
