@@ -4,6 +4,7 @@
 
 #include "commandmanager.h"
 #include "onionskinmask.h"
+#include "onionskinmaskgui.h"
 #include "preferences.h"
 #include "tapp.h"
 #include "tframehandle.h"
@@ -163,8 +164,7 @@ bool FilmstripFrameHeadGadget::eventFilter(QObject *obj, QEvent *event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
     return false;
-  // Shift and trace markers are handled by the strip's own ghost band.
-  if (frameHeadCommandChecked("MI_ShiftTrace")) return false;
+  if (frameHeadCommandChecked("MI_ShiftTrace")) return shiftTraceEventFilter(obj, event);
   if (!frameHeadOnionSkinAllowed()) return false;
 
   QWidget *widget        = m_filmstrip->frameHeadWidget();
@@ -242,6 +242,47 @@ bool FilmstripFrameHeadGadget::eventFilter(QObject *obj, QEvent *event) {
     widget->setToolTip(QString());
     return false;
   }
+  return true;
+}
+
+bool FilmstripFrameHeadGadget::shiftTraceEventFilter(QObject *, QEvent *event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove) return false;
+  QWidget *widget    = m_filmstrip->frameHeadWidget();
+  QMouseEvent *mouse = static_cast<QMouseEvent *>(event);
+  const QPoint pos   = mouse->pos();
+  const int index    = eventIndex(pos);
+  const QPoint p     = cellPos(pos, index);
+  const int current  = getCurrentFrame();
+
+  if (m_highlightedghostFrame >= 0) {
+    m_highlightedghostFrame = -1;
+    repaint();
+  }
+  // The squares' band across the strip, then the square within the cell.
+  const int across = isVertical() ? p.x() : p.y();
+  if (across < 3 || across > 14) return false;
+  const int d      = isVertical() ? m_dy : m_dx;
+  const int along  = isVertical() ? p.y() : p.x();
+  const bool inSquare = along >= (d - 12) / 2 && along <= (d - 12) / 2 + 11;
+
+  if (type == QEvent::MouseButtonPress) {
+    if (index == current) {
+      if (!inSquare) return false;
+      OnioniSkinMaskGUI::resetShiftTraceFrameOffset();
+    } else
+      OnioniSkinMaskGUI::moveShiftTraceGhost(index, current);
+    TApp::instance()->getCurrentOnionSkin()->notifyOnionSkinMaskChanged();
+    return true;
+  }
+
+  if (index == current && !inSquare) {
+    widget->setToolTip(QString());
+    return false;
+  }
+  m_highlightedghostFrame = index;
+  widget->setToolTip(OnioniSkinMaskGUI::shiftTraceGhostTooltip(index, current));
+  repaint();
   return true;
 }
 

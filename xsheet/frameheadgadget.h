@@ -79,11 +79,14 @@ public:
   int getCurrentFrame() const override;
 
   bool eventFilter(QObject *obj, QEvent *event) override;
+  // With shift and trace on: the ghost squares move, hide and reset the ghosts.
+  bool shiftTraceEventFilter(QObject *obj, QEvent *event);
   void drawOnionSkinSelection(QPainter &p, const QColor &lightColor, const QColor &darkColor) override;
   void drawShiftTraceMarker(QPainter &p) override;
 
   int getHighlightedFosFrame() const { return m_highlightedFosFrame; }
   int getHighlightedMosFrame() const { return m_highlightedMosFrame; }
+  int getHighlightedGhostFrame() const { return m_highlightedghostFrame; }
 
 private:
   bool isVertical() const { return m_filmstrip->isVerticalStrip(); }

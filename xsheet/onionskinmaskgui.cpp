@@ -13,6 +13,7 @@
 #include "txshsimplelevel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace OnioniSkinMaskGUI {
@@ -213,6 +214,40 @@ void resetShiftTraceFrameOffset() {
   mask.setShiftTraceGhostFrameOffset(0, back);
   mask.setShiftTraceGhostFrameOffset(1, forward);
   app->getCurrentOnionSkin()->setOnionSkinMask(mask);
+}
+
+void moveShiftTraceGhost(int row, int currentRow) {
+  TOnionSkinMaskHandle *handle = TApp::instance()->getCurrentOnionSkin();
+  OnionSkinMask mask           = handle->getOnionSkinMask();
+  const int back = mask.getShiftTraceGhostFrameOffset(0);
+  const int forward = mask.getShiftTraceGhostFrameOffset(1);
+  if (row == currentRow + back)
+    mask.setShiftTraceGhostFrameOffset(0, 0);
+  else if (row == currentRow + forward)
+    mask.setShiftTraceGhostFrameOffset(1, 0);
+  else if (row < currentRow)
+    mask.setShiftTraceGhostFrameOffset(0, row - currentRow);
+  else
+    mask.setShiftTraceGhostFrameOffset(1, row - currentRow);
+  handle->setOnionSkinMask(mask);
+}
+
+QString shiftTraceGhostTooltip(int row, int currentRow) {
+  const OnionSkinMask mask = TApp::instance()->getCurrentOnionSkin()->getOnionSkinMask();
+  const char *text = QT_TRANSLATE_NOOP("OnioniSkinMaskGUI", "Click to Move Shift & Trace Marker");
+  if (row == currentRow)
+    text = QT_TRANSLATE_NOOP("OnioniSkinMaskGUI",
+                             "Click to Reset Shift & Trace Markers to Neighbor Frames\nHold F2 "
+                             "Key on the Viewer to Show This Frame Only");
+  else if (row == currentRow + mask.getShiftTraceGhostFrameOffset(0))
+    text = QT_TRANSLATE_NOOP("OnioniSkinMaskGUI",
+                             "Click to Hide This Frame from Shift & Trace\nHold F1 Key on the "
+                             "Viewer to Show This Frame Only");
+  else if (row == currentRow + mask.getShiftTraceGhostFrameOffset(1))
+    text = QT_TRANSLATE_NOOP("OnioniSkinMaskGUI",
+                             "Click to Hide This Frame from Shift & Trace\nHold F3 Key on the "
+                             "Viewer to Show This Frame Only");
+  return QCoreApplication::translate("OnioniSkinMaskGUI", text);
 }
 
 }  // namespace OnioniSkinMaskGUI

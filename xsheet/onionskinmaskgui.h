@@ -7,6 +7,7 @@
 #include "onionskinmask.h"
 
 #include <QObject>
+#include <QString>
 
 class QMenu;
 
@@ -55,5 +56,12 @@ void addOnionSkinCommand(QMenu *menu, bool isFilmStrip = false);
 // Puts the two shift-and-trace ghosts on the drawings next to the current
 // one. Stores the mask without notifying: the callers do.
 void resetShiftTraceFrameOffset();
+
+// A click on the ghost square of a row other than the current one: hides
+// the ghost on it, or moves the ghost of that side there. Stores the mask
+// without notifying.
+void moveShiftTraceGhost(int row, int currentRow);
+// What clicking the ghost square of the row does.
+QString shiftTraceGhostTooltip(int row, int currentRow);
 
 }  // namespace OnioniSkinMaskGUI

@@ -2,6 +2,7 @@
 
 #include "commandmanager.h"
 #include "dialogs.h"
+#include "intlineedit.h"
 #include "kravoscene.h"
 #include "navigationtags.h"
 #include "onionskinmask.h"
@@ -9,30 +10,40 @@
 #include "orientation.h"
 #include "playrange.h"
 #include "preferences.h"
+#include "stopmotioncapturestate.h"
 #include "tapp.h"
 #include "tframehandle.h"
 #include "tscenehandle.h"
+#include "txsheethandle.h"
 #include "tonionskinmaskhandle.h"
 #include "toolhandle.h"
 #include "toutputproperties.h"
 #include "tsceneproperties.h"
+#include "tstageobject.h"
 #include "ttool.h"
 #include "txsheet.h"
 #include "txshcell.h"
 #include "txshcolumn.h"
+#include "tpinnedrangeset.h"
 #include "cellselection.h"
 #include "xsheetdragtool.h"
 #include "xsheetviewer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSlider>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +57,11 @@ bool rulerCommandChecked(const char *id) {
 
 bool rulerPreference(PreferencesItemId id) {
   return Preferences::instance()->getBoolValue(id);
+}
+
+bool rulerSkeletonToolCurrent() {
+  TTool *tool = TApp::instance()->getCurrentTool()->getTool();
+  return tool && tool->getName() == "T_Skeleton";
 }
 
 QString rulerZeroFilled(int value, int width) {
@@ -383,6 +399,75 @@ void RowArea::drawNavigationTags(QPainter &p, int r0, int r1) {
   }
 }
 
+void RowArea::drawStopMotionCameraIndicator(QPainter &p) {
+  StopMotionCaptureState *capture = StopMotionCaptureState::current();
+  int row                         = capture ? capture->getXSheetFrameNumber() - 1 : -1;
+  if (row < 0) return;
+  QPoint adj = m_viewer->getFrameZoomAdjustment();
+  QRect rect = m_viewer->orientation()
+                   ->rect(PredefinedRect::FRAME_HEADER)
+                   .translated(rowOrigin(row))
+                   .adjusted(1, 1, -adj.x(), -adj.y());
+  p.fillRect(rect, Qt::darkGreen);
+}
+
+int RowArea::pinnedRootColumn(int col) const {
+  TXsheet *xsh        = m_viewer->getXsheet();
+  TStageObjectId root = TStageObjectId::ColumnId(col);
+  for (TStageObjectId parent = xsh->getStageObjectParent(root); parent.isColumn();
+       parent                = xsh->getStageObjectParent(parent))
+    root = parent;
+  return root.getIndex();
+}
+
+std::vector<int> RowArea::pinnedFamily(int root) const {
+  TXsheet *xsh = m_viewer->getXsheet();
+  std::vector<int> family;
+  for (int c = 0; c < xsh->getColumnCount(); ++c)
+    if (pinnedRootColumn(c) == root) family.push_back(c);
+  return family;
+}
+
+int RowArea::pinnedColumnAt(const std::vector<int> &family, int row) const {
+  TXsheet *xsh = m_viewer->getXsheet();
+  for (int c : family) {
+    TStageObject *object = xsh->getStageObject(TStageObjectId::ColumnId(c));
+    if (object && object->getPinnedRangeSet()->getRangeIndex(row) >= 0) return c;
+  }
+  return -1;
+}
+
+void RowArea::drawPinnedCenterKeys(QPainter &p, int r0, int r1) {
+  TXsheet *xsh = m_viewer->getXsheet();
+  int col      = m_viewer->getCurrentColumn();
+  if (col < 0 || !xsh || xsh->isColumnEmpty(col)) return;
+  int root                = pinnedRootColumn(col);
+  std::vector<int> family = pinnedFamily(root);
+  QRect key =
+      m_viewer->orientation()->rect(PredefinedRect::PINNED_CENTER_KEY).translated(-halfZoomAdjustment());
+  QFont font = p.font();
+  font.setPixelSize(8);
+  font.setWeight(50);
+  QFont oldFont = p.font();
+  p.setPen(Qt::black);
+  int prev = -2;
+  for (int row = r0 - 1; row <= r1; ++row) {
+    if (row < 0) continue;
+    int pinned = pinnedColumnAt(family, row);
+    if (pinned == prev) continue;
+    prev = pinned;
+    if (row == r0 - 1) continue;  // only primes prev
+    QPoint origin = rowOrigin(row);
+    QRect rect    = key.translated(origin);
+    p.setBrush(key.contains(m_pos - origin) ? QColor(30, 210, 255) : QColor(0, 175, 255));
+    p.drawRect(rect);
+    p.setFont(font);
+    p.drawText(rect, Qt::AlignCenter, QString::number((pinned >= 0 ? pinned : root) + 1));
+    p.setFont(oldFont);
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
 QRect RowArea::markRect(PredefinedRect which, int row) const {
   return m_viewer->orientation()->rect(which).translated(rowOrigin(row) - halfZoomAdjustment());
 }
@@ -417,7 +502,7 @@ void RowArea::drawOnionSkinSelection(QPainter &p) {
   bool frameMode = mask.isRelativeFrameMode();
   std::vector<std::pair<int, double>> marks;
   for (int i = 0; i < mask.getRosCount(); ++i)
-    marks.emplace_back(mask.getRos(i), mask.getRosOpacity(i));
+    marks.emplace_back(mask.getRos(i), mask.getRosOpacity(mask.getRos(i)));
   int minimum = 0, maximum = 0;
   for (const auto &mark : marks)
     minimum = std::min(minimum, mark.first), maximum = std::max(maximum, mark.first);
@@ -467,7 +552,7 @@ void RowArea::drawOnionSkinSelection(QPainter &p) {
       p.setBrush(Qt::NoBrush);
     else {
       QColor fill = mark.first < 0 ? back : front;
-      p.setBrush(mark.second != -1.0 ? fill.darker(200) : fill);
+      p.setBrush(mark.second != OnionSkinMask::AutoFade ? fill.darker(200) : fill);
     }
     QRect dot = markRect(PredefinedRect::ONION_DOT, row);
     if (frameMode)
@@ -484,7 +569,7 @@ void RowArea::drawOnionSkinSelection(QPainter &p) {
       p.setBrush(Qt::NoBrush);
     else {
       QColor fill = darkBg ? QColor(0, 255, 255, 148) : QColor(0, 165, 255, 148);
-      p.setBrush(mask.getFosOpacity(i) != -1.0 ? fill.darker(200) : fill);
+      p.setBrush(mask.getFosOpacity(row) != OnionSkinMask::AutoFade ? fill.darker(200) : fill);
     }
     p.drawEllipse(markRect(PredefinedRect::ONION_DOT_FIXED, row));
   }
@@ -563,6 +648,11 @@ QRect RowArea::zoomAdjusted(PredefinedRect which) const {
   return m_viewer->orientation()->rect(which).adjusted(0, 0, -adj.x(), -adj.y());
 }
 
+bool RowArea::inOnionColumn(const QPoint &inRow) const {
+  return zoomAdjusted(PredefinedRect::ONION_AREA).contains(inRow) ||
+         zoomAdjusted(PredefinedRect::ONION_FIXED_DOT_AREA).contains(inRow);
+}
+
 bool RowArea::canSetAutoMarkers() const {
   TXsheet *xsh = m_viewer->getXsheet();
   if (!xsh || m_row < 0) return false;
@@ -588,27 +678,14 @@ void RowArea::mousePressEvent(QMouseEvent *event) {
   if (shiftTrace && zoomAdjusted(PredefinedRect::SHIFTTRACE_DOT_AREA).contains(inRow)) {
     if (row == currentFrame)
       OnioniSkinMaskGUI::resetShiftTraceFrameOffset();
-    else {
-      OnionSkinMask mask = app->getCurrentOnionSkin()->getOnionSkinMask();
-      int back = mask.getShiftTraceGhostFrameOffset(0);
-      int forward = mask.getShiftTraceGhostFrameOffset(1);
-      if (row == currentFrame + back)
-        mask.setShiftTraceGhostFrameOffset(0, 0);
-      else if (row == currentFrame + forward)
-        mask.setShiftTraceGhostFrameOffset(1, 0);
-      else if (row < currentFrame)
-        mask.setShiftTraceGhostFrameOffset(0, row - currentFrame);
-      else
-        mask.setShiftTraceGhostFrameOffset(1, row - currentFrame);
-      app->getCurrentOnionSkin()->setOnionSkinMask(mask);
-    }
+    else
+      OnioniSkinMaskGUI::moveShiftTraceGhost(row, currentFrame);
     app->getCurrentOnionSkin()->notifyOnionSkinMaskChanged();
     return;
   }
 
   DragTool *tool = nullptr;
-  if (!shiftTrace && rulerPreference(onionSkinEnabled) &&
-      zoomAdjusted(PredefinedRect::ONION_AREA).contains(inRow)) {
+  if (!shiftTrace && rulerPreference(onionSkinEnabled) && inOnionColumn(inRow)) {
     if (row == currentFrame)
       tool = DragTool::makeCurrentFrameModifierTool(m_viewer);
     else {
@@ -694,24 +771,33 @@ void RowArea::mouseMoveEvent(QMouseEvent *event) {
     if (rulerCommandChecked("MI_ShiftTrace")) {
       if (zoomAdjusted(PredefinedRect::SHIFTTRACE_DOT_AREA).contains(inRow)) {
         m_showOnionToSet = ShiftTraceGhost;
-        OnionSkinMask mask = TApp::instance()->getCurrentOnionSkin()->getOnionSkinMask();
-        if (row == currentFrame)
-          m_tooltip = tr("Click to Reset Shift & Trace Markers to Neighbor Frames\nHold F2 Key "
-                         "on the Viewer to Show This Frame Only");
-        else if (row == currentFrame + mask.getShiftTraceGhostFrameOffset(0))
-          m_tooltip = tr("Click to Hide This Frame from Shift & Trace\nHold F1 Key on the "
-                         "Viewer to Show This Frame Only");
-        else if (row == currentFrame + mask.getShiftTraceGhostFrameOffset(1))
-          m_tooltip = tr("Click to Hide This Frame from Shift & Trace\nHold F3 Key on the "
-                         "Viewer to Show This Frame Only");
-        else
-          m_tooltip = tr("Click to Move Shift & Trace Marker");
+        m_tooltip        = OnioniSkinMaskGUI::shiftTraceGhostTooltip(row, currentFrame);
       }
     } else if (rulerPreference(onionSkinEnabled) && row != currentFrame) {
       if (zoomAdjusted(PredefinedRect::ONION_FIXED_DOT_AREA).contains(inRow))
         m_showOnionToSet = Fos;
       else if (zoomAdjusted(PredefinedRect::ONION_DOT_AREA).contains(inRow))
         m_showOnionToSet = Mos;
+    }
+  }
+  // A pinned-centre key sits where the pinned column changes.
+  int pinnedKey = -1;
+  bool rootKey  = false;
+  if (row >= 0 && rulerSkeletonToolCurrent()) {
+    TXsheet *xsh = m_viewer->getXsheet();
+    int col      = m_viewer->getCurrentColumn();
+    QRect key    = m_viewer->orientation()
+                    ->rect(PredefinedRect::PINNED_CENTER_KEY)
+                    .translated(-halfZoomAdjustment());
+    if (xsh && col >= 0 && !xsh->isColumnEmpty(col) && key.contains(inRow)) {
+      int root                = pinnedRootColumn(col);
+      std::vector<int> family = pinnedFamily(root);
+      int prev                = row > 0 ? pinnedColumnAt(family, row - 1) : -2;
+      int cur                 = pinnedColumnAt(family, row);
+      if (prev != cur) {
+        pinnedKey = cur >= 0 ? cur : root;
+        rootKey   = cur < 0;
+      }
     }
   }
   update();
@@ -729,6 +815,10 @@ void RowArea::mouseMoveEvent(QMouseEvent *event) {
     m_tooltip = tr("Playback Start Marker");
   else if (arrowAt(PredefinedPath::END_PLAY_RANGE, m_r1).contains(m_pos))
     m_tooltip = tr("Playback End Marker");
+  else if (pinnedKey >= 0)
+    m_tooltip = tr("Pinned Center : Col%1%2")
+                    .arg(pinnedKey + 1)
+                    .arg(rootKey ? tr(" (Root)") : QString());
   else if (xsh && zoomAdjusted(PredefinedRect::NAVIGATION_TAG_AREA).contains(inRow) &&
            xsh->isFrameTagged(m_row)) {
     // Labels come from scene files: a label that reads as markup is shown
@@ -796,9 +886,44 @@ void RowArea::mouseDoubleClickEvent(QMouseEvent *event) {
   app->getCurrentOnionSkin()->notifyOnionSkinMaskChanged();
 }
 
+bool RowArea::openOnionSkinPopup(QContextMenuEvent *event) {
+  TApp *app        = TApp::instance();
+  int row          = rowAt(event->pos());
+  int currentFrame = app->getCurrentFrame()->getFrame();
+  QPoint inRow     = posInRow(event->pos());
+  if (rulerCommandChecked("MI_ShiftTrace") || !rulerPreference(onionSkinEnabled) ||
+      row == currentFrame || !inOnionColumn(inRow))
+    return false;
+  OnionSkinMask mask = app->getCurrentOnionSkin()->getOnionSkinMask();
+  int mark           = 0;
+  bool isFixed       = false;
+  if (zoomAdjusted(PredefinedRect::ONION_FIXED_DOT_AREA).contains(inRow) && mask.isFos(row)) {
+    mark = row, isFixed = true;
+  } else if (zoomAdjusted(PredefinedRect::ONION_DOT_AREA).contains(inRow) &&
+             (mask.isRelativeFrameMode() ? mask.isMos(row - currentFrame)
+                                         : mask.isDos(row - currentFrame))) {
+    mark = row - currentFrame;
+  } else
+    return false;
+  if (!m_onionSkinPopup)
+    m_onionSkinPopup =
+        new OnionSkinPopup(this, !m_viewer->orientation()->isVerticalTimeline());
+  m_onionSkinPopup->move(event->globalPos());
+  m_onionSkinPopup->setOnionSkinData(currentFrame, mark, isFixed, m_viewer->getXsheet(),
+                                     m_viewer->getCurrentColumn());
+  m_onionSkinPopup->show();
+  event->accept();
+  return true;
+}
+
 void RowArea::contextMenuEvent(QContextMenuEvent *event) {
   m_resetMenuTimer->stop();
   m_contextMenuRow   = rowAt(event->pos());
+  if (openOnionSkinPopup(event)) {
+    // No menu follows: the row is let go as after a menu.
+    m_resetMenuTimer->start(300);
+    return;
+  }
   CommandManager *cm = CommandManager::instance();
   QMenu *menu        = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -880,6 +1005,8 @@ void RowArea::paintEvent(QPaintEvent *event) {
   QPainter p(this);
   p.setClipRect(toBeUpdated, Qt::IntersectClip);
   p.fillRect(toBeUpdated, m_viewer->getBGColor());
+  // A viewer shown before any scene is loaded has no frames to show.
+  if (!TApp::instance()->getCurrentScene()->getScene()) return;
 
   CellRange range = m_viewer->xyRectToRange(toBeUpdated);
   int r0 = std::max(0, range.from().frame()), r1 = range.to().frame();
@@ -892,6 +1019,9 @@ void RowArea::paintEvent(QPaintEvent *event) {
   drawPlayRangeBackground(p, r0, r1);
   if (onionSkin) drawOnionSkinBackground(p, r0, r1);
   if (editingScene) drawCurrentRowGadget(p, r0, r1);
+  StopMotionCaptureState *capture = StopMotionCaptureState::current();
+  if (capture && capture->getPlaceOnXSheet() && capture->getLiveViewStatus() > 0)
+    drawStopMotionCameraIndicator(p);
   if (editingScene && currentTime && timeline) drawCurrentTimeLine(p);
   drawNavigationTags(p, r0, r1);
   drawRows(p, r0, r1);
@@ -903,12 +1033,159 @@ void RowArea::paintEvent(QPaintEvent *event) {
     else if (currentTime && timeline)
       drawCurrentTimeIndicator(p);
   }
+  if (rulerSkeletonToolCurrent()) drawPinnedCenterKeys(p, r0, r1);
   drawPlayRange(p, r0, r1);
 
   p.setPen(m_viewer->getVerticalLineColor());
   p.setBrush(Qt::NoBrush);
   p.drawRect(timeline ? toBeUpdated.adjusted(-1, -1, 0, -1)
                       : toBeUpdated.adjusted(-1, -1, -1, 0));
+}
+
+bool descending(const std::pair<int, double> &a, const std::pair<int, double> &b) {
+  return a.first > b.first;
+}
+
+OnionSkinPopup::OnionSkinPopup(QWidget *parent, bool isVertical)
+    : QWidget(parent, Qt::Popup) {
+  setObjectName("OnionSkinPopup");
+  if (isVertical) setMaximumWidth(75);
+  m_slider = new QSlider(isVertical ? Qt::Vertical : Qt::Horizontal, this);
+  m_slider->setObjectName("OnionSkinOpacitySlider");
+  m_slider->setRange(1, 100);
+  m_value = new RkGui::IntLineEdit(this, 1, 1, 100);
+  m_value->setObjectName("OnionSkinOpacityField");
+  m_autoCB = new QCheckBox(tr("Auto"), this);
+  m_autoCB->setObjectName("OnionSkinAutoOpacity");
+  m_autoCB->setChecked(true);
+
+  QGridLayout *grid = new QGridLayout(this);
+  grid->setContentsMargins(3, 3, 3, 3);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(6);
+  auto valueRow = [](QHBoxLayout *row) {
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+  };
+  if (isVertical) {
+    QVBoxLayout *box = new QVBoxLayout();
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(3);
+    box->addWidget(new QLabel(tr("Opacity"), this), 0, Qt::AlignCenter);
+    QHBoxLayout *row = new QHBoxLayout();
+    valueRow(row);
+    row->addStretch(1);
+    row->addWidget(m_value);
+    row->addWidget(new QLabel(tr("%"), this));
+    row->addStretch(1);
+    box->addLayout(row);
+    box->setAlignment(row, Qt::AlignCenter);
+    box->addWidget(m_slider, 0, Qt::AlignCenter);
+    box->addWidget(m_autoCB, 0, Qt::AlignCenter);
+    grid->addLayout(box, 0, 1);
+  } else {
+    grid->addWidget(new QLabel(tr("Opacity:"), this), 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    QHBoxLayout *row = new QHBoxLayout();
+    valueRow(row);
+    row->addWidget(m_slider);
+    row->addWidget(m_value);
+    row->addWidget(new QLabel(tr("%"), this));
+    row->addWidget(m_autoCB);
+    grid->addLayout(row, 0, 1);
+  }
+
+  connect(m_slider, &QSlider::sliderReleased, this, &OnionSkinPopup::onSliderReleased);
+  connect(m_slider, &QSlider::sliderMoved, this, &OnionSkinPopup::onSliderChange);
+  connect(m_slider, &QSlider::valueChanged, this, &OnionSkinPopup::onSliderValueChanged);
+  connect(m_value, &QLineEdit::textChanged, this, &OnionSkinPopup::onValueChanged);
+  connect(m_autoCB, &QCheckBox::clicked, this, &OnionSkinPopup::onAutoClicked);
+}
+
+void OnionSkinPopup::setOnionSkinData(int currentRow, int os, bool isFixed, TXsheet *xsh,
+                                      int currentCol) {
+  OnionSkinMask mask = TApp::instance()->getCurrentOnionSkin()->getOnionSkinMask();
+  m_os = os, m_isFixed = isFixed, m_distance = 0;
+
+  // The mark's distance counts the shown frames from the current one,
+  // nearest first on both sides.
+  std::vector<std::pair<int, double>> rows;
+  mask.getAll(currentRow, rows, xsh, currentCol);
+  auto later = std::find_if(rows.begin(), rows.end(),
+                            [currentRow](const std::pair<int, double> &entry) {
+                              return entry.first >= currentRow;
+                            });
+  std::sort(rows.begin(), later, descending);
+  int back = 0, forward = 0;
+  for (const auto &entry : rows) {
+    if (entry.first == currentRow) continue;
+    int count = entry.first < currentRow ? --back : ++forward;
+    if (mask.isEveryFrame()) m_distance = count;
+    if (isFixed ? entry.first == os : entry.first - currentRow == os) break;
+  }
+
+  double fade = isFixed ? mask.getFosOpacity(os) : mask.getRosOpacity(os);
+  bool isAuto = fade == OnionSkinMask::AutoFade;
+  if (isAuto) fade = OnionSkinMask::getOnionSkinFade(m_distance);
+
+  m_initializing = true;
+  m_slider->setValue(int(100 - fade * 100));
+  m_autoCB->setChecked(isAuto);
+  m_initializing = false;
+}
+
+void OnionSkinPopup::onSliderReleased() {
+  if (m_initializing) return;
+  TApp *app          = TApp::instance();
+  OnionSkinMask mask = app->getCurrentOnionSkin()->getOnionSkinMask();
+  double fade =
+      m_autoCB->isChecked() ? OnionSkinMask::AutoFade : (100 - m_slider->value()) / 100.0;
+  if (m_isFixed)
+    mask.setFosOpacity(m_os, fade);
+  else
+    mask.setRosOpacity(m_os, fade);
+  app->getCurrentOnionSkin()->setOnionSkinMask(mask);
+  app->getCurrentScene()->notifySceneChanged();
+  app->getCurrentXsheet()->notifyXsheetChanged();
+}
+
+void OnionSkinPopup::onSliderValueChanged(int value) {
+  if (m_slider->isSliderDown()) return;
+  m_value->setText(QString::number(value));
+  onSliderReleased();
+}
+
+void OnionSkinPopup::onSliderChange(int value) {
+  if (m_autoCB->isChecked()) m_autoCB->setChecked(false);
+  disconnect(m_value, &QLineEdit::textChanged, this, &OnionSkinPopup::onValueChanged);
+  m_value->setText(QString::number(value));
+  connect(m_value, &QLineEdit::textChanged, this, &OnionSkinPopup::onValueChanged);
+  onSliderReleased();
+}
+
+void OnionSkinPopup::onValueChanged(const QString &text) {
+  // A field being cleared to type a new number holds no value yet.
+  bool isNumber = false;
+  int value     = text.toInt(&isNumber);
+  if (!isNumber) return;
+  if (m_autoCB->isChecked()) m_autoCB->setChecked(false);
+  // The slider stores when it moves; the value it already shows is stored
+  // here, so that typing it still turns Auto off.
+  value = qBound(m_slider->minimum(), value, m_slider->maximum());
+  if (m_slider->value() == value)
+    onSliderReleased();
+  else
+    m_slider->setValue(value);
+}
+
+void OnionSkinPopup::onAutoClicked(bool checked) {
+  if (m_initializing || m_slider->isSliderDown()) return;
+  if (checked) {
+    int percent = int(100 - OnionSkinMask::getOnionSkinFade(m_distance) * 100);
+    QSignalBlocker sliderBlocker(m_slider), valueBlocker(m_value);
+    m_slider->setValue(percent);
+    m_value->setText(QString::number(percent));
+  }
+  onSliderReleased();
 }
 
 }  // namespace XsheetGUI

@@ -10,9 +10,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 enum class PredefinedRect;
 
 class XsheetViewer;
+class TXsheet;
+class QCheckBox;
+class QLineEdit;
+class QSlider;
 class QTimer;
 
 namespace XsheetGUI {
@@ -71,6 +78,8 @@ protected:
   void drawRows(QPainter &p, int r0, int r1);
   void drawOnionSkinSelection(QPainter &p);
   void drawShiftTraceMarker(QPainter &p);
+  void drawStopMotionCameraIndicator(QPainter &p);
+  void drawPinnedCenterKeys(QPainter &p, int r0, int r1);
 
 private slots:
   void resetContextMenu();
@@ -92,6 +101,16 @@ private:
   QPoint posInRow(const QPoint &pos) const;
   // A rectangle of the orientation shrunk by the frame zoom.
   QRect zoomAdjusted(PredefinedRect which) const;
+  // The onion-skin column with the fixed dots, which the timeline puts
+  // beside the onion area.
+  bool inOnionColumn(const QPoint &inRow) const;
+  // Opens the opacity popup when the click is on an onion-skin mark.
+  bool openOnionSkinPopup(QContextMenuEvent *event);
+  // The column that a column hangs from through column parents, the columns
+  // hanging from that root, and the one of them pinned at the row (-1: none).
+  int pinnedRootColumn(int col) const;
+  std::vector<int> pinnedFamily(int root) const;
+  int pinnedColumnAt(const std::vector<int> &family, int row) const;
 
   XsheetViewer *m_viewer;
   int m_row                         = -1;
@@ -108,5 +127,39 @@ private:
   QFont m_labelFont;
   bool m_labelFontMade = false;
 };
+
+// The opacity of one onion-skin mark: a percentage, or automatic by the
+// mark's distance from the current frame. Every change is stored at once.
+class OnionSkinPopup final : public QWidget {
+  Q_OBJECT
+
+public:
+  OnionSkinPopup(QWidget *parent, bool isVertical);
+
+  // Loads the mark: the fixed row os, or the relative offset os.
+  void setOnionSkinData(int currentRow, int os, bool isFixed, TXsheet *xsh, int currentCol);
+
+protected:
+  void mouseReleaseEvent(QMouseEvent *) override {}
+
+private slots:
+  void onSliderReleased();
+  void onSliderValueChanged(int value);
+  void onSliderChange(int value);
+  void onValueChanged(const QString &text);
+  void onAutoClicked(bool checked);
+
+private:
+  QSlider *m_slider;
+  QLineEdit *m_value;
+  QCheckBox *m_autoCB;
+  int m_os             = 0;
+  bool m_isFixed       = false;
+  int m_distance       = 0;
+  bool m_initializing  = false;
+};
+
+// Orders (row, fade) pairs by row, the greater row first.
+bool descending(const std::pair<int, double> &a, const std::pair<int, double> &b);
 
 }  // namespace XsheetGUI

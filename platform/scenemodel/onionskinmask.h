@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class TXsheet;
+
 class OnionSkinMask {
 public:
   enum ShiftTraceStatus {
@@ -20,13 +22,13 @@ public:
     ENABLED_WITHOUT_GHOST_MOVEMENTS = 3
   };
 
-  // (frame or offset, opacity) entries, kept in ascending frame order.
+  // (frame or offset, fade) entries, kept in ascending frame order.
   typedef std::vector<std::pair<int, double>> FrameList;
 
 private:
   FrameList m_fos;  // fixed frames
   FrameList m_mos;  // offsets from the current frame
-  FrameList m_dos;  // marked frames used instead of m_mos outside relative-frame mode
+  FrameList m_dos;  // offsets in drawings, used instead of m_mos outside relative-frame mode
   bool m_enabled;
   bool m_wholeScene;
   bool m_everyFrame;
@@ -47,8 +49,8 @@ public:
   // Nothing to show: no fixed frames and no relative ones in the current mode.
   bool isEmpty() const;
 
-  // Setting a frame on adds it with full opacity (an entry already there keeps
-  // its opacity); setting it off removes it.
+  // Setting a frame on adds it with the automatic fade (an entry already
+  // there keeps its fade); setting it off removes it.
   void setMos(int drow, bool on) { set(m_mos, drow, on); }
   void setFos(int row, bool on) { set(m_fos, row, on); }
   void setDos(int row, bool on) { set(m_dos, row, on); }
@@ -56,33 +58,49 @@ public:
   bool isFos(int row) const { return find(m_fos, row) >= 0; }
   bool isDos(int row) const { return find(m_dos, row) >= 0; }
 
-  // Index out of range: frame 0, opacity 0, and setters change nothing.
+  // Listing by index, in ascending order. Index out of range: 0.
   int getMosCount() const { return int(m_mos.size()); }
   int getMos(int i) const { return frameAt(m_mos, i); }
-  double getMosOpacity(int i) const { return opacityAt(m_mos, i); }
-  void setMosOpacity(int i, double opacity) { setOpacityAt(m_mos, i, opacity); }
   int getFosCount() const { return int(m_fos.size()); }
   int getFos(int i) const { return frameAt(m_fos, i); }
-  double getFosOpacity(int i) const { return opacityAt(m_fos, i); }
-  void setFosOpacity(int i, double opacity) { setOpacityAt(m_fos, i, opacity); }
   int getDosCount() const { return int(m_dos.size()); }
   int getDos(int i) const { return frameAt(m_dos, i); }
-  double getDosOpacity(int i) const { return opacityAt(m_dos, i); }
-  void setDosOpacity(int i, double opacity) { setOpacityAt(m_dos, i, opacity); }
+
+  // Fades by mark (the fixed row or the offset): 0 opaque, upwards fainter,
+  // AutoFade for the automatic fade of the mark's distance. A frame that is
+  // no mark reads AutoFade and is not written.
+  static constexpr double AutoFade = -1.0;
+  double getMosOpacity(int drow) const { return fadeOf(m_mos, drow); }
+  void setMosOpacity(int drow, double fade) { setFadeOf(m_mos, drow, fade); }
+  double getFosOpacity(int row) const { return fadeOf(m_fos, row); }
+  void setFosOpacity(int row, double fade) { setFadeOf(m_fos, row, fade); }
+  double getDosOpacity(int drow) const { return fadeOf(m_dos, drow); }
+  void setDosOpacity(int drow, double fade) { setFadeOf(m_dos, drow, fade); }
 
   // The relative list: the moving frames in relative-frame mode, the marked
-  // frames otherwise.
+  // drawings otherwise.
   int getRosCount() const { return m_isRelativeFrameMode ? getMosCount() : getDosCount(); }
   int getRos(int i) const { return m_isRelativeFrameMode ? getMos(i) : getDos(i); }
-  double getRosOpacity(int i) const {
-    return m_isRelativeFrameMode ? getMosOpacity(i) : getDosOpacity(i);
+  double getRosOpacity(int ros) const {
+    return m_isRelativeFrameMode ? getMosOpacity(ros) : getDosOpacity(ros);
   }
-  void setRosOpacity(int i, double opacity) {
+  void setRosOpacity(int ros, double fade) {
     if (m_isRelativeFrameMode)
-      setMosOpacity(i, opacity);
+      setMosOpacity(ros, fade);
     else
-      setDosOpacity(i, opacity);
+      setDosOpacity(ros, fade);
   }
+
+  // The automatic fade of a ghost the signed distance away: each step adds
+  // a sheet of the preference's paper thickness. Below 1 (never invisible).
+  static double getOnionSkinFade(int distance);
+
+  // The (row, fade) pairs of the frames the mask marks for the column at the
+  // current row, in ascending rows, automatic fades resolved: fixed rows,
+  // and the relative marks of the mode in force (drawing offsets count the
+  // column's exposures). The current row is left out; so are rows before 0.
+  void getAll(int currentRow, std::vector<std::pair<int, double>> &rows, const TXsheet *xsh,
+              int currentCol) const;
 
   bool isWholeScene() const { return m_wholeScene; }
   void setIsWholeScene(bool on) { m_wholeScene = on; }
@@ -118,6 +136,6 @@ private:
   static int find(const FrameList &list, int frame);
   static void set(FrameList &list, int frame, bool on);
   static int frameAt(const FrameList &list, int i);
-  static double opacityAt(const FrameList &list, int i);
-  static void setOpacityAt(FrameList &list, int i, double opacity);
+  static double fadeOf(const FrameList &list, int frame);
+  static void setFadeOf(FrameList &list, int frame, double fade);
 };

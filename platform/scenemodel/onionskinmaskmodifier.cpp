@@ -8,24 +8,26 @@ OnionSkinMaskModifier::OnionSkinMaskModifier(const OnionSkinMask &mask, int curr
 bool OnionSkinMaskModifier::isMarked(int row) const {
   if (m_isFixed) return m_mask.isFos(row);
   if (m_mask.isRelativeFrameMode()) return m_mask.isMos(row - m_currentRow);
-  return m_mask.isDos(row);
+  return m_mask.isDos(row - m_currentRow);
 }
 
 void OnionSkinMaskModifier::mark(int row, bool on) {
   if (row < 0) return;
   if (m_isFixed)
     m_mask.setFos(row, on);
-  else if (m_mask.isRelativeFrameMode()) {
-    if (row != m_currentRow) m_mask.setMos(row - m_currentRow, on);
-  } else
-    m_mask.setDos(row, on);
+  else if (row == m_currentRow)
+    return;
+  else if (m_mask.isRelativeFrameMode())
+    m_mask.setMos(row - m_currentRow, on);
+  else
+    m_mask.setDos(row - m_currentRow, on);
 }
 
 void OnionSkinMaskModifier::click(int row, bool isFixed) {
   m_active = false;
   if (row < 0) return;
   m_isFixed = isFixed;
-  if (!isFixed && m_mask.isRelativeFrameMode() && row == m_currentRow) return;
+  if (!isFixed && row == m_currentRow) return;
   m_status  = !isMarked(row);
   m_lastRow = row;
   m_active  = true;

@@ -3,8 +3,8 @@
 // Edits the onion-skin marks of a mask the way the frame ruler's dots do: a
 // click turns the mark of a row on or off, and a drag from there paints the
 // same state over every row the mouse passes. Fixed marks name a row; the
-// relative ones an offset from the current row (in relative-frame mode) or a
-// marked row (outside it).
+// relative ones, of either relative mode, an offset from the current row,
+// where the ruler draws them.
 
 #include "onionskinmask.h"
 

@@ -10,6 +10,7 @@
 #include "tdoublekeyframe.h"
 #include "tdoubleparam.h"
 #include "tgeometry.h"
+#include "tpinnedrangeset.h"
 #include "tsmartpointer.h"
 #include "tstageobjectid.h"
 
@@ -79,6 +80,7 @@ private:
   std::unique_ptr<TCamera> m_camera;  // camera objects only
   TStageObjectSpline *m_spline = nullptr;  // one reference
   PlasticSkeletonDeformationP m_skeletonDeformation;
+  TPinnedRangeSet m_pinnedRangeSet;  // rows where the skeleton is pinned to this object
 
   QStack<int> m_groupIds;  // the latest (outermost) group on top
   QStack<std::wstring> m_groupNames;
@@ -247,6 +249,9 @@ public:
   // Takes the given state, the parent link included when the object is in
   // a tree; with doParametersClone the channels are copied, otherwise shared.
   void assignParams(const TStageObjectParams *src, bool doParametersClone = true);
+
+  TPinnedRangeSet *getPinnedRangeSet() { return &m_pinnedRangeSet; }
+  const TPinnedRangeSet *getPinnedRangeSet() const { return &m_pinnedRangeSet; }
 
   // No placement is cached; kept for callers that invalidate after edits.
   void invalidate() {}

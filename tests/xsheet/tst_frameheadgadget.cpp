@@ -5,6 +5,7 @@
 
 #include "commandcatalogue.h"
 #include "frameheadgadget.h"
+#include "onionskinmaskgui.h"
 #include "xsheetcommands.h"
 
 #include "onionskinmask.h"
@@ -256,6 +257,101 @@ private slots:
     QCOMPARE(image.pixelColor(at(5, 3, 42)), Preferences::instance()->getColorValue(frontOnionColor));
     QCOMPARE(image.pixelColor(at(2, 8, 38)), QColor(Qt::gray));
     QCOMPARE(image.pixelColor(at(3, 3, 42)), QColor(Qt::white));
+  }
+
+  // With shift and trace on, the square band moves, hides and resets the
+  // ghosts (back -1, forward +1 around index 4); other presses pass.
+  void shiftTracePress_data() {
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<bool>("consumed");
+    QTest::addColumn<QString>("ghosts");
+    QTest::newRow("back ghost hides") << at(3, 8, 5) << true << "0 1";
+    QTest::newRow("forward ghost hides") << at(5, 8, 80) << true << "-1 0";
+    QTest::newRow("earlier row moves back") << at(1, 3, 42) << true << "-3 1";
+    QTest::newRow("later row moves forward") << at(8, 14, 42) << true << "-1 4";
+    QTest::newRow("beside the band") << at(8, 15, 42) << false << "-1 1";
+    QTest::newRow("current, off the square") << at(4, 8, 20) << false << "-1 1";
+  }
+  void shiftTracePress() {
+    QFETCH(QPoint, pos);
+    QFETCH(bool, consumed);
+    QFETCH(QString, ghosts);
+    OnionSkinMask mask;
+    mask.setShiftTraceGhostFrameOffset(0, -1);
+    mask.setShiftTraceGhostFrameOffset(1, 1);
+    setCurrentMask(mask);
+    QAction *shiftTrace = CommandManager::instance()->getAction("MI_ShiftTrace");
+    shiftTrace->setChecked(true);
+    QSignalSpy changed(f.app()->getCurrentOnionSkin(), &TOnionSkinMaskHandle::onionSkinMaskChanged);
+    const bool result = send(QEvent::MouseButtonPress, pos);
+    shiftTrace->setChecked(false);
+    QCOMPARE(result, consumed);
+    QCOMPARE(changed.count(), consumed ? 1 : 0);
+    QCOMPARE(QString("%1 %2")
+                 .arg(currentMask().getShiftTraceGhostFrameOffset(0))
+                 .arg(currentMask().getShiftTraceGhostFrameOffset(1)),
+             ghosts);
+  }
+
+  // The current frame's square puts the ghosts back next to it.
+  void shiftTraceReset() {
+    OnionSkinMask mask;
+    mask.setShiftTraceGhostFrameOffset(0, -3);
+    mask.setShiftTraceGhostFrameOffset(1, 4);
+    setCurrentMask(mask);
+    OnioniSkinMaskGUI::resetShiftTraceFrameOffset();
+    const OnionSkinMask reset = currentMask();
+    QVERIFY(reset.getShiftTraceGhostFrameOffset(0) != -3 ||
+            reset.getShiftTraceGhostFrameOffset(1) != 4);
+    setCurrentMask(mask);
+    QAction *shiftTrace = CommandManager::instance()->getAction("MI_ShiftTrace");
+    shiftTrace->setChecked(true);
+    QVERIFY(send(QEvent::MouseButtonPress, at(4, 10, 45)));
+    shiftTrace->setChecked(false);
+    QCOMPARE(currentMask().getShiftTraceGhostFrameOffset(0), reset.getShiftTraceGhostFrameOffset(0));
+    QCOMPARE(currentMask().getShiftTraceGhostFrameOffset(1), reset.getShiftTraceGhostFrameOffset(1));
+  }
+
+  void shiftTraceHover_data() {
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<bool>("consumed");
+    QTest::addColumn<int>("highlight");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("current square")
+        << at(4, 8, 42) << true << 4
+        << "Click to Reset Shift & Trace Markers to Neighbor Frames\nHold F2 Key on the Viewer "
+           "to Show This Frame Only";
+    QTest::newRow("current, off the square") << at(4, 8, 60) << false << -1 << "";
+    QTest::newRow("back ghost")
+        << at(3, 8, 10) << true << 3
+        << "Click to Hide This Frame from Shift & Trace\nHold F1 Key on the Viewer to Show This "
+           "Frame Only";
+    QTest::newRow("forward ghost")
+        << at(5, 8, 10) << true << 5
+        << "Click to Hide This Frame from Shift & Trace\nHold F3 Key on the Viewer to Show This "
+           "Frame Only";
+    QTest::newRow("other row") << at(9, 8, 10) << true << 9 << "Click to Move Shift & Trace Marker";
+    // Off the band the strip keeps its own tooltip ("-": not checked).
+    QTest::newRow("off the band") << at(9, 20, 10) << false << -1 << "-";
+  }
+  void shiftTraceHover() {
+    QFETCH(QPoint, pos);
+    QFETCH(bool, consumed);
+    QFETCH(int, highlight);
+    QFETCH(QString, tooltip);
+    OnionSkinMask mask;
+    mask.setShiftTraceGhostFrameOffset(0, -1);
+    mask.setShiftTraceGhostFrameOffset(1, 1);
+    setCurrentMask(mask);
+    m_strip->setToolTip("stale");
+    QAction *shiftTrace = CommandManager::instance()->getAction("MI_ShiftTrace");
+    shiftTrace->setChecked(true);
+    send(QEvent::MouseMove, at(2, 8, 10), Qt::NoButton);
+    const bool result = send(QEvent::MouseMove, pos, Qt::NoButton);
+    shiftTrace->setChecked(false);
+    QCOMPARE(result, consumed);
+    QCOMPARE(m_gadget->getHighlightedGhostFrame(), highlight);
+    if (tooltip != "-") QCOMPARE(m_strip->toolTip(), tooltip);
   }
 
   // The command switches the mask only; its marks stay.

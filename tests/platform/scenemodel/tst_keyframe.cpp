@@ -160,10 +160,11 @@ private slots:
 
     QCOMPARE(mask.getRosCount(), relativeMode ? 2 : 1);
     QCOMPARE(mask.getRos(0), relativeMode ? -2 : 5);
-    mask.setRosOpacity(0, 0.25);
-    QCOMPARE(mask.getRosOpacity(0), 0.25);
-    QCOMPARE(mask.getMosOpacity(0), relativeMode ? 0.25 : 1.0);
-    QCOMPARE(mask.getDosOpacity(0), relativeMode ? 1.0 : 0.25);
+    const int first = mask.getRos(0);
+    mask.setRosOpacity(first, 0.25);
+    QCOMPARE(mask.getRosOpacity(first), 0.25);
+    QCOMPARE(mask.getMosOpacity(-2), relativeMode ? 0.25 : -1.0);
+    QCOMPARE(mask.getDosOpacity(5), relativeMode ? -1.0 : 0.25);
   }
 
   void framesStayOrderedAndUnique() {
@@ -171,11 +172,12 @@ private slots:
     QVERIFY(mask.isEmpty());
     mask.setFos(8, true);
     mask.setFos(2, true);
-    mask.setFosOpacity(1, 0.5);
+    mask.setFosOpacity(8, 0.5);
     mask.setFos(8, true);
     QCOMPARE(mask.getFosCount(), 2);
     QCOMPARE(mask.getFos(0), 2);
-    QCOMPARE(mask.getFosOpacity(1), 0.5);
+    QCOMPARE(mask.getFosOpacity(8), 0.5);
+    QCOMPARE(mask.getFosOpacity(2), -1.0);
     QVERIFY(!mask.isEmpty());
     mask.setFos(2, false);
     mask.setFos(8, false);
@@ -191,7 +193,7 @@ private slots:
     OnionSkinMask copy = original;
     copy.enable(true);
     copy.setMos(1, true);
-    copy.setMosOpacity(0, 0.1);
+    copy.setMosOpacity(-1, 0.1);
     copy.appendGhostFlipKey(2);
     copy.setShiftTraceStatus(OnionSkinMask::EDITING_GHOST);
     copy.setShiftTraceGhostAff(1, TTranslation(3, 4));
@@ -200,7 +202,7 @@ private slots:
 
     QVERIFY(!original.isEnabled());
     QCOMPARE(original.getMosCount(), 1);
-    QCOMPARE(original.getMosOpacity(0), 1.0);
+    QCOMPARE(original.getMosOpacity(-1), -1.0);
     QCOMPARE(original.getGhostFlipKey(), QList<int>{1});
     QCOMPARE(original.getShiftTraceStatus(), OnionSkinMask::DISABLED);
     QVERIFY(original.getShiftTraceGhostAff(1) == TAffine());

@@ -7,7 +7,7 @@
 
 namespace {
 
-// "f" for fixed rows, "m" for offsets, "d" for marked rows: "f2 f3 m-1".
+// "f" for fixed rows, "m" and "d" for offsets: "f2 f3 m-1".
 OnionSkinMask maskFromText(const QString &text, bool relativeMode) {
   OnionSkinMask mask;
   mask.setRelativeFrameMode(relativeMode);
@@ -56,8 +56,10 @@ private slots:
         << "" << true << false << QList<int>{3, 7, 7} << "m-2 m-1 m1 m2";
     QTest::newRow("relative click on the current row does nothing")
         << "m1" << true << false << QList<int>{5, 8, 8} << "m1";
-    QTest::newRow("relative outside relative mode marks rows")
-        << "d2" << false << false << QList<int>{2, 4, 4} << "";
+    QTest::newRow("relative-drawing marks are offsets too")
+        << "d-3" << false << false << QList<int>{2, 4, 4} << "";
+    QTest::newRow("relative-drawing paint skips the current row")
+        << "" << false << false << QList<int>{4, 7, 7} << "d-1 d1 d2";
     QTest::newRow("fixed marks leave relative ones") << "m1" << true << true << click7
                                                      << "f7 m1";
   }
