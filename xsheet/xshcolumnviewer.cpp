@@ -601,19 +601,12 @@ void ColumnArea::drawLevelColumnHead(QPainter &p, int col) {
   TXshColumn *column = m_viewer->getXsheet()->getColumn(col);
   QPixmap icon       = getColumnIcon(col);
   h.drawBaseFill(columnColor, dragColor);
-  columnAreaDrawLevelHead(h, column ? column->getOpacity() : 0, icon, true);
+  bool isFolder = column && column->getFolderColumn();
+  columnAreaDrawLevelHead(h, column ? column->getOpacity() : 0, icon, !isFolder);
 }
 
-void ColumnArea::drawFolderColumnHead(QPainter &p, int col) {
-  DrawHeader h(this, p, col);
-  h.prepare();
-  QColor columnColor, dragColor;
-  h.levelColors(columnColor, dragColor);
-  TXshColumn *column = m_viewer->getXsheet()->getColumn(col);
-  QPixmap icon       = getColumnIcon(col);
-  h.drawBaseFill(columnColor, dragColor);
-  columnAreaDrawLevelHead(h, column ? column->getOpacity() : 0, icon, false);
-}
+// A folder's head is a level head without the clipping-mask badge.
+void ColumnArea::drawFolderColumnHead(QPainter &p, int col) { drawLevelColumnHead(p, col); }
 
 void ColumnArea::drawSoundColumnHead(QPainter &p, int col) {
   DrawHeader h(this, p, col);

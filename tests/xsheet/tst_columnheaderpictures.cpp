@@ -15,6 +15,8 @@
 #include "tfx.h"
 #include "tsceneproperties.h"
 #include "txshleveltypes.h"
+#include "txshpalettecolumn.h"
+#include "txshpalettelevel.h"
 #include "txshsimplelevel.h"
 #include "txshzeraryfxcolumn.h"
 #include "xshcolumnviewer.h"
@@ -212,13 +214,17 @@ private slots:
     QVERIFY(picturesInk(image, box, QColor(0x4a, 0x4a, 0x4a), 30) > 10);
   }
 
-  // An effect column shows the picture of its effect's kind; a dialogue
-  // column its fixed picture.
-  void effectAndDialoguePictures() {
+  // An effect column shows the picture of its effect's kind; dialogue and
+  // palette columns their fixed pictures, stretched into the box.
+  void effectDialogueAndPalettePictures() {
     TXshZeraryFxColumn *effect = new TXshZeraryFxColumn(2);
     effect->getZeraryColumnFx()->setZeraryFx(new PicturesCardFx());
     f.xsh()->insertColumn(0, effect);
     soundFixtureDialogue(f.xsh(), 1, {{"Hello", 2}});
+    TXshLevelP palette(new TXshPaletteLevel(L"P"));
+    f.xsh()->insertColumn(2, TXshColumn::ePaletteType)
+        ->getPaletteColumn()
+        ->setCell(0, TXshCell(palette, TFrameId(1)));
     f.showViewer(false, QSize(900, 600));
     XsheetViewer *viewer = f.viewer();
 
@@ -228,7 +234,11 @@ private slots:
     const QImage image = picturesHeaderImage(viewer);
     QVERIFY(picturesInk(image, picturesBox(viewer, PredefinedRect::THUMBNAIL, 0), Qt::green) >
             500);
-    QVERIFY(picturesColourCount(image, picturesBox(viewer, PredefinedRect::THUMBNAIL, 1)) > 3);
+    QVERIFY(picturesShows(
+        image, picturesBox(viewer, PredefinedRect::THUMBNAIL, 1),
+        generateIconPixmap("notelevel", 1.0, QSize(), Qt::IgnoreAspectRatio, true)));
+    QVERIFY(picturesShows(image, picturesBox(viewer, PredefinedRect::THUMBNAIL, 2),
+                          svgToPixmap(":Resources/palette_header.svg")));
   }
 
   // A sound column shows the playing picture while it plays and the plain
