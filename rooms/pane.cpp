@@ -77,15 +77,6 @@ QImage compositeImage(const QImage &image, QSize size, const QColor &background)
   return canvas;
 }
 
-QImage adjustImageOpacity(const QImage &image, double opacity) {
-  QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
-  result.fill(Qt::transparent);
-  QPainter p(&result);
-  p.setOpacity(opacity);
-  p.drawImage(0, 0, image);
-  return result;
-}
-
 QImage closeIconImage() {
   QString path = ThemeManager::getInstance()->getIconPath("pane_close");
   if (!path.isEmpty()) return svgToImage(path);

@@ -40,19 +40,6 @@ QString headerFontFamily() {
   return family.isEmpty() ? QString("Helvetica") : family;
 }
 
-// The pixmap at opacity (0 to 1), for toggles a closed folder overrides.
-QPixmap fadedHeaderPixmap(QPixmap pm, qreal opacity) {
-  pm.setDevicePixelRatio(1.0);
-  QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-  QImage out(img.size(), QImage::Format_ARGB32);
-  out.fill(Qt::transparent);
-  QPainter painter(&out);
-  painter.setOpacity(opacity);
-  painter.drawImage(0, 0, img);
-  painter.end();
-  return QPixmap::fromImage(out);
-}
-
 }  // namespace
 
 QSet<TXshLevel *> getLevels(TXshColumn *column) {
@@ -248,7 +235,11 @@ void ColumnArea::DrawHeader::drawToggle(int kind, QRect areaRect, QRect picRect,
   if (borderFlag) p.drawRect(areaRect);
   if (noPicture) return;
   QPixmap icon = svgToPixmap(svgPath, picRect.size(), Qt::KeepAspectRatio, bgColor);
-  if (faded) icon = fadedHeaderPixmap(icon, 0.4);
+  if (faded) {
+    // A closed folder overrides the toggle: its own state shows faded.
+    icon.setDevicePixelRatio(1.0);
+    icon = convertImageToPixmap(adjustImageOpacity(icon.toImage(), 0.4));
+  }
   p.drawPixmap(picRect, icon, icon.rect());
 }
 
@@ -564,32 +555,30 @@ DragTool *ColumnArea::getDragTool() const { return m_viewer->getDragTool(); }
 
 void ColumnArea::setDragTool(DragTool *tool) { m_viewer->setDragTool(tool); }
 
-void ColumnArea::drawLevelColumnHead(QPainter &p, int col) {
-  DrawHeader h(this, p, col);
-  h.prepare();
-  QColor columnColor, dragColor;
-  h.levelColors(columnColor, dragColor);
-  TXshColumn *column = m_viewer->getXsheet()->getColumn(col);
-  h.drawBaseFill(columnColor, dragColor);
+namespace {
+
+// Level and folder heads share one order of elements; only folders go
+// without the clipping-mask badge.
+template <class Header>
+void columnAreaDrawLevelHead(const Header &h, int opacity, QPixmap &icon, bool withMask) {
   h.drawEye();
-  h.drawPreviewToggle(column ? column->getOpacity() : 0);
+  h.drawPreviewToggle(opacity);
   h.drawLock();
   h.drawFolderIndicator();
   h.drawColumnName();
   h.drawColumnNumber();
+  h.drawThumbnail(icon);
+  h.drawFilterColor();
+  if (withMask) h.drawClippingMask();
   h.drawConfig();
   h.drawPegbarName();
   h.drawParentHandleName();
 }
 
-void ColumnArea::drawFolderColumnHead(QPainter &p, int col) { drawLevelColumnHead(p, col); }
-
-namespace {
-
 // Sound, palette and dialogue heads share one order of elements; only their
-// colours and the camera-stand opacity differ.
+// colours, the camera-stand opacity and the picture differ.
 template <class Header>
-void columnAreaDrawSmallHead(const Header &h, int opacity) {
+void columnAreaDrawSmallHead(const Header &h, int opacity, QPixmap &icon) {
   h.drawEye();
   h.drawPreviewToggle(opacity);
   h.drawLock();
@@ -597,11 +586,27 @@ void columnAreaDrawSmallHead(const Header &h, int opacity) {
   h.drawFolderIndicator();
   h.drawColumnName();
   h.drawColumnNumber();
+  h.drawThumbnail(icon);
   h.drawPegbarName();
   h.drawParentHandleName();
 }
 
 }  // namespace
+
+void ColumnArea::drawLevelColumnHead(QPainter &p, int col) {
+  DrawHeader h(this, p, col);
+  h.prepare();
+  QColor columnColor, dragColor;
+  h.levelColors(columnColor, dragColor);
+  TXshColumn *column = m_viewer->getXsheet()->getColumn(col);
+  QPixmap icon       = getColumnIcon(col);
+  h.drawBaseFill(columnColor, dragColor);
+  bool isFolder = column && column->getFolderColumn();
+  columnAreaDrawLevelHead(h, column ? column->getOpacity() : 0, icon, !isFolder);
+}
+
+// A folder's head is a level head without the clipping-mask badge.
+void ColumnArea::drawFolderColumnHead(QPainter &p, int col) { drawLevelColumnHead(p, col); }
 
 void ColumnArea::drawSoundColumnHead(QPainter &p, int col) {
   DrawHeader h(this, p, col);
@@ -610,8 +615,9 @@ void ColumnArea::drawSoundColumnHead(QPainter &p, int col) {
   h.levelColors(columnColor, dragColor);
   TXshColumn *column     = m_viewer->getXsheet()->getColumn(col);
   TXshSoundColumn *sound = column ? column->getSoundColumn() : nullptr;
+  static QPixmap noPicture;
   h.drawBaseFill(columnColor, dragColor);
-  columnAreaDrawSmallHead(h, sound ? int(sound->getVolume() * 255 + 0.5) : 0);
+  columnAreaDrawSmallHead(h, sound ? int(sound->getVolume() * 255 + 0.5) : 0, noPicture);
 }
 
 void ColumnArea::drawPaletteColumnHead(QPainter &p, int col) {
@@ -619,8 +625,10 @@ void ColumnArea::drawPaletteColumnHead(QPainter &p, int col) {
   h.prepare();
   QColor columnColor, dragColor;
   h.paletteColors(columnColor, dragColor);
+  static QPixmap palettePicture = svgToPixmap(":Resources/palette_header.svg", QSize(),
+                                              Qt::IgnoreAspectRatio, Qt::transparent);
   h.drawBaseFill(columnColor, dragColor);
-  columnAreaDrawSmallHead(h, 0);
+  columnAreaDrawSmallHead(h, 0, palettePicture);
 }
 
 void ColumnArea::drawSoundTextColumnHead(QPainter &p, int col) {
@@ -628,8 +636,10 @@ void ColumnArea::drawSoundTextColumnHead(QPainter &p, int col) {
   h.prepare();
   QColor columnColor, dragColor;
   h.paletteColors(columnColor, dragColor);
+  static QPixmap notePicture =
+      generateIconPixmap("notelevel", 1.0, QSize(), Qt::IgnoreAspectRatio, true);
   h.drawBaseFill(columnColor, dragColor);
-  columnAreaDrawSmallHead(h, 255);
+  columnAreaDrawSmallHead(h, 255, notePicture);
 }
 
 void ColumnArea::drawFoldedColumnHead(QPainter &p, int col) {

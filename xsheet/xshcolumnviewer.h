@@ -200,6 +200,16 @@ public:
 
   // The thumbnail of a column; null when there is nothing to show.
   QPixmap getColumnIcon(int columnIndex);
+  // Header pictures that never change, made on first use and kept.
+  class Pixmaps {
+  public:
+    static const QPixmap &sound();
+    static const QPixmap &soundPlaying();
+    static const QPixmap &folder_arrow_left();
+    static const QPixmap &folder_arrow_right();
+    static const QPixmap &folder_arrow_up();
+    static const QPixmap &folder_arrow_down();
+  };
 
   void startTransparencyPopupTimer(QMouseEvent *event);
   void openCameraColumnPopup(QPoint globalPos);

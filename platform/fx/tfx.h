@@ -29,6 +29,9 @@ public:
   void setName(const std::wstring &name) { m_name = name; }
   std::wstring getFxId() const { return m_fxId; }
   void setFxId(const std::wstring &id) { m_fxId = id; }
+  // The kind of effect, as the effect browser and the fx icons name it;
+  // empty for the internal nodes (columns, xsheet, output).
+  virtual std::string getFxType() const { return std::string(); }
 
   // Registers a port of this fx under a unique name and makes the fx its owner.
   bool addInputPort(const std::string &name, TFxPort &port);

@@ -42,7 +42,10 @@ QImage renderIcon(const QString &path, QSize size) {
   return image;
 }
 
-QImage withOpacity(const QImage &image, qreal opacity) {
+}  // namespace
+
+QImage adjustImageOpacity(const QImage &image, double opacity) {
+  if (image.isNull()) return image;
   QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
   result.fill(Qt::transparent);
   result.setDevicePixelRatio(image.devicePixelRatio());
@@ -52,7 +55,13 @@ QImage withOpacity(const QImage &image, qreal opacity) {
   return result;
 }
 
-}  // namespace
+QPixmap convertImageToPixmap(const QImage &image) {
+  // Pixmaps need a GUI application.
+  if (image.isNull() || !qobject_cast<QGuiApplication *>(qApp)) return QPixmap();
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setDevicePixelRatio(image.devicePixelRatio());
+  return pixmap;
+}
 
 QIcon createQIcon(const char *iconSVGName, bool useFullOpacity, bool isForMenuItem,
                   QSize newSize) {
@@ -78,10 +87,9 @@ QIcon createQIcon(const char *iconSVGName, bool useFullOpacity, bool isForMenuIt
   if (on.isNull()) on = plain;
   if (over.isNull()) over = plain;
 
+  const double offOpacity = ThemeManager::getInstance()->getOffOpacity();
   QIcon icon;
-  icon.addPixmap(QPixmap::fromImage(
-                     useFullOpacity ? plain
-                                    : withOpacity(plain, ThemeManager::getInstance()->getOffOpacity())),
+  icon.addPixmap(QPixmap::fromImage(useFullOpacity ? plain : adjustImageOpacity(plain, offOpacity)),
                  QIcon::Normal, QIcon::Off);
   icon.addPixmap(QPixmap::fromImage(on), QIcon::Normal, QIcon::On);
   icon.addPixmap(QPixmap::fromImage(over), QIcon::Active, QIcon::Off);
@@ -145,7 +153,8 @@ QPixmap generateIconPixmap(const char *iconSVGName, qreal pixelRatio, QSize newS
   if (path.isEmpty()) return QPixmap();
   QImage image = fitted(path, newSize, aspectRatioMode, Qt::transparent, pixelRatio);
   if (image.isNull()) return QPixmap();
-  if (!useFullOpacity) image = withOpacity(image, ThemeManager::getInstance()->getOffOpacity());
+  if (!useFullOpacity)
+    image = adjustImageOpacity(image, ThemeManager::getInstance()->getOffOpacity());
   return QPixmap::fromImage(image);
 }
 
@@ -179,3 +188,19 @@ void ThemeManager::buildIconPathsMap(const QString &folder) {
 }
 
 QString ThemeManager::getIconPath(const QString &name) const { return m_iconPaths.value(name); }
+
+QPixmap ThemeManager::recolorBlackPixels(const QPixmap &pixmap, const QColor &color) const {
+  if (pixmap.isNull()) return pixmap;
+  QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRgb ink = color.rgb() & 0x00ffffff;
+  for (int y = 0; y < image.height(); ++y) {
+    QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if ((line[x] & 0x00ffffff) != 0 || qAlpha(line[x]) == 0) continue;
+      line[x] = ink | (uint(qAlpha(line[x]) * color.alpha() / 255) << 24);
+    }
+  }
+  QPixmap result = QPixmap::fromImage(image);
+  result.setDevicePixelRatio(pixmap.devicePixelRatio());
+  return result;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QIcon>
 #include <QMap>
 #include <QPixmap>
@@ -38,6 +39,12 @@ QPixmap generateIconPixmap(const char *iconSVGName, qreal pixelRatio = 1.0,
 // of exactly size filled with color; a null pixmap stays null.
 QPixmap scalePixmapKeepingAspectRatio(QPixmap pixmap, QSize size, QColor color = Qt::white);
 
+// The image with the alpha of every pixel scaled by opacity (0 to 1), at the
+// same size and device pixel ratio.
+QImage adjustImageOpacity(const QImage &image, double opacity);
+// The pixmap of image, keeping its device pixel ratio.
+QPixmap convertImageToPixmap(const QImage &image);
+
 // The icon theme: where each icon of the icon folders is, by base name.
 class ThemeManager {
 public:
@@ -52,6 +59,10 @@ public:
   // The opacity of an icon in its plain, unchecked state.
   double getOffOpacity() const { return m_offOpacity; }
   void setOffOpacity(double opacity) { m_offOpacity = opacity; }
+  // pixmap with its pure black pixels painted in color: their alpha is
+  // kept, times the colour's alpha; other pixels stay as they are. Badges
+  // drawn in black take a colour this way.
+  QPixmap recolorBlackPixels(const QPixmap &pixmap, const QColor &color) const;
 
 private:
   ThemeManager() = default;

@@ -116,6 +116,8 @@ public:
     addRect(PredefinedRect::CAMERA_LAYER_HEADER, QRect(0, 0, CW, HEADER));
     addRect(PredefinedRect::THUMBNAIL_AREA, QRect(0, 64, W, 36));
     addRect(PredefinedRect::THUMBNAIL, QRect(2, 66, W - 4, 32));
+    addRect(PredefinedRect::CAMERA_ICON_AREA, QRect(0, 64, CW, 36));
+    addRect(PredefinedRect::CAMERA_ICON, QRect(2, 66, CW - 4, 32));
     addRect(PredefinedRect::SOUND_ICON, QRect(4, 66, 18, 18));
     addRect(PredefinedRect::VOLUME_AREA, QRect(28, 64, 44, 36));
     addRect(PredefinedRect::VOLUME_TRACK, QRect(46, 67, 4, 30));
@@ -313,14 +315,20 @@ public:
     addRect(PredefinedRect::LAYER_NAME, QRect(120, 0, 62, H));
     addRect(PredefinedRect::CAMERA_LAYER_NAME, QRect(120, 0, 62, H));
     addRect(PredefinedRect::RENAME_COLUMN, QRect(120, 0, 62, H));
-    addRect(PredefinedRect::THUMBNAIL_AREA, QRect());
+    // No thumbnails here: sound and folder columns show their icon where
+    // the others show their pegbar, which those two kinds have not.
+    addRect(PredefinedRect::THUMBNAIL_AREA, QRect(182, 0, 38, H));
     addRect(PredefinedRect::THUMBNAIL, QRect());
-    addRect(PredefinedRect::FILTER_COLOR, QRect(HEADER - 36, 5, 12, 12));
-    addRect(PredefinedRect::CLIPPING_MASK_AREA, QRect(HEADER - 50, 5, 12, 12));
-    addRect(PredefinedRect::SOUND_ICON, QRect(182, 3, 16, 16));
+    // The camera has no number: its picture takes the number's place.
+    addRect(PredefinedRect::CAMERA_ICON_AREA, QRect(100, 0, 20, H));
+    addRect(PredefinedRect::CAMERA_ICON, QRect(102, 3, 16, 16));
+    // At the end of the name, clear of the pegbar.
+    addRect(PredefinedRect::FILTER_COLOR, QRect(168, 5, 12, 12));
+    addRect(PredefinedRect::CLIPPING_MASK_AREA, QRect(154, 5, 12, 12));
+    addRect(PredefinedRect::SOUND_ICON, QRect(185, 3, 16, 16));
     addRect(PredefinedRect::VOLUME_AREA, QRect(182, 0, 38, H));
     addRect(PredefinedRect::VOLUME_TRACK, QRect(184, H / 2 - 2, 34, 4));
-    addRect(PredefinedRect::FOLDER_TOGGLE_ICON, QRect(102, 3, 16, 16));
+    addRect(PredefinedRect::FOLDER_TOGGLE_ICON, QRect(185, 3, 16, 16));
     addRect(PredefinedRect::PEGBAR_NAME, QRect(182, 0, 38, H));
     addRect(PredefinedRect::PARENT_HANDLE_NAME, QRect(HEADER - 20, 0, 20, H));
 

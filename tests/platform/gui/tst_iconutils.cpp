@@ -1,0 +1,91 @@
+// The picture helpers of icons and badges: opacity, black-to-colour
+// recolouring and the pictures of effect types.
+
+#include "fxiconmanager.h"
+#include "iconutils.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeIconSvg(const QString &path, const char *colour) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                        "<rect width='20' height='10' fill='") +
+             colour + "'/></svg>");
+}
+
+}  // namespace
+
+class IconUtilsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_icons;
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_icons.isValid());
+    writeIconSvg(m_icons.filePath("fx_colorCardFx.svg"), "#ff0000");
+    writeIconSvg(m_icons.filePath("fx_unknown.svg"), "#0000ff");
+    ThemeManager::getInstance()->buildIconPathsMap(m_icons.path());
+  }
+
+  // Opacity scales every pixel's alpha and keeps size and pixel ratio; the
+  // pixmap of an image keeps its pixel ratio too.
+  void opacity() {
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(QColor(0, 128, 255, 200));
+    image.setDevicePixelRatio(2.0);
+    const QImage faded = adjustImageOpacity(image, 0.4);
+    QCOMPARE(faded.size(), image.size());
+    QCOMPARE(faded.devicePixelRatio(), 2.0);
+    QVERIFY(qAbs(faded.pixelColor(3, 3).alpha() - 80) <= 1);
+    QVERIFY(qAbs(faded.pixelColor(3, 3).blue() - 255) <= 2);
+    QCOMPARE(adjustImageOpacity(image, 0.0).pixelColor(0, 0).alpha(), 0);
+    QVERIFY(adjustImageOpacity(QImage(), 0.5).isNull());
+
+    const QPixmap pixmap = convertImageToPixmap(faded);
+    QCOMPARE(pixmap.devicePixelRatio(), 2.0);
+    QCOMPARE(pixmap.size(), faded.size());
+    QVERIFY(convertImageToPixmap(QImage()).isNull());
+  }
+
+  // Only pure black takes the colour, keeping its own alpha times the
+  // colour's; grey, white and transparent pixels stay.
+  void recolorBlack() {
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixelColor(0, 0, QColor(0, 0, 0, 255));
+    image.setPixelColor(1, 0, QColor(0, 0, 0, 128));
+    image.setPixelColor(2, 0, QColor(10, 10, 10, 255));
+    image.setPixelColor(3, 0, QColor(0, 0, 0, 0));
+    const QImage out = ThemeManager::getInstance()
+                           ->recolorBlackPixels(QPixmap::fromImage(image), QColor(255, 0, 0, 128))
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(out.pixelColor(0, 0).red(), 255);
+    QCOMPARE(out.pixelColor(0, 0).alpha(), 128);
+    QCOMPARE(out.pixelColor(1, 0).red(), 255);
+    QCOMPARE(out.pixelColor(1, 0).alpha(), 64);
+    QCOMPARE(out.pixelColor(2, 0), QColor(10, 10, 10, 255));
+    QCOMPARE(out.pixelColor(3, 0).alpha(), 0);
+    QVERIFY(ThemeManager::getInstance()->recolorBlackPixels(QPixmap(), Qt::red).isNull());
+  }
+
+  // An effect type with an icon of its own shows it; other types (and
+  // effects without a type) share the generic picture; both are kept.
+  void fxIcons() {
+    FxIconPixmapManager *manager = FxIconPixmapManager::instance();
+    const QPixmap &card          = manager->getFxIconPm("colorCardFx");
+    QCOMPARE(card.size(), QSize(20, 10));
+    QCOMPARE(card.toImage().pixelColor(10, 5), QColor(Qt::red));
+    QCOMPARE(manager->getFxIconPm("blurFx").toImage().pixelColor(10, 5), QColor(Qt::blue));
+    QCOMPARE(manager->getFxIconPm("").toImage().pixelColor(10, 5), QColor(Qt::blue));
+    QCOMPARE(&manager->getFxIconPm("colorCardFx"), &card);
+  }
+};
+
+QTEST_MAIN(IconUtilsTest)
+#include "tst_iconutils.moc"
