@@ -65,6 +65,16 @@ class ColumnSettingsPopupsTest : public QObject {
     if (!popup || !popup->isVisible()) return nullptr;
     return popup;
   }
+  // Where a popup moved to a point shows: some platforms add a frame.
+  static QPoint popupShift() {
+    QWidget probe(nullptr, Qt::Popup);
+    probe.resize(20, 20);
+    probe.move(100, 100);
+    probe.show();
+    const QPoint shift = probe.pos() - QPoint(100, 100);
+    probe.hide();
+    return shift;
+  }
   // The global point below the settings box where the popup of col opens.
   QPoint settingsAnchor(int col) {
     const Orientation *o = f.viewer()->orientation();
@@ -339,7 +349,7 @@ private slots:
     auto *popup = openedPopup<ColumnTransparencyPopup>();
     if (!popup) QSKIP("the headers of this build take no presses");
     QCOMPARE(popup->getColumn(), f.xsh()->getColumn(1));
-    QCOMPARE(popup->pos(), settingsAnchor(1));
+    QCOMPARE(popup->pos(), settingsAnchor(1) + popupShift());
     QVERIFY(f.xsh()->getColumn(1)->isCamstandVisible());
     QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
 
@@ -360,7 +370,7 @@ private slots:
     auto *popup = openedPopup<SoundColumnPopup>();
     if (!popup) QSKIP("the headers of this build take no presses");
     QCOMPARE(popup->getColumn(), f.xsh()->getColumn(2));
-    QCOMPARE(popup->pos(), settingsAnchor(2));
+    QCOMPARE(popup->pos(), settingsAnchor(2) + popupShift());
     popup->hide();
   }
 
@@ -377,7 +387,8 @@ private slots:
     auto *popup = openedPopup<ColumnTransparencyPopup>();
     if (!popup) QSKIP("the headers of this build take no presses");
     const QRect box = f.viewer()->orientation()->rect(PredefinedRect::CONFIG_AREA);
-    QCOMPARE(popup->y(), screen.bottom() - popup->height());
+    // The overlap is measured where the platform showed the popup.
+    QCOMPARE(popup->y(), screen.bottom() - popup->height() - popupShift().y());
     QCOMPARE(popup->x(), anchor.x() + box.width() - 1);
     popup->hide();
   }
