@@ -167,6 +167,8 @@ ColumnTransparencyPopup::ColumnTransparencyPopup(XsheetViewer *viewer, QWidget *
 
   m_value = new RkGui::IntLineEdit(this, 1, 1, 100);
   m_value->setObjectName("ColumnOpacityField");
+  // Room for "100"; the slider takes the rest of the row.
+  m_value->setFixedWidth(m_value->fontMetrics().horizontalAdvance("0000") + 12);
 
   m_filterColorCombo = new QComboBox(this);
   m_filterColorCombo->setObjectName("ColumnFilterColorCombo");
@@ -219,7 +221,8 @@ ColumnTransparencyPopup::ColumnTransparencyPopup(XsheetViewer *viewer, QWidget *
     mainLayout->addWidget(new QLabel(tr("Filter:"), this), 1, 0, Qt::AlignRight | Qt::AlignVCenter);
     mainLayout->addWidget(m_filterColorCombo, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
-    mainLayout->addWidget(m_alphaLock, 2, 0);
+    // It starts in the first column and may run into the second.
+    mainLayout->addWidget(m_alphaLock, 2, 0, 1, 2);
 
     QGridLayout *maskLayout = new QGridLayout();
     maskLayout->setContentsMargins(5, 5, 5, 5);
@@ -236,8 +239,8 @@ ColumnTransparencyPopup::ColumnTransparencyPopup(XsheetViewer *viewer, QWidget *
       lockLayout->setSpacing(3);
       lockLayout->addWidget(m_lockBtn);
       lockLayout->addWidget(m_lockExtraBtn);
-      // Below the mask box that spans the row, so the two never overlap.
-      mainLayout->addLayout(lockLayout, 4, 1, Qt::AlignLeft | Qt::AlignVCenter);
+      // Below the mask box that spans its row, so the two never overlap.
+      mainLayout->addLayout(lockLayout, 4, 0, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
     }
   }
   setLayout(mainLayout);
