@@ -644,6 +644,8 @@ void ChangeObjectParent::onItemSelected(QListWidgetItem *item) {
   }
   TStageObjectCmd::setParent(current, newParent, "B", m_xsheetHandle, true);
   hide();
+  // A link that would close a loop (a child's child) is refused: nothing to tell.
+  if (xsh->getStageObjectParent(current) != newParent) return;
   TApp::instance()->getCurrentScene()->setDirtyFlag(true);
   m_objectHandle->notifyObjectIdChanged(false);
   m_xsheetHandle->notifyXsheetChanged();

@@ -299,6 +299,21 @@ private slots:
     QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
   }
 
+  // The popup holds its column: edits after the column left the sheet go
+  // nowhere, and the mask switch records a step that does nothing.
+  void popupOutlivesItsColumn() {
+    f.showViewer();
+    ColumnTransparencyPopup *popup = makePopup(0);
+    TXshColumnP held(f.xsh()->getColumn(0));
+    f.xsh()->removeColumn(0);
+    part<RkGui::IntLineEdit>(popup, "ColumnOpacityField")->setText("50");
+    QCOMPARE(int(held->getOpacity()), 128);
+    clickGroupBox(part<QGroupBox>(popup, "ColumnMaskGroupBox"));
+    QVERIFY(!held->isMask());
+    QVERIFY(!f.xsh()->getColumn(0)->isMask());
+    QVERIFY(TUndoManager::manager()->undo());
+  }
+
   void keepClosedLastsAfterEachHide() {
     f.showViewer();
     ColumnTransparencyPopup *popup = makePopup(0);

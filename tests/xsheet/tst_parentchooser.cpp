@@ -145,6 +145,20 @@ private slots:
     QVERIFY(!f.app()->getCurrentScene()->getDirtyFlag());
   }
 
+  // Col4 hangs from Col2, a child of Col1: offered to Col1, but hanging Col1
+  // from it would close a loop, so the pick changes nothing.
+  void aChildsChildIsRefused() {
+    object(TStageObjectId::ColumnId(3))->setParent(TStageObjectId::ColumnId(1));
+    makeCurrent(TStageObjectId::ColumnId(0));
+    const int history = f.historyCount();
+    parentList()->show(QPoint(10, 10));
+    chooserClick(parentList(), "Col4");
+    QVERIFY(!parentList()->isVisible());
+    QCOMPARE(object(TStageObjectId::ColumnId(0))->getParent(), TStageObjectId::TableId);
+    QCOMPARE(f.historyCount(), history);
+    QVERIFY(!f.app()->getCurrentScene()->getDirtyFlag());
+  }
+
   void handleListUnderAColumnStartsWithHooks() {
     const TStageObjectId col = TStageObjectId::ColumnId(1);
     makeCurrent(col);
