@@ -507,6 +507,8 @@ ChangeObjectWidget::ChangeObjectWidget(QWidget *parent) : QListWidget(parent) {
   setMouseTracking(true);
   setObjectName("XshColumnChangeObjectWidget");
   setAutoFillBackground(true);
+  // The list is as wide as its longest entry; a bar along it would hide a row.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(this, &QListWidget::itemClicked, this, &ChangeObjectWidget::onItemSelected);
 }
 

@@ -380,12 +380,16 @@ private slots:
 
   void soundColumnOpensTheVolumePopup() {
     soundFixtureClip(f.xsh(), 2, soundFixtureLevel("S", 4), 0, 0, 4);
+    f.xsh()->getColumn(2)->setCamstandVisible(false);
     f.showViewer();
+    QSignalSpy soundChanged(f.app()->getCurrentXsheet(), &TXsheetHandle::xsheetSoundChanged);
     clickSettingsBox(2);
     auto *popup = openedPopup<SoundColumnPopup>();
     if (!popup) QSKIP("the headers of this build take no presses");
     QCOMPARE(popup->getColumn(), f.xsh()->getColumn(2));
     QCOMPARE(popup->pos(), settingsAnchor(2) + popupShift());
+    QVERIFY(f.xsh()->getColumn(2)->isCamstandVisible());
+    QCOMPARE(soundChanged.count(), 1);
     popup->hide();
   }
 
