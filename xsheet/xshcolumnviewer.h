@@ -54,10 +54,170 @@ bool hasNonEmptyCol(TColumnSelection *selection);
 
 //-- settings popups and parent/handle choosers (xshcolumnviewer_popups.cpp) --
 
-class ChangeObjectParent {
+}  // namespace XsheetGUI
+
+#include "txshcolumn.h"
+
+#include <QListWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QHideEvent;
+class QPushButton;
+class QSlider;
+class QWheelEvent;
+class TObjectHandle;
+class TXsheetHandle;
+namespace RkGui {
+class IntLineEdit;
+}
+
+namespace XsheetGUI {
+
+// Opacity, colour filter, clipping mask and alpha lock of one column, opened
+// from its header; only the two mask switches go to the history.
+class ColumnTransparencyPopup final : public QWidget {
+  Q_OBJECT
+
+  XsheetViewer *m_viewer;
+  // Held by count: the popup may outlive the column it last showed.
+  TXshColumnP m_column;
+  QSlider *m_slider;
+  RkGui::IntLineEdit *m_value;
+  QComboBox *m_filterColorCombo;
+  QGroupBox *m_maskGroupBox;
+  QCheckBox *m_invertMask;
+  QCheckBox *m_alphaLock;
+  QPushButton *m_lockBtn      = nullptr;
+  QPushButton *m_lockExtraBtn = nullptr;
+  QTimer *m_keepClosedTimer;
+  bool m_keepClosed = false;
+
 public:
+  ColumnTransparencyPopup(XsheetViewer *viewer, QWidget *parent);
+
+  void setColumn(TXshColumn *column);
+  TXshColumn *getColumn() const { return m_column.getPointer(); }
+  // Set for 300 ms after each hide, so the click that closed the popup does
+  // not open it again.
+  bool isKeepClosed() const { return m_keepClosed; }
+
+protected:
+  void hideEvent(QHideEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+protected slots:
+  void onSliderReleased();
+  void onSliderChange(int value);
+  void onSliderValueChanged(int value);
+  void onValueChanged(const QString &text);
+  void onFilterColorChanged();
+  void onLockButtonClicked(bool on);
+  void onMaskGroupBoxChanged(bool on);
+  void onInvertMaskCBChanged(int state);
+  void onAlphaLockCBChanged(int state);
+  void resetKeepClosed();
+
+private:
+  void setValueText(int percent);
+  void applyOpacity(int percent);
+  void notifyColumnChanged();
+};
+
+// The volume of one sound column, opened from its header.
+class SoundColumnPopup final : public QWidget {
+  Q_OBJECT
+
+  TXshColumnP m_column;
+  QSlider *m_slider;
+  RkGui::IntLineEdit *m_value;
+
+public:
+  explicit SoundColumnPopup(QWidget *parent);
+
+  void setColumn(TXshColumn *column);
+  TXshColumn *getColumn() const { return m_column.getPointer(); }
+
+protected slots:
+  void onSliderReleased();
+  void onSliderChange(int value);
+  void onSliderValueChanged(int value);
+  void onValueChanged(const QString &text);
+
+private:
+  void setValueText(int percent);
+  void applyVolume(int percent);
+};
+
+// A list dropped below a header to pick something for the current object.
+class ChangeObjectWidget : public QListWidget {
+  Q_OBJECT
+
+protected:
+  TObjectHandle *m_objectHandle = nullptr;
+  TXsheetHandle *m_xsheetHandle = nullptr;
+  int m_width                   = 40;
+
+public:
+  explicit ChangeObjectWidget(QWidget *parent = nullptr);
+
+  void setObjectHandle(TObjectHandle *handle) { m_objectHandle = handle; }
+  void setXsheetHandle(TXsheetHandle *handle) { m_xsheetHandle = handle; }
+
+  // Refreshes the list and shows it at pos of the parent widget.
+  void show(const QPoint &pos);
+
+protected:
+  virtual void refresh() {}
+  void addText(const QString &text, const QColor &color);
+  void addText(const TStageObjectId &id, const QString &text, const QColor &color);
+
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+
+protected slots:
+  virtual void onItemSelected(QListWidgetItem *item) = 0;
+};
+
+// The objects the current object may hang from: columns first, then the
+// pegbars, the table and the cameras.
+class ChangeObjectParent final : public ChangeObjectWidget {
+  Q_OBJECT
+
+public:
+  explicit ChangeObjectParent(QWidget *parent = nullptr);
+
   // The display name of a stage object id ("Table" translated).
   static QString getNameTr(TStageObjectId id);
+
+protected:
+  void refresh() override;
+
+protected slots:
+  void onItemSelected(QListWidgetItem *item) override;
+
+private:
+  void selectCurrent(const TStageObjectId &id);
+};
+
+// The handles of the current object's parent: hook numbers under a column
+// parent, then the letters A to Z.
+class ChangeObjectHandle final : public ChangeObjectWidget {
+  Q_OBJECT
+
+public:
+  explicit ChangeObjectHandle(QWidget *parent = nullptr);
+
+protected:
+  void refresh() override;
+
+protected slots:
+  void onItemSelected(QListWidgetItem *item) override;
+
+private:
+  void selectCurrent(const QString &text);
 };
 
 //-- end of settings popups and choosers --

@@ -48,6 +48,10 @@ public:
   void removeStageObject(const TStageObjectId &id);
 
   TStageObjectId getCurrentCameraId() const { return m_currentCameraId; }
+  // The object that carries the path shown in the motion-path panel: no part
+  // of the scene's hierarchy, so parent pickers skip it. It takes the highest
+  // spline index, which no real path reaches.
+  TStageObjectId getMotionPathViewerId() const { return TStageObjectId::SplineId(0x0fffffff); }
   void setCurrentCameraId(const TStageObjectId &id);
   TStageObjectId getCurrentPreviewCameraId() const { return m_currentPreviewCameraId; }
   void setCurrentPreviewCameraId(const TStageObjectId &id) { m_currentPreviewCameraId = id; }
