@@ -209,7 +209,10 @@ void ColumnArea::toggleFolderStatus(TXshColumn *column) {
   TApp::instance()->getCurrentScene()->setDirtyFlag(true);
 }
 
-void ColumnArea::startTransparencyPopupTimer(QMouseEvent *) {
+void ColumnArea::startTransparencyPopupTimer(QMouseEvent *event) {
+  if (!m_columnTransparencyPopup)
+    m_columnTransparencyPopup = new ColumnTransparencyPopup(m_viewer, this);
+  m_columnTransparencyPopup->move(event->globalPos());
   if (!m_transparencyPopupTimer) {
     m_transparencyPopupTimer = new QTimer(this);
     m_transparencyPopupTimer->setSingleShot(true);

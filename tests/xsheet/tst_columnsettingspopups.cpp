@@ -362,7 +362,7 @@ private slots:
     f.xsh()->getColumn(1)->setCamstandVisible(false);
     clickSettingsBox(1);
     auto *popup = openedPopup<ColumnTransparencyPopup>();
-    if (!popup) QSKIP("the headers of this build take no presses");
+    QVERIFY(popup);
     QCOMPARE(popup->getColumn(), f.xsh()->getColumn(1));
     QCOMPARE(popup->pos(), settingsAnchor(1) + popupShift());
     QVERIFY(f.xsh()->getColumn(1)->isCamstandVisible());
@@ -385,7 +385,7 @@ private slots:
     QSignalSpy soundChanged(f.app()->getCurrentXsheet(), &TXsheetHandle::xsheetSoundChanged);
     clickSettingsBox(2);
     auto *popup = openedPopup<SoundColumnPopup>();
-    if (!popup) QSKIP("the headers of this build take no presses");
+    QVERIFY(popup);
     QCOMPARE(popup->getColumn(), f.xsh()->getColumn(2));
     QCOMPARE(popup->pos(), settingsAnchor(2) + popupShift());
     QVERIFY(f.xsh()->getColumn(2)->isCamstandVisible());
@@ -404,7 +404,7 @@ private slots:
     anchor = settingsAnchor(0);
     clickSettingsBox(0);
     auto *popup = openedPopup<ColumnTransparencyPopup>();
-    if (!popup) QSKIP("the headers of this build take no presses");
+    QVERIFY(popup);
     const QRect box = f.viewer()->orientation()->rect(PredefinedRect::CONFIG_AREA);
     // The overlap is measured where the platform showed the popup.
     QCOMPARE(popup->y(), screen.bottom() - popup->height() - popupShift().y());

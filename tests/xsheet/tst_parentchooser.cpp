@@ -236,7 +236,7 @@ private slots:
     const QPoint origin  = f.viewer()->positionToXY(CellPosition(0, 3));
     const QRect pegbar   = o->rect(PredefinedRect::PEGBAR_NAME).translated(origin + QPoint(0, body));
     QTest::mouseClick(f.viewer()->getColumnArea(), Qt::LeftButton, Qt::NoModifier, pegbar.center());
-    if (!parentList()->isVisible()) QSKIP("the headers of this build take no presses");
+    QVERIFY(parentList()->isVisible());
     QCOMPARE(f.app()->getCurrentObject()->getObjectId(), TStageObjectId::ColumnId(3));
     Preferences *prefs = Preferences::instance();
     const int toolbars = (prefs->getBoolValue(showQuickToolbar) ? 30 : 0) +
