@@ -26,10 +26,10 @@ QPainterPath orientationDiamond(int size) {
 }
 
 // The vertical sheet: columns 74 pixels wide, frames 20 pixels high, the
-// column headers 120 pixels high above the cells and the frame ruler 60
-// pixels wide at their left.
+// column headers 120 pixels high above the cells and the frame ruler 80
+// pixels wide at their left (wide enough for a second's first label beside a tag).
 class TopToBottomOrientation final : public Orientation {
-  static constexpr int W = 74, H = 20, CW = 44, HEADER = 120, RULER = 60;
+  static constexpr int W = 74, H = 20, CW = 44, HEADER = 120, RULER = 80;
 
 public:
   TopToBottomOrientation() : Orientation(W, H, 9) {
@@ -83,7 +83,7 @@ public:
     addRect(PredefinedRect::ONION_DOT_FIXED, QRect(1, 6, 8, 8));
     addRect(PredefinedRect::SHIFTTRACE_DOT_AREA, QRect(9, 0, 9, H));
     addRect(PredefinedRect::SHIFTTRACE_DOT, QRect(10, 6, 8, 8));
-    addRect(PredefinedRect::FRAME_LABEL, QRect(18, 0, RULER - 22, H));
+    addRect(PredefinedRect::FRAME_LABEL, QRect(18, 0, RULER - 34, H));
     addRect(PredefinedRect::PLAY_RANGE, QRect(18, 0, RULER - 18, H));
     addRect(PredefinedRect::PREVIEW_FRAME_AREA, QRect(18, 0, RULER - 18, H));
     addRect(PredefinedRect::NAVIGATION_TAG_AREA, QRect(RULER - 14, 0, 14, H));
@@ -108,16 +108,18 @@ public:
     addRect(PredefinedRect::CONFIG, QRect(4, 47, 16, 16));
     addRect(PredefinedRect::FILTER_COLOR, QRect(W - 16, 48, 12, 12));
     addRect(PredefinedRect::CLIPPING_MASK_AREA, QRect(W - 32, 48, 12, 12));
-    addRect(PredefinedRect::CAMERA_CONFIG_AREA, QRect(0, 46, 22, 18));
-    addRect(PredefinedRect::CAMERA_CONFIG, QRect(3, 47, 16, 16));
-    addRect(PredefinedRect::CAMERA_LOCK_AREA, QRect(22, 46, 22, 18));
-    addRect(PredefinedRect::CAMERA_LOCK, QRect(25, 47, 16, 16));
-    addRect(PredefinedRect::CAMERA_LAYER_NAME, QRect(0, 10, CW, 18));
+    addRect(PredefinedRect::CAMERA_CONFIG_AREA, QRect(0, 28, 22, 18));
+    addRect(PredefinedRect::CAMERA_CONFIG, QRect(3, 29, 16, 16));
+    addRect(PredefinedRect::CAMERA_LOCK_AREA, QRect(22, 28, 22, 18));
+    addRect(PredefinedRect::CAMERA_LOCK, QRect(25, 29, 16, 16));
+    // The camera's name is turned to read downwards: it takes the long
+    // bottom of the narrow header, its picture and buttons the top.
+    addRect(PredefinedRect::CAMERA_LAYER_NAME, QRect(0, 46, CW, HEADER - 46));
     addRect(PredefinedRect::CAMERA_LAYER_HEADER, QRect(0, 0, CW, HEADER));
     addRect(PredefinedRect::THUMBNAIL_AREA, QRect(0, 64, W, 36));
     addRect(PredefinedRect::THUMBNAIL, QRect(2, 66, W - 4, 32));
-    addRect(PredefinedRect::CAMERA_ICON_AREA, QRect(0, 64, CW, 36));
-    addRect(PredefinedRect::CAMERA_ICON, QRect(2, 66, CW - 4, 32));
+    addRect(PredefinedRect::CAMERA_ICON_AREA, QRect(0, 10, CW, 18));
+    addRect(PredefinedRect::CAMERA_ICON, QRect(2, 11, CW - 4, 16));
     addRect(PredefinedRect::SOUND_ICON, QRect(4, 66, 18, 18));
     addRect(PredefinedRect::VOLUME_AREA, QRect(28, 64, 44, 36));
     addRect(PredefinedRect::VOLUME_TRACK, QRect(46, 67, 4, 30));

@@ -165,11 +165,29 @@ private slots:
     const QRect cameraHeader = headerBox(viewer, PredefinedRect::CAMERA_LAYER_HEADER, -1);
     const QRect cameraName   = headerBox(viewer, PredefinedRect::CAMERA_LAYER_NAME, -1);
     if (!timeline) {
-      const QRect toggles(cameraHeader.left() + 2, cameraName.bottom() + 2,
-                          cameraHeader.width() - 4,
-                          headerBox(viewer, PredefinedRect::CAMERA_LOCK_AREA, -1).top() -
-                              cameraName.bottom() - 3);
-      QCOMPARE(headerColourCount(image, toggles), 1);
+      // Column 0 shows both toggles switched on; the camera header has neither.
+      QColor eyeOn, standOn;
+      QString svg;
+      viewer->getButton(PREVIEW_ON_XSHBUTTON, eyeOn, svg, false);
+      viewer->getButton(CAMSTAND_ON_XSHBUTTON, standOn, svg, false);
+      QVERIFY(headerInk(image, headerBox(viewer, PredefinedRect::EYE_AREA, 0), eyeOn) > 0);
+      QVERIFY(headerInk(image, headerBox(viewer, PredefinedRect::PREVIEW_LAYER_AREA, 0), standOn) > 0);
+      int toggleColoured = 0;
+      for (int y = cameraHeader.top(); y <= cameraHeader.bottom(); ++y)
+        for (int x = cameraHeader.left(); x <= cameraHeader.right(); ++x) {
+          const QRgb c = image.pixel(x, y);
+          if (c == eyeOn.rgb() || c == standOn.rgb()) ++toggleColoured;
+        }
+      QCOMPARE(toggleColoured, 0);
+      // The turned camera name reads in full: "Camera1" runs well down its box.
+      int firstInk = -1, lastInk = -1;
+      for (int y = cameraName.top(); y <= cameraName.bottom(); ++y)
+        for (int x = cameraName.left() + 1; x < cameraName.right(); ++x)
+          if (qGray(image.pixel(x, y)) < 100) {
+            if (firstInk < 0) firstInk = y;
+            lastInk = y;
+          }
+      QVERIFY2(lastInk - firstInk > 30, qPrintable(QString::number(lastInk - firstInk)));
       QVERIFY(headerColourCount(image, headerBox(viewer, PredefinedRect::CAMERA_LOCK_AREA, -1)) >
               2);
       QVERIFY(headerColourCount(image, headerBox(viewer, PredefinedRect::EYE_AREA, 0)) > 2);
