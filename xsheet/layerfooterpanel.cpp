@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -117,10 +116,7 @@ void LayerFooterPanel::leaveEvent(QEvent *) {
 
 bool LayerFooterPanel::event(QEvent *event) {
   if (event->type() == QEvent::ToolTip) {
-    if (m_tooltip.isEmpty())
-      QToolTip::hideText();
-    else
-      QToolTip::showText(mapToGlobal(m_pos), m_tooltip);
+    XsheetGUI::showAreaTooltip(this, m_pos, m_tooltip);
   }
   return QWidget::event(event);
 }

@@ -38,7 +38,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -580,10 +579,7 @@ void ColumnArea::mouseMoveEvent(QMouseEvent *event) {
 
 bool ColumnArea::event(QEvent *event) {
   if (event->type() == QEvent::ToolTip) {
-    if (m_tooltip.isEmpty())
-      QToolTip::hideText();
-    else
-      QToolTip::showText(mapToGlobal(m_pos), m_tooltip);
+    showAreaTooltip(this, m_pos, m_tooltip);
   }
   return QWidget::event(event);
 }

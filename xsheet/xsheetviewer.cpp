@@ -44,6 +44,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -1405,4 +1406,11 @@ void XsheetViewer::load(QSettings &settings) {
     int v = xsheet.toInt(&ok);
     if (ok) m_xsheetBodyOffset = v;
   }
+}
+
+void XsheetGUI::showAreaTooltip(QWidget *area, const QPoint &pos, const QString &text) {
+  if (text.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(area->mapToGlobal(pos), text);
 }

@@ -50,6 +50,10 @@ const int ZOOM_FACTOR_MAX   = 100;
 const int NoteWidth         = 70;
 const int NoteHeight        = 18;
 
+// Answers a tooltip event of one of the viewer's areas: shows text at the
+// widget point pos, or hides any tooltip when text is empty.
+void showAreaTooltip(QWidget *area, const QPoint &pos, const QString &text);
+
 }  // namespace XsheetGUI
 
 // A scroll area whose keys and wheel go on to the viewer.

@@ -38,7 +38,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextDocument>
-#include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSlider>
@@ -845,10 +844,7 @@ void RowArea::mouseMoveEvent(QMouseEvent *event) {
 
 bool RowArea::event(QEvent *event) {
   if (event->type() == QEvent::ToolTip) {
-    if (m_tooltip.isEmpty())
-      QToolTip::hideText();
-    else
-      QToolTip::showText(mapToGlobal(m_pos), m_tooltip);
+    showAreaTooltip(this, m_pos, m_tooltip);
   } else if (event->type() == QEvent::Leave) {
     m_showOnionToSet = None;
   }
