@@ -23,6 +23,7 @@
 #include "xsheetviewer.h"
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
@@ -34,6 +35,28 @@
 namespace {
 
 bool columnAreaCtrlPressed = false;
+
+// A toggle's picture depends only on its file, size, background and fading:
+// made on first use and kept, so a paint renders no SVG.
+const QPixmap &columnAreaTogglePicture(const QString &svgPath, QSize size, const QColor &bgColor,
+                                       bool faded) {
+  static QHash<QString, QPixmap> pictures;
+  const QString key = QString("%1|%2x%3|%4|%5")
+                          .arg(svgPath)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(bgColor.rgba())
+                          .arg(faded);
+  auto found = pictures.constFind(key);
+  if (found != pictures.constEnd()) return *found;
+  QPixmap icon = svgToPixmap(svgPath, size, Qt::KeepAspectRatio, bgColor);
+  if (faded) {
+    // A closed folder overrides the toggle: its own state shows faded.
+    icon.setDevicePixelRatio(1.0);
+    icon = convertImageToPixmap(adjustImageOpacity(icon.toImage(), 0.4));
+  }
+  return *pictures.insert(key, icon);
+}
 
 QString headerFontFamily() {
   QString family = Preferences::instance()->getStringValue(interfaceFont);
@@ -234,13 +257,7 @@ void ColumnArea::DrawHeader::drawToggle(int kind, QRect areaRect, QRect picRect,
   p.fillRect(areaRect, bgColor);
   if (borderFlag) p.drawRect(areaRect);
   if (noPicture) return;
-  QPixmap icon = svgToPixmap(svgPath, picRect.size(), Qt::KeepAspectRatio, bgColor);
-  if (faded) {
-    // A closed folder overrides the toggle: its own state shows faded.
-    icon.setDevicePixelRatio(1.0);
-    icon = convertImageToPixmap(adjustImageOpacity(icon.toImage(), 0.4));
-  }
-  p.drawPixmap(picRect, icon, icon.rect());
+  p.drawPixmap(picRect, columnAreaTogglePicture(svgPath, picRect.size(), bgColor, faded));
 }
 
 void ColumnArea::DrawHeader::drawEye() const {
