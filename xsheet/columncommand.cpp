@@ -98,27 +98,6 @@ public:
   int getHistoryType() override { return HistoryType::Xsheet; }
 };
 
-class InsertEmptyColumnUndo final : public TUndo {
-  int m_index;
-
-public:
-  explicit InsertEmptyColumnUndo(int index) : m_index(index) {}
-
-  int getSize() const override { return sizeof(*this); }
-  void redo() const override {
-    xsheetHandle()->getXsheet()->insertColumn(m_index);
-    xsheetHandle()->notifyXsheetChanged();
-  }
-  void undo() const override {
-    xsheetHandle()->getXsheet()->removeColumn(m_index);
-    xsheetHandle()->notifyXsheetChanged();
-  }
-  QString getHistoryString() override {
-    return QObject::tr("Insert Column : Col%1").arg(m_index + 1);
-  }
-  int getHistoryType() override { return HistoryType::Xsheet; }
-};
-
 void run(TUndo *undo) {
   undo->redo();
   TUndoManager::manager()->add(undo);
@@ -172,11 +151,6 @@ void deleteColumns(std::set<int> &indices, bool onlyColumns, bool withoutUndo) {
   TApp::instance()->getCurrentScene()->setDirtyFlag(true);
 }
 
-void insertEmptyColumn(int index) {
-  if (!xsheetHandle()->getXsheet() || index < 0) return;
-  run(new InsertEmptyColumnUndo(index));
-}
-
 void renameAfterLevel(int index, const TXshLevel *level) {
   if (!level) return;
   TStageObjectCmd::rename(TStageObjectId::ColumnId(index),
@@ -192,24 +166,8 @@ bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, b
   return checkExpressionReferences(indices, std::set<TFx *>(), onlyColumns, checkInvert);
 }
 
-void insertEmptyColumns(const std::set<int> &indices, bool insertAfter) {
-  if (indices.empty() || !xsheetHandle()->getXsheet()) return;
-  if (*indices.begin() < 0 && !insertAfter) return;
-  std::set<int> targets;
-  for (int index : indices)
-    targets.insert(index < 0 ? 0 : insertAfter ? index + 1 : index);
-  // From the right, so that each insertion leaves the places still to come.
-  TUndoManager::manager()->beginBlock();
-  for (auto it = targets.rbegin(); it != targets.rend(); ++it) run(new InsertEmptyColumnUndo(*it));
-  TUndoManager::manager()->endBlock();
-}
-
 void copyColumns(const std::set<int> &) {}
 void pasteColumns(std::set<int> &indices, const StageObjectsData *) { indices.clear(); }
-void groupColumns(const std::set<int> &) {}
-void ungroupColumns(const std::set<int> &) {}
-void loopColumns(std::set<int> &) {}
-void removeColumnLoops(std::set<int> &) {}
 void resequence(int) {}
 void cloneChild(int) {}
 

@@ -43,8 +43,6 @@ void deleteColumn(int index, bool onlyColumns);
 // it), with their stage objects and, unless onlyColumns, the effects fed by
 // them alone; an undo record unless withoutUndo. Marks the scene dirty.
 void deleteColumns(std::set<int> &indices, bool onlyColumns, bool withoutUndo);
-// An empty column at the index, the later ones moving right, with undo.
-void insertEmptyColumn(int index);
 // Names the column after the level, with undo; nothing for no level.
 void renameAfterLevel(int index, const TXshLevel *level);
 // Whether deleting the columns and effects may go on although expressions
@@ -53,20 +51,28 @@ bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx 
                                bool onlyColumns, bool checkInvert);
 bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert);
 
+// --- Inserting empty columns, column folders and loops (columncommand_folders.cpp) ---
+
 // One empty column for each index, before it or after it, as one undo step.
 // A negative first index (the camera column) does nothing when inserting
 // before, and stands for column 0 when inserting after.
 void insertEmptyColumns(const std::set<int> &indices, bool insertAfter);
-
-// The column commands below come with the column and xsheet commands; until
-// then they change nothing. pasteColumns empties the indices, since it
-// inserted no column.
-void copyColumns(const std::set<int> &indices);
-void pasteColumns(std::set<int> &indices, const StageObjectsData *data);
+// An empty column at the index, the later ones moving right, with undo.
+void insertEmptyColumn(int index);
 void groupColumns(const std::set<int> &indices);
 void ungroupColumns(const std::set<int> &indices);
 void loopColumns(std::set<int> &indices);
 void removeColumnLoops(std::set<int> &indices);
+
+// --- Column clipboard and deletion (columncommand.cpp) ---
+
+// The clipboard commands below come with the column and xsheet commands;
+// until then they change nothing. pasteColumns empties the indices, since it
+// inserted no column.
+void copyColumns(const std::set<int> &indices);
+void pasteColumns(std::set<int> &indices, const StageObjectsData *data);
+
+// --- Sub-xsheets (subscenecommand.cpp, later) ---
 void resequence(int index);
 void cloneChild(int index);
 }  // namespace ColumnCmd

@@ -3,6 +3,8 @@
 // The xsheet's commands that live for the whole run rather than with a
 // selection: their handlers are made once, at start-up.
 
+#include "xsheetcmd.h"
+
 namespace XsheetGUI {
 
 void installRepeatCommand();      // MI_Dup
@@ -11,6 +13,7 @@ void installBreadcrumbCommand();  // MI_ToggleXsheetBreadcrumbs
 void installSubsceneCommands();   // MI_OpenChild, MI_CloseChild
 void installColumnStatusCommands();  // lock, preview and camstand of groups of columns
 void installOnionSkinToggle();       // MI_OnionSkin (frameheadgadget.h)
+void installVcrCommands();           // playback and frame stepping (vcrcommand.cpp)
 
 // All of the above.
 inline void installXsheetCommands() {
@@ -20,6 +23,8 @@ inline void installXsheetCommands() {
   installSubsceneCommands();
   installColumnStatusCommands();
   installOnionSkinToggle();
+  installVcrCommands();
+  XshCmd::installXsheetCommandRegistry();
 }
 
 }  // namespace XsheetGUI

@@ -1,0 +1,5 @@
+#include "xsheetcommands.h"
+
+// Playback and frame-stepping commands.
+
+void XsheetGUI::installVcrCommands() {}

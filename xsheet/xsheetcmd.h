@@ -1,0 +1,44 @@
+#pragma once
+
+// The xsheet-wide commands: timing of the whole scene, keys of many columns,
+// drawing substitution, new note levels, folders and outputs, markers and
+// tags, holds, toggles and the printed sheet. Each concern keeps its
+// handlers in its own file and makes them in its install function; the
+// registry (xsheetcmd.cpp) calls them all once, at start-up.
+
+namespace XshCmd {
+
+// Makes every handler of the commands below, once; later calls do nothing.
+void installXsheetCommandRegistry();
+
+// --- Scene frames (xsheetcmd_sceneframes.cpp) ---
+void installSceneFrameCommands();
+
+// --- Markers and navigation tags (xsheetcmd_markers.cpp) ---
+void installMarkerCommands();
+
+// --- Preference and view toggles (xsheetcmd_toggles.cpp) ---
+void installToggleCommands();
+
+// --- Explicit and implicit holds (xsheetcmd_holds.cpp) ---
+void installHoldCommands();
+
+// --- Global keyframes and stop frames (xsheetcmd_globalkeys.cpp) ---
+void installGlobalKeyframeCommands();
+
+// --- Keyframe segment interpolation (xsheetcmd_keysegment.cpp) ---
+void installKeySegmentCommands();
+
+// --- Keyframe selection (xsheetcmd_keyselection.cpp) ---
+void installKeySelectionCommands();
+
+// --- Drawing substitution (xsheetcmd_substitution.cpp) ---
+void installDrawingSubstitutionCommands();
+
+// --- New note level, folder and output, empty columns (xsheetcmd_newcolumns.cpp) ---
+void installNewColumnCommands();
+
+// --- The sheet as an HTML page (xsheetcmd_html.cpp) ---
+void installPrintXsheetCommand();
+
+}  // namespace XshCmd

@@ -1,0 +1,5 @@
+#include "xsheetcmd.h"
+
+// Converting the sheet between explicit and implicit holds.
+
+void XshCmd::installHoldCommands() {}

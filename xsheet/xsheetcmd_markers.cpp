@@ -1,0 +1,5 @@
+#include "xsheetcmd.h"
+
+// Play-range markers and navigation tags.
+
+void XshCmd::installMarkerCommands() {}
