@@ -54,19 +54,9 @@ const char *htmlNumericClass(int k) { return k == 0 ? "first_numeric" : "numeric
 }  // namespace
 
 std::string xsheetHtmlEscape(const std::string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    switch (ch) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    case '\'': out += "&#39;"; break;
-    default: out += ch;
-    }
-  }
-  return out;
+  // Most names need nothing: they are written as they are, without a copy through QString.
+  if (text.find_first_of("&<>\"") == std::string::npos) return text;
+  return QString::fromStdString(text).toHtmlEscaped().toStdString();
 }
 
 int XsheetWriter::rowsPerPage() { return htmlRowsPerPage; }

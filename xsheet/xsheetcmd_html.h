@@ -57,5 +57,5 @@ private:
   std::vector<NumericColumn> m_numericColumns;
 };
 
-// Text of the scene as it goes into a page: &, <, >, " and ' become entities.
+// Text of the scene as it goes into a page: &, <, > and " become entities.
 std::string xsheetHtmlEscape(const std::string &text);

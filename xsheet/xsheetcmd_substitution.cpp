@@ -85,15 +85,35 @@ struct SubstitutionContext {
 
 namespace XshCmd {
 
-class DrawingSubtitutionUndo final : public TUndo {
-  int m_direction, m_row, m_col;
+// What both records share: the direction, the cells as they were, the
+// history entry.
+class DrawingSubstitutionRecord : public TUndo {
+protected:
+  int m_direction;
+  std::vector<SubstitutionStoredCell> m_cells;
+
+  explicit DrawingSubstitutionRecord(int dir) : m_direction(dir) {}
+
+public:
+  void undo() const override {
+    substitutionRestore(m_cells);
+    substitutionNotify();
+  }
+  int getSize() const override { return sizeof(*this); }
+  QString getHistoryString() override {
+    return QObject::tr("Change current drawing %1").arg(m_direction);
+  }
+  int getHistoryType() override { return HistoryType::Xsheet; }
+};
+
+class DrawingSubtitutionUndo final : public DrawingSubstitutionRecord {
+  int m_row, m_col;
   TCellSelection::Range m_range;
   bool m_selected;
-  std::vector<SubstitutionStoredCell> m_cells;
 
 public:
   DrawingSubtitutionUndo(int dir, TCellSelection::Range range, int row, int col, bool selected)
-      : m_direction(dir), m_row(row), m_col(col), m_range(range), m_selected(selected) {
+      : DrawingSubstitutionRecord(dir), m_row(row), m_col(col), m_range(range), m_selected(selected) {
     if (!m_selected) {
       substitutionStore(m_cells, m_row, m_col);
       return;
@@ -118,28 +138,17 @@ public:
     substitutionNotify();
   }
 
-  void undo() const override {
-    substitutionRestore(m_cells);
-    substitutionNotify();
-  }
-
-  int getSize() const override { return sizeof(*this); }
-  QString getHistoryString() override {
-    return QObject::tr("Change current drawing %1").arg(m_direction);
-  }
-  int getHistoryType() override { return HistoryType::Xsheet; }
 };
 
-class DrawingSubtitutionGroupUndo final : public TUndo {
-  int m_direction, m_row, m_col;
+class DrawingSubtitutionGroupUndo final : public DrawingSubstitutionRecord {
+  int m_row, m_col;
   bool m_selected;
   TCellSelection::Range m_range;
   std::map<std::pair<int, int>, int> m_frameRanges;
-  std::vector<SubstitutionStoredCell> m_cells;
 
 public:
   DrawingSubtitutionGroupUndo(int dir, int row, int col, bool selected, TCellSelection::Range range)
-      : m_direction(dir), m_row(row), m_col(col), m_selected(selected), m_range(range) {
+      : DrawingSubstitutionRecord(dir), m_row(row), m_col(col), m_selected(selected), m_range(range) {
     if (!m_selected) m_range = TCellSelection::Range(m_row, m_col, m_row, m_col);
     TXsheet *xsh         = substitutionXsheet();
     const int frameCount = xsh->getFrameCount();
@@ -178,16 +187,6 @@ public:
     substitutionNotify();
   }
 
-  void undo() const override {
-    substitutionRestore(m_cells);
-    substitutionNotify();
-  }
-
-  int getSize() const override { return sizeof(*this); }
-  QString getHistoryString() override {
-    return QObject::tr("Change current drawing %1").arg(m_direction);
-  }
-  int getHistoryType() override { return HistoryType::Xsheet; }
 };
 
 void DrawingSubtitutionUndo::changeDrawing(int delta, int row, int col) {

@@ -146,7 +146,7 @@ private slots:
     QVERIFY(!text.contains("<b>"));
     QCOMPARE(levelCells(text), QStringList({"&lt;b&gt;x&lt;/b&gt; 1"}));
     QVERIFY(text.contains("<dt>&lt;b&gt;x&lt;/b&gt;</dt>"));
-    QVERIFY(text.contains("<title>a&amp;b&#39;c</title>"));
+    QVERIFY(text.contains("<title>a&amp;b'c</title>"));
     QVERIFY(text.contains("<tr><th>Studio:</th><td>&lt;Acme &amp; Co&gt;</td></tr>"));
     checkWithTidy(file.fileName());
   }
