@@ -137,7 +137,6 @@ public:
     }
     substitutionNotify();
   }
-
 };
 
 class DrawingSubtitutionGroupUndo final : public DrawingSubstitutionRecord {
@@ -186,7 +185,6 @@ public:
     }
     substitutionNotify();
   }
-
 };
 
 void DrawingSubtitutionUndo::changeDrawing(int delta, int row, int col) {
