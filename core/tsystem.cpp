@@ -3,11 +3,13 @@
 #include "texception.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
@@ -226,6 +228,11 @@ void TSystem::readDirectory(TFilePathSet &levels, TFilePathSet &files, const TFi
 void TSystem::readDirectoryTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames,
                                 bool onlyFiles, bool getHiddenFiles) {
   readTree(dst, folder, groupFrames, onlyFiles, getHiddenFiles);
+}
+
+bool TSystem::showDocument(const TFilePath &fp) {
+  if (fp.isEmpty()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(fp.getQString()));
 }
 
 QString TSystem::getHostName() { return QHostInfo::localHostName(); }

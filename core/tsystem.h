@@ -44,6 +44,10 @@ void readDirectory(TFilePathSet &levels, TFilePathSet &files, const TFilePath &f
 void readDirectoryTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames = true,
                        bool onlyFiles = false, bool getHiddenFiles = false);
 
+// Opens the file with the desktop's default program for its type, with no
+// shell in between; false when none could be started.
+bool showDocument(const TFilePath &fp);
+
 QString getHostName();
 QString getUserName();
 qint64 getProcessId();

@@ -34,6 +34,10 @@ void installKeySelectionCommands();
 
 // --- Drawing substitution (xsheetcmd_substitution.cpp) ---
 void installDrawingSubstitutionCommands();
+// The drawing of the current cell, or of every selected cell, one step on in
+// its level (dir +1) or back (-1); the group form moves whole holds.
+void drawingSubstituion(int dir);
+void drawingSubstituionGroup(int dir);
 
 // --- New note level, folder and output, empty columns (xsheetcmd_newcolumns.cpp) ---
 void installNewColumnCommands();
