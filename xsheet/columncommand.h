@@ -36,12 +36,13 @@ private:
   bool m_fxWasTerminal = false;
 };
 
-// Deletes the column at the index, with its own undo record; with
-// onlyColumns its stage object and effects stay.
+// Deletes the column at the index, with undo; with onlyColumns the effects
+// it feeds stay.
 void deleteColumn(int index, bool onlyColumns);
 // Deletes the columns of the set (the camera column, -1, is dropped from
 // it), with their stage objects and, unless onlyColumns, the effects fed by
-// them alone; an undo record unless withoutUndo. Marks the scene dirty.
+// them alone; an undo record unless withoutUndo (the caller then records the
+// change). Marks the scene dirty. The set is empty on return.
 void deleteColumns(std::set<int> &indices, bool onlyColumns, bool withoutUndo);
 // Names the column after the level, with undo; nothing for no level.
 void renameAfterLevel(int index, const TXshLevel *level);
@@ -66,11 +67,15 @@ void removeColumnLoops(std::set<int> &indices);
 
 // --- Column clipboard and deletion (columncommand.cpp) ---
 
-// The clipboard commands below come with the column and xsheet commands;
-// until then they change nothing. pasteColumns empties the indices, since it
-// inserted no column.
+// Puts the columns, with their stage objects and the effects fed by them
+// alone, on the clipboard; nothing for an empty set.
 void copyColumns(const std::set<int> &indices);
+// Inserts copies of the stored columns (the clipboard's when data is null)
+// from the index in the set, with undo; the set then holds the pasted
+// indices, none when nothing was pasted. Pasted folders take fresh ids.
 void pasteColumns(std::set<int> &indices, const StageObjectsData *data);
+// Records columns the vectorizer has already inserted as one undo step.
+void addConvertToVectorUndo(std::set<int> &newColumnIndices);
 
 // --- Sub-xsheets (subscenecommand.cpp, later) ---
 void resequence(int index);

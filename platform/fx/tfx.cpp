@@ -4,9 +4,45 @@
 
 #include <algorithm>
 
-TFx::TFx() = default;
+TFx::TFx() : m_prevLinked(this), m_nextLinked(this) {}
 
-TFx::~TFx() = default;
+TFx::~TFx() { unlinkParams(); }
+
+TFx *TFx::clone(bool recursive) const {
+  TFx *fx = create();
+  if (!fx) return nullptr;
+  fx->m_name = m_name;
+  fx->m_fxId = m_fxId;
+  if (!recursive) return fx;
+  for (int p = 0; p < getInputPortCount(); ++p) {
+    TFx *input    = getInputPort(p)->getFx();
+    TFxPort *port = fx->getInputPort(p);
+    if (!input || !port) continue;
+    if (TFx *copy = input->clone(true)) {
+      TFxP hold(copy);  // the port takes its own reference
+      port->setFx(copy);
+    }
+  }
+  return fx;
+}
+
+void TFx::linkParams(TFx *fx) {
+  if (!fx || fx == this) return;
+  for (TFx *linked = m_nextLinked; linked != this; linked = linked->m_nextLinked)
+    if (linked == fx) return;
+  // Splices the two rings into one.
+  TFx *next = m_nextLinked, *fxNext = fx->m_nextLinked;
+  m_nextLinked         = fxNext;
+  fxNext->m_prevLinked = this;
+  fx->m_nextLinked     = next;
+  next->m_prevLinked   = fx;
+}
+
+void TFx::unlinkParams() {
+  m_prevLinked->m_nextLinked = m_nextLinked;
+  m_nextLinked->m_prevLinked = m_prevLinked;
+  m_prevLinked = m_nextLinked = this;
+}
 
 bool TFx::addInputPort(const std::string &name, TFxPort &port) {
   if (getInputPort(name)) return false;

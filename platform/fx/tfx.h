@@ -20,6 +20,9 @@ class TFx : public TSmartObject {
   // Ports are members of the concrete fx; the fx only lists them.
   std::vector<std::pair<std::string, TFxPort *>> m_inputPorts;
   std::vector<TFxPort *> m_outputConnections;
+  // The fxs whose parameters are linked form a ring; alone, both point here.
+  TFx *m_prevLinked;
+  TFx *m_nextLinked;
 
 public:
   TFx();
@@ -46,15 +49,25 @@ public:
   void addOutputConnection(TFxPort *port);
   void removeOutputConnection(TFxPort *port);
 
-  // A new effect of the same kind and values, connected to nothing unless
-  // recursive; null for a kind that cannot be copied.
-  virtual TFx *clone(bool recursive = true) const { return nullptr; }
+  // A new effect of the same kind, name, id and values, connected to nothing
+  // unless recursive (its inputs are then clones too); null for a kind that
+  // cannot be copied.
+  virtual TFx *clone(bool recursive = true) const;
   // From now on this effect's parameters and fx's are the same: editing
-  // either edits both.
-  virtual void linkParams(TFx *fx) {}
+  // either edits both. Links are shared: every fx linked to either joins.
+  virtual void linkParams(TFx *fx);
+  // Leaves the group of linked effects; the others stay linked together.
+  void unlinkParams();
+  // The next effect of its linked group; itself when it is linked to none.
+  TFx *getLinkedFx() const { return m_nextLinked; }
 
   virtual TFxPortDG *dynamicPortGroup(int groupIndex) const { return nullptr; }
   virtual TFxPort *getXsheetPort() const { return nullptr; }
+
+protected:
+  // A new effect of the same kind with default values; null for a kind that
+  // cannot be copied. clone() builds on it.
+  virtual TFx *create() const { return nullptr; }
 };
 
 typedef TSmartPointerT<TFx> TFxP;

@@ -1,5 +1,6 @@
 #include "tcolumnfx.h"
 
+#include "tzeraryfx.h"
 #include "txsheet.h"
 #include "txshcolumn.h"
 #include "txshlevelcolumn.h"
@@ -38,17 +39,18 @@ TXshColumn *TPaletteColumnFx::getXshColumn() const { return m_paletteColumn; }
 
 TZeraryColumnFx::TZeraryColumnFx() = default;
 
-TZeraryColumnFx::~TZeraryColumnFx() {
-  if (m_zeraryFx) m_zeraryFx->release();
-}
+TZeraryColumnFx::~TZeraryColumnFx() { setZeraryFx(nullptr); }
 
 TXshColumn *TZeraryColumnFx::getXshColumn() const { return m_zeraryFxColumn; }
 
 void TZeraryColumnFx::setZeraryFx(TFx *fx) {
   if (fx == m_zeraryFx) return;
   if (fx) fx->addRef();
+  TZeraryFx *held = dynamic_cast<TZeraryFx *>(m_zeraryFx);
+  if (held && held->getColumnFx() == this) held->setColumnFx(nullptr);
   if (m_zeraryFx) m_zeraryFx->release();
   m_zeraryFx = fx;
+  if (TZeraryFx *zerary = dynamic_cast<TZeraryFx *>(fx)) zerary->setColumnFx(this);
 }
 
 TXsheetFx::TXsheetFx() { setName(L"Xsheet"); }

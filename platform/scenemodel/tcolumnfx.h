@@ -49,7 +49,7 @@ public:
 };
 
 // The column node of a zerary fx (an fx with no image input): it holds the
-// zerary fx with one reference.
+// zerary fx with one reference; a TZeraryFx held knows its column fx.
 class TZeraryColumnFx final : public TColumnFx {
   TXshZeraryFxColumn *m_zeraryFxColumn = nullptr;
   TFx *m_zeraryFx                      = nullptr;
@@ -82,4 +82,7 @@ public:
   ~TOutputFx() override;
 
   TRasterFxPort &getInputPort() { return m_input; }
+
+protected:
+  TFx *create() const override { return new TOutputFx(); }
 };

@@ -31,7 +31,14 @@ TXshCell TXshZeraryFxColumn::getZeraryFxCell() const {
 TXshColumn *TXshZeraryFxColumn::clone() const {
   TXshZeraryFxColumn *column = new TXshZeraryFxColumn(0);
   copyBaseTo(column);
-  column->m_zeraryColumnFx->setZeraryFx(m_zeraryColumnFx->getZeraryFx());
+  // The copy gets an fx of its own, unless the kind cannot be copied.
+  TFx *fx   = m_zeraryColumnFx->getZeraryFx();
+  TFx *copy = fx ? fx->clone(false) : nullptr;
+  if (copy) {
+    copy->setName(fx->getName());
+    copy->setFxId(fx->getFxId());
+  }
+  column->m_zeraryColumnFx->setZeraryFx(copy ? copy : fx);
   TXshCell cell = column->getZeraryFxCell();
   int r0, r1;
   if (getRange(r0, r1) > 0)

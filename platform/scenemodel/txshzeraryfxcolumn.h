@@ -21,7 +21,8 @@ public:
   TXshZeraryFxColumn *getZeraryFxColumn() override { return this; }
   ColumnType getColumnType() const override { return eZeraryFxType; }
   TFx *getFx() const override;
-  // The clone shares the zerary fx until fxs can be copied.
+  // The clone holds a copy of the zerary fx; it shares the fx only when
+  // that kind cannot be copied.
   TXshColumn *clone() const override;
   bool canSetCell(const TXshCell &cell) const override;
 

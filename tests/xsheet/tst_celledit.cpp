@@ -244,7 +244,8 @@ private slots:
 
     std::set<int> indices{-1, 1, 3};
     ColumnCmd::deleteColumns(indices, false, false);
-    QCOMPARE(indices, (std::set<int>{1, 3}));
+    QVERIFY(indices.empty());
+    QCOMPARE(f.lastHistoryText(), QString("Delete Column :  Col2, Col4"));
     QCOMPARE(f.column(1), QString("C1"));
     QCOMPARE(f.xsh()->getColumnCount(), 2);
     QVERIFY(!dag->getInternalFxs()->containsFx(fed.getPointer()));

@@ -134,7 +134,7 @@ private slots:
     const QString before = f.dump();
     f.run("MI_Clear");
     QCOMPARE(f.column(1), QString("C1"));
-    QCOMPARE(f.lastHistoryText(), QString("Delete Columns"));
+    QCOMPARE(f.lastHistoryText(), QString("Delete Column :  Col2"));
     f.checkUndoRedo(before, 0);
   }
 

@@ -2,6 +2,8 @@
 #include "tcolumnfx.h"
 #include "txsheet.h"
 #include "txshlevelcolumn.h"
+#include "txshzeraryfxcolumn.h"
+#include "tzeraryfx.h"
 
 #include <QtTest>
 
@@ -136,6 +138,31 @@ private slots:
     QVERIFY(column->isRendered());
     QVERIFY(!column->isControl());
     matteFx->m_source.setFx(nullptr);
+  }
+
+  // A zerary fx knows the column fx holding it, while it holds it; a copy of
+  // its column holds a copy of it.
+  void zeraryFxKnowsItsColumnFx() {
+    class CardFx final : public TZeraryFx {
+    protected:
+      TFx *create() const override { return new CardFx(); }
+    };
+    TXshColumnP column(new TXshZeraryFxColumn(1));
+    TZeraryColumnFx *columnFx = column->getZeraryFxColumn()->getZeraryColumnFx();
+    TFxP card(new CardFx()), other(new CardFx());
+    columnFx->setZeraryFx(card.getPointer());
+    QVERIFY(static_cast<TZeraryFx *>(card.getPointer())->getColumnFx() == columnFx);
+
+    TXshColumnP copy(column->clone());
+    TZeraryColumnFx *copyFx = copy->getZeraryFxColumn()->getZeraryColumnFx();
+    TZeraryFx *copied       = dynamic_cast<TZeraryFx *>(copyFx->getZeraryFx());
+    QVERIFY(copied && copied != card.getPointer());
+    QVERIFY(copied->getColumnFx() == copyFx);
+
+    columnFx->setZeraryFx(other.getPointer());
+    QVERIFY(!static_cast<TZeraryFx *>(card.getPointer())->getColumnFx());
+    column = TXshColumnP();
+    QVERIFY(!static_cast<TZeraryFx *>(other.getPointer())->getColumnFx());
   }
 };
 

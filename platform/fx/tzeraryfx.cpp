@@ -1,0 +1,5 @@
+#include "tzeraryfx.h"
+
+TZeraryFx::TZeraryFx() = default;
+
+TZeraryFx::~TZeraryFx() = default;
