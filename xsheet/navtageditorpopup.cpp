@@ -89,6 +89,24 @@ void NavTagEditorPopup::onColorChanged(int index) {
   m_color = (index >= 0 && index < colors.size()) ? colors[index] : QColor(Qt::magenta);
 }
 
+int NavTagEditorPopup::exec() {
+  RkGui::ScriptedAnswers::Answer answer;
+  if (RkGui::ScriptedAnswers::take(windowTitle(), &answer)) {
+    if (answer.button != 1) {
+      setResult(Rejected);
+      return Rejected;
+    }
+    if (!answer.text.isNull()) m_labelFld->setText(answer.text);
+    accept();
+    return Accepted;
+  }
+  if (!RkGui::ScriptedAnswers::isInteractive()) {
+    setResult(Rejected);
+    return Rejected;
+  }
+  return RkGui::Dialog::exec();
+}
+
 void NavTagEditorPopup::accept() {
   m_label = m_labelFld->text();
   QDialog::accept();

@@ -33,6 +33,10 @@ public:
   // The colours of the list, in its order.
   static const QList<QColor> &tagColors();
 
+  // Asks through the scripted-answer seam under the window title: button 1
+  // accepts, with the answer's text (when given) as the label.
+  int exec() override;
+
 public slots:
   void accept() override;
   void onLabelChanged();

@@ -22,6 +22,9 @@ void installToggleCommands();
 
 // --- Explicit and implicit holds (xsheetcmd_holds.cpp) ---
 void installHoldCommands();
+// 0 rewrites the current sheet with implicit holds, 1 with explicit ones,
+// after the user agreed; the implicit-hold preference follows.
+void convertHoldType(int holdType);
 
 // --- Global keyframes and stop frames (xsheetcmd_globalkeys.cpp) ---
 void installGlobalKeyframeCommands();

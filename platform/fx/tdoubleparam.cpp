@@ -79,6 +79,19 @@ bool TDoubleParam::slideKeyframe(double from, double to) {
   return true;
 }
 
+bool TDoubleParam::canShiftKeyframes(double fromFrame, double delta) const {
+  auto first = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), fromFrame, doubleKeyBefore);
+  return first == m_keyframes.end() || first == m_keyframes.begin() ||
+         std::prev(first)->m_frame < first->m_frame + delta;
+}
+
+bool TDoubleParam::shiftKeyframes(double fromFrame, double delta) {
+  if (!canShiftKeyframes(fromFrame, delta)) return false;
+  auto first = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), fromFrame, doubleKeyBefore);
+  for (auto it = first; it != m_keyframes.end(); ++it) it->m_frame += delta;
+  return true;
+}
+
 void TDoubleParam::setKeyframes(const std::vector<TDoubleKeyframe> &keyframes) {
   m_keyframes = keyframes;
   std::stable_sort(m_keyframes.begin(), m_keyframes.end());

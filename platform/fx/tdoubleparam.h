@@ -45,6 +45,11 @@ public:
   // between them (or at to); false, changing nothing, otherwise.
   bool slideKeyframe(double from, double to);
   bool canSlideKeyframe(double from, double to) const;
+  // Moves every keyframe at or after fromFrame by delta, in place (their
+  // order stays). False, changing nothing, when the first would land on or
+  // before the keyframe that stays in front of it.
+  bool shiftKeyframes(double fromFrame, double delta);
+  bool canShiftKeyframes(double fromFrame, double delta) const;
   void setKeyframes(const std::vector<TDoubleKeyframe> &keyframes);
   // All the keyframes in frame order, as stored; assignKeyframes takes such a
   // list back unchanged (it must come from getKeyframes).

@@ -365,6 +365,28 @@ bool TStageObject::moveKeyframes(const std::set<int> &rows, int delta) {
   return true;
 }
 
+bool TStageObject::shiftKeyframesFrom(int frame, int delta) {
+  if (m_skeletonDeformation) return false;
+  if (delta == 0) return true;
+  for (const TDoubleParamP &param : m_channels) {
+    if (!param->canShiftKeyframes(frame, delta)) return false;
+    const std::vector<TDoubleKeyframe> &keys = param->getKeyframes();
+    auto first = std::lower_bound(keys.begin(), keys.end(), double(frame),
+                                  [](const TDoubleKeyframe &k, double f) { return k.m_frame < f; });
+    if (first != keys.end() && first->m_frame + delta < 0) return false;
+  }
+  for (TDoubleParamP &param : m_channels) param->shiftKeyframes(frame, delta);
+  // The eases of the moved keys are relinked, not copied.
+  std::map<int, std::pair<double, double>> moved;
+  for (auto it = m_eases.lower_bound(frame); it != m_eases.end();) {
+    auto node = m_eases.extract(it++);
+    node.key() += delta;
+    moved.insert(moved.end(), std::move(node));
+  }
+  m_eases.merge(moved);
+  return true;
+}
+
 void TStageObject::getKeySnapshot(KeySnapshot &snapshot) const {
   for (int c = 0; c < T_ChannelCount; ++c) snapshot.m_channels[c] = m_channels[c]->getKeyframes();
   snapshot.m_eases        = m_eases;

@@ -160,6 +160,10 @@ public:
   // when a key would land below row 0 or on a key that does not move; also
   // false when none of the rows is a key.
   bool moveKeyframes(const std::set<int> &rows, int delta);
+  // Moves every key at or after the frame by delta without taking the keys
+  // apart. Refused (false, nothing changed) when a key would land below
+  // row 0 or on or before a key that stays, and for skeleton keys.
+  bool shiftKeyframesFrom(int frame, int delta);
   // In ascending frame order.
   void getKeyframes(KeyframeMap &keyframes) const;
   // The rows of the keys alone, cheaper than the keys themselves.

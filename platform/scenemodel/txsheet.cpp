@@ -924,7 +924,7 @@ TAffine TXsheet::getCameraAff(int row) const {
 }
 
 void insertFrame(TStageObject *object, int frame) {
-  if (!object) return;
+  if (!object || object->shiftKeyframesFrom(frame, 1)) return;
   TStageObject::KeyframeMap keyframes;
   object->getKeyframes(keyframes);
   std::set<int> rows;
@@ -936,6 +936,7 @@ void insertFrame(TStageObject *object, int frame) {
 void removeFrame(TStageObject *object, int frame) {
   if (!object) return;
   object->removeKeyframeWithoutUndo(frame);
+  if (object->shiftKeyframesFrom(frame + 1, -1)) return;
   TStageObject::KeyframeMap keyframes;
   object->getKeyframes(keyframes);
   std::set<int> rows;

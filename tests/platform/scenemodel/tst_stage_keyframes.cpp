@@ -183,6 +183,50 @@ private slots:
     QCOMPARE(object->getKeyframe(first).m_easeOut, 1.5);
   }
 
+  // The keys from a row on slide together, in place, as a scene frame
+  // opens or closes; refused without a change where a key would land on or
+  // before one that stays, or below row 0.
+  void shiftKeyframesFrom_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QList<int>>("after");
+    QTest::newRow("open a frame") << QList<int>{2, 6, 9} << 3 << 1 << true << QList<int>{2, 7, 10};
+    QTest::newRow("from a key") << QList<int>{2, 6} << 2 << 1 << true << QList<int>{3, 7};
+    QTest::newRow("close a frame") << QList<int>{2, 6} << 4 << -1 << true << QList<int>{2, 5};
+    QTest::newRow("onto a key that stays") << QList<int>{2, 3, 6} << 3 << -1 << false << QList<int>{2, 3, 6};
+    QTest::newRow("below row 0") << QList<int>{0, 4} << 0 << -1 << false << QList<int>{0, 4};
+    QTest::newRow("no key from there") << QList<int>{1, 2} << 5 << 1 << true << QList<int>{1, 2};
+  }
+  void shiftKeyframesFrom() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, frame);
+    QFETCH(int, delta);
+    QFETCH(bool, accepted);
+    QFETCH(QList<int>, after);
+    TStageObjectTree tree;
+    TStageObject *object = tree.getStageObject(TStageObjectId::ColumnId(0));
+    for (int i = 0; i < keys.size(); ++i) keyX(object, keys[i], 10 * (i + 1));
+    TStageObject::Keyframe eased = object->getKeyframe(keys.last());
+    eased.m_easeIn               = 2.5;
+    object->setKeyframeWithoutUndo(keys.last(), eased);
+    const QString before = dump(object);
+
+    QCOMPARE(object->shiftKeyframesFrom(frame, delta), accepted);
+    TStageObject::KeyframeMap map;
+    object->getKeyframes(map);
+    QList<int> now;
+    for (const auto &entry : map) now << entry.first;
+    QCOMPARE(now, after);
+    if (!accepted) {
+      QCOMPARE(dump(object), before);
+      return;
+    }
+    QCOMPARE(object->getKeyframe(after.last()).m_channels[SO::T_X].m_value, 10.0 * keys.size());
+    QCOMPARE(object->getKeyframe(after.last()).m_easeIn, 2.5);
+  }
+
   void moveSingleKeyframe() {
     TStageObjectTree tree;
     TStageObject *object = tree.getStageObject(TStageObjectId::CameraId(0));
