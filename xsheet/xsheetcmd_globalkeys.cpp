@@ -199,24 +199,34 @@ public:
   }
 };
 
-class SetGlobalStopframeUndo final : public TUndo {
+// The stop-frame records keep, of the columns that may change, the cells
+// stored at the frame that their command may replace.
+class GlobalStopframeUndo : public TUndo {
+protected:
   GlobalKeysCells m_oldCells;
   std::vector<int> m_columns;
   int m_frame;
 
-public:
-  SetGlobalStopframeUndo(int frame, const std::vector<int> &columns)
+  GlobalStopframeUndo(int frame, const std::vector<int> &columns, bool (*keep)(const TXshCell &))
       : m_columns(columns), m_frame(frame) {
     TXsheet *xsh = globalKeysXsheet();
     for (int c : columns) {
       TXshCellColumn *cellColumn = globalKeysStopColumn(xsh, c);
       if (!cellColumn) continue;
       const TXshCell cell = cellColumn->getCell(frame, false, false);
-      if (cell.isEmpty()) m_oldCells.emplace_back(c, cell);
+      if (keep(cell)) m_oldCells.emplace_back(c, cell);
     }
   }
 
+public:
   int getSize() const override { return int(m_oldCells.size()); }
+  void undo() const override { globalKeysRestoreCells(m_oldCells, m_frame); }
+};
+
+class SetGlobalStopframeUndo final : public GlobalStopframeUndo {
+public:
+  SetGlobalStopframeUndo(int frame, const std::vector<int> &columns)
+      : GlobalStopframeUndo(frame, columns, [](const TXshCell &cell) { return cell.isEmpty(); }) {}
 
   void redo() const override {
     TXsheet *xsh = globalKeysXsheet();
@@ -238,30 +248,16 @@ public:
     }
     globalKeysNotify();
   }
-  void undo() const override { globalKeysRestoreCells(m_oldCells, m_frame); }
   QString getHistoryString() override {
     return QObject::tr("Set Multiple Stop Frames  at Frame %1").arg(m_frame + 1);
   }
 };
 
-class RemoveGlobalStopframeUndo final : public TUndo {
-  GlobalKeysCells m_oldCells;
-  std::vector<int> m_columns;
-  int m_frame;
-
+class RemoveGlobalStopframeUndo final : public GlobalStopframeUndo {
 public:
   RemoveGlobalStopframeUndo(int frame, const std::vector<int> &columns)
-      : m_columns(columns), m_frame(frame) {
-    TXsheet *xsh = globalKeysXsheet();
-    for (int c : columns) {
-      TXshCellColumn *cellColumn = globalKeysStopColumn(xsh, c);
-      if (!cellColumn) continue;
-      const TXshCell cell = cellColumn->getCell(frame, false, false);
-      if (cell.getFrameId().isStopFrame()) m_oldCells.emplace_back(c, cell);
-    }
-  }
-
-  int getSize() const override { return int(m_oldCells.size()); }
+      : GlobalStopframeUndo(frame, columns,
+                            [](const TXshCell &cell) { return cell.getFrameId().isStopFrame(); }) {}
 
   void redo() const override {
     TXsheet *xsh = globalKeysXsheet();
@@ -272,7 +268,6 @@ public:
     }
     globalKeysNotify();
   }
-  void undo() const override { globalKeysRestoreCells(m_oldCells, m_frame); }
   QString getHistoryString() override {
     return QObject::tr("Remove Multiple Stop Frames at Frame %1").arg(m_frame + 1);
   }

@@ -5,6 +5,8 @@
 #include "cellfixture.h"
 #include "keyfixture.h"
 
+#include "plasticskeletondeformation.h"
+#include "plasticskeletonvertexdeformation.h"
 #include "tframehandle.h"
 #include "tobjecthandle.h"
 #include "xsheetcommands.h"
@@ -27,6 +29,17 @@ QString keySegmentText(const TStageObject::Keyframe &k) {
                 .arg(c.m_speedIn.y)
                 .arg(c.m_speedOut.x)
                 .arg(c.m_speedOut.y);
+  for (const auto &vertex : k.m_skeletonKeyframe.m_vertexKeyframes)
+    for (const TDoubleKeyframe &p : vertex.second.m_keyframes)
+      text += QString(" %1:[%2 %3/%4 in %5 out %6]")
+                  .arg(vertex.first)
+                  .arg(p.m_isKeyframe)
+                  .arg(p.m_prevType)
+                  .arg(p.m_type)
+                  .arg(p.m_speedIn.x)
+                  .arg(p.m_speedOut.x);
+  const TDoubleKeyframe &id = k.m_skeletonKeyframe.m_skelIdKeyframe;
+  text += QString(" id [%1 %2/%3]").arg(id.m_isKeyframe).arg(id.m_prevType).arg(id.m_type);
   return text;
 }
 
@@ -130,6 +143,43 @@ private slots:
       QCOMPARE(k1.m_channels[c].m_speedIn, TPointD(0, 0));
     }
     checkStep(4, 10, old0, old1, history);
+  }
+
+  // The skeleton's vertex keys take the type and handles too, its id key
+  // does not; undo gives them back.
+  void skeletonKeys() {
+    makeSegment(10, 22, -1, -1, -1, -1);
+    PlasticSkeletonDeformationP sd = new PlasticSkeletonDeformation();
+    object()->setPlasticSkeletonDeformation(sd);
+    for (int row : {10, 22}) {
+      for (const QString &name : {QString("arm"), QString("leg")})
+        for (int p = 0; p < PlasticSkeletonVertexDeformation::PARAMS_COUNT; ++p) {
+          TDoubleKeyframe key(row, row + p);
+          key.m_isKeyframe = true;
+          sd->vertexDeformation(name).m_params[p]->setKeyframe(key);
+        }
+      TDoubleKeyframe id(row, 1);
+      id.m_isKeyframe = true;
+      id.m_type       = TDoubleKeyframe::Constant;
+      sd->skeletonIdsParam()->setKeyframe(id);
+    }
+    const QString old0 = keyText(10), old1 = keyText(22);
+    const int history  = f.historyCount();
+
+    run("MI_UseSpeedInOutInterpolation");
+    const TStageObject::Keyframe k0 = object()->getKeyframe(10), k1 = object()->getKeyframe(22);
+    QCOMPARE(int(k0.m_skeletonKeyframe.m_vertexKeyframes.size()), 2);
+    for (const QString &name : {QString("arm"), QString("leg")})
+      for (int p = 0; p < PlasticSkeletonVertexDeformation::PARAMS_COUNT; ++p) {
+        const TDoubleKeyframe &out = k0.m_skeletonKeyframe.m_vertexKeyframes.at(name).m_keyframes[p];
+        const TDoubleKeyframe &in  = k1.m_skeletonKeyframe.m_vertexKeyframes.at(name).m_keyframes[p];
+        QCOMPARE(int(out.m_type), int(TDoubleKeyframe::SpeedInOut));
+        QCOMPARE(out.m_speedOut, TPointD(4, 0));
+        QCOMPARE(int(in.m_prevType), int(TDoubleKeyframe::SpeedInOut));
+        QCOMPARE(in.m_speedIn, TPointD(-4, 0));
+      }
+    QCOMPARE(int(k0.m_skeletonKeyframe.m_skelIdKeyframe.m_type), int(TDoubleKeyframe::Constant));
+    checkStep(10, 22, old0, old1, history);
   }
 
   // Every ease that is not 0 becomes 1, the neighbouring segments' too.
