@@ -68,6 +68,19 @@ QWidget *vcrKeyframePanel() {
   return nullptr;
 }
 
+// Moves the current frame by delta rows, never before row 0.
+void vcrStepBy(int delta) {
+  vcrGoToFrame(std::max(0, TApp::instance()->getCurrentFrame()->getFrame() + delta));
+}
+
+// Asks the viewer of the panel found to move to its next or previous key.
+void vcrAskForKeyframe(void (TFrameHandle::*trigger)(QWidget *)) {
+  QWidget *panel = vcrKeyframePanel();
+  if (!panel) return;
+  (TApp::instance()->getCurrentFrame()->*trigger)(panel);
+  vcrSelectCurrentCell();
+}
+
 }  // namespace
 
 class VcrCommand final : public MenuItemHandler {
@@ -147,19 +160,13 @@ public:
 class NextStepCommand final : public MenuItemHandler {
 public:
   NextStepCommand() : MenuItemHandler("MI_NextStep") {}
-  void execute() override {
-    const int step = Preferences::instance()->getIntValue(xsheetStep);
-    vcrGoToFrame(TApp::instance()->getCurrentFrame()->getFrame() + step);
-  }
+  void execute() override { vcrStepBy(Preferences::instance()->getIntValue(xsheetStep)); }
 };
 
 class PrevStepCommand final : public MenuItemHandler {
 public:
   PrevStepCommand() : MenuItemHandler("MI_PrevStep") {}
-  void execute() override {
-    const int step = Preferences::instance()->getIntValue(xsheetStep);
-    vcrGoToFrame(std::max(0, TApp::instance()->getCurrentFrame()->getFrame() - step));
-  }
+  void execute() override { vcrStepBy(-Preferences::instance()->getIntValue(xsheetStep)); }
 };
 
 // Plays the last few frames up to the current one, or up to the row the next
@@ -186,23 +193,13 @@ public:
 class NextKeyframeCommand final : public MenuItemHandler {
 public:
   NextKeyframeCommand() : MenuItemHandler("MI_NextKeyframe") {}
-  void execute() override {
-    QWidget *panel = vcrKeyframePanel();
-    if (!panel) return;
-    TApp::instance()->getCurrentFrame()->triggerNextKeyframe(panel);
-    vcrSelectCurrentCell();
-  }
+  void execute() override { vcrAskForKeyframe(&TFrameHandle::triggerNextKeyframe); }
 };
 
 class PrevKeyframeCommand final : public MenuItemHandler {
 public:
   PrevKeyframeCommand() : MenuItemHandler("MI_PrevKeyframe") {}
-  void execute() override {
-    QWidget *panel = vcrKeyframePanel();
-    if (!panel) return;
-    TApp::instance()->getCurrentFrame()->triggerPrevKeyframe(panel);
-    vcrSelectCurrentCell();
-  }
+  void execute() override { vcrAskForKeyframe(&TFrameHandle::triggerPrevKeyframe); }
 };
 
 class InbetweenFlipCommand final : public MenuItemHandler {
