@@ -11,6 +11,11 @@ namespace XshCmd {
 // Makes every handler of the commands below, once; later calls do nothing.
 void installXsheetCommandRegistry();
 
+// --- Cell marks (xsheetcmd.cpp) ---
+// MI_SetCellMark0 to MI_SetCellMark11: set the mark on the current cell, or
+// clear it when the cell already carries it.
+void installCellMarkCommands();
+
 // --- Scene frames (xsheetcmd_sceneframes.cpp) ---
 void installSceneFrameCommands();
 

@@ -36,6 +36,7 @@ class MenuItemHandlerRunner final : public CommandHandlerInterface {
 
 public:
   explicit MenuItemHandlerRunner(MenuItemHandler *handler) : m_handler(handler) {}
+  MenuItemHandler *handler() const { return m_handler; }
   void execute() override {
     if (m_handler) m_handler->execute();
   }
@@ -287,6 +288,12 @@ void CommandManager::setHandler(CommandId id, CommandHandlerInterface *handler) 
   }
   // A handler running now holds its own reference (runHandler).
   node->m_handler.reset(handler);
+}
+
+MenuItemHandler *CommandManager::getMenuItemHandler(CommandId id) const {
+  Node *node = getNode(id);
+  auto *runner = node ? dynamic_cast<MenuItemHandlerRunner *>(node->m_handler.get()) : nullptr;
+  return runner ? runner->handler() : nullptr;
 }
 
 bool CommandManager::runHandler(const std::string &id) {

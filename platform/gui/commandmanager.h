@@ -14,6 +14,7 @@
 
 class QAction;
 class QIcon;
+class MenuItemHandler;
 
 // The kinds of command; editors and menus group commands by it. The values
 // are stored in files, so they never change.
@@ -114,6 +115,9 @@ public:
 
   // Takes ownership; replaces (and deletes) the id's former handler.
   void setHandler(CommandId id, CommandHandlerInterface *handler);
+  // The handler object the program made for the id (a selection's binding
+  // is not one); null when the id has none or another kind of handler.
+  MenuItemHandler *getMenuItemHandler(CommandId id) const;
   // Runs the command as the user's trigger would: a checkable command
   // changes state first. Nothing happens for a disabled command (false). An
   // id with a handler but no action runs the handler; false when it has

@@ -180,6 +180,21 @@ private slots:
     m_manager->execute("MI_TestScopedHandler");
   }
 
+  // The handler object bound to an id can be looked up; other kinds of
+  // handler, and handler objects that are gone, are not handler objects.
+  void boundHandlerObjectIsFound() {
+    QCOMPARE(m_manager->getMenuItemHandler("MI_TestEarlyHandler"), static_cast<MenuItemHandler *>(&earlyHandler));
+    int count = 0;
+    m_manager->setHandler("MI_TestPlainHandler", new CountingHandler(&count));
+    QVERIFY(!m_manager->getMenuItemHandler("MI_TestPlainHandler"));
+    QVERIFY(!m_manager->getMenuItemHandler("MI_TestNeverBound"));
+    {
+      CountingMenuItemHandler scoped("MI_TestGoneHandler");
+      QCOMPARE(m_manager->getMenuItemHandler("MI_TestGoneHandler"), static_cast<MenuItemHandler *>(&scoped));
+    }
+    QVERIFY(!m_manager->getMenuItemHandler("MI_TestGoneHandler"));
+  }
+
   void toggleTextsFollowTheState() {
     // Texts given before the command exists wait for it.
     m_manager->setToggleTexts("MI_TestToggleTexts", "Show Grid", "Hide Grid");
