@@ -9,6 +9,7 @@
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "tapp.h"
+#include "tdoubleparam.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tfilestatus.h"
@@ -19,6 +20,7 @@
 #include "tstageobjecttree.h"
 #include "tstream.h"
 #include "tsystem.h"
+#include "tunit.h"
 #include "txsheet.h"
 #include "txshcell.h"
 #include "txshcellcolumn.h"
@@ -189,7 +191,10 @@ void XsheetWriter::cell(std::ostream &os, int r, int c) const {
 }
 
 void XsheetWriter::numericCell(std::ostream &os, int r, int k) const {
-  const double v = m_numericColumns[size_t(k)].m_curve->getValue(double(r));
+  const TDoubleParam *curve = m_numericColumns[size_t(k)].m_curve;
+  double v                  = curve->getValue(double(r));
+  if (const TMeasure *measure = curve->getMeasure())
+    if (const TUnit *unit = measure->getCurrentUnit()) v = unit->convertTo(v);
   os << "<td class='" << htmlNumericClass(k) << "'>" << v << "</td>\n";
 }
 

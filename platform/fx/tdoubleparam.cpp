@@ -1,6 +1,7 @@
 #include "tdoubleparam.h"
 
 #include "tstream.h"
+#include "tunit.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,7 +27,10 @@ void refreshDoubleKeyPrevTypes(std::vector<TDoubleKeyframe> &keyframes, int inde
 TDoubleParam::TDoubleParam(double defaultValue) : m_defaultValue(defaultValue) {}
 
 TDoubleParam::TDoubleParam(const TDoubleParam &src)
-    : TParam(src), m_defaultValue(src.m_defaultValue), m_keyframes(src.m_keyframes) {}
+    : TParam(src)
+    , m_defaultValue(src.m_defaultValue)
+    , m_keyframes(src.m_keyframes)
+    , m_measureName(src.m_measureName) {}
 
 TDoubleParam::~TDoubleParam() = default;
 
@@ -34,6 +38,10 @@ void TDoubleParam::copy(const TDoubleParam &src) {
   if (&src == this) return;
   m_defaultValue = src.m_defaultValue;
   m_keyframes    = src.m_keyframes;
+}
+
+TMeasure *TDoubleParam::getMeasure() const {
+  return m_measureName.empty() ? nullptr : TMeasureManager::instance()->get(m_measureName);
 }
 
 bool TDoubleParam::isKeyframe(double frame) const {

@@ -10,11 +10,13 @@
 #include <vector>
 
 class TIStream;
+class TMeasure;
 class TOStream;
 
 class TDoubleParam final : public TParam {
   double m_defaultValue;
   std::vector<TDoubleKeyframe> m_keyframes;
+  std::string m_measureName;
 
 public:
   explicit TDoubleParam(double defaultValue = 0);
@@ -23,6 +25,12 @@ public:
 
   // Takes the other parameter's default value and keyframes (not its name).
   void copy(const TDoubleParam &src);
+
+  // The measure the values are kept in (a name of TMeasureManager); empty
+  // for plain numbers. getMeasure is null for an empty or unknown name.
+  void setMeasureName(const std::string &name) { m_measureName = name; }
+  const std::string &getMeasureName() const { return m_measureName; }
+  TMeasure *getMeasure() const;
 
   double getDefaultValue() const { return m_defaultValue; }
   void setDefaultValue(double value) { m_defaultValue = value; }

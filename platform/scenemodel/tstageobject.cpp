@@ -50,6 +50,21 @@ double TStageObject::channelDefault(int channel) {
   }
 }
 
+const char *TStageObject::channelMeasureName(int channel) {
+  switch (channel) {
+  case T_X:
+    return "length.x";
+  case T_Y:
+    return "length.y";
+  case T_ScaleX:
+  case T_ScaleY:
+  case T_Scale:
+    return "percentage";
+  default:
+    return "";
+  }
+}
+
 TStageObject::TStageObject() : TStageObject(nullptr, TStageObjectId::NoneId) {}
 
 TStageObject::TStageObject(TStageObjectTree *tree, const TStageObjectId &id)
@@ -57,6 +72,7 @@ TStageObject::TStageObject(TStageObjectTree *tree, const TStageObjectId &id)
   for (int c = 0; c < T_ChannelCount; ++c) {
     m_channels[c] = new TDoubleParam(channelDefault(c));
     m_channels[c]->setName(channelName(c));
+    m_channels[c]->setMeasureName(channelMeasureName(c));
   }
   if (id.isCamera()) m_camera.reset(new TCamera());
 }

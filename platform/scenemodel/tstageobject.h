@@ -49,6 +49,9 @@ public:
   // The name of a channel in scene files, and its value before any key.
   static const char *channelName(int channel);
   static double channelDefault(int channel);
+  // The measure its values are kept in: lengths in inches, scales as ratios;
+  // empty for the channels shown as plain numbers.
+  static const char *channelMeasureName(int channel);
 
   // The object's keys at one frame: one per channel plus the skeleton keys.
   struct Keyframe {

@@ -7,6 +7,7 @@
 #include "kravofolder.h"
 #include "tlevelset.h"
 #include "tstageobject.h"
+#include "tunit.h"
 #include "txshchildlevel.h"
 #include "xsheetcmd_html.h"
 #include "xsheetcommands.h"
@@ -268,6 +269,24 @@ private slots:
     QVERIFY(text.contains("<td class='first_numeric'>7</td>\n</tr>"));
     QVERIFY(!text.contains("<dt>Sub"));
     checkWithTidy(pagePath());
+  }
+
+  // Curves are printed in the unit the user chose for their measure.
+  void curvesInTheCurrentUnit() {
+    castLevel('A');
+    TMeasure *length = TMeasureManager::instance()->get("length.x");
+    QVERIFY(length);
+    const TUnit *before = length->getCurrentUnit();
+    QVERIFY(length->setCurrentUnit(L"mm"));
+    TStageObject *camera =
+        f.xsh()->getStageObject(TStageObjectId::CameraId(f.xsh()->getCameraColumnIndex()));
+    camera->getParam(TStageObject::T_X)->setValue(0, 2);
+    camera->getParam(TStageObject::T_X)->setValue(1, 3);
+    print();
+    length->setCurrentUnit(before);
+    const QString text = page();
+    QVERIFY(text.contains("<td class='first_numeric'>50.8</td>\n</tr>"));
+    QVERIFY(text.contains("<td class='first_numeric'>76.2</td>\n</tr>"));
   }
 };
 
