@@ -8,11 +8,17 @@
 #include "tcolumnfx.h"
 #include "tcolumnhandle.h"
 #include "tfxhandle.h"
+#include "trasterfx.h"
 #include "tstageobject.h"
 #include "txshfoldercolumn.h"
 #include "txshsoundtextcolumn.h"
 #include "txshsoundtextlevel.h"
+#include "txshzeraryfxcolumn.h"
 #include "xsheetcommands.h"
+
+namespace {
+class NewColumnsFx final : public TRasterFx {};
+}  // namespace
 
 class TestNewColumns : public QObject {
   Q_OBJECT
@@ -123,37 +129,55 @@ private slots:
     QVERIFY(name(expectedColumn) != QString("Folder%1").arg(id));
   }
 
-  // The new output takes the current fx, else the xsheet node.
+  // The new output takes the current fx when this sheet's graph holds it (a
+  // zerary fx through its column), else the xsheet node.
   void newOutput_data() {
-    QTest::addColumn<bool>("columnCurrent");
-    QTest::newRow("no current fx") << false;
-    QTest::newRow("a column fx current") << true;
+    QTest::addColumn<QString>("current");
+    QTest::newRow("no current fx") << "none";
+    QTest::newRow("a column fx") << "column";
+    QTest::newRow("a user fx") << "internal";
+    QTest::newRow("a zerary fx") << "zerary";
+    QTest::newRow("an fx of no graph") << "outside";
   }
   void newOutput() {
-    QFETCH(bool, columnCurrent);
+    QFETCH(QString, current);
     f.setColumns({"A1"});
-    FxDag *dag       = f.xsh()->getFxDag();
-    TFx *columnFx    = f.xsh()->getColumn(0)->getFx();
-    const int before = dag->getOutputFxCount();
-    const int connections = columnFx->getOutputConnectionCount();
-    f.app()->getCurrentFx()->setFx(columnCurrent ? columnFx : nullptr, false);
+    FxDag *dag = f.xsh()->getFxDag();
+    TFxP internal(new NewColumnsFx()), outside(new NewColumnsFx()), zerary(new NewColumnsFx());
+    dag->getInternalFxs()->addFx(internal.getPointer());
+    TXshZeraryFxColumn *zeraryColumn = new TXshZeraryFxColumn(1);
+    f.xsh()->insertColumn(1, zeraryColumn);
+    TZeraryColumnFx *zeraryColumnFx = static_cast<TZeraryColumnFx *>(zeraryColumn->getFx());
+    zeraryColumnFx->setZeraryFx(zerary.getPointer());
+    TFx *columnFx = f.xsh()->getColumn(0)->getFx();
+    const QMap<QString, QPair<TFx *, TFx *>> cases{  // current, expected input
+        {"none", {nullptr, dag->getXsheetFx()}},
+        {"column", {columnFx, columnFx}},
+        {"internal", {internal.getPointer(), internal.getPointer()}},
+        {"zerary", {zerary.getPointer(), zeraryColumnFx}},
+        {"outside", {outside.getPointer(), dag->getXsheetFx()}}};
+    TFx *input = cases[current].second;
+
+    const int before      = dag->getOutputFxCount();
+    const int connections = input->getOutputConnectionCount();
+    f.app()->getCurrentFx()->setFx(cases[current].first, false);
     execute("MI_NewOutputFx");
+    f.app()->getCurrentFx()->setFx(nullptr, false);
 
     QCOMPARE(dag->getOutputFxCount(), before + 1);
     TOutputFx *output = dag->getOutputFx(before);
-    QCOMPARE(output->getInputPort().getFx(),
-             columnCurrent ? columnFx : static_cast<TFx *>(dag->getXsheetFx()));
+    QCOMPARE(output->getInputPort().getFx(), input);
+    QCOMPARE(f.lastHistoryText(), QString("New Output"));
     QCOMPARE(f.historyCount(), 1);
     QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
 
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(dag->getOutputFxCount(), before);
-    QCOMPARE(columnFx->getOutputConnectionCount(), connections);
+    QCOMPARE(input->getOutputConnectionCount(), connections);
     QVERIFY(TUndoManager::manager()->redo());
     QCOMPARE(dag->getOutputFxCount(), before + 1);
     QCOMPARE(dag->getOutputFx(before), output);
-    QVERIFY(output->getInputPort().isConnected());
-    f.app()->getCurrentFx()->setFx(nullptr, false);
+    QCOMPARE(output->getInputPort().getFx(), input);
   }
 
   void removeEmptyColumns() {
