@@ -53,6 +53,18 @@ bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx 
 bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert);
 
 // --- Inserting empty columns, column folders and loops (columncommand_folders.cpp) ---
+}  // namespace ColumnCmd
+
+#include "tundo.h"
+
+// A column edit record that may find, once built, that it has nothing to
+// replay; such a record is dropped instead of entering the history.
+class ColumnCommandUndo : public TUndo {
+public:
+  virtual bool isConsistent() const = 0;
+};
+
+namespace ColumnCmd {
 
 // One empty column for each index, before it or after it, as one undo step.
 // A negative first index (the camera column) does nothing when inserting
@@ -60,8 +72,14 @@ bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, b
 void insertEmptyColumns(const std::set<int> &indices, bool insertAfter);
 // An empty column at the index, the later ones moving right, with undo.
 void insertEmptyColumn(int index);
+// The columns (and existing indices only) gathered into a new folder placed
+// right of the highest of them; the columns between move to their left.
 void groupColumns(const std::set<int> &indices);
+// Takes the columns out of their innermost folder, moving them out of its
+// run; a folder left empty is deleted in the same undo step.
 void ungroupColumns(const std::set<int> &indices);
+// Each level column with cells over two rows or more, and no loop yet, loops
+// its whole cell range.
 void loopColumns(std::set<int> &indices);
 void removeColumnLoops(std::set<int> &indices);
 
