@@ -184,13 +184,4 @@ BENCHMARK(BM_RepaintFrameRuler)
 }  // namespace XsheetHeadersBench
 
 // Keep main last: each benchmark block goes above it.
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  TApp::instance()->getCurrentSelection()->setSelection(nullptr);
-  return 0;
-}
+int main(int argc, char **argv) { return runBenchScene(argc, argv); }

@@ -79,3 +79,16 @@ inline XsheetViewer *benchViewerOn(int rows, KravoScene *(*build)(int rows)) {
   QApplication::processEvents();
   return viewer;
 }
+
+// The main of these benchmarks: an offscreen application around the run;
+// the selection is let go before the scene goes.
+inline int runBenchScene(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TApp::instance()->getCurrentSelection()->setSelection(nullptr);
+  return 0;
+}
