@@ -191,7 +191,7 @@ void XsheetWriter::cell(std::ostream &os, int r, int c) const {
 }
 
 void XsheetWriter::numericCell(std::ostream &os, int r, int k) const {
-  const TDoubleParam *curve = m_numericColumns[size_t(k)].m_curve;
+  const TDoubleParam *curve = m_numericColumns[size_t(k)].m_curve.getPointer();
   double v                  = curve->getValue(double(r));
   if (const TMeasure *measure = curve->getMeasure())
     if (const TUnit *unit = measure->getCurrentUnit()) v = unit->convertTo(v);

@@ -257,8 +257,8 @@ private slots:
     QVERIFY(f.xsh()->setCell(1, 1, TXshCell(child.getPointer(), TFrameId(2))));
     TStageObject *camera =
         f.xsh()->getStageObject(TStageObjectId::CameraId(f.xsh()->getCameraColumnIndex()));
-    camera->getParam(TStageObject::T_X)->setValue(0, 5);
-    camera->getParam(TStageObject::T_X)->setValue(1, 7);
+    camera->getParam(TStageObject::T_Angle)->setValue(0, 5);
+    camera->getParam(TStageObject::T_Angle)->setValue(1, 7);
     print();
     const QString text = page();
     QCOMPARE(levelCells(text), QStringList({"Sub1 1", "2", "A 2", "|"}));
@@ -274,6 +274,7 @@ private slots:
   // Curves are printed in the unit the user chose for their measure.
   void curvesInTheCurrentUnit() {
     castLevel('A');
+    f.setColumns({"A1 A1"});
     TMeasure *length = TMeasureManager::instance()->get("length.x");
     QVERIFY(length);
     const TUnit *before = length->getCurrentUnit();
