@@ -8,6 +8,7 @@
 #include "scenefileformat.h"
 
 #include "tapp.h"
+#include "tobjecthandle.h"
 #include "tscenehandle.h"
 #include "tselectionhandle.h"
 #include "tundo.h"
@@ -26,6 +27,20 @@ inline void notifyXsheet(bool soundChanged = false) {
   if (soundChanged) handle->notifyXsheetSoundChanged();
 }
 inline void setSceneDirty() { app()->getCurrentScene()->setDirtyFlag(true); }
+// The set of columns changed: the sheet's viewers are told, and so is the
+// current object, which may now stand for another column.
+inline void notifyColumnsChanged() {
+  notifyXsheet();
+  app()->getCurrentObject()->notifyObjectIdSwitched();
+}
+// An edit of the sheet is done: the scene is modified, then the viewers told.
+inline void notifyXsheetEdited(bool columnsChanged = false) {
+  setSceneDirty();
+  if (columnsChanged)
+    notifyColumnsChanged();
+  else
+    notifyXsheet();
+}
 
 // Applies a new record and hands it to the undo history.
 inline void doAndAdd(TUndo *undo) {

@@ -1,5 +1,6 @@
 #include "columncommand.h"
 
+#include "cellcommandcontext.h"
 #include "dialogs.h"
 #include "fxdag.h"
 #include "stageobjectsdata.h"
@@ -34,14 +35,6 @@
 
 namespace {
 
-TXsheetHandle *columnCmdXsheetHandle() { return TApp::instance()->getCurrentXsheet(); }
-
-void columnCmdSetSceneDirty() { TApp::instance()->getCurrentScene()->setDirtyFlag(true); }
-
-void columnCmdNotifyColumnsChanged() {
-  columnCmdXsheetHandle()->notifyXsheetChanged();
-  TApp::instance()->getCurrentObject()->notifyObjectIdSwitched();
-}
 
 // "Col2, Col5" for the indices 1 and 4.
 QString columnCmdListText(const std::set<int> &indices) {
@@ -65,7 +58,7 @@ bool canRemoveFx(const std::set<TFx *> &leaves, TFx *fx) {
 
 void deleteColumnsWithoutUndo(std::set<int> *indices, bool onlyColumns) {
   TApp *app    = TApp::instance();
-  TXsheet *xsh = columnCmdXsheetHandle()->getXsheet();
+  TXsheet *xsh = currentXsheet();
   indices->erase(indices->begin(), indices->lower_bound(0));
 
   std::set<TFx *> leaves;
@@ -112,10 +105,10 @@ void deleteColumnsWithoutUndo(std::set<int> *indices, bool onlyColumns) {
   }
 
   xsh->updateFrameCount();
-  columnCmdNotifyColumnsChanged();
+  notifyColumnsChanged();
   if (soundRemoved) {
     app->getCurrentScene()->notifyCastChange();
-    columnCmdXsheetHandle()->notifyXsheetSoundChanged();
+    app->getCurrentXsheet()->notifyXsheetSoundChanged();
   }
   indices->clear();
 }
@@ -128,7 +121,7 @@ void resetColumns(const QMimeData *mimeData, std::set<int> indices,
                   const std::map<TStageObjectId, std::list<TStageObjectId>> &columnObjChildren) {
   const StageObjectsData *data = dynamic_cast<const StageObjectsData *>(mimeData);
   if (!data) return;
-  TXsheet *xsh = columnCmdXsheetHandle()->getXsheet();
+  TXsheet *xsh = currentXsheet();
   std::list<int> splineIds;
   data->restoreObjects(indices, splineIds, xsh, 0, TConst::nowhere);
   for (const auto &link : columnFxLinks) link.first->setFx(link.second);
@@ -139,11 +132,11 @@ void resetColumns(const QMimeData *mimeData, std::set<int> indices,
   for (const auto &entry : columnObjChildren)
     for (const TStageObjectId &child : entry.second)
       if (TStageObject *object = tree->getStageObject(child, false)) object->setParent(entry.first);
-  columnCmdNotifyColumnsChanged();
+  notifyColumnsChanged();
 }
 
 StageObjectsData *columnCmdStoreAsTheyAre(const std::set<int> &indices) {
-  TXsheet *xsh           = columnCmdXsheetHandle()->getXsheet();
+  TXsheet *xsh           = currentXsheet();
   StageObjectsData *data = new StageObjectsData();
   data->storeColumns(indices, xsh, 0);
   data->storeColumnFxs(indices, xsh, 0);
@@ -159,7 +152,7 @@ class PasteColumnsUndo : public TUndo {
 public:
   explicit PasteColumnsUndo(const std::set<int> &indices)
       : m_indices(indices), m_data(columnCmdStoreAsTheyAre(indices)) {
-    TXsheet *xsh = columnCmdXsheetHandle()->getXsheet();
+    TXsheet *xsh = currentXsheet();
     for (int index : m_indices) {
       TXshColumn *column = xsh->getColumn(index);
       TFx *fx            = column ? column->getFx() : nullptr;
@@ -207,7 +200,7 @@ class DeleteColumnsUndo final : public TUndo {
 public:
   DeleteColumnsUndo(const std::set<int> &indices, bool onlyColumns)
       : m_indices(indices), m_data(columnCmdStoreAsTheyAre(indices)), m_onlyColumns(onlyColumns) {
-    TXsheet *xsh                = columnCmdXsheetHandle()->getXsheet();
+    TXsheet *xsh                = currentXsheet();
     const TFxSet *internal      = xsh->getFxDag()->getInternalFxs();
     TStageObjectTree *tree      = xsh->getStageObjectTree();
     for (int index : m_indices) {
@@ -251,7 +244,7 @@ public:
 };
 
 void copyColumns_internal(const std::set<int> &indices) {
-  TXsheet *xsh           = columnCmdXsheetHandle()->getXsheet();
+  TXsheet *xsh           = currentXsheet();
   StageObjectsData *data = new StageObjectsData();
   const int flags = StageObjectsData::eDoClone | StageObjectsData::eResetFxDagPositions;
   data->storeColumns(indices, xsh, flags);
@@ -291,7 +284,7 @@ void columnCmdRestackPastedFolders(TXsheet *xsh, const std::set<int> &indices) {
 namespace ColumnCmd {
 
 KeptColumn::KeptColumn(int index) : m_index(index) {
-  TXsheet *xsh = columnCmdXsheetHandle()->getXsheet();
+  TXsheet *xsh = currentXsheet();
   m_column     = xsh->getColumn(index);
   const TStageObjectId id = TStageObjectId::ColumnId(index);
   if (TStageObject *object = xsh->getStageObjectTree()->getStageObject(id, false)) {
@@ -304,10 +297,10 @@ KeptColumn::KeptColumn(int index) : m_index(index) {
 
 KeptColumn::~KeptColumn() {}
 
-void KeptColumn::remove() const { columnCmdXsheetHandle()->getXsheet()->removeColumn(m_index); }
+void KeptColumn::remove() const { currentXsheet()->removeColumn(m_index); }
 
 void KeptColumn::putBack() const {
-  TXsheet *xsh = columnCmdXsheetHandle()->getXsheet();
+  TXsheet *xsh = currentXsheet();
   if (!m_column) return;
   xsh->insertColumn(m_index, m_column.getPointer());
   if (m_column->getFx() && !m_fxWasTerminal) xsh->getFxDag()->removeFromXsheet(m_column->getFx());
@@ -325,17 +318,17 @@ void deleteColumn(int index, bool onlyColumns) {
 
 void deleteColumns(std::set<int> &indices, bool onlyColumns, bool withoutUndo) {
   indices.erase(indices.begin(), indices.lower_bound(0));
-  if (indices.empty() || !columnCmdXsheetHandle()->getXsheet()) return;
+  if (indices.empty() || !currentXsheet()) return;
   if (!withoutUndo) TUndoManager::manager()->add(new DeleteColumnsUndo(indices, onlyColumns));
   deleteColumnsWithoutUndo(&indices, onlyColumns);
-  columnCmdSetSceneDirty();
+  setSceneDirty();
 }
 
 void renameAfterLevel(int index, const TXshLevel *level) {
   if (!level) return;
   TStageObjectCmd::rename(TStageObjectId::ColumnId(index),
                           QString::fromStdWString(level->getName()).toStdString(),
-                          columnCmdXsheetHandle());
+                          app()->getCurrentXsheet());
 }
 
 // No expression refers to a column yet, so nothing can lose its reference.
@@ -348,12 +341,12 @@ bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, b
 }
 
 void copyColumns(const std::set<int> &indices) {
-  if (indices.empty() || !columnCmdXsheetHandle()->getXsheet()) return;
+  if (indices.empty() || !currentXsheet()) return;
   copyColumns_internal(indices);
 }
 
 void pasteColumns(std::set<int> &indices, const StageObjectsData *data) {
-  TXsheet *xsh = columnCmdXsheetHandle()->getXsheet();
+  TXsheet *xsh = currentXsheet();
   if (!data) data = dynamic_cast<const StageObjectsData *>(QApplication::clipboard()->mimeData());
   if (!xsh || !data || data->isEmpty()) {
     indices.clear();
@@ -367,10 +360,10 @@ void pasteColumns(std::set<int> &indices, const StageObjectsData *data) {
   }
   std::list<int> splineIds;
   data->restoreObjects(indices, splineIds, xsh, StageObjectsData::eDoClone, TConst::nowhere);
-  columnCmdNotifyColumnsChanged();
+  notifyColumnsChanged();
   columnCmdRestackPastedFolders(xsh, indices);
   TUndoManager::manager()->add(new PasteColumnsUndo(indices));
-  columnCmdSetSceneDirty();
+  setSceneDirty();
 }
 
 void addConvertToVectorUndo(std::set<int> &newColumnIndices) {

@@ -1,5 +1,6 @@
 #include "columncommand.h"
 
+#include "cellcommandcontext.h"
 #include "columnfan.h"
 #include "orientation.h"
 #include "tapp.h"
@@ -29,15 +30,7 @@ namespace {
 
 typedef std::vector<std::pair<int, QStack<int>>> FoldersIndexStacks;
 
-TXsheet *foldersXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
-// Every layout edit ends alike; loops leave the current object alone.
-void foldersNotify(bool objectSwitched) {
-  TApp *app = TApp::instance();
-  app->getCurrentScene()->setDirtyFlag(true);
-  app->getCurrentXsheet()->notifyXsheetChanged();
-  if (objectSwitched) app->getCurrentObject()->notifyObjectIdSwitched();
-}
 
 void foldersAdd(ColumnCommandUndo *undo) {
   if (undo->isConsistent())
@@ -69,19 +62,19 @@ public:
   bool isConsistent() const override { return true; }
   int getSize() const override { return sizeof(*this); }
   void redo() const override {
-    TXsheet *xsh       = foldersXsheet();
+    TXsheet *xsh       = currentXsheet();
     m_addedFirstColumn = xsh->getColumnCount() == 0;
     if (m_addedFirstColumn) xsh->insertColumn(0);
     for (auto it = m_columnBlocks.rbegin(); it != m_columnBlocks.rend(); ++it)
       for (int i = 0; i < it->second; ++i) xsh->insertColumn(it->first, TXshColumn::eLevelType);
-    foldersNotify(true);
+    notifyXsheetEdited(true);
   }
   void undo() const override {
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (const auto &block : m_columnBlocks)
       for (int i = 0; i < block.second; ++i) xsh->removeColumn(block.first);
     if (m_addedFirstColumn) xsh->removeColumn(0);
-    foldersNotify(true);
+    notifyXsheetEdited(true);
   }
   QString getHistoryString() override {
     QStringList columns;
@@ -99,7 +92,7 @@ class GroupColumnsUndo final : public ColumnCommandUndo {
 
 public:
   void initialize(const std::set<int> &indices) {
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     m_folderId   = xsh->getNewFolderId();
     m_folderCol  = *indices.rbegin() + 1;
     for (auto it = indices.rbegin(); it != indices.rend(); ++it)
@@ -111,7 +104,7 @@ public:
   int getSize() const override { return sizeof(*this); }
   void redo() const override {
     if (m_oldIndices.empty()) return;
-    TXsheet *xsh       = foldersXsheet();
+    TXsheet *xsh       = currentXsheet();
     TXshColumn *folder = xsh->insertColumn(m_folderCol, TXshColumn::eFolderType);
     xsh->getStageObject(TStageObjectId::ColumnId(m_folderCol))
         ->setName(QString("Folder%1").arg(m_folderId).toStdString());
@@ -139,11 +132,11 @@ public:
       if (TXshFolderColumn *grouped = column ? column->getFolderColumn() : nullptr)
         metFolders.push_back(grouped->getFolderColumnFolderId());
     }
-    foldersNotify(true);
+    notifyXsheetEdited(true);
   }
   void undo() const override {
     if (m_oldIndices.empty()) return;
-    TXsheet *xsh  = foldersXsheet();
+    TXsheet *xsh  = currentXsheet();
     const int n   = int(m_oldIndices.size());
     const int top = m_oldIndices.front().first;
     for (int k = 0; k < n; ++k) {
@@ -157,7 +150,7 @@ public:
       xsh->moveColumn(col, entry.first);
     }
     xsh->removeColumn(m_folderCol);
-    foldersNotify(true);
+    notifyXsheetEdited(true);
   }
   QString getHistoryString() override { return QObject::tr("Group Columns"); }
   int getHistoryType() override { return HistoryType::Xsheet; }
@@ -171,7 +164,7 @@ class UngroupColumnsUndo final : public ColumnCommandUndo {
   std::vector<TXshColumnP> m_openedFolders;
 
   void setOpened(bool open) const {
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (const TXshColumnP &folder : m_openedFolders) {
       const int index = foldersIndexOf(xsh, folder.getPointer());
       if (index >= 0) xsh->openCloseFolder(index, open);
@@ -187,25 +180,25 @@ public:
   int getSize() const override { return sizeof(*this); }
   void redo() const override {
     if (m_oldIndices.empty()) return;
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (size_t i = 0; i < m_oldIndices.size(); ++i) {
       if (TXshColumn *column = xsh->getColumn(m_oldIndices[i].first))
         column->setFolderIdStack(m_newIndices[i].second);
       xsh->moveColumn(m_oldIndices[i].first, m_newIndices[i].first);
     }
     setOpened(true);
-    foldersNotify(true);
+    notifyXsheetEdited(true);
   }
   void undo() const override {
     if (m_oldIndices.empty()) return;
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (size_t i = m_oldIndices.size(); i-- > 0;) {
       xsh->moveColumn(m_newIndices[i].first, m_oldIndices[i].first);
       if (TXshColumn *column = xsh->getColumn(m_oldIndices[i].first))
         column->setFolderIdStack(m_oldIndices[i].second);
     }
     setOpened(false);
-    foldersNotify(true);
+    notifyXsheetEdited(true);
   }
   QString getHistoryString() override { return QObject::tr("Ungroup Columns"); }
   int getHistoryType() override { return HistoryType::Xsheet; }
@@ -221,7 +214,7 @@ public:
   int getSize() const override { return sizeof(*this); }
   void redo() const override {
     if (m_indices.empty()) return;
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (int index : m_indices) {
       TXshColumn *column = xsh->getColumn(index);
       if (!column) continue;
@@ -229,17 +222,17 @@ public:
       column->getRange(r0, r1, false);
       column->addLoop(r0, r1);
     }
-    foldersNotify(false);
+    notifyXsheetEdited();
   }
   void undo() const override {
     if (m_indices.empty()) return;
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (int index : m_indices) {
       TXshColumn *column = xsh->getColumn(index);
       if (!column) continue;
       for (const auto &loop : column->getLoops()) column->removeLoop(loop);
     }
-    foldersNotify(false);
+    notifyXsheetEdited();
   }
   QString getHistoryString() override { return QObject::tr("Loop Columns"); }
   int getHistoryType() override { return HistoryType::Xsheet; }
@@ -250,7 +243,7 @@ class RemoveColumnLoopsUndo final : public ColumnCommandUndo {
 
 public:
   void initialize(const std::set<int> &indices) {
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (int index : indices)
       if (TXshColumn *column = xsh->getColumn(index)) m_columnLoops[index] = column->getLoops();
   }
@@ -258,18 +251,18 @@ public:
   bool isConsistent() const override { return true; }
   int getSize() const override { return sizeof(*this); }
   void redo() const override {
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (const auto &entry : m_columnLoops)
       if (TXshColumn *column = xsh->getColumn(entry.first))
         for (const auto &loop : entry.second) column->removeLoop(loop);
-    foldersNotify(false);
+    notifyXsheetEdited();
   }
   void undo() const override {
-    TXsheet *xsh = foldersXsheet();
+    TXsheet *xsh = currentXsheet();
     for (const auto &entry : m_columnLoops)
       if (TXshColumn *column = xsh->getColumn(entry.first))
         for (const auto &loop : entry.second) column->addLoop(loop);
-    foldersNotify(false);
+    notifyXsheetEdited();
   }
   QString getHistoryString() override { return QObject::tr("Remove Column Loops"); }
   int getHistoryType() override { return HistoryType::Xsheet; }
@@ -311,7 +304,7 @@ void insertEmptyColumns(const std::set<int> &indices, bool insertAfter) {
 }
 
 void groupColumns(const std::set<int> &indices) {
-  TXsheet *xsh = foldersXsheet();
+  TXsheet *xsh = currentXsheet();
   std::set<int> kept;
   for (int index : indices)
     if (index >= 0 && xsh->getColumn(index)) kept.insert(index);
@@ -323,7 +316,7 @@ void groupColumns(const std::set<int> &indices) {
 }
 
 void ungroupColumns(const std::set<int> &indices) {
-  TXsheet *xsh = foldersXsheet();
+  TXsheet *xsh = currentXsheet();
   std::vector<int> kept;
   for (int index : indices) {
     TXshColumn *column = index >= 0 ? xsh->getColumn(index) : nullptr;
@@ -384,11 +377,11 @@ void ungroupColumns(const std::set<int> &indices) {
     ColumnCmd::deleteColumns(emptied, false, false);
     TUndoManager::manager()->endBlock();
   }
-  foldersNotify(true);
+  notifyXsheetEdited(true);
 }
 
 void loopColumns(std::set<int> &indices) {
-  TXsheet *xsh = foldersXsheet();
+  TXsheet *xsh = currentXsheet();
   std::set<int> looped;
   for (int index : indices) {
     TXshColumn *column = index >= 0 ? xsh->getColumn(index) : nullptr;
@@ -404,7 +397,7 @@ void loopColumns(std::set<int> &indices) {
 }
 
 void removeColumnLoops(std::set<int> &indices) {
-  TXsheet *xsh = foldersXsheet();
+  TXsheet *xsh = currentXsheet();
   std::set<int> kept;
   for (int index : indices) {
     TXshColumn *column = index >= 0 ? xsh->getColumn(index) : nullptr;

@@ -3,6 +3,7 @@
 // Keyframes and stop frames on many columns at once, at the current frame:
 // the selected columns, or the camera and every column when none is selected.
 
+#include "cellcommandcontext.h"
 #include "columnselection.h"
 #include "commandmanager.h"
 #include "tapp.h"
@@ -60,11 +61,6 @@ TXshCellColumn *globalKeysStopColumn(TXsheet *xsh, int col) {
   return cellColumn && !cellColumn->isEmpty() ? cellColumn : nullptr;
 }
 
-void globalKeysNotify() {
-  TApp *app = TApp::instance();
-  app->getCurrentScene()->setDirtyFlag(true);
-  app->getCurrentXsheet()->notifyXsheetChanged();
-}
 
 std::vector<int> globalKeysColumns() {
   std::vector<int> columns;
@@ -95,7 +91,7 @@ void globalKeysRestoreCells(const GlobalKeysCells &cells, int frame) {
     TXshCellColumn *cellColumn = column ? column->getCellColumn() : nullptr;
     if (cellColumn) cellColumn->setCells(frame, 1, &entry.second);
   }
-  globalKeysNotify();
+  notifyXsheetEdited();
 }
 
 }  // namespace
@@ -149,11 +145,11 @@ public:
 
   void redo() const override {
     doInsertGlobalKeyframes(m_frame, m_columns);
-    globalKeysNotify();
+    notifyXsheetEdited();
   }
   void undo() const override {
     doRemoveGlobalKeyframes(m_frame, m_columns);
-    globalKeysNotify();
+    notifyXsheetEdited();
   }
   QString getHistoryString() override {
     return QObject::tr("Insert Multiple Keys  at Frame %1").arg(m_frame + 1);
@@ -183,7 +179,7 @@ public:
   }
   void redo() const override {
     doRemoveGlobalKeyframes(m_frame, m_columns);
-    globalKeysNotify();
+    notifyXsheetEdited();
   }
   void undo() const override {
     TXsheet *xsh = globalKeysXsheet();
@@ -192,7 +188,7 @@ public:
       object->setKeyframeWithoutUndo(m_frame, m_keyframes[i]);
       object->setCenterAndOffset(m_centerData[i].first, m_centerData[i].second);
     }
-    globalKeysNotify();
+    notifyXsheetEdited();
   }
   QString getHistoryString() override {
     return QObject::tr("Remove Multiple Keys  at Frame %1").arg(m_frame + 1);
@@ -246,7 +242,7 @@ public:
       }
       cellColumn->setCell(m_frame, TXshCell(level, TFrameId(TFrameId::STOP_FRAME, QString(), 4, '.')));
     }
-    globalKeysNotify();
+    notifyXsheetEdited();
   }
   QString getHistoryString() override {
     return QObject::tr("Set Multiple Stop Frames  at Frame %1").arg(m_frame + 1);
@@ -266,7 +262,7 @@ public:
       if (cellColumn && cellColumn->getCell(m_frame, false, false).getFrameId().isStopFrame())
         cellColumn->clearCells(m_frame, 1);
     }
-    globalKeysNotify();
+    notifyXsheetEdited();
   }
   QString getHistoryString() override {
     return QObject::tr("Remove Multiple Stop Frames at Frame %1").arg(m_frame + 1);

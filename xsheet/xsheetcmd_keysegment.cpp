@@ -4,6 +4,7 @@
 // current object that holds the current frame. The keys change first; the
 // record added afterwards takes the new keys as its redo state.
 
+#include "cellcommandcontext.h"
 #include "commandmanager.h"
 #include "plasticskeletondeformation.h"
 #include "plasticskeletonvertexdeformation.h"
@@ -25,9 +26,8 @@
 namespace {
 
 void keySegmentNotify() {
-  TApp *app = TApp::instance();
-  app->getCurrentScene()->setDirtyFlag(true);
-  app->getCurrentObject()->notifyObjectIdChanged(false);
+  setSceneDirty();
+  app()->getCurrentObject()->notifyObjectIdChanged(false);
 }
 
 // The current object and its segment around the current frame; null when

@@ -2,6 +2,7 @@
 
 // New note levels, folders and outputs; removing empty columns.
 
+#include "cellcommandcontext.h"
 #include "columncommand.h"
 #include "commandmanager.h"
 #include "fxcommand.h"
@@ -28,18 +29,10 @@
 
 namespace {
 
-TXsheet *newColumnsXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
 
-// A column came or went: the scene is modified and the column set changed.
-void newColumnsNotify() {
-  TApp *app = TApp::instance();
-  app->getCurrentScene()->setDirtyFlag(true);
-  app->getCurrentXsheet()->notifyXsheetChanged();
-  app->getCurrentObject()->notifyObjectIdSwitched();
-}
 
 void newColumnsSetName(int col, const QString &name) {
-  newColumnsXsheet()->getStageObject(TStageObjectId::ColumnId(col))->setName(name.toStdString());
+  currentXsheet()->getStageObject(TStageObjectId::ColumnId(col))->setName(name.toStdString());
 }
 
 }  // namespace
@@ -60,13 +53,13 @@ public:
 
   int getSize() const override { return sizeof(*this); }
   void redo() const override {
-    newColumnsXsheet()->insertColumn(m_col, column());
+    currentXsheet()->insertColumn(m_col, column());
     newColumnsSetName(m_col, m_columnName);
-    newColumnsNotify();
+    notifyXsheetEdited(true);
   }
   void undo() const override {
-    newColumnsXsheet()->removeColumn(m_col);
-    newColumnsNotify();
+    currentXsheet()->removeColumn(m_col);
+    notifyXsheetEdited(true);
   }
   int getHistoryType() override { return HistoryType::Xsheet; }
 };
@@ -99,7 +92,7 @@ class NewNoteLevelCommand final : public MenuItemHandler {
 public:
   NewNoteLevelCommand() : MenuItemHandler("MI_NewNoteLevel") {}
   void execute() override {
-    TXsheet *xsh = newColumnsXsheet();
+    TXsheet *xsh = currentXsheet();
     int col      = TApp::instance()->getCurrentColumn()->getColumnIndex();
     if (col < 0) col = 0;
 
@@ -122,7 +115,7 @@ public:
     newColumnsSetName(col, name);
 
     TUndoManager::manager()->add(new NewNoteLevelUndo(column, col, name));
-    newColumnsNotify();
+    notifyXsheetEdited(true);
   }
 };
 
@@ -130,7 +123,7 @@ class NewFolderCommand final : public MenuItemHandler {
 public:
   NewFolderCommand() : MenuItemHandler("MI_NewFolder") {}
   void execute() override {
-    TXsheet *xsh = newColumnsXsheet();
+    TXsheet *xsh = currentXsheet();
     int col      = TApp::instance()->getCurrentColumn()->getColumnIndex();
     if (!xsh->isColumnEmpty(col)) ++col;
     // The camera column stands left of every column: the folder goes first.
@@ -144,7 +137,7 @@ public:
     newColumnsSetName(col, name);
 
     TUndoManager::manager()->add(new NewFolderUndo(column, col, name));
-    newColumnsNotify();
+    notifyXsheetEdited(true);
   }
 };
 
@@ -152,7 +145,7 @@ class RemoveEmptyColumnsCommand final : public MenuItemHandler {
 public:
   RemoveEmptyColumnsCommand() : MenuItemHandler("MI_RemoveEmptyColumns") {}
   void execute() override {
-    TXsheet *xsh = newColumnsXsheet();
+    TXsheet *xsh = currentXsheet();
     std::set<int> indices;
     for (int c = 0; c < xsh->getColumnCount(); ++c) {
       TXshColumn *column = xsh->getColumn(c);
@@ -173,9 +166,8 @@ class NewOutputFx final : public MenuItemHandler {
 public:
   NewOutputFx() : MenuItemHandler("MI_NewOutputFx") {}
   void execute() override {
-    TApp *app = TApp::instance();
-    TFxCommand::createOutputFx(app->getCurrentXsheet(), app->getCurrentFx()->getFx());
-    app->getCurrentScene()->setDirtyFlag(true);
+    TFxCommand::createOutputFx(app()->getCurrentXsheet(), app()->getCurrentFx()->getFx());
+    setSceneDirty();
   }
 };
 

@@ -2,6 +2,7 @@
 
 // Stepping the drawing of a cell to the next or previous one of its level.
 
+#include "cellcommandcontext.h"
 #include "cellselection.h"
 #include "commandmanager.h"
 #include "preferences.h"
@@ -26,34 +27,28 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-TXsheet *substitutionXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
-
-void substitutionNotify() {
-  TApp *app = TApp::instance();
-  app->getCurrentXsheet()->notifyXsheetChanged();
-  app->getCurrentScene()->setDirtyFlag(true);
-}
-
-bool substitutionSameDrawing(const TXshCell &a, const TXshCell &b) {
-  return !a.isEmpty() && !b.isEmpty() && a.m_level == b.m_level && a.m_frameId == b.m_frameId;
-}
-
+namespace XshCmd {
 // The cells a record may write, as stored before its first redo: undo writes
 // them back, so it restores exactly whatever the hold preference did.
 struct SubstitutionStoredCell {
   int m_row, m_col;
   TXshCell m_cell;
 };
+}  // namespace XshCmd
 
-void substitutionStore(std::vector<SubstitutionStoredCell> &cells, int row, int col) {
-  if (row < 0 || col < 0) return;
-  cells.push_back({row, col, substitutionXsheet()->getCell(row, col, false, false)});
+namespace {
+
+bool substitutionSameDrawing(const TXshCell &a, const TXshCell &b) {
+  return !a.isEmpty() && !b.isEmpty() && a.m_level == b.m_level && a.m_frameId == b.m_frameId;
 }
 
-void substitutionRestore(const std::vector<SubstitutionStoredCell> &cells) {
-  TXsheet *xsh = substitutionXsheet();
+void substitutionStore(std::vector<XshCmd::SubstitutionStoredCell> &cells, int row, int col) {
+  if (row < 0 || col < 0) return;
+  cells.push_back({row, col, currentXsheet()->getCell(row, col, false, false)});
+}
+
+void substitutionRestore(const std::vector<XshCmd::SubstitutionStoredCell> &cells) {
+  TXsheet *xsh = currentXsheet();
   for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
     if (it->m_cell.isEmpty())
       xsh->clearCells(it->m_row, it->m_col, 1);
@@ -97,7 +92,7 @@ protected:
 public:
   void undo() const override {
     substitutionRestore(m_cells);
-    substitutionNotify();
+    notifyXsheetEdited();
   }
   int getSize() const override { return sizeof(*this); }
   QString getHistoryString() override {
@@ -129,13 +124,13 @@ public:
     if (!m_selected) {
       changeDrawing(m_direction, m_row, m_col);
     } else {
-      TXsheet *xsh = substitutionXsheet();
+      TXsheet *xsh = currentXsheet();
       for (int c = m_range.m_c0; c <= m_range.m_c1; ++c)
         for (int r = m_range.m_r0; r <= m_range.m_r1; ++r)
           // Implicit cells below the first row follow the drawing above them.
           if (r == m_range.m_r0 || !xsh->isImplicitCell(r, c)) changeDrawing(m_direction, r, c);
     }
-    substitutionNotify();
+    notifyXsheetEdited();
   }
 };
 
@@ -149,7 +144,7 @@ public:
   DrawingSubtitutionGroupUndo(int dir, int row, int col, bool selected, TCellSelection::Range range)
       : DrawingSubstitutionRecord(dir), m_row(row), m_col(col), m_selected(selected), m_range(range) {
     if (!m_selected) m_range = TCellSelection::Range(m_row, m_col, m_row, m_col);
-    TXsheet *xsh         = substitutionXsheet();
+    TXsheet *xsh         = currentXsheet();
     const int frameCount = xsh->getFrameCount();
     for (int c = m_range.m_c0; c <= m_range.m_c1; ++c) {
       if (c < 0) continue;
@@ -176,20 +171,20 @@ public:
   }
 
   void redo() const override {
-    TXsheet *xsh = substitutionXsheet();
+    TXsheet *xsh = currentXsheet();
     for (const auto &run : m_frameRanges) {
       const int r0 = run.first.first, c = run.first.second;
       for (int k = 0; k < run.second; ++k)
         if (k == 0 || !xsh->isImplicitCell(r0 + k, c))
           DrawingSubtitutionUndo::changeDrawing(m_direction, r0 + k, c);
     }
-    substitutionNotify();
+    notifyXsheetEdited();
   }
 };
 
 void DrawingSubtitutionUndo::changeDrawing(int delta, int row, int col) {
   if (row < 0 || col < 0) return;
-  TXsheet *xsh            = substitutionXsheet();
+  TXsheet *xsh            = currentXsheet();
   TXshCell cell           = xsh->getCell(row, col, true, true);
   const TXshCell previous = row > 0 ? xsh->getCell(row - 1, col, true, true) : TXshCell();
   auto usable             = [](const TXshCell &c) {
@@ -254,7 +249,7 @@ void DrawingSubtitutionUndo::setDrawing(const TFrameId &fid, int row, int col, T
                                         TXshLevel *level) {
   cell.m_frameId = fid;
   cell.m_level   = level;
-  TXsheet *xsh   = substitutionXsheet();
+  TXsheet *xsh   = currentXsheet();
   if (cell.isEmpty())
     xsh->clearCells(row, col, 1);
   else
