@@ -331,15 +331,6 @@ void renameAfterLevel(int index, const TXshLevel *level) {
                           app()->getCurrentXsheet());
 }
 
-// No expression refers to a column yet, so nothing can lose its reference.
-bool checkExpressionReferences(const std::set<int> &, const std::set<TFx *> &, bool, bool) {
-  return true;
-}
-
-bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert) {
-  return checkExpressionReferences(indices, std::set<TFx *>(), onlyColumns, checkInvert);
-}
-
 void copyColumns(const std::set<int> &indices) {
   if (indices.empty() || !currentXsheet()) return;
   copyColumns_internal(indices);
@@ -369,8 +360,5 @@ void pasteColumns(std::set<int> &indices, const StageObjectsData *data) {
 void addConvertToVectorUndo(std::set<int> &newColumnIndices) {
   TUndoManager::manager()->add(new ConvertToVectorUndo(newColumnIndices));
 }
-
-void resequence(int) {}
-void cloneChild(int) {}
 
 }  // namespace ColumnCmd

@@ -5,6 +5,8 @@
 #include "tstageobjectid.h"
 #include "txshcolumn.h"
 
+#include <QList>
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -46,11 +48,18 @@ void deleteColumn(int index, bool onlyColumns);
 void deleteColumns(std::set<int> &indices, bool onlyColumns, bool withoutUndo);
 // Names the column after the level, with undo; nothing for no level.
 void renameAfterLevel(int index, const TXshLevel *level);
-// Whether deleting the columns and effects may go on although expressions
-// refer to them.
+
+// --- Expression-reference checks (columncommand_exprcheck.cpp) ---
+
+// Whether deleting the columns (and the effects fed by them alone), or
+// carrying them into a sub-xsheet (checkInvert), may go on although
+// expressions refer to them; asks the user when references would break.
+bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert);
+// The same for the columns and exactly the given effects.
 bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx *> &fxs,
                                bool onlyColumns, bool checkInvert);
-bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert);
+// The same for a stage schematic selection carried into a sub-xsheet.
+bool checkExpressionReferences(const QList<TStageObjectId> &objects);
 
 // --- Inserting empty columns, column folders and loops (columncommand_folders.cpp) ---
 }  // namespace ColumnCmd
@@ -95,7 +104,13 @@ void pasteColumns(std::set<int> &indices, const StageObjectsData *data);
 // Records columns the vectorizer has already inserted as one undo step.
 void addConvertToVectorUndo(std::set<int> &newColumnIndices);
 
-// --- Sub-xsheets (subscenecommand.cpp, later) ---
+// --- Sub-xsheets (columncommand_subxsheet.cpp) ---
+
+// Whether the column shows one sub-xsheet level (empty rows aside).
+bool canResequence(int index);
+// The column plays every frame of its sub-xsheet once, with undo.
 void resequence(int index);
+// A copy of the column's sub-xsheet, shown with the same timing in a new
+// column right of it, with undo.
 void cloneChild(int index);
 }  // namespace ColumnCmd

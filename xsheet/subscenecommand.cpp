@@ -72,9 +72,6 @@ public:
 
 namespace SubsceneCmd {
 
-void collapse(std::set<int> &) {}
-void explode(int) {}
-
 bool openChild() {
   ChildStack *stack = subsceneChildStack();
   if (!stack) return false;

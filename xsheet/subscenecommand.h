@@ -1,18 +1,33 @@
 #pragma once
 
-// Sub-xsheets: collapsing columns into one and exploding one come with the
-// sub-xsheet commands and until then change nothing. Opening the sub-xsheet
-// of the current cell (MI_OpenChild) and closing the current one
-// (MI_CloseChild) are undoable steps of the scene's child stack.
+// Sub-xsheets: collapsing columns (or a schematic selection) into a new
+// sub-xsheet column, exploding a sub-xsheet column back into its columns,
+// and opening and closing the sub-xsheet of a cell. Each is one undo step.
+
+#include "tfx.h"
+#include "tstageobjectid.h"
+
+#include <QList>
 
 #include <set>
 
 namespace SubsceneCmd {
+
+// Collapses the columns of the current xsheet; when it took place the set
+// holds only the new sub-xsheet column.
 void collapse(std::set<int> &indices);
+// Collapses the columns of a stage schematic selection, the selected
+// pegbars and cameras copied along.
+void collapse(const QList<TStageObjectId> &objects);
+// Collapses the columns and internal fxs of an fx schematic selection.
+void collapse(const QList<TFxP> &fxs);
+
+// Explodes the sub-xsheet shown by the column at the current row.
 void explode(int index);
 
 // False when the current cell holds no sub-xsheet.
 bool openChild();
 // One level up; false at the top.
 bool closeChild();
+
 }  // namespace SubsceneCmd

@@ -11,6 +11,8 @@ void installRepeatCommand();      // MI_Dup
 void installAutoInputCommand();   // MI_AutoInputCellNumber
 void installBreadcrumbCommand();  // MI_ToggleXsheetBreadcrumbs
 void installSubsceneCommands();   // MI_OpenChild, MI_CloseChild
+// Collapse, explode and the expression checks the schematic panels ask for.
+void installSubscenePanelServices();
 void installColumnStatusCommands();  // lock, preview and camstand of groups of columns
 void installOnionSkinToggle();       // MI_OnionSkin (frameheadgadget.h)
 void installVcrCommands();           // playback and frame stepping (vcrcommand.cpp)
@@ -21,6 +23,7 @@ inline void installXsheetCommands() {
   installAutoInputCommand();
   installBreadcrumbCommand();
   installSubsceneCommands();
+  installSubscenePanelServices();
   installColumnStatusCommands();
   installOnionSkinToggle();
   installVcrCommands();

@@ -45,6 +45,21 @@ void KeyframeSetter::setStep(int step) {
   apply();
 }
 
+void KeyframeSetter::setExpression(const std::string &text) {
+  if (!m_hasKeyframe) return;
+  m_keyframe.m_type           = TDoubleKeyframe::Expression;
+  m_keyframe.m_expressionText = text;
+  apply();
+}
+
+void KeyframeSetter::setSimilarShape(const std::string &text, double offset) {
+  if (!m_hasKeyframe) return;
+  m_keyframe.m_type               = TDoubleKeyframe::SimilarShape;
+  m_keyframe.m_expressionText     = text;
+  m_keyframe.m_similarShapeOffset = offset;
+  apply();
+}
+
 void KeyframeSetter::apply() {
   m_param->setKeyframe(m_keyframe);
   m_changed = true;

@@ -22,6 +22,11 @@ public:
   // The segment after the key shows a new value every step frames; a step
   // below 1 is refused.
   void setStep(int step);
+  // The segment after the key follows the expression (an Expression key).
+  void setExpression(const std::string &text);
+  // The segment after the key follows the shape of the curve the expression
+  // names, shifted by offset (a SimilarShape key).
+  void setSimilarShape(const std::string &text, double offset);
 
 private:
   TDoubleParamP m_param;

@@ -1,5 +1,7 @@
 #include "tdoubleparam.h"
 
+#include "tparamobserver.h"
+
 #include "tstream.h"
 #include "tunit.h"
 
@@ -30,9 +32,24 @@ TDoubleParam::TDoubleParam(const TDoubleParam &src)
     : TParam(src)
     , m_defaultValue(src.m_defaultValue)
     , m_keyframes(src.m_keyframes)
-    , m_measureName(src.m_measureName) {}
+    , m_measureName(src.m_measureName)
+    , m_grammar(src.m_grammar) {}
 
-TDoubleParam::~TDoubleParam() = default;
+TDoubleParam::~TDoubleParam() {
+  // An observer may stop observing while it hears of the end.
+  const std::set<TParamObserver *> observers = m_observers;
+  for (TParamObserver *observer : observers) observer->onParamDestroyed(this);
+}
+
+void TDoubleParam::assignValues(const TParam *src) {
+  if (const TDoubleParam *param = dynamic_cast<const TDoubleParam *>(src)) copy(*param);
+}
+
+void TDoubleParam::notify(const TParamChange &change) {
+  const std::set<TParamObserver *> observers = m_observers;
+  for (TParamObserver *observer : observers)
+    if (m_observers.count(observer)) observer->onChange(change);
+}
 
 void TDoubleParam::copy(const TDoubleParam &src) {
   if (&src == this) return;

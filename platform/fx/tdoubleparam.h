@@ -7,16 +7,22 @@
 #include "tdoublekeyframe.h"
 #include "tparam.h"
 
+#include <set>
 #include <vector>
 
 class TIStream;
 class TMeasure;
 class TOStream;
+class TExpressionGrammar;
+class TParamChange;
+class TParamObserver;
 
 class TDoubleParam final : public TParam {
   double m_defaultValue;
   std::vector<TDoubleKeyframe> m_keyframes;
   std::string m_measureName;
+  const TExpressionGrammar *m_grammar = nullptr;  // not owned
+  std::set<TParamObserver *> m_observers;          // not owned, not copied
 
 public:
   explicit TDoubleParam(double defaultValue = 0);
@@ -25,6 +31,19 @@ public:
 
   // Takes the other parameter's default value and keyframes (not its name).
   void copy(const TDoubleParam &src);
+  TParam *clone() const override { return new TDoubleParam(*this); }
+  void assignValues(const TParam *src) override;
+
+  // The names its expressions resolve against; null for none. The grammar
+  // outlives the parameter (its xsheet's stage object tree owns it).
+  const TExpressionGrammar *getGrammar() const { return m_grammar; }
+  void setGrammar(const TExpressionGrammar *grammar) { m_grammar = grammar; }
+
+  // Observers hear of every edit, and of the parameter's end.
+  void addObserver(TParamObserver *observer) { m_observers.insert(observer); }
+  void removeObserver(TParamObserver *observer) { m_observers.erase(observer); }
+  const std::set<TParamObserver *> &getObservers() const { return m_observers; }
+  void notify(const TParamChange &change);
 
   // The measure the values are kept in (a name of TMeasureManager); empty
   // for plain numbers. getMeasure is null for an empty or unknown name.

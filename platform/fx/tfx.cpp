@@ -3,16 +3,54 @@
 #include "tfxport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 
-TFx::TFx() : m_prevLinked(this), m_nextLinked(this) {}
+namespace {
+
+std::map<std::string, const TFxDeclaration *> &fxDeclarations() {
+  static std::map<std::string, const TFxDeclaration *> declarations;
+  return declarations;
+}
+
+unsigned long nextFxIdentifier() {
+  static std::atomic<unsigned long> last(0);
+  return ++last;
+}
+
+}  // namespace
+
+void TFxDeclaration::declare(const TFxDeclaration *declaration) {
+  if (declaration) fxDeclarations()[declaration->getId()] = declaration;
+}
+
+const TFxDeclaration *TFxDeclaration::find(const std::string &id) {
+  const auto &declarations = fxDeclarations();
+  auto found               = declarations.find(id);
+  return found != declarations.end() ? found->second : nullptr;
+}
+
+TFx::TFx() : m_prevLinked(this), m_nextLinked(this), m_identifier(nextFxIdentifier()) {}
+
+const TFxDeclaration *TFx::getDeclaration() const {
+  const std::string type = getFxType();
+  return type.empty() ? nullptr : TFxDeclaration::find(type);
+}
+
+TFx *TFx::create(const std::string &type) {
+  const TFxDeclaration *declaration = TFxDeclaration::find(type);
+  return declaration ? declaration->create() : nullptr;
+}
 
 TFx::~TFx() { unlinkParams(); }
 
 TFx *TFx::clone(bool recursive) const {
   TFx *fx = create();
   if (!fx) return nullptr;
-  fx->m_name = m_name;
-  fx->m_fxId = m_fxId;
+  fx->m_name       = m_name;
+  fx->m_fxId       = m_fxId;
+  fx->m_attributes = m_attributes;
+  fx->m_params.copy(m_params);
   if (!recursive) return fx;
   for (int p = 0; p < getInputPortCount(); ++p) {
     TFx *input    = getInputPort(p)->getFx();

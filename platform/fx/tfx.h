@@ -3,6 +3,8 @@
 // The base of every effect: a counted node of the fx graph with named input
 // ports and the list of ports (of other fxs) that take it as input.
 
+#include "tfxattributes.h"
+#include "tparamcontainer.h"
 #include "tsmartpointer.h"
 
 #include <set>
@@ -10,9 +12,34 @@
 #include <utility>
 #include <vector>
 
+class TFx;
 class TFxPort;
 class TFxPortDynamicGroup;
 typedef TFxPortDynamicGroup TFxPortDG;
+
+// The persistent type of an fx kind, by which new fxs of the kind are made.
+class TFxDeclaration {
+  std::string m_id;
+
+public:
+  explicit TFxDeclaration(const std::string &id) : m_id(id) {}
+  virtual ~TFxDeclaration() = default;
+  const std::string &getId() const { return m_id; }
+  virtual TFx *create() const = 0;
+
+  // Makes the declaration known under its id (a later one of the same id
+  // takes its place); the declaration must outlive the program's fxs.
+  static void declare(const TFxDeclaration *declaration);
+  // Null for an id nobody declared.
+  static const TFxDeclaration *find(const std::string &id);
+};
+
+template <class T>
+class TFxDeclarationT final : public TFxDeclaration {
+public:
+  explicit TFxDeclarationT(const std::string &id) : TFxDeclaration(id) {}
+  TFx *create() const override { return new T(); }
+};
 
 class TFx : public TSmartObject {
   std::wstring m_name;
@@ -23,6 +50,9 @@ class TFx : public TSmartObject {
   // The fxs whose parameters are linked form a ring; alone, both point here.
   TFx *m_prevLinked;
   TFx *m_nextLinked;
+  TFxAttributes m_attributes;
+  TParamContainer m_params;
+  unsigned long m_identifier;
 
 public:
   TFx();
@@ -35,6 +65,21 @@ public:
   // The kind of effect, as the effect browser and the fx icons name it;
   // empty for the internal nodes (columns, xsheet, output).
   virtual std::string getFxType() const { return std::string(); }
+  // The declaration of the fx's kind: the one declared under getFxType(),
+  // null for kinds nobody declared.
+  virtual const TFxDeclaration *getDeclaration() const;
+  // A new fx of the declared kind, null for an unknown id.
+  static TFx *create(const std::string &type);
+
+  // A number no other fx of this run of the program has.
+  unsigned long getIdentifier() const { return m_identifier; }
+
+  TFxAttributes *getAttributes() { return &m_attributes; }
+  const TFxAttributes *getAttributes() const { return &m_attributes; }
+
+  // The animatable parameters; the concrete fx adds them when it is made.
+  TParamContainer *getParams() { return &m_params; }
+  const TParamContainer *getParams() const { return &m_params; }
 
   // Registers a port of this fx under a unique name and makes the fx its owner.
   bool addInputPort(const std::string &name, TFxPort &port);
@@ -49,9 +94,9 @@ public:
   void addOutputConnection(TFxPort *port);
   void removeOutputConnection(TFxPort *port);
 
-  // A new effect of the same kind, name, id and values, connected to nothing
-  // unless recursive (its inputs are then clones too); null for a kind that
-  // cannot be copied.
+  // A new effect of the same kind, name, id, parameter values and schematic
+  // attributes, connected to nothing unless recursive (its inputs are then
+  // clones too); null for a kind that cannot be copied.
   virtual TFx *clone(bool recursive = true) const;
   // From now on this effect's parameters and fx's are the same: editing
   // either edits both. Links are shared: every fx linked to either joins.

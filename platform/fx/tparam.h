@@ -24,6 +24,11 @@ public:
   void setName(const std::string &name) { m_name = name; }
 
   virtual bool hasKeyframes() const = 0;
+  // A new parameter of the same kind, name and values.
+  virtual TParam *clone() const = 0;
+  // Takes the values (not the name) of a parameter of the same kind; one of
+  // another kind changes nothing.
+  virtual void assignValues(const TParam *src) = 0;
 };
 
 typedef TSmartPointerT<TParam> TParamP;

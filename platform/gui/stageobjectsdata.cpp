@@ -195,7 +195,16 @@ void StageObjectsData::storeColumnFxs(const std::set<int> &indices, TXsheet *xsh
 std::vector<TStageObjectId> StageObjectsData::restoreObjects(std::set<int> &indices,
                                                              std::list<int> &restoredSplineIds,
                                                              TXsheet *xsh, int fxFlags,
-                                                             const TPointD &) const {
+                                                             const TPointD &pos) const {
+  QMap<TStageObjectId, TStageObjectId> idTable;
+  QMap<TFx *, TFx *> fxTable;
+  return restoreObjects(indices, restoredSplineIds, xsh, fxFlags, idTable, fxTable, pos);
+}
+
+std::vector<TStageObjectId> StageObjectsData::restoreObjects(
+    std::set<int> &indices, std::list<int> &restoredSplineIds, TXsheet *xsh, int fxFlags,
+    QMap<TStageObjectId, TStageObjectId> &idTable, QMap<TFx *, TFx *> &fxTable,
+    const TPointD &) const {
   const bool doClone = fxFlags & eDoClone;
   std::vector<int> targets;
   if (indices.size() == m_columns.size())
@@ -227,6 +236,9 @@ std::vector<TStageObjectId> StageObjectsData::restoreObjects(std::set<int> &indi
     restoredColumns[k] = column;
 
     const TStageObjectId id = TStageObjectId::ColumnId(index);
+    idTable[TStageObjectId::ColumnId(record.m_index)] = id;
+    TFx *storedFx = record.m_column ? record.m_column->getFx() : nullptr;
+    if (storedFx && column && column->getFx()) fxTable[storedFx] = column->getFx();
     if (record.m_params) {
       TStageObjectParams params = *record.m_params;
       params.m_parentId         = TStageObjectId::NoneId;  // set below, once all are in
@@ -240,7 +252,8 @@ std::vector<TStageObjectId> StageObjectsData::restoreObjects(std::set<int> &indi
   for (size_t k = 0; k < m_columns.size(); ++k) {
     const ColumnRecord &record = m_columns[k];
     if (!record.m_params) continue;
-    const TStageObjectId parent = restoredParent(xsh, record.m_params->m_parentId, targets);
+    const TStageObjectId parent =
+        restoredParent(xsh, record.m_params->m_parentId, targets, &idTable);
     if (!parent.isNone())
       xsh->getStageObject(TStageObjectId::ColumnId(targets[k]))->setParent(parent);
   }
@@ -249,14 +262,15 @@ std::vector<TStageObjectId> StageObjectsData::restoreObjects(std::set<int> &indi
     if (restoredColumns[k] && restoredColumns[k]->getFolderColumn() && !m_columns[k].m_expanded)
       xsh->openCloseFolder(targets[k], false);
 
-  restoreFxs(xsh, fxFlags, restoredColumns);
+  restoreFxs(xsh, fxFlags, restoredColumns, &fxTable);
   return restored;
 }
 
-TStageObjectId StageObjectsData::restoredParent(TXsheet *xsh, const TStageObjectId &parent,
-                                                const std::vector<int> &targets) const {
+TStageObjectId StageObjectsData::restoredParent(
+    TXsheet *xsh, const TStageObjectId &parent, const std::vector<int> &targets,
+    QMap<TStageObjectId, TStageObjectId> *idTable) const {
   if (parent.isPegbar()) {
-    restorePegbar(xsh, parent, targets);
+    restorePegbar(xsh, parent, targets, idTable);
     return parent;
   }
   if (!parent.isColumn()) return parent;
@@ -271,7 +285,8 @@ TStageObjectId StageObjectsData::restoredParent(TXsheet *xsh, const TStageObject
 }
 
 void StageObjectsData::restorePegbar(TXsheet *xsh, const TStageObjectId &id,
-                                     const std::vector<int> &targets) const {
+                                     const std::vector<int> &targets,
+                                     QMap<TStageObjectId, TStageObjectId> *idTable) const {
   if (xsh->getStageObjectTree()->getStageObject(id, false)) return;
   auto record = std::find_if(m_pegbars.begin(), m_pegbars.end(),
                              [id](const PegbarRecord &r) { return r.m_id == id; });
@@ -280,12 +295,15 @@ void StageObjectsData::restorePegbar(TXsheet *xsh, const TStageObjectId &id,
   TStageObjectParams params = *record->m_params;
   params.m_parentId         = TStageObjectId::NoneId;
   pegbar->assignParams(&params);
-  const TStageObjectId parent = restoredParent(xsh, record->m_params->m_parentId, targets);
+  if (idTable) (*idTable)[id] = id;
+  const TStageObjectId parent =
+      restoredParent(xsh, record->m_params->m_parentId, targets, idTable);
   if (!parent.isNone()) pegbar->setParent(parent);
 }
 
 void StageObjectsData::restoreFxs(TXsheet *xsh, int fxFlags,
-                                  const std::vector<TXshColumn *> &columns) const {
+                                  const std::vector<TXshColumn *> &columns,
+                                  QMap<TFx *, TFx *> *fxTable) const {
   const bool doClone = fxFlags & eDoClone;
   FxDag *dag         = xsh->getFxDag();
   std::vector<TFx *> originals, fxs;
@@ -302,6 +320,7 @@ void StageObjectsData::restoreFxs(TXsheet *xsh, int fxFlags,
         fx = nullptr;  // a kind that cannot be copied and is still in the graph
     }
     fxs.push_back(fx);
+    if (fxTable && fx) (*fxTable)[originals.back()] = fx;
   }
   stageDataLinkLikeOriginals(originals, fxs);
 
@@ -346,3 +365,14 @@ bool StageObjectsData::checkCircularReferences(TXsheet *xsh) const {
   }
   return false;
 }
+
+// Stage objects other than columns and single effects come with the
+// sub-xsheet commands that store them.
+void StageObjectsData::storeObjects(const QList<TStageObjectId> &ids, TXsheet *xsh, int fxFlags) {
+  std::set<int> indices;
+  for (const TStageObjectId &id : ids)
+    if (id.isColumn() && id.getIndex() >= 0) indices.insert(id.getIndex());
+  storeColumns(indices, xsh, fxFlags);
+}
+
+void StageObjectsData::storeFxs(const std::set<TFx *> &, TXsheet *, int) {}

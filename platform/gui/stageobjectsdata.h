@@ -7,6 +7,9 @@
 
 #include "rkmimedata.h"
 
+#include <QList>
+#include <QMap>
+
 #include "tconst.h"
 #include "tfx.h"
 #include "tgeometry.h"
@@ -51,6 +54,12 @@ public:
   // through other such effects), with their inputs; without eDoClone also
   // the ports of other effects they feed.
   void storeColumnFxs(const std::set<int> &indices, TXsheet *xsh, int fxFlags);
+  // Keeps the stage objects of the list: columns as storeColumns does, the
+  // pegbars, cameras and other objects with their state.
+  void storeObjects(const QList<TStageObjectId> &ids, TXsheet *xsh, int fxFlags);
+  // Keeps the effects of the set (internal effects of the sheet) with the
+  // links among them and to the kept columns.
+  void storeFxs(const std::set<TFx *> &fxs, TXsheet *xsh, int fxFlags);
 
   // Inserts the kept columns: at the indices of the set when it holds one
   // per column, else one after the other from its first index. The set then
@@ -63,6 +72,16 @@ public:
   std::vector<TStageObjectId> restoreObjects(std::set<int> &indices,
                                              std::list<int> &restoredSplineIds, TXsheet *xsh,
                                              int fxFlags,
+                                             const TPointD &pos = TConst::nowhere) const;
+
+  // The same, telling in idTable the id each kept object had when it was
+  // stored and the id it was restored at, and in fxTable each kept effect
+  // (column effects included) and the effect that now stands for it.
+  std::vector<TStageObjectId> restoreObjects(std::set<int> &indices,
+                                             std::list<int> &restoredSplineIds, TXsheet *xsh,
+                                             int fxFlags,
+                                             QMap<TStageObjectId, TStageObjectId> &idTable,
+                                             QMap<TFx *, TFx *> &fxTable,
                                              const TPointD &pos = TConst::nowhere) const;
 
   // True when a kept column uses a sub-xsheet that is xsh or contains it.
@@ -99,11 +118,14 @@ private:
   };
 
   // Parents are resolved against the indices the columns were restored at.
-  void restorePegbar(TXsheet *xsh, const TStageObjectId &id,
-                     const std::vector<int> &targets) const;
+  // Restored pegbars enter idTable when it is given.
+  void restorePegbar(TXsheet *xsh, const TStageObjectId &id, const std::vector<int> &targets,
+                     QMap<TStageObjectId, TStageObjectId> *idTable) const;
   TStageObjectId restoredParent(TXsheet *xsh, const TStageObjectId &parent,
-                                const std::vector<int> &targets) const;
-  void restoreFxs(TXsheet *xsh, int fxFlags, const std::vector<TXshColumn *> &columns) const;
+                                const std::vector<int> &targets,
+                                QMap<TStageObjectId, TStageObjectId> *idTable) const;
+  void restoreFxs(TXsheet *xsh, int fxFlags, const std::vector<TXshColumn *> &columns,
+                  QMap<TFx *, TFx *> *fxTable) const;
 
   std::vector<ColumnRecord> m_columns;
   std::vector<PegbarRecord> m_pegbars;

@@ -3,6 +3,7 @@
 // What an expression refers to: the columns and parameters whose changes
 // must update it.
 
+#include <QMap>
 #include <QSet>
 #include <QString>
 
@@ -23,4 +24,15 @@ public:
   const QSet<int> &colRefMap() const { return m_colRefMap; }
   QSet<TDoubleParam *> &paramRefMap() { return m_paramRefMap; }
   const QSet<TDoubleParam *> &paramRefMap() const { return m_paramRefMap; }
+};
+
+// The expression records of one xsheet, by curve. The xsheet owns it; the
+// expression-reference bookkeeping fills it.
+class ExpressionReferenceMonitor {
+  QMap<TDoubleParam *, ExpressionReferenceMonitorInfo> m_info;
+
+public:
+  QMap<TDoubleParam *, ExpressionReferenceMonitorInfo> &info() { return m_info; }
+  const QMap<TDoubleParam *, ExpressionReferenceMonitorInfo> &info() const { return m_info; }
+  void clearAll() { m_info.clear(); }
 };

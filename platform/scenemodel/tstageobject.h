@@ -9,7 +9,9 @@
 #include "tcamera.h"
 #include "tdoublekeyframe.h"
 #include "tdoubleparam.h"
+#include "tconst.h"
 #include "tgeometry.h"
+#include "tgroupstack.h"
 #include "tpinnedrangeset.h"
 #include "tsmartpointer.h"
 #include "tstageobjectid.h"
@@ -84,10 +86,8 @@ private:
   TStageObjectSpline *m_spline = nullptr;  // one reference
   PlasticSkeletonDeformationP m_skeletonDeformation;
   TPinnedRangeSet m_pinnedRangeSet;  // rows where the skeleton is pinned to this object
-
-  QStack<int> m_groupIds;  // the latest (outermost) group on top
-  QStack<std::wstring> m_groupNames;
-  int m_editingGroup = -1;  // index in m_groupIds of the group being edited
+  TGroupStack m_groups;
+  TPointD m_dagNodePos = TConst::nowhere;
 
 public:
   // A free object: no tree, no id.
@@ -237,19 +237,24 @@ public:
     m_skeletonDeformation = sd;
   }
 
-  bool isGrouped() const { return !m_groupIds.isEmpty(); }
-  QStack<int> getGroupIdStack() const { return m_groupIds; }
-  QStack<std::wstring> getGroupNameStack() const { return m_groupNames; }
-  int getGroupId() const { return m_groupIds.isEmpty() ? 0 : m_groupIds.top(); }
-  std::wstring getGroupName(bool fromEditor) const;
-  // Puts the object in one more group, around those it is in; the new
-  // group's name is set apart.
-  void setGroupId(int groupId);
-  void setGroupName(const std::wstring &name);
-  int getEditingGroupId() const;
-  void editGroup();
-  void closeEditingGroup(int groupId);
-  void removeFromAllGroup();
+  // The groups of the stage schematic the object is in.
+  TGroupStack &groups() { return m_groups; }
+  const TGroupStack &groups() const { return m_groups; }
+  bool isGrouped() const { return m_groups.isGrouped(); }
+  QStack<int> getGroupIdStack() const { return m_groups.getGroupIdStack(); }
+  QStack<std::wstring> getGroupNameStack() const { return m_groups.getGroupNameStack(); }
+  int getGroupId() const { return m_groups.getGroupId(); }
+  std::wstring getGroupName(bool fromEditor) const { return m_groups.getGroupName(fromEditor); }
+  void setGroupId(int groupId) { m_groups.setGroupId(groupId); }
+  void setGroupName(const std::wstring &name) { m_groups.setGroupName(name); }
+  int getEditingGroupId() const { return m_groups.getEditingGroupId(); }
+  void editGroup() { m_groups.editGroup(); }
+  void closeEditingGroup(int groupId) { m_groups.closeEditingGroup(groupId); }
+  void removeFromAllGroup() { m_groups.removeFromAllGroup(); }
+
+  // The node's place in the stage schematic; TConst::nowhere when it has none.
+  const TPointD &getDagNodePos() const { return m_dagNodePos; }
+  void setDagNodePos(const TPointD &pos) { m_dagNodePos = pos; }
 
   // A new copy of what the object is (channels cloned); the caller owns it.
   TStageObjectParams *getParams() const;

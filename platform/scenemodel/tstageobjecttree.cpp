@@ -184,3 +184,5 @@ bool TStageObjectTree::containsSpline(TStageObjectSpline *spline) const {
 void TStageObjectTree::invalidateAll() {
   for (auto &entry : m_objects) entry.second->invalidate();
 }
+
+TExpressionGrammar *TStageObjectTree::getGrammar() const { return nullptr; }

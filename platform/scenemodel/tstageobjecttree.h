@@ -11,6 +11,7 @@
 class TStageObject;
 class TStageObjectSpline;
 class TCamera;
+class TExpressionGrammar;
 
 class TStageObjectTree {
   std::map<TStageObjectId, TStageObject *> m_objects;  // held with one reference each
@@ -26,6 +27,10 @@ public:
 
   TStageObjectTree(const TStageObjectTree &)            = delete;
   TStageObjectTree &operator=(const TStageObjectTree &) = delete;
+
+  // The names the expressions of the sheet's curves resolve against; every
+  // channel of the tree's objects carries it.
+  TExpressionGrammar *getGrammar() const;
 
   // Null when the object does not exist and create is false. A new object's
   // parent is the table (pegbars, columns, cameras); the table has none.

@@ -11,7 +11,9 @@
 // to, and produce exactly the row counts their undo records rely on.
 
 #include "tgeometry.h"
+#include "expressionreferencemonitorinfo.h"
 #include "tsmartpointer.h"
+#include "tstageobjectid.h"
 #include "txshcell.h"
 #include "txshcolumn.h"
 
@@ -26,9 +28,9 @@ class FxDag;
 class KravoScene;
 class NavigationTags;
 class Orientation;
+class TDoubleParam;
 class TFx;
 class TStageObject;
-class TStageObjectId;
 class TStageObjectTree;
 class TXshCellColumn;
 class TXshFolderColumn;
@@ -52,9 +54,11 @@ class TXsheetColumnChangeObserver {
 public:
   virtual ~TXsheetColumnChangeObserver() = default;
   virtual void onChange(const TXsheetColumnChange &change) = 0;
-  virtual void onFxAdded() {}
-  virtual void onStageObjectAdded() {}
-  virtual bool isIgnored(TFx *fx) { return false; }
+  // Fxs or a stage object were added to the sheet (a paste, an insertion).
+  virtual void onFxAdded(const std::vector<TFx *> &fxs) {}
+  virtual void onStageObjectAdded(TStageObjectId objId) {}
+  // Whether the curve's references were broken by an earlier edit.
+  virtual bool isIgnored(TDoubleParam *param) { return false; }
 };
 
 class TXsheet final : public TSmartObject {
@@ -67,6 +71,7 @@ class TXsheet final : public TSmartObject {
   std::unique_ptr<NavigationTags> m_navigationTags;
   mutable std::map<const Orientation *, std::unique_ptr<ColumnFan>> m_columnFans;
   TXsheetColumnChangeObserver *m_observer = nullptr;
+  ExpressionReferenceMonitor m_expRefMonitor;
   int m_cameraColumnIndex                 = 0;
   int m_lastFolderId                      = 0;
   bool m_currentDrawingOnTop              = false;
@@ -173,6 +178,8 @@ public:
 
   void setObserver(TXsheetColumnChangeObserver *observer) { m_observer = observer; }
   TXsheetColumnChangeObserver *getObserver() const { return m_observer; }
+  // The records of the sheet's curves whose expressions refer to something.
+  ExpressionReferenceMonitor *getExpRefMonitor() { return &m_expRefMonitor; }
 
   // Range operations ---------------------------------------------------
   // Columns without cells are passed over.
