@@ -562,37 +562,49 @@ int askOnlyColumns(TXsheet *xsh, const std::set<int> &indices, const QString &se
   return answer == 2 ? 1 : 0;
 }
 
-TXshChildLevel *collapseColumns(const std::set<int> &indices, bool columnsOnly) {
-  TXsheet *xsh          = currentXsheet();
-  const int index       = *indices.begin();
-  const QStack<int> folderIds = getNewSubSceneFolders(indices);
-  StageObjectsData data;
-  // Pegbars come in below, and only when the user asked for them.
-  data.storeColumns(indices, xsh, StageObjectsData::eDoClone | StageObjectsData::eNoPegbars);
-  data.storeColumnFxs(indices, xsh, StageObjectsData::eDoClone);
-
+// A new child holding the stored data, with the pegbar chains when asked,
+// the expressions moved along; null when the scene cannot make one.
+TXshChildLevel *buildChild(const StageObjectsData &data, const std::set<int> &indices,
+                           bool bringPegbars, FxTable &fxTable) {
   std::set<int> newIndices;
   IdTable idTable;
-  FxTable fxTable;
   TXshChildLevel *child = makeChild(data, newIndices, idTable, fxTable);
   if (!child) return nullptr;
-  TXsheet *childXsh = child->getXsheet();
-  if (!columnsOnly) bringPegbarsInsideChildXsheet(xsh, childXsh, indices, newIndices, idTable);
+  TXsheet *xsh = currentXsheet(), *childXsh = child->getXsheet();
+  if (bringPegbars) bringPegbarsInsideChildXsheet(xsh, childXsh, indices, newIndices, idTable);
   transferReferences(xsh, childXsh, idTable, fxTable);
-
-  deleteColumnsQuietly(indices, false);
-  insertChildColumn(xsh, index, child, folderIds);
-  xsh->setStageObjectParent(TStageObjectId::ColumnId(index), TStageObjectId::TableId);
-  copyCameras(xsh, childXsh);
-  notifyCollapsed(xsh);
   return child;
 }
 
-TXshChildLevel *collapseColumns(const std::set<int> &indices,
-                                const QList<TStageObjectId> &objects) {
+// The columns go; the column showing the child takes the first one's place
+// in its folders, hanging on parent.
+void replaceByChild(const std::set<int> &indices, TXshChildLevel *child, bool deleteOnlyColumns,
+                    const TStageObjectId &parent) {
   TXsheet *xsh                = currentXsheet();
   const int index             = *indices.begin();
   const QStack<int> folderIds = getNewSubSceneFolders(indices);
+  deleteColumnsQuietly(indices, deleteOnlyColumns);
+  insertChildColumn(xsh, index, child, folderIds);
+  xsh->setStageObjectParent(TStageObjectId::ColumnId(index), parent);
+}
+
+bool collapseColumns(const std::set<int> &indices, bool columnsOnly) {
+  TXsheet *xsh = currentXsheet();
+  StageObjectsData data;
+  // Pegbars come in apart, and only when the user asked for them.
+  data.storeColumns(indices, xsh, StageObjectsData::eDoClone | StageObjectsData::eNoPegbars);
+  data.storeColumnFxs(indices, xsh, StageObjectsData::eDoClone);
+  FxTable fxTable;
+  TXshChildLevel *child = buildChild(data, indices, !columnsOnly, fxTable);
+  if (!child) return false;
+  replaceByChild(indices, child, false, TStageObjectId::TableId);
+  copyCameras(xsh, child->getXsheet());
+  notifyCollapsed(xsh);
+  return true;
+}
+
+bool collapseColumns(const std::set<int> &indices, const QList<TStageObjectId> &objects) {
+  TXsheet *xsh                      = currentXsheet();
   const QList<TStageObjectId> roots = getRoots(objects, app()->getCurrentXsheet());
   const TStageObjectId rootId =
       roots.size() == 1 && existingObject(xsh, roots.first()) ? roots.first()
@@ -600,54 +612,47 @@ TXshChildLevel *collapseColumns(const std::set<int> &indices,
   StageObjectsData data;
   data.storeObjects(objects, xsh, StageObjectsData::eDoClone);
   data.storeColumnFxs(indices, xsh, StageObjectsData::eDoClone);
-
-  std::set<int> newIndices;
-  IdTable idTable;
   FxTable fxTable;
-  TXshChildLevel *child = makeChild(data, newIndices, idTable, fxTable);
-  if (!child) return nullptr;
-  child->getXsheet()->updateFrameCount();
-  transferReferences(xsh, child->getXsheet(), idTable, fxTable);
-
-  deleteColumnsQuietly(indices, false);
-  insertChildColumn(xsh, index, child, folderIds);
-  xsh->setStageObjectParent(TStageObjectId::ColumnId(index), rootId);
+  TXshChildLevel *child = buildChild(data, indices, false, fxTable);
+  if (!child) return false;
+  replaceByChild(indices, child, false, rootId);
   notifyCollapsed(xsh);
-  return child;
+  return true;
 }
 
-TXshChildLevel *collapseColumns(const std::set<int> &indices, const std::set<TFx *> &internalFxs,
-                                bool columnsOnly) {
-  TXsheet *xsh                = currentXsheet();
-  const int index             = *indices.begin();
-  const QStack<int> folderIds = getNewSubSceneFolders(indices);
+bool collapseColumns(const std::set<int> &indices, const std::set<TFx *> &internalFxs,
+                     bool columnsOnly) {
+  TXsheet *xsh = currentXsheet();
   StageObjectsData data;
   data.storeColumns(indices, xsh, StageObjectsData::eDoClone | StageObjectsData::eNoPegbars);
   data.storeFxs(internalFxs, xsh, StageObjectsData::eDoClone);
-
-  std::set<int> newIndices;
-  IdTable idTable;
   FxTable fxTable;
-  TXshChildLevel *child = makeChild(data, newIndices, idTable, fxTable);
-  if (!child) return nullptr;
-  TXsheet *childXsh = child->getXsheet();
-  if (!columnsOnly) bringPegbarsInsideChildXsheet(xsh, childXsh, indices, newIndices, idTable);
-  transferReferences(xsh, childXsh, idTable, fxTable);
+  TXshChildLevel *child = buildChild(data, indices, !columnsOnly, fxTable);
+  if (!child) return false;
 
   const OutwardLinks links = isConnected(indices, internalFxs, app()->getCurrentXsheet());
   // What fed out of the group is what the child must show.
   for (const auto &link : links)
-    if (TFx *copy = fxTable.value(link.first)) childXsh->getFxDag()->addToXsheet(copy);
+    if (TFx *copy = fxTable.value(link.first)) child->getXsheet()->getFxDag()->addToXsheet(copy);
 
-  deleteColumnsQuietly(indices, true);
-  insertChildColumn(xsh, index, child, folderIds);
+  replaceByChild(indices, child, true, TStageObjectId::TableId);
   for (TFx *fx : internalFxs)
     if (TOutputFx *output = dynamic_cast<TOutputFx *>(fx)) xsh->getFxDag()->removeOutputFx(output);
   for (TFx *fx : internalFxs) removeFx(xsh, fx);
-  xsh->setStageObjectParent(TStageObjectId::ColumnId(index), TStageObjectId::TableId);
-  connectOutwardLink(xsh, links, index);
+  connectOutwardLink(xsh, links, *indices.begin());
   notifyCollapsed(xsh);
-  return child;
+  return true;
+}
+
+// The collapse of columns (and stage objects) is done: the links the
+// deletion took come back, and the record is added.
+void addCollapseUndo(Before &before) {
+  SubsceneCmd::setColumnOutputConnections(before.m_connections);
+  TUndoManager::manager()->add(new CollapseUndo(
+      before.m_indices, before.m_index, before.m_data.release(),
+      storeColumnsAsTheyAre({before.m_index}, true), before.m_connections, before.m_children,
+      before.m_parents));
+  SubsceneCmd::changeSaveSubXsheetAsCommand();
 }
 
 }  // namespace SubsceneCollapse
@@ -666,13 +671,8 @@ void collapse(std::set<int> &indices) {
 
   Before before(columns, storeColumnsAsTheyAre(columns, true));
   if (!collapseColumns(columns, onlyColumns == 1)) return;
-  SubsceneCmd::setColumnOutputConnections(before.m_connections);
   indices = {before.m_index};
-  TUndoManager::manager()->add(new CollapseUndo(
-      before.m_indices, before.m_index, before.m_data.release(),
-      storeColumnsAsTheyAre(indices, true), before.m_connections, before.m_children,
-      before.m_parents));
-  changeSaveSubXsheetAsCommand();
+  addCollapseUndo(before);
 }
 
 void collapse(const QList<TStageObjectId> &objects) {
@@ -686,14 +686,7 @@ void collapse(const QList<TStageObjectId> &objects) {
   if (indices.empty()) return;
 
   Before before(indices, storeColumnsAsTheyAre(indices, true));
-  if (!collapseColumns(indices, objects)) return;
-  SubsceneCmd::setColumnOutputConnections(before.m_connections);
-  const std::set<int> newIndices{before.m_index};
-  TUndoManager::manager()->add(new CollapseUndo(
-      before.m_indices, before.m_index, before.m_data.release(),
-      storeColumnsAsTheyAre(newIndices, true), before.m_connections, before.m_children,
-      before.m_parents));
-  changeSaveSubXsheetAsCommand();
+  if (collapseColumns(indices, objects)) addCollapseUndo(before);
 }
 
 void collapse(const QList<TFxP> &fxs) {
@@ -717,10 +710,9 @@ void collapse(const QList<TFxP> &fxs) {
   const std::map<TFx *, FxConnections> fxConnections = getFxConnections(internalFxs, xsh);
   if (!collapseColumns(indices, internalFxs, onlyColumns == 1)) return;
   // The new column alone: the effects it now feeds stay in the sheet.
-  const std::set<int> newIndices{before.m_index};
   TUndoManager::manager()->add(new CollapseFxUndo(
       before.m_indices, before.m_index, before.m_data.release(),
-      storeColumnsAsTheyAre(newIndices, false), before.m_connections, before.m_children,
+      storeColumnsAsTheyAre({before.m_index}, false), before.m_connections, before.m_children,
       before.m_parents, internalFxs, fxConnections));
   changeSaveSubXsheetAsCommand();
 }
