@@ -330,30 +330,45 @@ private slots:
         });
   }
 
-  // A terminal blur fed by column 1, which stays, is collapsed with column 0:
-  // column 1 takes its place on the xsheet node, and undo takes it off again.
-  // Nothing feeds out of the group, so the new column stays on the node.
+  // A terminal blur is collapsed with column 0. Fed by column 1, which
+  // stays, it hands column 1 its place on the xsheet node, and undo takes it
+  // off again unless it was there before; fed by column 0, whose fx leaves
+  // the sheet, the node gets nothing. Nothing feeds out of the group, so the
+  // new column stays on the node.
+  void fxCollapseOfTerminalEffect_data() {
+    QTest::addColumn<int>("input");
+    QTest::addColumn<bool>("inputTerminal");
+    QTest::newRow("input stays, off the node") << 1 << false;
+    QTest::newRow("input stays, on the node") << 1 << true;
+    QTest::newRow("input collapsed") << 0 << true;
+  }
   void fxCollapseOfTerminalEffect() {
+    QFETCH(int, input);
+    QFETCH(bool, inputTerminal);
     f.setColumns({"A1", "B1"});
-    TXsheet *xsh = f.xsh();
-    TFx *fx1     = columnFx(xsh, 1);
-    xsh->getFxDag()->removeFromXsheet(fx1);
+    TXsheet *xsh  = f.xsh();
+    TFx *inputFx  = columnFx(xsh, input);
+    if (!inputTerminal) xsh->getFxDag()->removeFromXsheet(inputFx);
     CollapseBlurFx *blur = addInternalFx<CollapseBlurFx>(xsh, true);
-    blur->m_input.setFx(fx1);
+    blur->m_input.setFx(inputFx);
     const QString before = sheet();
 
     SubsceneCmd::collapse(QList<TFxP>{columnFx(xsh, 0), blur});
     QVERIFY(shownChild(xsh, 0));
     QVERIFY(!isInternal(xsh, blur));
-    QVERIFY(isTerminal(xsh, fx1));
     QVERIFY(isTerminal(xsh, columnFx(xsh, 0)));
+    // The two columns, and no fx of a column gone.
+    const TFxSet *terminal = xsh->getFxDag()->getTerminalFxs();
+    QCOMPARE(terminal->getFxCount(), 2);
+    QVERIFY(isTerminal(xsh, columnFx(xsh, 1)));
     checkUndoRedo(
         before,
         [&]() {
-          QVERIFY(isTerminal(xsh, blur) && !isTerminal(xsh, fx1));
-          QVERIFY(blur->m_input.getFx() == fx1);
+          QVERIFY(isTerminal(xsh, blur));
+          QCOMPARE(isTerminal(xsh, inputFx), inputTerminal);
+          QVERIFY(blur->m_input.getFx() == inputFx);
         },
-        [&]() { QVERIFY(isTerminal(xsh, fx1) && !isInternal(xsh, blur)); });
+        [&]() { QCOMPARE(terminal->getFxCount(), 2); });
   }
 
   // Two outward links: the new column stays on the xsheet node only.
