@@ -75,7 +75,7 @@ void getParents(const std::set<int> &indices, Parents &parents) {
 // are collapsed with it.
 QStack<int> getNewSubSceneFolders(const std::set<int> &indices) {
   QStack<int> folders;
-  TXsheet *xsh = currentXsheet();
+  TXsheet *xsh      = currentXsheet();
   TXshColumn *first = indices.empty() ? nullptr : xsh->getColumn(*indices.begin());
   if (!first) return folders;
   folders = first->getFolderIdStack();
@@ -83,7 +83,7 @@ QStack<int> getNewSubSceneFolders(const std::set<int> &indices) {
     const int top  = folders.top();
     bool collapsed = false;
     for (int index : indices) {
-      TXshColumn *column = xsh->getColumn(index);
+      TXshColumn *column       = xsh->getColumn(index);
       TXshFolderColumn *folder = column ? column->getFolderColumn() : nullptr;
       if (folder && folder->getFolderColumnFolderId() == top) collapsed = true;
     }
@@ -154,8 +154,7 @@ void bringPegbarsInsideChildXsheet(TXsheet *xsh, TXsheet *childXsh, const std::s
     // A chain that starts on a column: the column's place in the child, or
     // the table when that column stays outside.
     TStageObjectId childParent = parent;
-    if (parent.isColumn())
-      childParent = idTable.value(parent, TStageObjectId::TableId);
+    if (parent.isColumn()) childParent = idTable.value(parent, TStageObjectId::TableId);
     if (!childParent.isNone()) copy->setParent(childParent);
     for (int c = TStageObject::T_Angle; c <= TStageObject::T_ShearY; ++c)
       copy->getParam(TStageObject::Channel(c))->setGrammar(childTree->getGrammar());
@@ -187,10 +186,10 @@ void copyCameras(TXsheet *xsh, TXsheet *childXsh) {
 
 // A new sub-xsheet level holding the stored objects; null (nothing changed)
 // when the scene cannot make one.
-TXshChildLevel *makeChild(const StageObjectsData &data, std::set<int> &newIndices,
-                          IdTable &idTable, FxTable &fxTable) {
-  TXshLevel *level = currentScene()->createNewLevel(CHILD_XSHLEVEL, std::wstring(), TDimension(),
-                                                    0, TFilePath());
+TXshChildLevel *makeChild(const StageObjectsData &data, std::set<int> &newIndices, IdTable &idTable,
+                          FxTable &fxTable) {
+  TXshLevel *level =
+      currentScene()->createNewLevel(CHILD_XSHLEVEL, std::wstring(), TDimension(), 0, TFilePath());
   TXshChildLevel *child = level ? level->getChildLevel() : nullptr;
   if (!child) return nullptr;
   std::list<int> splineIds;
@@ -210,10 +209,10 @@ void transferReferences(TXsheet *xsh, TXsheet *childXsh, const IdTable &idTable,
 
 // Listeners see the final state only, not each column going.
 void deleteColumnsQuietly(std::set<int> indices, bool onlyColumns) {
-  TXsheetHandle *xshHandle   = app()->getCurrentXsheet();
-  TObjectHandle *objHandle   = app()->getCurrentObject();
-  const bool xshWasBlocked   = xshHandle->blockSignals(true);
-  const bool objWasBlocked   = objHandle->blockSignals(true);
+  TXsheetHandle *xshHandle = app()->getCurrentXsheet();
+  TObjectHandle *objHandle = app()->getCurrentObject();
+  const bool xshWasBlocked = xshHandle->blockSignals(true);
+  const bool objWasBlocked = objHandle->blockSignals(true);
   ColumnCmd::deleteColumns(indices, onlyColumns, true);
   xshHandle->blockSignals(xshWasBlocked);
   objHandle->blockSignals(objWasBlocked);
@@ -290,15 +289,14 @@ void getColumnIndexesAndInternalFxs(TXsheet *xsh, const QList<TFxP> &fxs, std::s
   }
 }
 
-std::map<TFx *, FxConnections> getFxConnections(const std::set<TFx *> &internalFxs,
-                                                TXsheet *xsh) {
+std::map<TFx *, FxConnections> getFxConnections(const std::set<TFx *> &internalFxs, TXsheet *xsh) {
   const TFxSet *terminal = xsh->getFxDag()->getTerminalFxs();
   std::map<TFx *, FxConnections> connections;
   for (TFx *fx : internalFxs) {
     FxConnections &record = connections[fx];
     record.m_isTerminal   = terminal->containsFx(fx);
     for (int k = 0; k < fx->getInputPortCount(); ++k) {
-      TFx *input            = fx->getInputPort(k)->getFx();
+      TFx *input             = fx->getInputPort(k)->getFx();
       record.m_inputLinks[k] = input;
       if (record.m_isTerminal && input && !terminal->containsFx(input))
         record.m_notTerminalInputFxs.append(input);
@@ -446,8 +444,7 @@ protected:
   }
 
   void doRedo(bool deleteOnlyColumns) const {
-    const ColumnOutputConnections connections =
-        SubsceneCmd::getColumnOutputConnections(m_indices);
+    const ColumnOutputConnections connections = SubsceneCmd::getColumnOutputConnections(m_indices);
     deleteColumnsQuietly(m_indices, deleteOnlyColumns);
     SubsceneCmd::setColumnOutputConnections(connections);
     std::set<int> indices{m_columnIndex};
@@ -514,8 +511,8 @@ public:
         dag->getInternalFxs()->addFx(fx);
     }
     for (const auto &entry : m_fxConnections) {
-      TFx *fx                       = entry.first;
-      const FxConnections &links    = entry.second;
+      TFx *fx                    = entry.first;
+      const FxConnections &links = entry.second;
       for (auto it = links.m_inputLinks.begin(); it != links.m_inputLinks.end(); ++it)
         if (TFxPort *port = fx->getInputPort(it.key())) port->setFx(it.value());
       if (links.m_isTerminal) {
@@ -606,9 +603,9 @@ bool collapseColumns(const std::set<int> &indices, bool columnsOnly) {
 bool collapseColumns(const std::set<int> &indices, const QList<TStageObjectId> &objects) {
   TXsheet *xsh                      = currentXsheet();
   const QList<TStageObjectId> roots = getRoots(objects, app()->getCurrentXsheet());
-  const TStageObjectId rootId =
-      roots.size() == 1 && existingObject(xsh, roots.first()) ? roots.first()
-                                                               : TStageObjectId::TableId;
+  const TStageObjectId rootId       = roots.size() == 1 && existingObject(xsh, roots.first())
+                                          ? roots.first()
+                                          : TStageObjectId::TableId;
   StageObjectsData data;
   data.storeObjects(objects, xsh, StageObjectsData::eDoClone);
   data.storeColumnFxs(indices, xsh, StageObjectsData::eDoClone);
@@ -648,10 +645,10 @@ bool collapseColumns(const std::set<int> &indices, const std::set<TFx *> &intern
 // deletion took come back, and the record is added.
 void addCollapseUndo(Before &before) {
   SubsceneCmd::setColumnOutputConnections(before.m_connections);
-  TUndoManager::manager()->add(new CollapseUndo(
-      before.m_indices, before.m_index, before.m_data.release(),
-      storeColumnsAsTheyAre({before.m_index}, true), before.m_connections, before.m_children,
-      before.m_parents));
+  TUndoManager::manager()->add(
+      new CollapseUndo(before.m_indices, before.m_index, before.m_data.release(),
+                       storeColumnsAsTheyAre({before.m_index}, true), before.m_connections,
+                       before.m_children, before.m_parents));
   SubsceneCmd::changeSaveSubXsheetAsCommand();
 }
 
@@ -710,10 +707,10 @@ void collapse(const QList<TFxP> &fxs) {
   const std::map<TFx *, FxConnections> fxConnections = getFxConnections(internalFxs, xsh);
   if (!collapseColumns(indices, internalFxs, onlyColumns == 1)) return;
   // The new column alone: the effects it now feeds stay in the sheet.
-  TUndoManager::manager()->add(new CollapseFxUndo(
-      before.m_indices, before.m_index, before.m_data.release(),
-      storeColumnsAsTheyAre({before.m_index}, false), before.m_connections, before.m_children,
-      before.m_parents, internalFxs, fxConnections));
+  TUndoManager::manager()->add(
+      new CollapseFxUndo(before.m_indices, before.m_index, before.m_data.release(),
+                         storeColumnsAsTheyAre({before.m_index}, false), before.m_connections,
+                         before.m_children, before.m_parents, internalFxs, fxConnections));
   changeSaveSubXsheetAsCommand();
 }
 
