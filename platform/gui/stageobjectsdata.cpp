@@ -1,6 +1,7 @@
 #include "stageobjectsdata.h"
 
 #include "fxdag.h"
+#include "tcolumnfx.h"
 #include "tfxport.h"
 #include "tstageobjecttree.h"
 #include "txshcellcolumn.h"
@@ -65,8 +66,10 @@ StageObjectsData *StageObjectsData::clone() const {
   for (ColumnRecord &record : data->m_columns)
     if (record.m_column)
       if (TXshColumn *copy = record.m_column->clone()) record.m_column = copy;
-  data->m_pegbars = m_pegbars;
-  data->m_fxs     = m_fxs;
+  data->m_pegbars     = m_pegbars;
+  data->m_objects     = m_objects;
+  data->m_pegbarsKept = m_pegbarsKept;
+  data->m_fxs         = m_fxs;
   std::vector<TFx *> originals, copies;
   for (FxRecord &record : data->m_fxs) {
     originals.push_back(record.m_fx.getPointer());
@@ -81,8 +84,14 @@ StageObjectsData *StageObjectsData::clone() const {
 }
 
 void StageObjectsData::storeColumns(const std::set<int> &indices, TXsheet *xsh, int fxFlags) {
+  storeColumnRecords(indices, xsh, fxFlags, !(fxFlags & eNoPegbars));
+}
+
+void StageObjectsData::storeColumnRecords(const std::set<int> &indices, TXsheet *xsh,
+                                          int fxFlags, bool keepPegbars) {
   TStageObjectTree *tree = xsh->getStageObjectTree();
   const bool doClone     = fxFlags & eDoClone;
+  if (!keepPegbars) m_pegbarsKept = false;
   for (int index : indices) {
     ColumnRecord record;
     record.m_index     = index;
@@ -90,8 +99,12 @@ void StageObjectsData::storeColumns(const std::set<int> &indices, TXsheet *xsh, 
     if (column) {
       TXshColumn *copy = doClone ? column->clone() : nullptr;
       record.m_column  = copy ? copy : column;
-      if (TFx *fx = column->getFx())
+      if (TFx *fx = column->getFx()) {
         record.m_terminal = xsh->getFxDag()->getTerminalFxs()->containsFx(fx);
+        record.m_sourceFx = fx;
+        if (TZeraryColumnFx *zerary = dynamic_cast<TZeraryColumnFx *>(fx))
+          record.m_sourceZeraryFx = zerary->getZeraryFx();
+      }
       if (TXshFolderColumn *folder = column->getFolderColumn())
         record.m_expanded = folder->isExpanded();
     }
@@ -101,7 +114,7 @@ void StageObjectsData::storeColumns(const std::set<int> &indices, TXsheet *xsh, 
       if (TStageObjectSpline *spline = object->getSpline())
         record.m_spline = doClone ? spline->clone() : spline;
       // The pegbars it hangs from, so that they can come back where missing.
-      for (TStageObjectId parent = object->getParent(); parent.isPegbar();) {
+      for (TStageObjectId parent = object->getParent(); keepPegbars && parent.isPegbar();) {
         TStageObject *pegbar = tree->getStageObject(parent, false);
         if (!pegbar) break;
         auto known = std::find_if(m_pegbars.begin(), m_pegbars.end(),
@@ -120,8 +133,8 @@ void StageObjectsData::storeColumns(const std::set<int> &indices, TXsheet *xsh, 
   }
 }
 
-void StageObjectsData::storeColumnFxs(const std::set<int> &indices, TXsheet *xsh, int fxFlags) {
-  // The fx of each column just stored, with its record's position.
+std::map<TFx *, int> StageObjectsData::lastColumnLeaves(const std::set<int> &indices,
+                                                        TXsheet *xsh) const {
   std::map<TFx *, int> leaves;
   int ordinal = int(m_columns.size()) - int(indices.size());
   for (int index : indices) {
@@ -129,6 +142,12 @@ void StageObjectsData::storeColumnFxs(const std::set<int> &indices, TXsheet *xsh
     if (column && column->getFx() && ordinal >= 0) leaves[column->getFx()] = ordinal;
     ++ordinal;
   }
+  return leaves;
+}
+
+void StageObjectsData::storeColumnFxs(const std::set<int> &indices, TXsheet *xsh, int fxFlags) {
+  // The fx of each column just stored, with its record's position.
+  const std::map<TFx *, int> leaves = lastColumnLeaves(indices, xsh);
 
   // An effect depends on the columns alone when it has a connected input and
   // every connected input is one of their fxs or such an effect.
@@ -147,18 +166,24 @@ void StageObjectsData::storeColumnFxs(const std::set<int> &indices, TXsheet *xsh
   };
 
   const TFxSet *internal = xsh->getFxDag()->getInternalFxs();
-  const TFxSet *terminal = xsh->getFxDag()->getTerminalFxs();
   std::vector<TFx *> kept;
   for (int i = 0; i < internal->getFxCount(); ++i)
     if (dependsOnColumns(internal->getFx(i))) kept.push_back(internal->getFx(i));
+  storeFxRecords(kept, leaves, xsh, fxFlags);
+}
 
-  const bool doClone = fxFlags & eDoClone;
-  const int first    = int(m_fxs.size());
+void StageObjectsData::storeFxRecords(const std::vector<TFx *> &kept,
+                                      const std::map<TFx *, int> &leaves, TXsheet *xsh,
+                                      int fxFlags) {
+  const TFxSet *terminal = xsh->getFxDag()->getTerminalFxs();
+  const bool doClone     = fxFlags & eDoClone;
+  const int first        = int(m_fxs.size());
   std::vector<TFx *> copies;
   for (TFx *fx : kept) {
     FxRecord record;
     TFx *copy         = doClone ? stageDataCopyFx(fx) : nullptr;
     record.m_fx       = copy ? copy : fx;
+    record.m_source   = fx;
     record.m_terminal = terminal->containsFx(fx);
     copies.push_back(record.m_fx.getPointer());
     for (int p = 0; p < fx->getInputPortCount(); ++p) {
@@ -190,6 +215,47 @@ void StageObjectsData::storeColumnFxs(const std::set<int> &indices, TXsheet *xsh
     m_fxs.push_back(std::move(record));
   }
   stageDataLinkLikeOriginals(kept, copies);
+}
+
+void StageObjectsData::storeObjects(const QList<TStageObjectId> &ids, TXsheet *xsh, int fxFlags) {
+  std::set<int> indices;
+  for (const TStageObjectId &id : ids)
+    if (id.isColumn() && id.getIndex() >= 0) indices.insert(id.getIndex());
+  storeColumnRecords(indices, xsh, fxFlags, false);
+
+  TStageObjectTree *tree = xsh->getStageObjectTree();
+  for (const TStageObjectId &id : ids) {
+    if (!id.isPegbar() && !id.isCamera()) continue;
+    TStageObject *object = tree->getStageObject(id, false);
+    const bool known     = std::any_of(m_objects.begin(), m_objects.end(),
+                                       [id](const ObjectRecord &r) { return r.m_id == id; });
+    if (!object || known) continue;
+    ObjectRecord record;
+    record.m_id = id;
+    record.m_params.reset(object->getParams());
+    if (TStageObjectSpline *spline = object->getSpline())
+      record.m_spline = (fxFlags & eDoClone) ? spline->clone() : spline;
+    m_objects.push_back(std::move(record));
+  }
+}
+
+void StageObjectsData::storeFxs(const std::set<TFx *> &fxs, TXsheet *xsh, int fxFlags) {
+  // In the graph's order, so that the result does not depend on addresses.
+  const TFxSet *internal = xsh->getFxDag()->getInternalFxs();
+  std::vector<TFx *> kept;
+  for (int i = 0; i < internal->getFxCount(); ++i) {
+    TFx *fx = internal->getFx(i);
+    if (fxs.count(fx) && !dynamic_cast<TColumnFx *>(fx) && !dynamic_cast<TXsheetFx *>(fx) &&
+        !dynamic_cast<TOutputFx *>(fx))
+      kept.push_back(fx);
+  }
+  // Any kept column may feed them.
+  std::map<TFx *, int> leaves;
+  for (size_t k = 0; k < m_columns.size(); ++k) {
+    TXshColumn *column = xsh->getColumn(m_columns[k].m_index);
+    if (column && column->getFx()) leaves[column->getFx()] = int(k);
+  }
+  storeFxRecords(kept, leaves, xsh, fxFlags);
 }
 
 std::vector<TStageObjectId> StageObjectsData::restoreObjects(std::set<int> &indices,
@@ -237,8 +303,12 @@ std::vector<TStageObjectId> StageObjectsData::restoreObjects(
 
     const TStageObjectId id = TStageObjectId::ColumnId(index);
     idTable[TStageObjectId::ColumnId(record.m_index)] = id;
-    TFx *storedFx = record.m_column ? record.m_column->getFx() : nullptr;
-    if (storedFx && column && column->getFx()) fxTable[storedFx] = column->getFx();
+    if (record.m_sourceFx && column && column->getFx()) {
+      fxTable[record.m_sourceFx] = column->getFx();
+      TZeraryColumnFx *zerary = dynamic_cast<TZeraryColumnFx *>(column->getFx());
+      if (record.m_sourceZeraryFx && zerary && zerary->getZeraryFx())
+        fxTable[record.m_sourceZeraryFx] = zerary->getZeraryFx();
+    }
     if (record.m_params) {
       TStageObjectParams params = *record.m_params;
       params.m_parentId         = TStageObjectId::NoneId;  // set below, once all are in
@@ -249,6 +319,20 @@ std::vector<TStageObjectId> StageObjectsData::restoreObjects(
     restored.push_back(id);
   }
 
+  // Kept pegbars and cameras: under their own ids where free.
+  for (const ObjectRecord &record : m_objects) {
+    TStageObjectId id = record.m_id;
+    for (int i = 0; tree->getStageObject(id, false); ++i)
+      id = record.m_id.isCamera() ? TStageObjectId::CameraId(i) : TStageObjectId::PegbarId(i);
+    TStageObjectParams params = *record.m_params;
+    params.m_parentId         = TStageObjectId::NoneId;
+    params.m_spline           = stageDataRestoreSpline(tree, record.m_spline.getPointer(), doClone,
+                                                       splines, restoredSplineIds);
+    xsh->getStageObject(id)->assignParams(&params);
+    idTable[record.m_id] = id;
+    restored.push_back(id);
+  }
+
   for (size_t k = 0; k < m_columns.size(); ++k) {
     const ColumnRecord &record = m_columns[k];
     if (!record.m_params) continue;
@@ -256,6 +340,11 @@ std::vector<TStageObjectId> StageObjectsData::restoreObjects(
         restoredParent(xsh, record.m_params->m_parentId, targets, &idTable);
     if (!parent.isNone())
       xsh->getStageObject(TStageObjectId::ColumnId(targets[k]))->setParent(parent);
+  }
+  for (const ObjectRecord &record : m_objects) {
+    const TStageObjectId parent =
+        restoredParent(xsh, record.m_params->m_parentId, targets, &idTable);
+    if (!parent.isNone()) xsh->getStageObject(idTable.value(record.m_id))->setParent(parent);
   }
   // Folded folders hide their members again.
   for (size_t k = 0; k < m_columns.size(); ++k)
@@ -269,9 +358,14 @@ std::vector<TStageObjectId> StageObjectsData::restoreObjects(
 TStageObjectId StageObjectsData::restoredParent(
     TXsheet *xsh, const TStageObjectId &parent, const std::vector<int> &targets,
     QMap<TStageObjectId, TStageObjectId> *idTable) const {
-  if (parent.isPegbar()) {
-    restorePegbar(xsh, parent, targets, idTable);
-    return parent;
+  const bool keptObject = std::any_of(m_objects.begin(), m_objects.end(),
+                                      [parent](const ObjectRecord &r) { return r.m_id == parent; });
+  if (keptObject && idTable && idTable->contains(parent)) return idTable->value(parent);
+  if (parent.isPegbar() || parent.isCamera()) {
+    if (parent.isPegbar()) restorePegbar(xsh, parent, targets, idTable);
+    // Without the pegbars, one the sheet lacks is not made up empty.
+    if (m_pegbarsKept || xsh->getStageObjectTree()->getStageObject(parent, false)) return parent;
+    return TStageObjectId::TableId;
   }
   if (!parent.isColumn()) return parent;
   const int stored = parent.getIndex();
@@ -320,7 +414,7 @@ void StageObjectsData::restoreFxs(TXsheet *xsh, int fxFlags,
         fx = nullptr;  // a kind that cannot be copied and is still in the graph
     }
     fxs.push_back(fx);
-    if (fxTable && fx) (*fxTable)[originals.back()] = fx;
+    if (fxTable && fx) (*fxTable)[record.m_source ? record.m_source : originals.back()] = fx;
   }
   stageDataLinkLikeOriginals(originals, fxs);
 
@@ -365,14 +459,3 @@ bool StageObjectsData::checkCircularReferences(TXsheet *xsh) const {
   }
   return false;
 }
-
-// Stage objects other than columns and single effects come with the
-// sub-xsheet commands that store them.
-void StageObjectsData::storeObjects(const QList<TStageObjectId> &ids, TXsheet *xsh, int fxFlags) {
-  std::set<int> indices;
-  for (const TStageObjectId &id : ids)
-    if (id.isColumn() && id.getIndex() >= 0) indices.insert(id.getIndex());
-  storeColumns(indices, xsh, fxFlags);
-}
-
-void StageObjectsData::storeFxs(const std::set<TFx *> &, TXsheet *, int) {}
