@@ -82,7 +82,10 @@ public:
     int r0 = 0, r1 = -1;
     xsh->getCellRange(index, r0, r1);
     m_r0 = r0;
-    for (int r = r0; r <= r1; ++r) m_oldFrames.push_back(xsh->getCell(r, index, true, true).m_frameId);
+    // Stored cells: a row inside an implicit hold stays empty on undo, so the
+    // hold comes back as it was.
+    for (int r = r0; r <= r1; ++r)
+      m_oldFrames.push_back(xsh->getCell(r, index, false, false).m_frameId);
   }
 
   void redo() const override {
@@ -176,7 +179,7 @@ void subxsheetSetGrammar(TParam *param, const TExpressionGrammar *grammar) {
 }
 
 // Every curve of the fx, sets included, takes the grammar.
-void setGrammerToParams(TParamContainer *params, const TExpressionGrammar *grammar) {
+void subxsheetSetGrammerToParams(TParamContainer *params, const TExpressionGrammar *grammar) {
   for (int i = 0; i < params->getParamCount(); ++i) subxsheetSetGrammar(params->getParam(i), grammar);
 }
 
@@ -268,7 +271,7 @@ void subxsheetCloneFxGraph(TXsheet *oldXsh, TXsheet *newXsh, SubxsheetFxTable &f
 
   const TExpressionGrammar *grammar = newXsh->getStageObjectTree()->getGrammar();
   for (auto it = table.begin(); it != table.end(); ++it) {
-    setGrammerToParams(it.value()->getParams(), grammar);
+    subxsheetSetGrammerToParams(it.value()->getParams(), grammar);
     fxTable.insert(it.key(), it.value());
   }
 }
@@ -371,7 +374,7 @@ void cloneChild(int index) {
 
   xsh->updateFrameCount();
   TUndoManager::manager()->add(new CloneChildUndo(newLevel, index + 1, cells, parent));
-  notifyXsheetEdited();
+  notifyXsheetEdited(true);
 }
 
 }  // namespace ColumnCmd

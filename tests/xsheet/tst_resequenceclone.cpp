@@ -75,6 +75,7 @@ class ResequenceCloneTest : public QObject {
 private slots:
   void initTestCase() { f.initProgram(); }
   void init() {
+    Preferences::instance()->setValue(EnableImplicitHold, false, false);
     f.newScene();
     f.m_text = XsheetText();
     f.app()->getCurrentXsheet()->setXsheet(f.xsh());
@@ -86,17 +87,22 @@ private slots:
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("frameCount");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("implicitHold");
     QStringList all;
     for (int i = 0; i < 24; ++i) all << QString("%1:%2").arg(10 + i).arg(i + 1);
-    QTest::newRow("24 frames") << QList<int>{1, 1, 2, 2, 3} << 10 << 24 << all.join(' ');
-    QTest::newRow("empty sub-xsheet") << QList<int>{1, 1} << 2 << 0 << "2:1";
-    QTest::newRow("empty rows inside") << QList<int>{3, 0, 1} << 0 << 4 << "0:1 1:2 2:3 3:4";
+    QTest::newRow("24 frames") << QList<int>{1, 1, 2, 2, 3} << 10 << 24 << all.join(' ') << false;
+    QTest::newRow("empty sub-xsheet") << QList<int>{1, 1} << 2 << 0 << "2:1" << false;
+    QTest::newRow("empty rows inside") << QList<int>{3, 0, 1} << 0 << 4 << "0:1 1:2 2:3 3:4" << false;
+    // Undo gives back the holds, not a cell on each held row.
+    QTest::newRow("implicit holds") << QList<int>{2, 0, 0, 1} << 1 << 3 << "1:1 2:2 3:3" << true;
   }
   void resequencePlaysEveryFrameOnce() {
     QFETCH(QList<int>, frames);
     QFETCH(int, row);
     QFETCH(int, frameCount);
     QFETCH(QString, expected);
+    QFETCH(bool, implicitHold);
+    Preferences::instance()->setValue(EnableImplicitHold, implicitHold, false);
     f.setColumns({"A1 A2", "B1"});
     TXshChildLevel *child = addChild(2, row, frames, frameCount);
     const QString before  = f.dump();
