@@ -8,6 +8,7 @@
 
 FxDag::FxDag() : m_xsheetFx(new TXsheetFx()) {
   m_xsheetFx->addRef();
+  m_xsheetFx->setFxDag(this);
   assignUniqueId(m_xsheetFx, "xsheetFx");
   addOutputFx();
 }
@@ -16,6 +17,8 @@ FxDag::~FxDag() {
   m_internalFxs.clear();
   m_terminalFxs.clear();
   for (TOutputFx *fx : m_outputFxs) fx->release();
+  // A node still held elsewhere no longer knows this graph.
+  m_xsheetFx->setFxDag(nullptr);
   m_xsheetFx->release();
 }
 

@@ -5,6 +5,7 @@
 
 #include "trasterfx.h"
 
+class FxDag;
 class TXshColumn;
 class TXshLevelColumn;
 class TXshPaletteColumn;
@@ -68,9 +69,14 @@ public:
 
 // The xsheet node: composes its terminal fxs in column order.
 class TXsheetFx final : public TRasterFx {
+  FxDag *m_fxDag = nullptr;  // the graph it belongs to (not owned)
+
 public:
   TXsheetFx();
   ~TXsheetFx() override;
+
+  FxDag *getFxDag() const { return m_fxDag; }
+  void setFxDag(FxDag *dag) { m_fxDag = dag; }
 };
 
 // An output node: what is connected to its one input is what is rendered.

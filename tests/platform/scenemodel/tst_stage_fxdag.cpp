@@ -79,6 +79,16 @@ private slots:
     QCOMPARE(fx->getRefCount(), 1);
   }
 
+  void xsheetNodeKnowsItsGraph() {
+    TFxP node;
+    {
+      FxDag dag;
+      QCOMPARE(dag.getXsheetFx()->getFxDag(), &dag);
+      node = dag.getXsheetFx();
+    }
+    QVERIFY(!static_cast<TXsheetFx *>(node.getPointer())->getFxDag());
+  }
+
   void uniqueIds() {
     FxDag dag;
     TFxP a(new PlainFx()), b(new PlainFx());

@@ -1,0 +1,6 @@
+#include "tcacheresourcepool.h"
+
+TCacheResourcePool *TCacheResourcePool::instance() {
+  static TCacheResourcePool pool;
+  return &pool;
+}
