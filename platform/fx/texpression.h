@@ -26,7 +26,8 @@
 //               | "fx." fxid "." param { "." param }
 //   object     := "table" | "tab"
 //               | ("col" | "cam" | "camera" | "peg" | "pegbar") N
-//                 N the 1-based number, in decimal without leading zeros
+//                 N the 1-based number: at most six decimal digits, no
+//                 leading zero
 //   channel    := "angle" | "ang" | "rot" | "x" | "y" | "z" | "so"
 //               | "scalex" | "sx" | "scaley" | "sy" | "scale" | "sc"
 //               | "path" | "pos" | "shearx" | "shx" | "sheary" | "shy"
@@ -34,7 +35,8 @@
 //   param      := the parameter's name; further names go into parameter sets
 //
 // A name token is an identifier ([A-Za-z_][A-Za-z0-9_]*) followed by any
-// number of "." identifier; a reference is always one such token. Text
+// number of "." identifier; a reference is always one such token, with no
+// blank inside, and a name starts only where such a token starts. Text
 // between double quotes is a quoted piece: the tokenizer knows it, so that
 // nothing inside is ever taken for a name, but no expression accepts one.
 
