@@ -1,20 +1,110 @@
 #include "columncommand.h"
 
 #include "cellcommandcontext.h"
+#include "expressionreferencemanager.h"
 
-// The expression-reference bookkeeping asks its questions once it keeps
-// records; until then nothing can lose a reference.
+#include "fxdag.h"
+#include "preferences.h"
+#include "tcolumnfx.h"
+#include "tfx.h"
+#include "txshcolumn.h"
+
+#include <QList>
+#include <QSet>
+
+namespace {
+
+bool exprCheckEnabled() {
+  return Preferences::instance()->isModifyExpressionOnMovingReferencesEnabled();
+}
+
+// The column at the index joins the deleted ones: its fx is a leaf of the
+// graph, and a zerary column's own fx leaves with it.
+void exprCheckAddColumn(TXsheet *xsh, int index, QSet<int> &colIds, std::set<TFx *> *leaves,
+                        QSet<TFx *> &fxs) {
+  if (index < 0) return;
+  TXshColumn *column = xsh->getColumn(index);
+  if (!column) return;
+  colIds.insert(index);
+  TFx *fx = column->getFx();
+  if (!fx) return;
+  if (leaves) leaves->insert(fx);
+  if (TZeraryColumnFx *zerary = dynamic_cast<TZeraryColumnFx *>(fx))
+    fxs.insert(zerary->getZeraryFx());
+}
+
+void exprCheckAddFedFxs(TXsheet *xsh, const std::set<TFx *> &leaves, QSet<TFx *> &fxs) {
+  const TFxSet *internal = xsh->getFxDag()->getInternalFxs();
+  for (int i = 0; i < internal->getFxCount(); ++i)
+    if (ExpressionReferenceManager::canRemoveFx(leaves, internal->getFx(i)))
+      fxs.insert(internal->getFx(i));
+}
+
+// The pegbars and cameras above the columns, each once: they are copied into
+// the sub-xsheet and also stay.
+void exprCheckAddParents(TXsheet *xsh, const std::set<int> &indices,
+                         QList<TStageObjectId> &duplicated) {
+  for (int index : indices) {
+    if (index < 0 || !xsh->getColumn(index)) continue;
+    TStageObjectId id = xsh->getStageObjectParent(TStageObjectId::ColumnId(index));
+    while (id.isPegbar() || id.isCamera()) {
+      if (!duplicated.contains(id)) duplicated << id;
+      id = xsh->getStageObjectParent(id);
+    }
+  }
+}
+
+}  // namespace
+
 namespace ColumnCmd {
+
+bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert) {
+  if (!exprCheckEnabled()) return true;
+  TXsheet *xsh = currentXsheet();
+  if (!xsh) return true;
+  QSet<int> colIds;
+  QSet<TFx *> fxs;
+  std::set<TFx *> leaves;
+  for (int index : indices) exprCheckAddColumn(xsh, index, colIds, &leaves, fxs);
+  exprCheckAddFedFxs(xsh, leaves, fxs);
+  QList<TStageObjectId> duplicated;
+  if (!onlyColumns && checkInvert) exprCheckAddParents(xsh, indices, duplicated);
+  return ExpressionReferenceManager::instance()->checkReferenceDeletion(colIds, fxs, duplicated,
+                                                                        checkInvert);
+}
 
 bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx *> &fxs,
                                bool onlyColumns, bool checkInvert) {
-  return true;
+  if (!exprCheckEnabled()) return true;
+  TXsheet *xsh = currentXsheet();
+  if (!xsh) return true;
+  QSet<int> colIds;
+  QSet<TFx *> fxsToBeDeleted;
+  for (int index : indices) exprCheckAddColumn(xsh, index, colIds, nullptr, fxsToBeDeleted);
+  for (TFx *fx : fxs) fxsToBeDeleted.insert(fx);
+  QList<TStageObjectId> duplicated;
+  if (!onlyColumns && checkInvert) exprCheckAddParents(xsh, indices, duplicated);
+  return ExpressionReferenceManager::instance()->checkReferenceDeletion(colIds, fxsToBeDeleted,
+                                                                        duplicated, checkInvert);
 }
 
-bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert) {
-  return checkExpressionReferences(indices, std::set<TFx *>(), onlyColumns, checkInvert);
+bool checkExpressionReferences(const QList<TStageObjectId> &objects) {
+  if (!exprCheckEnabled()) return true;
+  TXsheet *xsh = currentXsheet();
+  if (!xsh) return true;
+  QSet<int> colIds;
+  QSet<TFx *> fxs;
+  std::set<TFx *> leaves;
+  QList<TStageObjectId> duplicated;
+  for (const TStageObjectId &id : objects) {
+    if (id.isColumn())
+      exprCheckAddColumn(xsh, id.getIndex(), colIds, &leaves, fxs);
+    else
+      duplicated << id;
+  }
+  exprCheckAddFedFxs(xsh, leaves, fxs);
+  return ExpressionReferenceManager::instance()->checkReferenceDeletion(colIds, fxs, duplicated,
+                                                                        true);
 }
-
-bool checkExpressionReferences(const QList<TStageObjectId> &objects) { return true; }
 
 }  // namespace ColumnCmd
