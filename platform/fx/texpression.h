@@ -2,20 +2,95 @@
 
 // Expressions of animation curves: a text such as "col1.x * 2 + frame" whose
 // names a grammar resolves to columns, the channels of stage objects and the
-// parameters of fxs.
+// parameters of fxs. Only the form of the text and what it refers to are
+// worked out here; curves still run their expression segments linearly.
+//
+// The accepted text. Blanks between tokens are free; names are
+// case-sensitive and written as below.
+//
+//   expression := or [ "?" expression ":" expression ]
+//   or         := and { "||" and }
+//   and        := compare { "&&" compare }
+//   compare    := sum [ ("==" | "!=" | "<" | "<=" | ">" | ">=") sum ]
+//   sum        := product { ("+" | "-") product }
+//   product    := unary { ("*" | "/" | "%") unary }
+//   unary      := ("-" | "+" | "!") unary | power
+//   power      := primary [ "^" unary ]
+//   primary    := number | "frame" | "(" expression ")"
+//               | function "(" expression { "," expression } ")"
+//               | reference [ "(" expression ")" ]      the curve, at that frame
+//   number     := 12  1.5  .5  1e-3 ...  (a letter right after it is an error)
+//   function   := sin cos tan asin acos atan exp ln log sqrt abs floor ceil
+//                 round sign (one argument), atan2 pow min max (two), clamp (three)
+//   reference  := object "." channel
+//               | "fx." fxid "." param { "." param }
+//   object     := "table" | "tab"
+//               | ("col" | "cam" | "camera" | "peg" | "pegbar") N
+//                 N the 1-based number, in decimal without leading zeros
+//   channel    := "angle" | "ang" | "rot" | "x" | "y" | "z" | "so"
+//               | "scalex" | "sx" | "scaley" | "sy" | "scale" | "sc"
+//               | "path" | "pos" | "shearx" | "shx" | "sheary" | "shy"
+//   fxid       := the fx's id in lower case ("blurfx1")
+//   param      := the parameter's name; further names go into parameter sets
+//
+// A name token is an identifier ([A-Za-z_][A-Za-z0-9_]*) followed by any
+// number of "." identifier; a reference is always one such token. Text
+// between double quotes is a quoted piece: the tokenizer knows it, so that
+// nothing inside is ever taken for a name, but no expression accepts one.
 
 #include <QSet>
 
 #include <map>
 #include <string>
+#include <vector>
 
 class TDoubleParam;
+class TFx;
+class TParam;
 
 // The names an expression can use. A grammar belongs to one xsheet (its stage
-// object tree makes it) and resolves the object and fx names against it.
+// object tree makes it) and finds the curves the names stand for there.
 class TExpressionGrammar {
 public:
-  virtual ~TExpressionGrammar() = default;
+  enum ObjectKind { TableObject, ColumnObject, CameraObject, PegbarObject };
+
+  TExpressionGrammar();
+  virtual ~TExpressionGrammar();
+  TExpressionGrammar(const TExpressionGrammar &)            = delete;
+  TExpressionGrammar &operator=(const TExpressionGrammar &) = delete;
+
+  // The curve of the channel (0 .. 10, the order of the stage objects'
+  // channels, angle first) of the object of that kind and 0-based index
+  // (0 for the table); null when the sheet has no such object.
+  virtual TDoubleParam *getObjectChannel(ObjectKind kind, int index, int channel) const;
+  // The curve "fx.<fxId>.<path>" names; null when there is none.
+  virtual TDoubleParam *getFxParam(const std::string &fxId,
+                                   const std::vector<std::string> &path) const;
+
+  // False once the grammar is destroyed: curves keep a plain pointer to it,
+  // and a curve can outlive its sheet (in an undo record, say).
+  static bool isAlive(const TExpressionGrammar *grammar);
+};
+
+// The tokens of an expression text; offsets are in bytes.
+class TExpressionToken {
+public:
+  enum Type { Number, Name, Quoted, Operator, Bad };
+  Type m_type;
+  int m_begin, m_end;
+  std::string m_text;
+};
+
+std::vector<TExpressionToken> tokenizeExpression(const std::string &text);
+
+// One reference of an expression: the bytes of its name in the text, the
+// 0-based column it names (-1 for other objects and fxs) and its curve (null
+// when the grammar finds none, or there is no grammar).
+class TExpressionReference {
+public:
+  int m_begin = 0, m_end = 0;
+  int m_columnIndex  = -1;
+  TDoubleParam *m_param = nullptr;
 };
 
 class TExpression {
@@ -30,6 +105,13 @@ public:
 
   void setText(const std::string &text) { m_text = text; }
   const std::string &getText() const { return m_text; }
+
+  bool isValid() const;
+  // Why the text does not parse, with the byte offset where it went wrong;
+  // empty for a valid text.
+  std::string getError(int *position = nullptr) const;
+  // In the order of the text; nothing when it does not parse.
+  std::vector<TExpressionReference> getReferences() const;
 };
 
 // The 0-based indices of the columns and the curves the expression refers to,
@@ -46,3 +128,8 @@ bool dependsOn(const TExpression &expr, TDoubleParam *param);
 // value, all in one pass: replacements are never replaced again.
 std::string replaceNamePrefixes(const std::string &text,
                                 const std::map<std::string, std::string> &table);
+
+// Every curve of the parameter (the members of a parameter set included), or
+// of the fx, resolves its names with the grammar from now on.
+void setParamGrammar(TParam *param, const TExpressionGrammar *grammar);
+void setFxGrammar(TFx *fx, const TExpressionGrammar *grammar);

@@ -1,6 +1,7 @@
 #include "fxdag.h"
 
 #include "tcolumnfx.h"
+#include "texpression.h"
 #include "tfxport.h"
 
 #include <algorithm>
@@ -68,6 +69,21 @@ void FxDag::assignUniqueId(TFx *fx, const std::string &type) {
   if (!fx) return;
   std::string id = type + std::to_string(++m_typeCount[type]);
   fx->setFxId(std::wstring(id.begin(), id.end()));
+  assignGrammar(fx);
+}
+
+void FxDag::setGrammar(const TExpressionGrammar *grammar) {
+  m_grammar = grammar;
+  std::vector<TFx *> fxs;
+  getFxs(fxs);
+  for (TFx *fx : fxs) assignGrammar(fx);
+}
+
+void FxDag::assignGrammar(TFx *fx) const {
+  if (!fx || !m_grammar) return;
+  setFxGrammar(fx, m_grammar);
+  if (TZeraryColumnFx *zerary = dynamic_cast<TZeraryColumnFx *>(fx))
+    setFxGrammar(zerary->getZeraryFx(), m_grammar);
 }
 
 namespace {

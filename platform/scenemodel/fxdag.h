@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class TExpressionGrammar;
 class TXsheetFx;
 class TOutputFx;
 
@@ -21,6 +22,7 @@ class FxDag {
   std::map<std::string, int> m_typeCount;
   int m_groupIdCount     = 0;
   int m_dagGridDimension = 0;
+  const TExpressionGrammar *m_grammar = nullptr;  // the sheet's, not owned
 
 public:
   FxDag();
@@ -44,7 +46,10 @@ public:
   // The inputs of the xsheet node.
   TFxSet *getTerminalFxs() { return &m_terminalFxs; }
   const TFxSet *getTerminalFxs() const { return &m_terminalFxs; }
-  void addToXsheet(TFx *fx) { m_terminalFxs.addFx(fx); }
+  void addToXsheet(TFx *fx) {
+    m_terminalFxs.addFx(fx);
+    assignGrammar(fx);
+  }
   void removeFromXsheet(TFx *fx) { m_terminalFxs.removeFx(fx); }
 
   // Fxs added by the user (not column, xsheet or output fxs).
@@ -59,8 +64,19 @@ public:
   // The fx feeds a control input (a matte, say) somewhere downstream.
   bool isControl(TFx *fx) const;
 
-  // Gives the fx the id "<type><n>", n counting from 1 per type.
+  // Gives the fx the id "<type><n>", n counting from 1 per type, and the
+  // sheet's grammar.
   void assignUniqueId(TFx *fx, const std::string &type = "fx");
+
+  // The grammar of the sheet the graph belongs to; the fxs already there
+  // take it. An fx entering the graph takes it through assignUniqueId or
+  // addToXsheet; one put into getInternalFxs() under its old id (carried
+  // over from another sheet) through assignGrammar.
+  void setGrammar(const TExpressionGrammar *grammar);
+  const TExpressionGrammar *getGrammar() const { return m_grammar; }
+  // The curves of the fx (of the fx a zerary column fx holds too) resolve
+  // their names with the sheet's grammar; nothing while there is none.
+  void assignGrammar(TFx *fx) const;
   int getNewGroupId() { return ++m_groupIdCount; }
   int getDagGridDimension() const { return m_dagGridDimension; }
   void setDagGridDimension(int d) { m_dagGridDimension = d; }

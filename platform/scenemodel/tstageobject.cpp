@@ -131,6 +131,10 @@ TDoubleParam *TStageObject::getParam(Channel channel) const {
   return m_channels[channel].getPointer();
 }
 
+void TStageObject::setGrammar(const TExpressionGrammar *grammar) {
+  for (TDoubleParamP &channel : m_channels) channel->setGrammar(grammar);
+}
+
 double TStageObject::cycledFrame(double frame) const {
   if (!m_cycleEnabled) return frame;
   int r0, r1;
@@ -578,6 +582,8 @@ void TStageObject::assignParams(const TStageObjectParams *src, bool doParameters
     else
       m_channels[c] = src->m_channels[c];
   }
+  // Shared channels name things of this object's sheet from now on.
+  if (!doParametersClone && m_tree) setGrammar(m_tree->getGrammar());
   m_center              = src->m_center;
   m_offset              = src->m_offset;
   m_noScaleZ            = src->m_noScaleZ;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class TExpressionGrammar;
 class TStageObjectTree;
 class TStageObjectSpline;
 class TStageObjectParams;
@@ -126,6 +127,9 @@ public:
   void setParentHandle(const std::string &handle) { m_parentHandle = handle; }
 
   TDoubleParam *getParam(Channel channel) const;
+  // Every channel resolves the names of its expressions with the grammar
+  // (its tree's, given when the object is made or enters a tree).
+  void setGrammar(const TExpressionGrammar *grammar);
   // The channel's value at a frame, the cycle applied.
   double getParamValue(Channel channel, double frame) const;
 

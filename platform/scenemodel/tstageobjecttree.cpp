@@ -3,12 +3,14 @@
 #include "tcamera.h"
 #include "tstageobject.h"
 #include "tstageobjectspline.h"
+#include "txsheetgrammar.h"
 
 #include <iterator>
 
 TStageObjectTree::TStageObjectTree()
     : m_currentCameraId(TStageObjectId::CameraId(0))
-    , m_currentPreviewCameraId(TStageObjectId::CameraId(0)) {
+    , m_currentPreviewCameraId(TStageObjectId::CameraId(0))
+    , m_grammar(new TXsheetGrammar(this)) {
   getStageObject(TStageObjectId::TableId, true);
   getStageObject(m_currentCameraId, true);
 }
@@ -27,6 +29,7 @@ TStageObject *TStageObjectTree::getStageObject(const TStageObjectId &id, bool cr
   if (!create || id.isNone() || id.isSpline()) return nullptr;
   TStageObject *object = new TStageObject(this, id);
   object->addRef();
+  object->setGrammar(m_grammar.get());
   m_objects[id] = object;
   if (!id.isTable()) object->setParent(TStageObjectId::TableId);
   return object;
@@ -92,6 +95,7 @@ void TStageObjectTree::insertStageObject(TStageObject *object) {
   if (it != m_objects.end()) removeStageObject(id);
   m_objects[id]  = object;
   object->m_tree = this;
+  object->setGrammar(m_grammar.get());
   if (!id.isTable() && object->getParent().isNone()) object->setParent(TStageObjectId::TableId);
 }
 
@@ -185,4 +189,6 @@ void TStageObjectTree::invalidateAll() {
   for (auto &entry : m_objects) entry.second->invalidate();
 }
 
-TExpressionGrammar *TStageObjectTree::getGrammar() const { return nullptr; }
+TExpressionGrammar *TStageObjectTree::getGrammar() const { return m_grammar.get(); }
+
+void TStageObjectTree::setXsheet(TXsheet *xsheet) { m_grammar->setXsheet(xsheet); }

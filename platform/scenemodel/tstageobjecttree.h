@@ -6,12 +6,15 @@
 #include "tstageobjectid.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class TStageObject;
 class TStageObjectSpline;
 class TCamera;
 class TExpressionGrammar;
+class TXsheet;
+class TXsheetGrammar;
 
 class TStageObjectTree {
   std::map<TStageObjectId, TStageObject *> m_objects;  // held with one reference each
@@ -20,6 +23,7 @@ class TStageObjectTree {
   TStageObjectId m_currentPreviewCameraId;
   int m_groupIdCount = 0;
   int m_splineIdCount = 0;
+  std::unique_ptr<TXsheetGrammar> m_grammar;
 
 public:
   TStageObjectTree();
@@ -31,6 +35,8 @@ public:
   // The names the expressions of the sheet's curves resolve against; every
   // channel of the tree's objects carries it.
   TExpressionGrammar *getGrammar() const;
+  // The sheet the tree belongs to: its grammar finds the fxs there.
+  void setXsheet(TXsheet *xsheet);
 
   // Null when the object does not exist and create is false. A new object's
   // parent is the table (pegbars, columns, cameras); the table has none.

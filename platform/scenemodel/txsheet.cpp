@@ -118,6 +118,9 @@ TXsheet::TXsheet()
     , m_navigationTags(new NavigationTags) {
   m_cameraColumn = new TXshCameraColumn();
   m_cameraColumn->setXsheet(this);
+  // One grammar for the sheet's stage objects and fxs.
+  m_stageObjectTree->setXsheet(this);
+  m_fxDag->setGrammar(m_stageObjectTree->getGrammar());
 }
 
 TXsheet::~TXsheet() {
