@@ -26,13 +26,14 @@
 #include <functional>
 #include <memory>
 
-// A blur with one animatable "value".
+// A blur with one animatable "value", and a matte input.
 class ExprBlurFx final : public TRasterFx {
 public:
-  TRasterFxPort m_input;
+  TRasterFxPort m_input, m_matte;
   TDoubleParamP m_value;
   ExprBlurFx() : m_value(new TDoubleParam(1)) {
     addInputPort("Source", m_input);
+    addInputPort("Matte", m_matte);
     getParams()->add(m_value, "value");
   }
   std::string getFxType() const override { return "blurFx"; }
