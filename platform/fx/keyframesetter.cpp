@@ -21,7 +21,12 @@ public:
   void redo() const override { m_param->setKeyframe(m_new); }
   int getSize() const override { return int(sizeof(*this)); }
   QString getHistoryString() override {
-    return QObject::tr("Set Keyframe Step at Frame %1").arg(int(m_new.m_frame) + 1);
+    const int frame = int(m_new.m_frame) + 1;
+    const bool stepOnly = m_old.m_type == m_new.m_type &&
+                          m_old.m_expressionText == m_new.m_expressionText &&
+                          m_old.m_similarShapeOffset == m_new.m_similarShapeOffset;
+    return stepOnly ? QObject::tr("Set Keyframe Step at Frame %1").arg(frame)
+                    : QObject::tr("Change Keyframe at Frame %1").arg(frame);
   }
 };
 
@@ -46,14 +51,19 @@ void KeyframeSetter::setStep(int step) {
 }
 
 void KeyframeSetter::setExpression(const std::string &text) {
-  if (!m_hasKeyframe) return;
+  if (!m_hasKeyframe || (m_keyframe.m_type == TDoubleKeyframe::Expression &&
+                         m_keyframe.m_expressionText == text))
+    return;
   m_keyframe.m_type           = TDoubleKeyframe::Expression;
   m_keyframe.m_expressionText = text;
   apply();
 }
 
 void KeyframeSetter::setSimilarShape(const std::string &text, double offset) {
-  if (!m_hasKeyframe) return;
+  if (!m_hasKeyframe ||
+      (m_keyframe.m_type == TDoubleKeyframe::SimilarShape &&
+       m_keyframe.m_expressionText == text && m_keyframe.m_similarShapeOffset == offset))
+    return;
   m_keyframe.m_type               = TDoubleKeyframe::SimilarShape;
   m_keyframe.m_expressionText     = text;
   m_keyframe.m_similarShapeOffset = offset;

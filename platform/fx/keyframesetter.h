@@ -23,6 +23,8 @@ public:
   // below 1 is refused.
   void setStep(int step);
   // The segment after the key follows the expression (an Expression key).
+  // Each setter that changes the key tells the parameter's observers at once
+  // (undo and redo tell them again); one that changes nothing records nothing.
   void setExpression(const std::string &text);
   // The segment after the key follows the shape of the curve the expression
   // names, shifted by offset (a SimilarShape key).

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -51,10 +52,37 @@ void TDoubleParam::notify(const TParamChange &change) {
     if (m_observers.count(observer)) observer->onChange(change);
 }
 
+void TDoubleParam::notifyEdit(double first, double last, bool keyframeChanged) {
+  if (m_observers.empty()) return;
+  notify(TParamChange(this, first, last, keyframeChanged, false, false));
+}
+
+void TDoubleParam::notifyWholeEdit(bool keyframeChanged) {
+  notifyEdit(std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+             keyframeChanged);
+}
+
 void TDoubleParam::copy(const TDoubleParam &src) {
   if (&src == this) return;
   m_defaultValue = src.m_defaultValue;
   m_keyframes    = src.m_keyframes;
+  notifyWholeEdit(true);
+}
+
+void TDoubleParam::setDefaultValue(double value) {
+  m_defaultValue = value;
+  notifyWholeEdit(false);
+}
+
+void TDoubleParam::assignKeyframes(const std::vector<TDoubleKeyframe> &keyframes) {
+  m_keyframes = keyframes;
+  notifyWholeEdit(true);
+}
+
+void TDoubleParam::clearKeyframes() {
+  if (m_keyframes.empty()) return;
+  m_keyframes.clear();
+  notifyWholeEdit(true);
 }
 
 TMeasure *TDoubleParam::getMeasure() const {
@@ -79,7 +107,13 @@ void TDoubleParam::setKeyframe(const TDoubleKeyframe &keyframe) {
   else
     it = m_keyframes.insert(it, keyframe);
   it->m_isKeyframe = true;
-  refreshDoubleKeyPrevTypes(m_keyframes, int(it - m_keyframes.begin()));
+  const int index  = int(it - m_keyframes.begin());
+  refreshDoubleKeyPrevTypes(m_keyframes, index);
+  // The segments on both sides of the key change.
+  notifyEdit(index > 0 ? m_keyframes[size_t(index - 1)].m_frame : keyframe.m_frame,
+             index + 1 < int(m_keyframes.size()) ? m_keyframes[size_t(index + 1)].m_frame
+                                                 : keyframe.m_frame,
+             true);
 }
 
 void TDoubleParam::deleteKeyframe(double frame) {
@@ -88,6 +122,8 @@ void TDoubleParam::deleteKeyframe(double frame) {
     const int index = int(it - m_keyframes.begin());
     m_keyframes.erase(it);
     if (index < int(m_keyframes.size())) refreshDoubleKeyPrevTypes(m_keyframes, index);
+    notifyEdit(index > 0 ? m_keyframes[size_t(index - 1)].m_frame : frame,
+               index < int(m_keyframes.size()) ? m_keyframes[size_t(index)].m_frame : frame, true);
   }
 }
 
@@ -101,6 +137,7 @@ bool TDoubleParam::canSlideKeyframe(double from, double to) const {
 bool TDoubleParam::slideKeyframe(double from, double to) {
   if (!canSlideKeyframe(from, to)) return false;
   std::lower_bound(m_keyframes.begin(), m_keyframes.end(), from, doubleKeyBefore)->m_frame = to;
+  notifyWholeEdit(true);
   return true;
 }
 
@@ -113,7 +150,9 @@ bool TDoubleParam::canShiftKeyframes(double fromFrame, double delta) const {
 bool TDoubleParam::shiftKeyframes(double fromFrame, double delta) {
   if (!canShiftKeyframes(fromFrame, delta)) return false;
   auto first = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), fromFrame, doubleKeyBefore);
+  if (first == m_keyframes.end()) return true;
   for (auto it = first; it != m_keyframes.end(); ++it) it->m_frame += delta;
+  notifyWholeEdit(true);
   return true;
 }
 
@@ -131,6 +170,7 @@ void TDoubleParam::setKeyframes(const std::vector<TDoubleKeyframe> &keyframes) {
   }
   m_keyframes.swap(unique);
   updatePrevTypes();
+  notifyWholeEdit(true);
 }
 
 void TDoubleParam::updatePrevTypes() {
@@ -250,6 +290,8 @@ void TDoubleParam::setValue(double frame, double value) {
   auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), frame, doubleKeyBefore);
   if (it != m_keyframes.end() && it->m_frame == frame) {
     it->m_value = value;
+    notifyEdit(it != m_keyframes.begin() ? std::prev(it)->m_frame : frame,
+               std::next(it) != m_keyframes.end() ? std::next(it)->m_frame : frame, true);
     return;
   }
   TDoubleKeyframe k(frame, value);
@@ -287,6 +329,7 @@ void TDoubleParam::loadData(TIStream &is) {
     }
     is.closeChild();
   }
+  // One notice for the whole curve: setKeyframes tells of both.
   m_defaultValue = defaultValue;
   setKeyframes(keyframes);
 }

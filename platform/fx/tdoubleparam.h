@@ -39,7 +39,11 @@ public:
   const TExpressionGrammar *getGrammar() const { return m_grammar; }
   void setGrammar(const TExpressionGrammar *grammar) { m_grammar = grammar; }
 
-  // Observers hear of every edit, and of the parameter's end.
+  // Observers hear of every edit, and of the parameter's end. Each editing
+  // call below tells them once, after the edit, with m_keyframeChanged true
+  // unless only the default value changed (setDefaultValue); a call that
+  // finds nothing to do (no key at the frame, a refused slide or shift)
+  // tells nothing.
   void addObserver(TParamObserver *observer) { m_observers.insert(observer); }
   void removeObserver(TParamObserver *observer) { m_observers.erase(observer); }
   const std::set<TParamObserver *> &getObservers() const { return m_observers; }
@@ -52,7 +56,7 @@ public:
   TMeasure *getMeasure() const;
 
   double getDefaultValue() const { return m_defaultValue; }
-  void setDefaultValue(double value) { m_defaultValue = value; }
+  void setDefaultValue(double value);
 
   bool hasKeyframes() const override { return !m_keyframes.empty(); }
   int getKeyframeCount() const { return int(m_keyframes.size()); }
@@ -81,8 +85,8 @@ public:
   // All the keyframes in frame order, as stored; assignKeyframes takes such a
   // list back unchanged (it must come from getKeyframes).
   const std::vector<TDoubleKeyframe> &getKeyframes() const { return m_keyframes; }
-  void assignKeyframes(const std::vector<TDoubleKeyframe> &keyframes) { m_keyframes = keyframes; }
-  void clearKeyframes() { m_keyframes.clear(); }
+  void assignKeyframes(const std::vector<TDoubleKeyframe> &keyframes);
+  void clearKeyframes();
 
   // Index of the last keyframe at or before the frame (-1 when none), and of
   // the first one after it (-1 when none).
@@ -107,6 +111,9 @@ public:
 
 private:
   void updatePrevTypes();
+  // Tells the observers of an edit of the frames first..last.
+  void notifyEdit(double first, double last, bool keyframeChanged);
+  void notifyWholeEdit(bool keyframeChanged);
 };
 
 class TDoubleParamP final : public TDerivedSmartPointerT<TDoubleParam, TParam> {

@@ -2,9 +2,20 @@
 
 #include "keyframesetter.h"
 #include "tdoubleparam.h"
+#include "tparamobserver.h"
 #include "tundo.h"
 
 #include <QtTest>
+
+namespace {
+
+class SetterObserver final : public TParamObserver {
+public:
+  int m_keyframeChanges = 0;
+  void onChange(const TParamChange &change) override { m_keyframeChanges += change.m_keyframeChanged; }
+};
+
+}  // namespace
 
 class KeyframeSetterTest : public QObject {
   Q_OBJECT
@@ -66,6 +77,50 @@ private slots:
     QCOMPARE(history(), 1);
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(param->getKeyframeAt(0).m_step, 1);
+  }
+
+  // Expression and similar-shape keys: observers hear of the edit, of its
+  // undo and redo; writing what is there already changes and records nothing.
+  void expressionKeys_data() {
+    QTest::addColumn<bool>("similarShape");
+    QTest::newRow("expression") << false;
+    QTest::newRow("similar shape") << true;
+  }
+  void expressionKeys() {
+    QFETCH(bool, similarShape);
+    TDoubleParamP param(new TDoubleParam());
+    param->setValue(0, 1);
+    param->setValue(10, 5);
+    SetterObserver observer;
+    param->addObserver(&observer);
+    auto write = [&](const std::string &text) {
+      KeyframeSetter setter(param.getPointer(), 0);
+      if (similarShape)
+        setter.setSimilarShape(text, 2);
+      else
+        setter.setExpression(text);
+    };
+    write("col1.x");
+    const TDoubleKeyframe::Type type =
+        similarShape ? TDoubleKeyframe::SimilarShape : TDoubleKeyframe::Expression;
+    QCOMPARE(param->getKeyframe(0).m_type, type);
+    QCOMPARE(param->getKeyframe(0).m_expressionText, std::string("col1.x"));
+    QCOMPARE(param->getKeyframe(1).m_prevType, type);
+    QCOMPARE(observer.m_keyframeChanges, 1);
+    QCOMPARE(history(), 1);
+    QCOMPARE(TUndoManager::manager()->getUndoItem(1)->getHistoryString(), QString("Change Keyframe at Frame 1"));
+
+    write("col1.x");
+    QCOMPARE(observer.m_keyframeChanges, 1);
+    QCOMPARE(history(), 1);
+
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(param->getKeyframe(0).m_type, TDoubleKeyframe::Linear);
+    QCOMPARE(param->getKeyframe(1).m_prevType, TDoubleKeyframe::Linear);
+    QVERIFY(TUndoManager::manager()->redo());
+    QCOMPARE(param->getKeyframe(0).m_expressionText, std::string("col1.x"));
+    QCOMPARE(observer.m_keyframeChanges, 3);
+    param->removeObserver(&observer);
   }
 };
 
