@@ -117,7 +117,10 @@ ExpressionReferenceMonitorInfo &ExpressionReferenceManager::touchInfo(TDoublePar
                                                                       TXsheet *xsh) {
   QMap<TDoubleParam *, ExpressionReferenceMonitorInfo> &records = info(xsh);
   auto it = records.find(param);
-  if (it != records.end()) return it.value();
+  if (it != records.end() && m_observed.contains(param)) return it.value();
+  // A record under the key of a curve that died belongs to no one: the
+  // curve now at that address starts afresh.
+  if (it != records.end()) it.value() = ExpressionReferenceMonitorInfo();
   param->addObserver(this);
   m_observed.insert(param);
   return records[param];
@@ -186,7 +189,8 @@ FunctionTreeModel::Channel *ExpressionReferenceManager::findChannelInModel(TDoub
 QList<TXsheet *> ExpressionReferenceManager::getAllXsheets() const {
   QList<TXsheet *> sheets;
   KravoScene *scene = app()->getCurrentScene()->getScene();
-  if (scene) exprRefGatherXsheets(scene->getTopXsheet(), sheets);
+  if (!scene) return sheets;
+  exprRefGatherXsheets(scene->getTopXsheet(), sheets);
   // An open sub-xsheet is reached from the top one; this covers a sheet
   // made current on its own.
   exprRefGatherXsheets(exprRefCurrentXsheet(), sheets);
@@ -309,9 +313,13 @@ void ExpressionReferenceManager::onChange(const TParamChange &change) {
 void ExpressionReferenceManager::onParamDestroyed(TParam *param) {
   TDoubleParam *curve = static_cast<TDoubleParam *>(param);
   if (!m_observed.remove(curve)) return;
-  // Its records can only be in sheets of the open scene that are still
-  // reachable; the records of sheets that died went with them.
-  for (TXsheet *xsh : getAllXsheets()) xsh->getExpRefMonitor()->info().remove(curve);
+  // Curves die while their sheet is edited, that is while it is current; a
+  // record left in another sheet is never read through its key again (see
+  // m_observed), and the records of sheets that die go with them. The
+  // current sheet is only asked while a scene is open: a scene closed for
+  // good may be dying under the handle.
+  if (!app()->getCurrentScene()->getScene()) return;
+  if (TXsheet *xsh = exprRefCurrentXsheet()) xsh->getExpRefMonitor()->info().remove(curve);
 }
 
 void ExpressionReferenceManager::onFxAdded(const std::vector<TFx *> &fxs) {

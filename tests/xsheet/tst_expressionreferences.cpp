@@ -252,11 +252,29 @@ private slots:
     std::set<int> indices{1};
     ColumnCmd::deleteColumns(indices, true, true);
     QVERIFY(!ExprFixture::records(f.xsh()).contains(doomed));
-    // The sub-xsheet and the whole scene go while monitored.
+    // The sub-xsheet and the whole scene go while monitored; a curve held
+    // elsewhere outlives its sheet and dies afterwards.
+    TDoubleParamP outliving(ExprFixture::curve(child, Id::ColumnId(0), TStageObject::T_X));
     std::set<int> childColumn{1};
     ColumnCmd::deleteColumns(childColumn, true, true);
     f.newScene();
     QVERIFY(ExprFixture::records(f.xsh()).isEmpty());
+    outliving = TDoubleParamP();
+  }
+
+  // Pasted columns bring their expressions into the records.
+  void pastedColumnsAreRecorded() {
+    f.setColumns({"A1", "B1"});
+    ExprFixture::setExpressions(f.curve(Id::ColumnId(0), TStageObject::T_X), {"col2.y"});
+    ExprFixture::setReferencesOn(true);
+    ColumnCmd::copyColumns(std::set<int>{0});
+    std::set<int> indices{2};
+    ColumnCmd::pasteColumns(indices, nullptr);
+    TDoubleParam *pasted = f.curve(Id::ColumnId(2), TStageObject::T_X);
+    QCOMPARE(ExprFixture::expressions(pasted), QStringList{"col2.y"});
+    QVERIFY(ExprFixture::records(f.xsh()).contains(pasted));
+    QCOMPARE(ExprFixture::records(f.xsh())[pasted].name(), QString("Col3 X"));
+    QCOMPARE(ExprFixture::records(f.xsh())[pasted].colRefMap(), QSet<int>{1});
   }
 
   // Carried within one sheet by hand-made tables: column and fx prefixes.
