@@ -54,38 +54,39 @@ void exprCheckAddParents(TXsheet *xsh, const std::set<int> &indices,
   }
 }
 
-}  // namespace
-
-namespace ColumnCmd {
-
-bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert) {
+// The columns leave (or go into a sub-xsheet) with the given fxs, or, for
+// none given, with the internal fxs that they alone feed.
+bool exprCheckColumns(const std::set<int> &indices, const std::set<TFx *> *givenFxs,
+                      bool onlyColumns, bool checkInvert) {
   if (!exprCheckEnabled()) return true;
   TXsheet *xsh = currentXsheet();
   if (!xsh) return true;
   QSet<int> colIds;
   QSet<TFx *> fxs;
   std::set<TFx *> leaves;
-  for (int index : indices) exprCheckAddColumn(xsh, index, colIds, &leaves, fxs);
-  exprCheckAddFedFxs(xsh, leaves, fxs);
+  for (int index : indices)
+    exprCheckAddColumn(xsh, index, colIds, givenFxs ? nullptr : &leaves, fxs);
+  if (givenFxs)
+    for (TFx *fx : *givenFxs) fxs.insert(fx);
+  else
+    exprCheckAddFedFxs(xsh, leaves, fxs);
   QList<TStageObjectId> duplicated;
   if (!onlyColumns && checkInvert) exprCheckAddParents(xsh, indices, duplicated);
   return ExpressionReferenceManager::instance()->checkReferenceDeletion(colIds, fxs, duplicated,
                                                                         checkInvert);
 }
 
+}  // namespace
+
+namespace ColumnCmd {
+
+bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert) {
+  return exprCheckColumns(indices, nullptr, onlyColumns, checkInvert);
+}
+
 bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx *> &fxs,
                                bool onlyColumns, bool checkInvert) {
-  if (!exprCheckEnabled()) return true;
-  TXsheet *xsh = currentXsheet();
-  if (!xsh) return true;
-  QSet<int> colIds;
-  QSet<TFx *> fxsToBeDeleted;
-  for (int index : indices) exprCheckAddColumn(xsh, index, colIds, nullptr, fxsToBeDeleted);
-  for (TFx *fx : fxs) fxsToBeDeleted.insert(fx);
-  QList<TStageObjectId> duplicated;
-  if (!onlyColumns && checkInvert) exprCheckAddParents(xsh, indices, duplicated);
-  return ExpressionReferenceManager::instance()->checkReferenceDeletion(colIds, fxsToBeDeleted,
-                                                                        duplicated, checkInvert);
+  return exprCheckColumns(indices, &fxs, onlyColumns, checkInvert);
 }
 
 bool checkExpressionReferences(const QList<TStageObjectId> &objects) {

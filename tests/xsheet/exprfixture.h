@@ -65,6 +65,17 @@ public:
     manager()->init();
   }
 
+  // Before each test: a new scene, with the bookkeeping off until the test
+  // has built what it needs.
+  void newExprScene() {
+    setReferencesOn(false);
+    newScene();
+  }
+  void cleanupExprProgram() {
+    setReferencesOn(false);
+    cleanupProgram();
+  }
+
   static void setReferencesOn(bool on) {
     Preferences::instance()->setValue(modifyExpressionOnMovingReferences, on, false);
     app()->getCurrentScene()->notifyPreferenceChanged("modifyExpressionOnMovingReferences");

@@ -27,14 +27,8 @@ class TestExpressionChecks : public QObject {
 
 private slots:
   void initTestCase() { f.initExprProgram(); }
-  void init() {
-    ExprFixture::setReferencesOn(false);
-    f.newScene();
-  }
-  void cleanupTestCase() {
-    ExprFixture::setReferencesOn(false);
-    f.cleanupProgram();
-  }
+  void init() { f.newExprScene(); }
+  void cleanupTestCase() { f.cleanupExprProgram(); }
 
   void nothingIsAskedWithThePreferenceOff() {
     f.setColumns({"A1", "B1"});

@@ -26,14 +26,8 @@ class TestExpressionReferences : public QObject {
 
 private slots:
   void initTestCase() { f.initExprProgram(); }
-  void init() {
-    ExprFixture::setReferencesOn(false);
-    f.newScene();
-  }
-  void cleanupTestCase() {
-    ExprFixture::setReferencesOn(false);
-    f.cleanupProgram();
-  }
+  void init() { f.newExprScene(); }
+  void cleanupTestCase() { f.cleanupExprProgram(); }
 
   void preferenceOffKeepsNothingAndRewritesNothing() {
     fourColumns();
