@@ -84,6 +84,29 @@ TXsheet *exprRefCurrentXsheet() {
 
 }  // namespace
 
+class ExpressionReferenceManager::SheetObserver final : public TXsheetColumnChangeObserver {
+  ExpressionReferenceManager *m_manager;
+  TXsheet *m_xsh;  // compared and handed on only while the sheet calls
+
+public:
+  SheetObserver(ExpressionReferenceManager *manager, TXsheet *xsh)
+      : m_manager(manager), m_xsh(xsh) {}
+  void onChange(const TXsheetColumnChange &change) override {
+    m_manager->columnsChanged(m_xsh, change);
+  }
+  void onFxAdded(const std::vector<TFx *> &fxs) override { m_manager->fxsAdded(m_xsh, fxs); }
+  void onStageObjectAdded(TStageObjectId objId) override {
+    m_manager->stageObjectAdded(m_xsh, objId);
+  }
+  bool isIgnored(TDoubleParam *param) override { return m_manager->ignoredIn(m_xsh, param); }
+};
+
+TXsheetColumnChangeObserver *ExpressionReferenceManager::observerOf(TXsheet *xsh) {
+  std::unique_ptr<SheetObserver> &observer = m_sheetObservers[xsh];
+  if (!observer) observer.reset(new SheetObserver(this, xsh));
+  return observer.get();
+}
+
 ExpressionReferenceManager *ExpressionReferenceManager::instance() {
   static ExpressionReferenceManager *manager = new ExpressionReferenceManager();
   return manager;
@@ -198,7 +221,7 @@ QList<TXsheet *> ExpressionReferenceManager::getAllXsheets() const {
 }
 
 void ExpressionReferenceManager::scanXsheet(TXsheet *xsh) {
-  xsh->setObserver(this);
+  xsh->setObserver(observerOf(xsh));
   m_model->refreshData(xsh);
   xsh->getExpRefMonitor()->clearAll();
   for (int i = 0; i < m_model->getStageObjectsChannelCount(); ++i)
@@ -215,7 +238,7 @@ void ExpressionReferenceManager::refreshXsheetRefInfo(TXsheet *xsh) {
 
 void ExpressionReferenceManager::onXsheetSwitched() {
   TXsheet *xsh = exprRefCurrentXsheet();
-  if (xsh) xsh->setObserver(this);
+  if (xsh) xsh->setObserver(observerOf(xsh));
   m_model->refreshData(xsh);
 }
 
@@ -282,7 +305,7 @@ void ExpressionReferenceManager::setMonitoring(bool on) {
   m_observed.clear();
   for (TXsheet *xsh : getAllXsheets()) {
     xsh->getExpRefMonitor()->clearAll();
-    if (xsh->getObserver() == this) xsh->setObserver(nullptr);
+    if (xsh->getObserver() == observerOf(xsh)) xsh->setObserver(nullptr);
   }
   m_model->refreshData(nullptr);
 }
@@ -290,7 +313,7 @@ void ExpressionReferenceManager::setMonitoring(bool on) {
 void ExpressionReferenceManager::onPreferenceChanged(const QString &prefName) {
   if (prefName != exprRefPrefName) return;
   const bool on = exprRefPreferenceOn();
-  if (on == m_connected && !on) return;
+  if (!on && !m_connected) return;
   setMonitoring(on);
 }
 
@@ -323,7 +346,22 @@ void ExpressionReferenceManager::onParamDestroyed(TParam *param) {
 }
 
 void ExpressionReferenceManager::onFxAdded(const std::vector<TFx *> &fxs) {
-  TXsheet *xsh = exprRefCurrentXsheet();
+  fxsAdded(exprRefCurrentXsheet(), fxs);
+}
+
+void ExpressionReferenceManager::onStageObjectAdded(TStageObjectId objId) {
+  stageObjectAdded(exprRefCurrentXsheet(), objId);
+}
+
+bool ExpressionReferenceManager::isIgnored(TDoubleParam *param) {
+  return ignoredIn(exprRefCurrentXsheet(), param);
+}
+
+void ExpressionReferenceManager::onChange(const TXsheetColumnChange &change) {
+  columnsChanged(exprRefCurrentXsheet(), change);
+}
+
+void ExpressionReferenceManager::fxsAdded(TXsheet *xsh, const std::vector<TFx *> &fxs) {
   if (!isMonitoring() || !xsh) return;
   // A zerary column shows its own fx in the tree, not the column's.
   std::set<TFx *> added(fxs.begin(), fxs.end());
@@ -334,29 +372,29 @@ void ExpressionReferenceManager::onFxAdded(const std::vector<TFx *> &fxs) {
   m_model->refreshData(xsh);
   for (int i = 0; i < m_model->getFxsChannelCount(); ++i) {
     FxChannelGroup *group = m_model->getFxChannel(i);
-    if (added.count(group->getFx())) checkRef(group, nullptr);
+    if (added.count(group->getFx())) checkRef(group, xsh);
   }
+  if (xsh != exprRefCurrentXsheet()) m_model->refreshData(exprRefCurrentXsheet());
 }
 
-void ExpressionReferenceManager::onStageObjectAdded(TStageObjectId objId) {
-  TXsheet *xsh = exprRefCurrentXsheet();
+void ExpressionReferenceManager::stageObjectAdded(TXsheet *xsh, TStageObjectId objId) {
   if (!isMonitoring() || !xsh) return;
   m_model->refreshData(xsh);
   for (int i = 0; i < m_model->getStageObjectsChannelCount(); ++i) {
     StageObjectChannelGroup *group = m_model->getStageObjectChannel(i);
-    if (group->getStageObject()->getId() == objId) checkRef(group, nullptr);
+    if (group->getStageObject()->getId() == objId) checkRef(group, xsh);
   }
+  if (xsh != exprRefCurrentXsheet()) m_model->refreshData(exprRefCurrentXsheet());
 }
 
-bool ExpressionReferenceManager::isIgnored(TDoubleParam *param) {
-  if (!isMonitoring() || !exprRefCurrentXsheet()) return false;
-  return touchInfo(param, nullptr).ignored();
+bool ExpressionReferenceManager::ignoredIn(TXsheet *xsh, TDoubleParam *param) {
+  if (!isMonitoring() || !xsh) return false;
+  return touchInfo(param, xsh).ignored();
 }
 
 // --- Columns that move ---
 
-void ExpressionReferenceManager::onChange(const TXsheetColumnChange &change) {
-  TXsheet *xsh = exprRefCurrentXsheet();
+void ExpressionReferenceManager::columnsChanged(TXsheet *xsh, const TXsheetColumnChange &change) {
   if (!isMonitoring() || !xsh) return;
   QMap<TStageObjectId, TStageObjectId> idTable;
   auto setIds = [&idTable](int from, int to) {

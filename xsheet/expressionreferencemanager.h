@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +110,18 @@ private:
   void setMonitoring(bool on);
   bool isMonitoring() const;
 
+  // Tells the manager which sheet a column change, an addition or a question
+  // comes from: a sheet that is not current must not have the current
+  // sheet's references renumbered. One per sheet address, kept for the
+  // program's life (a sheet made later at the same address is that sheet).
+  class SheetObserver;
+  TXsheetColumnChangeObserver *observerOf(TXsheet *xsh);
+  void columnsChanged(TXsheet *xsh, const TXsheetColumnChange &change);
+  void fxsAdded(TXsheet *xsh, const std::vector<TFx *> &fxs);
+  void stageObjectAdded(TXsheet *xsh, TStageObjectId objId);
+  bool ignoredIn(TXsheet *xsh, TDoubleParam *param);
+
+  std::map<TXsheet *, std::unique_ptr<SheetObserver>> m_sheetObservers;
   FunctionTreeModel *m_model;
   bool m_blockParamChange = false;
   bool m_connected        = false;
