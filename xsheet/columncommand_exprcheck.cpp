@@ -55,9 +55,10 @@ void exprCheckAddParents(TXsheet *xsh, const std::set<int> &indices,
 }
 
 // The columns leave (or go into a sub-xsheet) with the given fxs, or, for
-// none given, with the internal fxs that they alone feed.
+// none given, with the internal fxs that they alone feed; the duplicated
+// objects are copied along and also stay.
 bool exprCheckColumns(const std::set<int> &indices, const std::set<TFx *> *givenFxs,
-                      bool onlyColumns, bool checkInvert) {
+                      QList<TStageObjectId> duplicated, bool addParents, bool checkInvert) {
   if (!exprCheckEnabled()) return true;
   TXsheet *xsh = currentXsheet();
   if (!xsh) return true;
@@ -70,8 +71,7 @@ bool exprCheckColumns(const std::set<int> &indices, const std::set<TFx *> *given
     for (TFx *fx : *givenFxs) fxs.insert(fx);
   else
     exprCheckAddFedFxs(xsh, leaves, fxs);
-  QList<TStageObjectId> duplicated;
-  if (!onlyColumns && checkInvert) exprCheckAddParents(xsh, indices, duplicated);
+  if (addParents) exprCheckAddParents(xsh, indices, duplicated);
   return ExpressionReferenceManager::instance()->checkReferenceDeletion(colIds, fxs, duplicated,
                                                                         checkInvert);
 }
@@ -81,31 +81,26 @@ bool exprCheckColumns(const std::set<int> &indices, const std::set<TFx *> *given
 namespace ColumnCmd {
 
 bool checkExpressionReferences(const std::set<int> &indices, bool onlyColumns, bool checkInvert) {
-  return exprCheckColumns(indices, nullptr, onlyColumns, checkInvert);
+  return exprCheckColumns(indices, nullptr, QList<TStageObjectId>(), !onlyColumns && checkInvert,
+                          checkInvert);
 }
 
 bool checkExpressionReferences(const std::set<int> &indices, const std::set<TFx *> &fxs,
                                bool onlyColumns, bool checkInvert) {
-  return exprCheckColumns(indices, &fxs, onlyColumns, checkInvert);
+  return exprCheckColumns(indices, &fxs, QList<TStageObjectId>(), !onlyColumns && checkInvert,
+                          checkInvert);
 }
 
 bool checkExpressionReferences(const QList<TStageObjectId> &objects) {
-  if (!exprCheckEnabled()) return true;
-  TXsheet *xsh = currentXsheet();
-  if (!xsh) return true;
-  QSet<int> colIds;
-  QSet<TFx *> fxs;
-  std::set<TFx *> leaves;
+  std::set<int> indices;
   QList<TStageObjectId> duplicated;
   for (const TStageObjectId &id : objects) {
     if (id.isColumn())
-      exprCheckAddColumn(xsh, id.getIndex(), colIds, &leaves, fxs);
+      indices.insert(id.getIndex());
     else
       duplicated << id;
   }
-  exprCheckAddFedFxs(xsh, leaves, fxs);
-  return ExpressionReferenceManager::instance()->checkReferenceDeletion(colIds, fxs, duplicated,
-                                                                        true);
+  return exprCheckColumns(indices, nullptr, duplicated, false, true);
 }
 
 }  // namespace ColumnCmd
