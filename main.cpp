@@ -2,6 +2,7 @@
 #include "commandsurfaces.h"
 #include "crashhandler.h"
 #include "dialogs.h"
+#include "expressionreferencemanager.h"
 #include "iconutils.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
@@ -412,6 +413,8 @@ int main(int argc, char *argv[]) {
   std::unique_ptr<MainWindow> w(new MainWindow(commandLine.argumentLayoutFileName));
   CrashHandler::attachParentWindow(w.get());
   CrashHandler::reportProjectInfo(true);
+  // Expression references follow the scene from here on, before the window shows it.
+  ExpressionReferenceManager::instance()->init();
   std::unique_ptr<QSettings> geometrySettings(
       new QSettings(KravoFolder::getModuleFile(QStringLiteral("mainwindow.ini")).getQString(),
                     QSettings::IniFormat));

@@ -350,8 +350,15 @@ void pasteColumns(std::set<int> &indices, const StageObjectsData *data) {
     return;
   }
   std::list<int> splineIds;
-  data->restoreObjects(indices, splineIds, xsh, StageObjectsData::eDoClone, TConst::nowhere);
+  QMap<TStageObjectId, TStageObjectId> idTable;
+  QMap<TFx *, TFx *> fxTable;
+  data->restoreObjects(indices, splineIds, xsh, StageObjectsData::eDoClone, idTable, fxTable,
+                       TConst::nowhere);
   notifyColumnsChanged();
+  if (TXsheetColumnChangeObserver *observer = xsh->getObserver()) {
+    observer->onFxAdded(std::vector<TFx *>(fxTable.begin(), fxTable.end()));
+    for (const TStageObjectId &id : idTable) observer->onStageObjectAdded(id);
+  }
   columnCmdRestackPastedFolders(xsh, indices);
   TUndoManager::manager()->add(new PasteColumnsUndo(indices));
   setSceneDirty();

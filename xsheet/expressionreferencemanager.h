@@ -8,6 +8,7 @@
 
 #include "expressionreferencemonitorinfo.h"
 #include "tparamobserver.h"
+#include "functiontreemodel.h"
 #include "treemodel.h"
 #include "tstageobjectid.h"
 #include "txsheet.h"
@@ -17,12 +18,14 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-class FunctionTreeModel;
 class TDoubleParam;
 class TFx;
 
@@ -75,6 +78,11 @@ public:
   bool isIgnored(TDoubleParam *param) override;
   // TParamObserver
   void onChange(const TParamChange &change) override;
+  void onParamDestroyed(TParam *param) override;
+
+  // Whether the fx is fed only by the leaves, directly or through effects fed
+  // only by them; an fx with no connected input never is.
+  static bool canRemoveFx(const std::set<TFx *> &leaves, TFx *fx);
 
 public slots:
   void onSceneSwitched();
@@ -86,6 +94,38 @@ private:
   ExpressionReferenceManager();
   ~ExpressionReferenceManager() override;
 
+  // Rewrites the curve's expression keys, adding one line per changed key.
+  void rewriteExpressionTexts(TDoubleParam *curve, const std::map<std::string, std::string> &table,
+                              TXsheet *xsh, QStringList &changes);
+  // The first channel of the curve in the tree as it is: stage objects first.
+  FunctionTreeModel::Channel *findChannelInModel(TDoubleParam *param);
+  bool doCheckReferenceDeletion(const QSet<int> &columnIdsToBeDeleted,
+                                const QSet<TFx *> &fxsToBeDeleted,
+                                const QList<TStageObjectId> &objectIdsToBeDeleted,
+                                const QList<TStageObjectId> &objIdsToBeDuplicated,
+                                bool checkInvert);
+  // The current sheet and every sheet its cells show, each once.
+  QList<TXsheet *> getAllXsheets() const;
+  void scanXsheet(TXsheet *xsh);
+  void setMonitoring(bool on);
+  bool isMonitoring() const;
+
+  // Tells the manager which sheet a column change, an addition or a question
+  // comes from: a sheet that is not current must not have the current
+  // sheet's references renumbered. One per sheet address, kept for the
+  // program's life (a sheet made later at the same address is that sheet).
+  class SheetObserver;
+  TXsheetColumnChangeObserver *observerOf(TXsheet *xsh);
+  void columnsChanged(TXsheet *xsh, const TXsheetColumnChange &change);
+  void fxsAdded(TXsheet *xsh, const std::vector<TFx *> &fxs);
+  void stageObjectAdded(TXsheet *xsh, TStageObjectId objId);
+  bool ignoredIn(TXsheet *xsh, TDoubleParam *param);
+
+  std::map<TXsheet *, std::unique_ptr<SheetObserver>> m_sheetObservers;
   FunctionTreeModel *m_model;
   bool m_blockParamChange = false;
+  bool m_connected        = false;
+  // Every curve this manager observes: a record whose curve is not here
+  // belongs to a curve that has died, and is never read through its key.
+  QSet<TDoubleParam *> m_observed;
 };
