@@ -43,19 +43,6 @@ QString columnCmdListText(const std::set<int> &indices) {
   return names.join(", ");
 }
 
-// Whether the fx is fed only by the leaves, directly or through effects fed
-// only by them; an fx with no connected input never is.
-bool canRemoveFx(const std::set<TFx *> &leaves, TFx *fx) {
-  bool fed = false;
-  for (int p = 0; p < fx->getInputPortCount(); ++p) {
-    TFx *input = fx->getInputPort(p)->getFx();
-    if (!input) continue;
-    if (!leaves.count(input) && !canRemoveFx(leaves, input)) return false;
-    fed = true;
-  }
-  return fed;
-}
-
 void deleteColumnsWithoutUndo(std::set<int> *indices, bool onlyColumns) {
   TApp *app    = TApp::instance();
   TXsheet *xsh = currentXsheet();
@@ -72,7 +59,8 @@ void deleteColumnsWithoutUndo(std::set<int> *indices, bool onlyColumns) {
   std::vector<TFxP> fxsToRemove;  // held: leaving the graph may release them
   const TFxSet *internal = dag->getInternalFxs();
   for (int i = 0; i < internal->getFxCount(); ++i)
-    if (canRemoveFx(leaves, internal->getFx(i))) fxsToRemove.push_back(internal->getFx(i));
+    if (ColumnCmd::canRemoveFx(leaves, internal->getFx(i)))
+      fxsToRemove.push_back(internal->getFx(i));
 
   bool soundRemoved = false;
   for (auto it = indices->rbegin(); it != indices->rend(); ++it) {
@@ -282,6 +270,17 @@ void columnCmdRestackPastedFolders(TXsheet *xsh, const std::set<int> &indices) {
 }  // namespace
 
 namespace ColumnCmd {
+
+bool canRemoveFx(const std::set<TFx *> &leaves, TFx *fx) {
+  bool fed = false;
+  for (int p = 0; p < fx->getInputPortCount(); ++p) {
+    TFx *input = fx->getInputPort(p)->getFx();
+    if (!input) continue;
+    if (!leaves.count(input) && !canRemoveFx(leaves, input)) return false;
+    fed = true;
+  }
+  return fed;
+}
 
 KeptColumn::KeptColumn(int index) : m_index(index) {
   TXsheet *xsh = currentXsheet();

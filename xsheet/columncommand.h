@@ -46,6 +46,9 @@ void deleteColumn(int index, bool onlyColumns);
 // them alone; an undo record unless withoutUndo (the caller then records the
 // change). Marks the scene dirty. The set is empty on return.
 void deleteColumns(std::set<int> &indices, bool onlyColumns, bool withoutUndo);
+// Whether the fx is fed only by the leaves (column fxs), directly or through
+// effects fed only by them; an fx with no connected input never is.
+bool canRemoveFx(const std::set<TFx *> &leaves, TFx *fx);
 // Names the column after the level, with undo; nothing for no level.
 void renameAfterLevel(int index, const TXshLevel *level);
 

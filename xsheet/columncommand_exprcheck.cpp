@@ -36,7 +36,7 @@ void exprCheckAddColumn(TXsheet *xsh, int index, QSet<int> &colIds, std::set<TFx
 void exprCheckAddFedFxs(TXsheet *xsh, const std::set<TFx *> &leaves, QSet<TFx *> &fxs) {
   const TFxSet *internal = xsh->getFxDag()->getInternalFxs();
   for (int i = 0; i < internal->getFxCount(); ++i)
-    if (ExpressionReferenceManager::canRemoveFx(leaves, internal->getFx(i)))
+    if (ColumnCmd::canRemoveFx(leaves, internal->getFx(i)))
       fxs.insert(internal->getFx(i));
 }
 

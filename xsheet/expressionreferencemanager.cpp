@@ -1,6 +1,7 @@
 #include "expressionreferencemanager.h"
 
 #include "cellcommandcontext.h"
+#include "columncommand.h"
 
 #include "dialogs.h"
 #include "functiontreemodel.h"
@@ -590,17 +591,6 @@ void ExpressionReferenceManager::rewriteExpressionTexts(
 
 // --- Questions ---
 
-bool ExpressionReferenceManager::canRemoveFx(const std::set<TFx *> &leaves, TFx *fx) {
-  bool fed = false;
-  for (int p = 0; p < fx->getInputPortCount(); ++p) {
-    TFx *input = fx->getInputPort(p)->getFx();
-    if (!input) continue;
-    if (!leaves.count(input) && !canRemoveFx(leaves, input)) return false;
-    fed = true;
-  }
-  return fed;
-}
-
 bool ExpressionReferenceManager::checkReferenceDeletion(
     const QSet<int> &columnIdsToBeDeleted, const QSet<TFx *> &fxsToBeDeleted,
     const QList<TStageObjectId> &objIdsToBeDuplicated, bool checkInvert) {
@@ -632,7 +622,7 @@ bool ExpressionReferenceManager::checkReferenceDeletion(
   }
   const TFxSet *internal = xsh->getFxDag()->getInternalFxs();
   for (int i = 0; i < internal->getFxCount(); ++i)
-    if (canRemoveFx(leaves, internal->getFx(i))) fxsToBeDeleted.insert(internal->getFx(i));
+    if (ColumnCmd::canRemoveFx(leaves, internal->getFx(i))) fxsToBeDeleted.insert(internal->getFx(i));
   return doCheckReferenceDeletion(columnIdsToBeDeleted, fxsToBeDeleted, objectIdsToBeDeleted,
                                   QList<TStageObjectId>(), false);
 }

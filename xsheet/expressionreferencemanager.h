@@ -80,9 +80,6 @@ public:
   void onChange(const TParamChange &change) override;
   void onParamDestroyed(TParam *param) override;
 
-  // Whether the fx is fed only by the leaves, directly or through effects fed
-  // only by them; an fx with no connected input never is.
-  static bool canRemoveFx(const std::set<TFx *> &leaves, TFx *fx);
 
 public slots:
   void onSceneSwitched();

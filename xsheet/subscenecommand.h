@@ -25,7 +25,8 @@ void collapse(const QList<TFxP> &fxs);
 // Explodes the sub-xsheet shown by the column at the current row.
 void explode(int index);
 
-// False when the current cell holds no sub-xsheet.
+// Opens the first sub-xsheet cell among the current cell, the selected cells
+// or the selected columns; false (after saying so) when there is none.
 bool openChild();
 // One level up; false at the top.
 bool closeChild();

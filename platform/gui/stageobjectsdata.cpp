@@ -434,6 +434,7 @@ void StageObjectsData::restoreFxs(TXsheet *xsh, int fxFlags,
       if (port && source) port->setFx(source);
     }
     dag->getInternalFxs()->addFx(fx);
+    dag->assignGrammar(fx);  // an effect carried from another sheet names this one's objects
     if (record.m_terminal) dag->addToXsheet(fx);
     // The very effect goes back into the ports that took it and to the
     // effects it was linked to; a copy takes nothing of an effect that stays.
