@@ -1,0 +1,24 @@
+#pragma once
+
+// Lays its inputs one over the other: port 0 on top, the last port at the
+// bottom. Its ports form one dynamic group, "Source1", "Source2", ...; a
+// new over fx has none.
+
+#include "tfxport.h"
+#include "trasterfx.h"
+
+class OverFx final : public TRasterFx {
+  mutable TFxPortDynamicGroup m_sources;
+
+public:
+  OverFx();
+  ~OverFx() override;
+
+  std::string getFxType() const override { return "overFx"; }
+  TFxPortDynamicGroup *dynamicPortGroup(int groupIndex) const override;
+  // The copy has ports of the same names.
+  TFx *clone(bool recursive = true) const override;
+
+protected:
+  TFx *create() const override { return new OverFx(); }
+};
