@@ -270,7 +270,7 @@ void explodeSetGrammar(const TParamSet *set, const TExpressionGrammar *grammar) 
 }
 
 // Every curve of the fx, inside parameter sets too, takes the grammar.
-void setGrammerToParams(const TParamContainer *params, const TExpressionGrammar *grammar) {
+void explodeSetGrammerToParams(const TParamContainer *params, const TExpressionGrammar *grammar) {
   for (int i = 0; i < params->getParamCount(); ++i)
     explodeSetGrammarTo(params->getParam(i), grammar);
 }
@@ -356,7 +356,7 @@ TFx *explodeOverFx(TFx *xsheetFx, const std::multimap<int, TFx *> &sorted, Explo
   const TFxP hold(overFx);
   a.outerDag->assignUniqueId(overFx, overFx->getFxType());
   a.outerDag->getInternalFxs()->addFx(overFx);
-  setGrammerToParams(overFx->getParams(), a.outerXsheet->getStageObjectTree()->getGrammar());
+  explodeSetGrammerToParams(overFx->getParams(), a.outerXsheet->getStageObjectTree()->getGrammar());
 
   TFx *lowest       = sorted.begin()->second;
   const TPointD pos = lowest->getAttributes()->getDagNodePos();
@@ -485,9 +485,9 @@ std::set<int> explodeWorker(ExplodeStageArgs &stage, const TPointD &fxSubPos,
   for (auto it = fxs.begin(); it != fxs.end(); ++it) {
     TFx *copy = it.value().first;
     if (!copy) continue;
-    setGrammerToParams(copy->getParams(), grammar);
+    explodeSetGrammerToParams(copy->getParams(), grammar);
     if (TZeraryColumnFx *columnFx = dynamic_cast<TZeraryColumnFx *>(copy))
-      if (TFx *zerary = columnFx->getZeraryFx()) setGrammerToParams(zerary->getParams(), grammar);
+      if (TFx *zerary = columnFx->getZeraryFx()) explodeSetGrammerToParams(zerary->getParams(), grammar);
     fxTable[it.key()] = copy;
   }
   ExpressionReferenceManager::instance()->transferReference(stage.subXsh, stage.xsh, objIds,

@@ -10,6 +10,7 @@
 #include "fxdag.h"
 #include "tcolumnfx.h"
 #include "tframehandle.h"
+#include "tobjecthandle.h"
 #include "tfxport.h"
 #include "tstageobjectspline.h"
 #include "txshchildlevel.h"
@@ -146,6 +147,7 @@ private slots:
     sub()->getStageObject(TStageObjectId::ColumnId(0))->setSpline(path);
     sub()->getStageObject(TStageObjectId::ColumnId(1))->setSpline(path);
     sub()->setStageObjectParent(TStageObjectId::ColumnId(2), TStageObjectId::PegbarId(0));
+    sub()->getFxDag()->addOutputFx();  // a second output, showing the child's xsheet
     f.setColumns({"A1 A2"});
     showChild(1, 0, 3);
     f.m_text.set(f.xsh(), 2, "B1");
@@ -182,6 +184,9 @@ private slots:
     QVERIFY(c1->getSpline() && c1->getSpline() != path);
     QCOMPARE(xsh->getStageObject(TStageObjectId::ColumnId(2))->getSpline(), c1->getSpline());
     QCOMPARE(xsh->getStageObjectTree()->getSplineCount(), 1);
+    // The child's second output comes out showing what the column showed.
+    QCOMPARE(xsh->getFxDag()->getOutputFxCount(), 2);
+    QCOMPARE(static_cast<TFx *>(xsh->getFxDag()->getOutputFx(1))->getInputPort(0)->getFx(), over);
 
     TStageObjectTree *tree = xsh->getStageObjectTree();
     if (choice == 1) {
@@ -194,6 +199,11 @@ private slots:
       QCOMPARE(xsh->getStageObjectParent(TStageObjectId::ColumnId(3)),
                TStageObjectId::PegbarId(1));
       QCOMPARE(c1->getGroupName(false), std::wstring(L"Group 1"));
+      // Undo takes the current object off a pegbar it removes.
+      f.app()->getCurrentObject()->setObjectId(TStageObjectId::PegbarId(1));
+      QVERIFY(TUndoManager::manager()->undo());
+      QCOMPARE(f.app()->getCurrentObject()->getObjectId(), TStageObjectId::TableId);
+      QCOMPARE(tree->getPegbarCount(), 0);
     } else {
       QCOMPARE(tree->getPegbarCount(), 0);
       QCOMPARE(xsh->getStageObjectParent(TStageObjectId::ColumnId(3)),
