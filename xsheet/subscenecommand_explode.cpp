@@ -523,12 +523,6 @@ bool mustRemoveColumn(int &from, int &to, TXshChildLevel *childLevel, TXsheet *x
   return removeColumn;
 }
 
-std::set<TOutputFx *> explodeOutputFxs(FxDag *dag) {
-  std::set<TOutputFx *> fxs;
-  for (int i = 0; i < dag->getOutputFxCount(); ++i) fxs.insert(dag->getOutputFx(i));
-  return fxs;
-}
-
 StageObjectsData *explodeStoreColumns(const std::set<int> &indices, TXsheet *xsh) {
   StageObjectsData *data = new StageObjectsData();
   data->storeColumns(indices, xsh, 0);

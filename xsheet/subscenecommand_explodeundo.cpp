@@ -32,17 +32,6 @@ int explodeUndoDownstreamEditingGroup(TFx *root) {
   return owner ? owner->getAttributes()->getEditingGroupId() : -1;
 }
 
-// The output connections of the new column fxs after the explode.
-SubsceneCmd::ColumnOutputConnections explodeUndoNewConnections(const std::set<int> &indices) {
-  return SubsceneCmd::getColumnOutputConnections(indices);
-}
-
-std::set<TOutputFx *> explodeUndoOutputFxs(FxDag *dag) {
-  std::set<TOutputFx *> fxs;
-  for (int i = 0; i < dag->getOutputFxCount(); ++i) fxs.insert(dag->getOutputFx(i));
-  return fxs;
-}
-
 void explodeUndoHold(const std::set<TOutputFx *> &fxs) {
   for (TOutputFx *fx : fxs) fx->addRef();
 }
@@ -56,69 +45,6 @@ std::map<int, TGroupStack> explodeUndoGroupsOf(TXsheet *xsh, const std::set<int>
   for (int index : indices)
     groups[index] = xsh->getStageObject(TStageObjectId::ColumnId(index))->groups();
   return groups;
-}
-
-void explodeUndoSetGroups(TXsheet *xsh, const std::map<int, TGroupStack> &groups) {
-  for (const auto &entry : groups)
-    xsh->getStageObject(TStageObjectId::ColumnId(entry.first))->groups() = entry.second;
-}
-
-// Takes out the fxs the explode added: those not in the graph before it.
-void explodeUndoRemoveNewFxs(FxDag *dag, const std::set<TFx *> &oldInternalFxs,
-                             const std::set<TOutputFx *> &oldOutFxs,
-                             const std::set<TOutputFx *> &newOutFxs) {
-  TFxSet *internal = dag->getInternalFxs();
-  for (int i = internal->getFxCount() - 1; i >= 0; --i) {
-    TFx *fx = internal->getFx(i);
-    if (oldInternalFxs.count(fx)) continue;
-    TFxP hold(fx);
-    // An fx fed by nothing stays in the graph after the columns go, and may
-    // feed the xsheet node.
-    dag->removeFromXsheet(fx);
-    internal->removeFx(fx);
-  }
-  for (TOutputFx *fx : newOutFxs)
-    if (!oldOutFxs.count(fx)) dag->removeOutputFx(fx);
-}
-
-void explodeUndoAddNewOutputFxs(FxDag *dag, const std::set<TOutputFx *> &oldOutFxs,
-                                const std::set<TOutputFx *> &newOutFxs) {
-  for (TOutputFx *fx : newOutFxs)
-    if (!oldOutFxs.count(fx)) dag->addOutputFx(fx);
-}
-
-// Deletes the new columns with the fxs fed by them alone, the viewers not
-// told (the record tells them once at its end).
-void explodeUndoDeleteColumns(const std::set<int> &newIndices) {
-  const QSignalBlocker xsheetBlocker(app()->getCurrentXsheet());
-  const QSignalBlocker objectBlocker(app()->getCurrentObject());
-  std::set<int> indices = newIndices;
-  ColumnCmd::deleteColumns(indices, false, true);
-}
-
-// Takes the created pegbars out of the tree, the last first; the current
-// object moves to the table when it was one of them. Returns the parent the
-// first of them hung from outside them (NoneId when none).
-TStageObjectId explodeUndoRemovePegbars(TXsheet *xsh, const QList<TStageObject *> &pegObjects) {
-  TStageObjectTree *tree       = xsh->getStageObjectTree();
-  TStageObjectId outsideParent = TStageObjectId::NoneId;
-  for (int i = pegObjects.size() - 1; i >= 0; --i) {
-    TStageObject *pegbar        = pegObjects[i];
-    const TStageObjectId parent = pegbar->getParent();
-    bool created                = false;
-    for (TStageObject *other : pegObjects)
-      if (other->getId() == parent) created = true;
-    if (!created) outsideParent = parent;
-    if (app()->getCurrentObject()->getObjectId() == pegbar->getId())
-      app()->getCurrentObject()->setObjectId(TStageObjectId::TableId);
-    tree->removeStageObject(pegbar->getId());
-  }
-  return outsideParent;
-}
-
-void explodeUndoInsertPegbars(TXsheet *xsh, const QList<TStageObject *> &pegObjects) {
-  for (int i = pegObjects.size() - 1; i >= 0; --i)
-    xsh->getStageObjectTree()->insertStageObject(pegObjects[i]);
 }
 
 // Puts the stored columns back. The fxs of the graph are out of it
@@ -152,6 +78,12 @@ void explodeUndoNotify() {
 
 namespace SubsceneCmd {
 
+std::set<TOutputFx *> explodeOutputFxs(const FxDag *dag) {
+  std::set<TOutputFx *> fxs;
+  for (int i = 0; i < dag->getOutputFxCount(); ++i) fxs.insert(dag->getOutputFx(i));
+  return fxs;
+}
+
 void explodeSelectColumns(const std::set<int> &indices) {
   TColumnSelection *selection =
       dynamic_cast<TColumnSelection *>(app()->getCurrentSelection()->getSelection());
@@ -160,45 +92,103 @@ void explodeSelectColumns(const std::set<int> &indices) {
   for (int index : indices) selection->selectColumn(index, true);
 }
 
-// --- ExplodeChildUndoRemovingColumn ------------------------------------------
+// --- ExplodeMadeObjects ------------------------------------------------------
 
-ExplodeChildUndoRemovingColumn::ExplodeChildUndoRemovingColumn(
-    ExplodeRecordData &data, StageObjectsData *oldData,
-    const ColumnOutputConnections &oldConnections, TFx *root, const TStageObjectId &oldParentId,
-    const TGroupStack &oldGroups)
+ExplodeMadeObjects::ExplodeMadeObjects(ExplodeRecordData &data)
     : m_newIndexs(data.newIndices)
-    , m_index(data.index)
-    , m_oldData(oldData)
     , m_newData(std::move(data.newData))
-    , m_oldColumnOutputConnections(oldConnections)
     , m_pegObjects(data.pegObjects)
     , m_splines(data.splines)
-    , m_root(root)
     , m_oldInternalFxs(data.oldInternalFxs)
-    , m_oldOutFxs(data.oldOutFxs)
-    , m_oldParentId(oldParentId)
-    , m_oldGroups(oldGroups) {
+    , m_oldOutFxs(data.oldOutFxs) {
   data.pegObjects.clear();
   TXsheet *xsh = currentXsheet();
   for (int index : m_newIndexs) {
     const TStageObjectId id = TStageObjectId::ColumnId(index);
     m_parentIds[id]         = xsh->getStageObjectParent(id);
   }
-  m_newColumnOutputConnections = explodeUndoNewConnections(m_newIndexs);
-  m_newOutFxs                  = explodeUndoOutputFxs(xsh->getFxDag());
+  for (TStageObject *pegbar : m_pegObjects) m_parentIds[pegbar->getId()] = pegbar->getParent();
+  m_newGroups                  = explodeUndoGroupsOf(xsh, m_newIndexs);
+  m_newColumnOutputConnections = getColumnOutputConnections(m_newIndexs);
+  m_newOutFxs                  = explodeOutputFxs(xsh->getFxDag());
   explodeUndoHold(m_newOutFxs);
   explodeUndoHold(m_oldOutFxs);
-  for (TStageObject *pegbar : m_pegObjects) m_parentIds[pegbar->getId()] = pegbar->getParent();
   for (TStageObjectSpline *copy : m_splines) copy->addRef();
-  m_newGroups = explodeUndoGroupsOf(xsh, m_newIndexs);
 }
 
-ExplodeChildUndoRemovingColumn::~ExplodeChildUndoRemovingColumn() {
+ExplodeMadeObjects::~ExplodeMadeObjects() {
   for (int i = m_pegObjects.size() - 1; i >= 0; --i) m_pegObjects[i]->release();
   explodeUndoRelease(m_oldOutFxs);
   explodeUndoRelease(m_newOutFxs);
   for (TStageObjectSpline *copy : m_splines) copy->release();
 }
+
+void ExplodeMadeObjects::putBack(TXsheet *xsh) const {
+  TStageObjectTree *tree = xsh->getStageObjectTree();
+  for (int i = m_pegObjects.size() - 1; i >= 0; --i) tree->insertStageObject(m_pegObjects[i]);
+  for (TStageObjectSpline *copy : m_splines) tree->insertSpline(copy);
+  explodeUndoRestore(m_newData.get(), m_newIndexs, xsh);
+  for (TStageObject *pegbar : m_pegObjects)
+    xsh->setStageObjectParent(pegbar->getId(), m_parentIds.value(pegbar->getId()));
+  for (int index : m_newIndexs) {
+    const TStageObjectId id = TStageObjectId::ColumnId(index);
+    xsh->setStageObjectParent(id, m_parentIds.value(id));
+  }
+  for (const auto &entry : m_newGroups)
+    xsh->getStageObject(TStageObjectId::ColumnId(entry.first))->groups() = entry.second;
+  setColumnOutputConnections(m_newColumnOutputConnections);
+  FxDag *dag = xsh->getFxDag();
+  for (TOutputFx *fx : m_newOutFxs)
+    if (!m_oldOutFxs.count(fx)) dag->addOutputFx(fx);
+}
+
+void ExplodeMadeObjects::takeOut(TXsheet *xsh) const {
+  {
+    // The viewers are told once, at the end of the record's step.
+    const QSignalBlocker xsheetBlocker(app()->getCurrentXsheet());
+    const QSignalBlocker objectBlocker(app()->getCurrentObject());
+    std::set<int> indices = m_newIndexs;
+    ColumnCmd::deleteColumns(indices, false, true);
+  }
+  TStageObjectTree *tree = xsh->getStageObjectTree();
+  for (int i = m_pegObjects.size() - 1; i >= 0; --i) {
+    TStageObject *pegbar = m_pegObjects[i];
+    if (app()->getCurrentObject()->getObjectId() == pegbar->getId())
+      app()->getCurrentObject()->setObjectId(TStageObjectId::TableId);
+    tree->removeStageObject(pegbar->getId());
+  }
+  for (TStageObjectSpline *copy : m_splines) tree->removeSpline(copy);
+
+  FxDag *dag       = xsh->getFxDag();
+  TFxSet *internal = dag->getInternalFxs();
+  for (int i = internal->getFxCount() - 1; i >= 0; --i) {
+    TFx *fx = internal->getFx(i);
+    if (m_oldInternalFxs.count(fx)) continue;
+    const TFxP hold(fx);
+    // An fx fed by nothing stays in the graph after the columns go, and may
+    // feed the xsheet node.
+    dag->removeFromXsheet(fx);
+    internal->removeFx(fx);
+  }
+  for (TOutputFx *fx : m_newOutFxs)
+    if (!m_oldOutFxs.count(fx)) dag->removeOutputFx(fx);
+}
+
+// --- ExplodeChildUndoRemovingColumn ------------------------------------------
+
+ExplodeChildUndoRemovingColumn::ExplodeChildUndoRemovingColumn(
+    ExplodeRecordData &data, StageObjectsData *oldData,
+    const ColumnOutputConnections &oldConnections, TFx *root, const TStageObjectId &oldParentId,
+    const TGroupStack &oldGroups)
+    : m_made(data)
+    , m_index(data.index)
+    , m_oldData(oldData)
+    , m_oldColumnOutputConnections(oldConnections)
+    , m_root(root)
+    , m_oldParentId(oldParentId)
+    , m_oldGroups(oldGroups) {}
+
+ExplodeChildUndoRemovingColumn::~ExplodeChildUndoRemovingColumn() = default;
 
 int ExplodeChildUndoRemovingColumn::getSize() const { return sizeof(*this); }
 
@@ -215,8 +205,6 @@ void ExplodeChildUndoRemovingColumn::setEditingFxGroup(TFx *fx, int editingGroup
 
 void ExplodeChildUndoRemovingColumn::redo() const {
   TXsheet *xsh = currentXsheet();
-  FxDag *dag   = xsh->getFxDag();
-
   std::vector<TFxPort *> outPorts;
   if (TXshColumn *column = xsh->getColumn(m_index))
     if (TFx *fx = column->getFx())
@@ -224,25 +212,10 @@ void ExplodeChildUndoRemovingColumn::redo() const {
         outPorts.push_back(fx->getOutputConnection(i));
   xsh->removeColumn(m_index);
 
-  explodeUndoInsertPegbars(xsh, m_pegObjects);
-  for (TStageObjectSpline *copy : m_splines) xsh->getStageObjectTree()->insertSpline(copy);
-
-  explodeUndoRestore(m_newData.get(), m_newIndexs, xsh);
-
-  for (TStageObject *pegbar : m_pegObjects)
-    xsh->setStageObjectParent(pegbar->getId(), m_parentIds.value(pegbar->getId()));
-  for (int index : m_newIndexs) {
-    const TStageObjectId id = TStageObjectId::ColumnId(index);
-    xsh->setStageObjectParent(id, m_parentIds.value(id));
-  }
-  explodeUndoSetGroups(xsh, m_newGroups);
-
-  setColumnOutputConnections(m_newColumnOutputConnections);
+  m_made.putBack(xsh);
   if (m_root)
     for (TFxPort *port : outPorts) port->setFx(m_root);
-  explodeUndoAddNewOutputFxs(dag, m_oldOutFxs, m_newOutFxs);
-  explodeSelectColumns(m_newIndexs);
-
+  explodeSelectColumns(m_made.m_newIndexs);
   if (m_root && m_root->getAttributes()->isGrouped())
     setEditingFxGroup(m_root, explodeUndoDownstreamEditingGroup(m_root),
                       m_root->getAttributes()->getGroupIdStack());
@@ -251,24 +224,15 @@ void ExplodeChildUndoRemovingColumn::redo() const {
 
 void ExplodeChildUndoRemovingColumn::undo() const {
   TXsheet *xsh           = currentXsheet();
-  FxDag *dag             = xsh->getFxDag();
   const int editingGroup = explodeUndoDownstreamEditingGroup(m_root);
-
-  explodeUndoDeleteColumns(m_newIndexs);
-  explodeUndoRemovePegbars(xsh, m_pegObjects);
-  for (TStageObjectSpline *copy : m_splines) xsh->getStageObjectTree()->removeSpline(copy);
-
+  m_made.takeOut(xsh);
   explodeUndoRestore(m_oldData.get(), {m_index}, xsh);
   setColumnOutputConnections(m_oldColumnOutputConnections);
-  explodeUndoRemoveNewFxs(dag, m_oldInternalFxs, m_oldOutFxs, m_newOutFxs);
   explodeSelectColumns({m_index});
 
-  // The column hangs where it hung and is in the groups it was in: its
-  // object is made anew by the restore.
   const TStageObjectId id = TStageObjectId::ColumnId(m_index);
   if (!m_oldParentId.isNone()) xsh->setStageObjectParent(id, m_oldParentId);
   xsh->getStageObject(id)->groups() = m_oldGroups;
-
   if (m_root && m_root->getAttributes()->isGrouped()) {
     TXshColumn *column = xsh->getColumn(m_index);
     if (TFx *fx = column ? column->getFx() : nullptr) {
@@ -287,57 +251,25 @@ int ExplodeChildUndoRemovingColumn::getHistoryType() { return HistoryType::Xshee
 
 ExplodeChildUndoWithoutRemovingColumn::ExplodeChildUndoWithoutRemovingColumn(
     ExplodeRecordData &data, int from, int to, TCellData *cellData)
-    : m_newIndexs(data.newIndices)
-    , m_index(data.index)
-    , m_from(from)
-    , m_to(to)
-    , m_cellData(cellData)
-    , m_newData(std::move(data.newData))
-    , m_pegObjects(data.pegObjects)
-    , m_oldInternalFxs(data.oldInternalFxs)
-    , m_oldOutFxs(data.oldOutFxs) {
-  data.pegObjects.clear();
-  TXsheet *xsh                 = currentXsheet();
-  m_newColumnOutputConnections = explodeUndoNewConnections(m_newIndexs);
-  m_newOutFxs                  = explodeUndoOutputFxs(xsh->getFxDag());
-  explodeUndoHold(m_newOutFxs);
-  explodeUndoHold(m_oldOutFxs);
-  for (int index : m_newIndexs) {
-    const TStageObjectId id = TStageObjectId::ColumnId(index);
-    m_parentIds[id]         = xsh->getStageObjectParent(id);
-  }
-  m_newGroups = explodeUndoGroupsOf(xsh, m_newIndexs);
-}
+    : m_made(data), m_index(data.index), m_from(from), m_to(to), m_cellData(cellData) {}
 
-ExplodeChildUndoWithoutRemovingColumn::~ExplodeChildUndoWithoutRemovingColumn() {
-  for (int i = m_pegObjects.size() - 1; i >= 0; --i) m_pegObjects[i]->release();
-  explodeUndoRelease(m_oldOutFxs);
-  explodeUndoRelease(m_newOutFxs);
-}
+ExplodeChildUndoWithoutRemovingColumn::~ExplodeChildUndoWithoutRemovingColumn() = default;
 
 int ExplodeChildUndoWithoutRemovingColumn::getSize() const { return sizeof(*this); }
 
 void ExplodeChildUndoWithoutRemovingColumn::redo() const {
   TXsheet *xsh = currentXsheet();
   xsh->clearCells(m_from, m_index, m_to - m_from + 1);
-  explodeUndoInsertPegbars(xsh, m_pegObjects);
-  explodeUndoRestore(m_newData.get(), m_newIndexs, xsh);
-  for (auto it = m_parentIds.begin(); it != m_parentIds.end(); ++it)
-    xsh->setStageObjectParent(it.key(), it.value());
-  explodeUndoSetGroups(xsh, m_newGroups);
-  setColumnOutputConnections(m_newColumnOutputConnections);
-  explodeUndoAddNewOutputFxs(xsh->getFxDag(), m_oldOutFxs, m_newOutFxs);
-  explodeSelectColumns(m_newIndexs);
+  m_made.putBack(xsh);
+  explodeSelectColumns(m_made.m_newIndexs);
   explodeUndoNotify();
 }
 
 void ExplodeChildUndoWithoutRemovingColumn::undo() const {
   TXsheet *xsh = currentXsheet();
-  explodeUndoDeleteColumns(m_newIndexs);
-  explodeUndoRemovePegbars(xsh, m_pegObjects);
+  m_made.takeOut(xsh);
   int r1 = 0, c1 = 0;
   m_cellData->getCells(xsh, m_from, m_index, r1, c1, false, false, true);
-  explodeUndoRemoveNewFxs(xsh->getFxDag(), m_oldInternalFxs, m_oldOutFxs, m_newOutFxs);
   explodeSelectColumns({m_index});
   explodeUndoNotify();
 }

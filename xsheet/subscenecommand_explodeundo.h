@@ -18,14 +18,14 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <string>
 
+class FxDag;
 class StageObjectsData;
 class TCellData;
-class TFxPort;
 class TOutputFx;
 class TStageObject;
 class TStageObjectSpline;
+class TXsheet;
 
 namespace SubsceneCmd {
 
@@ -41,7 +41,9 @@ struct ExplodeRecordData {
   std::set<TOutputFx *> oldOutFxs;
 };
 
-// The columns become the column selection, when that is the current one.
+std::set<TOutputFx *> explodeOutputFxs(const FxDag *dag);
+
+// The columns becoming the column selection, when that is the current one.
 void explodeSelectColumns(const std::set<int> &indices);
 
 // Opens the node's groups one by one until the group edited is target (-1:
@@ -56,25 +58,44 @@ void explodeOpenGroupsUntil(Node *node, int target) {
   }
 }
 
-class ExplodeChildUndoRemovingColumn final : public TUndo {
+// What both records keep of the sheet right after the explode: the new
+// columns with their fxs, parents, groups and links, the pegbars and path
+// copies (held while out of the sheet) and the graph's fxs before and after.
+class ExplodeMadeObjects {
+public:
   std::set<int> m_newIndexs;
-  int m_index;
-  std::unique_ptr<StageObjectsData> m_oldData;
   std::unique_ptr<StageObjectsData> m_newData;
-  ColumnOutputConnections m_oldColumnOutputConnections;
   ColumnOutputConnections m_newColumnOutputConnections;
+  // New columns and pegbars -> their parents. Column objects are made anew
+  // on each restore, so their groups are kept too.
   QMap<TStageObjectId, TStageObjectId> m_parentIds;
+  std::map<int, TGroupStack> m_newGroups;
   QList<TStageObject *> m_pegObjects;
   QMap<TStageObjectSpline *, TStageObjectSpline *> m_splines;
-  TFx *m_root;
   std::set<TFx *> m_oldInternalFxs;
   std::set<TOutputFx *> m_oldOutFxs, m_newOutFxs;
-  // What the restored sub-xsheet column's object takes back, and the groups
-  // each new column's object had right after the explode: the objects are
-  // made anew on each restore.
+
+  explicit ExplodeMadeObjects(ExplodeRecordData &data);
+  ~ExplodeMadeObjects();
+  ExplodeMadeObjects(const ExplodeMadeObjects &)            = delete;
+  ExplodeMadeObjects &operator=(const ExplodeMadeObjects &) = delete;
+
+  // Everything made goes back into the sheet as the explode left it.
+  void putBack(TXsheet *xsh) const;
+  // Everything made leaves the sheet: the new columns with the fxs fed by
+  // them alone, the pegbars, the paths, the other new fxs and outputs.
+  void takeOut(TXsheet *xsh) const;
+};
+
+class ExplodeChildUndoRemovingColumn final : public TUndo {
+  ExplodeMadeObjects m_made;
+  int m_index;
+  std::unique_ptr<StageObjectsData> m_oldData;
+  ColumnOutputConnections m_oldColumnOutputConnections;
+  TFx *m_root;  // what the column's former links take after the explode
+  // What the restored sub-xsheet column's object takes back (it is made anew).
   TStageObjectId m_oldParentId;
   TGroupStack m_oldGroups;
-  std::map<int, TGroupStack> m_newGroups;
 
 public:
   ExplodeChildUndoRemovingColumn(ExplodeRecordData &data, StageObjectsData *oldData,
@@ -94,19 +115,10 @@ public:
 };
 
 class ExplodeChildUndoWithoutRemovingColumn final : public TUndo {
-  std::set<int> m_newIndexs;
+  ExplodeMadeObjects m_made;
   int m_index;
   int m_from, m_to;
   std::unique_ptr<TCellData> m_cellData;
-  std::unique_ptr<StageObjectsData> m_newData;
-  ColumnOutputConnections m_newColumnOutputConnections;
-  QList<TStageObject *> m_pegObjects;
-  std::set<TFx *> m_oldInternalFxs;
-  std::set<TOutputFx *> m_oldOutFxs, m_newOutFxs;
-  // The parents and groups of the new columns' objects right after the
-  // explode, given back on redo.
-  QMap<TStageObjectId, TStageObjectId> m_parentIds;
-  std::map<int, TGroupStack> m_newGroups;
 
 public:
   ExplodeChildUndoWithoutRemovingColumn(ExplodeRecordData &data, int from, int to,

@@ -16,9 +16,8 @@ public:
 
   std::string getFxType() const override { return "overFx"; }
   TFxPortDynamicGroup *dynamicPortGroup(int groupIndex) const override;
-  // The copy has ports of the same names.
-  TFx *clone(bool recursive = true) const override;
 
 protected:
-  TFx *create() const override { return new OverFx(); }
+  // With ports named as this one's, so that a copy takes the same inputs.
+  TFx *create() const override;
 };

@@ -10,23 +10,11 @@ TFxPortDynamicGroup *OverFx::dynamicPortGroup(int groupIndex) const {
   return groupIndex == 0 ? &m_sources : nullptr;
 }
 
-TFx *OverFx::clone(bool recursive) const {
-  OverFx *fx = static_cast<OverFx *>(TFx::clone(false));
-  for (int p = 0; p < getInputPortCount(); ++p) {
-    TFxPort *port = getInputPort(p);
-    if (port->getGroupIndex() == 0)
-      fx->m_sources.addPort(getInputPortName(p), new TRasterFxPort());
-  }
-  if (!recursive) return fx;
-  for (int p = 0; p < getInputPortCount(); ++p) {
-    TFx *input    = getInputPort(p)->getFx();
-    TFxPort *port = fx->getInputPort(p);
-    if (!input || !port) continue;
-    if (TFx *copy = input->clone(true)) {
-      TFxP hold(copy);  // the port takes its own reference
-      port->setFx(copy);
-    }
-  }
+TFx *OverFx::create() const {
+  OverFx *fx = new OverFx();
+  for (TFxPort *port : m_sources.ports())
+    for (int p = 0; p < getInputPortCount(); ++p)
+      if (getInputPort(p) == port) fx->m_sources.addPort(getInputPortName(p), new TRasterFxPort());
   return fx;
 }
 

@@ -277,6 +277,8 @@ private slots:
     QFETCH(int, frame);
     QFETCH(QString, left);
     makeChild({"C1 C2", "D1 D2"});
+    sub()->getStageObject(TStageObjectId::ColumnId(1))
+        ->setSpline(sub()->getStageObjectTree()->createSpline());
     showChild(0, 0, 2);
     showChild(0, 3, 2, 3);
     f.m_text.set(f.xsh(), 0, ". . . . . B1");
