@@ -21,10 +21,12 @@ unsigned long nextFxIdentifier() {
 }  // namespace
 
 void TFxDeclaration::declare(const TFxDeclaration *declaration) {
+  declareStandardFxs();
   if (declaration) fxDeclarations()[declaration->getId()] = declaration;
 }
 
 const TFxDeclaration *TFxDeclaration::find(const std::string &id) {
+  declareStandardFxs();
   const auto &declarations = fxDeclarations();
   auto found               = declarations.find(id);
   return found != declarations.end() ? found->second : nullptr;

@@ -5,10 +5,14 @@
 
 #include "texception.h"
 
+#include <string>
+#include <vector>
+
 class TFx;
 
 class TFxPort {
   friend class TFx;
+  friend class TFxPortDynamicGroup;
 
 protected:
   TFx *m_owner     = nullptr;
@@ -68,3 +72,34 @@ public:
     m_fx->addOutputConnection(this);
   }
 };
+
+// Ports an fx grows on demand (an over fx takes as many layers as are linked
+// to it). Each is named with the group's prefix followed by a number; the
+// group owns its ports and the fx lists them among its inputs.
+class TFxPortDynamicGroup {
+  TFx *m_owner;
+  int m_groupIndex;
+  std::string m_portsPrefix;
+  std::vector<TFxPort *> m_ports;
+
+public:
+  TFxPortDynamicGroup(TFx *owner, int groupIndex, const std::string &portsPrefix);
+  ~TFxPortDynamicGroup();
+
+  TFxPortDynamicGroup(const TFxPortDynamicGroup &)            = delete;
+  TFxPortDynamicGroup &operator=(const TFxPortDynamicGroup &) = delete;
+
+  const std::string &portsPrefix() const { return m_portsPrefix; }
+  const std::vector<TFxPort *> &ports() const { return m_ports; }
+  // The name is the prefix followed by something.
+  bool contains(const std::string &portName) const;
+  // Takes the port into the group and onto the fx under the name. Refused
+  // (false, and the port is deleted) for a name outside the group, a name
+  // the fx already has, or a port that belongs to an fx.
+  bool addPort(const std::string &name, TFxPort *port);
+};
+
+// Makes the fx kinds of the platform itself (the over fx) known to
+// TFxDeclaration; the first lookup or declaration calls it, later calls do
+// nothing.
+void declareStandardFxs();
