@@ -97,7 +97,7 @@ void useMonitoredScene() {
   (void)started;
   useBenchScene(Rows, buildScene);
   ExpressionReferenceManager::instance()->onSceneSwitched();
-  ScriptedAnswers::clear();
+  RkGui::ScriptedAnswers::clear();
 }
 
 void BM_XsheetChangedBookkeeping(benchmark::State &state) {
@@ -125,7 +125,7 @@ void BM_MoveColumn(benchmark::State &state) {
     const double ms = benchMsSince(start) / 2;
     state.SetIterationTime(ms / 1000.0);
     sum += ms;
-    ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::clear();
   }
   state.counters["move_ms"] = sum / std::max<int64_t>(1, state.iterations());
 }
@@ -144,7 +144,7 @@ void BM_CollapseExplode(benchmark::State &state) {
     SubsceneCmd::collapse(indices);
     ms[0] = benchMsSince(start);
     // Brings the columns out without parenting: the radio box's second choice.
-    ScriptedAnswers::push(2);
+    RkGui::ScriptedAnswers::push(2);
     start = std::chrono::steady_clock::now();
     SubsceneCmd::explode(CollapseFirst);
     ms[2] = benchMsSince(start);
@@ -161,7 +161,7 @@ void BM_CollapseExplode(benchmark::State &state) {
     }
     state.SetIterationTime(total / 1000.0);
     TUndoManager::manager()->reset();
-    ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::clear();
   }
   TApp::instance()->getCurrentSelection()->setSelection(nullptr);
   const char *names[4] = {"collapse_ms", "collapse_undo_ms", "explode_ms", "explode_undo_ms"};

@@ -98,12 +98,18 @@ void TColumnSelection::setAlternativeCommandNames() {
       {"MI_Insert", QCoreApplication::translate("TColumnSelection", "Insert Columns")}};
 }
 
-void TColumnSelection::selectColumn(int col, bool on) {
-  if (on)
-    m_indices.insert(col);
-  else
-    m_indices.erase(col);
+void TColumnSelection::selectColumn(int col, bool on) { selectColumns({col}, on); }
 
+void TColumnSelection::selectColumns(const std::set<int> &cols, bool on) {
+  for (int col : cols)
+    if (on)
+      m_indices.insert(col);
+    else
+      m_indices.erase(col);
+  updateMergeCommands();
+}
+
+void TColumnSelection::updateMergeCommands() {
   CommandManager *commands = CommandManager::instance();
   commands->enable("MI_MergeColumns", false);
   commands->enable("MI_ApplyMatchLines", false);

@@ -23,6 +23,8 @@ public:
   // Also decides whether the selected columns may be merged or given match
   // lines, and enables those commands accordingly.
   void selectColumn(int col, bool on = true);
+  // The same for several columns, judging once whether they can be merged.
+  void selectColumns(const std::set<int> &cols, bool on = true);
   bool isColumnSelected(int col) const { return m_indices.count(col) > 0; }
   const std::set<int> &getIndices() const { return m_indices; }
 
@@ -60,6 +62,8 @@ private:
   // Drops the camera column and adds the members of selected folders; false
   // when nothing is left to act on.
   bool prepareIndices();
+  // Enables the merge commands the selected columns allow.
+  void updateMergeCommands();
 
   std::set<int> m_indices;
 

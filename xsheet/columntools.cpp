@@ -43,12 +43,14 @@ void fillColumnGap(TColumnSelection *selection, int c, int columnCount) {
       ib = i - 1;
       break;
     }
-  for (int i = ia; i <= ib; ++i) selection->selectColumn(i, true);
+  std::set<int> range;
+  for (int i = ia; i <= ib; ++i) range.insert(i);
+  selection->selectColumns(range);
 }
 
 void selectColumnsExactly(TColumnSelection *selection, const std::set<int> &indices) {
   selection->selectNone();
-  for (int index : indices) selection->selectColumn(index, true);
+  selection->selectColumns(indices);
 }
 
 // Shows each column in every orientation's fan unless a closed folder holds it.

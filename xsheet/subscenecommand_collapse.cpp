@@ -3,7 +3,6 @@
 
 #include "cellcommandcontext.h"
 #include "columncommand.h"
-#include "columnselection.h"
 #include "expressionreferencemanager.h"
 
 #include "dialogs.h"
@@ -235,14 +234,6 @@ void notifyCollapsed(TXsheet *xsh) {
   app()->getCurrentObject()->notifyObjectIdSwitched();
 }
 
-void selectColumns(const std::set<int> &indices) {
-  TColumnSelection *selection =
-      dynamic_cast<TColumnSelection *>(app()->getCurrentSelection()->getSelection());
-  if (!selection) return;
-  selection->selectNone();
-  for (int index : indices) selection->selectColumn(index, true);
-}
-
 StageObjectsData *storeColumnsAsTheyAre(const std::set<int> &indices, bool withFxs) {
   StageObjectsData *data = new StageObjectsData();
   data->storeColumns(indices, currentXsheet(), 0);
@@ -450,7 +441,7 @@ protected:
     std::set<int> indices{m_columnIndex};
     std::list<int> splineIds;
     m_newData->restoreObjects(indices, splineIds, currentXsheet(), 0, TConst::nowhere);
-    selectColumns({m_columnIndex});
+    SubsceneCmd::selectOnlyColumns({m_columnIndex});
   }
 
   void doUndo() const {
@@ -464,7 +455,7 @@ protected:
       for (const TStageObjectId &child : it.value()) xsh->setStageObjectParent(child, it.key());
     for (auto it = m_parents.begin(); it != m_parents.end(); ++it)
       xsh->setStageObjectParent(it.key(), it.value());
-    selectColumns(m_indices);
+    SubsceneCmd::selectOnlyColumns(m_indices);
   }
 };
 

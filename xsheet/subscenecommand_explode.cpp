@@ -634,7 +634,7 @@ void explode(int index) {
     TUndoManager::manager()->add(
         new ExplodeChildUndoWithoutRemovingColumn(record, from, to, cellData));
   }
-  explodeSelectColumns(newIndices);
+  SubsceneCmd::selectOnlyColumns(newIndices);
   setSceneDirty();
   notifyColumnsChanged();
 }

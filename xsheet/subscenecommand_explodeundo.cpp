@@ -3,7 +3,7 @@
 #include "cellcommandcontext.h"
 #include "celldata.h"
 #include "columncommand.h"
-#include "columnselection.h"
+#include "subscenecommand_p.h"
 
 #include "fxdag.h"
 #include "stageobjectsdata.h"
@@ -82,14 +82,6 @@ std::set<TOutputFx *> explodeOutputFxs(const FxDag *dag) {
   std::set<TOutputFx *> fxs;
   for (int i = 0; i < dag->getOutputFxCount(); ++i) fxs.insert(dag->getOutputFx(i));
   return fxs;
-}
-
-void explodeSelectColumns(const std::set<int> &indices) {
-  TColumnSelection *selection =
-      dynamic_cast<TColumnSelection *>(app()->getCurrentSelection()->getSelection());
-  if (!selection) return;
-  selection->selectNone();
-  for (int index : indices) selection->selectColumn(index, true);
 }
 
 // --- ExplodeMadeObjects ------------------------------------------------------
@@ -215,7 +207,7 @@ void ExplodeChildUndoRemovingColumn::redo() const {
   m_made.putBack(xsh);
   if (m_root)
     for (TFxPort *port : outPorts) port->setFx(m_root);
-  explodeSelectColumns(m_made.m_newIndexs);
+  SubsceneCmd::selectOnlyColumns(m_made.m_newIndexs);
   if (m_root && m_root->getAttributes()->isGrouped())
     setEditingFxGroup(m_root, explodeUndoDownstreamEditingGroup(m_root),
                       m_root->getAttributes()->getGroupIdStack());
@@ -228,7 +220,7 @@ void ExplodeChildUndoRemovingColumn::undo() const {
   m_made.takeOut(xsh);
   explodeUndoRestore(m_oldData.get(), {m_index}, xsh);
   setColumnOutputConnections(m_oldColumnOutputConnections);
-  explodeSelectColumns({m_index});
+  SubsceneCmd::selectOnlyColumns({m_index});
 
   const TStageObjectId id = TStageObjectId::ColumnId(m_index);
   if (!m_oldParentId.isNone()) xsh->setStageObjectParent(id, m_oldParentId);
@@ -261,7 +253,7 @@ void ExplodeChildUndoWithoutRemovingColumn::redo() const {
   TXsheet *xsh = currentXsheet();
   xsh->clearCells(m_from, m_index, m_to - m_from + 1);
   m_made.putBack(xsh);
-  explodeSelectColumns(m_made.m_newIndexs);
+  SubsceneCmd::selectOnlyColumns(m_made.m_newIndexs);
   explodeUndoNotify();
 }
 
@@ -270,7 +262,7 @@ void ExplodeChildUndoWithoutRemovingColumn::undo() const {
   m_made.takeOut(xsh);
   int r1 = 0, c1 = 0;
   m_cellData->getCells(xsh, m_from, m_index, r1, c1, false, false, true);
-  explodeSelectColumns({m_index});
+  SubsceneCmd::selectOnlyColumns({m_index});
   explodeUndoNotify();
 }
 

@@ -43,9 +43,6 @@ struct ExplodeRecordData {
 
 std::set<TOutputFx *> explodeOutputFxs(const FxDag *dag);
 
-// The columns becoming the column selection, when that is the current one.
-void explodeSelectColumns(const std::set<int> &indices);
-
 // Opens the node's groups one by one until the group edited is target (-1:
 // none open); stops where opening one more changes nothing, so a target the
 // node is not in cannot hold it.

@@ -22,6 +22,9 @@ ColumnOutputConnections getColumnOutputConnections(const std::set<int> &indices)
 // Every recorded port takes its column fx again.
 void setColumnOutputConnections(const ColumnOutputConnections &connections);
 
+// When the current selection is a column selection, it holds exactly these.
+void selectOnlyColumns(const std::set<int> &indices);
+
 // "MI_SaveSubxsheetAs" is enabled exactly while a sub-xsheet is open.
 void changeSaveSubXsheetAsCommand();
 

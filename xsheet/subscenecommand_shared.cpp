@@ -4,6 +4,7 @@
 
 #include "cellcommandcontext.h"
 #include "columncommand.h"
+#include "columnselection.h"
 #include "expressionreferencemanager.h"
 
 #include "childstack.h"
@@ -11,6 +12,7 @@
 #include "kravoscene.h"
 #include "tfxport.h"
 #include "tpanels.h"
+#include "tselectionhandle.h"
 #include "txsheet.h"
 
 namespace SubsceneCmd {
@@ -32,6 +34,14 @@ ColumnOutputConnections getColumnOutputConnections(const std::set<int> &indices)
 void setColumnOutputConnections(const ColumnOutputConnections &connections) {
   for (auto it = connections.begin(); it != connections.end(); ++it)
     for (TFxPort *port : it.value()) port->setFx(it.key());
+}
+
+void selectOnlyColumns(const std::set<int> &indices) {
+  TColumnSelection *selection =
+      dynamic_cast<TColumnSelection *>(app()->getCurrentSelection()->getSelection());
+  if (!selection) return;
+  selection->selectNone();
+  selection->selectColumns(indices);
 }
 
 void changeSaveSubXsheetAsCommand() {

@@ -43,9 +43,9 @@ std::string exprTokensText(const std::string &text) {
   return out;
 }
 
-std::map<std::string, std::string> exprTable(const QString &spec) {
+std::map<std::string, std::string> exprTable(const QString &entries) {
   std::map<std::string, std::string> table;
-  for (const QString &entry : spec.split(';', Qt::SkipEmptyParts)) {
+  for (const QString &entry : entries.split(';', Qt::SkipEmptyParts)) {
     const QStringList kv = entry.split('=');
     table[kv[0].toStdString()] = kv.value(1).toStdString();
   }
