@@ -2,7 +2,7 @@
 
 #include "castitems.h"
 #include "filmstripselection.h"
-#include "iocommand.h"
+#include "iocommandbase.h"
 #include "xsheetviewer.h"
 
 #include "orientation.h"

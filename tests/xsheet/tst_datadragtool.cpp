@@ -8,7 +8,7 @@
 #include "castitems.h"
 #include "datadragtool.h"
 #include "filmstripselection.h"
-#include "iocommand.h"
+#include "iocommandbase.h"
 
 #include "tiio.h"
 #include "tlevelset.h"

@@ -1,4 +1,4 @@
-#include "iocommand.h"
+#include "iocommandbase.h"
 
 #include "cellcommandcontext.h"
 

@@ -1,0 +1,91 @@
+#pragma once
+
+// The document operations: new, load and save of the scene, the save guard,
+// saving levels, sounds and palettes, and the load driver that brings files
+// into the sheet. Every operation runs on the GUI thread, reports its own
+// failures in message boxes and returns true when done (or when the caller
+// may go on).
+
+#include "iocommandbase.h"
+#include "tfilepath.h"
+
+#include <QList>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class KravoScene;
+class TXsheet;
+class TXshLevel;
+class TXshSimpleLevel;
+class TXshSoundLevel;
+
+namespace IoCmd {
+
+// ---- Scene documents: guard, new, load (iocommand_scene.cpp) ----
+
+// Keeps the scene and fx previews and the swatches from rendering while it
+// lives.
+class RenderingSuspender {
+public:
+  RenderingSuspender();
+  ~RenderingSuspender();
+  RenderingSuspender(const RenderingSuspender &) = delete;
+  RenderingSuspender &operator=(const RenderingSuspender &) = delete;
+};
+
+// Asks what to do with unsaved changes before msg ("New Scene", "Load
+// Scene", ...) replaces the scene; true: the outgoing scene has been emptied
+// and the caller must put another in place.
+bool saveSceneIfNeeded(QString msg);
+void newScene();
+// Through the file selection or the Load Scene dialog.
+bool loadScene();
+bool loadScene(const TFilePath &path, bool updateRecentFile = true, bool checkSaveOldScene = true);
+// Into a scene that does not become current.
+bool loadScene(KravoScene &scene, const TFilePath &scenePath, bool import);
+
+// ---- Scene versions (sceneversion.cpp) ----
+bool saveSceneVersion();
+
+// ---- Scene saving (iocommand_save.cpp) ----
+enum SaveSceneFlags { SILENTLY_OVERWRITE = 1, SAVE_SUBXSHEET = 2, AUTO_SAVE = 4 };
+
+bool saveScene(const TFilePath &path, int flags);
+bool saveScene(int flags = 0);
+bool saveAll(int flags = 0);
+void saveNonSceneFiles();
+bool takeCareSceneFolderItemsOnSaveSceneAs(KravoScene *scene, const TFilePath &newPath,
+                                           TXsheet *subxsh,
+                                           std::map<TXshLevel *, TFilePath> &orgLevelPaths,
+                                           bool useSceneSubfolders);
+
+// ---- Levels, sounds and palettes (levelsave.cpp) ----
+bool saveLevel(const TFilePath &fp, TXshSimpleLevel *sl, bool overwrite);
+bool saveLevel(const TFilePath &path);
+bool saveLevel(TXshSimpleLevel *sl);
+bool saveLevel();
+bool saveSound(const TFilePath &fp, TXshSoundLevel *sl, bool overwrite);
+bool saveSound(TXshSoundLevel *sl);
+
+// ---- The load driver (loadresources.cpp); loadResources is declared in
+// iocommandbase.h ----
+
+// Folders; until folders can be loaded, reports them as not loaded.
+int loadResourceFolders(LoadResourceArguments &args, LoadResourceArguments::ScopedBlock *sb);
+
+// ---- Sub-scenes (subscene.cpp) ----
+bool loadSubScene();
+bool loadSubScene(const TFilePath &scenePath);
+
+// ---- Exposing levels (exposelevel.cpp) ----
+// exposeLevel(sl, row, col, fids, insert, overWrite) is declared in
+// iocommandbase.h.
+bool exposeLevel(TXshSimpleLevel *sl, int row, int col, bool insert, bool overWrite);
+bool exposeComment(int row, int &col, QList<QString> commentList, QString fileName);
+bool importLipSync(TFilePath levelPath, QList<TFrameId> frameList, QList<QString> commentList,
+                   QString fileName);
+
+}  // namespace IoCmd

@@ -1,0 +1,7 @@
+#include "iocommand.h"
+
+namespace IoCmd {
+
+bool saveSceneVersion() { return false; }
+
+}  // namespace IoCmd
