@@ -182,7 +182,7 @@ TFilePath ResourceImportDialog::process(KravoScene *scene, KravoScene *srcScene,
   // or name an alias this project lacks: nothing is written outside the
   // project, the file is used where it is.
   if (!isImportDestinationAllowed(scene, actualDst)) {
-    showImportWarning(QObject::tr("Can't import %1: its destination %2 lies outside the "
+    RkGui::warning(QObject::tr("Can't import %1: its destination %2 lies outside the "
                                   "current project's folders. It is loaded from where it is.")
                           .arg(toQString(actualSrc), toQString(actualDst)));
     return scene->codeFilePath(actualSrc);
