@@ -169,6 +169,8 @@ TFilePath ResourceImportDialog::importedPath(KravoScene *scene, const TFilePath 
 
 TFilePath ResourceImportDialog::process(KravoScene *scene, KravoScene *srcScene,
                                         TFilePath srcPath) {
+  // A level without a file has nothing to import.
+  if (srcPath.isEmpty()) return srcPath;
   const TFilePath actualSrc = srcScene ? srcScene->decodeFilePath(srcPath) : srcPath;
 
   // Not importing: the same file, coded for the scene it is used in.

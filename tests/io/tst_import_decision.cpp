@@ -143,6 +143,7 @@ private slots:
         << "@/loose/p.png" << false << "sub" << "+extras/sub/p.png" << "proj/extras/sub/p.png";
     QTest::newRow("inside the project") << "+drawings/in.pli" << false << ""
                                         << "+drawings/in.pli" << "";
+    QTest::newRow("a level without a file") << "" << true << "" << "" << "";
   }
   void importingCopiesIntoTheProject() {
     QFETCH(QString, srcPath);
