@@ -248,6 +248,19 @@ private slots:
     }
   }
 
+  // A picture renamed with "_1" keeps its whole new name: "a_1.png" would
+  // otherwise read as frame 1 of "a" and the copy land on the old a.png.
+  void aRenamedPictureKeepsTheOldOne() {
+    f.write("proj/extras/a.png", "old");
+    f.write("loose/a.png", "new");
+    ResourceImportDialog dialog;
+    dialog.setImportEnabled(true);
+    RkGui::ScriptedAnswers::push(OverwriteDialog::RENAME);
+    QCOMPARE(process(dialog, f.path("loose/a.png"), false), TFilePath("+extras/a_1.png"));
+    QCOMPARE(f.read("proj/extras/a.png"), QByteArray("old"));
+    QCOMPARE(f.read("proj/extras/a_1.png"), QByteArray("new"));
+  }
+
   // Overwriting with a source that is gone keeps the files there and says so.
   void aMissingSourceRemovesNothing() {
     f.write("proj/drawings/a.pli", "precious");
