@@ -198,6 +198,7 @@ TXshLevel *CloneLevelUndo::chooseOverwrite(std::unique_ptr<OverwriteDialog> &dia
   const OverwriteDialog::Resolution accepted =
       held ? OverwriteDialog::Resolution(OverwriteDialog::KEEP_OLD | OverwriteDialog::RENAME)
            : OverwriteDialog::ALL_RESOLUTIONS;
+  const TFilePath askedPath = dstPath;
   switch (dialog->execute(dstPath, ExistsFunc(scene), accepted,
                           OverwriteDialog::APPLY_TO_ALL_FLAG)) {
   case OverwriteDialog::KEEP_OLD:
@@ -215,7 +216,12 @@ TXshLevel *CloneLevelUndo::chooseOverwrite(std::unique_ptr<OverwriteDialog> &dia
     }
     return nullptr;
   case OverwriteDialog::OVERWRITE:
+    return nullptr;
   case OverwriteDialog::RENAME:
+    // A suffix such as "_1" makes the name read as frame 1 of the old
+    // level: the clone takes the next free name of its own instead.
+    if (dstPath.getWideName() != OverwriteDialog::fileNameOf(dstPath))
+      dstPath = OverwriteDialog::freePath(askedPath, ExistsFunc(scene));
     return nullptr;
   default:
     dstPath = TFilePath();

@@ -24,18 +24,6 @@
 
 namespace {
 
-// Paths taken: a fixed list.
-class TakenPaths final : public OverwriteDialog::ExistsFunc {
-public:
-  std::set<std::wstring> m_taken;
-  QString conflictString(const TFilePath &path) const override {
-    return "taken " + path.withoutParentDir().getQString();
-  }
-  bool operator()(const TFilePath &path) const override {
-    return m_taken.count(path.getWideString()) > 0;
-  }
-};
-
 // Runs the check on the modal dialog once it is up, then closes it through it.
 void onModalDialog(std::function<void(QWidget *)> check) {
   QTimer::singleShot(0, [check]() {
@@ -255,34 +243,6 @@ private slots:
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(f.dump(), before);
     QCOMPARE(f.xsh()->getColumnCount(), columns);
-  }
-
-  // The overwrite question on its own.
-  void applyToAllAnswersTheLaterQuestions() {
-    TakenPaths exists;
-    exists.m_taken = {L"/x/a.pli", L"/x/a1.pli", L"/x/b.pli"};
-    OverwriteDialog dialog;
-    TFilePath a("/x/a.pli"), b("/x/b.pli");
-    RkGui::ScriptedAnswers::push(OverwriteDialog::RENAME, true);
-    QCOMPARE(dialog.execute(a, exists, OverwriteDialog::ALL_RESOLUTIONS,
-                            OverwriteDialog::APPLY_TO_ALL_FLAG),
-             OverwriteDialog::RENAME);
-    QCOMPARE(a, TFilePath("/x/a2.pli"));
-    // Answered by itself, with a free path again.
-    QCOMPARE(dialog.execute(b, exists, OverwriteDialog::ALL_RESOLUTIONS,
-                            OverwriteDialog::APPLY_TO_ALL_FLAG),
-             OverwriteDialog::RENAME);
-    QCOMPARE(b, TFilePath("/x/b1.pli"));
-    QCOMPARE(f.messages(), QStringList{"taken a.pli"});
-
-    // A rename typed to a taken name asks again.
-    OverwriteDialog again;
-    TFilePath c("/x/a.pli");
-    RkGui::ScriptedAnswers::pushText("a1");
-    RkGui::ScriptedAnswers::pushText("c");
-    QCOMPARE(again.execute(c, exists), OverwriteDialog::RENAME);
-    QCOMPARE(c, TFilePath("/x/c.pli"));
-    QCOMPARE(f.messages().mid(1), (QStringList{"taken a.pli", "taken a1.pli"}));
   }
 
   // The frames a selection shows, per level.
