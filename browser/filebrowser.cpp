@@ -273,13 +273,17 @@ void FileBrowser::refreshFolder(const TFilePath &folder) {
 
 void FileBrowser::selectItems(const std::vector<TFilePath> &paths) {
   QItemSelection selection;
-  for (const TFilePath &path : paths)
+  for (const TFilePath &path : paths) {
     for (int row = 0; row < int(m_items.size()); ++row)
       if (m_items[row].path == path) {
         selection.select(m_itemModel->index(row, 0),
                          m_itemModel->index(row, ItemColumnCount - 1));
         break;
       }
+    if (!selection.isEmpty() &&
+        m_itemView->selectionMode() == QAbstractItemView::SingleSelection)
+      break;
+  }
   m_itemView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 

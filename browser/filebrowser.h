@@ -52,7 +52,8 @@ public:
   FileSelection *getSelection() const { return m_selection.get(); }
   RkDirTreeView *getFolderTree() const { return m_folderTree; }
   QTreeView *getItemView() const { return m_itemView; }
-  // Selects the items of these paths (the others are deselected).
+  // Selects the items of these paths, the others deselected (only the first
+  // found without multiple selection).
   void selectItems(const std::vector<TFilePath> &paths);
 
   // Makes this folder's browser what the document operations and the file

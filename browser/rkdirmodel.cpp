@@ -188,14 +188,19 @@ QModelIndex RkDirModel::getIndexByPath(const TFilePath &folder) {
     if (isSameOrAncestor(root->path, path) &&
         (!node || node->path.isAncestorOf(root->path)))
       node = root.get();
+  auto childOnTheWay = [&path](Node *parent) -> Node * {
+    for (const auto &child : parent->children)
+      if (isSameOrAncestor(child->path, path)) return child.get();
+    return nullptr;
+  };
   while (node && node->path != path) {
     readChildren(node);
-    Node *next = nullptr;
-    for (const auto &child : node->children)
-      if (isSameOrAncestor(child->path, path)) {
-        next = child.get();
-        break;
-      }
+    Node *next = childOnTheWay(node);
+    // Made since the node was read: read it again.
+    if (!next) {
+      rereadChildren(node);
+      next = childOnTheWay(node);
+    }
     if (!next) break;
     node = next;
   }
