@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
@@ -89,7 +90,9 @@ public:
         return QLocale().toString(item.modified, QLocale::ShortFormat);
       }
     } else if (role == Qt::DecorationRole && index.column() == NameColumn && qApp) {
-      return qApp->style()->standardIcon(item.isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+      static const QIcon folderIcon = qApp->style()->standardIcon(QStyle::SP_DirIcon);
+      static const QIcon fileIcon   = qApp->style()->standardIcon(QStyle::SP_FileIcon);
+      return item.isFolder ? folderIcon : fileIcon;
     } else if (role == Qt::ToolTipRole) {
       return item.path.getQString();
     } else if (role == Qt::TextAlignmentRole && index.column() != NameColumn) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSet>
 #include <QStyle>
 
@@ -87,8 +88,11 @@ QVariant RkDirModel::data(const QModelIndex &index, int role) const {
     return node->name;
   case Qt::ToolTipRole:
     return node->path.getQString();
-  case Qt::DecorationRole:
-    return qApp ? qApp->style()->standardIcon(QStyle::SP_DirIcon) : QVariant();
+  case Qt::DecorationRole: {
+    if (!qApp) return QVariant();
+    static const QIcon folderIcon = qApp->style()->standardIcon(QStyle::SP_DirIcon);
+    return folderIcon;
+  }
   default:
     return QVariant();
   }
