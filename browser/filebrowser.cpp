@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
@@ -34,11 +35,7 @@ std::vector<FileBrowser *> &liveBrowsers() {
 
 enum ItemColumn { NameColumn, FramesColumn, SizeColumn, ModifiedColumn, ItemColumnCount };
 
-QString sizeText(qint64 bytes) {
-  if (bytes < 1024) return QObject::tr("%1 bytes").arg(bytes);
-  if (bytes < 1024 * 1024) return QObject::tr("%1 KB").arg((bytes + 1023) / 1024);
-  return QObject::tr("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
-}
+QString sizeText(qint64 bytes) { return QLocale().formattedDataSize(bytes); }
 
 }  // namespace
 
@@ -147,7 +144,7 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags flags, bool noContextM
   splitter->addWidget(rightPanel);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 3);
-  splitter->setSizes({220, 580});
+  splitter->setSizes({260, 540});
 
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -192,8 +189,14 @@ void FileBrowser::showFolderInTree(const TFilePath &folder, bool expandNode) {
   if (!index.isValid()) return;
   m_settingTree = true;
   m_folderTree->setCurrentIndex(index);
-  m_folderTree->scrollTo(index);
   if (expandNode) m_folderTree->expand(index);
+  m_folderTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  // Deep nodes: scroll sideways so the folder's name is in view.
+  const QRect rect = m_folderTree->visualRect(index);
+  if (rect.right() > m_folderTree->viewport()->width() || rect.left() < 0) {
+    QScrollBar *bar = m_folderTree->horizontalScrollBar();
+    bar->setValue(bar->value() + rect.left() - m_folderTree->indentation());
+  }
   m_settingTree = false;
 }
 

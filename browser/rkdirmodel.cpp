@@ -1,5 +1,7 @@
 #include "rkdirmodel.h"
 
+#include "tproject.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -38,12 +40,20 @@ RkDirModel *RkDirModel::instance() {
 }
 
 RkDirModel::RkDirModel() {
-  // The home folder first: that is where the user's work usually is.
-  const QString home = QDir::homePath();
-  for (const QString &root : {home, QDir::rootPath()}) {
+  // The projects roots first, then the home folder: that is where the
+  // user's work usually is, a few levels down instead of many.
+  QStringList roots;
+  for (const TFilePath &root : TProjectManager::instance()->getProjectsRoots())
+    roots << root.getQString();
+  roots << QDir::homePath() << QDir::rootPath();
+  for (const QString &root : roots) {
     if (root.isEmpty() || !QFileInfo(root).isDir()) continue;
+    const TFilePath path(QDir::cleanPath(root));
+    if (std::any_of(m_roots.begin(), m_roots.end(),
+                    [&path](const std::unique_ptr<Node> &node) { return node->path == path; }))
+      continue;
     auto node  = std::make_unique<Node>();
-    node->path = TFilePath(QDir::cleanPath(root));
+    node->path = path;
     node->name = root == QDir::rootPath() ? root : QFileInfo(root).fileName();
     node->row  = int(m_roots.size());
     m_roots.push_back(std::move(node));
