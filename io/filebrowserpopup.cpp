@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -202,7 +203,10 @@ bool FileBrowserPopup::takeTypedName(const TFilePath &folder, bool check) {
     }
     if (isReservedFileName_message(baseName)) return false;
   }
-  m_selectedPaths  = {m_isDirectoryOnly ? TFilePath(text) : folder + TFilePath(text)};
+  // ".." in the typed text is resolved here, so that the project check
+  // below sees where the file really goes.
+  const TFilePath typed = m_isDirectoryOnly ? TFilePath(text) : folder + TFilePath(text);
+  m_selectedPaths       = {TFilePath(QDir::cleanPath(typed.getQString()))};
   // A typed name carries no frames of its own.
   m_currentFIdsSet = {};
   return true;

@@ -293,23 +293,34 @@ private slots:
   void scenesStayInTheProject_data() {
     QTest::addColumn<QStringList>("filter");
     QTest::addColumn<bool>("outside");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("scene outside") << QStringList{"zmr"} << true << true;
-    QTest::newRow("scene inside") << QStringList{"zmr"} << false << false;
-    QTest::newRow("other type outside") << QStringList{"qsd"} << true << false;
+    QTest::newRow("scene outside") << QStringList{"zmr"} << true << "shot" << true;
+    QTest::newRow("scene inside") << QStringList{"zmr"} << false << "shot" << false;
+    QTest::newRow("other type outside") << QStringList{"qsd"} << true << "shot" << false;
+    // The typed text climbs out of the project folder.
+    QTest::newRow("climbing out") << QStringList{"zmr"} << false
+                                  << "../../../../elsewhere/shot" << true;
+    QTest::newRow("climbing within") << QStringList{"zmr"} << false << "sub/../../shot" << false;
   }
   void scenesStayInTheProject() {
     QFETCH(QStringList, filter);
     QFETCH(bool, outside);
+    QFETCH(QString, typed);
     QFETCH(bool, refused);
     const QString outsideFolder = m_fixture.m_dir.filePath("elsewhere");
     QVERIFY(QDir().mkpath(outsideFolder));
     RecordingPopup popup(FileBrowserPopup::FOR_SAVING | FileBrowserPopup::WITH_APPLY_BUTTON);
     popup.setFilterTypes(filter);
     popup.setFolder(outside ? TFilePath(outsideFolder) : m_folder);
-    popup.nameField()->setText("shot");
+    popup.nameField()->setText(typed);
     popup.onOkPressed();
     QCOMPARE(int(popup.m_executed.size()), refused ? 0 : 1);
+    if (!refused) {
+      // The path handed on is the resolved one.
+      const QString path = popup.m_executed[0].begin()->getQString();
+      QVERIFY2(!path.contains(".."), qPrintable(path));
+    }
     QCOMPARE(PopupFixture::askedTexts(),
              refused ? QStringList{"You cannot save a scene outside of the current project's "
                                    "folder."}
