@@ -15,6 +15,7 @@
 
 #include "tsystem.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -50,9 +51,10 @@ TFilePath checkedScenePath(const std::set<TFilePath> &paths, const QStringList &
   return path;
 }
 
+// The main window owns the dialog; should it go first, a new one is made.
 template <class T>
 bool runKeptPopup() {
-  static T *popup = nullptr;
+  static QPointer<T> popup;
   if (!popup) popup = new T();
   return popup->exec() == QDialog::Accepted;
 }

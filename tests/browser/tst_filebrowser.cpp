@@ -222,6 +222,17 @@ private slots:
     QCOMPARE(itemNames(browser), QStringList{"late.png"});
     QVERIFY(QFile::remove(m_dir.filePath("sub/late.png")));
 
+    // A folder typed into the name field is shown; anything else is put back.
+    QLineEdit *field = browser.findChild<QLineEdit *>("folderNameField");
+    field->setText(m_folder.getQString() + "/sub/..");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(browser.getFolder(), m_folder);
+    QCOMPARE(treeChanged.size(), 2);
+    field->setText(m_dir.filePath("B.png"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(browser.getFolder(), m_folder);
+    QCOMPARE(field->text(), m_folder.getQString());
+
     browser.setFolder(TFilePath());
     QVERIFY(browser.getFolder().isEmpty());
     QVERIFY(browser.findChild<QLineEdit *>("folderNameField")->text().isEmpty());
