@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -319,6 +320,34 @@ void FileBrowserPopup::hideEvent(QHideEvent *event) {
   m_dialogSize = size();
   move(pos());
   resize(size());
+}
+
+int FileBrowserPopup::exec() {
+  RkGui::ScriptedAnswers::Answer answer;
+  if (RkGui::ScriptedAnswers::take(windowTitle(), &answer)) {
+    if (answer.button == 0) return Rejected;
+    const bool wasModal = isModal();
+    setResult(Rejected);
+    setModal(true);
+    show();
+    const TFilePath typed(answer.text);
+    if (typed.isAbsolute() && !m_isDirectoryOnly) {
+      setFolder(typed.getParentDir());
+      m_nameField->setText(QString::fromStdWString(typed.withoutParentDir().getWideString()));
+    } else {
+      m_nameField->setText(answer.text);
+    }
+    onOkPressed();
+    // One try: a refused or failed answer leaves the dialog as Cancel would.
+    if (isVisible()) hide();
+    setModal(wasModal);
+    return result();
+  }
+  if (!RkGui::ScriptedAnswers::isInteractive()) {
+    qWarning().noquote() << "Unanswered file dialog (counted as cancelled):" << windowTitle();
+    return Rejected;
+  }
+  return RkGui::Dialog::exec();
 }
 
 void FileBrowserPopup::setModalBrowserToParent(QWidget *widget) {

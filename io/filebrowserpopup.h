@@ -62,6 +62,13 @@ public:
 
   FileBrowserWidget *getBrowser() const { return m_browser; }
 
+  // Runs the dialog modally through the scripted-answer seam, asked by its
+  // title: a queued text is typed into the name field (an absolute path
+  // also shows its folder) and OK pressed once, a queued close cancels, and
+  // without a queued answer on a platform without a screen the dialog
+  // counts as cancelled instead of waiting for a person.
+  int exec() override;
+
   // Makes widget a child of the visible modal file dialog, if there is one,
   // keeping widget's window flags: a viewer opened from inside the dialog
   // belongs to it.

@@ -408,6 +408,33 @@ private slots:
     FileBrowserPopup::setModalBrowserToParent(nullptr);
   }
 
+  // A scripted answer is typed and OK pressed once: an absolute path shows
+  // its folder first; the dialog ends accepted only when execute succeeds.
+  void scriptedExec_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("expected");  // relative to the folder
+    QTest::newRow("absolute") << (m_folder.getQString() + "/sub/shot.zmr") << true
+                              << "sub/shot.zmr";
+    QTest::newRow("typed name") << "take.zmr" << true << "take.zmr";
+    QTest::newRow("execute fails") << "take.zmr" << false << "take.zmr";
+  }
+  void scriptedExec() {
+    QFETCH(QString, answer);
+    QFETCH(bool, result);
+    QFETCH(QString, expected);
+    RecordingPopup popup;
+    popup.setFolder(m_folder);
+    popup.m_result = result;
+    RkGui::ScriptedAnswers::pushText(answer);
+    QCOMPARE(popup.exec(), int(result ? QDialog::Accepted : QDialog::Rejected));
+    QVERIFY(!popup.isVisible());
+    QVERIFY(!popup.isModal());
+    QCOMPARE(int(popup.m_executed.size()), 1);
+    QCOMPARE(popup.m_executed[0], std::set<TFilePath>{at(expected)});
+    QCOMPARE(PopupFixture::askedTexts(), QStringList{"Recording"});
+  }
+
   void showButton() {
     QWidget parent;
     QPushButton *button = createShowButton(&parent);

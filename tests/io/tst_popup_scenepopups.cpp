@@ -319,6 +319,8 @@ private slots:
 
   // The document operations run kept instances modally; Cancel gives false.
   void modalRuns() {
+    // Offscreen the dialogs are shown only when a test says it drives them.
+    RkGui::ScriptedAnswers::setInteractive(true);
     FileBrowserPopup *first = nullptr;
     onModalDialog([&](FileBrowserPopup *popup) {
       first = popup;
@@ -335,7 +337,7 @@ private slots:
       nameField(popup)->setText(" ");
       okButton(popup)->click();
       QVERIFY(popup->isVisible());
-      QVERIFY(PopupFixture::askedTexts().isEmpty());
+      QCOMPARE(PopupFixture::askedTexts().last(), QString("Save Scene"));
     });
     QVERIFY(!ScenePopups::runSaveSceneAs());
 
@@ -347,6 +349,56 @@ private slots:
       QCOMPARE(popup->windowTitle(), QString("Sub-Scene"));
     });
     QVERIFY(!ScenePopups::runSaveSubSceneAs());
+    RkGui::ScriptedAnswers::resetInteractive();
+  }
+
+  // Through the scripted-answer seam the runs never wait: a queued text is
+  // typed and OK pressed once, a queued close cancels, and with nothing
+  // queued the dialog counts as cancelled. Each run is asked by its title.
+  void scriptedRuns_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("answer");  // "<closed>": a queued close; "": nothing queued
+    QTest::addColumn<QStringList>("asked");
+    const QString shot = "shot.zmr";
+    QTest::newRow("load, nothing queued") << int(LoadScene) << "" << QStringList{"Load Scene"};
+    QTest::newRow("load, closed") << int(LoadScene) << "<closed>" << QStringList{"Load Scene"};
+    QTest::newRow("load, wrong type")
+        << int(LoadScene) << "x.png"
+        << QStringList{"Load Scene", scene("x.png").getQString() + " is not a scene file."};
+    QTest::newRow("load sub, missing absolute")
+        << int(LoadSubScene) << m_fixture.m_dir.filePath("gone/gone.zmr")
+        << QStringList{"Load Sub-Scene", m_fixture.m_dir.filePath("gone/gone.zmr") +
+                                             " does not exist."};
+    QTest::newRow("save, blank") << int(SaveSceneAs) << "  " << QStringList{"Save Scene"};
+    QTest::newRow("save sub, closed") << int(SaveSubSceneAs) << "<closed>"
+                                      << QStringList{"Sub-Scene"};
+  }
+  void scriptedRuns() {
+    QFETCH(int, kind);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, asked);
+    if (answer == "<closed>")
+      RkGui::ScriptedAnswers::push(0);
+    else if (!answer.isEmpty())
+      RkGui::ScriptedAnswers::pushText(answer);
+    bool accepted = true;
+    switch (kind) {
+    case LoadScene:
+      accepted = ScenePopups::runLoadScene();
+      break;
+    case LoadSubScene:
+      accepted = ScenePopups::runLoadSubScene();
+      break;
+    case SaveSceneAs:
+      accepted = ScenePopups::runSaveSceneAs();
+      break;
+    default:
+      accepted = ScenePopups::runSaveSubSceneAs();
+    }
+    QVERIFY(!accepted);
+    QCOMPARE(PopupFixture::askedTexts(), asked);
+    QCOMPARE(RkGui::ScriptedAnswers::pendingCount(), 0);
+    QVERIFY(!QApplication::activeModalWidget());
   }
 };
 
