@@ -13,6 +13,7 @@
 #include "lineedit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -50,13 +51,26 @@ FileBrowser *browserOf(FileBrowserPopup *popup) {
   return static_cast<FileBrowser *>(popup->getBrowser());
 }
 
-// Runs check on the modal dialog once it is up, then closes it with Cancel.
+// Runs check on the modal dialog once it is up, then closes it with Cancel,
+// also when a check fails (the failure is reported, the run never hangs).
 void onModalDialog(std::function<void(FileBrowserPopup *)> check) {
   QTimer::singleShot(0, [check]() {
-    auto *popup = qobject_cast<FileBrowserPopup *>(QApplication::activeModalWidget());
+    // The dialog is up: message boxes it shows now count as closed instead
+    // of waiting for a person.
+    RkGui::ScriptedAnswers::resetInteractive();
+    QWidget *modal = QApplication::activeModalWidget();
+    struct Closer {
+      QWidget *widget;
+      ~Closer() {
+        if (auto *popup = qobject_cast<FileBrowserPopup *>(widget))
+          cancelButton(popup)->click();
+        else if (auto *dialog = qobject_cast<QDialog *>(widget))
+          dialog->reject();
+      }
+    } closer{modal};
+    auto *popup = qobject_cast<FileBrowserPopup *>(modal);
     QVERIFY(popup);
     check(popup);
-    cancelButton(popup)->click();
   });
 }
 
@@ -319,7 +333,8 @@ private slots:
 
   // The document operations run kept instances modally; Cancel gives false.
   void modalRuns() {
-    // Offscreen the dialogs are shown only when a test says it drives them.
+    // Offscreen the dialogs are shown only when a test says it drives them;
+    // each run is driven by onModalDialog.
     RkGui::ScriptedAnswers::setInteractive(true);
     FileBrowserPopup *first = nullptr;
     onModalDialog([&](FileBrowserPopup *popup) {
@@ -328,12 +343,15 @@ private slots:
       QCOMPARE(popup->getBrowser()->getFolder(), scenes());
     });
     QVERIFY(!ScenePopups::runLoadScene());
+    RkGui::ScriptedAnswers::setInteractive(true);
     onModalDialog([&](FileBrowserPopup *popup) { QCOMPARE(popup, first); });
     QVERIFY(!ScenePopups::runLoadScene());
 
+    RkGui::ScriptedAnswers::setInteractive(true);
     onModalDialog([&](FileBrowserPopup *popup) {
       QCOMPARE(popup->windowTitle(), QString("Save Scene"));
       // A blank name keeps the dialog open, without a message.
+      popup->setFolder(scenes());
       nameField(popup)->setText(" ");
       okButton(popup)->click();
       QVERIFY(popup->isVisible());
@@ -341,15 +359,16 @@ private slots:
     });
     QVERIFY(!ScenePopups::runSaveSceneAs());
 
+    RkGui::ScriptedAnswers::setInteractive(true);
     onModalDialog([&](FileBrowserPopup *popup) {
       QCOMPARE(popup->windowTitle(), QString("Load Sub-Scene"));
     });
     QVERIFY(!ScenePopups::runLoadSubScene());
+    RkGui::ScriptedAnswers::setInteractive(true);
     onModalDialog([&](FileBrowserPopup *popup) {
       QCOMPARE(popup->windowTitle(), QString("Sub-Scene"));
     });
     QVERIFY(!ScenePopups::runSaveSubSceneAs());
-    RkGui::ScriptedAnswers::resetInteractive();
   }
 
   // Through the scripted-answer seam the runs never wait: a queued text is
