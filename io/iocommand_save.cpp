@@ -161,7 +161,11 @@ bool takeCareSceneFolderItemsOnSaveSceneAs(KravoScene *scene, const TFilePath &n
     if (sceneFolderAlias().isAncestorOf(levelPath)) {
       const TFilePath decoded = scene->decodeFilePath(levelPath);
       if (newSceneFolder.isAncestorOf(decoded)) {
-        setPathToLevel(level, sceneFolderAlias() + (decoded - newSceneFolder), orgLevelPaths);
+        // The scene writer decodes every path where the scene is now and
+        // codes it for the new place: handing it the real path makes it
+        // "$scenefolder/" + the part below the new folder (or the project
+        // alias the preference puts first).
+        setPathToLevel(level, decoded, orgLevelPaths);
       } else {
         sceneFolderLevels.push_back(level);
         if (listed < 10) {
@@ -227,13 +231,16 @@ bool takeCareSceneFolderItemsOnSaveSceneAs(KravoScene *scene, const TFilePath &n
       }
       switch (askOverwrite(target, copyPolicy)) {
       case OverwriteChoice::Abandon: return false;
-      case OverwriteChoice::Skip: continue;
+      case OverwriteChoice::Skip: setPathToLevel(level, target, orgLevelPaths); continue;
       case OverwriteChoice::Copy: break;
       }
       const TFilePath source = scene->decodeFilePath(levelPath);
       copyOrWarn(target, source);
       if (level->getType() == KVX_XSHLEVEL)
         copyOrWarn(target.withType("qsd"), source.withType("qsd"));
+      // The alias path now means the copy; the writer, which decodes where
+      // the scene is now, is given the copy's real path to code.
+      setPathToLevel(level, target, orgLevelPaths);
     }
     return true;
   }

@@ -127,7 +127,8 @@ bool saveLevel(const TFilePath &path) {
   if (fp.getUndottedType().empty()) {
     const TFilePath levelPath = sl->getPath();
     // "name" + ".." + "png" for a sequence, "name" + "." + "pli" otherwise.
-    fp = TFilePath(path.getWideString() + QString::fromStdString(levelPath.getDots()).toStdWString() +
+    const std::string dots = levelPath.getDots() == ".." ? ".." : ".";
+    fp = TFilePath(path.getWideString() + QString::fromStdString(dots).toStdWString() +
                    QString::fromStdString(levelPath.getUndottedType()).toStdWString());
   }
   const bool ok = saveLevel(fp, sl, false);

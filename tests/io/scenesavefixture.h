@@ -82,10 +82,11 @@ public:
     TXshLevel *level = m_scene->createNewLevel(PLI_XSHLEVEL, name, TDimension(), 0, path);
     TXshSimpleLevel *sl = level ? level->getSimpleLevel() : nullptr;
     if (!sl) return nullptr;
+    if (!sl->getPalette()) sl->setPalette(newPalette(name));
     for (int i = 1; i <= frames; ++i) {
       TVectorImageP image(new TVectorImage);
       TStroke *stroke = new TStroke(
-          {TThickPoint(-40, 10 * i, 3), TThickPoint(0, 10 * i, 3), TThickPoint(40, 10 * i, 3)});
+          {TThickPoint(-400, 50 * i, 60), TThickPoint(0, 50 * i, 60), TThickPoint(400, 50 * i, 60)});
       stroke->setStyle(1);
       image->addStroke(stroke);
       sl->setFrame(TFrameId(i), image);
@@ -93,6 +94,16 @@ public:
     }
     sl->setDirtyFlag(true);
     return sl;
+  }
+
+  // A palette with a red style 1 on one page, clean.
+  static TPalette *newPalette(const std::wstring &name) {
+    TPalette *palette = new TPalette();
+    palette->setPaletteName(name);
+    while (palette->getStyleCount() < 2) palette->addStyle(TPixel32::Red);
+    palette->setStyle(1, new TSolidColorStyle(TPixel32::Red));
+    palette->setDirtyFlag(false);
+    return palette;
   }
 
   static QStringList messages() { return RkGui::ScriptedAnswers::askedTexts(); }

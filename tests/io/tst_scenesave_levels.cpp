@@ -24,7 +24,8 @@ class LevelSaveTest : public QObject {
     TXshLevel *level =
         f.m_scene->createNewLevel(KVX_XSHLEVEL, L"S", TDimension(16, 16), 0, path);
     TXshSimpleLevel *sl = level ? level->getSimpleLevel() : nullptr;
-    if (!sl || !sl->getPalette()) return nullptr;
+    if (!sl) return nullptr;
+    if (!sl->getPalette()) sl->setPalette(SceneSaveFixture::newPalette(L"S"));
     sl->setFrame(TFrameId(1), sl->createEmptyFrame());
     sl->setFrame(TFrameId(2), sl->createEmptyFrame());
     if (!IoCmd::saveLevel(path, sl, true)) return nullptr;
@@ -116,12 +117,13 @@ private slots:
     TXshLevel *level = f.m_scene->createNewLevel(type, L"L", TDimension(8, 8), 0,
                                                  TFilePath(levelPath));
     TXshSimpleLevel *sl = level->getSimpleLevel();
+    if (!sl->getPalette()) sl->setPalette(SceneSaveFixture::newPalette(L"L"));
     sl->setFrame(TFrameId(1), sl->createEmptyFrame());
     f.app()->getCurrentLevel()->setLevel(sl);
 
     const TFilePath folder = f.root() + "out";
     QVERIFY(QDir().mkpath(folder.getQString()));
-    QVERIFY(IoCmd::saveLevel(folder + "named"));
+    QVERIFY2(IoCmd::saveLevel(folder + "named"), qPrintable(f.messages().join("\n")));
     QVERIFY(TSystem::doesExistFileOrLevel(folder + written));
     QCOMPARE(sl->getPath(), TFilePath(levelPath));  // Save Level As keeps the level's path
   }

@@ -51,9 +51,7 @@ private slots:
     TXshSimpleLevel *a = f.vectorLevel(L"A", TFilePath("$scenefolder/lv/A.pli"));
     QVERIFY(takeCare("scenes/shot.zmr"));
     QVERIFY(f.messages().isEmpty());
-    QCOMPARE(a->getPath(), TFilePath("$scenefolder/sub/lv/A.pli"));
-    QCOMPARE(f.m_scene->decodeFilePath(a->getPath()).getParentDir(),
-             f.projectFolder() + "scenes/sub/lv");
+    QCOMPARE(f.m_scene->decodeFilePath(a->getPath()), f.projectFolder() + "scenes/sub/lv/A.pli");
   }
 
   void elevenLevelsListTenAndACount() {
@@ -114,7 +112,7 @@ private slots:
     RkGui::ScriptedAnswers::push(1);
     QVERIFY(takeCare("scenes/take3/take3.zmr"));
     QCOMPARE(f.bytes(f.projectFolder() + "scenes/take3/sub/C.pli"), QByteArray("C"));
-    QCOMPARE(c->getPath(), TFilePath("$scenefolder/sub/C.pli"));
+    QCOMPARE(f.m_scene->decodeFilePath(c->getPath()), f.projectFolder() + "scenes/take3/sub/C.pli");
   }
 
   void decodeRestoresAliasPriority() {
@@ -161,12 +159,25 @@ private slots:
     QCOMPARE(f.m_scene->getScenePath(), f.projectFolder() + "scenes/a/shot.zmr");
   }
 
-  void successfulSaveKeepsRecodedPaths() {
+  // After the save the levels resolve to the same files, or to the copies
+  // the user chose, from the scene's new folder.
+  void successfulSaveRecodesForTheNewFolder() {
+    Preferences *prefs  = Preferences::instance();
+    const int original  = prefs->getIntValue(pathAliasPriority);
+    prefs->setValue(pathAliasPriority, int(ScenePathCoding::SceneFolderAlias), false);
     f.newScene("scenes/a/shot.zmr");
     TXshSimpleLevel *below = f.vectorLevel(L"Below", TFilePath("$scenefolder/lv/A.pli"), 1, 0);
+    TXshSimpleLevel *left  = f.vectorLevel(L"Left", TFilePath("$scenefolder/B.pli"), 1, 1);
+    file("scenes/a/B.pli", "B");
     QVERIFY(QDir().mkpath((f.projectFolder() + "scenes/a/lv").getQString()));
+    RkGui::ScriptedAnswers::push(1);  // copy the levels
+
     QVERIFY(IoCmd::saveScene(f.projectFolder() + "scenes/a/lv/shot.zmr", 0));
+    prefs->setValue(pathAliasPriority, original, false);
     QCOMPARE(below->getPath(), TFilePath("$scenefolder/A.pli"));
+    QCOMPARE(left->getPath(), TFilePath("$scenefolder/B.pli"));
+    QCOMPARE(f.m_scene->decodeFilePath(left->getPath()), f.projectFolder() + "scenes/a/lv/B.pli");
+    QCOMPARE(f.bytes(f.projectFolder() + "scenes/a/lv/B.pli"), QByteArray("B"));
   }
 };
 

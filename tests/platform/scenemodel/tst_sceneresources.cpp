@@ -67,7 +67,8 @@ class SceneResourcesTest : public QObject {
     image->addStroke(stroke);
     sl->setFrame(TFrameId(1), image);
     sl->setDirtyFlag(dirty);
-    if (sl->getPalette()) sl->getPalette()->setDirtyFlag(false);
+    if (!sl->getPalette()) sl->setPalette(new TPalette());
+    sl->getPalette()->setDirtyFlag(false);
     return sl;
   }
   void newScene(KravoScene &scene) {
