@@ -89,6 +89,10 @@ public:
   // Marks the scene as never saved; its "$scenefolder" becomes its temporary
   // folder. The path is kept.
   void setUntitled() { m_isUntitled = true; }
+  // Set for a scene whose file could only be read in part: saving it over
+  // that file asks first.
+  bool isPartlyLoaded() const { return m_isPartlyLoaded; }
+  void setPartlyLoaded(bool partlyLoaded) { m_isPartlyLoaded = partlyLoaded; }
   // The scene file's name without folder and extension; empty for a new scene.
   std::wstring getSceneName() const { return m_scenePath.getWideName(); }
 
@@ -188,6 +192,7 @@ private:
   std::shared_ptr<TProject> m_project;
   TXshSimpleLevel *m_overlayLevel = nullptr;  // one reference
   bool m_isUntitled = true;
+  bool m_isPartlyLoaded = false;
   mutable int m_frameCountFromHeader = -1;  // read lazily by getFrameCount
   VersionNumber m_version;
 };

@@ -1,5 +1,7 @@
 #include "tproject.h"
 
+#include "kravoscene.h"
+
 #include "tenv.h"
 #include "texception.h"
 #include "tfilestatus.h"
@@ -452,6 +454,10 @@ std::shared_ptr<TProject> TProjectManager::loadSceneProject(const TFilePath &sce
     if (folder.isRoot()) break;
   }
   return nullptr;
+}
+
+void TProjectManager::initializeScene(KravoScene *scene) {
+  if (scene) scene->setProject(getCurrentProject());
 }
 
 const std::vector<std::string> &TProjectManager::getFolderNames() const {

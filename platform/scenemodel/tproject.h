@@ -14,6 +14,8 @@
 
 #include <QString>
 
+class KravoScene;
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +174,10 @@ public:
   // itself when it is that one); null when the scene belongs to none or that
   // project cannot be read. "+scenes/..." is taken in the current project.
   std::shared_ptr<TProject> loadSceneProject(const TFilePath &scenePath);
+
+  // Gives a new scene the current project, whose folders its paths are
+  // coded for.
+  void initializeScene(KravoScene *scene);
 
   // The names of the standard project folders, in order.
   const std::vector<std::string> &getFolderNames() const;
