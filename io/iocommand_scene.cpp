@@ -224,7 +224,12 @@ bool saveSceneIfNeeded(QString msg) {
     const TFilePath decoded   = scene->decodeFilePath(scenePath);
     scene->clear();
     handle->notifyCastChange();
-    app->getCurrentXsheet()->notifyXsheetSwitched();
+    // The handle still points at the xsheet the clear deleted.
+    TXsheetHandle *xsheetHandle = app->getCurrentXsheet();
+    if (xsheetHandle->getXsheet() != scene->getXsheet())
+      xsheetHandle->setXsheet(scene->getXsheet());
+    else
+      xsheetHandle->notifyXsheetSwitched();
     if (!scenePath.isEmpty()) FileBrowserHooks::refreshFolder(decoded.getParentDir());
   }
 

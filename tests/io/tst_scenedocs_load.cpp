@@ -188,10 +188,10 @@ private slots:
       file.save(TFilePath(path));
     }
     QByteArray bytes = SceneDocsFixture::readBytes(path);
-    const QRegularExpression versionText(R"(version="\d+\.\d+")");
+    const QRegularExpression versionText(R"(<quilboScene version="\d+\.\d+")");
     QVERIFY2(QString::fromUtf8(bytes).contains(versionText), bytes.left(200).constData());
     bytes = QString::fromUtf8(bytes)
-                .replace(versionText, QString("version=\"%1\"").arg(version))
+                .replace(versionText, QString("<quilboScene version=\"%1\"").arg(version))
                 .toUtf8();
     SceneDocsFixture::writeBytes(path, bytes);
 
