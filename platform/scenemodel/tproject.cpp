@@ -472,6 +472,10 @@ void TProjectManager::saveTemplate(KravoScene *scene) {
   SceneFile::save(templateScene, templateScene.getTopXsheet(), path, SceneFile::PathCoder());
 }
 
+void TProjectManager::initializeScene(KravoScene *scene) {
+  if (scene) scene->setProject(getCurrentProject());
+}
+
 const std::vector<std::string> &TProjectManager::getFolderNames() const {
   return TProject::standardFolderNames();
 }

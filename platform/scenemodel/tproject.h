@@ -14,6 +14,8 @@
 
 #include <QString>
 
+class KravoScene;
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +185,10 @@ public:
   void saveTemplate(KravoScene *scene);
   // "<project folder>/scene_template.zmr" of the current project.
   TFilePath getTemplatePath();
+
+  // Gives a new scene the current project, whose folders its paths are
+  // coded for.
+  void initializeScene(KravoScene *scene);
 
   // The names of the standard project folders, in order.
   const std::vector<std::string> &getFolderNames() const;
