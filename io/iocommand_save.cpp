@@ -324,6 +324,15 @@ bool saveScene(const TFilePath &path, int flags) {
     IconGenerator::instance()->clearSceneIcons();
   }
 
+  // The file carries the cleanup settings in use; the scene gets its own
+  // back afterwards.
+  CleanupParameters *sceneCleanup = scene->getProperties()->getCleanupParameters();
+  CleanupParameters keptCleanup;
+  if (sceneCleanup) {
+    keptCleanup.assign(sceneCleanup, false);
+    sceneCleanup->assign(&CleanupParameters::GlobalParameters, false);
+  }
+
   bool written = false;
   {
     SaveInProgressScope inProgress;
@@ -340,10 +349,11 @@ bool saveScene(const TFilePath &path, int flags) {
     }
   }
 
-  if (CleanupParameters *cleanup = scene->getProperties()->getCleanupParameters())
-    if (cleanup->m_cleanupPalette)
-      app->getPaletteController()->getCurrentCleanupPalette()->setPalette(
-          cleanup->m_cleanupPalette.getPointer(), -1);
+  if (sceneCleanup) {
+    sceneCleanup->assign(&keptCleanup, false);
+    app->getPaletteController()->getCurrentCleanupPalette()->setPalette(
+        sceneCleanup->m_cleanupPalette.getPointer(), -1);
+  }
   // A failed save gives back every path it re-coded; a whole-scene save that
   // succeeded keeps them, since the file now says them.
   if (!written || saveSubxsheet) restoreLevelPaths(orgLevelPaths);

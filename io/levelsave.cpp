@@ -4,6 +4,7 @@
 
 #include "commandmanager.h"
 #include "dialogs.h"
+#include "fullcolorpalette.h"
 #include "history.h"
 #include "icongenerator.h"
 #include "kravofolder.h"
@@ -240,19 +241,22 @@ public:
       RkGui::warning("Current level has no palette.");
       return;
     }
-    TPalette *palette = sl ? sl->getPalette() : pl->getPalette();
+    KravoScene *scene      = currentLevelSaveScene();
+    const bool isFullColor = sl && isFullColorLevelType(sl->getType());
+    TPalette *palette      = isFullColor && scene ? FullColorPalette::instance()->getPalette(scene)
+                             : sl                 ? sl->getPalette()
+                                                  : pl->getPalette();
     if (!palette) {
       RkGui::warning("No current palette");
       return;
     }
 
-    const bool isPli       = sl && sl->getPath().getUndottedType() == "pli";
-    const bool isFullColor = sl && isFullColorLevelType(sl->getType());
+    const bool isPli = sl && sl->getPath().getUndottedType() == "pli";
     TFilePath target;
     if (isPli || pl)
       target = level->getPath();
     else if (isFullColor)
-      target = fullColorPaletteTarget();
+      target = FullColorPalette::getPalettePath();
     else
       target = sl->getPath().withType("qsd");
     if (target.isEmpty()) {
@@ -269,21 +273,32 @@ public:
                                           QObject::tr("Don't Overwrite"), 0);
     if (ret != 1) return;
 
-    KravoScene *scene = currentLevelSaveScene();
     if (!target.isAbsolute() && scene) target = scene->decodeFilePath(target);
 
     // The flags are cleared only once the file is written: a palette whose
     // write failed still has unsaved changes.
+    const bool wasDirty = palette->getDirtyFlag(), wasAsked = palette->getAskOverwriteFlag();
+    auto keepFlags      = [palette, wasDirty, wasAsked]() {
+      palette->setDirtyFlag(wasDirty);
+      palette->setAskOverwriteFlag(wasAsked);
+    };
     try {
       if (isPli)
         sl->save(target, TFilePath(), true);
-      else
+      else if (isFullColor) {
+        // It writes only a palette with unsaved changes: this command writes
+        // it whatever its state.
+        palette->setDirtyFlag(true);
+        FullColorPalette::instance()->savePalette(scene);
+      } else
         StudioPalette::instance()->save(target, palette);
     } catch (const TException &e) {
+      keepFlags();
       RkGui::warning(QObject::tr("Couldn't save %1").arg(target.getQString()) + "\n" +
                      QString::fromStdWString(e.getMessage()));
       return;
     } catch (...) {
+      keepFlags();
       RkGui::warning(QObject::tr("Couldn't save %1").arg(target.getQString()));
       return;
     }
@@ -295,14 +310,6 @@ public:
     currentLevelPaletteHandle()->notifyPaletteDirtyFlagChanged();
   }
 
-private:
-  // The file of the palette every full-colour level shares.
-  static TFilePath fullColorPaletteTarget() {
-    KravoScene *scene = currentLevelSaveScene();
-    TProject *project = scene ? scene->getProject() : nullptr;
-    if (!project) return TFilePath();
-    return project->getFolder(TProject::Palettes) + "Raster_Drawing_Palette.qsd";
-  }
 } overwritePaletteCommandHandler;
 
 class SaveAsDefaultPaletteCommandHandler final : public MenuItemHandler {

@@ -1,5 +1,6 @@
 #include "sceneresources.h"
 
+#include "fullcolorpalette.h"
 #include "kravoscene.h"
 #include "studiopalette.h"
 #include "texception.h"
@@ -148,6 +149,16 @@ bool SceneResources::save(const TFilePath &newScenePath) {
       TMessageRepository::instance()->post(
           TMessageRepository::Error,
           "Couldn't save " + path.getQString() + ": " + QString::fromLocal8Bit(e.what()));
+    }
+  }
+  // The one palette of the full-colour levels belongs to the whole scene.
+  if (!m_data->m_xsheet) {
+    try {
+      FullColorPalette::instance()->savePalette(scene);
+    } catch (const TException &e) {
+      ok = false;
+      TMessageRepository::instance()->post(TMessageRepository::Error,
+                                           QString::fromStdWString(e.getMessage()));
     }
   }
   return ok;
