@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QObject>
 
 namespace {
@@ -107,6 +108,13 @@ OverwriteChoice askOverwrite(const TFilePath &target, OVERWRITEPOLICY &policy) {
 void copyOrWarn(const TFilePath &target, const TFilePath &source) {
   if (!TSystem::copyFileOrLevel(target, source))
     RkGui::warning(QObject::tr("Failed to overwrite %1").arg(target.getQString()));
+}
+
+// Paths read from a scene file may hold "..": a copy goes only where it
+// stays inside the folder it is meant for.
+bool staysInsideFolder(const TFilePath &folder, const TFilePath &path) {
+  const QString inside = QDir::cleanPath(folder.getQString()) + "/";
+  return QDir::cleanPath(path.getQString()).startsWith(inside);
 }
 
 const TFilePath &sceneFolderAlias() {
@@ -192,6 +200,10 @@ bool takeCareSceneFolderItemsOnSaveSceneAs(KravoScene *scene, const TFilePath &n
     const TFilePath target   = newSceneFolder.getParentDir() +
                              (relative.getParentDir().getParentDir() + newSceneName +
                               relative.withoutParentDir());
+    if (!staysInsideFolder(newSceneFolder.getParentDir(), target)) {
+      RkGui::warning(QObject::tr("Failed to overwrite %1").arg(target.getQString()));
+      continue;
+    }
     switch (askOverwrite(target, policy)) {
     case OverwriteChoice::Abandon: return false;
     case OverwriteChoice::Skip: continue;
@@ -224,8 +236,7 @@ bool takeCareSceneFolderItemsOnSaveSceneAs(KravoScene *scene, const TFilePath &n
     for (TXshLevel *level : sceneFolderLevels) {
       const TFilePath levelPath = level->getPath();
       const TFilePath target    = newSceneFolder + (levelPath - sceneFolderAlias());
-      // The relative part must stay below the new scene folder.
-      if (!newSceneFolder.isAncestorOf(target)) {
+      if (!staysInsideFolder(newSceneFolder, target)) {
         RkGui::warning(QObject::tr("Failed to overwrite %1").arg(target.getQString()));
         continue;
       }

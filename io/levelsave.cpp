@@ -142,7 +142,12 @@ bool saveLevel(const TFilePath &path) {
 
 bool saveLevel(TXshSimpleLevel *sl) {
   if (!sl) return false;
-  return saveLevel(sl->getPath(), sl, true);
+  // The stored path may be coded: written as it is, "+drawings/a.pli" would
+  // land in the working folder.
+  KravoScene *scene  = sl->getScene();
+  const TFilePath fp = scene ? scene->decodeFilePath(sl->getPath()) : sl->getPath();
+  if (!fp.isAbsolute()) return false;
+  return saveLevel(fp, sl, true);
 }
 
 bool saveLevel() {

@@ -115,6 +115,22 @@ private slots:
     QCOMPARE(f.m_scene->decodeFilePath(c->getPath()), f.projectFolder() + "scenes/take3/sub/C.pli");
   }
 
+  // A path read from a file that climbs out of the scene folder is never
+  // a copy target.
+  void copyStaysInsideTheNewFolder() {
+    f.newScene("scenes/shot/shot.zmr");
+    TXshSimpleLevel *e = f.vectorLevel(L"E", TFilePath("$scenefolder/../../src/E.pli"));
+    // What the target names, once its ".." are followed: outside the new
+    // folder. It is neither asked about nor written.
+    file("scenes/src/E.pli", "outside");
+    RkGui::ScriptedAnswers::push(1);
+    QVERIFY(takeCare("scenes/a/take5/take5.zmr"));
+    QCOMPARE(f.messages().size(), 2);
+    QVERIFY(f.messages()[1].startsWith("Failed to overwrite "));
+    QCOMPARE(f.bytes(f.projectFolder() + "scenes/src/E.pli"), QByteArray("outside"));
+    QCOMPARE(e->getPath(), TFilePath("$scenefolder/../../src/E.pli"));
+  }
+
   void decodeRestoresAliasPriority() {
     f.newScene("scenes/shot/shot.zmr");
     TXshSimpleLevel *c = f.vectorLevel(L"C", TFilePath("$scenefolder/sub/C.pli"));
