@@ -51,8 +51,9 @@ public:
   // Reads a scene file into this separate scene (to import it elsewhere):
   // as load, but the scene keeps the project it has, which the caller sets.
   void loadZmrFile(const TFilePath &path);
-  // Writes the whole scene, or only the given sub-xsheet as a scene of its
-  // own. The file goes to "<path>.tmp" first and replaces path only when it
+  // Writes the whole scene, or only the given xsheet (a sub-xsheet, or the
+  // top one) as a scene of its own, which leaves the scene's path and its
+  // level paths as they are. The file goes to "<path>.tmp" first and replaces path only when it
   // is complete. A whole-scene save makes path the scene's path and stores
   // the level paths in the form written (coded for the new place). Throws
   // TSystemException naming the path when the file cannot be written, or

@@ -49,11 +49,34 @@ private slots:
     f.app()->getCurrentSelection()->setSelection(nullptr);
   }
 
+  // The dialog names the file: the whole scene becomes that file, a
+  // sub-xsheet only writes one and leaves the scene as it was.
+  void dialogNamesTheFile_data() {
+    QTest::addColumn<int>("flags");
+    QTest::newRow("scene") << 0;
+    QTest::newRow("sub-xsheet") << int(IoCmd::SAVE_SUBXSHEET);
+  }
+  void dialogNamesTheFile() {
+    QFETCH(int, flags);
+    const bool sub = flags & IoCmd::SAVE_SUBXSHEET;
+    f.newScene();
+    f.vectorLevel(L"A", TFilePath("+drawings/A.pli"), 1, 0);
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    const QString name = sub ? "part" : "named";
+    QFile::remove((f.scenesFolder() + (name + ".zmr")).getQString());
+    RkGui::ScriptedAnswers::pushText(name);
+
+    QVERIFY(IoCmd::saveScene(flags));
+    QVERIFY(QFile::exists((f.scenesFolder() + (name + ".zmr")).getQString()));
+    QCOMPARE(f.app()->getCurrentScene()->getDirtyFlag(), sub);
+    QCOMPARE(f.m_scene->isUntitled(), sub);
+  }
+
   void saveAllOnCancelledUntitledSceneSaysNothing() {
     f.newScene();
     TXshSimpleLevel *a = f.vectorLevel(L"A", TFilePath("+drawings/A.pli"), 1, 0);
     QVERIFY(!IoCmd::saveAll());
-    QVERIFY(f.messages().isEmpty());
+    QCOMPARE(f.messages(), QStringList{"Save Scene"});  // the dialog, and no warning
     QVERIFY(f.m_scene->isUntitled());
     QVERIFY(a->getDirtyFlag());
     QVERIFY(!QFile::exists((f.projectFolder() + "drawings/A.pli").getQString()));

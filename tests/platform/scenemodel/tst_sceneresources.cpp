@@ -6,12 +6,14 @@
 #include "preferences.h"
 #include "sceneresources.h"
 #include "tenv.h"
+#include "texception.h"
 #include "tiio.h"
 #include "tlevelset.h"
 #include "tmessagerepository.h"
 #include "tpalette.h"
 #include "tproject.h"
 #include "tstroke.h"
+#include "tsystem.h"
 #include "txsheet.h"
 #include "txshchildlevel.h"
 #include "txshleveltypes.h"
@@ -133,6 +135,26 @@ private slots:
     // Nothing modified: nothing written, success.
     bad->setDirtyFlag(false);
     QVERIFY(SceneResources(&scene, nullptr).save(scene.getScenePath()));
+  }
+
+  // A level's files travel together: frames, palette companion, hooks.
+  void levelFilesCopyWithTheirCompanions() {
+    auto write = [](const TFilePath &path, const QByteArray &data) {
+      QVERIFY(TSystem::touchParentDir(path));
+      QFile file(path.getQString());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(data);
+    };
+    const TFilePath src = root() + "copysrc", dst = root() + "copydst/deep";
+    write(src + "s.wbn", "frames");
+    write(src + "s.qsd", "palette");
+    write(src + "s_hooks.xml", "hooks");
+    TXshSimpleLevel::copyFiles(dst + "t.wbn", src + "s.wbn");
+    for (const char *name : {"t.wbn", "t.qsd", "t_hooks.xml"})
+      QVERIFY2(QFile::exists((dst + name).getQString()), name);
+    QVERIFY_EXCEPTION_THROWN(TXshSimpleLevel::copyFiles(dst + "u.pli", src + "none.pli"),
+                             TException);
+    QVERIFY(!QFile::exists((dst + "u.pli").getQString()));
   }
 
   void acceptVisitsEachResourceOnce() {
