@@ -13,6 +13,7 @@
 #include "tpalettehandle.h"
 #include "txshlevelhandle.h"
 #include "txshpalettelevel.h"
+#include "txshsoundlevel.h"
 
 class LevelSaveTest : public QObject {
   Q_OBJECT
@@ -190,6 +191,33 @@ private slots:
     QCOMPARE(f.messages().size(), 1);
     QVERIFY(!sl->getPalette()->getDirtyFlag());
     QCOMPARE(PaletteFile::load(path.withType("qsd"))->getPaletteName(), std::wstring(L"Renamed"));
+  }
+
+  void soundQuestionsAndFailures_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("answer");  // -1: no question
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("exists, cancelled")
+        << true << 2
+        << QStringList{"The soundtrack %1 already exists.\nDo you want to overwrite it?"};
+    QTest::newRow("no track to write")
+        << false << -1 << QStringList{"Couldn't save %1"};
+  }
+  void soundQuestionsAndFailures() {
+    QFETCH(bool, exists);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    const TFilePath path = f.projectFolder() + "extras/voice.wav";
+    QFile::remove(path.getQString());
+    if (exists) f.writeFile(path, "old");
+    TXshSoundLevelP sound(new TXshSoundLevel(L"voice"));
+    if (answer >= 0) RkGui::ScriptedAnswers::push(answer);
+
+    QVERIFY(!IoCmd::saveSound(path, sound.getPointer(), false));
+    for (QString &message : messages) message = message.arg(path.getQString());
+    QCOMPARE(f.messages(), messages);
+    QCOMPARE(QFile::exists(path.getQString()), exists);
+    if (exists) QCOMPARE(f.bytes(path), QByteArray("old"));
   }
 
   void saveAsDefaultPaletteWithoutCurrentLevel() {
