@@ -370,7 +370,8 @@ bool saveScene(const TFilePath &path, int flags) {
   if (!written || saveSubxsheet) restoreLevelPaths(orgLevelPaths);
   if (!written) return false;
 
-  if (!(flags & SILENTLY_OVERWRITE) && !saveSubxsheet) app->getCurrentScene()->notifyNameSceneChange();
+  if (!(flags & SILENTLY_OVERWRITE) && !saveSubxsheet)
+    app->getCurrentScene()->notifyNameSceneChange();
   if (!saveSubxsheet) scene->setPartlyLoaded(false);
 
   writeIconOf(scene, xsheet, newFullPath);

@@ -359,8 +359,9 @@ public:
     }
     const TFilePath target = folder + (fileName + "_default.qsd");
     if (TSystem::doesExistFileOrLevel(target)) {
-      const QString question = "A default " + displayName +
-                               " palette exists. Are you sure you want to overwrite with the current?";
+      const QString question =
+          "A default " + displayName +
+          " palette exists. Are you sure you want to overwrite with the current?";
       if (RkGui::MsgBox(question, QObject::tr("Overwrite"), QObject::tr("Don't Overwrite"), 0) !=
           1)
         return;

@@ -75,7 +75,8 @@ void write(KravoScene *scene, TXsheet *xsheet, const TFilePath &scenePath) {
   const TDimensionD size = camera ? camera->getSize() : TDimensionD(16, 9);
   if (res.lx <= 0 || res.ly <= 0 || size.lx <= 0) return;
 
-  const double fit = std::min(double(sceneIconMaxWidth) / res.lx, double(sceneIconMaxHeight) / res.ly);
+  const double fit =
+      std::min(double(sceneIconMaxWidth) / res.lx, double(sceneIconMaxHeight) / res.ly);
   const QSize iconSize(std::max(1, int(res.lx * fit + 0.5)), std::max(1, int(res.ly * fit + 0.5)));
   const double unitScale = iconSize.width() / (size.lx * Stage::inch);
 

@@ -85,8 +85,8 @@ public:
     if (!sl->getPalette()) sl->setPalette(newPalette(name));
     for (int i = 1; i <= frames; ++i) {
       TVectorImageP image(new TVectorImage);
-      TStroke *stroke = new TStroke(
-          {TThickPoint(-400, 50 * i, 60), TThickPoint(0, 50 * i, 60), TThickPoint(400, 50 * i, 60)});
+      TStroke *stroke = new TStroke({TThickPoint(-400, 50 * i, 60), TThickPoint(0, 50 * i, 60),
+                                     TThickPoint(400, 50 * i, 60)});
       stroke->setStyle(1);
       image->addStroke(stroke);
       sl->setFrame(TFrameId(i), image);

@@ -65,7 +65,8 @@ private slots:
     QCOMPARE(f.messages().size(), 1);
     const QString question = f.messages()[0];
     QVERIFY(question.startsWith(
-        "The following level(s) use path with $scenefolder alias.\n\n    L1 ($scenefolder/L1.pli)\n"));
+        "The following level(s) use path with $scenefolder alias.\n\n"
+        "    L1 ($scenefolder/L1.pli)\n"));
     QCOMPARE(question.count(" ($scenefolder/"), 10);
     QVERIFY(!question.contains("L11 ("));
     QVERIFY(question.contains("    L10 ($scenefolder/L10.pli)\n    + 1 more level(s) \n\nThey will "

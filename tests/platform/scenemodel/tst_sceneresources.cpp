@@ -64,7 +64,8 @@ class SceneResourcesTest : public QObject {
     TXshSimpleLevel *sl =
         scene.createNewLevel(PLI_XSHLEVEL, name, TDimension(), 0, path)->getSimpleLevel();
     TVectorImageP image(new TVectorImage);
-    TStroke *stroke = new TStroke({TThickPoint(0, 0, 2), TThickPoint(10, 0, 2), TThickPoint(20, 0, 2)});
+    TStroke *stroke =
+        new TStroke({TThickPoint(0, 0, 2), TThickPoint(10, 0, 2), TThickPoint(20, 0, 2)});
     stroke->setStyle(1);
     image->addStroke(stroke);
     sl->setFrame(TFrameId(1), image);
