@@ -2,6 +2,7 @@
 #include "commandsurfaces.h"
 #include "crashhandler.h"
 #include "dialogs.h"
+#include "documentcommands.h"
 #include "expressionreferencemanager.h"
 #include "iconutils.h"
 #include "kravofolder.h"
@@ -223,20 +224,6 @@ void setUpEnvironment(const std::vector<std::string> &refusedKeys) {
       // The browser shows no favourites then.
     }
   }
-}
-
-// The scene named on the command line, read into a new current scene.
-void loadStartupScene(const TFilePath &path) {
-  std::unique_ptr<KravoScene> scene(new KravoScene);
-  try {
-    scene->load(path);
-  } catch (const TException &e) {
-    RkGui::error(QString::fromStdWString(e.getMessage()));
-    return;
-  }
-  TSceneHandle *sceneHandle = TApp::instance()->getCurrentScene();
-  sceneHandle->setScene(scene.release());
-  sceneHandle->notifySceneSwitched();
 }
 
 void setInterfaceFont() {
@@ -473,7 +460,8 @@ int main(int argc, char *argv[]) {
           QObject::tr("Loading file '%1'...").arg(commandLine.loadFilePath.getQString()),
           Qt::AlignRight | Qt::AlignBottom, Qt::black);
       const TFilePath scenePath = commandLine.loadFilePath.withType("zmr");
-      if (TSystem::doesExistFileOrLevel(scenePath)) loadStartupScene(scenePath);
+      if (TSystem::doesExistFileOrLevel(scenePath))
+        DocumentCommands::instance()->loadScene(scenePath, true, false);
     }
 
     setInterfaceFont();

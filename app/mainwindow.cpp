@@ -3,6 +3,7 @@
 #include "aboutpopup.h"
 #include "commandmanager.h"
 #include "dialogs.h"
+#include "documentcommands.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "mainwindowcommands.h"
@@ -82,11 +83,6 @@ const int kVectorLevelType      = 10;
 const int kKravoRasterLevelType = 18;
 const int kRasterLevelType      = 34;
 
-MainWindow::SceneSaver &sceneSaver() {
-  static MainWindow::SceneSaver saver;
-  return saver;
-}
-
 // The toggles only drive the window through their own signals.
 class ToggleStatusBar final : public MenuItemHandler {
 public:
@@ -136,8 +132,6 @@ QList<TFilePath> readRoomList(const TFilePath &listFile) {
 }
 
 }  // namespace
-
-void MainWindow::setSceneSaver(SceneSaver saver) { sceneSaver() = std::move(saver); }
 
 MainWindow::MainWindow(const QString &argumentLayoutFileName, QWidget *parent,
                        Qt::WindowFlags flags)
@@ -295,29 +289,7 @@ void MainWindow::emptyOutputsFolder() {
 }
 
 bool MainWindow::saveSceneIfNeeded(const QString &msg) {
-  TSceneHandle *sceneHandle = TApp::instance()->getCurrentScene();
-  if (!sceneHandle->getDirtyFlag()) return true;
-
-  const QString question =
-      tr("%1: the current scene has been modified.\nWhat would you like to do?").arg(msg);
-  const int answer = RkGui::MsgBox(question, tr("Save All"), tr("Save Scene Only"),
-                                   tr("Discard Changes"), tr("Cancel"), 0, this);
-  switch (answer) {
-  case 1:
-  case 2: {
-    // Without the scene-saving code nothing can be saved: treat it as a
-    // failed save, never as done.
-    const SceneSaver &saver = sceneSaver();
-    if (!saver || !saver(answer == 1)) return false;
-    break;
-  }
-  case 3:
-    break;
-  default:
-    return false;
-  }
-  sceneHandle->setDirtyFlag(false);
-  return true;
+  return DocumentCommands::instance()->saveSceneIfNeeded(msg);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

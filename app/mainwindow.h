@@ -29,11 +29,6 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
 public:
-  // How the save guard saves: all modified files (saveAll) or the scene
-  // only; true when the save succeeded. The scene-saving code installs it.
-  using SceneSaver = std::function<bool(bool saveAll)>;
-  static void setSceneSaver(SceneSaver saver);
-
   // argumentLayoutFileName: the room-list file given with -layout, or empty.
   explicit MainWindow(const QString &argumentLayoutFileName = QString(), QWidget *parent = nullptr,
                       Qt::WindowFlags flags = Qt::WindowFlags());
@@ -93,10 +88,10 @@ public:
   Room *createFXRoom();
   Room *createBrowserRoom();
 
-  // Asks what to do with the unsaved changes of the current scene: save all,
-  // save the scene only, discard or cancel. False when the caller must not go
-  // on (cancelled, closed, or the chosen save failed or is not possible);
-  // true leaves the scene clean.
+  // The document operations' save guard (DocumentCommands): asks what to do
+  // with the unsaved changes of the current scene. False when the caller
+  // must not go on (cancelled, closed, or the chosen save failed); true
+  // leaves the scene clean.
   bool saveSceneIfNeeded(const QString &msg);
 
   // Asks, then deletes the entries of the cache folder that this process

@@ -1,7 +1,7 @@
 #include "startuppopup.h"
 
 #include "recentfiles.h"
-#include "startupiocmd.h"
+#include "documentcommands.h"
 #include "startupvaluefield.h"
 #include "tapp.h"
 
@@ -610,7 +610,7 @@ void StartupPopup::onProjectComboChanged(int index) {
     }
   }
 
-  StartupIoCmd::newScene();
+  DocumentCommands::instance()->newScene();
   readCurrentScene();
   m_dpi = 120;
 
@@ -618,7 +618,7 @@ void StartupPopup::onProjectComboChanged(int index) {
 }
 
 void StartupPopup::setupProjectChange() {
-  StartupIoCmd::newScene();
+  DocumentCommands::instance()->newScene();
   readCurrentScene();
   const double width = m_widthFld->getValue();
   if (width > 0) m_dpi = m_xRes / width;
@@ -706,7 +706,7 @@ void StartupPopup::onRecentSceneClicked(int index) {
   }
 
   // Cancelled or failed: the entry keeps its place and its project.
-  if (!StartupIoCmd::loadScene(TFilePath(path), false, true)) return;
+  if (!DocumentCommands::instance()->loadScene(TFilePath(path), false, true)) return;
 
   const QString stored  = recent->getFileProject(index);
   const KravoScene *scene = currentScene();
@@ -758,7 +758,7 @@ void StartupPopup::onExistingSceneClicked(int index) {
     m_nameFld->setFocus();
     return;
   }
-  StartupIoCmd::loadScene(TFilePath(path), true, true);
+  DocumentCommands::instance()->loadScene(TFilePath(path), true, true);
   hide();
 }
 
@@ -805,7 +805,7 @@ void StartupPopup::onCreateButton() {
   bool switched             = false;
   const QMetaObject::Connection watch = connect(
       sceneHandle, &TSceneHandle::sceneSwitched, this, [&switched] { switched = true; });
-  StartupIoCmd::newScene();
+  DocumentCommands::instance()->newScene();
   disconnect(watch);
   KravoScene *scene = sceneHandle->getScene();
   if (!switched || !scene || !scene->isUntitled()) return;
@@ -816,7 +816,7 @@ void StartupPopup::onCreateButton() {
   camera->setSize(TDimensionD(m_widthFld->getValue(), m_heightFld->getValue()), false, false);
   camera->setRes(TDimension(m_xRes, m_yRes));
 
-  StartupIoCmd::saveScene(0);
+  DocumentCommands::instance()->saveScene(0);
 
   sceneHandle->notifySceneSwitched();
   sceneHandle->notifyNameSceneChange();

@@ -1,5 +1,6 @@
 #include "tapp.h"
 
+#include "documentcommands.h"
 #include "cellrangeselection.h"
 #include "room.h"
 #include "sceneviewer.h"
@@ -185,12 +186,10 @@ TApp::~TApp() {}
 
 void TApp::init() {
   m_isStarting = true;
-  if (m_newSceneHandler) {
+  if (m_newSceneHandler)
     m_newSceneHandler();
-  } else {
-    m_currentScene->setScene(new KravoScene());
-    m_currentScene->setDirtyFlag(false);
-  }
+  else
+    DocumentCommands::instance()->newScene();
   m_currentColumn->setColumnIndex(0);
   m_currentFrame->setFrame(0);
   m_isStarting = false;
@@ -553,10 +552,22 @@ void TApp::autosave() {
     kind = AutosaveNonSceneFiles;
   else
     return;
-  if (m_autosaveHandler)
+  if (m_autosaveHandler) {
     m_autosaveHandler(kind);
-  else
-    qWarning() << "Autosave due, but no scene saving is installed";
+    return;
+  }
+  DocumentCommands *documents = DocumentCommands::instance();
+  switch (kind) {
+  case AutosaveAll:
+    documents->saveAll(DocumentCommands::AutoSaveFlag);
+    break;
+  case AutosaveScene:
+    documents->saveScene(DocumentCommands::AutoSaveFlag);
+    break;
+  case AutosaveNonSceneFiles:
+    documents->saveNonSceneFiles();
+    break;
+  }
 }
 
 void TApp::onToolEditingFinished() {

@@ -27,8 +27,8 @@ class TApp final : public QObject, public TApplication {
   Q_OBJECT
 
 public:
-  // The kind of save an autosave runs; the scene-saving code installs the
-  // function that does it (see setAutosaveHandler).
+  // The kind of save an autosave runs: the document operations' saveAll,
+  // saveScene or saveNonSceneFiles (see setAutosaveHandler).
   enum AutosaveKind { AutosaveAll, AutosaveScene, AutosaveNonSceneFiles };
 
   static TApp *instance();
@@ -89,13 +89,12 @@ public:
   void setCanHideTitleBars(bool on);
   void sendShowTitleBars(bool on, bool force = false);
 
-  // The scene-saving code installs what an autosave runs; none: autosaves
-  // only report that they were due.
+  // What an autosave runs in place of the document operations
+  // (DocumentCommands); none: those.
   using AutosaveHandler = std::function<void(AutosaveKind)>;
   void setAutosaveHandler(AutosaveHandler handler) { m_autosaveHandler = std::move(handler); }
 
-  // The new untitled scene init() makes current; the scene-saving code
-  // installs its own. None: a plain new scene.
+  // What init() runs in place of DocumentCommands::newScene(); none: that.
   using NewSceneHandler = std::function<void()>;
   void setNewSceneHandler(NewSceneHandler handler) { m_newSceneHandler = std::move(handler); }
 

@@ -46,9 +46,21 @@ bool loadScene();
 bool loadScene(const TFilePath &path, bool updateRecentFile = true, bool checkSaveOldScene = true);
 // Into a scene that does not become current.
 bool loadScene(KravoScene &scene, const TFilePath &scenePath, bool import);
+// Makes the document operations the shell's (DocumentCommands) and registers
+// the document command handlers; the program does it at start-up, tests
+// call it once.
+void installDocumentCommands();
 
 // ---- Scene versions (sceneversion.cpp) ----
 bool saveSceneVersion();
+// prefix, frame padded with '0' to at least padding digits, ".", extension.
+std::string makeNumberedFilename(const std::string &prefix, int frame,
+                                 const std::string &extension, int padding);
+// Replaces the name in str by the next free numbered name: the number before
+// the extension plus one, keeping its width, or 1 when there is none.
+void incrementNumberedFilename(std::string &str);
+// True when the file can be opened for reading.
+bool fileExists(const std::string &fileName);
 
 // ---- Scene saving (iocommand_save.cpp) ----
 enum SaveSceneFlags { SILENTLY_OVERWRITE = 1, SAVE_SUBXSHEET = 2, AUTO_SAVE = 4 };
@@ -57,6 +69,11 @@ bool saveScene(const TFilePath &path, int flags);
 bool saveScene(int flags = 0);
 bool saveAll(int flags = 0);
 void saveNonSceneFiles();
+// Before a save to newPath, re-codes, copies or decodes the levels whose
+// paths depend on the scene's folder, asking the user. Every level path it
+// changes goes into orgLevelPaths with its previous path, so the caller can
+// give them back when the save is abandoned or fails, and after writing a
+// sub-xsheet. False: the save must not go on.
 bool takeCareSceneFolderItemsOnSaveSceneAs(KravoScene *scene, const TFilePath &newPath,
                                            TXsheet *subxsh,
                                            std::map<TXshLevel *, TFilePath> &orgLevelPaths,

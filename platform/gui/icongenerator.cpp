@@ -220,6 +220,17 @@ void IconGenerator::clearRequests() {
   m_pending = 0;
 }
 
+void IconGenerator::invalidateSceneIcon() {
+  for (auto it = m_icons.begin(); it != m_icons.end();) {
+    if (!it.key().startsWith('P') || !it.key().contains(".zmr")) {
+      ++it;
+      continue;
+    }
+    if (it->pending) --m_pending;
+    it = m_icons.erase(it);
+  }
+}
+
 void IconGenerator::clearSceneIcons() {
   for (auto it = m_icons.begin(); it != m_icons.end();) {
     if (!it.key().startsWith('P')) {

@@ -54,6 +54,9 @@ public:
   void clearRequests();
   // Forgets every file icon.
   void clearSceneIcons();
+  // The icons of scene files are made again when next asked for: the scene
+  // written or loaded last may have a new one.
+  void invalidateSceneIcon();
   // Icons asked for and not kept yet.
   int getPendingCount() const { return m_pending; }
 

@@ -1,5 +1,7 @@
 #include "cleanupparameters.h"
 
+CleanupParameters CleanupParameters::GlobalParameters;
+
 CleanupParameters::CleanupParameters()
     : m_dirtyFlag(false)
     , m_autocenterType(AUTOCENTER_NONE)
@@ -23,3 +25,10 @@ CleanupParameters::CleanupParameters()
     , m_altBrightness(0)
     , m_altContrast(50)
     , m_lpNoneFormat("tif") {}
+
+void CleanupParameters::assign(const CleanupParameters *src, bool clonePalette) {
+  if (!src || src == this) return;
+  *this = *src;
+  if (clonePalette && src->m_cleanupPalette)
+    m_cleanupPalette = TPaletteP(src->m_cleanupPalette->clone());
+}

@@ -48,4 +48,12 @@ public:
   std::string m_lpNoneFormat;
 
   CleanupParameters();
+
+  // The settings in use, copied from and into the current scene's when a
+  // scene is made current or saved.
+  static CleanupParameters GlobalParameters;
+
+  // Copies every setting of src; with clonePalette the cleanup palette is
+  // a copy of src's, else shared with it.
+  void assign(const CleanupParameters *src, bool clonePalette = true);
 };

@@ -548,7 +548,9 @@ std::wstring KravoScene::loadLevelResources() {
 
 void KravoScene::save(const TFilePath &path, TXsheet *xsheet) {
   TXsheet *top       = getTopXsheet();
-  const bool whole   = !xsheet || xsheet == top;
+  // A given xsheet, even the top one, is written as a file of its own: the
+  // scene keeps its path and its level paths.
+  const bool whole   = !xsheet;
   const TFilePath real = realScenePath(path);
 
   // Paths are decoded where the scene is now and coded for where it goes; a

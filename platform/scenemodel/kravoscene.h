@@ -51,8 +51,9 @@ public:
   // Reads a scene file into this separate scene (to import it elsewhere):
   // as load, but the scene keeps the project it has, which the caller sets.
   void loadZmrFile(const TFilePath &path);
-  // Writes the whole scene, or only the given sub-xsheet as a scene of its
-  // own. The file goes to "<path>.tmp" first and replaces path only when it
+  // Writes the whole scene, or only the given xsheet (a sub-xsheet, or the
+  // top one) as a scene of its own, which leaves the scene's path and its
+  // level paths as they are. The file goes to "<path>.tmp" first and replaces path only when it
   // is complete. A whole-scene save makes path the scene's path and stores
   // the level paths in the form written (coded for the new place). Throws
   // TSystemException naming the path when the file cannot be written, or
@@ -89,6 +90,10 @@ public:
   // Marks the scene as never saved; its "$scenefolder" becomes its temporary
   // folder. The path is kept.
   void setUntitled() { m_isUntitled = true; }
+  // Set for a scene whose file could only be read in part: saving it over
+  // that file asks first.
+  bool isPartlyLoaded() const { return m_isPartlyLoaded; }
+  void setPartlyLoaded(bool partlyLoaded) { m_isPartlyLoaded = partlyLoaded; }
   // The scene file's name without folder and extension; empty for a new scene.
   std::wstring getSceneName() const { return m_scenePath.getWideName(); }
 
@@ -188,6 +193,7 @@ private:
   std::shared_ptr<TProject> m_project;
   TXshSimpleLevel *m_overlayLevel = nullptr;  // one reference
   bool m_isUntitled = true;
+  bool m_isPartlyLoaded = false;
   mutable int m_frameCountFromHeader = -1;  // read lazily by getFrameCount
   VersionNumber m_version;
 };

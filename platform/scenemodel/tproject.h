@@ -14,6 +14,8 @@
 
 #include <QString>
 
+class KravoScene;
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ struct FilePathProperties {
   }
   bool operator!=(const FilePathProperties &o) const { return !(*this == o); }
 };
+
+class KravoScene;
 
 class TProject {
 public:
@@ -172,6 +176,19 @@ public:
   // itself when it is that one); null when the scene belongs to none or that
   // project cannot be read. "+scenes/..." is taken in the current project.
   std::shared_ptr<TProject> loadSceneProject(const TFilePath &scenePath);
+
+  // Writes the scene's settings (cameras, output, cleanup and the rest of
+  // its properties, no sheet and no cast) as the template new scenes of the
+  // current project start from: a scene file named by getTemplatePath.
+  // Throws TSystemException naming the file when it cannot be written; the
+  // previous template then stays.
+  void saveTemplate(KravoScene *scene);
+  // "<project folder>/scene_template.zmr" of the current project.
+  TFilePath getTemplatePath();
+
+  // Gives a new scene the current project, whose folders its paths are
+  // coded for.
+  void initializeScene(KravoScene *scene);
 
   // The names of the standard project folders, in order.
   const std::vector<std::string> &getFolderNames() const;

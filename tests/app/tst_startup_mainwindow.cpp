@@ -4,6 +4,7 @@
 #include "commandmanager.h"
 #include "commandsurfaces.h"
 #include "dialogs.h"
+#include "documentcommands.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "mainwindow.h"
@@ -44,6 +45,21 @@ public:
 
 private:
   std::function<void()> m_f;
+};
+
+// Saves as the test says: each save succeeds or fails.
+class ScriptedSaves final : public DocumentCommands {
+public:
+  bool *called   = nullptr;
+  bool succeeds  = false;
+  bool saveScene(int) override { return save(); }
+  bool saveAll(int) override { return save(); }
+
+private:
+  bool save() {
+    *called = true;
+    return succeeds;
+  }
 };
 
 }  // namespace
@@ -306,14 +322,13 @@ private slots:
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.close();
 
+    // Without a saver: the shell's own defaults, which cannot save an
+    // untitled scene.
     bool saverCalled = false;
-    if (saver < 0)
-      MainWindow::setSceneSaver(nullptr);
-    else
-      MainWindow::setSceneSaver([&saverCalled, saver](bool) {
-        saverCalled = true;
-        return saver == 1;
-      });
+    ScriptedSaves saves;
+    saves.called   = &saverCalled;
+    saves.succeeds = saver == 1;
+    DocumentCommands::install(saver < 0 ? nullptr : &saves);
     QMetaObject::Connection vetoConnection;
     if (veto)
       vetoConnection =
@@ -323,7 +338,7 @@ private slots:
 
     QCOMPARE(m_window->close(), closes);
     disconnect(vetoConnection);
-    MainWindow::setSceneSaver(nullptr);
+    DocumentCommands::install(nullptr);
 
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), (dirty && !veto) ? 1 : 0);
     if (dirty && !veto)
