@@ -101,6 +101,8 @@ void TPalette::assign(const TPalette *src, bool isFromStudioPalette) {
   copy.m_currentFrame     = src->m_currentFrame;
   copy.m_isLocked         = src->m_isLocked;
   copy.m_isCleanupPalette = src->m_isCleanupPalette;
+  copy.m_isDefaultPalette   = src->m_isDefaultPalette;
+  copy.m_defaultPaletteType = src->m_defaultPaletteType;
   swapContent(copy);
   m_currentFrame = copy.m_currentFrame;
 }
@@ -247,6 +249,7 @@ void TPalette::saveData(TOStream &os) const {
   if (!m_refImgPath.isEmpty()) os.child("refImgPath") << m_refImgPath;
   if (m_isLocked) os.child("lock") << 1;
   if (m_isCleanupPalette) os.child("cleanupPalette") << 1;
+  if (m_isDefaultPalette) os.child("defaultPalette") << m_defaultPaletteType;
 
   os.openChild("styles");
   for (int id = 0; id < int(m_styles.size()); ++id) {
@@ -317,6 +320,11 @@ void TPalette::loadData(TIStream &is) {
       int flag;
       is >> flag;
       loaded.m_isCleanupPalette = flag != 0;
+    } else if (tag == "defaultPalette") {
+      int type = 0;
+      is >> type;
+      loaded.m_isDefaultPalette   = true;
+      loaded.m_defaultPaletteType = type;
     } else if (tag == "styles") {
       while (is.matchTag(tag)) {
         if (tag == "style") {
@@ -402,6 +410,8 @@ void TPalette::swapContent(TPalette &other) {
   std::swap(m_keyframes, other.m_keyframes);
   std::swap(m_isLocked, other.m_isLocked);
   std::swap(m_isCleanupPalette, other.m_isCleanupPalette);
+  std::swap(m_isDefaultPalette, other.m_isDefaultPalette);
+  std::swap(m_defaultPaletteType, other.m_defaultPaletteType);
   for (auto &page : m_pages) page->m_palette = this;
   for (auto &page : other.m_pages) page->m_palette = &other;
 }

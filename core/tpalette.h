@@ -168,9 +168,25 @@ public:
   void setIsLocked(bool locked) { m_isLocked = locked; }
   bool isCleanupPalette() const { return m_isCleanupPalette; }
   void setIsCleanupPalette(bool on) { m_isCleanupPalette = on; }
-  // Unsaved changes; never written to the file.
+  // Unsaved changes; never written to the file. Marking the palette dirty
+  // also marks it to be asked about before a level save overwrites its
+  // file; marking it clean clears both.
   bool getDirtyFlag() const { return m_isDirty; }
-  void setDirtyFlag(bool dirty) { m_isDirty = dirty; }
+  void setDirtyFlag(bool dirty) {
+    m_isDirty          = dirty;
+    m_askOverwriteFlag = dirty;
+  }
+  // Whether saving a level over its file should ask before overwriting the
+  // palette file too; cleared alone when the user kept the old palette file.
+  bool getAskOverwriteFlag() const { return m_askOverwriteFlag; }
+  void setAskOverwriteFlag(bool ask) { m_askOverwriteFlag = ask; }
+
+  // A default palette is the one new levels of a kind start from; its
+  // type is that level type (0 for none). Both are written to the file.
+  bool isDefaultPalette() const { return m_isDefaultPalette; }
+  void setIsDefaultPalette(bool on) { m_isDefaultPalette = on; }
+  int getDefaultPaletteType() const { return m_defaultPaletteType; }
+  void setDefaultPaletteType(int levelType) { m_defaultPaletteType = levelType; }
 
   // Colour animation: a keyframe keeps a copy of a style at a frame.
   int getFrame() const { return m_currentFrame; }
@@ -204,6 +220,9 @@ private:
   bool m_isLocked         = false;
   bool m_isCleanupPalette = false;
   bool m_isDirty          = false;
+  bool m_askOverwriteFlag = false;
+  bool m_isDefaultPalette = false;
+  int m_defaultPaletteType = 0;
 
   void swapContent(TPalette &other);
 

@@ -145,6 +145,28 @@ bool TSystem::removeFileOrLevel(const TFilePath &fp) {
   }
 }
 
+void TSystem::copyFileOrLevel_throw(const TFilePath &dst, const TFilePath &src) {
+  if (src.isEmpty() || dst.isEmpty()) throw TSystemException(src.isEmpty() ? src : dst, ENOENT);
+  if (!touchParentDir(dst))
+    throw TSystemException(dst.getParentDir(), std::wstring(L"Can't create the folder"));
+  if (src.isLevelName() && !QFileInfo::exists(src.getQString())) {
+    const TFilePathSet frames = levelFrames(src);
+    if (frames.empty()) throw TSystemException(src, ENOENT);
+    for (const TFilePath &frame : frames) copyFile(dst.withFrame(frame.getFrame()), frame);
+    return;
+  }
+  copyFile(dst, src);
+}
+
+bool TSystem::copyFileOrLevel(const TFilePath &dst, const TFilePath &src) {
+  try {
+    copyFileOrLevel_throw(dst, src);
+    return true;
+  } catch (const TException &) {
+    return false;
+  }
+}
+
 void TSystem::copyFile(const TFilePath &dst, const TFilePath &src, bool overwrite) {
   const QFileInfo srcInfo(src.getQString());
   if (src.isEmpty() || !srcInfo.exists()) throw TSystemException(src, ENOENT);

@@ -28,6 +28,13 @@ bool removeFileOrLevel(const TFilePath &fp);
 
 // An existing destination is replaced only once the copy is complete.
 void copyFile(const TFilePath &dst, const TFilePath &src, bool overwrite = true);
+// A file as copyFile does (creating dst's folder when missing); a level name
+// ("x..png") copies every frame file of the sequence to the same frame of
+// dst. Throws TSystemException naming the path that failed; frames copied
+// before a failure stay.
+void copyFileOrLevel_throw(const TFilePath &dst, const TFilePath &src);
+// As above; false instead of an exception.
+bool copyFileOrLevel(const TFilePath &dst, const TFilePath &src);
 void renameFile(const TFilePath &dst, const TFilePath &src, bool overwrite = true);
 
 // Creates the folders above fp; false on failure.

@@ -69,6 +69,11 @@ bool saveScene(const TFilePath &path, int flags);
 bool saveScene(int flags = 0);
 bool saveAll(int flags = 0);
 void saveNonSceneFiles();
+// Before a save to newPath, re-codes, copies or decodes the levels whose
+// paths depend on the scene's folder, asking the user. Every level path it
+// changes goes into orgLevelPaths with its previous path, so the caller can
+// give them back when the save is abandoned or fails, and after writing a
+// sub-xsheet. False: the save must not go on.
 bool takeCareSceneFolderItemsOnSaveSceneAs(KravoScene *scene, const TFilePath &newPath,
                                            TXsheet *subxsh,
                                            std::map<TXshLevel *, TFilePath> &orgLevelPaths,

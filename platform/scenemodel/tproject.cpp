@@ -1,10 +1,11 @@
 #include "tproject.h"
 
 #include "kravoscene.h"
-
+#include "scenefile.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tfilestatus.h"
+#include "tsceneproperties.h"
 
 #include <QDir>
 #include <QFile>
@@ -454,6 +455,21 @@ std::shared_ptr<TProject> TProjectManager::loadSceneProject(const TFilePath &sce
     if (folder.isRoot()) break;
   }
   return nullptr;
+}
+
+TFilePath TProjectManager::getTemplatePath() {
+  return getCurrentProject()->getProjectFolder() + "scene_template.zmr";
+}
+
+void TProjectManager::saveTemplate(KravoScene *scene) {
+  if (!scene) return;
+  const TFilePath path = getTemplatePath();
+  if (path.getParentDir().isEmpty())
+    throw TSystemException(path, std::wstring(L"The current project has no folder"));
+  KravoScene templateScene;
+  templateScene.setProject(getCurrentProject());
+  templateScene.getProperties()->assign(scene->getProperties());
+  SceneFile::save(templateScene, templateScene.getTopXsheet(), path, SceneFile::PathCoder());
 }
 
 void TProjectManager::initializeScene(KravoScene *scene) {

@@ -34,6 +34,8 @@ struct FilePathProperties {
   bool operator!=(const FilePathProperties &o) const { return !(*this == o); }
 };
 
+class KravoScene;
+
 class TProject {
 public:
   // The standard folders come first, in this order, in every project; the
@@ -174,6 +176,15 @@ public:
   // itself when it is that one); null when the scene belongs to none or that
   // project cannot be read. "+scenes/..." is taken in the current project.
   std::shared_ptr<TProject> loadSceneProject(const TFilePath &scenePath);
+
+  // Writes the scene's settings (cameras, output, cleanup and the rest of
+  // its properties, no sheet and no cast) as the template new scenes of the
+  // current project start from: a scene file named by getTemplatePath.
+  // Throws TSystemException naming the file when it cannot be written; the
+  // previous template then stays.
+  void saveTemplate(KravoScene *scene);
+  // "<project folder>/scene_template.zmr" of the current project.
+  TFilePath getTemplatePath();
 
   // Gives a new scene the current project, whose folders its paths are
   // coded for.

@@ -2,6 +2,7 @@
 
 #include "hookset.h"
 #include "kravoscene.h"
+#include "palettefile.h"
 #include "scenefileformat.h"
 #include "texception.h"
 #include "tfilestatus.h"
@@ -324,6 +325,13 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
       imageWriter->save(frame.second);
     }
   }  // the writer completes the file as it goes
+  // Levels that keep their palette beside them: the palette file is written
+  // when asked for, and always for a level saved for the first time there.
+  if (m_palette && toLower(path.getUndottedType()) == "wbn") {
+    const TFilePath palettePath = path.withNoFrame().withType("qsd");
+    if (overwritePalette || !TFileStatus(palettePath).doesExist())
+      PaletteFile::save(palettePath, m_palette);
+  }
   saveHooks(path);
 
   if (path == decodedPath(m_path)) {
@@ -333,6 +341,24 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     m_readImages.clear();
     setDirtyFlag(false);
   }
+}
+
+void TXshSimpleLevel::copyFiles(const TFilePath &dst, const TFilePath &src) {
+  if (dst == src) return;
+  if (!TSystem::doesExistFileOrLevel(src))
+    throw TException(src.getWideString() + L": the level does not exist");
+  TSystem::copyFileOrLevel_throw(dst, src);
+  std::vector<std::pair<TFilePath, TFilePath>> companions;
+  const std::string type = toLower(src.getUndottedType());
+  if (type == "wbn") {
+    companions.emplace_back(dst.withType("qsd"), src.withType("qsd"));
+    companions.emplace_back(dst.withType("hst"), src.withType("hst"));
+  } else if (type == "kvx" || type == "kvu")
+    companions.emplace_back(dst.withType("plt"), src.withType("plt"));
+  companions.emplace_back(getHookPath(dst), getHookPath(src));
+  for (const auto &companion : companions)
+    if (TFileStatus(companion.second).doesExist())
+      TSystem::copyFile(companion.first, companion.second);
 }
 
 TFilePath TXshSimpleLevel::getHookPath(const TFilePath &levelPath) {

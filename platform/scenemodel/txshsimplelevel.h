@@ -117,6 +117,12 @@ public:
   void save(const TFilePath &path, const TFilePath &oldPath = TFilePath(),
             bool overwritePalette = true);
 
+  // Copies the level files at src (frames, palette companion, history and
+  // hook file) to the same names at dst, creating dst's folder. Throws
+  // TSystemException naming the file that failed (TException when src
+  // does not exist); the files copied before it stay.
+  static void copyFiles(const TFilePath &dst, const TFilePath &src);
+
   // "<folder>/<name>_hooks.xml" beside the level's file.
   static TFilePath getHookPath(const TFilePath &levelPath);
   // The hook file of the level when it exists; empty otherwise.

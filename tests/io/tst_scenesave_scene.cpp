@@ -1,0 +1,224 @@
+// Saving the current scene to a path: refusals before anything is written,
+// the overwrite question, a write interrupted halfway, sub-xsheet saves and
+// what a successful save leaves behind.
+
+#include "scenesavefixture.h"
+
+#include "iocommand.h"
+
+#include "recentfiles.h"
+#include "scenefile.h"
+#include "texception.h"
+#include "txshchildlevel.h"
+
+#include <QImage>
+
+class SceneSaveTest : public QObject {
+  Q_OBJECT
+
+  SceneSaveFixture f;
+
+  // A titled scene with a level and a file on disk, clean.
+  TFilePath savedScene(const QString &name = "shot.zmr") {
+    f.newScene("scenes/" + name);
+    f.vectorLevel(L"A", TFilePath("+drawings/A.pli"), 2, 0);
+    const TFilePath path = f.m_scene->getScenePath();
+    if (!IoCmd::saveScene(path, IoCmd::SILENTLY_OVERWRITE)) return TFilePath();
+    RkGui::ScriptedAnswers::clear();
+    return path;
+  }
+
+private slots:
+  void initTestCase() { f.initProgram(); }
+  void cleanupTestCase() { f.cleanupProgram(); }
+  void cleanup() { SceneFile::setWriteHook(SceneFile::WriteHook()); }
+
+  void saveWritesFileIconAndRecentScene() {
+    f.newScene();
+    f.vectorLevel(L"A", TFilePath("+drawings/A.pli"), 2, 0);
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    const TFilePath path = f.scenesFolder() + "first";  // no extension: "zmr" is added
+
+    QVERIFY(IoCmd::saveScene(path, 0));
+    const TFilePath written = f.scenesFolder() + "first.zmr";
+    QVERIFY(QFile::exists(written.getQString()));
+    QVERIFY(!QFile::exists(written.getQString() + ".tmp"));
+    QVERIFY(!f.app()->getCurrentScene()->getDirtyFlag());
+    QVERIFY(!f.m_scene->isUntitled());
+    QCOMPARE(f.m_scene->getScenePath(), written);
+    QCOMPARE(RecentFiles::instance()->getFilePath(0, RecentFiles::Scene), written.getQString());
+
+    // The start-up tiles show the first frame over the background.
+    const QImage icon(KravoScene::getIconPath(written).getQString());
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.width() <= 160 && icon.height() <= 90);
+    bool inked = false;
+    for (int y = 0; y < icon.height() && !inked; ++y)
+      for (int x = 0; x < icon.width() && !inked; ++x)
+        inked = icon.pixelColor(x, y) != icon.pixelColor(0, 0);
+    QVERIFY2(inked, "the icon shows the drawing of frame 1");
+  }
+
+  void refusals_data() {
+    QTest::addColumn<QString>("target");  // relative to the temporary folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong extension") << "proj/scenes/x.png" << "%1 has an invalid file extension.";
+    QTest::newRow("missing folder") << "proj/nowhere/x.zmr" << "%2 is an invalid path.";
+    // Root may write anywhere; a folder below a plain file exists for nobody.
+    QTest::newRow("folder under a file") << "plain.txt/sub/x.zmr" << "%2 is an invalid path.";
+  }
+  void refusals() {
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    f.newScene("scenes/shot.zmr");
+    f.writeFile(f.root() + "plain.txt", "text");
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    const TFilePath path = f.root() + target;
+
+    QVERIFY(!IoCmd::saveScene(path, 0));
+    QCOMPARE(f.messages(), QStringList{QString(message).replace("%1", path.getQString())
+                                           .replace("%2", path.getParentDir().getQString())});
+    QVERIFY(!QFile::exists(path.getQString()));
+    QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
+  }
+
+  void overwriteQuestion_data() {
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("answer");  // -1: no question expected
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("overwrite") << 0 << 1 << true;
+    QTest::newRow("cancel") << 0 << 2 << false;
+    QTest::newRow("closed") << 0 << 0 << false;
+    QTest::newRow("silently") << int(IoCmd::SILENTLY_OVERWRITE) << -1 << true;
+  }
+  void overwriteQuestion() {
+    QFETCH(int, flags);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    const TFilePath path = savedScene();
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = f.bytes(path);
+    f.xsh()->setCell(5, 3, f.xsh()->getCell(0, 0));
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    if (answer >= 0) RkGui::ScriptedAnswers::push(answer);
+
+    QCOMPARE(IoCmd::saveScene(path, flags), saved);
+    if (answer >= 0)
+      QCOMPARE(f.messages().value(0),
+               QString("The scene shot already exists.\nDo you want to overwrite it?"));
+    else
+      QVERIFY(f.messages().isEmpty());
+    QCOMPARE(f.bytes(path) == before, !saved);
+    QCOMPARE(f.app()->getCurrentScene()->getDirtyFlag(), !saved);
+  }
+
+  // A write that breaks off keeps the previous file whole, leaves the
+  // partial file as the mark of the interrupted save and says why.
+  void interruptedWriteKeepsThePreviousFile_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<bool>("systemError");
+    QTest::newRow("disk full in the cast") << "cast" << true;
+    QTest::newRow("fault in a column") << "column" << false;
+  }
+  void interruptedWriteKeepsThePreviousFile() {
+    QFETCH(QString, part);
+    QFETCH(bool, systemError);
+    const TFilePath path = savedScene();
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = f.bytes(path);
+    f.xsh()->setCell(7, 2, f.xsh()->getCell(0, 0));
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    const QString recentBefore = RecentFiles::instance()->getFilePath(0, RecentFiles::Scene);
+
+    SceneFile::setWriteHook([part, systemError, path](const char *name) {
+      if (part != name) return;
+      if (systemError) throw TSystemException(path, std::wstring(L"No space left on device"));
+      throw TException(L"the column cannot be written");
+    });
+    QVERIFY(!IoCmd::saveScene(path, IoCmd::SILENTLY_OVERWRITE));
+    SceneFile::setWriteHook(SceneFile::WriteHook());
+
+    QCOMPARE(f.bytes(path), before);
+    QVERIFY(QFile::exists(path.getQString() + ".tmp"));
+    QCOMPARE(f.messages().size(), 1);
+    QVERIFY2(f.messages()[0].contains(systemError ? "No space left on device"
+                                                  : "the column cannot be written"),
+             qPrintable(f.messages()[0]));
+    QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
+    QCOMPARE(RecentFiles::instance()->getFilePath(0, RecentFiles::Scene), recentBefore);
+    QVERIFY(!f.app()->isSaveInProgress());
+    QFile::remove(path.getQString() + ".tmp");
+  }
+
+  void saveInProgressWritesNothing() {
+    f.newScene("scenes/busy.zmr");
+    f.app()->setSaveInProgress(true);
+    QVERIFY(!IoCmd::saveScene(f.m_scene->getScenePath(), IoCmd::SILENTLY_OVERWRITE));
+    QVERIFY(!IoCmd::saveAll());
+    f.app()->setSaveInProgress(false);
+    QVERIFY(!QFile::exists(f.m_scene->getScenePath().getQString()));
+    QVERIFY(f.messages().isEmpty());
+  }
+
+  // A sub-xsheet written as a scene of its own: the open scene keeps its
+  // unsaved changes, its path and every level path.
+  void subXsheetSaveKeepsSceneState() {
+    const TFilePath path = savedScene("whole.zmr");
+    QVERIFY(!path.isEmpty());
+    TXshLevel *childLevel = f.m_scene->createNewLevel(CHILD_XSHLEVEL, L"Sub");
+    QVERIFY(childLevel && childLevel->getChildLevel());
+    TXsheet *sub = childLevel->getChildLevel()->getXsheet();
+    TXshSimpleLevel *inner =
+        f.vectorLevel(L"Inner", TFilePath("$scenefolder/inner/Inner.pli"), 1);
+    sub->setCell(0, 0, TXshCell(inner, TFrameId(1)));
+    f.app()->getCurrentXsheet()->setXsheet(sub);
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    const QByteArray wholeBefore = f.bytes(path);
+
+    // The new folder does not hold the alias level: decode its path.
+    QVERIFY(QDir().mkpath((f.root() + "elsewhere").getQString()));
+    RkGui::ScriptedAnswers::push(2);
+    const TFilePath subPath = f.root() + "elsewhere/sub.zmr";
+    QVERIFY(IoCmd::saveScene(subPath, IoCmd::SAVE_SUBXSHEET));
+    f.app()->getCurrentXsheet()->setXsheet(f.m_scene->getTopXsheet());
+
+    QVERIFY(QFile::exists(subPath.getQString()));
+    QCOMPARE(f.bytes(path), wholeBefore);
+    QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
+    QCOMPARE(f.m_scene->getScenePath(), path);
+    QCOMPARE(inner->getPath(), TFilePath("$scenefolder/inner/Inner.pli"));
+    // The file has the path decoded, and the scene keeps its alias.
+    const QString written = QString::fromUtf8(f.bytes(subPath));
+    QVERIFY(written.contains("Inner.pli"));
+    QVERIFY(!written.contains("$scenefolder/inner"));
+  }
+
+  // A scene read only in part asks before its file is replaced with it.
+  void partlyLoadedSceneAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("overwrite") << 1 << true;
+    QTest::newRow("cancel") << 2 << false;
+    QTest::newRow("closed") << 0 << false;
+  }
+  void partlyLoadedSceneAsks() {
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    const TFilePath path = savedScene("partly.zmr");
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = f.bytes(path);
+    f.m_scene->setPartlyLoaded(true);
+    f.xsh()->setCell(3, 3, f.xsh()->getCell(0, 0));
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    RkGui::ScriptedAnswers::push(answer);
+
+    QCOMPARE(IoCmd::saveScene(IoCmd::AUTO_SAVE), saved);
+    QCOMPARE(f.messages().size(), 1);
+    QVERIFY(f.messages()[0].contains("partly"));
+    QCOMPARE(f.bytes(path) == before, !saved);
+    QCOMPARE(f.m_scene->isPartlyLoaded(), !saved);
+  }
+};
+
+QTEST_MAIN(SceneSaveTest)
+#include "tst_scenesave_scene.moc"
