@@ -71,26 +71,30 @@ private slots:
   // "Do not show again." counts whatever the answer, closing included; a
   // closed box saves nothing.
   void saveSceneQuestion_data() {
+    QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("closed") << false;
-    QTest::newRow("closed, do not show again") << true;
+    QTest::newRow("closed") << 0 << false;
+    QTest::newRow("closed, do not show again") << 0 << true;
+    QTest::newRow("save scene only") << 1 << false;
+    QTest::newRow("save all, do not show again") << 2 << true;
   }
 
   void saveSceneQuestion() {
+    QFETCH(int, answer);
     QFETCH(bool, checked);
     const QString path = scene("question.zmr");
     SceneDocsFixture::writeScene(path);
     QVERIFY(IoCmd::loadScene(TFilePath(path), false, false));
     SceneDocsFixture::handle()->setDirtyFlag(true);
-    const QByteArray before = SceneDocsFixture::readBytes(path);
+    QVERIFY(QFile::remove(path));
 
-    RkGui::ScriptedAnswers::push(0, checked);
+    RkGui::ScriptedAnswers::push(answer, checked);
     QVERIFY(CommandManager::instance()->execute("MI_SaveScene"));
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
              QStringList{"This only saves scene data, not unsaved level changes. Did you want "
                          "to save only the scene, or save all?"});
-    QCOMPARE(SceneDocsFixture::readBytes(path), before);
-    QVERIFY(SceneDocsFixture::handle()->getDirtyFlag());
+    QCOMPARE(QFileInfo::exists(path), answer != 0);
+    QCOMPARE(SceneDocsFixture::handle()->getDirtyFlag(), answer == 0);
     QCOMPARE(Preferences::instance()->getBoolValue(doNotShowPopupSaveScene), checked);
 
     // Asked again only when the box was not told to stay away.
