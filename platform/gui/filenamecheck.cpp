@@ -38,3 +38,9 @@ bool isReservedFileName_message(const QString &name) {
                    .arg(name));
   return true;
 }
+
+bool isSpaceString(const QString &text) {
+  for (const QChar ch : text)
+    if (!ch.isSpace()) return false;
+  return true;
+}

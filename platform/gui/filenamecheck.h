@@ -17,3 +17,7 @@ bool isValidFileName_message(const QString &name);
 bool isReservedFileName(const QString &name);
 // isReservedFileName; when true, the error names the reserved name.
 bool isReservedFileName_message(const QString &name);
+
+// Empty or made only of blanks (spaces, tabs, line breaks): a name that
+// would make an invisible file name.
+bool isSpaceString(const QString &text);

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+class QKeyEvent;
+
 namespace RkGui {
 
 class LineEdit : public QLineEdit {
@@ -13,6 +15,14 @@ class LineEdit : public QLineEdit {
 public:
   explicit LineEdit(QWidget *parent = nullptr);
   explicit LineEdit(const QString &contents, QWidget *parent = nullptr);
+
+signals:
+  // Return or Enter was pressed, before the field's own handling (which a
+  // validator may refuse): dialogs press their OK button on it.
+  void returnPressedNow();
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
 };
 
 }  // namespace RkGui
