@@ -22,15 +22,23 @@
 
 namespace {
 
-// The entry of the main window's File menu that runs the command.
+QAction *entryIn(QMenu *menu, QAction *command) {
+  for (QAction *entry : menu->actions()) {
+    if (entry == command) return entry;
+    if (entry->menu())
+      if (QAction *found = entryIn(entry->menu(), command)) return found;
+  }
+  return nullptr;
+}
+
+// The entry of the main window's File menu (or one of its submenus) that
+// runs the command.
 QAction *fileMenuEntry(QWidget *window, const char *id) {
   QAction *command = CommandManager::instance()->getAction(id);
   for (QMenuBar *bar : window->findChildren<QMenuBar *>())
     for (QAction *menuAction : bar->actions()) {
       QMenu *menu = menuAction->menu();
-      if (!menu || menu->title().remove('&') != "File") continue;
-      for (QAction *entry : menu->actions())
-        if (entry == command) return entry;
+      if (menu && menu->title().remove('&') == "File") return entryIn(menu, command);
     }
   return nullptr;
 }
