@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class AboutPopup;

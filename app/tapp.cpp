@@ -186,10 +186,7 @@ TApp::~TApp() {}
 
 void TApp::init() {
   m_isStarting = true;
-  if (m_newSceneHandler)
-    m_newSceneHandler();
-  else
-    DocumentCommands::instance()->newScene();
+  DocumentCommands::instance()->newScene();
   m_currentColumn->setColumnIndex(0);
   m_currentFrame->setFrame(0);
   m_isStarting = false;
@@ -552,10 +549,6 @@ void TApp::autosave() {
     kind = AutosaveNonSceneFiles;
   else
     return;
-  if (m_autosaveHandler) {
-    m_autosaveHandler(kind);
-    return;
-  }
   DocumentCommands *documents = DocumentCommands::instance();
   switch (kind) {
   case AutosaveAll:

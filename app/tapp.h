@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 
 class KravoScene;
 class LocatorPopup;
@@ -28,7 +27,7 @@ class TApp final : public QObject, public TApplication {
 
 public:
   // The kind of save an autosave runs: the document operations' saveAll,
-  // saveScene or saveNonSceneFiles (see setAutosaveHandler).
+  // saveScene or saveNonSceneFiles (DocumentCommands).
   enum AutosaveKind { AutosaveAll, AutosaveScene, AutosaveNonSceneFiles };
 
   static TApp *instance();
@@ -88,15 +87,6 @@ public:
   void setShowTitleBars(bool on);
   void setCanHideTitleBars(bool on);
   void sendShowTitleBars(bool on, bool force = false);
-
-  // What an autosave runs in place of the document operations
-  // (DocumentCommands); none: those.
-  using AutosaveHandler = std::function<void(AutosaveKind)>;
-  void setAutosaveHandler(AutosaveHandler handler) { m_autosaveHandler = std::move(handler); }
-
-  // What init() runs in place of DocumentCommands::newScene(); none: that.
-  using NewSceneHandler = std::function<void()>;
-  void setNewSceneHandler(NewSceneHandler handler) { m_newSceneHandler = std::move(handler); }
 
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -166,7 +156,4 @@ private:
   bool m_isPenCloseToTablet = false;
   bool m_showTitleBars      = false;
   bool m_canHideTitleBars   = true;
-
-  AutosaveHandler m_autosaveHandler;
-  NewSceneHandler m_newSceneHandler;
 };

@@ -2,6 +2,8 @@
 
 #include "tapp.h"
 
+#include "documentcommands.h"
+
 #include "kravoscene.h"
 #include "preferences.h"
 #include "tscenehandle.h"
@@ -20,6 +22,22 @@ namespace {
 TApp *app() { return TApp::instance(); }
 Preferences *prefs() { return Preferences::instance(); }
 
+// Records the saves the autosave runs, as the kinds they stand for.
+class RecordingSaves final : public DocumentCommands {
+public:
+  QList<int> *saves = nullptr;
+  bool saveScene(int flags) override { return record(TApp::AutosaveScene, flags); }
+  bool saveAll(int flags) override { return record(TApp::AutosaveAll, flags); }
+  void saveNonSceneFiles() override { *saves << TApp::AutosaveNonSceneFiles; }
+
+private:
+  bool record(int kind, int flags) {
+    // Every save of the timer says it is an autosave.
+    *saves << (flags == AutoSaveFlag ? kind : -100);
+    return true;
+  }
+};
+
 }  // namespace
 
 class AppAutosaveTest : public QObject {
@@ -27,12 +45,14 @@ class AppAutosaveTest : public QObject {
 
   QTemporaryDir m_profile;
   QList<int> m_saves;
+  RecordingSaves m_recorder;
 
 private slots:
   void initTestCase() {
     QVERIFY(m_profile.isValid());
     TEnv::setProfileDir(m_profile.path());
-    app()->setAutosaveHandler([this](TApp::AutosaveKind kind) { m_saves << kind; });
+    m_recorder.saves = &m_saves;
+    DocumentCommands::install(&m_recorder);
     app()->init();
   }
 
@@ -45,7 +65,10 @@ private slots:
     prefs()->setValue(autosaveOtherFilesEnabled, true, false);
   }
 
-  void cleanupTestCase() { TEnv::setProfileDir(QString()); }
+  void cleanupTestCase() {
+    DocumentCommands::install(nullptr);
+    TEnv::setProfileDir(QString());
+  }
 
   void timeoutDecides_data() {
     QTest::addColumn<bool>("dirty");

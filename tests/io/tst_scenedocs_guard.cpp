@@ -9,6 +9,7 @@
 #include "stage.h"
 #include "tcamera.h"
 #include "tlevelset.h"
+#include "tpalette.h"
 #include "tsceneproperties.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
@@ -53,13 +54,16 @@ private slots:
     QFETCH(int, answer);
     QFETCH(bool, goesOn);
     KravoScene *scene = SceneDocsFixture::freshCurrentScene(true);
-    scene->createNewLevel(PLI_XSHLEVEL, L"A");
+    // A saved level: only the scene itself has unsaved changes.
+    TXshSimpleLevel *level = scene->createNewLevel(PLI_XSHLEVEL, L"A")->getSimpleLevel();
+    level->setDirtyFlag(false);
+    if (level->getPalette()) level->getPalette()->setDirtyFlag(false);
     QCOMPARE(scene->getLevelSet()->getLevelCount(), 1);
 
     RkGui::ScriptedAnswers::push(answer);
     QCOMPARE(IoCmd::saveSceneIfNeeded("Load Scene"), goesOn);
     const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
-    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first(),
              QString("Load Scene: the current scene has been modified.\nWhat would you like to do?"));
     QCOMPARE(SceneDocsFixture::scene(), scene);
