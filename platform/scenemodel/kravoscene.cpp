@@ -414,7 +414,11 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
                                  const std::wstring &levelName,
                                  const std::vector<TFrameId> &fids) {
   const int type = levelTypeOfFile(path);
-  if (!isSimpleLevelType(type)) return nullptr;
+  // Palettes of the old program version have a format of their own, which
+  // is not read.
+  if (type == PLT_XSHLEVEL && toLower(path.getUndottedType()) == "plt")
+    throw TException(L"Old 4.1 Palette");
+  if (!isSimpleLevelType(type) && type != SND_XSHLEVEL) return nullptr;
   const TFilePath decoded = decodeFilePath(path);
   if (!TSystem::doesExistFileOrLevel(decoded))
     throw TException(L"The file " + decoded.getWideString() + L" does not exist");
@@ -427,6 +431,17 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
     if (!name.empty() && !m_levelSet->getLevel(name)) break;
   }
   if (name.empty() || m_levelSet->getLevel(name)) return nullptr;
+
+  if (type == SND_XSHLEVEL) {
+    TXshSoundLevelP sound(new TXshSoundLevel(name));
+    sound->setType(SND_XSHLEVEL);
+    sound->setScene(this);
+    sound->setPath(codeFilePath(decoded));
+    sound->setFrameRate(m_properties->getOutputProperties()->getFrameRate());
+    sound->loadSoundTrack();  // throws for a damaged file
+    if (!m_levelSet->insertLevel(sound.getPointer())) return nullptr;
+    return sound.getPointer();
+  }
 
   TXshSimpleLevelP sl(new TXshSimpleLevel(name));
   sl->setType(type);

@@ -140,8 +140,10 @@ public:
   // level to the cast, named levelName or after the file (a taken name gets
   // a variant), with the path coded for the scene. With fids, only those of
   // the file's frames are kept; options, when given, replace the level's
-  // options. Null for a file that is not a drawing level. Throws TException
-  // when the file is missing or damaged; the cast is then unchanged.
+  // options. A sound file becomes a sound level at the output frame rate.
+  // Null for a file that is neither a drawing nor a sound level. Throws
+  // TException when the file is missing or damaged, and "Old 4.1 Palette"
+  // for a palette of the old format; the cast is then unchanged.
   TXshLevel *loadLevel(const TFilePath &path, const LevelOptions *options = nullptr,
                        const std::wstring &levelName = std::wstring(),
                        const std::vector<TFrameId> &fids = std::vector<TFrameId>());
