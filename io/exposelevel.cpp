@@ -94,7 +94,7 @@ void LoadLevelUndo::undo() const {
   if (m_columnInserted)
     xsh->removeColumn(m_col);
   else if (m_rowCount > 0) {
-    xsh->removeCells(m_row, m_col, m_rowCount);
+    xsh->removeCells(m_row, m_col, m_rowCount, true);
     xsh->insertCells(m_row, m_col, m_rowCount);
     TXshColumn *column = xsh->getColumn(m_col);
     if (column && column->isEmpty() && column->getColumnType() != TXshColumn::eLevelType)
@@ -118,7 +118,7 @@ void LoadLevelUndo::redo() const {
     TXshColumn *column = xsh->getColumn(m_col);
     if (column && column->isEmpty() && column->getColumnType() != kind)
       replaceEmptyColumn(xsh, m_col, kind);
-    xsh->removeCells(m_row, m_col, m_rowCount);
+    xsh->removeCells(m_row, m_col, m_rowCount, true);
     xsh->insertCells(m_row, m_col, m_rowCount);
     xsh->setCells(m_row, m_col, m_rowCount, m_cells.data());
   }

@@ -76,7 +76,8 @@ public:
       notifyXsheet();
       return;
     }
-    xsh->removeCells(m_row, m_col, m_frameCount);
+    // Marks stay on their rows where the rows come back.
+    xsh->removeCells(m_row, m_col, m_frameCount, m_type != eShiftCells);
     if (m_type == eNone)
       xsh->insertCells(m_row, m_col, m_frameCount);
     else if (m_type == eOverWrite) {
@@ -314,7 +315,7 @@ bool beforeCellsInsert(TXsheet *xsh, int row, int &col, int rowCount, int newLev
         // An empty column of another kind cannot hold the cells.
         replaceEmptyColumn(xsh, col, newLevelColumnType);
       else
-        xsh->removeCells(row, col, rowCount);
+        xsh->removeCells(row, col, rowCount, true);  // refilled by insertion: marks stay
       return false;
     }
     ++col;
