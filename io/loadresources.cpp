@@ -115,7 +115,14 @@ int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
     if (importDialog->aborted()) break;
     const TFilePath origName = args.resourceDatas[size_t(i)].m_path.withoutParentDir();
     LoadResourceArguments::ResourceData rd = args.resourceDatas[size_t(i)];
-    rd.m_path                              = driverLevelPath(rd.m_path);
+    if (isDir(rd)) {
+      // Until folders are loaded, one among files is reported, not read as
+      // an empty level.
+      RkGui::error(driverTr("Folders cannot be loaded yet; these were not loaded:\n%1")
+                       .arg(rd.m_path.getQString()));
+      continue;
+    }
+    rd.m_path = driverLevelPath(rd.m_path);
 
     if (std::find(paths.begin(), paths.end(), rd.m_path) != paths.end()) {
       if (all == 2) continue;

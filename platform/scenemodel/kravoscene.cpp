@@ -8,6 +8,7 @@
 #include "scenefile.h"
 #include "scenepathcoding.h"
 #include "tcamera.h"
+#include "tcontenthistory.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tfilestatus.h"
@@ -103,10 +104,16 @@ void KravoScene::clear() {
   m_isUntitled           = true;
   m_frameCountFromHeader = -1;
   m_version              = SceneFile::currentVersion();
+  m_contentHistory.reset();
   // Same object, fresh values: handles and dialogs keep their pointer.
   const TSceneProperties defaults;
   m_properties->assign(&defaults);
   setDefaultOutputPaths();
+}
+
+TContentHistory *KravoScene::getContentHistory(bool create) {
+  if (!m_contentHistory && create) m_contentHistory.reset(new TContentHistory(false));
+  return m_contentHistory.get();
 }
 
 TXsheet *KravoScene::getXsheet() const { return m_childStack->getXsheet(); }

@@ -16,6 +16,7 @@
 
 class ChildStack;
 class TCamera;
+class TContentHistory;
 class TLevelSet;
 class TProject;
 class TSceneProperties;
@@ -158,6 +159,10 @@ public:
   // forgets it.
   void setFrameCountFromHeader(int count) { m_frameCountFromHeader = count; }
 
+  // When the scene was modified; made on first ask with create, else null
+  // until then. A cleared scene has none.
+  TContentHistory *getContentHistory(bool create = false);
+
   // Gives every sound level of the cast the output frame rate.
   void updateSoundColumnFrameRate();
 
@@ -192,4 +197,5 @@ private:
   bool m_isUntitled = true;
   mutable int m_frameCountFromHeader = -1;  // read lazily by getFrameCount
   VersionNumber m_version;
+  std::unique_ptr<TContentHistory> m_contentHistory;
 };

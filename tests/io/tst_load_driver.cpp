@@ -224,13 +224,28 @@ private slots:
     QCOMPARE(column(0), QString("good1"));
   }
 
-  void aFolderIsReportedNotLoaded() {
+  void foldersAndPsdFilesAreReportedNotLoaded() {
     QTemporaryDir folder;
     IoCmd::LoadResourceArguments a = args({TFilePath(folder.path())}, 0, 0);
     QCOMPARE(IoCmd::loadResources(a, false), 0);
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
     QVERIFY(RkGui::ScriptedAnswers::askedTexts().first().contains(folder.path()));
     QCOMPARE(historyCount(), 0);
+
+    // Among files: each is reported and the files load.
+    RkGui::ScriptedAnswers::clear();
+    QFile psd(m_files.filePath("layers.psd"));
+    QVERIFY(psd.open(QIODevice::WriteOnly));
+    psd.close();
+    const TFilePath still = sequence("mixed", 1);
+    IoCmd::LoadResourceArguments mixed = args(
+        {TFilePath(folder.path()), TFilePath(m_files.filePath("layers.psd")), still}, 0, 0);
+    QCOMPARE(IoCmd::loadResources(mixed, false), 1);
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked[0].contains(folder.path()));
+    QVERIFY(asked[1].contains("layers.psd"));
+    QCOMPARE(m_scene->getLevelSet()->getLevelCount(), 1);
   }
 
   void aSubSceneIsOneStepAndAFailureSaysWhy() {
