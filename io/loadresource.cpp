@@ -105,25 +105,33 @@ TXshLevel *loadLevel(KravoScene *scene, const IoCmd::LoadResourceArguments::Reso
       prefs->getBoolValue(PreferencesItemId::autoRemoveUnusedLevels))
     IoCmd::removeSameNamedUnusedLevel(scene, actualPath, levelName);
 
-  QMainWindow *mainWindow = TApp::instance()->getMainWindow();
-  std::unique_ptr<IoCmd::ConvertingPopup> notice(new IoCmd::ConvertingPopup(
-      mainWindow,
-      QString::fromStdWString(actualPath.getWideName()) +
-          QString::fromStdString(actualPath.getDottedType())));
+  // The notice is made only for the old formats that are converted (the
+  // only ones that show it): a window for each of thousands of files would
+  // cost more than their loading.
+  std::unique_ptr<IoCmd::ConvertingPopup> notice;
+  auto hideNotice = [&notice]() {
+    if (notice) notice->hide();
+  };
   const QString pathText = actualPath.getQString();
   std::unique_ptr<IoCmd::LoadLevelUndo> undo;
 
   if (!xl) {
     try {
       const std::string format = actualPath.getUndottedType();
-      if (format == "kvx" || format == "kvu") notice->show();
+      if (format == "kvx" || format == "kvu") {
+        notice.reset(new IoCmd::ConvertingPopup(
+            TApp::instance()->getMainWindow(),
+            QString::fromStdWString(actualPath.getWideName()) +
+                QString::fromStdString(actualPath.getDottedType())));
+        notice->show();
+      }
       const LevelOptions *options = rd.m_options ? &*rd.m_options : nullptr;
       if (format != "svg" && !fIds.empty() && doesFileActuallyExist)
         xl = scene->loadLevel(actualPath, options, levelName, fIds);
       else
         xl = scene->loadLevel(actualPath, options, std::wstring(), std::vector<TFrameId>());
       if (!xl) {
-        notice->hide();
+        hideNotice();
         RkGui::error(loadTr("Failed to create level ") + pathText +
                      loadTr(" : this filetype is not supported."));
         return nullptr;
@@ -134,9 +142,9 @@ TXshLevel *loadLevel(KravoScene *scene, const IoCmd::LoadResourceArguments::Reso
         levelSet->insertLevel(sl);
         VersionControlManager::instance()->setFrameRange(levelSet, true);
       }
-      notice->hide();
+      hideNotice();
     } catch (const TException &e) {
-      notice->hide();
+      hideNotice();
       if (e.getMessage() == L"Old 4.1 Palette")
         RkGui::error(loadTr("It is not possible to load the level ") + pathText +
                      loadTr(" because its version is not supported."));
@@ -144,7 +152,7 @@ TXshLevel *loadLevel(KravoScene *scene, const IoCmd::LoadResourceArguments::Reso
         RkGui::error(QString::fromStdWString(e.getMessage()));
       return nullptr;
     } catch (...) {
-      notice->hide();
+      hideNotice();
       RkGui::error(loadTr("Unhandled exception encountered"));
       return nullptr;
     }
@@ -228,11 +236,19 @@ ConvertingPopup::ConvertingPopup(QWidget *parent, QString fileName)
 }
 
 TXshLevel *getLevelByPath(KravoScene *scene, const TFilePath &actualPath) {
-  TLevelSet *cast = scene->getLevelSet();
+  // Decoding changes only the folder part of a path: a level whose file
+  // name differs cannot match, and is passed over without the (costly)
+  // decoding, which keeps a load of thousands of files linear enough.
+  const std::wstring name = actualPath.withoutParentDir().getWideString();
+  TLevelSet *cast         = scene->getLevelSet();
   for (int i = 0; i < cast->getLevelCount(); ++i) {
     TXshLevel *level = cast->getLevel(i);
-    if (level->getPath().isEmpty()) continue;
-    if (scene->decodeFilePath(level->getPath()) == actualPath) return level;
+    const TFilePath path = level->getPath();
+    const std::wstring &text = path.getWideString();
+    if (text.size() < name.size() ||
+        text.compare(text.size() - name.size(), name.size(), name) != 0)
+      continue;
+    if (scene->decodeFilePath(path) == actualPath) return level;
   }
   return nullptr;
 }

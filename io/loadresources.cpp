@@ -2,6 +2,7 @@
 #include "loadresource.h"
 
 #include "dialogs.h"
+#include "history.h"
 #include "kravoscene.h"
 #include "preferences.h"
 #include "progressdialog.h"
@@ -25,6 +26,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -102,11 +104,13 @@ int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
     progress->show();
   }
 
+  // The file history is written once for the whole list.
+  History::SaveHold historyHold;
   std::unique_ptr<ResourceImportDialog> importDialog(new ResourceImportDialog());
   if (args.importPolicy != LoadResourceArguments::ASK_USER)
     importDialog->setImportEnabled(args.importPolicy == LoadResourceArguments::IMPORT);
   bool questionAsked = args.importPolicy != LoadResourceArguments::ASK_USER;
-  std::vector<TFilePath> paths;
+  std::set<TFilePath> paths;
   int all           = 0;  // duplicates: 0 ask, 1 allow all, 2 refuse all
   int loadedCount   = 0;
   bool isSoundLevel = false;
@@ -124,7 +128,7 @@ int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
     }
     rd.m_path = driverLevelPath(rd.m_path);
 
-    if (std::find(paths.begin(), paths.end(), rd.m_path) != paths.end()) {
+    if (paths.count(rd.m_path)) {
       if (all == 2) continue;
       if (all == 0) {
         const QString levelName = QString::fromStdWString(rd.m_path.getWideName());
@@ -142,7 +146,7 @@ int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
         if (answer == 2) all = 1;
       }
     }
-    paths.push_back(rd.m_path);
+    paths.insert(rd.m_path);
 
     if (progress) {
       if (progress->wasCanceled()) break;
