@@ -151,8 +151,11 @@ public:
     TXsheet *xsh = xsheet();
     if (m_columnInserted)
       xsh->removeColumn(m_col);
-    else
-      xsh->removeCells(m_row, m_col, m_rowCount);
+    else {
+      // The stretch the sub-xsheet filled is empty again; nothing moves.
+      xsh->removeCells(m_row, m_col, m_rowCount, true);
+      xsh->insertCells(m_row, m_col, m_rowCount);
+    }
     TLevelSet *cast = scene()->getLevelSet();
     for (auto it = m_castLevels.rbegin(); it != m_castLevels.rend(); ++it)
       cast->removeLevel(it->first.getPointer(), true);
@@ -165,10 +168,7 @@ public:
       if (!entry.second.isEmpty()) cast->moveLevelToFolder(entry.second, entry.first.getPointer());
     }
     TXsheet *xsh = xsheet();
-    if (m_columnInserted)
-      xsh->insertColumn(m_col);
-    else
-      xsh->insertCells(m_row, m_col, m_rowCount);
+    if (m_columnInserted) xsh->insertColumn(m_col);
     xsh->setCells(m_row, m_col, m_rowCount, m_cells.data());
     notify();
   }

@@ -273,6 +273,22 @@ private slots:
     QVERIFY(!m_scene->getLevelSet()->getLevel(L"sub"));
     QVERIFY(!m_scene->getLevelSet()->getLevel(L"shot"));
 
+    // On an empty stretch of a level column it fills the stretch in place.
+    m_text.set(xsh(), 0, "A1 A2 . . . A3");
+    const QString stretch = dump();
+    TProjectManager::instance()->enableTabMode(true);
+    IoCmd::LoadResourceArguments inPlace = args({TFilePath(m_files.filePath("shot.zmr"))}, 2, 0);
+    QCOMPARE(IoCmd::loadResources(inPlace, false), 1);
+    TProjectManager::instance()->enableTabMode(false);
+    QCOMPARE(column(0), QString("A1 A2 shot1 shot2 . A3"));
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(dump(), stretch);
+    QVERIFY(TUndoManager::manager()->redo());
+    QCOMPARE(column(0), QString("A1 A2 shot1 shot2 . A3"));
+    QVERIFY(TUndoManager::manager()->undo());
+    m_text.set(xsh(), 0, "A1 A2");
+    xsh()->removeCells(2, 0, 4);
+
     // Outside any project and outside tab mode nothing comes, and the user
     // is told why.
     RkGui::ScriptedAnswers::clear();
