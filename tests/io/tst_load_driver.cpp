@@ -26,6 +26,7 @@
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshleveltypes.h"
+#include "txshsimplelevel.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -209,6 +210,24 @@ private slots:
     QCOMPARE(a.row0, 3);
     QCOMPARE(column(5), QString(". . . cur1 cur2"));
     QCOMPARE(app()->getCurrentFrame()->getFrame(), 3);
+  }
+
+  void rasterLevelsAreReadAheadWhenAsked_data() {
+    QTest::addColumn<int>("behavior");
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("on demand") << int(IoCmd::LoadResourceArguments::ON_DEMAND) << false;
+    QTest::newRow("all icons") << int(IoCmd::LoadResourceArguments::ALL_ICONS) << true;
+  }
+  void rasterLevelsAreReadAheadWhenAsked() {
+    QFETCH(int, behavior);
+    QFETCH(bool, cached);
+    const TFilePath path = sequence(QString("ahead%1").arg(behavior), 2);
+    IoCmd::LoadResourceArguments a = args({path}, 0, 0);
+    a.cachingBehavior = IoCmd::LoadResourceArguments::CacheRasterBehavior(behavior);
+    QCOMPARE(IoCmd::loadResources(a, false), 1);
+    TXshSimpleLevel *sl = a.loadedLevels.front()->getSimpleLevel();
+    QVERIFY(sl);
+    QCOMPARE(sl->iconsCached(), cached);
   }
 
   void anUnreadableFileIsReportedAndTheOthersLoad() {
