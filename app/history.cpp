@@ -89,7 +89,20 @@ void History::addItem(const TFilePath &path) {
     if (int(m_days.size()) > kMaxDays) m_days.erase(m_days.begin());
   }
   const bool inserted = day->m_items.insert(Item(path)).second;
-  if (inserted || created) save();
+  if (!inserted && !created) return;
+  if (m_saveHolds > 0)
+    m_savePending = true;
+  else
+    save();
+}
+
+History::SaveHold::SaveHold() { ++History::instance()->m_saveHolds; }
+
+History::SaveHold::~SaveHold() {
+  History *history = History::instance();
+  if (--history->m_saveHolds > 0 || !history->m_savePending) return;
+  history->m_savePending = false;
+  history->save();
 }
 
 void History::load() {

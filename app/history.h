@@ -51,6 +51,16 @@ public:
   // the oldest out.
   void addItem(const TFilePath &path);
 
+  // While one lives, addItem writes no file; the last to go writes it once
+  // when something was added (a load of many files writes once, not each).
+  class SaveHold {
+  public:
+    SaveHold();
+    ~SaveHold();
+    SaveHold(const SaveHold &)            = delete;
+    SaveHold &operator=(const SaveHold &) = delete;
+  };
+
   // A missing file gives no days; reading stops at the first malformed line.
   void load();
   void save();
@@ -63,4 +73,6 @@ private:
 
   // Oldest first.
   std::vector<std::unique_ptr<Day>> m_days;
+  int m_saveHolds     = 0;
+  bool m_savePending  = false;
 };

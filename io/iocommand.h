@@ -92,6 +92,13 @@ bool saveSound(TXshSoundLevel *sl);
 
 // Folders; until folders can be loaded, reports them as not loaded.
 int loadResourceFolders(LoadResourceArguments &args, LoadResourceArguments::ScopedBlock *sb);
+// Makes the driver of this folder the one the sheet's loadResources runs
+// (the sheet's own drawing-level loader until then). Called at start-up.
+void installLoadResources();
+// The driver itself.
+int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
+                        LoadResourceArguments::ScopedBlock *sb);
+// IoCmd::ConvertingPopup: convertingpopup.h.
 
 // ---- Sub-scenes (subscene.cpp) ----
 bool loadSubScene();

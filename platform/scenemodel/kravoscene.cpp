@@ -8,6 +8,7 @@
 #include "scenefile.h"
 #include "scenepathcoding.h"
 #include "tcamera.h"
+#include "tcontenthistory.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tfilestatus.h"
@@ -103,10 +104,16 @@ void KravoScene::clear() {
   m_isUntitled           = true;
   m_frameCountFromHeader = -1;
   m_version              = SceneFile::currentVersion();
+  m_contentHistory.reset();
   // Same object, fresh values: handles and dialogs keep their pointer.
   const TSceneProperties defaults;
   m_properties->assign(&defaults);
   setDefaultOutputPaths();
+}
+
+TContentHistory *KravoScene::getContentHistory(bool create) {
+  if (!m_contentHistory && create) m_contentHistory.reset(new TContentHistory(false));
+  return m_contentHistory.get();
 }
 
 TXsheet *KravoScene::getXsheet() const { return m_childStack->getXsheet(); }
@@ -414,7 +421,11 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
                                  const std::wstring &levelName,
                                  const std::vector<TFrameId> &fids) {
   const int type = levelTypeOfFile(path);
-  if (!isSimpleLevelType(type)) return nullptr;
+  // Palettes of the old program version have a format of their own, which
+  // is not read.
+  if (type == PLT_XSHLEVEL && toLower(path.getUndottedType()) == "plt")
+    throw TException(L"Old 4.1 Palette");
+  if (!isSimpleLevelType(type) && type != SND_XSHLEVEL) return nullptr;
   const TFilePath decoded = decodeFilePath(path);
   if (!TSystem::doesExistFileOrLevel(decoded))
     throw TException(L"The file " + decoded.getWideString() + L" does not exist");
@@ -427,6 +438,17 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
     if (!name.empty() && !m_levelSet->getLevel(name)) break;
   }
   if (name.empty() || m_levelSet->getLevel(name)) return nullptr;
+
+  if (type == SND_XSHLEVEL) {
+    TXshSoundLevelP sound(new TXshSoundLevel(name));
+    sound->setType(SND_XSHLEVEL);
+    sound->setScene(this);
+    sound->setPath(codeFilePath(decoded));
+    sound->setFrameRate(m_properties->getOutputProperties()->getFrameRate());
+    sound->loadSoundTrack();  // throws for a damaged file
+    if (!m_levelSet->insertLevel(sound.getPointer())) return nullptr;
+    return sound.getPointer();
+  }
 
   TXshSimpleLevelP sl(new TXshSimpleLevel(name));
   sl->setType(type);

@@ -16,6 +16,7 @@
 
 class ChildStack;
 class TCamera;
+class TContentHistory;
 class TLevelSet;
 class TProject;
 class TSceneProperties;
@@ -145,8 +146,10 @@ public:
   // level to the cast, named levelName or after the file (a taken name gets
   // a variant), with the path coded for the scene. With fids, only those of
   // the file's frames are kept; options, when given, replace the level's
-  // options. Null for a file that is not a drawing level. Throws TException
-  // when the file is missing or damaged; the cast is then unchanged.
+  // options. A sound file becomes a sound level at the output frame rate.
+  // Null for a file that is neither a drawing nor a sound level. Throws
+  // TException when the file is missing or damaged, and "Old 4.1 Palette"
+  // for a palette of the old format; the cast is then unchanged.
   TXshLevel *loadLevel(const TFilePath &path, const LevelOptions *options = nullptr,
                        const std::wstring &levelName = std::wstring(),
                        const std::vector<TFrameId> &fids = std::vector<TFrameId>());
@@ -160,6 +163,10 @@ public:
   // A header count already known, so that getFrameCount reads no file; -1
   // forgets it.
   void setFrameCountFromHeader(int count) { m_frameCountFromHeader = count; }
+
+  // When the scene was modified; made on first ask with create, else null
+  // until then. A cleared scene has none.
+  TContentHistory *getContentHistory(bool create = false);
 
   // Gives every sound level of the cast the output frame rate.
   void updateSoundColumnFrameRate();
@@ -196,4 +203,5 @@ private:
   bool m_isPartlyLoaded = false;
   mutable int m_frameCountFromHeader = -1;  // read lazily by getFrameCount
   VersionNumber m_version;
+  std::unique_ptr<TContentHistory> m_contentHistory;
 };

@@ -6,6 +6,7 @@
 #include "txsheetgrammar.h"
 
 #include <iterator>
+#include <vector>
 
 TStageObjectTree::TStageObjectTree()
     : m_currentCameraId(TStageObjectId::CameraId(0))
@@ -48,16 +49,20 @@ std::vector<TStageObject *> TStageObjectTree::getStageObjects() const {
 
 void TStageObjectTree::insertColumn(int index) {
   if (index < 0) return;
-  std::map<TStageObjectId, TStageObject *> objects;
-  for (auto &entry : m_objects) {
-    TStageObjectId id = entry.first;
-    if (id.isColumn() && id.getIndex() >= index) {
-      id = TStageObjectId::ColumnId(id.getIndex() + 1);
-      entry.second->setId(id);
-    }
-    objects[id] = entry.second;
+  // Column ids sort after one another by index: only those from index on
+  // move, re-keyed from the last one down so that no two meet. A column
+  // added at the end moves nothing.
+  std::vector<std::map<TStageObjectId, TStageObject *>::iterator> moving;
+  for (auto it = m_objects.lower_bound(TStageObjectId::ColumnId(index));
+       it != m_objects.end() && it->first.isColumn(); ++it)
+    moving.push_back(it);
+  for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
+    auto node                = m_objects.extract(*it);
+    const TStageObjectId id = TStageObjectId::ColumnId(node.key().getIndex() + 1);
+    node.key()              = id;
+    node.mapped()->setId(id);
+    m_objects.insert(std::move(node));
   }
-  m_objects.swap(objects);
 }
 
 void TStageObjectTree::removeColumn(int index) {

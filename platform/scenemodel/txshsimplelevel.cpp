@@ -120,6 +120,19 @@ TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const 
   return image;
 }
 
+void TXshSimpleLevel::loadAllIconsAndPutInCache(bool cacheImagesAsWell) {
+  for (const TFrameId &fid : m_frames) {
+    const bool wasInMemory = m_images.count(fid) > 0;
+    getFrame(fid, false);
+    // Only what was read here is let go again.
+    if (!cacheImagesAsWell && !wasInMemory) {
+      m_images.erase(fid);
+      m_readImages.erase(fid);
+    }
+  }
+  m_iconsCached = true;
+}
+
 TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int) const {
   return getFrame(fid, false);
 }

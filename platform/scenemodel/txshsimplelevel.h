@@ -32,6 +32,7 @@ private:
   TFilePath m_scannedPath;
   LevelProperties m_properties;
   std::vector<TFrameId> m_frames;  // ascending, each id once
+  bool m_iconsCached = false;
   // Images set in memory or read from the file; the image cache takes this
   // over with the full model.
   mutable std::map<TFrameId, TImageP> m_images;
@@ -139,6 +140,11 @@ public:
   // The frame at full resolution, for copying it. No flag is read yet: the
   // image cache brings its read options with the full model.
   TImageP getFullsampledFrame(const TFrameId &fid, int flags = 0) const;
+  // Reads every frame of the level now, so that showing them later waits
+  // for no file: the frames' icons are marked made (iconsCached); the images
+  // stay in memory only with cacheImagesAsWell.
+  void loadAllIconsAndPutInCache(bool cacheImagesAsWell);
+  bool iconsCached() const { return m_iconsCached; }
   void eraseFrame(const TFrameId &fid);
   void clearFrames();
   // Forgets the images read from the level's file so that the next ask reads
