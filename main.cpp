@@ -5,6 +5,7 @@
 #include "documentcommands.h"
 #include "expressionreferencemanager.h"
 #include "iconutils.h"
+#include "iocommand.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "mainwindow.h"
@@ -397,6 +398,8 @@ int main(int argc, char *argv[]) {
   CommandSurfaces::install();
   RoomPanelFactory::install();
   XsheetViewerContent::install();
+  // Drops and the level commands load through the full loader.
+  IoCmd::installLoadResources();
   std::unique_ptr<MainWindow> w(new MainWindow(commandLine.argumentLayoutFileName));
   CrashHandler::attachParentWindow(w.get());
   CrashHandler::reportProjectInfo(true);

@@ -108,6 +108,8 @@ public:
     const QString path  = recent->getFilePath(index, RecentFiles::Level);
     if (path.isEmpty()) return;
     IoCmd::LoadResourceArguments args{TFilePath(path)};
+    args.cachingBehavior = IoCmd::LoadResourceArguments::CacheRasterBehavior(
+        Preferences::instance()->getIntValue(rasterLevelCachingBehavior));
     IoCmd::loadResources(args, false, nullptr);
     recent->moveFilePath(index, 0, RecentFiles::Level);
     if (args.loadedLevels.empty())

@@ -11,11 +11,13 @@
 #include "history.h"
 #include "icongenerator.h"
 #include "kravoscene.h"
+#include "levelcommand.h"
 #include "palettecontroller.h"
 #include "preferences.h"
 #include "recentfiles.h"
 #include "sceneresources.h"
 #include "tapp.h"
+#include "tcontenthistory.h"
 #include "texception.h"
 #include "tfilestatus.h"
 #include "tlevelset.h"
@@ -318,6 +320,15 @@ bool saveScene(const TFilePath &path, int flags) {
 
   TXsheet *xsheet = saveSubxsheet ? app->getCurrentXsheet()->getXsheet() : nullptr;
 
+  if (!saveSubxsheet && !(flags & AUTO_SAVE)) {
+    Preferences *preferences = Preferences::instance();
+    if (preferences->getBoolValue(autoExposeEnabled) &&
+        preferences->getBoolValue(autoRemoveUnusedLevels) &&
+        LevelCmd::removeUnusedLevelsFromCast(false))
+      RkGui::info(QObject::tr("Removed unused levels from the scene cast. (This behavior can be "
+                              "disabled in Preferences.)"));
+  }
+
   std::map<TXshLevel *, TFilePath> orgLevelPaths;
   TProject *project             = scene->getProject();
   const bool useSceneSubfolders = project && project->getUseSubScenePath();
@@ -329,6 +340,8 @@ bool saveScene(const TFilePath &path, int flags) {
   }
 
   SaveWaitCursor waitCursor;
+
+  if (app->getCurrentScene()->getDirtyFlag()) scene->getContentHistory(true)->modifiedNow();
 
   if (oldFullPath != newFullPath) {
     IconGenerator::instance()->clearRequests();

@@ -24,6 +24,7 @@
 #include "cleanuppreviewcheck.h"
 #include "fullcolorpalette.h"
 #include "kravoscene.h"
+#include "levelcommand.h"
 #include "levelproperties.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -437,6 +438,9 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
 
   updateRevertSceneCommand(scene);
   fixOldSceneSettings(scene);
+
+  const int cachingBehavior = Preferences::instance()->getIntValue(rasterLevelCachingBehavior);
+  if (cachingBehavior != 0) LevelCmd::loadAllUsedRasterLevelsAndPutInCache(cachingBehavior == 2);
 
   app->getPaletteController()->editLevelPalette();
   return true;
