@@ -5,9 +5,8 @@
 #include "dialogs.h"
 #include "filebrowserhooks.h"
 #include "kravoscene.h"
-#include "levelproperties.h"
-#include "namemodifier.h"
 #include "resourceimportdialog.h"
+#include "sceneresources.h"
 #include "scenepopups.h"
 #include "tapp.h"
 #include "tcamera.h"
@@ -35,90 +34,6 @@
 namespace {
 
 QString subTr(const char *text) { return QObject::tr(text); }
-
-// Moves the levels of a scene loaded as a sub-xsheet into the parent's cast,
-// each path through the load's import decision.
-class SubSceneLevelMover {
-  KravoScene *m_parentScene;
-  KravoScene *m_childScene;
-  ResourceImportDialog &m_importStrategy;
-  TFilePath m_levelSetFolder;
-
-  std::wstring freeName(const std::wstring &name) const {
-    TLevelSet *cast = m_parentScene->getLevelSet();
-    if (!cast->getLevel(name)) return name;
-    NameModifier modifier(name);
-    std::wstring candidate;
-    do candidate = modifier.getNext();
-    while (cast->getLevel(candidate));
-    return candidate;
-  }
-  void moveToParent(TXshLevel *level) {
-    TXshLevelP keep(level);
-    m_childScene->getLevelSet()->removeLevel(level, true);
-    level->setName(freeName(level->getName()));
-    m_parentScene->getLevelSet()->insertLevel(level);
-    if (!m_levelSetFolder.isEmpty())
-      m_parentScene->getLevelSet()->moveLevelToFolder(m_levelSetFolder, level);
-    level->setScene(m_parentScene);
-  }
-
-public:
-  SubSceneLevelMover(KravoScene *parent, KravoScene *child, ResourceImportDialog &strategy)
-      : m_parentScene(parent), m_childScene(child), m_importStrategy(strategy) {}
-  void setLevelSetFolder(const TFilePath &folder) { m_levelSetFolder = folder; }
-
-  void process(TXshSimpleLevel *sl) {
-    TLevelSet *parentCast = m_parentScene->getLevelSet();
-    if (TXshLevel *same = parentCast->getLevel(sl->getName())) {
-      TXshSimpleLevel *parentSl = same->getSimpleLevel();
-      if (parentSl &&
-          m_parentScene->decodeFilePath(parentSl->getPath()) ==
-              m_childScene->decodeFilePath(sl->getPath()) &&
-          parentSl->getProperties()->options() == sl->getProperties()->options()) {
-        IoCmd::substituteLevel(m_childScene->getTopXsheet(), sl, parentSl);
-        return;
-      }
-    }
-    const TFilePath newPath = m_importStrategy.process(m_parentScene, m_childScene, sl->getPath());
-    sl->setPath(newPath);
-    moveToParent(sl);
-    try {
-      sl->load();
-    } catch (...) {
-    }
-    const VersionNumber version = m_childScene->getVersionNumber();
-    if ((version.first < 71 || (version.first == 71 && version.second < 1)) &&
-        !newPath.isEmpty() && newPath.getUndottedType() == "png" &&
-        sl->getProperties()->premultiply())
-      sl->getProperties()->setDoPremultiply(false);
-  }
-  void process(TXshPaletteLevel *pl) {
-    pl->setPath(m_importStrategy.process(m_parentScene, m_childScene, pl->getPath()));
-    moveToParent(pl);
-  }
-  void process(TXshSoundLevel *sound) {
-    sound->setPath(m_importStrategy.process(m_parentScene, m_childScene, sound->getPath()));
-    moveToParent(sound);
-    try {
-      sound->loadSoundTrack();
-    } catch (...) {
-    }
-  }
-  void run() {
-    std::vector<TXshLevel *> levels;
-    m_childScene->getLevelSet()->listLevels(levels);
-    for (TXshLevel *level : levels) {
-      if (m_importStrategy.aborted()) return;
-      if (TXshSimpleLevel *sl = level->getSimpleLevel())
-        process(sl);
-      else if (TXshPaletteLevel *pl = level->getPaletteLevel())
-        process(pl);
-      else if (TXshSoundLevel *sound = level->getSoundLevel())
-        process(sound);
-    }
-  }
-};
 
 // A scene loaded as a sub-xsheet: the levels it brought into the cast, the
 // child level and its cells (in a new column or an empty stretch).
@@ -245,7 +160,7 @@ TXshLevel *loadChildLevel(KravoScene *parentScene, TFilePath actualPath, int row
   std::vector<TXshLevel *> castBefore;
   parentScene->getLevelSet()->listLevels(castBefore);
 
-  SubSceneLevelMover mover(parentScene, &scene, importStrategy);
+  ChildLevelResourceImporter importer(parentScene, &scene, importStrategy);
   const TFilePath dstFolder = importStrategy.getDstFolder();
   if (!dstFolder.isEmpty()) {
     TLevelSet *cast        = parentScene->getLevelSet();
@@ -253,9 +168,9 @@ TXshLevel *loadChildLevel(KravoScene *parentScene, TFilePath actualPath, int row
     const TFilePath folder = cast->createFolder(
         parent.isEmpty() ? cast->getDefaultFolder() : cast->getDefaultFolder() + parent,
         dstFolder.withoutParentDir().getWideString());
-    mover.setLevelSetFolder(folder);
+    importer.setLevelSetFolder(folder);
   }
-  mover.run();
+  SceneResources(&scene, scene.getXsheet()).accept(&importer, true);
   scene.setProject(parentScene->getProject());
 
   // Sub-xsheets of the loaded scene come along.
