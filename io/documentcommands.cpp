@@ -188,6 +188,12 @@ public:
   void execute() override { IoCmd::loadScene(); }
 };
 
+class LoadSubSceneCommandHandler final : public MenuItemHandler {
+public:
+  LoadSubSceneCommandHandler() : MenuItemHandler("MI_LoadSubSceneFile") {}
+  void execute() override { IoCmd::loadSubScene(); }
+};
+
 class SaveSceneVersionCommandHandler final : public MenuItemHandler {
 public:
   SaveSceneVersionCommandHandler() : MenuItemHandler("MI_SaveSceneVersion") {}
@@ -206,6 +212,7 @@ RevertScene revertScene;
 SaveAllCommandHandler saveAllCommandHandler;
 NewSceneCommandHandler newSceneCommandHandler;
 LoadSceneCommandHandler loadSceneCommandHandler;
+LoadSubSceneCommandHandler loadSubSceneCommandHandler;
 SaveSceneVersionCommandHandler saveSceneVersionCommandHandler;
 
 // The program links this library whole, so the shell gets the document
