@@ -88,6 +88,10 @@ private slots:
     QVERIFY(m_profile.isValid() && m_files.isValid());
     TEnv::setProfileDir(m_profile.path());
     Preferences::instance()->load();
+    // The files of these tests lie outside any project: they are used where
+    // they are, without the import question.
+    Preferences::instance()->setValue(importPolicy, int(IoCmd::LoadResourceArguments::LOAD),
+                                      false);
     initImageIo();
     initSoundIo();
     IoCmd::installLoadResources();
