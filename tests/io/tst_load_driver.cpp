@@ -2,7 +2,7 @@
 // a temporary folder, the current scene of the application, scripted
 // answers for the questions.
 
-#include "xsheettext.h"
+#include "loadfixture.h"
 
 #include "iocommand.h"
 #include "loadresource.h"
@@ -32,67 +32,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class LoadDriverTest : public QObject {
+class LoadDriverTest : public QObject, public LoadFixture {
   Q_OBJECT
 
-  QTemporaryDir m_profile;
-  QTemporaryDir m_files;
-  KravoScene *m_scene = nullptr;
-  XsheetText m_text;
-
-  static TApp *app() { return TApp::instance(); }
-  TXsheet *xsh() const { return m_scene->getXsheet(); }
-  QString column(int col) const { return XsheetText::get(xsh(), col); }
-  QString dump() const { return XsheetText::dump(xsh()); }
-  static int historyCount() { return TUndoManager::manager()->getHistoryCount(); }
-
-  // A numbered sequence name.0001.png .. of one-colour pictures.
-  TFilePath sequence(const QString &name, int frames) {
-    for (int i = 1; i <= frames; ++i) {
-      QImage picture(4, 4, QImage::Format_ARGB32);
-      picture.fill(QColor(10 * i, 0, 0));
-      picture.save(m_files.filePath(QString("%1.%2.png").arg(name).arg(i, 4, 10, QChar('0'))));
-    }
-    return TFilePath(m_files.filePath(name + "..png"));
-  }
   TFilePath frameFile(const QString &name, int frame) const {
     return TFilePath(m_files.filePath(QString("%1.%2.png").arg(name).arg(frame, 4, 10, QChar('0'))));
-  }
-  // Files of a temporary folder lie outside the project: they are used
-  // where they are, without the import question.
-  static IoCmd::LoadResourceArguments args(const std::vector<TFilePath> &paths, int row,
-                                           int col) {
-    IoCmd::LoadResourceArguments a;
-    for (const TFilePath &path : paths) a.resourceDatas.emplace_back(path);
-    a.row0         = row;
-    a.col0         = col;
-    a.expose       = true;
-    a.importPolicy = IoCmd::LoadResourceArguments::LOAD;
-    return a;
   }
 
 private slots:
   void initTestCase() {
-    QVERIFY(m_profile.isValid() && m_files.isValid());
-    TEnv::setProfileDir(m_profile.path());
-    Preferences::instance()->load();
+    QVERIFY(setUpCase());
     initImageIo();
-    IoCmd::installLoadResources();
   }
-  void init() {
-    app()->getCurrentSelection()->setSelection(nullptr);
-    TUndoManager::manager()->reset();
-    RkGui::ScriptedAnswers::clear();
-    m_scene = new KravoScene();
-    app()->getCurrentScene()->setScene(m_scene);
-    app()->getCurrentScene()->setDirtyFlag(false);
-    app()->getCurrentFrame()->setFrame(0);
-    app()->getCurrentColumn()->setColumnIndex(0);
-  }
-  void cleanupTestCase() {
-    IoCmd::setLoadResourcesFunction(IoCmd::LoadResourcesFunction());
-    TEnv::setProfileDir(QString());
-  }
+  void init() { setUp(); }
+  void cleanupTestCase() { tearDownCase(); }
 
   void aLevelTakesAnEmptyStretchOrANewColumn_data() {
     QTest::addColumn<QString>("sheet");

@@ -3,7 +3,7 @@
 // exposing records: real files in a temporary folder, the current scene of
 // the application, scripted answers.
 
-#include "xsheettext.h"
+#include "loadfixture.h"
 
 #include "iocommand.h"
 #include "levelcommand.h"
@@ -42,36 +42,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class LoadResourceTest : public QObject {
+class LoadResourceTest : public QObject, public LoadFixture {
   Q_OBJECT
 
-  QTemporaryDir m_profile;
-  QTemporaryDir m_files;
-  KravoScene *m_scene = nullptr;
-  XsheetText m_text;
-
-  static TApp *app() { return TApp::instance(); }
-  TXsheet *xsh() const { return m_scene->getXsheet(); }
-  QString column(int col) const { return XsheetText::get(xsh(), col); }
-  QString dump() const { return XsheetText::dump(xsh()); }
-  static int historyCount() { return TUndoManager::manager()->getHistoryCount(); }
   static bool undo() { return TUndoManager::manager()->undo(); }
   static bool redo() { return TUndoManager::manager()->redo(); }
 
-  TFilePath picture(const QString &name) {
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    image.save(m_files.filePath(name + ".png"));
-    return TFilePath(m_files.filePath(name + ".png"));
-  }
-  static IoCmd::LoadResourceArguments args(const TFilePath &path, int row, int col) {
-    IoCmd::LoadResourceArguments a(path);
-    a.row0         = row;
-    a.col0         = col;
-    a.expose       = true;
-    a.importPolicy = IoCmd::LoadResourceArguments::LOAD;
-    return a;
-  }
   // A scene file of one two-frame level, its camera at the resolution.
   TFilePath sceneFile(const QString &name, const TDimension &res) {
     KravoScene other;
@@ -85,31 +61,12 @@ class LoadResourceTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY(m_profile.isValid() && m_files.isValid());
-    TEnv::setProfileDir(m_profile.path());
-    Preferences::instance()->load();
-    // The files of these tests lie outside any project: they are used where
-    // they are, without the import question.
-    Preferences::instance()->setValue(importPolicy, int(IoCmd::LoadResourceArguments::LOAD),
-                                      false);
+    QVERIFY(setUpCase());
     initImageIo();
     initSoundIo();
-    IoCmd::installLoadResources();
   }
-  void init() {
-    app()->getCurrentSelection()->setSelection(nullptr);
-    TUndoManager::manager()->reset();
-    RkGui::ScriptedAnswers::clear();
-    m_scene = new KravoScene();
-    app()->getCurrentScene()->setScene(m_scene);
-    app()->getCurrentScene()->setDirtyFlag(false);
-    app()->getCurrentFrame()->setFrame(0);
-    app()->getCurrentColumn()->setColumnIndex(0);
-  }
-  void cleanupTestCase() {
-    IoCmd::setLoadResourcesFunction(IoCmd::LoadResourcesFunction());
-    TEnv::setProfileDir(QString());
-  }
+  void init() { setUp(); }
+  void cleanupTestCase() { tearDownCase(); }
 
   void aPaletteGetsAColumnOfItsOwn() {
     TPaletteP palette(new TPalette());
@@ -117,7 +74,7 @@ private slots:
     PaletteFile::save(path, palette.getPointer());
     m_text.set(xsh(), 0, "A1 A2");
     const QString before = dump();
-    IoCmd::LoadResourceArguments a = args(path, 1, 0);
+    IoCmd::LoadResourceArguments a = args({path}, 1, 0);
     a.expose                       = false;  // a palette comes into the sheet all the same
     QCOMPARE(IoCmd::loadResources(a, false), 1);
     QCOMPARE(xsh()->getColumn(0)->getColumnType(), TXshColumn::ePaletteType);
@@ -137,7 +94,7 @@ private slots:
     broken.close();
     m_text.set(xsh(), 0, "A1");
     const QString before = dump();
-    IoCmd::LoadResourceArguments a = args(TFilePath(m_files.filePath("broken.qsd")), 0, 0);
+    IoCmd::LoadResourceArguments a = args({TFilePath(m_files.filePath("broken.qsd"))}, 0, 0);
     QCOMPARE(IoCmd::loadResources(a, false), 0);
     QCOMPARE(dump(), before);
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
@@ -151,7 +108,7 @@ private slots:
     m_text.set(xsh(), 0, ". . . .");
     m_text.set(xsh(), 0, "A1");
     const QString before = dump();
-    IoCmd::LoadResourceArguments a = args(path, 1, 0);
+    IoCmd::LoadResourceArguments a = args({path}, 1, 0);
     QCOMPARE(IoCmd::loadResources(a, false), 1);
     QCOMPARE(xsh()->getColumn(1)->getColumnType(), TXshColumn::eSoundType);
     QVERIFY(a.loadedLevels.front()->getSoundLevel());
@@ -161,21 +118,21 @@ private slots:
 
   void aLevelTheCastHoldsIsExposedAgain() {
     const TFilePath path = picture("again");
-    IoCmd::LoadResourceArguments first = args(path, 0, 0);
+    IoCmd::LoadResourceArguments first = args({path}, 0, 0);
     QCOMPARE(IoCmd::loadResources(first, false), 1);
     TXshLevel *level = m_scene->getLevelSet()->getLevel(L"again");
     QVERIFY(level);
 
     // Not exposed: nothing changes and nothing is recorded.
     const int history = historyCount();
-    IoCmd::LoadResourceArguments castOnly = args(path, 0, 0);
+    IoCmd::LoadResourceArguments castOnly = args({path}, 0, 0);
     castOnly.expose = false;
     QCOMPARE(IoCmd::loadResources(castOnly, false), 1);
     QCOMPARE(historyCount(), history);
     QCOMPARE(castOnly.loadedLevels.front(), level);
 
     // Exposed: the same level, and undo leaves the cast alone.
-    IoCmd::LoadResourceArguments second = args(path, 0, 0);
+    IoCmd::LoadResourceArguments second = args({path}, 0, 0);
     QCOMPARE(IoCmd::loadResources(second, false), 1);
     QCOMPARE(second.loadedLevels.front(), level);
     QCOMPARE(m_scene->getLevelSet()->getLevelCount(), 1);
@@ -189,7 +146,7 @@ private slots:
     prefs->setValue(PreferencesItemId::autoRemoveUnusedLevels, true, false);
     prefs->setValue(PreferencesItemId::autoExposeEnabled, true, false);
     m_scene->createNewLevel(PLI_XSHLEVEL, L"twin");
-    IoCmd::LoadResourceArguments a = args(picture("twin"), 0, 0);
+    IoCmd::LoadResourceArguments a = args({picture("twin")}, 0, 0);
     QCOMPARE(IoCmd::loadResources(a, false), 1);
     prefs->setValue(PreferencesItemId::autoRemoveUnusedLevels, false, false);
     QCOMPARE(a.loadedLevels.front()->getName(), std::wstring(L"twin"));
@@ -219,7 +176,7 @@ private slots:
     const QString before = dump();
     TProjectManager::instance()->enableTabMode(true);
     RkGui::ScriptedAnswers::push(answer);
-    IoCmd::LoadResourceArguments a = args(path, 0, 0);
+    IoCmd::LoadResourceArguments a = args({path}, 0, 0);
     const int count = IoCmd::loadResources(a, false);
     TProjectManager::instance()->enableTabMode(false);
     QCOMPARE(count, loaded ? 1 : 0);
