@@ -243,16 +243,16 @@ bool FileBrowserPopup::gatherPaths(const TFilePath &folder, bool forOk,
   return true;
 }
 
-void FileBrowserPopup::onOkPressed() {
+bool FileBrowserPopup::takeSelection(bool forOk) {
   const TFilePath folder = m_browser->getFolder();
   // Refusals leave the selection as it was.
   const std::set<TFilePath> oldPaths              = m_selectedPaths;
   const std::list<std::vector<TFrameId>> oldFIds = m_currentFIdsSet;
   std::set<TFilePath> paths;
-  if (!takeTypedName(folder, true) || !gatherPaths(folder, true, paths)) {
+  if (!takeTypedName(folder, forOk) || !gatherPaths(folder, forOk, paths)) {
     m_selectedPaths  = oldPaths;
     m_currentFIdsSet = oldFIds;
-    return;
+    return false;
   }
   // Clearing the browser's selection reaches onFilePathsSelected; the frames
   // chosen with the items stay with the paths.
@@ -260,28 +260,17 @@ void FileBrowserPopup::onOkPressed() {
   m_browser->selectNone();
   m_selectedPaths  = paths;
   m_currentFIdsSet = fIds;
+  return true;
+}
 
-  if (!execute()) return;
+void FileBrowserPopup::onOkPressed() {
+  if (!takeSelection(true) || !execute()) return;
   QCoreApplication::processEvents();
   accept();
 }
 
 void FileBrowserPopup::onApplyPressed() {
-  const TFilePath folder                         = m_browser->getFolder();
-  const std::set<TFilePath> oldPaths              = m_selectedPaths;
-  const std::list<std::vector<TFrameId>> oldFIds = m_currentFIdsSet;
-  std::set<TFilePath> paths;
-  if (!takeTypedName(folder, false) || !gatherPaths(folder, false, paths)) {
-    m_selectedPaths  = oldPaths;
-    m_currentFIdsSet = oldFIds;
-    return;
-  }
-  const std::list<std::vector<TFrameId>> fIds = m_currentFIdsSet;
-  m_browser->selectNone();
-  m_selectedPaths  = paths;
-  m_currentFIdsSet = fIds;
-
-  if (!executeApply()) return;
+  if (!takeSelection(false) || !executeApply()) return;
   QCoreApplication::processEvents();
 }
 

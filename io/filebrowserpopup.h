@@ -119,6 +119,9 @@ private:
   bool takeTypedName(const TFilePath &folder, bool check);
   // The selection reduced to what OK or Apply acts on; false after a refusal.
   bool gatherPaths(const TFilePath &folder, bool forOk, std::set<TFilePath> &paths) const;
+  // Both steps above for OK (forOk) or Apply, then the browser's selection
+  // cleared: false after a refusal, which leaves the selection as it was.
+  bool takeSelection(bool forOk);
 
   bool m_selectionPushed = false;
 };
