@@ -39,10 +39,12 @@ namespace {
 
 QString loadTr(const char *text) { return QObject::tr(text); }
 
+// The load's undo block tells the sheet once it closes: a notice per column
+// would recount the frames of every column for each file of a load.
 void renameColumnAfterLevel(int col, TXshLevel *level) {
   TStageObjectCmd::rename(TStageObjectId::ColumnId(col),
                           QString::fromStdWString(level->getName()).toStdString(),
-                          TApp::instance()->getCurrentXsheet());
+                          TApp::instance()->getCurrentXsheet(), false);
 }
 
 TXshLevel *loadPalette(KravoScene *scene, const TFilePath &actualPath, int row, int col) {
@@ -243,7 +245,9 @@ TXshLevel *getLevelByPath(KravoScene *scene, const TFilePath &actualPath) {
   TLevelSet *cast         = scene->getLevelSet();
   for (int i = 0; i < cast->getLevelCount(); ++i) {
     TXshLevel *level = cast->getLevel(i);
-    const TFilePath path = level->getPath();
+    TXshSimpleLevel *sl = level->getSimpleLevel();
+    const TFilePath copied = sl ? TFilePath() : level->getPath();
+    const TFilePath &path  = sl ? sl->getPathRef() : copied;
     const std::wstring &text = path.getWideString();
     if (text.size() < name.size() ||
         text.compare(text.size() - name.size(), name.size(), name) != 0)

@@ -191,7 +191,7 @@ public:
 }  // namespace
 
 void TStageObjectCmd::rename(const TStageObjectId &id, const std::string &name,
-                             TXsheetHandle *xshHandle) {
+                             TXsheetHandle *xshHandle, bool notify) {
   TXsheet *xsheet      = xshHandle ? xshHandle->getXsheet() : nullptr;
   TStageObject *object = objectOf(xsheet, id);
   if (!object) return;
@@ -199,7 +199,7 @@ void TStageObjectCmd::rename(const TStageObjectId &id, const std::string &name,
   if (oldName == name) return;
   object->setName(name);
   TUndoManager::manager()->add(new RenameUndo(id, oldName, name, xshHandle));
-  xshHandle->notifyXsheetChanged();
+  if (notify) xshHandle->notifyXsheetChanged();
 }
 
 void TStageObjectCmd::setParent(const TStageObjectId &id, const TStageObjectId &parentId,

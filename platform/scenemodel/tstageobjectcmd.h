@@ -72,7 +72,10 @@ private:
 namespace TStageObjectCmd {
 
 // Each records its own undo and tells the xsheet handle.
-void rename(const TStageObjectId &id, const std::string &name, TXsheetHandle *xshHandle);
+// A caller that tells the handle itself once a run of renames is done passes
+// notify false.
+void rename(const TStageObjectId &id, const std::string &name, TXsheetHandle *xshHandle,
+            bool notify = true);
 // Refused links (loops) change nothing and record nothing.
 void setParent(const TStageObjectId &id, const TStageObjectId &parentId,
                const std::string &parentHandle, TXsheetHandle *xshHandle, bool doUndo = true);

@@ -56,6 +56,8 @@ public:
   TXshSimpleLevel *getSimpleLevel() override { return this; }
 
   TFilePath getPath() const override { return m_path; }
+  // The same without a copy, for scans over a whole cast.
+  const TFilePath &getPathRef() const { return m_path; }
   void setPath(const TFilePath &path) { m_path = path; }
   TFilePath getScannedPath() const { return m_scannedPath; }
   void setScannedPath(const TFilePath &path) { m_scannedPath = path; }
