@@ -1,5 +1,6 @@
 #include "iocommand.h"
 #include "loadresource.h"
+#include "psdload.h"
 
 #include "dialogs.h"
 #include "history.h"
@@ -57,16 +58,6 @@ public:
 }  // namespace
 
 namespace IoCmd {
-
-int loadResourceFolders(LoadResourceArguments &args, LoadResourceArguments::ScopedBlock *) {
-  QStringList folders;
-  for (const LoadResourceArguments::ResourceData &rd : args.resourceDatas)
-    folders << rd.m_path.getQString();
-  if (!folders.isEmpty())
-    RkGui::error(driverTr("Folders cannot be loaded yet; these were not loaded:\n%1")
-                     .arg(folders.join('\n')));
-  return 0;
-}
 
 int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
                         LoadResourceArguments::ScopedBlock *sb) {
@@ -217,8 +208,8 @@ int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
     if (importDialog->aborted()) break;
 
     if (rd.m_path.getUndottedType() == "psd") {
-      RkGui::error(driverTr("PSD files cannot be loaded yet: %1 was not loaded.")
-                       .arg(rd.m_path.getQString()));
+      const int psdCount = loadPsdFile(args, rd.m_path, updateRecentFile);
+      loadedCount += psdCount;
       continue;
     }
 
