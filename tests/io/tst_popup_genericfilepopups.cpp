@@ -8,6 +8,7 @@
 
 #include "browserpopup.h"
 #include "genericfilepopups.h"
+#include "startuppopup.h"
 
 #include "filefield.h"
 #include "lineedit.h"
@@ -315,6 +316,20 @@ private slots:
     QCOMPARE(popup->parentWidget(), static_cast<QWidget *>(m_fixture.m_window));
     QCOMPARE(popup->windowFlags(), flags);
     popup->removeEventFilter(&watcher);
+  }
+
+  // The start-up dialog's "open project" browses for a folder through the
+  // same dialog and takes the project found there.
+  void startupOpensAProjectThroughTheBrowser() {
+    TProject other;
+    const QString otherFile = m_fixture.m_dir.filePath("elsewhere/other/other.zmrproject");
+    QVERIFY(other.save(TFilePath(otherFile)));
+    StartupPopup startup;
+    RkGui::ScriptedAnswers::pushText(QFileInfo(otherFile).path());
+    startup.findChild<QPushButton *>("openProjectButton")->click();
+    QCOMPARE(PopupFixture::askedTexts().value(0), QString("Choose Folder"));
+    QCOMPARE(TProjectManager::instance()->getCurrentProjectPath(), TFilePath(otherFile));
+    QVERIFY(TProjectManager::instance()->setCurrentProjectPath(TFilePath(m_fixture.sandboxFile())));
   }
 };
 
