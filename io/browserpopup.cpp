@@ -39,6 +39,9 @@ BrowserPopup::BrowserPopup() : FileBrowserPopup(QString(), STANDARD, QString(), 
 }
 
 void BrowserPopup::initFolder(const TFilePath &path) {
+  // The folder asked for here wins: the base's own start folder, chosen
+  // once per project at the next showing, would replace it.
+  m_currentProjectPath = TProjectManager::instance()->getCurrentProjectPath();
   KravoScene *scene = browserPopupScene();
   // A name left from the previous browse (a folder path, in folder mode)
   // would otherwise be taken by OK in place of what this field asks for.

@@ -221,6 +221,38 @@ private slots:
     QCOMPARE(popup->parentWidget(), static_cast<QWidget *>(m_fixture.m_window));
   }
 
+  // After a project switch, with scene-folder aliases preferred and a saved
+  // scene, the browse still opens where the field's path is.
+  void browseAfterAProjectSwitch() {
+    const int oldPriority =
+        Preferences::instance()->getIntValue(PreferencesItemId::pathAliasPriority);
+    Preferences::instance()->setValue(PreferencesItemId::pathAliasPriority,
+                                      int(Preferences::SceneFolderAlias), true);
+    KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+    scene->setScenePath(m_folder + TFilePath("shot.zmr"));
+    TProject other;
+    const QString otherFile = m_fixture.m_dir.filePath("switch/switch.zmrproject");
+    QVERIFY(other.save(TFilePath(otherFile)));
+    // Put back also when a check fails, so later tests see the sandbox.
+    struct Restore {
+      PopupFixture &fixture;
+      KravoScene *scene;
+      int priority;
+      ~Restore() {
+        TProjectManager::instance()->setCurrentProjectPath(TFilePath(fixture.sandboxFile()));
+        scene->setUntitled();
+        Preferences::instance()->setValue(PreferencesItemId::pathAliasPriority, priority, true);
+      }
+    } restore{m_fixture, scene, oldPriority};
+    QVERIFY(TProjectManager::instance()->setCurrentProjectPath(TFilePath(otherFile)));
+
+    RkGui::ScriptedAnswers::pushText("b.png");
+    controller()->openPopup({"png"}, false, at("sub/b.png").getQString(), nullptr);
+    QCOMPARE(controller()->getBrowserPopup()->getBrowser()->getFolder(), at("sub"));
+    QVERIFY(controller()->isExecute());
+    QCOMPARE(controller()->getPath(false), at("sub/b.png").getQString());
+  }
+
   // An accepted browse gives the path coded or not; getPath clears the
   // answer. A missing path is reported and, like Cancel, keeps the path
   // accepted before.
