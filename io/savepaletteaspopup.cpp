@@ -33,7 +33,8 @@ bool SavePaletteAsPopup::execute() {
   TFilePath path = *m_selectedPaths.begin();
 
   TPaletteHandle *paletteHandle = TApp::instance()->getPaletteController()->getCurrentLevelPalette();
-  TPalette *palette             = paletteHandle->getPalette();
+  // Held: the overwrite question lets other events run, which may switch palettes.
+  const TPaletteP palette = paletteHandle->getPalette();
   if (!palette) {
     RkGui::warning("No current palette exists");
     return true;
@@ -58,7 +59,7 @@ bool SavePaletteAsPopup::execute() {
   palette->setRefImgPath(TFilePath());
   QString failure;
   try {
-    StudioPalette::instance()->save(path, palette);
+    StudioPalette::instance()->save(path, palette.getPointer());
   } catch (const TException &e) {
     failure = QString::fromStdWString(e.getMessage());
   } catch (const std::exception &e) {
