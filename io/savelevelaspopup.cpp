@@ -104,10 +104,11 @@ std::vector<IoCmd::LevelCellsUndo::Change> replaceLevelCells(TXsheet *xsh, TXshL
 // when the level strip is current, else a copy of the current column's
 // timing of the old level.
 std::vector<IoCmd::LevelCellsUndo::Change> exposeSavedLevel(TXsheet *xsh, TXshLevel *oldLevel,
-                                                            TXshLevel *newLevel, int column) {
+                                                            TXshLevel *newLevel, int column,
+                                                            bool levelStrip) {
   std::vector<IoCmd::LevelCellsUndo::Change> changes;
   const int freeColumn = xsh->getFirstFreeColumnIndex();
-  if (TApp::instance()->getCurrentFrame()->isEditingLevel()) {
+  if (levelStrip) {
     const int written = xsh->exposeLevel(0, freeColumn, newLevel, std::vector<TFrameId>(),
                                          TFrameId(), TFrameId(), -1, -1, -1, true);
     for (int r = 0; r < written; ++r)
@@ -165,6 +166,8 @@ bool SaveLevelAsPopup::execute() {
   const TXshLevelP oldLevel(app->getCurrentLevel()->getSimpleLevel());
   TXsheet *xsh     = app->getCurrentXsheet()->getXsheet();
   const int column = app->getCurrentColumn()->getColumnIndex();
+  // Read now: the reload makes a row of the sheet the current frame.
+  const bool levelStrip = app->getCurrentFrame()->isEditingLevel();
   if (!oldLevel || !xsh) return false;
 
   if (!IoCmd::saveLevel(path)) {
@@ -201,7 +204,7 @@ bool SaveLevelAsPopup::execute() {
     const int columnCount = xsh->getColumnCount();
     std::vector<IoCmd::LevelCellsUndo::Change> changes =
         replace ? replaceLevelCells(xsh, oldLevel.getPointer(), newLevel)
-                : exposeSavedLevel(xsh, oldLevel.getPointer(), newLevel, column);
+                : exposeSavedLevel(xsh, oldLevel.getPointer(), newLevel, column, levelStrip);
     if (!changes.empty())
       TUndoManager::manager()->add(
           new IoCmd::LevelCellsUndo(xsh, std::move(changes), columnCount,
@@ -216,11 +219,12 @@ bool SaveLevelAsPopup::execute() {
       castFolder      = cast->getFolder(oldLevel.getPointer());
       removed         = cast->removeLevel(oldLevel.getPointer(), true);
     }
-    app->getCurrentLevel()->setLevel(newLevel);
     TUndoManager::manager()->add(
         new SaveLevelAsCastUndo(oldLevel.getPointer(), newLevel, castFolder, removed));
   }
 
+  // After the block's notices, which make the current cell's level current.
+  app->getCurrentLevel()->setLevel(newLevel);
   app->getCurrentScene()->notifyCastChange();
   app->getCurrentLevel()->notifyLevelChange();
   FileBrowserHooks::refreshFolder(path.getParentDir());
