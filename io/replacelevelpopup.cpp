@@ -30,14 +30,14 @@
 
 namespace {
 
-TXsheet *replaceCurrentXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
-KravoScene *replaceCurrentScene() { return TApp::instance()->getCurrentScene()->getScene(); }
+TXsheet *replacePopupXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
+KravoScene *replacePopupScene() { return TApp::instance()->getCurrentScene()->getScene(); }
 
-TFilePath currentProjectFolder() {
+TFilePath replacePopupProjectFolder() {
   return TProjectManager::instance()->getCurrentProjectPath().getParentDir();
 }
 
-void replaceNotifyLevels() {
+void replacePopupNotifyLevels() {
   TApp *app = TApp::instance();
   app->getCurrentLevel()->notifyLevelChange();
   app->getCurrentScene()->notifySceneChanged();
@@ -68,11 +68,11 @@ public:
 
   void undo() const override {
     for (const Move &move : m_moves) setPath(move.level.getPointer(), move.before);
-    replaceNotifyLevels();
+    replacePopupNotifyLevels();
   }
   void redo() const override {
     for (const Move &move : m_moves) setPath(move.level.getPointer(), move.after);
-    replaceNotifyLevels();
+    replacePopupNotifyLevels();
   }
   int getSize() const override { return int(sizeof(*this) + m_moves.size() * sizeof(Move)); }
   QString getHistoryString() override { return QObject::tr("Replace Parent Directory"); }
@@ -126,7 +126,7 @@ void ReplaceLevelPopup::setRange(const TCellSelection::Range &range,
   m_replaceCells = replaceCells;
 }
 
-void ReplaceLevelPopup::initFolder() { setFolder(currentProjectFolder()); }
+void ReplaceLevelPopup::initFolder() { setFolder(replacePopupProjectFolder()); }
 
 void ReplaceLevelPopup::onSelectionChanged(TSelection *selection) {
   if (!selection || selection->isEmpty()) return;
@@ -146,7 +146,7 @@ bool ReplaceLevelPopup::execute() {
     RkGui::error(tr("File not found\n") + toQString(path));
     return false;
   }
-  TXsheet *xsh = replaceCurrentXsheet();
+  TXsheet *xsh = replacePopupXsheet();
   if (!xsh) return false;
 
   {
@@ -207,13 +207,13 @@ void ReplaceParentDirectoryPopup::setRange(const TCellSelection::Range &range,
   m_replaceCells = replaceCells;
 }
 
-void ReplaceParentDirectoryPopup::initFolder() { setFolder(currentProjectFolder()); }
+void ReplaceParentDirectoryPopup::initFolder() { setFolder(replacePopupProjectFolder()); }
 
 bool ReplaceParentDirectoryPopup::execute() {
   if (m_selectedPaths.empty()) return false;
   const TFilePath folder = *m_selectedPaths.begin();
-  TXsheet *xsh           = replaceCurrentXsheet();
-  KravoScene *scene      = replaceCurrentScene();
+  TXsheet *xsh           = replacePopupXsheet();
+  KravoScene *scene      = replacePopupScene();
   if (!xsh || !scene) return false;
 
   std::vector<TXshLevel *> levels;
@@ -255,7 +255,7 @@ bool ReplaceParentDirectoryPopup::execute() {
   }
   if (moves.empty()) return false;
   TUndoManager::manager()->add(new ReplaceParentDirectoryUndo(std::move(moves)));
-  replaceNotifyLevels();
+  replacePopupNotifyLevels();
   return true;
 }
 

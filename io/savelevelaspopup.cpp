@@ -79,12 +79,13 @@ public:
   int getHistoryType() override { return HistoryType::Xsheet; }
 };
 
+typedef std::vector<IoCmd::LevelCellsUndo::Change> SaveAsCellChanges;
+
 // Every stored cell of oldLevel in the sheet now shows newLevel at the same
 // frame. The stored cells are read, not the ones shown: a hold or a frame
 // loop keeps its form instead of being written out as cells.
-std::vector<IoCmd::LevelCellsUndo::Change> replaceLevelCells(TXsheet *xsh, TXshLevel *oldLevel,
-                                                             TXshLevel *newLevel) {
-  std::vector<IoCmd::LevelCellsUndo::Change> changes;
+SaveAsCellChanges saveAsReplaceCells(TXsheet *xsh, TXshLevel *oldLevel, TXshLevel *newLevel) {
+  SaveAsCellChanges changes;
   if (oldLevel == newLevel) return changes;
   for (int c = 0; c < xsh->getColumnCount(); ++c) {
     if (xsh->isColumnEmpty(c)) continue;
@@ -103,10 +104,9 @@ std::vector<IoCmd::LevelCellsUndo::Change> replaceLevelCells(TXsheet *xsh, TXshL
 // The new level's cells in the first free column: all its frames from row 0
 // when the level strip is current, else a copy of the current column's
 // timing of the old level.
-std::vector<IoCmd::LevelCellsUndo::Change> exposeSavedLevel(TXsheet *xsh, TXshLevel *oldLevel,
-                                                            TXshLevel *newLevel, int column,
-                                                            bool levelStrip) {
-  std::vector<IoCmd::LevelCellsUndo::Change> changes;
+SaveAsCellChanges saveAsExposeCells(TXsheet *xsh, TXshLevel *oldLevel, TXshLevel *newLevel,
+                                    int column, bool levelStrip) {
+  SaveAsCellChanges changes;
   const int freeColumn = xsh->getFirstFreeColumnIndex();
   if (levelStrip) {
     const int written = xsh->exposeLevel(0, freeColumn, newLevel, std::vector<TFrameId>(),
@@ -128,7 +128,7 @@ std::vector<IoCmd::LevelCellsUndo::Change> exposeSavedLevel(TXsheet *xsh, TXshLe
 
 // What IoCmd::saveLevel writes for a path without a type: the level's own
 // type, after ".." for a level of numbered files.
-TFilePath withLevelType(const TFilePath &path, const TXshSimpleLevel *sl) {
+TFilePath saveAsWithLevelType(const TFilePath &path, const TXshSimpleLevel *sl) {
   if (!path.getUndottedType().empty()) return path;
   const TFilePath levelPath = sl->getPath();
   const std::wstring dots   = levelPath.getDots() == ".." ? L".." : L".";
@@ -187,7 +187,7 @@ bool SaveLevelAsPopup::execute() {
   TXshSimpleLevel *sl = app->getCurrentLevel()->getSimpleLevel();
   if (!sl) return false;
   if (path.getUndottedType().empty()) {
-    path            = withLevelType(path, sl);
+    path            = saveAsWithLevelType(path, sl);
     m_selectedPaths = {path};
   }
 
@@ -202,9 +202,9 @@ bool SaveLevelAsPopup::execute() {
     newLevel = args.loadedLevels.front();
 
     const int columnCount = xsh->getColumnCount();
-    std::vector<IoCmd::LevelCellsUndo::Change> changes =
-        replace ? replaceLevelCells(xsh, oldLevel.getPointer(), newLevel)
-                : exposeSavedLevel(xsh, oldLevel.getPointer(), newLevel, column, levelStrip);
+    SaveAsCellChanges changes =
+        replace ? saveAsReplaceCells(xsh, oldLevel.getPointer(), newLevel)
+                : saveAsExposeCells(xsh, oldLevel.getPointer(), newLevel, column, levelStrip);
     if (!changes.empty())
       TUndoManager::manager()->add(
           new IoCmd::LevelCellsUndo(xsh, std::move(changes), columnCount,

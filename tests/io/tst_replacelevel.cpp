@@ -202,7 +202,8 @@ private slots:
     popup.show();
     popup.setFolder(files());
     QVERIFY(!press(&popup, "missing.pli", "FileBrowserPopupOkButton"));
-    QCOMPARE(f.messages(), QStringList{"File not found\n" + (files() + "missing.pli").getQString()});
+    const TFilePath missing = files() + "missing.pli";
+    QCOMPARE(f.messages(), QStringList{"File not found\n" + missing.getQString()});
     QCOMPARE(dump(), dumpBefore);
     QCOMPARE(historyCount(), 0);
     popup.hide();
