@@ -219,7 +219,8 @@ private slots:
     QTest::addColumn<QString>("selection");  // none, other, empty, cells, columns
     QTest::addColumn<QStringList>("asked");
     const QStringList nothing{"Nothing to replace: no cells or columns selected."};
-    for (const QString &command : {"MI_ReplaceLevel", "MI_ReplaceParentDirectory"}) {
+    for (const char *id : {"MI_ReplaceLevel", "MI_ReplaceParentDirectory"}) {
+      const QString command = id;
       const QString title =
           command == "MI_ReplaceLevel" ? "Replace Level" : "Replace Parent Directory";
       const QByteArray tag = command.toLatin1();
