@@ -16,6 +16,7 @@
 
 #include "tframehandle.h"
 #include "tcolumnhandle.h"
+#include "txshchildlevel.h"
 #include "txshlevelhandle.h"
 
 #include <QApplication>
@@ -154,6 +155,29 @@ private slots:
     QVERIFY(!cast()->hasLevel(m_a.getPointer()));
     QVERIFY(cast()->hasLevel(b.getPointer()));
     QCOMPARE(currentLevel(), b.getPointer());
+  }
+
+  // Replacing inside a sub-xsheet rewrites only its cells; the old level,
+  // still shown by the top sheet, stays in the cast.
+  void oldLevelStaysWhileTheTopSheetShowsIt() {
+    TXshLevel *child = f.m_scene->createNewLevel(CHILD_XSHLEVEL, L"Sub", TDimension(), 0,
+                                                 TFilePath());
+    QVERIFY(child && child->getChildLevel());
+    TXsheet *sub = child->getChildLevel()->getXsheet();
+    put(0, "A1 A2");
+    QVERIFY(f.xsh()->setCell(0, 1, TXshCell(child, TFrameId(1))));
+    QVERIFY(sub->setCell(0, 0, TXshCell(m_a, TFrameId(2))));
+    QVERIFY(sub->setCell(1, 0, TXshCell(m_c, TFrameId(1))));
+    f.app()->getCurrentXsheet()->setXsheet(sub);
+
+    QVERIFY(saveAs("B", drawings()));
+    QCOMPARE(XsheetText::get(sub, 0), QString("B2 C1"));
+    QCOMPARE(column(0), QString("A1 A2"));
+    QVERIFY(cast()->hasLevel(m_a.getPointer()));
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(XsheetText::get(sub, 0), QString("A2 C1"));
+    QVERIFY(!cast()->getLevel(L"B"));
+    f.app()->getCurrentXsheet()->setXsheet(f.xsh());
   }
 
   // A full-colour level is only saved; "Don't expose" too. Nothing of the
