@@ -168,6 +168,7 @@ bool SaveLevelAsPopup::execute() {
   const int column = app->getCurrentColumn()->getColumnIndex();
   // Read now: the reload makes a row of the sheet the current frame.
   const bool levelStrip = app->getCurrentFrame()->isEditingLevel();
+  const TFrameId levelFrame = app->getCurrentFrame()->getFid();
   if (!oldLevel || !xsh) return false;
 
   if (!IoCmd::saveLevel(path)) {
@@ -225,6 +226,8 @@ bool SaveLevelAsPopup::execute() {
 
   // After the block's notices, which make the current cell's level current.
   app->getCurrentLevel()->setLevel(newLevel);
+  // The level strip stays the one being edited, on the same frame.
+  if (levelStrip) app->getCurrentFrame()->setFid(levelFrame);
   app->getCurrentScene()->notifyCastChange();
   app->getCurrentLevel()->notifyLevelChange();
   FileBrowserHooks::refreshFolder(path.getParentDir());

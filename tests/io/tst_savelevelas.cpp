@@ -245,6 +245,7 @@ private slots:
     QCOMPARE(column(0), QString("A1 C1 A2 . A1"));
     QCOMPARE(column(1), QString("A2 A2"));
     QCOMPARE(column(2), exposed);
+    QCOMPARE(f.app()->getCurrentFrame()->isEditingLevel(), levelStrip);
     const TXshLevelP b = cast()->getLevel(L"B");
     QVERIFY(b);
     QVERIFY(cast()->hasLevel(m_a.getPointer()));
