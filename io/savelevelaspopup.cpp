@@ -167,7 +167,7 @@ bool SaveLevelAsPopup::execute() {
   TXsheet *xsh     = app->getCurrentXsheet()->getXsheet();
   const int column = app->getCurrentColumn()->getColumnIndex();
   // Read now: the reload makes a row of the sheet the current frame.
-  const bool levelStrip = app->getCurrentFrame()->isEditingLevel();
+  const bool levelStrip     = app->getCurrentFrame()->isEditingLevel();
   const TFrameId levelFrame = app->getCurrentFrame()->getFid();
   if (!oldLevel || !xsh) return false;
 
@@ -192,7 +192,7 @@ bool SaveLevelAsPopup::execute() {
     m_selectedPaths = {path};
   }
 
-  KravoScene *scene = saveAsCurrentScene();
+  KravoScene *scene   = saveAsCurrentScene();
   TXshLevel *newLevel = nullptr;
   {
     // The reload, the cells and the cast change are one step of the history.
