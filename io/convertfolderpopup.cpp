@@ -448,8 +448,9 @@ bool SaveLogTxtPopup::execute() {
 
   const TFilePath path = convertFolderDecode(selected.withNoFrame().withType("txt"));
   if (TSystem::doesExistFileOrLevel(path)) {
-    const QString question = tr("The log file %1 already exists.\n Do you want to overwrite it?")
-                                 .arg(QString::fromStdWString(path.withoutParentDir().getWideString()));
+    const QString name = QString::fromStdWString(path.withoutParentDir().getWideString());
+    const QString question =
+        tr("The log file %1 already exists.\n Do you want to overwrite it?").arg(name);
     if (RkGui::MsgBox(question, tr("Overwrite"), tr("Don't Overwrite"), 0, this) != 1)
       return false;
   }
