@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -39,6 +40,38 @@
 namespace {
 
 QString convertFolderBoolText(bool value) { return value ? "True" : "False"; }
+
+// Moves the existing result dst to an unused hidden name beside it.
+bool convertFolderSetAside(const TFilePath &dst, TFilePath &aside) {
+  const QString folder = dst.getParentDir().getQString();
+  const QString name   = QString::fromStdWString(dst.withoutParentDir().getWideString());
+  for (int i = 0; i < 1000; ++i) {
+    const QString candidate =
+        QDir(folder).filePath(QString(".%1.replaced%2").arg(name).arg(i ? QString::number(i) : ""));
+    if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) continue;
+    try {
+      TSystem::renameFile(TFilePath(candidate), dst, false);
+      aside = TFilePath(candidate);
+      return true;
+    } catch (const TException &) {
+      return false;
+    }
+  }
+  return false;
+}
+
+// After the conversion: the set-aside result is dropped when its successor
+// was written, and put back otherwise.
+void convertFolderSettle(const TFilePath &dst, const TFilePath &aside, bool converted) {
+  try {
+    if (converted)
+      TSystem::deleteFile(aside);
+    else
+      TSystem::renameFile(dst, aside, true);
+  } catch (const TException &) {
+    // Left where it is under its hidden name rather than lost.
+  }
+}
 
 TFilePath convertFolderDecode(const TFilePath &path) {
   KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
@@ -75,13 +108,16 @@ void ConvertFolderPopup::Converter::run() {
     const TFilePath dst  = getDestinationFilePath(src);
 
     bool convert = true;
+    // The result being replaced waits aside until its successor is written,
+    // so a conversion that fails gives it back instead of losing it.
+    TFilePath setAside;
     if (TSystem::doesExistFileOrLevel(dst)) {
       if (m_skipExisting) {
         m_logTxt +=
             ConvertFolderPopup::tr("Level %1 already exists; skipped.\n").arg(dst.getQString());
         ++m_skippedCount;
         convert = false;
-      } else if (!TSystem::removeFileOrLevel(dst)) {
+      } else if (!convertFolderSetAside(dst, setAside)) {
         m_logTxt += ConvertFolderPopup::tr("Failed to remove existing level %1; skipped.\n")
                         .arg(dst.getQString());
         ++m_skippedCount;
@@ -95,7 +131,9 @@ void ConvertFolderPopup::Converter::run() {
       ConvertFolderPopup *parent = m_parent;
       QMetaObject::invokeMethod(
           parent, [parent, label]() { parent->setProgressLabel(label); }, Qt::QueuedConnection);
+      const int doneBefore = m_doneCount;
       convertLevel(src);
+      if (!setAside.isEmpty()) convertFolderSettle(dst, setAside, m_doneCount > doneBefore);
     }
 
     if (m_notifier->abortTask()) {

@@ -368,6 +368,38 @@ private slots:
     QVERIFY(!QFile::exists(at("two/c.wbn")));
   }
 
+  // Overwriting: a level whose conversion fails keeps its previous result;
+  // one that converts replaces it; nothing set aside stays behind.
+  void failedConversionKeepsThePreviousResult() {
+    writeKvx(at("old.kvx"), {9});
+    for (const char *name : {"a.wbn", "b.wbn"})
+      QVERIFY(convertOldLevelToWbn(TFilePath(at("old.kvx")), TFilePath(at(name))));
+    QVERIFY(QFile::remove(at("old.kvx")));
+    writeKvx(at("a.kvx"), {1});
+    writeKvx(at("b.kvx"), {2, 3});
+    {
+      // b's frame table stays readable, the pixel runs of its last frame do not.
+      QFile damaged(at("b.kvx"));
+      QVERIFY(damaged.open(QIODevice::ReadWrite));
+      QVERIFY(damaged.seek(damaged.size() - 10));
+      damaged.write(QByteArray(10, '\xff'));
+    }
+    typeFolder(m_work->path());
+    QCOMPARE(listed(), (QStringList{"[OVERWRITE] a.kvx", "[OVERWRITE] b.kvx"}));
+
+    const QString log = runAndReadLog();
+    QVERIFY2(log.contains(QString("Failed to convert level %1: ").arg(at("b.kvx"))),
+             qPrintable(log));
+    QVERIFY2(log.contains("Convert completed:  1 level(s) done, 0 level(s) skipped with 1 "
+                          "error(s).\n"),
+             qPrintable(log));
+    QCOMPARE(frameNumbers(at("a.wbn")), QList<int>{1});
+    QCOMPARE(frameNumbers(at("b.wbn")), QList<int>{9});
+    const QStringList hidden =
+        QDir(m_work->path()).entryList(QStringList{".*replaced*"}, QDir::Files | QDir::Hidden);
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+  }
+
   // A level without frames is an error of its run only; the run goes on.
   void errorsBelongToTheirRun() {
     writeKvx(at("a.kvx"), {1});
