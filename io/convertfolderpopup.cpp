@@ -429,6 +429,8 @@ ConvertResultPopup::ConvertResultPopup(QString logTxt, TFilePath targetPath)
   auto *logBox = new QPlainTextEdit(m_logTxt, this);
   logBox->setReadOnly(true);
   logBox->setObjectName("ConvertResultLog");
+  // Room for the log's full paths.
+  logBox->setMinimumSize(480, 240);
   auto *saveBtn  = new QPushButton(tr("Save log file.."), this);
   auto *closeBtn = new QPushButton(tr("Close"), this);
   saveBtn->setObjectName("ConvertResultSaveButton");
@@ -447,6 +449,7 @@ ConvertResultPopup::ConvertResultPopup(QString logTxt, TFilePath targetPath)
   buttonsLay->addWidget(closeBtn);
   buttonsLay->addStretch(1);
   mainLay->addLayout(buttonsLay, 0);
+  m_topLayout->setContentsMargins(0, 0, 0, 0);
   m_topLayout->addLayout(mainLay);
 
   connect(closeBtn, &QPushButton::clicked, this, &QWidget::close);
