@@ -368,6 +368,23 @@ private slots:
     QVERIFY(!QFile::exists(at("two/c.wbn")));
   }
 
+  // A folder given in the project's alias form lists and converts the levels
+  // of the folder it stands for.
+  void projectAliasFolder() {
+    const TFilePath drawings = m_fixture.projectFolder(TProject::Drawings);
+    const QString folder     = drawings.getQString() + "/convert alias";
+    writeKvx(folder + "/a.kvx", {1, 2});
+    typeFolder("+drawings/convert alias");
+    QCOMPARE(listed(), QStringList{"a.kvx"});
+
+    const QString log = runAndReadLog();
+    QVERIFY2(log.contains("Target Folder: +drawings/convert alias\n"), qPrintable(log));
+    QVERIFY2(log.contains("Convert completed:  1 level(s) done"), qPrintable(log));
+    QCOMPARE(m_popup->getProgressDialog()->labelText(), QString("Converting level 1 of 1: a.kvx"));
+    QCOMPARE(frameNumbers(folder + "/a.wbn"), (QList<int>{1, 2}));
+    QVERIFY(QDir(folder).removeRecursively());
+  }
+
   // Overwriting: a level whose conversion fails keeps its previous result;
   // one that converts replaces it; nothing set aside stays behind.
   void failedConversionKeepsThePreviousResult() {
