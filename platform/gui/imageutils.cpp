@@ -1,0 +1,78 @@
+#include "imageutils.h"
+
+#include "wbnconvert.h"
+
+#include "texception.h"
+#include "timage.h"
+#include "tlevelio.h"
+
+#include <QMetaType>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+bool imageUtilsInRange(const TFrameId &fid, const TFrameId &from, const TFrameId &to) {
+  return (from.isEmptyFrame() || !(fid < from)) && (to.isEmptyFrame() || !(to < fid));
+}
+
+// The frames that the conversion will write, for the progress percentages.
+int imageUtilsFramesInRange(const TFilePath &source, const TFrameId &from, const TFrameId &to) {
+  TLevelReaderP reader(source);
+  if (!reader) return 0;
+  const TLevelP level = reader->loadInfo();
+  if (!level) return 0;
+  int count = 0;
+  for (const auto &item : *level)
+    if (imageUtilsInRange(item.first, from, to)) ++count;
+  return count;
+}
+
+}  // namespace
+
+namespace ImageUtils {
+
+FrameTaskNotifier::FrameTaskNotifier(QObject *parent) : QObject(parent) {
+  // Paths travel in queued signals from the worker threads.
+  qRegisterMetaType<TFilePath>("TFilePath");
+}
+
+void FrameTaskNotifier::reset() {
+  resetAbortFlag();
+  resetErrorCount();
+}
+
+void FrameTaskNotifier::notifyError() {
+  ++m_errorCount;
+  emit error();
+}
+
+bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
+                         const TFrameId &from, const TFrameId &to, FrameTaskNotifier *notifier,
+                         QString *errorText) {
+  QString message;
+  try {
+    const int total = imageUtilsFramesInRange(source, from, to);
+    int lastPercent = -1;
+    convertOldLevelToWbn(source, destination, from, to, [&](int done) {
+      const int percent = total > 0 ? std::min(100, done * 100 / total) : 100;
+      if (notifier && percent != lastPercent) notifier->notifyFrameCompleted(percent);
+      lastPercent = percent;
+      return true;
+    });
+    if (errorText) errorText->clear();
+    return true;
+  } catch (const TException &e) {
+    message = QString::fromStdWString(e.getMessage());
+  } catch (const std::exception &e) {
+    message = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    message = QObject::tr("Unknown error");
+  }
+  if (errorText) *errorText = message;
+  if (notifier) notifier->notifyError();
+  return false;
+}
+
+}  // namespace ImageUtils

@@ -1,0 +1,64 @@
+#pragma once
+
+// Level conversions run on worker threads, and the notifier through which
+// such a job reports to the GUI thread and is told to stop.
+
+#include "tfilepath.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+namespace ImageUtils {
+
+// Lives on the GUI thread; a worker calls the notify functions, whose signals
+// reach GUI-thread receivers queued. The abort flag and the error count are
+// atomic: the GUI thread raises the flag while a worker reads it, and a worker
+// counts errors that the GUI thread reads once the worker has ended.
+class FrameTaskNotifier final : public QObject {
+  Q_OBJECT
+
+public:
+  explicit FrameTaskNotifier(QObject *parent = nullptr);
+
+  bool abortTask() const { return m_abort.load(); }
+  int getErrorCount() const { return m_errorCount.load(); }
+
+  // Before a new run: the flag lowered and no errors counted.
+  void reset();
+  void resetAbortFlag() { m_abort.store(false); }
+  void resetErrorCount() { m_errorCount.store(0); }
+
+  void notifyFrameCompleted(int percent) { emit frameCompleted(percent); }
+  void notifyLevelCompleted(const TFilePath &path) { emit levelCompleted(path); }
+  // Counts one error and says so.
+  void notifyError();
+
+public slots:
+  // Raises the abort flag; the job stops at its next check.
+  void onCancelTask() { m_abort.store(true); }
+
+signals:
+  // Progress of the level under way, 0 to 100.
+  void frameCompleted(int percent);
+  void levelCompleted(const TFilePath &path);
+  void error();
+
+private:
+  std::atomic<bool> m_abort{false};
+  std::atomic<int> m_errorCount{0};
+};
+
+// Converts the old raster level source ("kvx", "kvu") into the wbn level
+// destination, frames from..to (an empty frame id sets no limit). Progress of
+// the level goes out as frameCompleted, 0 to 100. A level once begun is
+// converted whole: the caller reads the abort flag between levels, so a cancel
+// never leaves a destination half written. A failure counts one error on the
+// notifier, leaves the destination as it was and puts the reader's message in
+// *errorText. True when the level was written. Any thread; notifier may be null.
+bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
+                         const TFrameId &from, const TFrameId &to, FrameTaskNotifier *notifier,
+                         QString *errorText = nullptr);
+
+}  // namespace ImageUtils
