@@ -54,6 +54,9 @@ void LoadColorModelPopup::showEvent(QShowEvent *event) {
 void LoadColorModelPopup::onFilePathsSelected(const std::set<TFilePath> &paths,
                                               const std::list<std::vector<TFrameId>> &fIds) {
   FileBrowserPopup::onFilePathsSelected(paths, fIds);
+  // OK clears the browser's selection before it loads: the frames typed for
+  // the chosen file stay until another file is chosen.
+  if (paths.empty()) return;
   m_paletteFrame->clear();
   if (paths.size() != 1) return;
   try {

@@ -24,7 +24,8 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 protected slots:
-  // Fills the frames field with the first frame of a single chosen level.
+  // Fills the frames field with the first frame of a single chosen level;
+  // an emptied selection (OK clears it before loading) keeps the field.
   void onFilePathsSelected(const std::set<TFilePath> &paths,
                            const std::list<std::vector<TFrameId>> &fIds) override;
 };
