@@ -200,14 +200,14 @@ std::vector<TPixel32> integrateSimilarColors(const std::vector<TRaster32P> &rast
   return colors;
 }
 
-struct Chip {
+struct ColorChip {
   TRect box;
   TPixel32 color;
 };
 
 // The chips of a grid drawn in the grid colour: the areas the lines close
 // on every side, each with its most frequent colour.
-std::vector<Chip> findColorChips(const TRaster32P &ras, const TPixel32 &gridColor,
+std::vector<ColorChip> findColorChips(const TRaster32P &ras, const TPixel32 &gridColor,
                                  int gridLineWidth) {
   const int lx = ras->getLx(), ly = ras->getLy();
   auto isLine  = [&](const TPixel32 &c) {
@@ -216,7 +216,7 @@ std::vector<Chip> findColorChips(const TRaster32P &ras, const TPixel32 &gridColo
            std::abs(c.b - gridColor.b) <= kGridColorTolerance && c.m > 0;
   };
   std::vector<char> visited(size_t(lx) * size_t(ly), 0);
-  std::vector<Chip> chips;
+  std::vector<ColorChip> chips;
   std::vector<std::pair<int, int>> stack;
   std::unordered_map<TUINT32, int> counts;
   for (int y0 = 0; y0 < ly; ++y0)
@@ -253,7 +253,7 @@ std::vector<Chip> findColorChips(const TRaster32P &ras, const TPixel32 &gridColo
           best      = entry.first;
           bestCount = entry.second;
         }
-      Chip chip;
+      ColorChip chip;
       chip.box   = box;
       chip.color = TPixel32((best >> 16) & 0xff, (best >> 8) & 0xff, best & 0xff, best >> 24);
       if (chip.color.m == 0) continue;
@@ -264,28 +264,28 @@ std::vector<Chip> findColorChips(const TRaster32P &ras, const TPixel32 &gridColo
 
 // The chips in the asked order. Rows (columns) gather the chips whose centre
 // lies within the span of the row's first chip. Raster row 0 is the bottom.
-std::vector<TPixel32> orderChips(std::vector<Chip> chips, PaletteCmd::ColorChipOrder order) {
+std::vector<TPixel32> orderChips(std::vector<ColorChip> chips, PaletteCmd::ColorChipOrder order) {
   const bool byColumns = order == PaletteCmd::LeftUpper;
   // The key that chooses the first line, and the span a line covers.
-  auto lineStart = [&](const Chip &c) {
+  auto lineStart = [&](const ColorChip &c) {
     if (byColumns) return c.box.x0;
     return order == PaletteCmd::UpperLeft ? -c.box.y1 : c.box.y0;
   };
-  auto along = [&](const Chip &c) { return byColumns ? -c.box.y1 : c.box.x0; };
-  auto centre2 = [&](const Chip &c) {
+  auto along = [&](const ColorChip &c) { return byColumns ? -c.box.y1 : c.box.x0; };
+  auto centre2 = [&](const ColorChip &c) {
     return byColumns ? c.box.x0 + c.box.x1 : c.box.y0 + c.box.y1;
   };
-  auto spanLow  = [&](const Chip &c) { return byColumns ? c.box.x0 : c.box.y0; };
-  auto spanHigh = [&](const Chip &c) { return byColumns ? c.box.x1 : c.box.y1; };
+  auto spanLow  = [&](const ColorChip &c) { return byColumns ? c.box.x0 : c.box.y0; };
+  auto spanHigh = [&](const ColorChip &c) { return byColumns ? c.box.x1 : c.box.y1; };
 
   std::sort(chips.begin(), chips.end(),
-            [&](const Chip &a, const Chip &b) { return lineStart(a) < lineStart(b); });
+            [&](const ColorChip &a, const ColorChip &b) { return lineStart(a) < lineStart(b); });
   std::vector<TPixel32> colors;
   std::vector<bool> taken(chips.size(), false);
   for (size_t i = 0; i < chips.size(); ++i) {
     if (taken[i]) continue;
-    const Chip &first = chips[i];
-    std::vector<const Chip *> line;
+    const ColorChip &first = chips[i];
+    std::vector<const ColorChip *> line;
     for (size_t j = i; j < chips.size(); ++j) {
       if (taken[j]) continue;
       const int c = centre2(chips[j]);
@@ -295,8 +295,8 @@ std::vector<TPixel32> orderChips(std::vector<Chip> chips, PaletteCmd::ColorChipO
       }
     }
     std::sort(line.begin(), line.end(),
-              [&](const Chip *a, const Chip *b) { return along(*a) < along(*b); });
-    for (const Chip *chip : line) {
+              [&](const ColorChip *a, const ColorChip *b) { return along(*a) < along(*b); });
+    for (const ColorChip *chip : line) {
       colors.push_back(chip->color);
       if (int(colors.size()) >= PaletteCmd::kMaxColorModelStyles) return colors;
     }
@@ -305,7 +305,7 @@ std::vector<TPixel32> orderChips(std::vector<Chip> chips, PaletteCmd::ColorChipO
 }
 
 // What a colour model brings: the styles for ids 1, 2, ... of the destination.
-struct ColorModel {
+struct ColorModelStyles {
   std::vector<TColorStyleP> styles;
 };
 
@@ -326,7 +326,7 @@ std::vector<TColorStyleP> stylesOfColors(const std::vector<TPixel32> &colors) {
 // withStyles false reads the file all the same, to be sure it is one, but
 // picks no colours.
 bool readColorModel(const TFilePath &path, const PaletteCmd::ColorModelLoadingConfiguration &config,
-                    const std::vector<int> &frames, bool withStyles, ColorModel &model) {
+                    const std::vector<int> &frames, bool withStyles, ColorModelStyles &model) {
   try {
     TLevelReaderP reader(path);
     if (!reader) return false;
@@ -390,7 +390,7 @@ bool readColorModel(const TFilePath &path, const PaletteCmd::ColorModelLoadingCo
   }
 }
 
-TPalette::Page *firstPage(TPalette *palette) {
+TPalette::Page *firstPageOfPalette(TPalette *palette) {
   if (TPalette::Page *page = palette->getPage(0)) return page;
   return palette->addPage(L"colors");
 }
@@ -405,7 +405,7 @@ int PaletteCmd::loadReferenceImage(TPaletteHandle *paletteHandle,
   if (!palette) return 2;
 
   const TFilePath path = scene ? scene->decodeFilePath(fp) : fp;
-  ColorModel model;
+  ColorModelStyles model;
   if (!readColorModel(path, config, frames, config.behavior != ReplaceColorModelPlt, model))
     return 1;
 
@@ -421,7 +421,7 @@ int PaletteCmd::loadReferenceImage(TPaletteHandle *paletteHandle,
       if (id < palette->getStyleCount())
         palette->setStyle(id, model.styles[i]->clone());
       else
-        firstPage(palette)->addStyle(model.styles[i]->clone());
+        firstPageOfPalette(palette)->addStyle(model.styles[i]->clone());
     }
     break;
   case AddColorModelPlt:
