@@ -40,9 +40,9 @@ const char *const kBehaviorQuestion =
 // The question io asks before loading a colour model.
 class ColorModelBehaviorQuestion final : public ColorModelBehavior {
 public:
-  bool ask(const std::set<TFilePath> &paths,
-           PaletteCmd::ColorModelLoadingConfiguration &config) override {
-    ColorModelBehaviorPopup popup(paths);
+  bool ask(const std::set<TFilePath> &paths, PaletteCmd::ColorModelLoadingConfiguration &config,
+           QWidget *parent) override {
+    ColorModelBehaviorPopup popup(paths, parent);
     if (popup.exec() != QDialog::Accepted) return false;
     popup.getLoadingConfiguration(config);
     return true;
@@ -185,7 +185,8 @@ ColorModelBehaviorPopup::ColorModelBehaviorPopup(const std::set<TFilePath> &path
   (stored ? stored : m_buttonGroup->button(0))->setChecked(true);
   if (m_hasRasterImage) {
     const int pickType = ColorModelBehavior_RasterImagePickType;
-    m_pickColorCombo->setCurrentIndex(pickType >= 0 && pickType < m_pickColorCombo->count() ? pickType : 0);
+    const bool known = pickType >= 0 && pickType < m_pickColorCombo->count();
+    m_pickColorCombo->setCurrentIndex(known ? pickType : 0);
     QColor color(QString::fromStdString(ColorModelBehavior_ChipGridColor));
     if (!color.isValid()) color = QColor(255, 0, 255);
     m_colorChipGridColor->setColor(TPixel32(color.red(), color.green(), color.blue(), 255));

@@ -12,18 +12,22 @@
 
 #include <set>
 
+class QWidget;
+
 class ColorModelBehavior {
 public:
   virtual ~ColorModelBehavior() = default;
 
-  // Asks about loading the files as colour models. config comes in with the
-  // caller's values and receives the answer; false when the user cancelled.
+  // Asks about loading the files as colour models, over parent. config comes
+  // in with the caller's values and receives the answer; false when the user
+  // cancelled.
   // Without an installed dialog nobody can be asked: the caller's values
   // stand, as for a palette that may not be asked about.
   virtual bool ask(const std::set<TFilePath> &paths,
-                   PaletteCmd::ColorModelLoadingConfiguration &config) {
+                   PaletteCmd::ColorModelLoadingConfiguration &config, QWidget *parent) {
     (void)paths;
     (void)config;
+    (void)parent;
     return true;
   }
 

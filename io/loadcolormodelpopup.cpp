@@ -85,7 +85,8 @@ bool LoadColorModelPopup::execute() {
 
   PaletteCmd::ColorModelLoadingConfiguration config;
   // A locked palette is not asked about: it only gets the model attached.
-  if (!palette->isLocked() && !ColorModelBehavior::instance()->ask(m_selectedPaths, config))
+  if (!palette->isLocked() &&
+      !ColorModelBehavior::instance()->ask(m_selectedPaths, config, this))
     return false;
 
   const std::vector<int> frames = string2Indexes(m_paletteFrame->text());

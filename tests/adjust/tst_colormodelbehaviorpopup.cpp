@@ -271,7 +271,7 @@ private slots:
     store(0, 2, "#FF00FF", 4, 2);
     PaletteCmd::ColorModelLoadingConfiguration config;
     RkGui::ScriptedAnswers::push(1);
-    QVERIFY(ColorModelBehavior::instance()->ask(paths({"a.png"}), config));
+    QVERIFY(ColorModelBehavior::instance()->ask(paths({"a.png"}), config, nullptr));
     QCOMPARE(config.behavior, PaletteCmd::KeepColorModelPlt);
     QCOMPARE(config.rasterPickType, PaletteCmd::PickColorChipGrid);
     QCOMPARE(config.gridLineWidth, 4);
@@ -279,10 +279,10 @@ private slots:
 
     PaletteCmd::ColorModelLoadingConfiguration untouched;
     RkGui::ScriptedAnswers::push(2);
-    QVERIFY(!ColorModelBehavior::instance()->ask(paths({"a.png"}), untouched));
+    QVERIFY(!ColorModelBehavior::instance()->ask(paths({"a.png"}), untouched, nullptr));
     QCOMPARE(untouched.behavior, PaletteCmd::ReplaceColorModelPlt);
     // Nobody to answer: cancelled, never waiting.
-    QVERIFY(!ColorModelBehavior::instance()->ask(paths({"a.png"}), untouched));
+    QVERIFY(!ColorModelBehavior::instance()->ask(paths({"a.png"}), untouched, nullptr));
   }
 };
 

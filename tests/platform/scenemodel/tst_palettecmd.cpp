@@ -271,13 +271,15 @@ private slots:
   void sequenceFrames() {
     QFETCH(std::vector<int>, frames);
     QFETCH(QStringList, expected);
-    for (int f = 1; f <= 3; ++f) bands(QString("walk.%1.png").arg(f, 4, 10, QChar('0')), {QColor(f, 0, 0)});
+    for (int f = 1; f <= 3; ++f)
+      bands(QString("walk.%1.png").arg(f, 4, 10, QChar('0')), {QColor(f, 0, 0)});
     TPaletteP palette = destinationPalette();
     TPaletteHandle handle;
     handle.setPalette(palette.getPointer());
     PaletteCmd::ColorModelLoadingConfiguration config;
     config.behavior = PaletteCmd::AddColorModelPlt;
-    QCOMPARE(PaletteCmd::loadReferenceImage(&handle, config, path("walk..png"), nullptr, frames), 0);
+    QCOMPARE(
+        PaletteCmd::loadReferenceImage(&handle, config, path("walk..png"), nullptr, frames), 0);
     QCOMPARE(styleColors(palette.getPointer(), 5), expected);
   }
 };
