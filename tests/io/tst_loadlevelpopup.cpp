@@ -387,6 +387,17 @@ private slots:
     QVERIFY(!propertiesFrame()->isEnabled());
   }
 
+  // Frame numbers shown with letters: a level's Step goes from Auto to 1.
+  void lettersSetTheStep() {
+    Preferences::instance()->setValue(PreferencesItemId::showFrameNumberWithLetters, true, false);
+    sequence("W", {10, 20, 30});
+    selectInBrowser({at("W..png")});
+    QCOMPARE(child<QComboBox>("LoadLevelStep")->currentIndex(), 1);
+    QCOMPARE(frameField("LoadLevelFromFrame")->text(), QString("001"));
+    QCOMPARE(frameField("LoadLevelToFrame")->text(), QString("003"));
+    QCOMPARE(posTo(), QString("3"));
+  }
+
   // Two levels: no range or name, the level settings for both; each level
   // is exposed with its own frames.
   void twoLevels() {
