@@ -648,8 +648,9 @@ bool LoadLevelPopup::execute() {
       std::vector<TFrameId> fids = getCurrentFIds();
       if (fids.empty() && readLoadLevelFids(path, fids) != LoadLevelInfo::Read) return false;
       // A level without frames has no ends to compare: it loads whole.
-      if (!fids.empty() && (!loadLevelSameFrame(fids.front(), from) || !loadLevelSameFrame(fids.back(), to)))
-        setLoadingLevelRange(from, to);
+      const bool sameEnds = !fids.empty() && loadLevelSameFrame(fids.front(), from) &&
+                            loadLevelSameFrame(fids.back(), to);
+      if (!fids.empty() && !sameEnds) setLoadingLevelRange(from, to);
     }
 
     args = IoCmd::LoadResourceArguments(path, TFilePath());
