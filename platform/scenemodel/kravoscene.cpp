@@ -426,9 +426,25 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
   if (type == PLT_XSHLEVEL && toLower(path.getUndottedType()) == "plt")
     throw TException(L"Old 4.1 Palette");
   if (!isSimpleLevelType(type) && type != SND_XSHLEVEL) return nullptr;
+  // Taken here, whatever happens next: a range is for one load only.
+  TFrameId rangeFrom, rangeTo;
+  const bool hasRange = takeLoadingLevelRange(rangeFrom, rangeTo);
   const TFilePath decoded = decodeFilePath(path);
-  if (!TSystem::doesExistFileOrLevel(decoded))
-    throw TException(L"The file " + decoded.getWideString() + L" does not exist");
+  if (!TSystem::doesExistFileOrLevel(decoded)) {
+    if (!hasRange || type == SND_XSHLEVEL)
+      throw TException(L"The file " + decoded.getWideString() + L" does not exist");
+    // A level whose frames are not drawn or shot yet: its frame ids only,
+    // with the resolution and dpi of a new level. Nothing to save yet.
+    TXshLevel *level = createNewLevel(type, levelName.empty() ? path.getWideName() : levelName,
+                                      TDimension(), 0, codeFilePath(decoded));
+    TXshSimpleLevel *sl = level ? level->getSimpleLevel() : nullptr;
+    if (!sl) return nullptr;
+    if (options) sl->getProperties()->options() = *options;
+    for (const TFrameId &fid : framesOfLoadingRange(rangeFrom, rangeTo))
+      sl->setFrame(fid, TImageP());
+    sl->setDirtyFlag(false);
+    return sl;
+  }
 
   std::unique_ptr<NameBuilder> names(
       NameBuilder::getBuilder(levelName.empty() ? path.getWideName() : levelName));
@@ -460,6 +476,17 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
     const std::set<TFrameId> keep(fids.begin(), fids.end());
     for (const TFrameId &fid : sl->getFids())
       if (!keep.count(fid)) sl->eraseFrame(fid);
+  }
+  if (hasRange) {
+    bool dropped = false;
+    for (const TFrameId &fid : sl->getFids())
+      if (fid < rangeFrom || rangeTo < fid) {
+        sl->eraseFrame(fid);
+        dropped = true;
+      }
+    // Saving the part over the file would lose the other frames: the tools
+    // leave a subsequence alone.
+    if (dropped) sl->setIsSubsequence(true);
   }
   sl->setDirtyFlag(false);
   if (!m_levelSet->insertLevel(sl.getPointer())) return nullptr;

@@ -147,6 +147,9 @@ public:
   // a variant), with the path coded for the scene. With fids, only those of
   // the file's frames are kept; options, when given, replace the level's
   // options. A sound file becomes a sound level at the output frame rate.
+  // A loading range set before (setLoadingLevelRange) is taken by this call:
+  // only the file's frames inside it are kept, and a missing drawing file
+  // gives a new level of the range's frames instead of an error.
   // Null for a file that is neither a drawing nor a sound level. Throws
   // TException when the file is missing or damaged, and "Old 4.1 Palette"
   // for a palette of the old format; the cast is then unchanged.

@@ -843,15 +843,15 @@ int TXsheet::exposeLevel(int row, int col, TXshLevel *level, std::vector<TFrameI
   // Held from the start: a level nobody holds yet must not die with a temporary.
   TXshLevelP handle(level);
   if (row < 0 || !canExpose(col, handle)) return 0;
-  std::vector<TFrameId> levelFids;
-  level->getFids(levelFids);
+  // Given ids stand for the level's own frames: the range, step and
+  // increment apply to them alike.
+  std::vector<TFrameId> levelFids = fids;
+  if (fids.empty()) level->getFids(levelFids);
   std::vector<std::pair<TFrameId, int>> sequence;  // frame and rows held
-  if (!fids.empty()) {
-    for (const TFrameId &fid : fids) sequence.emplace_back(fid, step > 0 ? step : 1);
-  } else {
+  {
     bool hasFrom = !xFrom.isEmptyFrame(), hasTo = !xTo.isEmptyFrame();
     bool isChild = level->getChildLevel() != nullptr;
-    if (inc > 0 || !doesFileActuallyExist || isChild) {
+    if (inc > 0 || (fids.empty() && (!doesFileActuallyExist || isChild))) {
       // Numbers alone: the level's own frames do not decide.
       int first = hasFrom ? xFrom.getNumber()
                           : (levelFids.empty() ? 1 : levelFids.front().getNumber());
@@ -864,8 +864,7 @@ int TXsheet::exposeLevel(int row, int col, TXshLevel *level, std::vector<TFrameI
         sequence.emplace_back(TFrameId(int(number)), hold);
     } else {
       for (const TFrameId &fid : levelFids) {
-        if (hasFrom && fid < xFrom) continue;
-        if (hasTo && xTo < fid) break;
+        if ((hasFrom && fid < xFrom) || (hasTo && xTo < fid)) continue;
         sequence.emplace_back(fid, step > 0 ? step : 1);
       }
     }

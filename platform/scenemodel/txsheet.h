@@ -234,10 +234,11 @@ public:
 
   // Nothing is written (0) into a column that cannot hold the level.
   // Inserts the frames of a level from row and returns the rows written:
-  // the given ids, or the frames from xFrom to xTo (empty ids: no bound) by
-  // inc (-1 or 0: every frame of the level; numbers alone when the level's
-  // files do not exist yet), each held step rows (-1 or 0: inc rows, 1
-  // without inc); frameCount > 0 cuts the run to that many rows.
+  // the frames (the given ids, else the level's own) from xFrom to xTo
+  // (empty ids: no bound) by inc (-1 or 0: every one of those frames;
+  // numbers alone when no ids are given and the level's files do not exist
+  // yet), each held step rows (-1 or 0: inc rows, 1 without inc);
+  // frameCount > 0 cuts the run to that many rows.
   int exposeLevel(int row, int col, TXshLevel *level, std::vector<TFrameId> fids,
                   TFrameId xFrom, TFrameId xTo, int step, int inc, int frameCount,
                   bool doesFileActuallyExist);

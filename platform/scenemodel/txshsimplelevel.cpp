@@ -18,6 +18,51 @@
 
 #include <unistd.h>
 
+namespace {
+
+// GUI thread only, like every level load.
+struct LoadingLevelRange {
+  bool m_set = false;
+  TFrameId m_from, m_to;
+};
+
+LoadingLevelRange &loadingLevelRange() {
+  static LoadingLevelRange range;
+  return range;
+}
+
+}  // namespace
+
+void setLoadingLevelRange(const TFrameId &from, const TFrameId &to) {
+  LoadingLevelRange &range = loadingLevelRange();
+  range.m_set              = true;
+  range.m_from             = from;
+  range.m_to               = to;
+}
+
+void clearLoadingLevelRange() { loadingLevelRange() = LoadingLevelRange(); }
+
+bool takeLoadingLevelRange(TFrameId &from, TFrameId &to) {
+  LoadingLevelRange &range = loadingLevelRange();
+  if (!range.m_set) return false;
+  from = range.m_from;
+  to   = range.m_to;
+  clearLoadingLevelRange();
+  return true;
+}
+
+std::vector<TFrameId> framesOfLoadingRange(const TFrameId &from, const TFrameId &to) {
+  std::vector<TFrameId> frames;
+  if (from.isEmptyFrame() || to.isEmptyFrame()) return frames;
+  const bool fromLettered = !from.getLetter().isEmpty();
+  if (fromLettered) frames.push_back(from);
+  const int first = fromLettered ? from.getNumber() + 1 : from.getNumber();
+  for (long long number = first; number <= to.getNumber(); ++number)
+    frames.push_back(TFrameId(int(number)));
+  if (!to.getLetter().isEmpty() && (frames.empty() || frames.back() != to)) frames.push_back(to);
+  return frames;
+}
+
 bool TXshSimpleLevel::m_rasterizePli        = false;
 bool TXshSimpleLevel::m_fillFullColorRaster = false;
 

@@ -14,6 +14,20 @@
 
 class TPalette;
 
+// The frame range of the next level load (KravoScene::loadLevel), set by the
+// load-level dialog: an existing file gives only its frames in [from, to];
+// a level made for a file that is not on disk yet gets the frames from..to.
+// That load takes the range, so it never reaches a later one; a caller whose
+// load may not have happened clears it.
+void setLoadingLevelRange(const TFrameId &from, const TFrameId &to);
+void clearLoadingLevelRange();
+// The range set and not yet taken, which is then forgotten; false when none.
+bool takeLoadingLevelRange(TFrameId &from, TFrameId &to);
+// The frames of a range written by the user: from itself when it has a
+// letter, the plain numbers from from's (the next one after a lettered
+// from) through to's, then to when it has a letter. 1a..3b gives 1a, 2, 3, 3b.
+std::vector<TFrameId> framesOfLoadingRange(const TFrameId &from, const TFrameId &to);
+
 class TXshSimpleLevel final : public TXshLevel {
 public:
   enum FrameStatusBit { Normal = 0, Scanned = 1, Cleanupped = 2, CleanupPreview = 4 };
