@@ -220,16 +220,21 @@ private slots:
   }
 
   // A file already at the destination: the question names the level;
-  // Overwrite replaces it, Skip keeps it and loads what is there.
+  // Overwrite replaces it, Skip keeps it and loads what is there. Cancel
+  // copies without overwriting: the copy stops at the existing file, which
+  // is reported and kept.
   void anImportAsksBeforeOverwriting_data() {
     QTest::addColumn<int>("choice");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("Overwrite") << 2 << true;
-    QTest::newRow("Skip") << 3 << false;
+    QTest::addColumn<int>("errors");
+    QTest::newRow("Overwrite") << 2 << true << 0;
+    QTest::newRow("Skip") << 3 << false << 0;
+    QTest::newRow("Cancel") << 0 << false << 1;
   }
   void anImportAsksBeforeOverwriting() {
     QFETCH(int, choice);
     QFETCH(bool, replaced);
+    QFETCH(int, errors);
     sequence("loose/shots/a", 2, 50);
     sequence("proj/extras/shots/a", 1, 20);
     const QByteArray before = f.read("proj/extras/shots/a.0001.png");
@@ -240,8 +245,10 @@ private slots:
     RkGui::ScriptedAnswers::push(choice);
 
     QCOMPARE(IoCmd::loadResources(args, false), 1);
-    QCOMPARE(f.asked(), (QStringList{kOutsideQuestion, "File \"a..png\" already exists.\nDo "
-                                                       "you want to overwrite it?"}));
+    QCOMPARE(f.asked().mid(0, 2), (QStringList{kOutsideQuestion, "File \"a..png\" already "
+                                                                "exists.\nDo you want to "
+                                                                "overwrite it?"}));
+    QCOMPARE(f.asked().size(), 2 + errors);
     QCOMPARE(f.read("proj/extras/shots/a.0001.png"), replaced ? source : before);
     const QStringList atDestination =
         replaced ? QStringList{"a.0001.png", "a.0002.png"} : QStringList{"a.0001.png"};
