@@ -314,11 +314,13 @@ protected:
 };
 
 // Moves the resource's root to the folder named like the chosen one inside
-// the project folder where levels of its kind are imported.
+// the project folder where levels of its kind are imported. The whole
+// folder name is kept: its name without what reads as a type would put
+// "take.1" and "take.2" into one folder "take", one over the other.
 void switchToDst(Resource::Path &path, KravoScene *scene) {
   const TFilePath imported = scene->getImportedLevelPath(path.absoluteResourcePath());
   path.m_rootFp =
-      scene->decodeFilePath(imported.getParentDir()) + TFilePath(path.m_rootFp.getWideName());
+      scene->decodeFilePath(imported.getParentDir()) + path.m_rootFp.withoutParentDir();
 }
 
 // Copies the levels that lie outside the project into it, keeping the

@@ -219,6 +219,23 @@ private slots:
              (QStringList{"B0001.png", "B0002.png", "T0001.tga", "T0002.tga"}));
   }
 
+  // The copy goes into a folder of the chosen folder's whole name: two
+  // takes of one shot stay apart.
+  void anImportKeepsTheFoldersWholeName() {
+    sequence("loose/take.1/a", 1, 10);
+    sequence("loose/take.2/a", 1, 20);
+    IoCmd::LoadResourceArguments args;
+    args.resourceDatas.emplace_back(f.fp("loose/take.1"));
+    args.resourceDatas.emplace_back(f.fp("loose/take.2"));
+    RkGui::ScriptedAnswers::push(2);
+    QCOMPARE(IoCmd::loadResources(args, false), 2);
+    QCOMPARE(f.asked(), QStringList{kOutsideQuestion});
+    QCOMPARE(f.read("proj/extras/take.1/a.0001.png"), f.read("loose/take.1/a.0001.png"));
+    QCOMPARE(f.read("proj/extras/take.2/a.0001.png"), f.read("loose/take.2/a.0001.png"));
+    QCOMPARE(loadedPaths(args),
+             paths({"proj/extras/take.1/a..png", "proj/extras/take.2/a..png"}));
+  }
+
   // A file already at the destination: the question names the level;
   // Overwrite replaces it, Skip keeps it and loads what is there. Cancel
   // copies without overwriting: the copy stops at the existing file, which
