@@ -288,13 +288,13 @@ public:
     overwrite->setFixedHeight(20);
     overwrite->setChecked(true);
     buttonGroup()->addButton(overwrite, OVERWRITE);
-    addWidget(overwrite);
+    addWidget(overwrite, false);
 
     QRadioButton *skip = new QRadioButton(overwriteTr("Skip"), this);
     skip->setObjectName("skip");
     skip->setFixedHeight(20);
     buttonGroup()->addButton(skip, SKIP);
-    addWidget(skip);
+    addWidget(skip, false);
 
     endVLayout();
     layout()->setSizeConstraint(QLayout::SetFixedSize);

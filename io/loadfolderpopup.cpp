@@ -6,6 +6,7 @@
 #include "menuitemhandlers.h"
 
 #include <QPushButton>
+#include <QVBoxLayout>
 
 LoadFolderPopup::LoadFolderPopup(QWidget *parent)
     : RkGui::Dialog(parent, true, false, "Load Folder") {
@@ -13,7 +14,7 @@ LoadFolderPopup::LoadFolderPopup(QWidget *parent)
 
   m_treeView = FileBrowserHooks::createFolderTree(this);
   m_treeView->setMinimumSize(300, 400);
-  addWidget(m_treeView);
+  m_topLayout->addWidget(m_treeView, 1);
 
   QPushButton *okBtn = new QPushButton(tr("Ok"), this);
   okBtn->setObjectName("loadFolderOk");
