@@ -342,12 +342,12 @@ void import(IoCmd::LoadResourceArguments::ScopedBlock &sb, std::vector<Resource>
   for (int i = 0; i < rCount; ++i) {
     Resource &rsrc = resources[size_t(i)];
     if (progress) {
-      // A cancelled import copies no more; the load that follows stops too.
-      if (progress->wasCanceled()) break;
       progress->setLabelText(
           QObject::tr("Importing \"%1\"...").arg(rsrc.m_path.m_relFp.getQString()));
       progress->setValue(i);
       QCoreApplication::processEvents();
+      // Cancel copies no more; the load that follows stops at once too.
+      if (progress->wasCanceled()) break;
     }
     if (!scene->isExternPath(rsrc.m_path.m_rootFp)) continue;
 

@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "kravoscene.h"
 #include "preferences.h"
+#include "progressdialog.h"
 #include "tapp.h"
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
@@ -288,6 +289,24 @@ private slots:
     QCOMPARE(f.list("proj/extras/mine"), (QStringList{"m.0001.png", "m.0002.png"}));
     QCOMPARE(f.list("proj/extras/theirs"), (QStringList{"t.0001.png", "t.0002.png"}));
     QCOMPARE(historyCount(), 1);
+  }
+
+  // Cancel in the progress window during an import: no more copies, and
+  // nothing is loaded; the copies made stay.
+  void cancellingAnImportStopsTheLoad() {
+    sequence("loose/shots/a", 1);
+    sequence("loose/shots/b", 1);
+    sequence("loose/shots/c", 1);
+    IoCmd::LoadResourceArguments::ScopedBlock block;
+    RkGui::ProgressDialog *progress = block.progressDialog();
+    QObject::connect(progress, &RkGui::ProgressDialog::valueChanged, progress, [progress](int value) {
+      if (value == 1) progress->cancel();
+    });
+    IoCmd::LoadResourceArguments args(f.fp("loose/shots"));
+    RkGui::ScriptedAnswers::push(2);
+    QCOMPARE(IoCmd::loadResourceFolders(args, &block), 0);
+    QCOMPARE(f.list("proj/extras/shots"), QStringList{"a.0001.png"});
+    QCOMPARE(castCount(), 0);
   }
 
   // A caller's block takes the whole load; nothing closes it early.
