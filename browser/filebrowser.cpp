@@ -1,6 +1,7 @@
 #include "filebrowser.h"
 
 #include "fileselection.h"
+#include "foldertreeframe.h"
 #include "rkdirmodel.h"
 #include "rkdirtreeview.h"
 
@@ -400,6 +401,9 @@ public:
   }
   FileBrowserWidget *createBrowser(QWidget *parent, bool multiSelectionEnabled) override {
     return new FileBrowser(parent, Qt::WindowFlags(), false, multiSelectionEnabled);
+  }
+  FolderTreeWidget *createFolderTree(QWidget *parent) override {
+    return new FolderTreeFrame(parent);
   }
 };
 

@@ -19,6 +19,10 @@ void FileBrowserWidget::setFolder(const TFilePath &folder, bool, bool forceUpdat
   m_folder = folder;
 }
 
+FolderTreeWidget::FolderTreeWidget(QWidget *parent) : QFrame(parent) {}
+
+FolderTreeWidget::~FolderTreeWidget() {}
+
 namespace FileBrowserHooks {
 namespace {
 
@@ -31,6 +35,10 @@ Browser *&installedBrowser() {
 
 FileBrowserWidget *Browser::createBrowser(QWidget *parent, bool) {
   return new FileBrowserWidget(parent);
+}
+
+FolderTreeWidget *Browser::createFolderTree(QWidget *parent) {
+  return new FolderTreeWidget(parent);
 }
 
 void install(Browser *browser) { installedBrowser() = browser; }
@@ -49,6 +57,10 @@ bool getSelectedFiles(std::vector<TFilePath> &files) {
 
 FileBrowserWidget *createBrowser(QWidget *parent, bool multiSelectionEnabled) {
   return installed()->createBrowser(parent, multiSelectionEnabled);
+}
+
+FolderTreeWidget *createFolderTree(QWidget *parent) {
+  return installed()->createFolderTree(parent);
 }
 
 }  // namespace FileBrowserHooks

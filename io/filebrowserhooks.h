@@ -55,6 +55,21 @@ protected:
   TFilePath m_folder;
 };
 
+// The folder tree of the Load Folder dialog. The base shows no folder; the
+// browser folder's tree lists the disks and the project folders.
+class FolderTreeWidget : public QFrame {
+  Q_OBJECT
+
+public:
+  explicit FolderTreeWidget(QWidget *parent = nullptr);
+  ~FolderTreeWidget() override;
+
+  // The folder of the current node; empty when the current node is no folder.
+  virtual TFilePath getCurrentPath() const { return TFilePath(); }
+  // Makes the node of folder current, reading the folders on the way.
+  virtual void setCurrentPath(const TFilePath &folder) {}
+};
+
 namespace FileBrowserHooks {
 
 // The file browser's side; the defaults do nothing.
@@ -65,6 +80,8 @@ public:
   virtual bool getSelectedFiles(std::vector<TFilePath> &files) { return false; }
   // A new browser widget owned by parent.
   virtual FileBrowserWidget *createBrowser(QWidget *parent, bool multiSelectionEnabled);
+  // A new folder tree owned by parent.
+  virtual FolderTreeWidget *createFolderTree(QWidget *parent);
 };
 
 // Not owned; it must outlive every user. Null puts the defaults back.
@@ -81,5 +98,8 @@ bool getSelectedFiles(std::vector<TFilePath> &files);
 
 // The browser widget the file dialogs embed.
 FileBrowserWidget *createBrowser(QWidget *parent, bool multiSelectionEnabled);
+
+// The folder tree the Load Folder dialog embeds.
+FolderTreeWidget *createFolderTree(QWidget *parent);
 
 }  // namespace FileBrowserHooks

@@ -90,7 +90,9 @@ bool saveSound(TXshSoundLevel *sl);
 // ---- The load driver (loadresources.cpp); loadResources is declared in
 // iocommandbase.h ----
 
-// Folders; until folders can be loaded, reports them as not loaded.
+// Every level of the folders of args and of their sub-folders, in one undo
+// block (sb's when given); the folders may first be imported into the
+// project (loadfoldercommand.cpp, loadfoldercommand.h).
 int loadResourceFolders(LoadResourceArguments &args, LoadResourceArguments::ScopedBlock *sb);
 // Makes the driver of this folder the one the sheet's loadResources runs
 // (the sheet's own drawing-level loader until then). Called at start-up.

@@ -201,7 +201,8 @@ private slots:
     IoCmd::LoadResourceArguments a = args({TFilePath(folder.path())}, 0, 0);
     QCOMPARE(IoCmd::loadResources(a, false), 0);
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
-    QVERIFY(RkGui::ScriptedAnswers::askedTexts().first().contains(folder.path()));
+    // Folders go to the folder loader: one outside the project asks first.
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().first().startsWith("Selected folders don't"));
     QCOMPARE(historyCount(), 0);
 
     // Among files: each is reported and the files load.

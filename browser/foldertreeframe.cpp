@@ -1,0 +1,23 @@
+#include "foldertreeframe.h"
+
+#include "rkdirmodel.h"
+#include "rkdirtreeview.h"
+
+#include <QVBoxLayout>
+
+FolderTreeFrame::FolderTreeFrame(QWidget *parent)
+    : FolderTreeWidget(parent), m_treeView(new RkDirTreeView(this)) {
+  setObjectName("FolderTreeFrame");
+  QVBoxLayout *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_treeView);
+}
+
+TFilePath FolderTreeFrame::getCurrentPath() const { return m_treeView->getCurrentPath(); }
+
+void FolderTreeFrame::setCurrentPath(const TFilePath &folder) {
+  const QModelIndex index = RkDirModel::instance()->getIndexByPath(folder);
+  if (!index.isValid()) return;
+  m_treeView->setCurrentIndex(index);
+  m_treeView->scrollTo(index);
+}
