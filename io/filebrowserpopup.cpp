@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -254,10 +255,15 @@ bool FileBrowserPopup::takeSelection(bool forOk) {
     m_currentFIdsSet = oldFIds;
     return false;
   }
-  // Clearing the browser's selection reaches onFilePathsSelected; the frames
-  // chosen with the items stay with the paths.
+  // The browser's selection is cleared without telling the dialog: a
+  // subclass that refreshes its panels from the selection would otherwise
+  // empty them before execute() reads them. The frames chosen with the items
+  // stay with the paths.
   const std::list<std::vector<TFrameId>> fIds = m_currentFIdsSet;
-  m_browser->selectNone();
+  {
+    const QSignalBlocker blocker(m_browser);
+    m_browser->selectNone();
+  }
   m_selectedPaths  = paths;
   m_currentFIdsSet = fIds;
   return true;

@@ -111,9 +111,9 @@ int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
     const TFilePath origName = args.resourceDatas[size_t(i)].m_path.withoutParentDir();
     LoadResourceArguments::ResourceData rd = args.resourceDatas[size_t(i)];
     if (isDir(rd)) {
-      // Until folders are loaded, one among files is reported, not read as
-      // an empty level.
-      RkGui::error(driverTr("Folders cannot be loaded yet; these were not loaded:\n%1")
+      // Folders load on their own (every entry a folder); one among files is
+      // reported, not read as an empty level.
+      RkGui::error(driverTr("A folder chosen together with files is not loaded:\n%1")
                        .arg(rd.m_path.getQString()));
       continue;
     }
