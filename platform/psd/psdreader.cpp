@@ -71,6 +71,14 @@ public:
     return quint16((quint8(b[0]) << 8) | quint8(b[1]));
   }
   qint16 s16() { return qint16(u16()); }
+  // count big-endian 16-bit words read at once (row byte counts).
+  std::vector<quint16> u16Table(qint64 count) {
+    const QByteArray b = bytes(count * 2);
+    std::vector<quint16> table(static_cast<size_t>(count));
+    for (qint64 k = 0; k < count; ++k)
+      table[size_t(k)] = quint16((quint8(b[int(2 * k)]) << 8) | quint8(b[int(2 * k + 1)]));
+    return table;
+  }
   quint8 u8() { return quint8(bytes(1)[0]); }
 
   [[noreturn]] void damaged(const std::string &why) const {
@@ -135,10 +143,9 @@ void decodeChannel(PsdInput &in, qint64 dataEnd, int width, int height, int left
     }
   } else if (compression == 1) {
     in.need(qint64(height) * 2);
-    std::vector<quint16> counts(static_cast<size_t>(height));
+    const std::vector<quint16> counts = in.u16Table(height);
     qint64 total = 0;
     for (int y = 0; y < height; ++y) {
-      counts[size_t(y)] = in.u16();
       if (counts[size_t(y)] < minPackedRow(width)) in.damaged("a packed row is too short");
       total += counts[size_t(y)];
     }
@@ -272,9 +279,10 @@ TPSDReader::TPSDReader(const TFilePath &path) : m_path(path) {
     in.need(qint64(m_channels) * m_width * m_height);
   } else if (compression == 1) {
     in.need(qint64(m_channels) * m_height * 2);
+    const std::vector<quint16> counts = in.u16Table(qint64(m_channels) * m_height);
     qint64 total = 0;
     for (qint64 k = 0; k < qint64(m_channels) * m_height; ++k) {
-      const quint16 count = in.u16();
+      const quint16 count = counts[size_t(k)];
       if (k < planeCount * m_height && count < minPackedRow(m_width))
         in.damaged("a packed row is too short");
       total += count;
@@ -499,8 +507,7 @@ TRaster32P TPSDReader::loadComposite() const {
       std::copy(data.begin(), data.end(), planes[c].begin());
     }
   } else {
-    std::vector<quint16> counts(size_t(m_channels) * size_t(m_height));
-    for (quint16 &count : counts) count = in.u16();
+    const std::vector<quint16> counts = in.u16Table(qint64(m_channels) * m_height);
     std::vector<unsigned char> row(static_cast<size_t>(m_width));
     size_t k = 0;
     for (int c = 0; c < planeCount; ++c)
