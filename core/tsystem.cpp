@@ -93,6 +93,14 @@ void readTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames, bool
 bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {
   if (fp.isEmpty()) return false;
   if (QFileInfo::exists(fp.getQString())) return true;
+  // A level read from a layered document ("doc#12.psd", "doc#frames.psd")
+  // exists when the document does.
+  if (QString::fromStdString(fp.getUndottedType()).toLower() == "psd") {
+    const std::wstring name = fp.getWideName();
+    const size_t hash       = name.find(L'#');
+    if (hash != std::wstring::npos && hash > 0)
+      return QFileInfo(fp.withName(name.substr(0, hash)).getQString()).isFile();
+  }
   return fp.isLevelName() && !levelFrames(fp).empty();
 }
 

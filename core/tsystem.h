@@ -10,7 +10,8 @@
 
 namespace TSystem {
 
-// A level name ("x..png") exists when any of its frame files does.
+// A level name ("x..png") exists when any of its frame files does; a level of
+// a layered document ("doc#12.psd") when the document does.
 bool doesExistFileOrLevel(const TFilePath &fp);
 
 // Creates the folder and any missing parent; an existing folder is fine.

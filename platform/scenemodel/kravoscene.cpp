@@ -15,6 +15,7 @@
 #include "tlevelset.h"
 #include "toutputproperties.h"
 #include "tproject.h"
+#include "tpsdparser.h"
 #include "tsceneproperties.h"
 #include "tstageobjecttree.h"
 #include "tsystem.h"
@@ -446,8 +447,11 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
     return sl;
   }
 
-  std::unique_ptr<NameBuilder> names(
-      NameBuilder::getBuilder(levelName.empty() ? path.getWideName() : levelName));
+  std::wstring baseName = levelName.empty() ? path.getWideName() : levelName;
+  // A level of a layered document is named after its layer.
+  if (levelName.empty() && toLower(path.getUndottedType()) == "psd")
+    baseName = TPSDParser::getLevelName(decoded);
+  std::unique_ptr<NameBuilder> names(NameBuilder::getBuilder(baseName));
   std::wstring name;
   for (int tries = 0; tries < 100000; ++tries) {
     name = names->getNext();

@@ -217,7 +217,8 @@ private slots:
     const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
     QCOMPARE(asked.size(), 2);
     QVERIFY(asked[0].contains(folder.path()));
-    QVERIFY(asked[1].contains("layers.psd"));
+    // The PSD file asks for its options; unanswered, it loads nothing.
+    QCOMPARE(asked[1], QString("Load PSD File"));
     QCOMPARE(m_scene->getLevelSet()->getLevelCount(), 1);
   }
 

@@ -1,0 +1,79 @@
+#pragma once
+
+// Reading of layered PSD documents: 8-bit RGB (with or without transparency),
+// layers and layer groups, channel data stored raw or PackBits-compressed.
+// The constructor reads the header and the layer records and checks every
+// length against the file; pixels are read only when a picture is asked for.
+// A damaged or unsupported file throws TImageException naming the file.
+
+#include "tfilepath.h"
+#include "traster.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One layer record of the document, as the file lists it (bottom layer first).
+struct TPSDLayerInfo {
+  // What the record stands for: a picture layer, the top of a group (open or
+  // closed in the layer panel) or the hidden record that marks a group's bottom.
+  enum Section { Layer = 0, OpenFolder = 1, ClosedFolder = 2, GroupEnd = 3 };
+
+  struct Channel {
+    int id = 0;           // 0 red, 1 green, 2 blue, -1 transparency, less: masks
+    qint64 offset = 0;    // where the channel's data start in the file
+    quint32 length = 0;   // bytes, the compression word included
+  };
+
+  int layerId = 0;
+  std::wstring name;
+  int top = 0, left = 0, bottom = 0, right = 0;  // pixels, bottom/right excluded
+  int opacity = 255;
+  bool visible = true;
+  Section section = Layer;
+  std::vector<Channel> channels;
+
+  bool isGroup() const { return section == OpenFolder || section == ClosedFolder; }
+  bool isPicture() const { return section == Layer; }
+};
+
+class TPSDReader {
+public:
+  // The largest side the format allows.
+  static const int MaxSide = 30000;
+
+  explicit TPSDReader(const TFilePath &path);
+
+  const TFilePath &getPath() const { return m_path; }
+  int getWidth() const { return m_width; }
+  int getHeight() const { return m_height; }
+  // Dots per inch of the document (72 when the file does not say).
+  double getDpi() const { return m_dpi; }
+
+  // Every record, bottom layer first.
+  const std::vector<TPSDLayerInfo> &getLayers() const { return m_layers; }
+  // The record of that layer id; null when there is none.
+  const TPSDLayerInfo *getLayer(int layerId) const;
+
+  // The layer on a transparent document-sized raster, at its place in the
+  // document, its opacity applied (premultiplied pixels, row 0 the bottom).
+  // A group gives its visible picture layers laid over each other.
+  TRaster32P loadLayer(int layerId) const;
+  // The document's flattened picture, as the file stores it.
+  TRaster32P loadComposite() const;
+
+private:
+  TFilePath m_path;
+  qint64 m_fileSize = 0;
+  int m_width = 0, m_height = 0, m_channels = 0;
+  double m_dpi = 72;
+  std::vector<TPSDLayerInfo> m_layers;
+  // Where the flattened picture's data start, and whether its transparency
+  // is stored with it.
+  qint64 m_imageDataOffset = 0;
+  bool m_compositeHasAlpha = false;
+
+  void readResources(const QByteArray &resources);
+  void readLayerSection(class PsdInput &in, qint64 sectionEnd);
+  void drawLayer(class QFile &file, const TPSDLayerInfo &layer, const TRaster32P &out) const;
+};

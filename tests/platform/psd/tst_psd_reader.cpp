@@ -1,0 +1,378 @@
+// The PSD reader on documents written by the test: layers at their place,
+// groups in the four reading modes, the "#" path parts, levels read through
+// the level registry, and damaged files refused with a message.
+
+#include "psdtestwriter.h"
+
+#include "psdlevelreader.h"
+#include "psdreader.h"
+#include "texception.h"
+#include "timage.h"
+#include "tlevelio.h"
+#include "tpsdparser.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The document of most tests, bottom first:
+//   bg (1), group G (10) { a (2), group H (11) { b (3, hidden) } }, top (4)
+PsdTestWriter nestedDocument() {
+  PsdTestWriter w(8, 6);
+  w.addLayer("bg", 1, QRect(0, 0, 8, 6), QColor(0, 0, 255));
+  w.beginGroup();
+  w.addLayer("a", 2, QRect(1, 1, 3, 2), QColor(255, 0, 0));
+  w.beginGroup();
+  w.addLayer("b", 3, QRect(2, 1, 2, 2), QColor(0, 255, 0)).visible = false;
+  w.endGroup("H", 11);
+  w.endGroup("G", 10, false);
+  w.addLayer("top", 4, QRect(6, 4, 2, 2), QColor(255, 255, 255, 128));
+  w.compositeColor = QColor(10, 20, 30);
+  return w;
+}
+
+QString describe(const TPSDParser &parser) {
+  QStringList levels;
+  for (const TPSDParser::Level &level : parser.m_levels) {
+    QStringList frames;
+    for (const TPSDParser::Level::Frame &frame : level.framesId)
+      frames << QString::number(frame.layerId) + (frame.isFolder ? "g" : "");
+    levels << QString("%1%2:%3[%4]")
+                  .arg(level.layerId)
+                  .arg(level.folder ? "g" : "")
+                  .arg(QString::fromStdWString(level.name))
+                  .arg(frames.join(' '));
+  }
+  return levels.join(", ");
+}
+
+// A pixel of a document-sized raster, by document position (row 0 at the top).
+TPixel32 at(const TRaster32P &raster, int x, int y) {
+  return raster->pixels(raster->getLy() - 1 - y)[x];
+}
+
+}  // namespace
+
+class PsdReaderTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+
+  QString file(const QString &name) const { return m_dir.filePath(name); }
+  TFilePath write(const PsdTestWriter &w, const QString &name) {
+    if (!w.write(file(name))) return TFilePath();
+    return TFilePath(file(name));
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    definePsdLevelReader();
+  }
+
+  void layersAreReadAtTheirPlace_data() {
+    QTest::addColumn<bool>("packed");
+    QTest::newRow("packed") << true;
+    QTest::newRow("raw") << false;
+  }
+  void layersAreReadAtTheirPlace() {
+    QFETCH(bool, packed);
+    PsdTestWriter w(8, 6);
+    // A picture whose rows differ, so a flipped or shifted row shows.
+    QImage stripes(4, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) stripes.setPixel(x, y, qRgba(40 * y + 10 * x, 200, 7, 255));
+    w.addLayer("stripes", 5, QPoint(3, 2), stripes);
+    w.addLayer("glass", 6, QRect(0, 0, 2, 2), QColor(200, 100, 50, 128)).opacity = 128;
+    // Partly outside the document: only the inside part is read.
+    w.addLayer("edge", 7, QRect(-2, 4, 4, 4), QColor(0, 0, 255));
+    w.packed = packed;
+    const TFilePath path = write(w, "layers.psd");
+
+    const TPSDReader reader(path);
+    QCOMPARE(reader.getWidth(), 8);
+    QCOMPARE(reader.getHeight(), 6);
+    QCOMPARE(int(reader.getLayers().size()), 3);
+    QCOMPARE(QString::fromStdWString(reader.getLayer(5)->name), QString("stripes"));
+
+    const TRaster32P s = reader.loadLayer(5);
+    QCOMPARE(s->getLx(), 8);
+    QCOMPARE(s->getLy(), 6);
+    QCOMPARE(at(s, 3, 2), TPixel32(0, 200, 7, 255));
+    QCOMPARE(at(s, 6, 4), TPixel32(110, 200, 7, 255));
+    QCOMPARE(at(s, 2, 2), TPixel32(0, 0, 0, 0));
+    QCOMPARE(at(s, 3, 5), TPixel32(0, 0, 0, 0));
+
+    // Transparency times opacity, premultiplied: 128 * 128 / 255 = 64.
+    const TRaster32P g = reader.loadLayer(6);
+    QCOMPARE(int(at(g, 1, 1).m), 64);
+    QCOMPARE(int(at(g, 1, 1).r), (200 * 64 + 127) / 255);
+
+    const TRaster32P e = reader.loadLayer(7);
+    QCOMPARE(at(e, 0, 4), TPixel32(0, 0, 255, 255));
+    QCOMPARE(at(e, 1, 5), TPixel32(0, 0, 255, 255));
+    QCOMPARE(at(e, 2, 5), TPixel32(0, 0, 0, 0));
+
+    const TRaster32P c = reader.loadComposite();
+    QCOMPARE(at(c, 7, 5), TPixel32(255, 255, 255, 255));
+    QCOMPARE(reader.getDpi(), 72.0);
+  }
+
+  void theModesListTheirLevels_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("levels");
+    QTest::newRow("single image") << "doc.psd" << "0:doc[0]";
+    QTest::newRow("frames") << "doc#1#frames.psd" << "0:doc[1 2 3 4]";
+    QTest::newRow("columns") << "doc#1.psd" << "1:bg[1], 2:a[2], 3:b[3], 4:top[4]";
+    QTest::newRow("groups") << "doc#1#group.psd"
+                            << "1:bg[1], 10g:G[2 11g], 11g:H[3], 4:top[4]";
+  }
+  void theModesListTheirLevels() {
+    QFETCH(QString, name);
+    QFETCH(QString, levels);
+    QVERIFY(!write(nestedDocument(), "doc.psd").isEmpty());
+    const TPSDParser parser(TFilePath(file(name)));
+    QCOMPARE(describe(parser), levels);
+  }
+
+  void groupsAreFoundById() {
+    const TFilePath path = write(nestedDocument(), "doc.psd");
+    const TPSDParser parser(TFilePath(file("doc#1#group.psd")));
+    QCOMPARE(parser.getLevelIndexById(11), 2);
+    QCOMPARE(parser.getLevelIndexById(99), -1);
+    QCOMPARE(parser.getFramesCount(10), 2);
+    QCOMPARE(parser.getFramesCount(99), 0);
+    // A group read as one picture shows its visible layers: a, not the hidden b.
+    const TRaster32P group = TPSDReader(path).loadLayer(10);
+    QCOMPARE(at(group, 1, 1), TPixel32(255, 0, 0, 255));
+    QCOMPARE(at(group, 3, 2), TPixel32(255, 0, 0, 255));
+    QCOMPARE(at(group, 0, 0), TPixel32(0, 0, 0, 0));
+  }
+
+  void pathPartsAreRead_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("layerId");
+    QTest::addColumn<bool>("nameOnly");
+    QTest::addColumn<bool>("frames");
+    QTest::addColumn<bool>("group");
+    QTest::newRow("layer") << "/f/doc#12.psd" << "/f/doc.psd" << 12 << false << false << false;
+    QTest::newRow("layer name") << "/f/doc##12.psd" << "/f/doc.psd" << 12 << true << false
+                                << false;
+    QTest::newRow("frames") << "/f/doc#frames.psd" << "/f/doc.psd" << 0 << false << true
+                            << false;
+    QTest::newRow("parse frames") << "/f/doc#1#frames.psd" << "/f/doc.psd" << 1 << false
+                                  << true << false;
+    QTest::newRow("group") << "/f/doc#12#group.psd" << "/f/doc.psd" << 12 << false << false
+                           << true;
+    QTest::newRow("plain") << "/f/doc.psd" << "/f/doc.psd" << 0 << false << false << false;
+    QTest::newRow("not parts") << "/f/my#doc.psd" << "/f/my#doc.psd" << 0 << false << false
+                               << false;
+    QTest::newRow("two modes") << "/f/doc#1#frames#group.psd" << "/f/doc#1#frames#group.psd"
+                               << 0 << false << false << false;
+    QTest::newRow("zero id") << "/f/doc#0.psd" << "/f/doc#0.psd" << 0 << false << false
+                             << false;
+    QTest::newRow("dotted name") << "/f/my.doc#3.psd" << "/f/my.doc.psd" << 3 << false << false
+                                 << false;
+  }
+  void pathPartsAreRead() {
+    QFETCH(QString, path);
+    QFETCH(QString, document);
+    QFETCH(int, layerId);
+    QFETCH(bool, nameOnly);
+    QFETCH(bool, frames);
+    QFETCH(bool, group);
+    const PsdPathParts parts = PsdPathParts::parse(TFilePath(path));
+    QCOMPARE(parts.document.getQString(), document);
+    QCOMPARE(parts.layerId, layerId);
+    QCOMPARE(parts.layerNameOnly, nameOnly);
+    QCOMPARE(parts.frames, frames);
+    QCOMPARE(parts.group, group);
+  }
+
+  void levelPathsReadAsLevels_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QString>("levelName");
+    QTest::addColumn<QRgb>("frame1At11");
+    QTest::newRow("flat") << "doc.psd" << 1 << "doc" << qRgba(10, 20, 30, 255);
+    QTest::newRow("layer") << "doc#2.psd" << 1 << "doc#a" << qRgba(255, 0, 0, 255);
+    QTest::newRow("layer name only") << "doc##2.psd" << 1 << "a" << qRgba(255, 0, 0, 255);
+    QTest::newRow("frames") << "doc#frames.psd" << 4 << "doc" << qRgba(0, 0, 255, 255);
+    // The inner group is a level of its own: a is the only frame.
+    QTest::newRow("group") << "doc#10#group.psd" << 1 << "doc#G" << qRgba(255, 0, 0, 255);
+    QTest::newRow("inner group") << "doc##11#group.psd" << 1 << "H" << qRgba(0, 0, 0, 0);
+  }
+  void levelPathsReadAsLevels() {
+    QFETCH(QString, name);
+    QFETCH(int, frames);
+    QFETCH(QString, levelName);
+    QFETCH(QRgb, frame1At11);
+    QVERIFY(!write(nestedDocument(), "doc.psd").isEmpty());
+    const TFilePath path(file(name));
+    QCOMPARE(QString::fromStdWString(TPSDParser::getLevelName(path)), levelName);
+
+    TLevelReaderP reader(path);
+    QVERIFY(reader);
+    const TLevelP level = reader->loadInfo();
+    QCOMPARE(level->getFrameCount(), frames);
+    QVERIFY(!reader->getFrameReader(TFrameId(frames + 1)));
+    const TRasterImageP image = reader->getFrameReader(TFrameId(1))->load();
+    QVERIFY(image);
+    const TRaster32P raster = image->getRaster();
+    const TPixel32 p        = at(raster, 1, 1);
+    QCOMPARE(qRgba(p.r, p.g, p.b, p.m), frame1At11);
+  }
+
+  void aMissingLayerIsAnError() {
+    QVERIFY(!write(nestedDocument(), "doc.psd").isEmpty());
+    TLevelReaderP reader(TFilePath(file("doc#77.psd")));
+    QVERIFY_EXCEPTION_THROWN(reader->loadInfo(), TImageException);
+    QVERIFY_EXCEPTION_THROWN(TPSDParser::getLevelName(TFilePath(file("doc#77.psd"))),
+                             TImageException);
+  }
+
+  void damagedFilesAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray good = nestedDocument().bytes();
+    auto patched = [&good](int offset, const QByteArray &with) {
+      QByteArray b = good;
+      b.replace(offset, with.size(), with);
+      return b;
+    };
+    QTest::newRow("empty") << QByteArray() << "not a PSD file";
+    QTest::newRow("not a psd") << QByteArray("GIF89a and more bytes than a header has......")
+                               << "not a PSD file";
+    QTest::newRow("version 2") << patched(4, QByteArray("\x00\x02", 2)) << "version 1";
+    QTest::newRow("16 bits") << patched(22, QByteArray("\x00\x10", 2)) << "8-bit";
+    QTest::newRow("cmyk") << patched(24, QByteArray("\x00\x04", 2)) << "RGB";
+    // 30000 x 30000 claimed by a file of a few hundred bytes.
+    QTest::newRow("huge picture") << patched(14, QByteArray("\x00\x00\x75\x30\x00\x00\x75\x30", 8))
+                                  << "truncated";
+    QTest::newRow("too large") << patched(14, QByteArray("\x00\x01\x00\x00", 4))
+                               << "picture size";
+    QTest::newRow("no channels") << patched(12, QByteArray("\x00\x00", 2)) << "channel count";
+
+    // Offsets inside the layer section: 26 header + 4 + 4 + 28 resources.
+    const int layerSection = 26 + 4 + 4 + 28;
+    QTest::newRow("section longer than the file")
+        << patched(layerSection, QByteArray("\x7f\xff\xff\xff", 4)) << "truncated";
+    QTest::newRow("layer count lie")
+        << patched(layerSection + 8, QByteArray("\x7f\xff", 2)) << "layer count";
+    // The first record's first channel length.
+    QTest::newRow("channel longer than the file")
+        << patched(layerSection + 10 + 16 + 2 + 2, QByteArray("\x7f\xff\xff\xf0", 4))
+        << "truncated";
+    QTest::newRow("negative bounds")
+        << patched(layerSection + 10 + 8, QByteArray("\xff\xff\xff\xf0", 4)) << "bounds";
+  }
+  void damagedFilesAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFile out(file("damaged.psd"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    try {
+      TPSDParser parser(TFilePath(file("damaged#1#group.psd")));
+      QFAIL("a damaged file was read");
+    } catch (const TImageException &e) {
+      const QString text = QString::fromStdWString(e.getMessage());
+      QVERIFY2(text.contains(message), qPrintable(text));
+      QVERIFY2(text.contains("damaged.psd"), qPrintable(text));
+    }
+  }
+
+  // Whatever byte a damage changes and wherever a file is cut, reading it
+  // either works or throws the reader's error: never a crash, never more
+  // memory than the file can justify (the sanitizers watch). Every byte of
+  // the header and the layer records is tried, every few of the pixel data.
+  void noDamageCrashes() {
+    const QByteArray good = nestedDocument().bytes();
+    const TFilePath path(file("fuzz.psd"));
+    QVERIFY(nestedDocument().write(path.getQString()));
+    const int pixelsStart = int(TPSDReader(path).getLayers().front().channels.front().offset);
+    auto writeBytes = [&path](const QByteArray &bytes) {
+      QFile out(path.getQString());
+      if (!out.open(QIODevice::WriteOnly)) return false;
+      return out.write(bytes) == bytes.size();
+    };
+    for (int cut = 0; cut < good.size(); cut += cut < pixelsStart ? 1 : 7) {
+      QVERIFY(writeBytes(good.left(cut)));
+      QVERIFY_EXCEPTION_THROWN(TPSDReader reader(path), TImageException);
+    }
+    const TFilePath groups(file("fuzz#1#group.psd"));
+    for (int k = 0; k < good.size(); k += k < pixelsStart ? 1 : 13) {
+      QByteArray bytes = good;
+      bytes[k]         = char(~bytes[k]);
+      QVERIFY(writeBytes(bytes));
+      try {
+        const TPSDParser parser(groups);
+        const TPSDReader &reader = *parser.getReader();
+        for (const TPSDLayerInfo &layer : reader.getLayers()) reader.loadLayer(layer.layerId);
+        reader.loadComposite();
+      } catch (const TImageException &) {
+      }
+    }
+  }
+
+  void unnestedGroupsAreDamage() {
+    PsdTestWriter w(4, 4);
+    w.addLayer("a", 1, QRect(0, 0, 2, 2), Qt::red);
+    w.endGroup("G", 10);  // a group with no closing record below it
+    const TFilePath path = write(w, "unnested.psd");
+    QVERIFY_EXCEPTION_THROWN(TPSDParser(TFilePath(file("unnested#1#group.psd"))),
+                             TImageException);
+    // The other modes do not read groups.
+    QCOMPARE(TPSDParser(TFilePath(file("unnested#1.psd"))).getLevelsCount(), 1);
+  }
+
+  void aPackedRowOfTheWrongWidthIsDamage() {
+    PsdTestWriter w(4, 2);
+    w.addLayer("a", 1, QRect(0, 0, 4, 2), QColor(1, 2, 3));
+    QByteArray bytes = w.bytes();
+    // The red plane of a one-colour row packs to [-3, value]: make it one byte short.
+    const QByteArray row = PsdTestWriter::packRow(QByteArray(4, char(1)));
+    const int at         = bytes.indexOf(row);
+    QVERIFY(at > 0);
+    bytes[at] = char(257 - 3);
+    QFile out(file("short.psd"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const TPSDReader reader{TFilePath(file("short.psd"))};
+    try {
+      reader.loadLayer(1);
+      QFAIL("a damaged row was read");
+    } catch (const TImageException &e) {
+      QVERIFY(QString::fromStdWString(e.getMessage()).contains("packed row"));
+    }
+  }
+
+  void documentsWithoutLayersGiveTheFlatPicture() {
+    PsdTestWriter w(3, 3);
+    w.compositeColor = QColor(0, 255, 0);
+    w.dpi            = 300;
+    const TFilePath path = write(w, "flat.psd");
+    const TPSDParser parser(TFilePath(file("flat#1.psd")));
+    QCOMPARE(describe(parser), QString("0:flat[0]"));
+    QCOMPARE(at(parser.getReader()->loadComposite(), 1, 1), TPixel32(0, 255, 0, 255));
+    QCOMPARE(parser.getReader()->getDpi(), 300.0);
+  }
+
+  // A layer count below zero says the flattened picture keeps its transparency.
+  void theFlatPictureKeepsItsTransparency() {
+    PsdTestWriter w(3, 3);
+    w.addLayer("a", 1, QRect(0, 0, 1, 1), Qt::red);
+    w.compositeAlpha = true;
+    w.compositeColor = QColor(0, 255, 0, 0);
+    const TFilePath path = write(w, "clear.psd");
+    QCOMPARE(at(TPSDReader(path).loadComposite(), 1, 1), TPixel32(0, 0, 0, 0));
+  }
+};
+
+QTEST_GUILESS_MAIN(PsdReaderTest)
+#include "tst_psd_reader.moc"
