@@ -47,10 +47,7 @@ void BrowserPopup::initFolder(const TFilePath &path) {
   // would otherwise be taken by OK in place of what this field asks for.
   m_nameField->clear();
   if (path.isEmpty()) {
-    if (!scene) return;
-    const TFilePath drawings =
-        TProjectManager::instance()->getCurrentProject()->getFolder(TProject::Drawings);
-    setFolder(scene->decodeFilePath(drawings));
+    if (scene) setFolder(currentDrawingsFolder());
     return;
   }
   TFilePath folder = path;

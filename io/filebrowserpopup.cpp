@@ -357,6 +357,14 @@ void FileBrowserPopup::setModalBrowserToParent(QWidget *widget) {
   }
 }
 
+TFilePath FileBrowserPopup::currentDrawingsFolder() {
+  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+  if (!scene) return TFilePath();
+  const TFilePath drawings =
+      TProjectManager::instance()->getCurrentProject()->getFolder(TProject::Drawings);
+  return scene->decodeFilePath(drawings);
+}
+
 QPushButton *createShowButton(QWidget *parent) {
   auto *button = new QPushButton(parent);
   button->setObjectName("menuToggleButton");

@@ -77,6 +77,9 @@ public:
 protected:
   // The start folder; called at the first showing and after each project switch.
   virtual void initFolder() {}
+  // The current project's drawings folder as the current scene decodes it;
+  // empty without a scene.
+  static TFilePath currentDrawingsFolder();
   // Acts on m_selectedPaths; true when the dialog's work is done.
   virtual bool execute() = 0;
   virtual bool executeApply() { return execute(); }

@@ -2,15 +2,9 @@
 
 #include "lipsyncimport.h"
 #include "menuitemhandlers.h"
-#include "tapp.h"
 
 #include "dialogs.h"
 #include "lineedit.h"
-
-#include "kravoscene.h"
-#include "tproject.h"
-#include "tscenehandle.h"
-
 #include "tsystem.h"
 
 #include <QShowEvent>
@@ -21,16 +15,7 @@ ImportLipSyncFilePopup::ImportLipSyncFilePopup()
   setFilterTypes({"wbz"});
 }
 
-void ImportLipSyncFilePopup::initFolder() {
-  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
-  if (!scene) {
-    setFolder(TFilePath());
-    return;
-  }
-  const TFilePath drawings =
-      TProjectManager::instance()->getCurrentProject()->getFolder(TProject::Drawings);
-  setFolder(scene->decodeFilePath(drawings));
-}
+void ImportLipSyncFilePopup::initFolder() { setFolder(currentDrawingsFolder()); }
 
 bool ImportLipSyncFilePopup::execute() {
   if (m_selectedPaths.empty()) return false;

@@ -119,13 +119,6 @@ ReplaceLevelPopup::ReplaceLevelPopup()
           &ReplaceLevelPopup::onSelectionChanged);
 }
 
-void ReplaceLevelPopup::setRange(const TCellSelection::Range &range,
-                                 const std::set<int> &columnRange, bool replaceCells) {
-  m_range        = range;
-  m_columnRange  = columnRange;
-  m_replaceCells = replaceCells;
-}
-
 void ReplaceLevelPopup::initFolder() { setFolder(replacePopupProjectFolder()); }
 
 void ReplaceLevelPopup::onSelectionChanged(TSelection *selection) {
@@ -198,13 +191,6 @@ ReplaceParentDirectoryPopup::ReplaceParentDirectoryPopup()
     : FileBrowserPopup(tr("Replace Parent Directory")) {
   setOkText(tr("Replace"));
   setFileMode(true);
-}
-
-void ReplaceParentDirectoryPopup::setRange(const TCellSelection::Range &range,
-                                           const std::set<int> &columnRange, bool replaceCells) {
-  m_range        = range;
-  m_columnRange  = columnRange;
-  m_replaceCells = replaceCells;
 }
 
 void ReplaceParentDirectoryPopup::initFolder() { setFolder(replacePopupProjectFolder()); }

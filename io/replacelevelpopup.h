@@ -16,17 +16,30 @@
 
 class TSelection;
 
-class ReplaceLevelPopup final : public FileBrowserPopup {
+// What a replace dialog acts on: a rectangle of cells, or whole columns.
+class ReplaceTarget {
+public:
+  void setRange(const TCellSelection::Range &range, const std::set<int> &columnRange,
+                bool replaceCells) {
+    m_range        = range;
+    m_columnRange  = columnRange;
+    m_replaceCells = replaceCells;
+  }
+  const TCellSelection::Range &getRange() const { return m_range; }
+  const std::set<int> &getColumnRange() const { return m_columnRange; }
+  bool isReplacingCells() const { return m_replaceCells; }
+
+protected:
+  TCellSelection::Range m_range;
+  bool m_replaceCells = true;  // false: the whole columns of m_columnRange
+  std::set<int> m_columnRange;
+};
+
+class ReplaceLevelPopup final : public FileBrowserPopup, public ReplaceTarget {
   Q_OBJECT
 
 public:
   ReplaceLevelPopup();
-
-  void setRange(const TCellSelection::Range &range, const std::set<int> &columnRange,
-                bool replaceCells);
-  const TCellSelection::Range &getRange() const { return m_range; }
-  const std::set<int> &getColumnRange() const { return m_columnRange; }
-  bool isReplacingCells() const { return m_replaceCells; }
 
 protected:
   // The current project's folder.
@@ -37,34 +50,18 @@ protected slots:
   // Follows the latest cell or column selection; other selections leave the
   // last one in force.
   void onSelectionChanged(TSelection *selection);
-
-private:
-  TCellSelection::Range m_range;
-  bool m_replaceCells = true;  // false: the whole columns of m_columnRange
-  std::set<int> m_columnRange;
 };
 
-class ReplaceParentDirectoryPopup final : public FileBrowserPopup {
+class ReplaceParentDirectoryPopup final : public FileBrowserPopup, public ReplaceTarget {
   Q_OBJECT
 
 public:
   ReplaceParentDirectoryPopup();
 
-  void setRange(const TCellSelection::Range &range, const std::set<int> &columnRange,
-                bool replaceCells);
-  const TCellSelection::Range &getRange() const { return m_range; }
-  const std::set<int> &getColumnRange() const { return m_columnRange; }
-  bool isReplacingCells() const { return m_replaceCells; }
-
 protected:
   // The current project's folder.
   void initFolder() override;
   bool execute() override;
-
-private:
-  TCellSelection::Range m_range;
-  bool m_replaceCells = true;
-  std::set<int> m_columnRange;
 };
 
 namespace ReplaceFilePopups {

@@ -14,7 +14,6 @@
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
 #include "tlevelset.h"
-#include "tproject.h"
 #include "tscenehandle.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
@@ -146,16 +145,7 @@ SaveLevelAsPopup::SaveLevelAsPopup() : FileBrowserPopup(tr("Save Level"), FOR_SA
           [this]() { m_okButton->animateClick(); });
 }
 
-void SaveLevelAsPopup::initFolder() {
-  KravoScene *scene = saveAsCurrentScene();
-  if (!scene) {
-    setFolder(TFilePath());
-    return;
-  }
-  const TFilePath drawings =
-      TProjectManager::instance()->getCurrentProject()->getFolder(TProject::Drawings);
-  setFolder(scene->decodeFilePath(drawings));
-}
+void SaveLevelAsPopup::initFolder() { setFolder(currentDrawingsFolder()); }
 
 bool SaveLevelAsPopup::execute() {
   if (m_selectedPaths.empty()) return false;

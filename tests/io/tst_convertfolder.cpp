@@ -4,6 +4,7 @@
 // run, the error count per run, the log and its save dialog, and the command.
 
 #include "popupfixture.h"
+#include "menucommands.h"
 
 #include "convertfolderpopup.h"
 
@@ -521,9 +522,7 @@ private slots:
 
   // The command toggles one kept dialog.
   void commandTogglesTheDialog() {
-    static QWidget *owner = new QWidget();
-    CommandCatalogue::defineMenuCommands(owner);
-    CommandManager::instance()->enable("MI_ConvertKVXInFolder", true);
+    enableMenuCommand("MI_ConvertKVXInFolder");
     auto shown = []() -> ConvertFolderPopup * {
       for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget->windowTitle() == "Convert KVX In Folder")

@@ -3,6 +3,7 @@
 // the copies an import makes, and the Load Folder dialog.
 
 #include "importfixture.h"
+#include "menucommands.h"
 
 #include "filebrowser.h"
 #include "filebrowserhooks.h"
@@ -349,12 +350,7 @@ private slots:
   }
 
   void theCommandTogglesOneKeptDialog() {
-    static QWidget *owner = nullptr;
-    if (!owner) {
-      owner = new QWidget();
-      CommandCatalogue::defineMenuCommands(owner);
-    }
-    CommandManager::instance()->enable("MI_LoadFolder", true);
+    enableMenuCommand("MI_LoadFolder");
     auto shown = []() -> LoadFolderPopup * {
       for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->isVisible())

@@ -6,6 +6,7 @@
 // the sheet.
 
 #include "popupfixture.h"
+#include "menucommands.h"
 
 #include "loadlevelpopup.h"
 
@@ -633,12 +634,7 @@ private slots:
 
   // The command toggles one kept dialog.
   void command() {
-    static QWidget *owner = nullptr;
-    if (!owner) {
-      owner = new QWidget();
-      CommandCatalogue::defineMenuCommands(owner);
-    }
-    CommandManager::instance()->enable("MI_LoadLevel", true);
+    enableMenuCommand("MI_LoadLevel");
     auto shown = []() -> LoadLevelPopup * {
       for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->isVisible())

@@ -5,6 +5,7 @@
 // operations use.
 
 #include "popupfixture.h"
+#include "menucommands.h"
 
 #include "scenepopups.h"
 
@@ -306,13 +307,8 @@ private slots:
   void commandsToggleSaveDialogs() {
     QFETCH(QString, command);
     QFETCH(QString, title);
-    static QWidget *owner = nullptr;
-    if (!owner) {
-      owner = new QWidget();
-      CommandCatalogue::defineMenuCommands(owner);
-    }
     const QByteArray id = command.toLatin1();
-    CommandManager::instance()->enable(id.constData(), true);
+    enableMenuCommand(id.constData());
     auto shownWith = [&title]() -> FileBrowserPopup * {
       for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget->windowTitle() == title)

@@ -4,6 +4,7 @@
 // selection checks, and levels re-pointed at another folder with undo.
 
 #include "scenesavefixture.h"
+#include "menucommands.h"
 #include "xsheettext.h"
 
 #include "filebrowserhooks.h"
@@ -236,13 +237,8 @@ private slots:
     QFETCH(QString, title);
     QFETCH(QString, selection);
     QFETCH(QStringList, asked);
-    static QWidget *owner = nullptr;
-    if (!owner) {
-      owner = new QWidget();
-      CommandCatalogue::defineMenuCommands(owner);
-    }
     const QByteArray id = command.toLatin1();
-    CommandManager::instance()->enable(id.constData(), true);
+    enableMenuCommand(id.constData());
     TCellSelection cells, emptyCells;
     TColumnSelection columns;
     OtherSelection other;

@@ -4,6 +4,7 @@
 // the dialog open; the command's warnings.
 
 #include "scenesavefixture.h"
+#include "menucommands.h"
 #include "xsheettext.h"
 
 #include "filebrowserhooks.h"
@@ -314,12 +315,7 @@ private slots:
     QFETCH(bool, hasLevel);
     QFETCH(bool, hasScene);
     QFETCH(QStringList, asked);
-    static QWidget *owner = nullptr;
-    if (!owner) {
-      owner = new QWidget();
-      CommandCatalogue::defineMenuCommands(owner);
-    }
-    CommandManager::instance()->enable("MI_SaveLevelAs", true);
+    enableMenuCommand("MI_SaveLevelAs");
     if (!hasScene) {
       f.app()->getCurrentXsheet()->setXsheet(nullptr);
       f.app()->getCurrentScene()->setScene(nullptr);
