@@ -6,6 +6,7 @@
 #include "kravoscene.h"
 #include "oldkravoio.h"
 #include "pliformat.h"
+#include "psdtestwriter.h"
 #include "scenefile.h"
 #include "texception.h"
 #include "timage.h"
@@ -149,6 +150,48 @@ void sceneSeeds() {
   }
 }
 
+void psdSeeds() {
+  // Packed: a background, a group of two (one hidden) and a layer partly
+  // outside the document; the flattened picture keeps its transparency.
+  {
+    PsdTestWriter w(12, 8);
+    w.addLayer("bg", 1, QRect(0, 0, 12, 8), QColor(0, 0, 255));
+    w.beginGroup();
+    QImage stripes(5, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) stripes.setPixel(x, y, qRgba(40 * x, 60 * y, 200, 255 - 50 * x));
+    w.addLayer("stripes", 2, QPoint(2, 1), stripes);
+    w.addLayer("hidden", 3, QRect(4, 3, 3, 3), QColor(0, 255, 0)).visible = false;
+    w.endGroup("G", 10);
+    w.addLayer("edge", 4, QRect(9, 6, 5, 4), QColor(255, 255, 255, 128)).opacity = 200;
+    w.compositeAlpha = true;
+    w.compositeColor = QColor(10, 20, 30, 200);
+    writeBytes(target("seeds/psd", "layers_packed.psd"), w.bytes());
+  }
+  // Raw: a closed group inside an open one, and a layer after them.
+  {
+    PsdTestWriter w(6, 5);
+    w.packed = false;
+    w.addLayer("a", 1, QRect(0, 0, 6, 5), QColor(255, 0, 0));
+    w.beginGroup();
+    w.addLayer("b", 2, QRect(1, 1, 3, 2), QColor(0, 255, 0, 100));
+    w.beginGroup();
+    w.addLayer("c", 3, QRect(2, 2, 2, 2), QColor(0, 0, 255));
+    w.endGroup("inner", 12, false);
+    w.endGroup("outer", 11);
+    w.addLayer("d", 4, QRect(3, 0, 3, 1), QColor(9, 9, 9));
+    w.dpi = 150;
+    writeBytes(target("seeds/psd", "groups_raw.psd"), w.bytes());
+  }
+  // Layers without ids, known by their place in the file.
+  {
+    PsdTestWriter w(9, 4);
+    w.addLayer("one", 0, QRect(0, 0, 9, 4), QColor(200, 100, 0));
+    w.addLayer("two", 0, QRect(-2, 1, 6, 2), QColor(0, 100, 200, 180));
+    writeBytes(target("seeds/psd", "no_ids.psd"), w.bytes());
+  }
+}
+
 QByteArray sceneText(const QByteArray &body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quilboScene version=\"71.1\">\n"
          "<header frameCount=\"1\"/>\n" +
@@ -218,6 +261,7 @@ int main(int argc, char **argv) {
     wbnSeeds();
     oldKravoSeeds();
     sceneSeeds();
+    psdSeeds();
     sceneRegressions();
     oldKravoRegressions();
   } catch (const TException &e) {
