@@ -3,6 +3,7 @@
 #include "rasterconvert.h"
 
 #include <QImage>
+#include <QPixmap>
 
 TRaster32P rasterFromQImage(const QImage &source, bool premultiplied, bool mirrored) {
   if (source.isNull()) return TRaster32P();
@@ -19,4 +20,9 @@ TRaster32P rasterFromQImage(const QImage &source, bool premultiplied, bool mirro
       dst[x] = TPixel32(qRed(src[x]), qGreen(src[x]), qBlue(src[x]), qAlpha(src[x]));
   }
   return raster;
+}
+
+TRaster32P rasterFromQPixmap(const QPixmap &pixmap, bool premultiplied, bool mirrored) {
+  if (pixmap.isNull()) return TRaster32P();
+  return rasterFromQImage(pixmap.toImage(), premultiplied, mirrored);
 }

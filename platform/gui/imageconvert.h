@@ -5,6 +5,7 @@
 #include "traster.h"
 
 class QImage;
+class QPixmap;
 
 // A 32-bit raster of the picture: with premultiplied its colours are
 // premultiplied by their matte (as rasters hold them), otherwise kept
@@ -12,3 +13,6 @@ class QImage;
 // (rasters count rows from the bottom), otherwise rows are copied in order.
 // Empty for a null picture.
 TRaster32P rasterFromQImage(const QImage &image, bool premultiplied = true, bool mirrored = true);
+// The same for a pixmap, through its image.
+TRaster32P rasterFromQPixmap(const QPixmap &pixmap, bool premultiplied = true,
+                             bool mirrored = true);

@@ -9,6 +9,8 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <exception>
 
 namespace {
@@ -29,9 +31,40 @@ int imageUtilsFramesInRange(const TFilePath &source, const TFrameId &from, const
   return count;
 }
 
+// 1, 1.5, 2, 3, 4, 6, ... to 1024 and their inverses, increasing.
+const std::vector<double> &imageUtilsZoomLadder() {
+  static const std::vector<double> ladder = [] {
+    std::vector<double> up{1.0};
+    for (double p = 1; p < 1024; p *= 2) {
+      up.push_back(p * 1.5);
+      up.push_back(p * 2);
+    }
+    std::vector<double> rungs;
+    for (auto it = up.rbegin(); it != up.rend(); ++it)
+      if (*it != 1.0) rungs.push_back(1.0 / *it);
+    rungs.insert(rungs.end(), up.begin(), up.end());
+    return rungs;
+  }();
+  return ladder;
+}
+
 }  // namespace
 
 namespace ImageUtils {
+
+double getQuantizedZoomFactor(double zf, bool forward) {
+  if (!(zf > 0) || !std::isfinite(zf)) return 1.0;
+  const std::vector<double> &ladder = imageUtilsZoomLadder();
+  const double tolerance            = 1e-6;
+  if (forward) {
+    for (double rung : ladder)
+      if (rung > zf * (1 + tolerance)) return rung;
+  } else {
+    for (auto it = ladder.rbegin(); it != ladder.rend(); ++it)
+      if (*it < zf * (1 - tolerance)) return *it;
+  }
+  return zf;
+}
 
 FrameTaskNotifier::FrameTaskNotifier(QObject *parent) : QObject(parent) {
   // Paths travel in queued signals from the worker threads.

@@ -61,4 +61,11 @@ bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
                          const TFrameId &from, const TFrameId &to, FrameTaskNotifier *notifier,
                          QString *errorText = nullptr);
 
+// The zoom ladder of the viewers: the next rung above zf (forward) or below
+// it. Rungs above 1 are 1.5, 2, 3, 4, 6, 8, ... up to 1024, those below are
+// their inverses, so a step in and a step out come back to the same rung. A
+// factor within a millionth of a rung counts as that rung. Past the last rung
+// zf stays; a factor that is not a positive number gives 1.
+double getQuantizedZoomFactor(double zf, bool forward);
+
 }  // namespace ImageUtils

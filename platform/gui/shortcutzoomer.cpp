@@ -1,9 +1,62 @@
 #include "shortcutzoomer.h"
 
+#include "commandmanager.h"
+
+#include <QKeyEvent>
+
 namespace ImageUtils {
 
 ShortcutZoomer::ShortcutZoomer(QWidget *zoomingWidget) : m_widget(zoomingWidget) {}
 
 ShortcutZoomer::~ShortcutZoomer() {}
+
+const QStringList &ShortcutZoomer::commandIds() {
+  static const QStringList ids{"MI_ZoomIn",          "MI_ZoomOut", "VB_ViewReset", "VB_ZoomFit",
+                               "VB_ActualPixelSize", "VB_FlipX",   "VB_FlipY",     "VB_ZoomReset",
+                               "VB_RotateReset",     "VB_PositionReset"};
+  return ids;
+}
+
+bool ShortcutZoomer::exec(QKeyEvent *event) {
+  if (!event) return false;
+  const int key = event->key();
+  if (key == 0 || key == Qt::Key_unknown) return false;
+  // Keypad keys match the shortcuts of their plain twins.
+  const int combination = key | int(event->modifiers() & ~Qt::KeypadModifier);
+  if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && toggleFullScreen(true))
+    return true;
+
+  CommandManager *commands = CommandManager::instance();
+  const QStringList &ids   = commandIds();
+  int index                = -1;
+  for (int i = 0; i < ids.size() && index < 0; ++i) {
+    const std::string id = ids[i].toStdString();
+    if (commands->getKeyFromId(id.c_str()) == combination) index = i;
+  }
+  switch (index) {
+  case 0:
+    return zoom(true, false);
+  case 1:
+    return zoom(false, false);
+  case 2:
+    return zoom(false, true);
+  case 3:
+    return fit();
+  case 4:
+    return setActualPixelSize();
+  case 5:
+    return setFlipX();
+  case 6:
+    return setFlipY();
+  case 7:
+    return resetZoom();
+  case 8:
+    return resetRotation();
+  case 9:
+    return resetPosition();
+  default:
+    return false;
+  }
+}
 
 }  // namespace ImageUtils

@@ -1,6 +1,9 @@
 #pragma once
 
+class QKeyEvent;
 class QWidget;
+
+#include <QStringList>
 
 namespace ImageUtils {
 
@@ -13,6 +16,16 @@ public:
   virtual ~ShortcutZoomer();
 
   QWidget *getWidget() const { return m_widget; }
+
+  // Runs the action whose command has the event's key (with its modifiers)
+  // as shortcut; Escape takes the view out of full screen. True when an
+  // action handled the key; the event itself is left for the caller.
+  bool exec(QKeyEvent *event);
+
+  // The commands, in the order exec tries them: zoom in, zoom out, view
+  // reset, fit, actual pixel size, flip x, flip y, zoom reset, rotation
+  // reset, position reset.
+  static const QStringList &commandIds();
 
   virtual bool zoom(bool zoomin, bool resetView) = 0;
   virtual bool fit() { return false; }

@@ -10,6 +10,12 @@ enum {
   CURSOR_ARROW = 0,
   PanCursor,
   SplineEditorCursorAdd,
+  // The viewer's navigation drags.
+  RotateCursor,
+  ScaleHCursor,
+  ScaleVCursor,
+  ScrubCursor,
+  ZoomCursor,
 };
 }  // namespace ToolCursor
 

@@ -18,6 +18,10 @@
 #include "ttileset.h"
 #include "txsheethandle.h"
 #include "txshlevelhandle.h"
+#include "txshleveltypes.h"
+#include "stage.h"
+
+#include <GL/gl.h>
 
 namespace ToolUtils {
 
@@ -230,3 +234,22 @@ TTileSet *pasteRasterData(const TImageP &image, const RasterImageData *data,
 }
 
 }  // namespace ToolUtils
+
+namespace ToolUtils {
+
+void fillRect(const TRectD &rect, const TPixel32 &color) {
+  glColor4ub(color.r, color.g, color.b, color.m);
+  glRectd(rect.x0, rect.y0, rect.x1, rect.y1);
+}
+
+}  // namespace ToolUtils
+
+TPointD getCurrentDpiScale(const TXshSimpleLevel *level, const TFrameId &fid) {
+  if (!level) return TPointD(1, 1);
+  const int type = level->getType();
+  if (type == PLI_XSHLEVEL || type == MESH_XSHLEVEL) return TPointD(1, 1);
+  const TPointD dpi = level->getDpi(fid);
+  // An unknown or broken dpi must not scale positions to infinity.
+  if (!(dpi.x > 0) || !(dpi.y > 0)) return TPointD(1, 1);
+  return TPointD(Stage::inch / dpi.x, Stage::inch / dpi.y);
+}

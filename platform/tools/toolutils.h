@@ -6,6 +6,7 @@
 #include "tgeometry.h"
 #include "timage.h"
 #include "tpalette.h"
+#include "tpixel.h"
 #include "ttool.h"
 #include "tundo.h"
 #include "txsheet.h"
@@ -128,4 +129,14 @@ std::map<int, int> mergeStyles(TPalette *target, const TPalette *source, const s
 TTileSet *pasteRasterData(const TImageP &image, const RasterImageData *data,
                           const TPointD &fallbackDpi, TRectD *pastedArea = nullptr);
 
+// Fills the rectangle in the current GL transform with the colour (its
+// matte blends when blending is on). Needs a current GL context.
+void fillRect(const TRectD &rect, const TPixel32 &color);
+
 }  // namespace ToolUtils
+
+// Stage units per pixel of the level's drawings along x and y: the viewer
+// divides stage positions by it for the tools that work in the level's
+// pixels. Vector and mesh drawings are in stage units already, and a level
+// without a dpi of its own is taken at one pixel per unit: (1, 1).
+TPointD getCurrentDpiScale(const TXshSimpleLevel *level, const TFrameId &fid);

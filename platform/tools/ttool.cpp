@@ -11,6 +11,7 @@
 #include "tpalette.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
+#include "tstageobjectid.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshlevelcolumn.h"
@@ -18,6 +19,7 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include <algorithm>
 #include <utility>
 
 TTool::Viewer::Viewer(QWidget *parent) : GLWidgetForHighDpi(parent) {}
@@ -233,6 +235,21 @@ TImageP TTool::getImage(bool toBeModified, int subsampling) const {
   if (!xsh) return TImageP();
   return xsh->getCell(app->getCurrentFrame()->getFrame(), app->getCurrentColumn()->getColumnIndex())
       .getImage(toBeModified, subsampling);
+}
+
+TAffine TTool::getCurrentColumnMatrix(int frame) {
+  TApplication *app = getApplication();
+  if (!app || app->getCurrentFrame()->isEditingLevel()) return TAffine();
+  TXsheet *xsh  = app->getCurrentXsheet()->getXsheet();
+  const int col = app->getCurrentColumn()->getColumnIndex();
+  if (!xsh || col < 0) return TAffine();
+  const int row = frame < 0 ? app->getCurrentFrame()->getFrame() : frame;
+  return xsh->getPlacement(TStageObjectId::ColumnId(col), std::max(row, 0));
+}
+
+void TTool::updateMatrix() {
+  setMatrix(getToolType() & (LevelReadTool | LevelWriteTool) ? getCurrentColumnMatrix()
+                                                              : TAffine());
 }
 
 TFrameId TTool::getCurrentFid() const {

@@ -100,6 +100,20 @@ public:
   TImageP getImage(bool toBeModified, int subsampling = 0) const;
   TFrameId getCurrentFid() const;
 
+  // Where the current column's drawings are on the stage at the row (the
+  // current row for -1); the identity while a level is edited on its own,
+  // without a column or without an application.
+  static TAffine getCurrentColumnMatrix(int frame = -1);
+  // Stage points to the tool's own: the viewer hands the tool positions
+  // through the inverse of this matrix.
+  const TAffine &getMatrix() const { return m_matrix; }
+  void setMatrix(const TAffine &matrix) { m_matrix = matrix; }
+
+  // Cleared by the viewer while a navigation drag runs, so the tool records
+  // no undo of its own; set again when the drag ends.
+  void setCanUndo(bool on) { m_canUndo = on; }
+  bool canUndo() const { return m_canUndo; }
+
   explicit TTool(std::string name);
   virtual ~TTool();
 
@@ -134,8 +148,8 @@ public:
   virtual void onLeave() {}
   virtual void onImageChanged() {}
   // Recomputes how stage points map to the tool after the scene or the current
-  // object moved.
-  virtual void updateMatrix() {}
+  // object moved: level tools follow the current column, others the stage.
+  virtual void updateMatrix();
   virtual void onFrameSwitched() {}
   virtual void onSelectedFramesChanged() {}
   virtual void reset() {}
@@ -174,6 +188,8 @@ protected:
   Viewer *m_viewer = nullptr;
   int m_targetType = 0;
   bool m_enabled   = true;
+  bool m_canUndo   = true;
+  TAffine m_matrix;
 
 private:
   TTool(const TTool &)            = delete;

@@ -1,0 +1,25 @@
+#pragma once
+
+// Small immediate-mode GL helpers of the viewers. Each needs a current GL
+// context (compatibility profile).
+
+#include "tgeometry.h"
+
+#include <string>
+
+// The area of one window pixel in the units of the current model-view
+// transform (the square of a pixel's side); the viewport and projection are
+// taken into account. A transform that squeezes the plane flat gives a very
+// large value, never infinity.
+double tglGetPixelSize2();
+
+// Fonts of tglDrawText: the GLUT stroke fonts.
+enum TGlStrokeFont { TGL_STROKE_ROMAN = 0, TGL_STROKE_MONO_ROMAN = 1 };
+
+// Draws text (UTF-8; characters outside ASCII are skipped) as lines in the
+// current colour, its base line starting at pos, about 7 units high.
+// Nothing when GLUT cannot be set up (no X display).
+void tglDrawText(const TPointD &pos, const std::string &text,
+                 TGlStrokeFont font = TGL_STROKE_ROMAN);
+// The advance of the text drawn so, in the same units.
+double tglGetTextWidth(const std::string &text, TGlStrokeFont font = TGL_STROKE_ROMAN);
