@@ -140,6 +140,8 @@ ImagePainter::LayerStyle RasterPainter::layerStyle(const Player &player) const {
   double opacity = player.m_opacity;
   if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
     opacity *= std::max(0.0, 1.0 - player.m_fade);
+  // Around a sub-xsheet edited in place the rest of the scene is faded.
+  if (!player.m_isCurrentXsheetLevel) opacity *= 0.5;
   style.m_opacity     = int(opacity + 0.5);
   style.m_filterColor = player.m_filterColor;
   style.m_darken      = m_darkenBlended;

@@ -14,6 +14,7 @@
 #include "txshsimplelevel.h"
 #include "kravoscene.h"
 #include "tsceneproperties.h"
+#include "childstack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,14 @@ TPixel32 stageFilterColor(const TXsheet *xsh, const TXshColumn *column) {
 
 class StageCollector {
 public:
-  StageCollector(const Stage::VisitArgs &args) : m_args(args) {}
+  StageCollector(const Stage::VisitArgs &args) : m_args(args) {
+    // Editing a sub-xsheet in place: the visit starts at its ancestor and
+    // the current column, the onion skin and the current level belong to
+    // the sub-xsheet being edited.
+    m_editedXsh = args.m_xsh;
+    if (args.m_xsheetLevel > 0 && args.m_scene && args.m_scene->getChildStack())
+      m_editedXsh = args.m_scene->getChildStack()->getXsheet();
+  }
 
   std::vector<StagePlayerEntry> m_entries;
 
@@ -71,25 +79,26 @@ public:
       std::vector<int> columnPath = path;
       columnPath.push_back(c);
       const int topColumn   = ancestorColumn >= 0 ? ancestorColumn : c;
-      const bool isCurrent  = isTop && c == m_args.m_col;
+      const bool isEdited   = xsh == m_editedXsh;
+      const bool isCurrent  = isEdited && c == m_args.m_col;
       const TXshCell cell   = xsh->getCell(row, c);
 
       std::vector<std::pair<int, double>> ghosts;
       const OnionSkinMask *osm = m_args.m_osm;
-      if (isTop && osm && osm->isEnabled() && !m_args.m_isPlaying &&
+      if (isEdited && osm && osm->isEnabled() && !m_args.m_isPlaying &&
           (isCurrent || osm->isWholeScene()))
         osm->getAll(row, ghosts, xsh, c);
 
       if (!cell.isEmpty())
         addCell(xsh, row, c, cell, 0, -1.0, cameraAff, cameraZ, outerAff, outerZ, columnPath,
-                topColumn, isCurrent, isTop, 0);
+                topColumn, isCurrent, isTop, isEdited, 0);
       for (const auto &ghost : ghosts) {
         if (ghost.first == row) continue;
         const TXshCell ghostCell = xsh->getCell(ghost.first, c);
         // A ghost of the very drawing on show would only darken it.
         if (ghostCell.isEmpty() || ghostCell == cell || !ghostCell.getSimpleLevel()) continue;
         addCell(xsh, ghost.first, c, ghostCell, ghost.first - row, ghost.second, cameraAff,
-                cameraZ, outerAff, outerZ, columnPath, topColumn, isCurrent, isTop,
+                cameraZ, outerAff, outerZ, columnPath, topColumn, isCurrent, isTop, isEdited,
                 std::abs(ghost.first - row));
       }
     }
@@ -97,11 +106,12 @@ public:
 
 private:
   const Stage::VisitArgs &m_args;
+  TXsheet *m_editedXsh = nullptr;
 
   void addCell(TXsheet *xsh, int cellRow, int c, const TXshCell &cell, int distance, double fade,
                const TAffine &cameraAff, double cameraZ, const TAffine &outerAff, double outerZ,
                const std::vector<int> &columnPath, int topColumn, bool isCurrent, bool isTop,
-               int ghostRank) {
+               bool isEdited, int ghostRank) {
     TXshColumn *column           = xsh->getColumn(c);
     const TStageObjectId colId   = TStageObjectId::ColumnId(c);
     TStageObject *object         = xsh->getStageObject(colId);
@@ -140,7 +150,8 @@ private:
     p.m_fade                 = distance == 0 ? -1.0 : fade;
     p.m_ancestorColumnIndex  = topColumn;
     p.m_isCurrentColumn      = isCurrent;
-    p.m_isCurrentXsheetLevel = isTop && m_args.m_xsheetLevel == 0;
+    // Outside the sub-xsheet edited in place a drawing is only context.
+    p.m_isCurrentXsheetLevel = m_editedXsh == m_args.m_xsh || isEdited;
     p.m_isVisibleinOSM       = distance != 0;
     p.m_isGuidedDrawingEnabled = m_args.m_isGuidedDrawingEnabled;
     p.m_guidedFrontStroke    = m_args.m_guidedFrontStroke;

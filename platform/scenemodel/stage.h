@@ -40,7 +40,8 @@ public:
   double m_fade             = 0;
   int m_ancestorColumnIndex = -1;
   bool m_isCurrentColumn      = false;
-  bool m_isCurrentXsheetLevel = false;
+  // False around a sub-xsheet edited in place (painters fade it).
+  bool m_isCurrentXsheetLevel = true;
   bool m_isEditingLevel       = false;
   bool m_isVisibleinOSM       = false;
   int m_isGuidedDrawingEnabled = 0;

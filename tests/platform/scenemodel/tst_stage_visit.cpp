@@ -1,5 +1,6 @@
 #include "stage.h"
 
+#include "childstack.h"
 #include "kravoscene.h"
 #include "onionskinmask.h"
 #include "tdoubleparam.h"
@@ -207,6 +208,42 @@ private slots:
     QCOMPARE(v.players[1].m_fid, TFrameId(2));
     QVERIFY(v.players[1].m_isEditingLevel);
     QVERIFY(sameAffine(v.players[1].m_placement, TAffine()));
+  }
+
+  void editInPlaceMarksTheEditedSubXsheet() {
+    // A sub-xsheet in column 3 showing the raster level in its column 0,
+    // opened for editing.
+    ChildStack *stack = m_scene->getChildStack();
+    QVERIFY(stack->createChild(0, 3));
+    QVERIFY(stack->openChild(0, 3));
+    TXsheet *child = m_scene->getXsheet();
+    QVERIFY(child != m_scene->getTopXsheet());
+    child->setCell(0, 0, TXshCell(m_raster, TFrameId(2)));
+    Stage::VisitArgs a = args(0, 0);
+    a.m_xsh            = m_scene->getTopXsheet();
+    a.m_xsheetLevel    = 1;
+    RecordingVisitor v;
+    Stage::visit(v, a);
+    QCOMPARE(int(v.players.size()), 3);
+    const Stage::Player &inside = v.players[2];
+    QCOMPARE(inside.m_xsh, child);
+    QCOMPARE(inside.m_column, 0);
+    QCOMPARE(inside.m_ancestorColumnIndex, 3);
+    QCOMPARE(inside.m_fid, TFrameId(2));
+    QVERIFY(inside.m_isCurrentXsheetLevel && inside.m_isCurrentColumn);
+    QVERIFY(!v.players[0].m_isCurrentXsheetLevel && !v.players[0].m_isCurrentColumn);
+    // Without editing in place every drawing is of the current level.
+    a.m_xsheetLevel = 0;
+    RecordingVisitor all;
+    Stage::visit(all, a);
+    QCOMPARE(int(all.players.size()), 3);
+    for (const Stage::Player &p : all.players) QVERIFY(p.m_isCurrentXsheetLevel);
+    // The picker names the top column holding the sub-xsheet.
+    Stage::Picker picker(TAffine(), TPointD(-5, 0), 1.0);
+    a.m_xsh = m_scene->getTopXsheet();
+    m_scene->getTopXsheet()->getColumn(0)->setCamstandVisible(false);
+    Stage::visit(picker, a);
+    QCOMPARE(picker.getColumnIndex(), 3);
   }
 
   void pickerFindsTheTopmostColumnUnderAPoint_data() {
