@@ -13,6 +13,7 @@
 
 class KravoScene;
 class TXsheet;
+class TXshLevel;
 class TXshSimpleLevel;
 class OnionSkinMask;
 
@@ -39,7 +40,8 @@ public:
   double m_fade             = 0;
   int m_ancestorColumnIndex = -1;
   bool m_isCurrentColumn      = false;
-  bool m_isCurrentXsheetLevel = false;
+  // False around a sub-xsheet edited in place (painters fade it).
+  bool m_isCurrentXsheetLevel = true;
   bool m_isEditingLevel       = false;
   bool m_isVisibleinOSM       = false;
   int m_isGuidedDrawingEnabled = 0;
@@ -59,6 +61,12 @@ public:
   bool m_isMask              = false;
   bool m_isInvertedMask      = false;
   bool m_isAlphaLocked       = false;
+
+  // The drawing to show: the level's frame, or the image handed over with
+  // the player (live view, line-up). Empty when there is none.
+  TImageP image() const;
+  // The image given with the player instead of a level frame.
+  TImageP m_image;
 };
 
 // What to visit and how.
@@ -83,6 +91,57 @@ struct VisitArgs {
   Player m_liveViewPlayer;
   Player m_lineupPlayer;
   bool m_currentDrawingOnTop = false;
+};
+
+// Receives the images of a visit in painting order, the bottom one first.
+class Visitor {
+public:
+  virtual ~Visitor() = default;
+  virtual void onImage(const Player &player) = 0;
+};
+
+// The visible columns of the row of args.m_xsh, each through its placement
+// seen by the current camera (2D) or as placed on the stage (3D), with the
+// onion-skin ghosts the mask marks for the current column (every column
+// with the whole-scene option) under their drawing. Hidden columns, cells
+// without a drawing and objects at or behind the camera are skipped.
+// Players come bottom first: by depth, stacking order, column, the ghosts
+// of a column before its drawing (the farthest first), and the current
+// drawing last with m_currentDrawingOnTop. Sub-xsheets are entered, their
+// placement composed with the column's.
+void visit(Visitor &visitor, const VisitArgs &args);
+
+// The frames of one level, edited on their own: the frame, under it the
+// ghosts the mask marks around it (fixed marks are frame numbers, relative
+// ones steps through the level's frames), placed at the level's dpi only.
+void visit(Visitor &visitor, TXshLevel *level, const TFrameId &fid, const OnionSkinMask &osm,
+           bool isPlaying, TXsheet *xsh = nullptr, double guidedType = 0, int backStroke = -1,
+           int frontStroke = -1);
+
+// Stage units per image pixel of the level's frame: identity for vector
+// levels, inch / dpi for the raster kinds (the level's dpi, else the
+// image's, else the standard one).
+TAffine getDpiAffine(const TXshSimpleLevel *level, const TFrameId &fid, bool forceFullSampling);
+
+// Which column shows something at a point: a visitor that, given the point
+// in the coordinates the view matrix maps the stage to, keeps the last
+// (topmost) player whose image holds a drawn pixel or a stroke within
+// the pick radius there. Ghosts are never picked.
+class Picker final : public Visitor {
+public:
+  Picker(const TAffine &viewAff, const TPointD &point, double minDistance = 2.0);
+  void onImage(const Player &player) override;
+  // The column of the topmost hit, -1 when nothing is under the point.
+  int getColumnIndex() const { return m_columnIndex; }
+  // Its row.
+  int getRow() const { return m_row; }
+
+private:
+  TAffine m_viewAff;
+  TPointD m_point;
+  double m_minDistance;
+  int m_columnIndex = -1;
+  int m_row         = -1;
 };
 
 }  // namespace Stage

@@ -1,0 +1,214 @@
+#include "imagepainter.h"
+
+#include "kravocheck.h"
+#include "tpalette.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TPixel32 premultiplied(const TPixel32 &c) {
+  return TPixel32(c.r * c.m / 255, c.g * c.m / 255, c.b * c.m / 255, c.m);
+}
+
+// Mixes two premultiplied pixels: t of b, 1 - t of a.
+TPixel32 imagePainterMix(const TPixel32 &a, const TPixel32 &b, double t) {
+  return TPixel32(int(a.r + (b.r - a.r) * t + 0.5), int(a.g + (b.g - a.g) * t + 0.5),
+                  int(a.b + (b.b - a.b) * t + 0.5), int(a.m + (b.m - a.m) * t + 0.5));
+}
+
+TPixel32 styleColor(const TPalette *palette, int styleId) {
+  if (!palette || styleId <= 0) return TPixel32::Transparent;
+  const TColorStyle *style = palette->getStyle(styleId);
+  return style ? premultiplied(style->getMainColor()) : TPixel32::Transparent;
+}
+
+TPixel32 sampleBilinear(const TRaster32P &ras, double u, double v) {
+  // Pixel centres sit at half units; the border pixels hold to the edge, so
+  // that an enlarged image keeps sharp sides.
+  const double x = std::min(std::max(u - 0.5, 0.0), ras->getLx() - 1.0);
+  const double y = std::min(std::max(v - 0.5, 0.0), ras->getLy() - 1.0);
+  const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+  const double fx = x - x0, fy = y - y0;
+  auto at = [&](int px, int py) {
+    if (px < 0 || py < 0 || px >= ras->getLx() || py >= ras->getLy()) return TPixel32::Transparent;
+    return ras->pixels(py)[px];
+  };
+  const TPixel32 bottom = imagePainterMix(at(x0, y0), at(x0 + 1, y0), fx);
+  const TPixel32 top    = imagePainterMix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fx);
+  return imagePainterMix(bottom, top, fy);
+}
+
+void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &style) {
+  if (style.m_filterColor.m != 0) {
+    const TPixel32 &f = style.m_filterColor;
+    up.r = up.r * f.r / 255, up.g = up.g * f.g / 255, up.b = up.b * f.b / 255;
+  }
+  if (style.m_opacity < 255) {
+    up.r = up.r * style.m_opacity / 255, up.g = up.g * style.m_opacity / 255;
+    up.b = up.b * style.m_opacity / 255, up.m = up.m * style.m_opacity / 255;
+  }
+  if (up.m == 0) return;
+  const int inv = 255 - up.m;
+  if (style.m_darken) {
+    // Darken: the smaller of the two over a background, per channel.
+    auto dk = [&](int o, int u) {
+      return std::min(o * 255 + u * (255 - out.m), u * 255 + o * inv) / 255;
+    };
+    out.r = dk(out.r, up.r), out.g = dk(out.g, up.g), out.b = dk(out.b, up.b);
+    out.m = up.m + out.m * inv / 255;
+    return;
+  }
+  out.r = up.r + out.r * inv / 255;
+  out.g = up.g + out.g * inv / 255;
+  out.b = up.b + out.b * inv / 255;
+  out.m = up.m + out.m * inv / 255;
+}
+
+}  // namespace
+
+namespace ImagePainter {
+
+bool VisualSettings::needRepaint(const VisualSettings &vs) const {
+  return m_colorMask != vs.m_colorMask || m_greytones != vs.m_greytones ||
+         m_doCompare != vs.m_doCompare || m_useLoadbox != vs.m_useLoadbox ||
+         m_showBBox != vs.m_showBBox || m_blankColor != vs.m_blankColor ||
+         m_drawBlankFrame != vs.m_drawBlankFrame || m_useChecks != vs.m_useChecks ||
+         m_showRasterImageDarkenBlendedInViewer != vs.m_showRasterImageDarkenBlendedInViewer;
+}
+
+TPixel32 kravoPixelColor(const TPixelCM32 &pix, const TPalette *palette, int checks,
+                         int colorIndex, const VisualSettings &vs) {
+  const int ink = pix.getInk(), paint = pix.getPaint(), tone = pix.getTone();
+  TPixel32 inkColor   = styleColor(palette, ink);
+  TPixel32 paintColor = styleColor(palette, paint);
+  if (checks & KravoCheck::eTransparency) {
+    inkColor   = premultiplied(vs.m_transpCheckInk);
+    paintColor = paint == 0 ? TPixel32::Transparent : premultiplied(vs.m_transpCheckPaint);
+  }
+  if ((checks & KravoCheck::eInk) && ink == colorIndex) inkColor = premultiplied(vs.m_checkInkColor);
+  if ((checks & KravoCheck::eInk1) && ink == 1) inkColor = premultiplied(vs.m_checkInkColor);
+  if ((checks & KravoCheck::ePaint) && paint != colorIndex) paintColor = TPixel32::Transparent;
+  if (checks & KravoCheck::eInksOnly) paintColor = TPixel32::Transparent;
+  if (tone == 255) return paintColor;
+  if (tone == 0) return inkColor;
+  return imagePainterMix(inkColor, paintColor, tone / 255.0);
+}
+
+void applyChannelSettings(const TRaster32P &raster, const VisualSettings &vs) {
+  if (!raster || (vs.m_colorMask == 0 && !vs.m_greytones)) return;
+  const int mask       = vs.m_colorMask & (RedChannel | GreenChannel | BlueChannel | MatteChannel);
+  const int colorBits  = mask & (RedChannel | GreenChannel | BlueChannel);
+  for (int y = 0; y < raster->getLy(); ++y) {
+    TPixel32 *p = raster->pixels(y);
+    for (int x = 0; x < raster->getLx(); ++x, ++p) {
+      if (mask) {
+        if (mask == MatteChannel) {
+          p->r = p->g = p->b = p->m, p->m = 255;
+          continue;
+        }
+        // One colour channel alone shows as its grey levels.
+        if (colorBits == RedChannel) p->g = p->b = p->r;
+        else if (colorBits == GreenChannel) p->r = p->b = p->g;
+        else if (colorBits == BlueChannel) p->r = p->g = p->b;
+        else {
+          if (!(mask & RedChannel)) p->r = 0;
+          if (!(mask & GreenChannel)) p->g = 0;
+          if (!(mask & BlueChannel)) p->b = 0;
+        }
+        if (!(mask & MatteChannel)) p->m = 255;
+      }
+      if (vs.m_greytones) {
+        const int grey = (p->r * 299 + p->g * 587 + p->b * 114) / 1000;
+        p->r = p->g = p->b = grey;
+      }
+    }
+  }
+}
+
+void overTransformed(const TRaster32P &dst, const TRect &rect, const TRasterP &src,
+                     const TAffine &dstToSrc, const LayerStyle &style, const VisualSettings &vs) {
+  if (!dst || !src) return;
+  const TRect area = rect * dst->getBounds();
+  if (area.isEmpty() || style.m_opacity <= 0) return;
+  const TRaster32P src32   = src;
+  const TRasterCM32P srcCM = src;
+  if (!src32 && !srcCM) return;
+  const int lx = src->getLx(), ly = src->getLy();
+  for (int y = area.y0; y <= area.y1; ++y) {
+    TPixel32 *row = dst->pixels(y);
+    for (int x = area.x0; x <= area.x1; ++x) {
+      const TPointD s = dstToSrc * TPointD(x + 0.5, y + 0.5);
+      if (s.x < 0 || s.y < 0 || s.x >= lx || s.y >= ly) continue;
+      TPixel32 up;
+      if (src32)
+        up = sampleBilinear(src32, s.x, s.y);
+      else
+        up = kravoPixelColor(srcCM->pixels(int(s.y))[int(s.x)], style.m_palette, style.m_checks,
+                             style.m_colorIndex, vs);
+      blendPixel(row[x], up, style);
+    }
+  }
+}
+
+void paintImage(const TImageP &image, const TDimension &imageSize, const TDimension &viewerSize,
+                const TAffine &aff, const VisualSettings &vs, const CompareSettings &,
+                const TRect &loadbox, TRaster32P *out) {
+  if (viewerSize.lx <= 0 || viewerSize.ly <= 0) return;
+  TRasterP src;
+  LayerStyle style;
+  if (TRasterImageP ri = image) src = ri->getRaster();
+  if (TKravoImageP ki = image) {
+    src             = ki->getRaster();
+    style.m_palette = ki->getPalette();
+  }
+  if (!src) return;
+  TRaster32P picture(viewerSize.lx, viewerSize.ly);
+  picture->clear();
+  TRasterP shown = src;
+  TPoint origin;
+  if (vs.m_useLoadbox && !loadbox.isEmpty()) {
+    TRect box = loadbox * src->getBounds();
+    if (box.isEmpty()) return;
+    origin = TPoint(box.x0, box.y0);
+    shown  = src->extract(box);
+  }
+  // Image world coordinates have their origin on the pixel corner nearest
+  // the raster's centre; a smaller image keeps the corner of the full size.
+  const TDimension size = imageSize.lx > 0 ? imageSize : src->getSize();
+  const TAffine worldToSrc =
+      TTranslation(size.lx / 2 - origin.x, size.ly / 2 - origin.y);
+  const TAffine toViewer = TTranslation(viewerSize.lx / 2, viewerSize.ly / 2) * aff;
+  overTransformed(picture, picture->getBounds(), shown, worldToSrc * toViewer.inv(), style, vs);
+  applyChannelSettings(picture, vs);
+  if (out) {
+    *out = picture;
+    return;
+  }
+  if (!QOpenGLContext::currentContext()) return;
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, viewerSize.lx, 0, viewerSize.ly, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glRasterPos2i(0, 0);
+  glDrawPixels(viewerSize.lx, viewerSize.ly, GL_BGRA, GL_UNSIGNED_BYTE, picture->getRawData());
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+}
+
+}  // namespace ImagePainter

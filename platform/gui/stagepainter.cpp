@@ -1,0 +1,304 @@
+#include "stagepainter.h"
+
+#include "kravocheck.h"
+#include "tpalette.h"
+#include "tstroke.h"
+#include "txshsimplelevel.h"
+
+#include <QImage>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QPen>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TPalette *stagePainterPalette(const TImageP &image, const Stage::Player &player) {
+  if (image && image->getPalette()) return image->getPalette();
+  return player.m_sl ? player.m_sl->getPalette() : nullptr;
+}
+
+int stagePainterSubsampling(const TImageP &image) {
+  if (TRasterImageP ri = image) return ri->getSubsampling();
+  if (TKravoImageP ki = image) return ki->getSubsampling();
+  return 1;
+}
+
+// The strokes of a vector image, drawn antialiased into a premultiplied
+// raster of the given size through worldToPicture.
+TRaster32P stagePainterStrokes(const TVectorImageP &vi, const TPalette *palette,
+                               const TAffine &worldToPicture, const TDimension &size) {
+  QImage layer(size.lx, size.ly, QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Pictures have y up, QImage rows go down.
+    painter.setTransform(QTransform(1, 0, 0, -1, 0, size.ly));
+    const double thickScale = std::sqrt(std::abs(worldToPicture.det()));
+    for (int i = 0; i < vi->getStrokeCount(); ++i) {
+      const TStroke *stroke = vi->getStroke(i);
+      TPixel32 color        = TPixel32::Black;
+      if (palette) {
+        const TColorStyle *style = palette->getStyle(stroke->getStyle());
+        if (!style) continue;
+        color = style->getMainColor();
+      }
+      if (color.m == 0) continue;
+      const QColor qcolor(color.r, color.g, color.b, color.m);
+      const double length = stroke->getLength() * thickScale;
+      const int steps     = std::max(1, std::min(4096, int(std::ceil(length / 2.0))));
+      TThickPoint prev    = stroke->getThickPoint(0);
+      TPointD prevPos     = worldToPicture * TPointD(prev);
+      for (int k = 1; k <= steps; ++k) {
+        const TThickPoint q = stroke->getThickPoint(double(k) / steps);
+        const TPointD pos   = worldToPicture * TPointD(q);
+        const double width  = std::max(0.5, (prev.thick + q.thick) * thickScale);
+        QPen pen(qcolor, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(prevPos.x, prevPos.y), QPointF(pos.x, pos.y));
+        prev    = q;
+        prevPos = pos;
+      }
+      if (steps == 1 && stroke->getLength() == 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(qcolor);
+        const double r = std::max(0.5, prev.thick * thickScale);
+        painter.drawEllipse(QPointF(prevPos.x, prevPos.y), r, r);
+      }
+    }
+  }
+  TRaster32P raster(size.lx, size.ly);
+  for (int y = 0; y < size.ly; ++y)
+    std::copy_n(reinterpret_cast<const TPixel32 *>(layer.constScanLine(size.ly - 1 - y)), size.lx,
+                raster->pixels(y));
+  return raster;
+}
+
+void stagePainterBlit(const TRaster32P &raster, const TPoint &at, const TDimension &viewport) {
+  if (!raster || !QOpenGLContext::currentContext()) return;
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, viewport.lx, 0, viewport.ly, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glRasterPos2i(at.x, at.y);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, raster->getWrap());
+  glDrawPixels(raster->getLx(), raster->getLy(), GL_BGRA, GL_UNSIGNED_BYTE, raster->getRawData());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+}
+
+}  // namespace
+
+namespace Stage {
+
+// RasterPainter --------------------------------------------------------
+
+RasterPainter::RasterPainter(const TDimension &dim, const TAffine &viewAff, const TRect &clipRect,
+                             const ImagePainter::VisualSettings &vs, bool checkFlags,
+                             double devicePixelRatio)
+    : m_dim(dim)
+    , m_viewAff(viewAff)
+    , m_vs(vs)
+    , m_checkFlags(checkFlags)
+    , m_devicePixelRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {
+  const TRect whole(0, 0, dim.lx - 1, dim.ly - 1);
+  m_clipRect = clipRect.isEmpty() ? whole : clipRect * whole;
+}
+
+bool RasterPainter::prepare() {
+  if (m_clipRect.isEmpty()) return false;
+  if (!m_raster) {
+    m_raster = TRaster32P(m_clipRect.getLx(), m_clipRect.getLy());
+    m_raster->clear();
+  }
+  return true;
+}
+
+TAffine RasterPainter::toPicture(const Player &player) const {
+  return TTranslation(m_dim.lx * 0.5 - m_clipRect.x0, m_dim.ly * 0.5 - m_clipRect.y0) *
+         TScale(m_devicePixelRatio) * m_viewAff * player.m_placement * player.m_dpiAff;
+}
+
+ImagePainter::LayerStyle RasterPainter::layerStyle(const Player &player) const {
+  ImagePainter::LayerStyle style;
+  double opacity = player.m_opacity;
+  if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
+    opacity *= std::max(0.0, 1.0 - player.m_fade);
+  // Around a sub-xsheet edited in place the rest of the scene is faded.
+  if (!player.m_isCurrentXsheetLevel) opacity *= 0.5;
+  style.m_opacity     = int(opacity + 0.5);
+  style.m_filterColor = player.m_filterColor;
+  style.m_darken      = m_darkenBlended;
+  const bool current  = player.m_onionSkinDistance == 0 &&
+                       (player.m_isCurrentColumn || player.m_isEditingLevel);
+  if (m_checkFlags && m_vs.m_useChecks && current) {
+    style.m_checks     = KravoCheck::instance()->getChecks();
+    style.m_colorIndex = KravoCheck::instance()->getColorIndex();
+  }
+  return style;
+}
+
+void RasterPainter::onImage(const Player &player) {
+  const TImageP image = player.image();
+  if (TRasterImageP ri = image)
+    onRasterImage(ri, player);
+  else if (TKravoImageP ki = image)
+    onKravoImage(ki, player);
+  else if (TVectorImageP vi = image)
+    onVectorImage(vi, player);
+}
+
+void RasterPainter::onRasterImage(const TRasterImageP &image, const Player &player) {
+  if (!image || !image->getRaster() || !prepare()) return;
+  const TRasterP src = image->getRaster();
+  const TAffine worldToSrc =
+      TTranslation(src->getLx() / 2, src->getLy() / 2) * TScale(1.0 / stagePainterSubsampling(image));
+  ImagePainter::LayerStyle style = layerStyle(player);
+  style.m_checks                 = 0;
+  ImagePainter::overTransformed(m_raster, m_raster->getBounds(), src,
+                                worldToSrc * toPicture(player).inv(), style, m_vs);
+  ++m_imageCount;
+}
+
+void RasterPainter::onKravoImage(const TKravoImageP &image, const Player &player) {
+  if (!image || !image->getRaster() || !prepare()) return;
+  const TRasterP src = image->getRaster();
+  const TAffine worldToSrc =
+      TTranslation(src->getLx() / 2, src->getLy() / 2) * TScale(1.0 / stagePainterSubsampling(image));
+  ImagePainter::LayerStyle style = layerStyle(player);
+  style.m_palette                = stagePainterPalette(image, player);
+  ImagePainter::overTransformed(m_raster, m_raster->getBounds(), src,
+                                worldToSrc * toPicture(player).inv(), style, m_vs);
+  ++m_imageCount;
+}
+
+void RasterPainter::onVectorImage(const TVectorImageP &image, const Player &player) {
+  if (!image || !prepare()) return;
+  const TAffine aff = toPicture(player);
+  // Only strokes that can reach the clip box are drawn.
+  const TRectD picture(0, 0, m_raster->getLx(), m_raster->getLy());
+  if (!(aff * image->getBBox()).overlaps(picture)) return;
+  const TRaster32P layer =
+      stagePainterStrokes(image, stagePainterPalette(image, player), aff, m_raster->getSize());
+  ImagePainter::LayerStyle style = layerStyle(player);
+  style.m_checks                 = 0;
+  ImagePainter::overTransformed(m_raster, m_raster->getBounds(), layer, TAffine(), style, m_vs);
+  if (player.m_onionSkinDistance != 0 && player.m_isGuidedDrawingEnabled)
+    for (int index : {player.m_guidedFrontStroke, player.m_guidedBackStroke})
+      if (const TStroke *s = image->getStroke(index)) m_guidedBBoxes.push_back(s->getBBox(0, 1));
+  ++m_imageCount;
+}
+
+void RasterPainter::flushRasterImages() {
+  if (!m_raster || m_imageCount == 0) return;
+  ImagePainter::applyChannelSettings(m_raster, m_vs);
+  stagePainterBlit(m_raster, TPoint(m_clipRect.x0, m_clipRect.y0), m_dim);
+  m_raster     = TRaster32P();
+  m_imageCount = 0;
+}
+
+// OpenGlPainter --------------------------------------------------------
+
+OpenGlPainter::OpenGlPainter(const TAffine &viewAff, const TRect &clipRect,
+                             const ImagePainter::VisualSettings &vs, bool isViewer,
+                             bool alphaEnabled, double devicePixelRatio)
+    : m_viewAff(viewAff)
+    , m_clipRect(clipRect)
+    , m_vs(vs)
+    , m_isViewer(isViewer)
+    , m_alphaEnabled(alphaEnabled)
+    , m_devicePixelRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
+
+void OpenGlPainter::onImage(const Player &player) {
+  const TImageP image = player.image();
+  if (!image) return;
+  // The image as a premultiplied picture in its own pixels, and where its
+  // corners lie in world coordinates.
+  TRaster32P texture;
+  TRectD world;
+  ImagePainter::LayerStyle style;
+  double opacity = player.m_opacity;
+  if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
+    opacity *= std::max(0.0, 1.0 - player.m_fade);
+  style.m_opacity     = int(opacity + 0.5);
+  style.m_filterColor = player.m_filterColor;
+  if (TVectorImageP vi = image) {
+    const TRectD box = vi->getBBox();
+    if (box.isEmpty()) return;
+    const TDimension size(std::max(1, std::min(4096, int(std::ceil(box.getLx())))),
+                          std::max(1, std::min(4096, int(std::ceil(box.getLy())))));
+    world = TRectD(box.x0, box.y0, box.x0 + size.lx, box.y0 + size.ly);
+    const TRaster32P strokes = stagePainterStrokes(vi, stagePainterPalette(image, player),
+                                                   TTranslation(-box.x0, -box.y0), size);
+    texture = TRaster32P(size.lx, size.ly);
+    texture->clear();
+    ImagePainter::overTransformed(texture, texture->getBounds(), strokes, TAffine(), style, m_vs);
+  } else {
+    TRasterP src;
+    if (TRasterImageP ri = image) src = ri->getRaster();
+    if (TKravoImageP ki = image) {
+      src             = ki->getRaster();
+      style.m_palette = stagePainterPalette(image, player);
+    }
+    if (!src) return;
+    const double s = stagePainterSubsampling(image);
+    world   = TRectD(-(src->getLx() / 2) * s, -(src->getLy() / 2) * s,
+                   (src->getLx() - src->getLx() / 2) * s, (src->getLy() - src->getLy() / 2) * s);
+    texture = TRaster32P(src->getLx(), src->getLy());
+    texture->clear();
+    ImagePainter::overTransformed(texture, texture->getBounds(), src, TAffine(), style, m_vs);
+  }
+  ImagePainter::applyChannelSettings(texture, m_vs);
+  const double z = m_camera3d ? player.m_z : 0;
+  if (m_imageCount == 0 || z < m_minZ) m_minZ = z;
+  ++m_imageCount;
+  if (!QOpenGLContext::currentContext()) return;
+
+  const TAffine aff = m_viewAff * player.m_placement * player.m_dpiAff;
+  GLuint id         = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, texture->getWrap());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getLx(), texture->getLy(), 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, texture->getRawData());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  const TPointD corners[4] = {aff * world.getP00(), aff * world.getP10(), aff * world.getP11(),
+                              aff * world.getP01()};
+  const double uv[4][2]    = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; ++i) {
+    glTexCoord2d(uv[i][0], uv[i][1]);
+    glVertex3d(corners[i].x, corners[i].y, z);
+  }
+  glEnd();
+  glPopAttrib();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &id);
+}
+
+}  // namespace Stage

@@ -1,0 +1,261 @@
+#include "stagepainter.h"
+
+#include "imagepainter.h"
+#include "kravocheck.h"
+#include "kravoscene.h"
+#include "onionskinmask.h"
+#include "stage.h"
+#include "tdoubleparam.h"
+#include "tpalette.h"
+#include "tproject.h"
+#include "tstageobject.h"
+#include "tstageobjectid.h"
+#include "txshcell.h"
+#include "txshcolumn.h"
+#include "txsheet.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(TPixel32)
+
+namespace {
+
+TImageP solidRaster(int lx, int ly, const TPixel32 &color) {
+  TRaster32P ras(lx, ly);
+  ras->fill(color);
+  return TRasterImageP(new TRasterImage(ras));
+}
+
+// A Kravo drawing: its left half pure ink of style 1, its right half paint
+// of style 2.
+TImageP inkAndPaint(int lx, int ly) {
+  TRasterCM32P ras(lx, ly);
+  for (int y = 0; y < ly; ++y)
+    for (int x = 0; x < lx; ++x)
+      ras->pixels(y)[x] = x < lx / 2 ? TPixelCM32(1, 0, 0) : TPixelCM32(0, 2, 255);
+  return TKravoImageP(ras, ras->getBounds());
+}
+
+bool near(const TPixel32 &a, const TPixel32 &b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance && std::abs(a.m - b.m) <= tolerance;
+}
+
+QByteArray describe(const TPixel32 &p) {
+  return QByteArray::number(p.r) + "," + QByteArray::number(p.g) + "," + QByteArray::number(p.b) +
+         "," + QByteArray::number(p.m);
+}
+
+}  // namespace
+
+// The viewer is 200 x 100 pixels, one pixel per stage unit; its centre is
+// the stage origin. Column 0 shows a 20 x 10 raster at the origin (drawing 1
+// red, drawing 2 a blue 10 x 10 square), column 1 a black stroke from
+// (50, 0) to (70, 0), 6 units wide, column 2 a Kravo drawing 20 x 10 at
+// (0, -30).
+class StagePainterTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  std::shared_ptr<TProject> m_project;
+  std::unique_ptr<KravoScene> m_scene;
+  TXshSimpleLevel *m_raster = nullptr;
+  TXshSimpleLevel *m_vector = nullptr;
+  TXshSimpleLevel *m_kravo  = nullptr;
+  OnionSkinMask m_osm;
+  const TDimension m_size{200, 100};
+
+  TXsheet *xsh() const { return m_scene->getXsheet(); }
+
+  // The picture of the visit at row, probed at viewer pixel (x, y).
+  TRaster32P paint(int row, int col, const TRect &clip = TRect(),
+                   const TAffine &view = TAffine(), bool checks = false) {
+    Stage::VisitArgs a;
+    a.m_scene = m_scene.get();
+    a.m_xsh   = xsh();
+    a.m_row   = row;
+    a.m_col   = col;
+    a.m_osm   = &m_osm;
+    ImagePainter::VisualSettings vs;
+    Stage::RasterPainter painter(m_size, view, clip, vs, checks);
+    Stage::visit(painter, a);
+    m_lastClip = painter.getClipRect();
+    return painter.getRaster();
+  }
+  TRect m_lastClip;
+
+  TPixel32 at(const TRaster32P &ras, int x, int y) const {
+    x -= m_lastClip.x0, y -= m_lastClip.y0;
+    if (!ras || x < 0 || y < 0 || x >= ras->getLx() || y >= ras->getLy())
+      return TPixel32(1, 2, 3, 4);  // marks a probe outside the picture
+    return ras->pixels(y)[x];
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_project = std::make_shared<TProject>();
+    QVERIFY(m_project->save(TFilePath(m_dir.path()) + "proj" + "proj.zmrproject"));
+  }
+
+  void init() {
+    KravoCheck::instance()->setChecks(0);
+    KravoCheck::instance()->setColorIndex(-1);
+    m_scene = std::make_unique<KravoScene>();
+    m_scene->setProject(m_project);
+    m_raster = m_scene->createNewLevel(OVL_XSHLEVEL, L"R")->getSimpleLevel();
+    m_vector = m_scene->createNewLevel(PLI_XSHLEVEL, L"V")->getSimpleLevel();
+    m_kravo  = m_scene->createNewLevel(KVX_XSHLEVEL, L"K")->getSimpleLevel();
+    QVERIFY(m_raster && m_vector && m_kravo);
+    for (TXshSimpleLevel *sl : {m_raster, m_kravo}) {
+      sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+      sl->getProperties()->setDpi(Stage::inch);
+    }
+    m_raster->setFrame(TFrameId(1), solidRaster(20, 10, TPixel32::Red));
+    m_raster->setFrame(TFrameId(2), solidRaster(10, 10, TPixel32::Blue));
+    TVectorImageP vi(new TVectorImage);
+    vi->addStroke(new TStroke({TThickPoint(50, 0, 3), TThickPoint(60, 0, 3),
+                               TThickPoint(70, 0, 3)}));
+    m_vector->setFrame(TFrameId(1), vi);
+    TPalette *palette = new TPalette;
+    palette->addStyle(TPixel32::Green);  // style 2
+    m_kravo->setPalette(palette);
+    m_kravo->setFrame(TFrameId(1), inkAndPaint(20, 10));
+    for (int row = 0; row < 2; ++row) {
+      xsh()->setCell(row, 0, TXshCell(m_raster, TFrameId(row + 1)));
+      xsh()->setCell(row, 1, TXshCell(m_vector, TFrameId(1)));
+      xsh()->setCell(row, 2, TXshCell(m_kravo, TFrameId(1)));
+    }
+    xsh()->getStageObject(TStageObjectId::ColumnId(2))
+        ->getParam(TStageObject::T_Y)
+        ->setDefaultValue(-30 / Stage::inch);
+    m_osm = OnionSkinMask();
+  }
+
+  void composesEachColumnWhereTheCameraPutsIt_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<TPixel32>("expected");
+    QTest::newRow("raster centre") << 100 << 50 << TPixel32::Red;
+    QTest::newRow("raster corner") << 91 << 46 << TPixel32::Red;
+    QTest::newRow("beside the raster") << 88 << 50 << TPixel32::Transparent;
+    QTest::newRow("stroke") << 160 << 50 << TPixel32::Black;
+    QTest::newRow("above the stroke") << 160 << 58 << TPixel32::Transparent;
+    QTest::newRow("Kravo ink") << 95 << 20 << TPixel32::Black;
+    QTest::newRow("Kravo paint") << 105 << 20 << TPixel32::Green;
+    QTest::newRow("empty") << 20 << 90 << TPixel32::Transparent;
+  }
+
+  void composesEachColumnWhereTheCameraPutsIt() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(TPixel32, expected);
+    const TRaster32P ras = paint(0, 0);
+    QVERIFY(ras);
+    QCOMPARE(ras->getSize(), m_size);
+    QVERIFY2(near(at(ras, x, y), expected), describe(at(ras, x, y)));
+  }
+
+  void viewMatrixMovesAndScalesTheScene() {
+    // Twice as large, 20 pixels right: the raster spans 100..140, 40..60.
+    const TRaster32P ras = paint(0, 0, TRect(), TTranslation(20, 0) * TScale(2));
+    QVERIFY(near(at(ras, 101, 50), TPixel32::Red));
+    QVERIFY(near(at(ras, 139, 59), TPixel32::Red));
+    QVERIFY(near(at(ras, 141, 50), TPixel32::Transparent));
+  }
+
+  void opacityAndHiddenColumns() {
+    xsh()->getColumn(0)->setOpacity(128);
+    xsh()->getColumn(1)->setCamstandVisible(false);
+    const TRaster32P ras = paint(0, 0);
+    QVERIFY2(near(at(ras, 100, 50), TPixel32(128, 0, 0, 128)), describe(at(ras, 100, 50)));
+    QVERIFY(near(at(ras, 160, 50), TPixel32::Transparent));
+  }
+
+  void onionSkinGhostIsFaded() {
+    m_osm.enable(true);
+    m_osm.setMos(-1, true);
+    const TRaster32P ras = paint(1, 0);
+    // The blue square covers the middle; the red ghost shows beside it.
+    QVERIFY(near(at(ras, 100, 50), TPixel32::Blue));
+    const TPixel32 ghost = at(ras, 92, 50);
+    QVERIFY2(ghost.r > 0 && ghost.r < 255 && ghost.g == 0 && ghost.b == 0, describe(ghost));
+    const int expected = int(255 * (1 - OnionSkinMask::getOnionSkinFade(-1)) + 0.5);
+    QVERIFY2(std::abs(ghost.m - expected) <= 2, describe(ghost));
+  }
+
+  void clipBoxLimitsThePicture() {
+    const TRect clip(90, 40, 119, 59);
+    const TRaster32P ras = paint(0, 0, clip);
+    QCOMPARE(ras->getSize(), TDimension(30, 20));
+    QVERIFY(near(at(ras, 100, 50), TPixel32::Red));
+    QVERIFY(near(at(ras, 115, 50), TPixel32::Transparent));
+  }
+
+  void kravoChecksOnTheCurrentColumnOnly_data() {
+    QTest::addColumn<int>("checks");
+    QTest::addColumn<int>("colorIndex");
+    QTest::addColumn<int>("currentColumn");
+    QTest::addColumn<TPixel32>("ink");
+    QTest::addColumn<TPixel32>("paint");
+    QTest::newRow("none") << 0 << -1 << 2 << TPixel32::Black << TPixel32::Green;
+    QTest::newRow("ink check") << int(KravoCheck::eInk) << 1 << 2 << TPixel32::Red
+                               << TPixel32::Green;
+    QTest::newRow("ink #1 check") << int(KravoCheck::eInk1) << -1 << 2 << TPixel32::Red
+                                  << TPixel32::Green;
+    QTest::newRow("paint check, other style")
+        << int(KravoCheck::ePaint) << 3 << 2 << TPixel32::Black << TPixel32::Transparent;
+    QTest::newRow("inks only") << int(KravoCheck::eInksOnly) << -1 << 2 << TPixel32::Black
+                               << TPixel32::Transparent;
+    QTest::newRow("not the current column")
+        << int(KravoCheck::eInk) << 1 << 0 << TPixel32::Black << TPixel32::Green;
+  }
+
+  void kravoChecksOnTheCurrentColumnOnly() {
+    QFETCH(int, checks);
+    QFETCH(int, colorIndex);
+    QFETCH(int, currentColumn);
+    QFETCH(TPixel32, ink);
+    QFETCH(TPixel32, paint);
+    KravoCheck::instance()->setChecks(checks);
+    KravoCheck::instance()->setColorIndex(colorIndex);
+    const TRaster32P ras = this->paint(0, currentColumn, TRect(), TAffine(), true);
+    QVERIFY2(near(at(ras, 95, 20), ink), describe(at(ras, 95, 20)));
+    QVERIFY2(near(at(ras, 105, 20), paint), describe(at(ras, 105, 20)));
+  }
+
+  void flushWithoutContextEndsThePicture() {
+    ImagePainter::VisualSettings vs;
+    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
+    Stage::Player player;
+    player.m_sl  = m_raster;
+    player.m_fid = TFrameId(1);
+    painter.onImage(player);
+    QCOMPARE(painter.getImageCount(), 1);
+    painter.flushRasterImages();
+    QCOMPARE(painter.getImageCount(), 0);
+    QVERIFY(!painter.getRaster());
+  }
+
+  void paintImageComposesOnePicture() {
+    ImagePainter::VisualSettings vs;
+    vs.m_colorMask = ImagePainter::RedChannel;
+    TRaster32P out;
+    ImagePainter::paintImage(solidRaster(20, 10, TPixel32(200, 10, 10)), TDimension(),
+                             TDimension(100, 50), TScale(2), vs, ImagePainter::CompareSettings(),
+                             TRect(), &out);
+    QVERIFY(out);
+    // The red channel alone shows as grey; outside the image the matte is full.
+    QVERIFY2(near(out->pixels(25)[50], TPixel32(200, 200, 200)), describe(out->pixels(25)[50]));
+    QVERIFY(near(out->pixels(25)[5], TPixel32(0, 0, 0, 255)));
+    QVERIFY(near(out->pixels(25)[65], TPixel32(200, 200, 200)));
+  }
+};
+
+QTEST_MAIN(StagePainterTest)
+#include "tst_stagepainter.moc"
