@@ -3,7 +3,7 @@
 #include "documentcommands.h"
 #include "cellrangeselection.h"
 #include "room.h"
-#include "sceneviewer.h"
+#include "activeviewer.h"
 #include "statusbar.h"
 
 #include "commandmanager.h"
@@ -230,7 +230,7 @@ void TApp::writeSettings() {
     qWarning() << "The main window cannot write its settings";
 }
 
-void TApp::setActiveViewer(SceneViewer *viewer) {
+void TApp::setActiveViewer(ActiveViewer *viewer) {
   if (m_activeViewer == viewer) return;
   m_activeViewer = viewer;
   emit activeViewerChanged();

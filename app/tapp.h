@@ -13,7 +13,7 @@ class QEvent;
 class QMainWindow;
 class QTimer;
 class Room;
-class SceneViewer;
+class ActiveViewer;
 class StatusBar;
 class TXshLevel;
 class TXshSimpleLevel;
@@ -61,8 +61,8 @@ public:
   QString getCurrentRoomName() const;
   void writeSettings();
 
-  void setActiveViewer(SceneViewer *viewer);
-  SceneViewer *getActiveViewer() const { return m_activeViewer; }
+  void setActiveViewer(ActiveViewer *viewer);
+  ActiveViewer *getActiveViewer() const { return m_activeViewer; }
   void setActiveLocator(LocatorPopup *locator);
   LocatorPopup *getActiveLocator() const { return m_activeLocator; }
   void setCurrentXsheetViewer(XsheetViewer *viewer) { m_xsheetViewer = viewer; }
@@ -144,7 +144,7 @@ private:
   PaletteController *m_paletteController;
 
   QMainWindow *m_mainWindow     = nullptr;
-  SceneViewer *m_activeViewer   = nullptr;
+  ActiveViewer *m_activeViewer   = nullptr;
   XsheetViewer *m_xsheetViewer  = nullptr;
   LocatorPopup *m_activeLocator = nullptr;
   StatusBar *m_statusBar        = nullptr;

@@ -72,8 +72,13 @@ function(quilbo_tests)
       ENVIRONMENT "${env}")
     # They share one screen and grab what is on it: two windows of theirs
     # must never overlap, so they take turns.
+    # Mesa's llvmpipe registers the unwind tables of the shaders it compiles
+    # while holding the unwinder's lock and then allocates: the sanitizer's
+    # slow unwinder, called from that allocation, waits for the same lock
+    # for ever. On a display the sanitizer takes the fast unwinder.
     if(name MATCHES "^tst_gl_")
-      set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display)
+      set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
     endif()
   endforeach()
 endfunction()

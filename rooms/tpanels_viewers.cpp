@@ -3,6 +3,7 @@
 #include "commandmanager.h"
 #include "iconutils.h"
 #include "tpanels_p.h"
+#include "viewerpanelcontent.h"
 #include "xsheetpanelcontent.h"
 
 #include <QAction>
@@ -41,7 +42,12 @@ void TimelineViewerPanel::reset() { orientXsheetPanelViewer(m_viewer, false); }
 
 SceneViewerPanelContainer::SceneViewerPanelContainer(QWidget *parent)
     : StyleShortcutSwitchablePanel(parent) {
-  setFocusProxy(placeholderContent(this, "SceneViewer"));
+  if (QWidget *content = ViewerPanelContent::instance()->createSceneViewerContent(this)) {
+    setWidget(content);
+    setFocusProxy(content);
+  } else {
+    setFocusProxy(placeholderContent(this, "SceneViewer"));
+  }
 }
 
 ComboViewerPanelContainer::ComboViewerPanelContainer(QWidget *parent)

@@ -7,7 +7,7 @@
 #include "commandmanager.h"
 #include "flipconsole.h"
 #include "preferences.h"
-#include "sceneviewer.h"
+#include "activeviewer.h"
 #include "stopmotioncapturestate.h"
 #include "tapp.h"
 #include "tcolumnhandle.h"

@@ -18,7 +18,7 @@
 #include "preferences.h"
 #include "quicktoolbar.h"
 #include "xshrowviewer.h"
-#include "sceneviewer.h"
+#include "activeviewer.h"
 #include "tapp.h"
 #include "tcolumnhandle.h"
 #include "tenv.h"

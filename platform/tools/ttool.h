@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "glwidgetforhighdpi.h"
+#include "imagepainter.h"
 #include "tgeometry.h"
 #include "timage.h"
 #include "txshcell.h"
@@ -31,13 +32,62 @@ public:
     explicit Viewer(QWidget *parent = nullptr);
     ~Viewer() override;
 
-    virtual TAffine getViewMatrix() const { return TAffine(); }
-    virtual TRectD getCameraRect() const { return TRectD(0, 0, 0, 0); }
-    virtual void bindFBO() {}
-    virtual void releaseFBO() {}
+    // Size of a device pixel in view units.
+    virtual double getPixelSize() const { return 1.0; }
+    // Repaint the whole view; GLInvalidateAll is the same.
+    virtual void invalidateAll() {}
+    virtual void GLInvalidateAll() {}
+    // Repaint at least the stage rectangle.
+    virtual void GLInvalidateRect(const TRectD &rect) {}
     // The tool's cursor and enabled state may have changed (a column was
     // locked or hidden): the viewer asks the tool again.
     virtual void invalidateToolStatus() {}
+
+    virtual TAffine getViewMatrix() const { return TAffine(); }
+    // Columns whose drawings lie under a GL window point (y up), nearest last.
+    virtual int posToColumnIndex(const TPointD &p, double distance, bool includeInvisible = true) const {
+      return -1;
+    }
+    virtual void posToColumnIndexes(const TPointD &p, std::vector<int> &indexes, double distance,
+                                    bool includeInvisible = true) const {}
+    virtual int posToRow(const TPointD &p, double distance, bool includeInvisible = true,
+                         bool currentColumnOnly = false) const {
+      return -1;
+    }
+    // Stage position to GL window position, and back.
+    virtual TPointD worldToPos(const TPointD &worldPos) const { return worldPos; }
+    virtual TPointD winToWorld(const TPointD &winPos) const { return winPos; }
+    // The GL name drawn under a GL window point, or -1.
+    virtual int pick(const TPointD &point) { return -1; }
+
+    // Pan by a window delta (x right, y down); zoom and rotate about a GL
+    // window point; turn the 3D view.
+    virtual void pan(const TPointD &delta) {}
+    virtual void zoom(const TPointD &center, double factor) {}
+    virtual void rotate(const TPointD &center, double angle) {}
+    virtual void rotate3D(double dPhi, double dTheta) {}
+    virtual bool is3DView() const { return false; }
+    virtual bool getIsFlippedX() const { return false; }
+    virtual bool getIsFlippedY() const { return false; }
+    // How far a window movement goes along the 3D depth axis.
+    virtual double projectToZ(const TPointD &delta) { return 0.0; }
+
+    // The dpi scale of the current level (1, 1 for other levels).
+    virtual TPointD getDpiScale() const { return TPointD(1, 1); }
+    // Guides of the rulers; no guides while guides are hidden.
+    virtual int getVGuideCount() { return 0; }
+    virtual int getHGuideCount() { return 0; }
+    virtual double getHGuide(int index) { return 0.0; }
+    virtual double getVGuide(int index) { return 0.0; }
+
+    virtual void resetInputMethod() {}
+    // Gives the view the keyboard focus.
+    virtual void setFocus() { QWidget::setFocus(Qt::OtherFocusReason); }
+    // The visible area in the current tool's coordinates.
+    virtual TRectD getGeometry() const { return TRectD(); }
+    virtual TRectD getCameraRect() const { return TRectD(0, 0, 0, 0); }
+    virtual void bindFBO() {}
+    virtual void releaseFBO() {}
 
     QWidget *viewerWidget() const { return m_viewerWidget; }
     int getGuidedStrokePickerMode() const { return m_guidedStrokePickerMode; }
@@ -46,6 +96,9 @@ public:
     void setGuidedFrontStroke(int index) { m_guidedFrontStroke = index; }
     int getGuidedBackStroke() const { return m_guidedBackStroke; }
     void setGuidedBackStroke(int index) { m_guidedBackStroke = index; }
+
+    // How images are shown: checks, colour mask, compare, blank colour.
+    ImagePainter::VisualSettings m_visualSettings;
 
   protected:
     QWidget *m_viewerWidget      = nullptr;

@@ -2,7 +2,7 @@
 // tool is busy or a temporary tool is held, the end of key-held navigation,
 // tablet proximity and the style editor's tab hints.
 
-#include "sceneviewer.h"
+#include "activeviewer.h"
 #include "statusbar.h"
 #include "tapp.h"
 
@@ -132,7 +132,7 @@ private slots:
     QFETCH(bool, withViewer);
     QFETCH(bool, autoRepeat);
     QFETCH(bool, stillHeld);
-    SceneViewer viewer;
+    ActiveViewer viewer;
     app()->setActiveViewer(withViewer ? &viewer : nullptr);
     tool()->setTempToolActive(true);
     QTest::simulateEvent(m_recorder, false, Qt::Key_Space, Qt::NoModifier, " ", autoRepeat);
@@ -142,7 +142,7 @@ private slots:
   }
 
   void activeViewerSignalsOnlyChanges() {
-    SceneViewer viewer;
+    ActiveViewer viewer;
     QSignalSpy spy(app(), &TApp::activeViewerChanged);
     app()->setActiveViewer(&viewer);
     app()->setActiveViewer(&viewer);

@@ -7,7 +7,7 @@
 
 #include "columnselection.h"
 #include "flipconsole.h"
-#include "sceneviewer.h"
+#include "activeviewer.h"
 #include "stopmotioncapturestate.h"
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
@@ -328,9 +328,9 @@ private slots:
     layout->addWidget(panel);
     QWidget *viewerPanel = new QWidget(&window, Qt::Tool);
     viewerPanel->setObjectName("SceneViewer");
-    std::unique_ptr<SceneViewer> viewer;
+    std::unique_ptr<ActiveViewer> viewer;
     if (activeViewer) {
-      viewer.reset(new SceneViewer(viewerPanel));
+      viewer.reset(new ActiveViewer(viewerPanel));
       f.app()->setActiveViewer(viewer.get());
     }
     // Shown only when it holds the focus.

@@ -4,7 +4,7 @@
 
 #include "viewerfixture.h"
 
-#include "sceneviewer.h"
+#include "activeviewer.h"
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
 #include "tsceneproperties.h"

@@ -1,4 +1,4 @@
-#include "sceneviewer.h"
+#include "activeviewer.h"
 
 #include "tapp.h"
 #include "tcolumnhandle.h"
@@ -10,49 +10,16 @@
 
 #include <QKeyEvent>
 
-#include <QMouseEvent>
 
-SceneViewer::SceneViewer(QWidget *parent) : TTool::Viewer(parent) {
-  setObjectName("SceneViewer");
-}
+ActiveViewer::ActiveViewer(QWidget *parent) : TTool::Viewer(parent) {}
 
-SceneViewer::~SceneViewer() {
+ActiveViewer::~ActiveViewer() {
   if (TApp::instance()->getActiveViewer() == this) TApp::instance()->setActiveViewer(nullptr);
 }
 
-void SceneViewer::resetNavigation() {
-  if (m_dragging) {
-    m_resetOnRelease = true;
-    return;
-  }
-  m_panning  = false;
-  m_rotating = false;
+void ActiveViewer::resetNavigation() {
   TApp::instance()->getCurrentTool()->setTempToolActive(false);
   TApp::instance()->refreshStatusBar();
-}
-
-void SceneViewer::showEvent(QShowEvent *event) {
-  TTool::Viewer::showEvent(event);
-  TApp::instance()->setActiveViewer(this);
-}
-
-void SceneViewer::enterEvent(QEvent *event) {
-  TTool::Viewer::enterEvent(event);
-  TApp::instance()->setActiveViewer(this);
-}
-
-void SceneViewer::mousePressEvent(QMouseEvent *event) {
-  m_dragging = true;
-  TTool::Viewer::mousePressEvent(event);
-}
-
-void SceneViewer::mouseReleaseEvent(QMouseEvent *event) {
-  m_dragging = false;
-  TTool::Viewer::mouseReleaseEvent(event);
-  if (m_resetOnRelease) {
-    m_resetOnRelease = false;
-    resetNavigation();
-  }
 }
 
 bool changeFrameSkippingHolds(QKeyEvent *event) {

@@ -1,0 +1,70 @@
+#include "previewer.h"
+
+#include <algorithm>
+
+#include <QTimer>
+
+namespace {
+
+// The previewers until the flipbook folder installs its own: they render
+// nothing and only keep their listeners.
+class IdlePreviewer final : public Previewer {};
+
+Previewer *&installedPreviewer(bool subcamera) {
+  static Previewer *previewers[2] = {nullptr, nullptr};
+  return previewers[subcamera ? 1 : 0];
+}
+
+bool &renderingSuspended() {
+  static bool suspended = false;
+  return suspended;
+}
+
+}  // namespace
+
+Previewer::Listener::Listener() = default;
+
+Previewer::Listener::~Listener() { delete m_refreshTimer; }
+
+void Previewer::Listener::requestTimedRefresh() {}
+
+Previewer *Previewer::instance(bool subcamera) {
+  if (Previewer *installed = installedPreviewer(subcamera)) return installed;
+  static IdlePreviewer camera, subcameraPreviewer;
+  return subcamera ? static_cast<Previewer *>(&subcameraPreviewer) : &camera;
+}
+
+void Previewer::install(Previewer *camera, Previewer *subcamera) {
+  installedPreviewer(false) = camera;
+  installedPreviewer(true)  = subcamera;
+}
+
+Previewer::Previewer()  = default;
+Previewer::~Previewer() = default;
+
+void Previewer::addListener(Listener *listener) {
+  if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    m_listeners.push_back(listener);
+}
+
+void Previewer::removeListener(Listener *listener) {
+  m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener),
+                    m_listeners.end());
+}
+
+TRaster32P Previewer::getRaster(int, bool) const { return TRaster32P(); }
+bool Previewer::isFrameReady(int) const { return false; }
+bool Previewer::isBusy() const { return false; }
+void Previewer::addFramesToRenderQueue(const std::vector<int> &) {}
+void Previewer::clear() {}
+void Previewer::clear(int) {}
+void Previewer::clearAllUnfinishedFrames() {}
+void Previewer::update() {}
+
+void Previewer::clearAll() {
+  instance(false)->clear();
+  instance(true)->clear();
+}
+
+void Previewer::suspendRendering(bool suspend) { renderingSuspended() = suspend; }
+bool Previewer::isRenderingSuspended() { return renderingSuspended(); }

@@ -1,0 +1,74 @@
+#pragma once
+
+// The scene previewers as the viewers see them: the camera previewer and the
+// sub-camera previewer render frames of the current scene on worker threads
+// and tell their listeners on the GUI thread. The flipbook folder installs
+// the implementation; until then the previewers render nothing.
+
+#include <vector>
+
+#include <QObject>
+
+#include "tgeometry.h"
+#include "traster.h"
+
+class QTimer;
+
+class Previewer : public QObject {
+  Q_OBJECT
+
+public:
+  // What a viewer implements to be told about renders.
+  class Listener {
+  public:
+    Listener();
+    virtual ~Listener();
+
+    // The visible part of the listener in camera pixels.
+    virtual TRectD getPreviewRect() const = 0;
+    virtual void onRenderStarted(int frame) {}
+    virtual void onRenderCompleted(int frame) {}
+    virtual void onRenderFailed(int frame) {}
+    virtual void onPreviewUpdate() {}
+
+    // Starts the listener's single-shot refresh timer: the previewer is
+    // updated once the view stops changing.
+    void requestTimedRefresh();
+
+  private:
+    QTimer *m_refreshTimer = nullptr;
+  };
+
+  // The camera previewer (false) or the sub-camera previewer (true).
+  static Previewer *instance(bool subcamera = false);
+  // What the flipbook folder installs; null restores the previewers that
+  // render nothing.
+  static void install(Previewer *camera, Previewer *subcamera);
+
+  ~Previewer() override;
+
+  virtual void addListener(Listener *listener);
+  virtual void removeListener(Listener *listener);
+  // The rendered raster of a frame; null when not ready. With the flag set a
+  // missing frame is queued.
+  virtual TRaster32P getRaster(int frame, bool renderIfNeeded = true) const;
+  virtual bool isFrameReady(int frame) const;
+  virtual bool isBusy() const;
+  virtual void addFramesToRenderQueue(const std::vector<int> &frames);
+  virtual void clear();
+  virtual void clear(int frame);
+  virtual void clearAllUnfinishedFrames();
+  virtual void update();
+
+  static void clearAll();
+  static void suspendRendering(bool suspend);
+  static bool isRenderingSuspended();
+
+  const std::vector<Listener *> &listeners() const { return m_listeners; }
+
+protected:
+  Previewer();
+
+private:
+  std::vector<Listener *> m_listeners;
+};
