@@ -1,0 +1,203 @@
+// A shown scene viewer follows the current objects, a hidden one follows
+// nothing; the first show fits the camera once; picking in its GL context.
+
+#include "viewertransformfixture.h"
+
+#include "pickbuffer.h"
+#include "stopmotionliveview.h"
+
+#include <QOpenGLContext>
+#include <QSignalSpy>
+
+#include <GL/gl.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// Mesa's software driver keeps a buffer per context the first time
+// something is drawn in selection mode, and never frees it: the leak
+// checker is told to look away while the test draws names.
+class MesaSelectionLeakIgnored {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+  MesaSelectionLeakIgnored() { __lsan_disable(); }
+  ~MesaSelectionLeakIgnored() { __lsan_enable(); }
+#endif
+};
+
+// A live view that counts how often the viewer took its image.
+class CountingLiveView final : public StopMotionLiveView {
+public:
+  TRaster32P m_live;
+  mutable int m_taken = 0;
+  CountingLiveView() : m_live(2, 2) { m_live->fill(TPixel32::Red); }
+  TRaster32P getLiveViewImage() const override { return m_live; }
+  // Asked once for every image the viewer handles.
+  bool isPickLiveViewZoom() const override {
+    ++m_taken;
+    return false;
+  }
+};
+
+}  // namespace
+
+class TestSceneViewerShow : public QObject {
+  Q_OBJECT
+
+  ViewerFixture f;
+
+private slots:
+  void initTestCase() { f.initProgram(); }
+  void init() {
+    f.newScene();
+    TApp::instance()->getCurrentFrame()->setFrame(0);
+  }
+  void cleanup() {
+    f.closeViewer();
+    StopMotionLiveView::install(nullptr);
+  }
+  void cleanupTestCase() { f.cleanupProgram(); }
+
+  void showHideShowHandlesEachLiveImageOnce() {
+    CountingLiveView engine;
+    StopMotionLiveView::install(&engine);
+    SceneViewer *v = f.openViewer(QSize(320, 240));
+    QVERIFY(v);
+    QCOMPARE(v->m_stopMotion, static_cast<StopMotionLiveView *>(&engine));
+    emit engine.newLiveViewImageReady();
+    QCOMPARE(engine.m_taken, 1);
+
+    f.m_host->hide();
+    emit engine.newLiveViewImageReady();
+    QCOMPARE(engine.m_taken, 1);
+
+    f.m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.m_host.get()));
+    emit engine.newLiveViewImageReady();
+    QCOMPARE(engine.m_taken, 2);
+    QVERIFY(v->m_hasStopMotionImage);
+    emit engine.liveViewStopped();
+    QVERIFY(!v->m_hasStopMotionImage);
+    f.closeViewer();
+  }
+
+  void hiddenViewerFollowsNoHandle() {
+    SceneViewer *v = f.openViewer(QSize(320, 240));
+    QVERIFY(v);
+    QCOMPARE(TApp::instance()->getActiveViewer(), static_cast<ActiveViewer *>(v));
+    v->zoomIn();
+    const TAffine zoomed = v->m_viewAff[0];
+    f.m_host->hide();
+    // A scene switch resets the view of a shown viewer only.
+    emit TApp::instance()->getCurrentScene()->sceneSwitched();
+    QVERIFY(affinesClose(v->m_viewAff[0], zoomed, 0));
+
+    f.m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.m_host.get()));
+    // Shown again: no second fit, the zoom is kept.
+    QVERIFY2(affinesClose(v->m_viewAff[0], zoomed, 0), affineText(v->m_viewAff[0]));
+    QSignalSpy zoomChanged(v, &SceneViewer::onZoomChanged);
+    emit TApp::instance()->getCurrentScene()->sceneSwitched();
+    QVERIFY(zoomChanged.count() > 0);
+    QVERIFY(!affinesClose(v->m_viewAff[0], zoomed));
+  }
+
+  void firstShowFitsTheCamera() {
+    SceneViewer *v = f.openViewer(QSize(320, 240), false);
+    v->m_viewAff[0] = TTranslation(50, 50) * TScale(7);
+    QVERIFY(!v->m_shownOnce);
+    f.m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.m_host.get()));
+    QVERIFY(v->m_shownOnce);
+    // At least the view is reset: the odd zoom given before is gone.
+    QVERIFY(std::abs(v->m_viewAff[0].det() - 49) > 1);
+    QVERIFY(affineIsFinite(v->m_viewAff[0]));
+  }
+
+  void pickOnNothingGivesNoHit() {
+    SceneViewer *v = f.openViewer(QSize(320, 240));
+    QVERIFY(v && v->context());
+    v->m_clipRect    = TRectD(1, 2, 3, 4);
+    v->m_previewMode = SceneViewer::FULL_PREVIEW;
+    QCOMPARE(v->pick(TPointD(160, 120)), -1);
+    QCOMPARE(v->m_clipRect, TRectD(1, 2, 3, 4));
+    QCOMPARE(v->m_previewMode, int(SceneViewer::FULL_PREVIEW));
+    QVERIFY(!v->m_isPicking);
+    v->m_previewMode = SceneViewer::NO_PREVIEW;
+    // GL is back in render mode: a second pick works the same.
+    QCOMPARE(v->pick(TPointD(10, 10)), -1);
+    GLint mode = 0;
+    v->makeCurrent();
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    QCOMPARE(mode, GLint(GL_RENDER));
+  }
+
+  // What a selection pass leaves in the 512 entries the viewer gives it:
+  // names drawn at the picked point, in the order drawn.
+  void hitRecordsGiveTheLastName_data() {
+    QTest::addColumn<int>("names");
+    QTest::addColumn<bool>("unnamedLast");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("nothing named") << 0 << true << -1;
+    QTest::newRow("three names") << 3 << false << 2;
+    QTest::newRow("an unnamed drawing after the names") << 3 << true << 2;
+    QTest::newRow("127 names fill the buffer") << 127 << false << 126;
+    // 600 records of four entries do not fit: GL reports the overflow with a
+    // negative count and the buffer holds only part of them.
+    QTest::newRow("overflow") << 600 << false << -1;
+  }
+  void hitRecordsGiveTheLastName() {
+    QFETCH(int, names);
+    QFETCH(bool, unnamedLast);
+    QFETCH(int, expected);
+    SceneViewer *v = f.openViewer(QSize(64, 64));
+    QVERIFY(v && v->context());
+    v->makeCurrent();
+
+    MesaSelectionLeakIgnored ignoreMesaLeak;
+    static const int bufferSize = 512;
+    GLuint buffer[bufferSize]   = {};
+    glSelectBuffer(bufferSize, buffer);
+    glRenderMode(GL_SELECT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glInitNames();
+    auto drawPoint = [] {
+      glBegin(GL_POINTS);
+      glVertex2d(0, 0);
+      glEnd();
+    };
+    glPushName(0);
+    for (int i = 0; i < names; ++i) {
+      glLoadName(i);
+      drawPoint();
+    }
+    glPopName();
+    if (unnamedLast) drawPoint();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    const int hitCount = glRenderMode(GL_RENDER);
+    if (names == 600) QVERIFY2(hitCount < 0, qPrintable(QString::number(hitCount)));
+    QCOMPARE(lastPickedName(buffer, bufferSize, hitCount), expected);
+  }
+
+  // Records that claim more names than the buffer holds end the walk.
+  void truncatedRecordIsNotRead() {
+    const unsigned int buffer[8] = {1, 0, 0, 7, 200, 0, 0, 9};
+    QCOMPARE(lastPickedName(buffer, 8, 2), 7);
+    QCOMPARE(lastPickedName(buffer, 8, -1), -1);
+    QCOMPARE(lastPickedName(buffer, 3, 1), -1);
+  }
+};
+
+QTEST_MAIN(TestSceneViewerShow)
+#include "tst_gl_viewershow.moc"
