@@ -4,9 +4,12 @@
 #include "viewertransformfixture.h"
 
 #include "pickbuffer.h"
+#include "preferences.h"
 #include "stopmotionliveview.h"
+#include "tscenehandle.h"
 
 #include <QOpenGLContext>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <GL/gl.h>
@@ -17,14 +20,15 @@
 
 namespace {
 
-// Mesa's software driver keeps a buffer per context the first time
-// something is drawn in selection mode, and never frees it: the leak
-// checker is told to look away while the test draws names.
-class MesaSelectionLeakIgnored {
+// Mesa keeps a few allocations for the life of the process that the leak
+// checker cannot name (its driver loader's, made when the first context is
+// created, and a buffer per context the first time something is drawn in
+// selection mode): the checker looks away while they are made.
+class MesaLeaksIgnored {
 public:
 #if defined(__SANITIZE_ADDRESS__)
-  MesaSelectionLeakIgnored() { __lsan_disable(); }
-  ~MesaSelectionLeakIgnored() { __lsan_enable(); }
+  MesaLeaksIgnored() { __lsan_disable(); }
+  ~MesaLeaksIgnored() { __lsan_enable(); }
 #endif
 };
 
@@ -50,7 +54,14 @@ class TestSceneViewerShow : public QObject {
   ViewerFixture f;
 
 private slots:
-  void initTestCase() { f.initProgram(); }
+  void initTestCase() {
+    f.initProgram();
+    MesaLeaksIgnored ignoreMesaLeaks;
+    f.newScene();
+    QVERIFY(f.openViewer(QSize(64, 64)));
+    f.m_viewer->grabFramebuffer();
+    f.closeViewer();
+  }
   void init() {
     f.newScene();
     TApp::instance()->getCurrentFrame()->setFrame(0);
@@ -117,6 +128,42 @@ private slots:
     QVERIFY(affineIsFinite(v->m_viewAff[0]));
   }
 
+  // Full screen with a level shown at its own pixels, the zoom steps stop
+  // once at the zoom that fits the level to the screen.
+  void fullScreenStepsStopAtTheScreenFit() {
+    Preferences *prefs = Preferences::instance();
+    prefs->setValue(actualPixelViewOnSceneEditingMode, true, false);
+    const bool pixels = prefs->getBoolValue(pixelsOnly);
+    prefs->setValue(pixelsOnly, false, false);
+    TXshSimpleLevel *sl = addCurrentLevel(OVL_XSHLEVEL, 240);
+    sl->getProperties()->setImageRes(TDimension(1920, 1080));
+    SceneViewer *v = f.openViewer(QSize(320, 240));
+    QVERIFY(v);
+    QCOMPARE(v->getDpiFactor(), 0.5);
+    QVERIFY(f.m_host->toggleFullScreen());
+    QTRY_VERIFY(f.m_host->isFullScreen());
+    const QRect screen = v->screen()->geometry();
+    const double fit   = std::min((screen.height() - 40) / 1080.0, (screen.width() - 40) / 1920.0);
+    QVERIFY(fit < 1 && fit > 2.0 / 3);
+    QCOMPARE(v->getZoomScaleFittingWithScreen(), fit);
+    auto shownZoom = [v] { return v->getDpiFactor() * std::sqrt(v->m_viewAff[0].det()); };
+
+    v->resetZoom();
+    QVERIFY(std::abs(shownZoom() - 1) < 1e-9);
+    v->zoomOut();
+    QVERIFY2(std::abs(shownZoom() - fit) < 1e-9, qPrintable(QString::number(shownZoom())));
+    v->zoomOut();
+    QVERIFY(std::abs(shownZoom() - 2.0 / 3) < 1e-9);
+    v->zoomIn();
+    QVERIFY(std::abs(shownZoom() - fit) < 1e-9);
+    v->zoomIn();
+    QVERIFY(std::abs(shownZoom() - 1) < 1e-9);
+
+    f.m_host->toggleFullScreen(true);
+    prefs->setValue(actualPixelViewOnSceneEditingMode, false, false);
+    prefs->setValue(pixelsOnly, pixels, false);
+  }
+
   void pickOnNothingGivesNoHit() {
     SceneViewer *v = f.openViewer(QSize(320, 240));
     QVERIFY(v && v->context());
@@ -157,7 +204,7 @@ private slots:
     QVERIFY(v && v->context());
     v->makeCurrent();
 
-    MesaSelectionLeakIgnored ignoreMesaLeak;
+    MesaLeaksIgnored ignoreMesaLeaks;
     static const int bufferSize = 512;
     GLuint buffer[bufferSize]   = {};
     glSelectBuffer(bufferSize, buffer);
