@@ -216,6 +216,9 @@ SceneViewer::SceneViewer(ImageUtils::FullScreenWidget *parent) : ActiveViewer(pa
 }
 
 SceneViewer::~SceneViewer() {
+  // The base destroys the context after this object is gone: its
+  // aboutToBeDestroyed must not reach this viewer's slots any more.
+  if (QOpenGLContext *glContext = context()) disconnect(glContext, nullptr, this, nullptr);
   if (m_fbo) {
     // The framebuffer belongs to the widget's context: free it there.
     if (context()) makeCurrent();

@@ -3,6 +3,7 @@
 
 #include "viewertransformfixture.h"
 
+#include "lutcalibrator.h"
 #include "pickbuffer.h"
 #include "preferences.h"
 #include "stopmotionliveview.h"
@@ -162,6 +163,58 @@ private slots:
     f.m_host->toggleFullScreen(true);
     prefs->setValue(actualPixelViewOnSceneEditingMode, false, false);
     prefs->setValue(pixelsOnly, pixels, false);
+  }
+
+  void depthProjection_data() {
+    QTest::addColumn<double>("phi");
+    QTest::addColumn<double>("theta");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dy");
+    QTest::addColumn<double>("depth");
+    // Seen from the side the depth axis runs along the window's x.
+    QTest::newRow("side view, along") << 90.0 << 0.0 << 32.0 << 0.0 << 1.0;
+    QTest::newRow("side view, across") << 90.0 << 0.0 << 0.0 << 32.0 << 0.0;
+    QTest::newRow("side view, back") << 90.0 << 0.0 << -16.0 << 5.0 << -0.5;
+    // Seen from the front it is a point: no depth from any movement.
+    QTest::newRow("front view") << 0.0 << 0.0 << 20.0 << 20.0 << 0.0;
+  }
+  void depthProjection() {
+    QFETCH(double, phi);
+    QFETCH(double, theta);
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    QFETCH(double, depth);
+    SceneViewer *v = f.openViewer(QSize(64, 64));
+    QVERIFY(v && v->context());
+    v->setReferenceMode(SceneViewer::CAMERA3D_REFERENCE);
+    v->m_phi3D   = phi;
+    v->m_theta3D = theta;
+    v->makeCurrent();
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    v->m_projectionMatrix.setToIdentity();
+    QVERIFY(std::abs(v->projectToZ(TPointD(dx, dy)) - depth) < 1e-5);
+  }
+
+  void calibrationWaitsForTheContext() {
+    Preferences *prefs = Preferences::instance();
+    prefs->setValue(colorCalibrationEnabled, true, false);
+    SceneViewer *v = f.openViewer(QSize(64, 64), false);
+    prefs->setValue(colorCalibrationEnabled, false, false);
+    QVERIFY(v->m_lutCalibrator);
+    prefs->setValue(colorCalibrationEnabled, true, false);
+    v->onPreferenceChanged("ColorCalibration");
+    QVERIFY(!v->m_lutCalibrator->isInitialized());
+    f.m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.m_host.get()));
+    QVERIFY(v->context());
+    v->onPreferenceChanged("SomethingElse");
+    v->onPreferenceChanged("ColorCalibration");
+    prefs->setValue(colorCalibrationEnabled, false, false);
+    QVERIFY(v->m_lutCalibrator->isInitialized());
+    // The calibrator is never valid here: no framebuffer of its own.
+    QVERIFY(!v->m_fbo);
   }
 
   void pickOnNothingGivesNoHit() {
