@@ -4,6 +4,8 @@
 
 #include "viewertransformfixture.h"
 
+#include "kravoscene.h"
+#include "stage.h"
 #include "stopmotionliveview.h"
 #include "tobjecthandle.h"
 
@@ -232,6 +234,52 @@ private slots:
     v->m_drawCameraAff = TTranslation(10, 0) * TScale(0.5);
     rect               = v->getCameraRect();
     QCOMPARE(rect, TRectD(-470, -270, 490, 270));
+  }
+
+  // Column 0 shows a 60-unit square at the stage centre, column 1 a
+  // 200-unit one over it, both at row 1; window points are GL's (y up).
+  void columnsAndRowsUnderAPoint_data() {
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("rowInColumn0");
+    QTest::newRow("centre: both, the upper one") << QPointF(400, 300) << 1 << 1 << 1;
+    QTest::newRow("the big square only") << QPointF(480, 330) << 1 << 1 << -1;
+    QTest::newRow("nothing") << QPointF(700, 300) << -1 << -1 << -1;
+  }
+  void columnsAndRowsUnderAPoint() {
+    QFETCH(QPointF, point);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(int, rowInColumn0);
+    TApp *app         = TApp::instance();
+    KravoScene *scene = app->getCurrentScene()->getScene();
+    TXsheet *xsh      = app->getCurrentXsheet()->getXsheet();
+    const int sizes[2] = {60, 200};
+    for (int c = 0; c < 2; ++c) {
+      TXshSimpleLevel *sl =
+          scene->createNewLevel(OVL_XSHLEVEL, L"Square" + std::to_wstring(c))->getSimpleLevel();
+      sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+      sl->getProperties()->setDpi(TPointD(Stage::standardDpi, Stage::standardDpi));
+      TRaster32P ras(sizes[c], sizes[c]);
+      ras->fill(TPixel32::Red);
+      sl->setFrame(TFrameId(1), TRasterImageP(new TRasterImage(ras)));
+      xsh->setCell(1, c, TXshCell(sl, TFrameId(1)));
+    }
+    app->getCurrentFrame()->setFrame(1);
+    app->getCurrentColumn()->setColumnIndex(0);
+    TXshSimpleLevel::m_rasterizePli = true;
+
+    const TPointD p(point.x(), point.y());
+    std::vector<int> indexes;
+    v->posToColumnIndexes(p, indexes, 2.0);
+    QCOMPARE(v->posToColumnIndex(p, 2.0), column);
+    QCOMPARE(indexes.empty() ? -1 : indexes.back(), column);
+    QCOMPARE(v->posToRow(p, 2.0), row);
+    QCOMPARE(v->posToRow(p, 2.0, true, true), rowInColumn0);
+    // The pick leaves the vector rasterizing as it found it.
+    QVERIFY(TXshSimpleLevel::m_rasterizePli);
+    TXshSimpleLevel::m_rasterizePli = false;
   }
 
   void visibleAreaInToolCoordinates_data() {
