@@ -56,7 +56,12 @@
 #include <cmath>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void initSceneViewerResources() { Q_INIT_RESOURCE(quilbo_viewer); }
+static void initSceneViewerResources() {
+  static bool registered = false;
+  if (registered) return;
+  Q_INIT_RESOURCE(quilbo_viewer);
+  registered = true;
+}
 
 namespace {
 
