@@ -266,6 +266,35 @@ private slots:
     QVERIFY(affinesClose(v->getViewMatrix(), TAffine(), 0));
   }
 
+  void zoomSteps3D_data() {
+    QTest::addColumn<double>("start");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("in") << 1.0 << true << 1.5;
+    QTest::newRow("out") << 1.0 << false << 1.0 / 1.5;
+    QTest::newRow("in at the limit") << 500.0 << true << 500.0;
+    QTest::newRow("out at the limit") << 0.01 << false << 0.01;
+  }
+  void zoomSteps3D() {
+    QFETCH(double, start);
+    QFETCH(bool, forward);
+    QFETCH(double, expected);
+    v->setReferenceMode(SceneViewer::CAMERA3D_REFERENCE);
+    v->m_zoomScale3D = start;
+    v->m_pan3D       = TPointD(30, -12);
+    const TAffine view2D = v->m_viewAff[0];
+    QSignalSpy zoomed(v, &SceneViewer::onZoomChanged);
+    v->zoomQt(forward, false);
+    QCOMPARE(zoomed.count(), 1);
+    QVERIFY(std::abs(v->m_zoomScale3D - expected) < 1e-9);
+    // The pan grows with the zoom, so the stand stays centred the same.
+    QVERIFY(std::abs(v->m_pan3D.x - 30 * expected / start) < 1e-9);
+    QVERIFY(std::abs(v->m_pan3D.y + 12 * expected / start) < 1e-9);
+    QVERIFY(affinesClose(v->m_viewAff[0], view2D, 0));
+    v->zoomQt(forward, true);
+    QCOMPARE(v->m_zoomScale3D, 1.0);
+  }
+
   void sideViewMapsEveryPointToTheOrigin() {
     v->setReferenceMode(SceneViewer::CAMERA3D_REFERENCE);
     v->set3DLeftSideView();
