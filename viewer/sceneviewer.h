@@ -132,6 +132,21 @@ public:
                        bool includeInvisible = true) const override;
   int posToRow(const TPointD &p, double distance, bool includeInvisible = true,
                bool currentColumnOnly = false) const override;
+  // The entry of m_viewAff that getViewMatrix reads: the level view while a
+  // level is edited.
+  int viewMatrixIndex() const;
+  // A Qt window position (device pixels, y down) as an offset from the
+  // widget centre, y up, with the centre at the integer half size.
+  TPointD centreOffset(const QPointF &pos) const;
+  // ((W - 1) / 2, (H - 1) / 2): the point the step zooms and fits keep.
+  QPoint widgetMiddle() const;
+  // The camera box through the current view, in centred window units; false
+  // when the camera rectangle is empty.
+  bool cameraBoxInView(TRectD &box) const;
+  // The zoom that makes the box fill the widget; 0 when it has no extent.
+  double fitFactor(const TRectD &box) const;
+  // m_dpiScale for the current tool and level.
+  void updateDpiScale();
   // (owner v1: add declarations of the object, transforms and picking above)
 
   // ==== Pointer routing, event dispatch, temporary tools and gestures
@@ -380,3 +395,12 @@ public:
 
 // Repaints the icons after the display checks changed (sceneviewerdraw.cpp).
 void invalidateIcons();
+
+// Moves a 3D view handle: the stage point (-x, -y, z) of start3DPos is
+// projected to the window with the given GL matrices and viewport, moved by
+// delta2D (GL window pixels) into new2dPos, and unprojected at the far depth
+// into the returned point. new2dPos is then turned to Qt orientation and
+// lifted by 20 device-independent pixels, where the handle's icon is drawn.
+T3DPointD computeNew3DPosition(T3DPointD start3DPos, TPointD delta2D, TPointD &new2dPos,
+                               double *modelView3D, double *projection3D, int *viewport3D,
+                               int devPixRatio);
