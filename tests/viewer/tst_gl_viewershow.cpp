@@ -15,23 +15,7 @@
 
 #include <GL/gl.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-// Mesa keeps a few allocations for the life of the process that the leak
-// checker cannot name (its driver loader's, made when the first context is
-// created, and a buffer per context the first time something is drawn in
-// selection mode): the checker looks away while they are made.
-class MesaLeaksIgnored {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-  MesaLeaksIgnored() { __lsan_disable(); }
-  ~MesaLeaksIgnored() { __lsan_enable(); }
-#endif
-};
 
 // A live view that counts how often the viewer took its image.
 class CountingLiveView final : public StopMotionLiveView {

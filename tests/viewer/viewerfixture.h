@@ -19,6 +19,24 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Mesa keeps a few allocations for the life of the process that the leak
+// checker cannot name (its driver loader's, made when the first context is
+// created, and a buffer per context the first time something is drawn in
+// selection mode): the checker looks away while they are made.
+class MesaLeaksIgnored {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+  MesaLeaksIgnored() { __lsan_disable(); }
+  ~MesaLeaksIgnored() { __lsan_enable(); }
+  MesaLeaksIgnored(const MesaLeaksIgnored &) = delete;
+  MesaLeaksIgnored &operator=(const MesaLeaksIgnored &) = delete;
+#endif
+};
+
 class ViewerFixture {
 public:
   QTemporaryDir m_profile;
@@ -57,6 +75,7 @@ public:
     m_host->setWidget(m_viewer);
     m_host->resize(size);
     if (show) {
+      MesaLeaksIgnored ignoreMesaLeaks;
       m_host->show();
       if (!QTest::qWaitForWindowExposed(m_host.get())) return nullptr;
     }
