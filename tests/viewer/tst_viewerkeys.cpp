@@ -27,9 +27,9 @@ class ViewerKeysTest : public QObject {
 
   void wheel(const QPoint &angle, Qt::KeyboardModifiers modifiers,
              Qt::MouseEventSource source = Qt::MouseEventNotSynthesized,
-             const QPoint &pixels = QPoint()) {
-    QWheelEvent event(QPointF(40, 30), QPointF(40, 30), pixels, angle, Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false, source);
+             const QPoint &pixels = QPoint(), const QPointF &pos = QPointF(40, 30)) {
+    QWheelEvent event(pos, pos, pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false,
+                      source);
     QCoreApplication::sendEvent(f.m_viewer, &event);
   }
 
@@ -303,6 +303,61 @@ private slots:
     wheel(QPoint(0, 0), Qt::ShiftModifier | Qt::ControlModifier,
           Qt::MouseEventSynthesizedBySystem, QPoint(0, -3));
     QCOMPARE(row(), 1);
+  }
+
+  // The plain wheel zooms by exp(delta / 1000) about the pointer: the stage
+  // point under it stays; turning back returns to the view of before.
+  void wheelZoomsAboutThePointer() {
+    if (!f.hasViewTransforms()) QSKIP("The view transforms are not in this build.");
+    SceneViewer *viewer = f.m_viewer;
+    f.m_text.set(f.xsh(), 0, "A1 A2");
+    const QPointF pointer(100, 80);
+    const double ratio    = viewer->getDevPixRatio();
+    const TPointD under   = viewer->winToWorld(pointer * ratio);
+
+    wheel(QPoint(0, 120), Qt::NoModifier, Qt::MouseEventNotSynthesized, QPoint(), pointer);
+    const TAffine zoomed = viewer->getViewMatrix();
+    QVERIFY(std::abs(std::sqrt(zoomed.det()) - std::exp(0.12)) < 1e-6);
+    QVERIFY(norm(viewer->winToWorld(pointer * ratio) - under) < 0.5);
+    QCOMPARE(row(), 0);
+
+    wheel(QPoint(0, -120), Qt::NoModifier, Qt::MouseEventNotSynthesized, QPoint(), pointer);
+    QVERIFY(std::abs(std::sqrt(viewer->getViewMatrix().det()) - 1) < 1e-6);
+  }
+
+  // The viewer's zoom shortcut is taken before the tool sees the key; a type
+  // tool that is typing gets it as text.
+  void zoomShortcutBeforeTheTool() {
+    if (!f.hasViewTransforms()) QSKIP("The view transforms are not in this build.");
+    ViewerKeysFixture::shortcutCommand("MI_ZoomIn", "+", &m_commandsOwner);
+    f.pressKey(Qt::Key_Plus);
+    QVERIFY(f.viewScale() > 1.01);
+    QVERIFY(f.m_tool->m_keysDown.isEmpty());
+
+    f.m_viewer->setViewMatrix(TAffine(), SceneViewer::SCENE_VIEWMODE);
+    f.useTool("T_Type");
+    f.m_tool->m_typing = true;
+    f.pressKey(Qt::Key_Plus);
+    QCOMPARE(f.viewScale(), 1.0);
+    QCOMPARE(f.m_tool->m_keysDown, QList<int>{Qt::Key_Plus});
+  }
+
+  // The console's view buttons zoom, flip and reset the view.
+  void consoleViewButtons() {
+    if (!f.hasViewTransforms()) QSKIP("The view transforms are not in this build.");
+    SceneViewer *viewer = f.m_viewer;
+    viewer->onButtonPressed(FlipConsole::eZoomIn);
+    const double zoomedIn = f.viewScale();
+    QVERIFY(zoomedIn > 1.01);
+    viewer->onButtonPressed(FlipConsole::eZoomOut);
+    QVERIFY(f.viewScale() < zoomedIn);
+    viewer->onButtonPressed(FlipConsole::eFlipHorizontal);
+    QVERIFY(viewer->getIsFlippedX());
+    viewer->onButtonPressed(FlipConsole::eFlipVertical);
+    QVERIFY(viewer->getIsFlippedY());
+    viewer->onButtonPressed(FlipConsole::eResetView);
+    QVERIFY(!viewer->getIsFlippedX());
+    QVERIFY(!viewer->getIsFlippedY());
   }
 
   // The console's sub-camera button switches the sub-camera editing; saving

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QStringList>
 
+#include <cmath>
 #include <memory>
 
 // Records the keys and moves it is given; uses the keys of m_usedKeys.
@@ -91,6 +92,26 @@ public:
     QKeyEvent event(QEvent::KeyRelease, key, modifiers);
     QCoreApplication::sendEvent(m_viewer, &event);
   }
+
+  // A command of the tests' own with a shortcut, for ids no catalogue
+  // defined here.
+  static QAction *shortcutCommand(const char *id, const char *shortcut, QObject *owner) {
+    CommandManager *commands = CommandManager::instance();
+    if (QAction *action = commands->getAction(id)) return action;
+    auto *action = new QAction(QString(id), owner);
+    commands->define(id, ZoomCommandType, shortcut, action);
+    return action;
+  }
+
+  // Whether the view transforms are in this build: the view matrix is the
+  // one set.
+  bool hasViewTransforms() const {
+    m_viewer->setViewMatrix(TScale(2), SceneViewer::SCENE_VIEWMODE);
+    const bool real = m_viewer->getViewMatrix() == TScale(2);
+    m_viewer->setViewMatrix(TAffine(), SceneViewer::SCENE_VIEWMODE);
+    return real;
+  }
+  double viewScale() const { return std::sqrt(std::abs(m_viewer->getViewMatrix().det())); }
 
   // A checkable command of the tests' own, for ids no catalogue defined here.
   static QAction *checkableCommand(const char *id, QObject *owner) {
