@@ -158,6 +158,13 @@ private slots:
     f.pressKey(Qt::Key_3, Qt::NoModifier, &accepted);
     QVERIFY(!accepted);
     QVERIFY(f.m_tool->m_keysDown.isEmpty());
+    // Full screen, the viewer has no panel around it: it switches the style
+    // itself and the key stops there.
+    f.m_host->setWindowState(Qt::WindowFullScreen);
+    f.pressKey(Qt::Key_Tab, Qt::NoModifier, &accepted);
+    QVERIFY(accepted);
+    QVERIFY(f.m_tool->m_keysDown.isEmpty());
+    f.m_host->setWindowState(Qt::WindowNoState);
     // With Ctrl the digit is no style key.
     f.pressKey(Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(f.m_tool->m_keysDown, QList<int>{Qt::Key_3});
