@@ -9,12 +9,39 @@
 #include "flipconsole.h"
 #include "onionskinmask.h"
 #include "preferences.h"
+#include "previewer.h"
+#include "timagecache.h"
 #include "tonionskinmaskhandle.h"
 #include "toolcursor.h"
 #include "tselectionhandle.h"
 #include "xsheetcommands.h"
 
 #include <QWheelEvent>
+
+#include <map>
+
+namespace {
+
+// A previewer whose frames are ready when the test says so.
+class ReadyFramesPreviewer final : public Previewer {
+public:
+  std::map<int, TRaster32P> m_frames;
+  bool isFrameReady(int frame) const override { return m_frames.count(frame) > 0; }
+  TRaster32P getRaster(int frame, bool) const override {
+    auto it = m_frames.find(frame);
+    return it == m_frames.end() ? TRaster32P() : it->second;
+  }
+};
+
+// Counts the runs of a command.
+class CountingCommand final : public MenuItemHandler {
+public:
+  int m_runs = 0;
+  explicit CountingCommand(const char *id) : MenuItemHandler(id) {}
+  void execute() override { ++m_runs; }
+};
+
+}  // namespace
 
 class ViewerKeysTest : public QObject {
   Q_OBJECT
@@ -379,6 +406,59 @@ private slots:
     f.m_viewer->onButtonPressed(FlipConsole::eSaveImg);
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
              QStringList{"It is not possible to save images in camera stand view."});
+  }
+
+  // The histogram and locator buttons run their commands.
+  void consoleButtonsRunCommands_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("histogram") << int(FlipConsole::eHisto) << QByteArray("MI_ViewerHistogram");
+    QTest::newRow("locator") << int(FlipConsole::eLocator) << QByteArray("MI_OpenLocator");
+  }
+  void consoleButtonsRunCommands() {
+    QFETCH(int, button);
+    QFETCH(QByteArray, command);
+    CountingCommand counter(command.constData());
+    f.m_viewer->onButtonPressed(FlipConsole::EGadget(button));
+    // The handler goes with the counter.
+    CommandManager::instance()->setHandler(command.constData(), nullptr);
+    QCOMPARE(counter.m_runs, 1);
+  }
+
+  // With a preview shown, the save-image button keeps a copy of the current
+  // frame's preview as the compare image; a frame not ready yet is refused.
+  void saveImageKeepsTheCompareImage() {
+    ReadyFramesPreviewer camera, subcamera;
+    Previewer::install(&camera, &subcamera);
+    TImageCache::instance()->remove("ZmrCompareImg");
+    f.m_viewer->m_previewMode = SceneViewer::SUBCAMERA_PREVIEW;
+    frame()->setFrame(3);
+
+    TRaster32P rendered(16, 9);
+    rendered->fill(TPixel32(10, 20, 30));
+    camera.m_frames[3] = rendered;  // the other previewer's frame
+    f.m_viewer->onButtonPressed(FlipConsole::eSaveImg);
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+             QStringList{"The preview images are not ready yet."});
+    QVERIFY(!TImageCache::instance()->get("ZmrCompareImg", false));
+
+    subcamera.m_frames[3] = rendered;
+    f.m_viewer->onButtonPressed(FlipConsole::eSaveImg);
+    TRasterImageP kept = TImageCache::instance()->get("ZmrCompareImg", false);
+    QVERIFY(kept);
+    TRaster32P keptRaster = kept->getRaster();
+    QVERIFY(keptRaster);
+    QCOMPARE(keptRaster->getLx(), 16);
+    QCOMPARE(keptRaster->getLy(), 9);
+    QVERIFY(keptRaster->getRawData() != rendered->getRawData());
+    QCOMPARE(keptRaster->pixels(0)[0], TPixel32(10, 20, 30));
+    // A later render does not change the kept image.
+    rendered->fill(TPixel32(200, 0, 0));
+    QCOMPARE(keptRaster->pixels(0)[0], TPixel32(10, 20, 30));
+
+    Previewer::install(nullptr, nullptr);
+    TImageCache::instance()->remove("ZmrCompareImg");
+    f.m_viewer->m_previewMode = SceneViewer::NO_PREVIEW;
   }
 
   // A frozen viewer takes no keys, wheel or buttons.
