@@ -14,6 +14,8 @@
 #include "tonionskinmaskhandle.h"
 #include "toolcursor.h"
 #include "tselectionhandle.h"
+#include "txshlevelhandle.h"
+#include "txshsimplelevel.h"
 #include "xsheetcommands.h"
 
 #include <QWheelEvent>
@@ -145,6 +147,34 @@ private slots:
     f.pressKey(Qt::Key_Right);
     QCOMPARE(row(), 1);
     QVERIFY(f.m_tool->m_keysDown.isEmpty());
+  }
+
+  // Editing a level on its own, Right past the last frame steps onto a new
+  // frame only with the preference on.
+  void rightPastTheLevelsEnd_data() {
+    QTest::addColumn<bool>("preference");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("new frame") << true << 5;
+    QTest::newRow("stays") << false << 4;
+  }
+  void rightPastTheLevelsEnd() {
+    QFETCH(bool, preference);
+    QFETCH(int, expected);
+    Preferences::instance()->setValue(downArrowInLevelStripCreatesNewFrame, preference, false);
+    TXshSimpleLevel *level = new TXshSimpleLevel(L"L");
+    TXshLevelP holder(level);
+    for (int n : {1, 2, 4}) level->setFrame(TFrameId(n), TImageP());
+    app()->getCurrentLevel()->setLevel(level);
+    frame()->setFrameIds({TFrameId(1), TFrameId(2), TFrameId(4)});
+    frame()->setFid(TFrameId(2));
+    f.pressKey(Qt::Key_Right);
+    QCOMPARE(frame()->getFid().getNumber(), 4);
+    f.pressKey(Qt::Key_Right);
+    QCOMPARE(frame()->getFid().getNumber(), expected);
+    QVERIFY(frame()->isEditingLevel());
+    frame()->setFrame(0);
+    app()->getCurrentLevel()->setLevel(nullptr);
+    Preferences::instance()->setValue(downArrowInLevelStripCreatesNewFrame, false, false);
   }
 
   // Without a tool the frame keys still work; keys the viewer has no use for
