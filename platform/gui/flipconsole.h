@@ -31,8 +31,18 @@ public:
     eGBlue       = 15,
     eMatte       = 16,
     eHisto       = 20,
+    eSaveImg     = 21,
     eCompare     = 22,
-    eBlankFrames = 35
+    eSave        = 24,
+    // The scene viewer's own buttons.
+    eDefineSubCamera = 25,
+    eLocator         = 29,
+    eZoomIn          = 30,
+    eZoomOut         = 31,
+    eFlipHorizontal  = 32,
+    eFlipVertical    = 33,
+    eResetView       = 34,
+    eBlankFrames     = 35
   };
 
   explicit FlipConsole(QWidget *parent = nullptr);
