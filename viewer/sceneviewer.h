@@ -276,6 +276,8 @@ protected:
   // ---- scenevieweroverlay.cpp ----
   void drawOverlay();
   void drawViewerIndicators();
+  // Runs the overlay and indicator passes alone into a framebuffer of its own.
+  friend class OverlayPassRunner;
   // (owner v5: add declarations above)
 
   // ---- sceneviewerpreview.cpp ----

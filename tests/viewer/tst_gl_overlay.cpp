@@ -1,0 +1,334 @@
+#include "overlayfixture.h"
+#include "viewerfixture.h"
+
+#include "commandcatalogue.h"
+#include "commandmanager.h"
+#include "tenv.h"
+#include "tframehandle.h"
+#include "tobjecthandle.h"
+#include "tstageobjecttree.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QWidget>
+
+Q_DECLARE_METATYPE(TAffine)
+
+// The overlay pass of an 800x600 viewer whose camera (1920x1080 pixels, 16x9
+// inches) is seen at 0.4: the camera frame spans columns 16..783 and rows
+// 84..515 of the picture, its centre at (400, 300).
+class TestOverlay : public QObject {
+  Q_OBJECT
+
+  ViewerFixture f;
+  std::unique_ptr<QWidget> m_owner;
+
+  static void setToggle(const char *id, bool on) {
+    QAction *action = CommandManager::instance()->getAction(id);
+    QVERIFY(action);
+    action->setChecked(on);
+  }
+
+  SceneViewer *openViewer(const TAffine &cameraAff = TScale(0.4)) {
+    SceneViewer *viewer = f.openViewer(QSize(800, 600));
+    if (!viewer) return nullptr;
+    viewer->m_viewAff[0] = viewer->m_viewAff[1] = TScale(0.4);
+    viewer->m_drawCameraAff = cameraAff;
+    viewer->m_drawTableAff  = TScale(0.4);
+    return viewer;
+  }
+
+  QString safeAreaFile() const { return QDir(f.m_profile.path()).filePath("safearea.ini"); }
+
+private slots:
+  void initTestCase() {
+    f.initProgram();
+    m_owner.reset(new QWidget());
+    defineAllCommands(m_owner.get(), new QActionGroup(m_owner.get()));
+  }
+  void init() {
+    f.newScene();
+    f.app()->getCurrentXsheet()->setXsheet(f.m_scene->getXsheet());
+    f.app()->getCurrentFrame()->setFrame(0);
+    for (const char *id : {"MI_ViewCamera", "MI_SafeArea", "MI_FieldGuide", "MI_ViewGuide"})
+      setToggle(id, false);
+  }
+  void cleanup() {
+    f.closeViewer();
+    f.app()->getCurrentObject()->setObjectId(TStageObjectId::NoneId);
+    f.app()->getCurrentFrame()->setPlaying(false);
+    QFile::remove(safeAreaFile());
+  }
+  void cleanupTestCase() {
+    m_owner.reset();
+    f.cleanupProgram();
+  }
+
+  // Before anything changes them: the values of a first start.
+  void settingsDefaults_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("SafeAreaName") << QString::fromStdString(EnvSafeAreaName.getValue())
+                                  << "PR_safe";
+    QTest::newRow("CameraViewTransparency") << QString::number(CameraViewTransparency) << "100";
+    QTest::newRow("ShowRuleOfThirds") << QString::number(ShowRuleOfThirds) << "1";
+    QTest::newRow("ShowGoldenRatio") << QString::number(ShowGoldenRatio) << "0";
+    QTest::newRow("ShowFieldGuide") << QString::number(ShowFieldGuide) << "0";
+    QTest::newRow("GuideOpacity") << QString::number(GuideOpacity) << "70";
+  }
+  void settingsDefaults() {
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(value, expected);
+    // The names are the ones the panel title bar's buttons share.
+    QCOMPARE(QString::fromStdString(EnvSafeAreaName.getName()), QString("SafeAreaName"));
+    QCOMPARE(QString::fromStdString(GuideOpacity.getName()), QString("GuideOpacity"));
+  }
+
+  // The red dotted frame lies where the camera matrix puts the camera.
+  void cameraFrame_data() {
+    QTest::addColumn<TAffine>("cameraAff");
+    QTest::addColumn<QRect>("frame");  // left, top, right, bottom pixels
+    QTest::newRow("centred") << TAffine(TScale(0.4)) << QRect(QPoint(16, 84), QPoint(783, 515));
+    QTest::newRow("moved and smaller")
+        << TAffine(TTranslation(100, -50) * TScale(0.25))
+        << QRect(QPoint(260, 215), QPoint(739, 484));
+  }
+  void cameraFrame() {
+    QFETCH(TAffine, cameraAff);
+    QFETCH(QRect, frame);
+    SceneViewer *viewer = openViewer(cameraAff);
+    QVERIFY(viewer);
+    setToggle("MI_ViewCamera", true);
+    const QImage image = OverlayPassRunner::run(viewer);
+    image.save(QString("/tmp/v5_overlay_camera_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+
+    const int h = frame.height() - 40, w = frame.width() - 40;
+    auto redAlong = [&](const QRect &band) { return countPixels(image, band, isRed); };
+    // Dotted: about half of each side is drawn.
+    QVERIFY(redAlong(QRect(frame.left() - 1, frame.top() + 20, 3, h)) > h / 3);
+    QVERIFY(redAlong(QRect(frame.right() - 1, frame.top() + 20, 3, h)) > h / 3);
+    QVERIFY(redAlong(QRect(frame.left() + 20, frame.top() - 1, w, 3)) > w / 3);
+    QVERIFY(redAlong(QRect(frame.left() + 20, frame.bottom() - 1, w, 3)) > w / 3);
+    // Inside, away from the centre cross, the picture is untouched; so is
+    // the outside beyond the name.
+    QCOMPARE(countPixels(image, QRect(frame.left() + 10, frame.center().y() + 40, w / 3, 20),
+                         [](QRgb c) { return !isGrey(c); }),
+             0);
+    QCOMPARE(countPixels(image, QRect(frame.left() + 5, frame.bottom() + 5, w, 10), isRed), 0);
+  }
+
+  // Camera test, level editing, the motion-path panel's object in spline
+  // mode and the camera toggle each hide the frame; the camera test also
+  // leaves the frame rate as it was.
+  void cameraHidden_data() {
+    QTest::addColumn<bool>("cameraTest");
+    QTest::addColumn<bool>("editingLevel");
+    QTest::addColumn<bool>("motionPathSelected");
+    QTest::addColumn<bool>("cameraToggle");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("plain") << false << false << false << true << true;
+    QTest::newRow("camera test") << true << false << false << true << false;
+    QTest::newRow("editing a level") << false << true << false << true << false;
+    QTest::newRow("motion path selected") << false << false << true << true << false;
+    QTest::newRow("camera toggle off") << false << false << false << false << false;
+  }
+  void cameraHidden() {
+    QFETCH(bool, cameraTest);
+    QFETCH(bool, editingLevel);
+    QFETCH(bool, motionPathSelected);
+    QFETCH(bool, cameraToggle);
+    QFETCH(bool, shown);
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    setToggle("MI_ViewCamera", cameraToggle);
+    viewer->m_drawCameraTest   = cameraTest;
+    viewer->m_drawEditingLevel = editingLevel;
+    if (motionPathSelected) {
+      TObjectHandle *objects = f.app()->getCurrentObject();
+      objects->setObjectId(f.m_scene->getXsheet()->getStageObjectTree()->getMotionPathViewerId());
+      objects->setIsSpline(true);
+    }
+    viewer->m_FPS = 7;
+    const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    const int red = countPixels(image, QRect(15, 150, 3, 300), isRed);
+    QCOMPARE(red > 100, shown);
+    QCOMPARE(viewer->m_FPS, cameraTest ? 7 : 0);
+  }
+
+  // The safe area of the set named by "SafeAreaName", from "safearea.ini",
+  // centred in the camera: 80% of the camera's half width is 307 pixels
+  // (column 93), 90% 346 (column 54), 50% 192 (column 208).
+  void safeArea_data() {
+    QTest::addColumn<bool>("toggle");
+    QTest::addColumn<bool>("writeFile");
+    QTest::addColumn<QString>("setName");
+    QTest::addColumn<QList<int>>("redColumns");
+    QTest::addColumn<QList<int>>("blueColumns");
+    QTest::newRow("toggle off") << false << true << "PR_safe" << QList<int>() << QList<int>();
+    QTest::newRow("set of the file") << true << true << "PR_safe" << QList<int>({93})
+                                     << QList<int>({208});
+    QTest::newRow("set missing from the file")
+        << true << true << "Elsewhere" << QList<int>({93, 54}) << QList<int>();
+    QTest::newRow("no file") << true << false << "PR_safe" << QList<int>() << QList<int>();
+  }
+  void safeArea() {
+    QFETCH(bool, toggle);
+    QFETCH(bool, writeFile);
+    QFETCH(QString, setName);
+    QFETCH(QList<int>, redColumns);
+    QFETCH(QList<int>, blueColumns);
+    if (writeFile) {
+      // As written by hand: lists plain or quoted; one number makes no rectangle.
+      QFile file(safeAreaFile());
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write("[Set0]\nname=PR_safe\n"
+                 "area\\a=80, 80\n"
+                 "area\\b=\"50, 50, 0, 0, 255\"\n"
+                 "area\\c=33\n");
+      file.close();
+    }
+    EnvSafeAreaName = setName.toStdString();
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    setToggle("MI_SafeArea", toggle);
+    const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    image.save(QString("/tmp/v5_overlay_safe_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+    EnvSafeAreaName = std::string("PR_safe");
+
+    auto isBlue = [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; };
+    const QRect band(0, 200, 3, 200);
+    for (int column : redColumns)
+      QVERIFY2(countPixels(image, band.translated(column - 1, 0), isRed) > 60,
+               qPrintable(QString("no red at column %1").arg(column)));
+    for (int column : blueColumns)
+      QVERIFY2(countPixels(image, band.translated(column - 1, 0), isBlue) > 60,
+               qPrintable(QString("no blue at column %1").arg(column)));
+    const int expected = redColumns.size() + blueColumns.size();
+    // Nothing else across the middle rows: each rectangle crosses them twice.
+    auto drawnIn = [&](int x) {
+      return countPixels(image, QRect(x, 240, 1, 20), [](QRgb c) { return !isGrey(c); }) > 0;
+    };
+    int crossings = 0;
+    for (int x = 1; x < image.width(); ++x)
+      if (drawnIn(x) && !drawnIn(x - 1)) ++crossings;
+    QCOMPARE(crossings, 2 * expected);
+  }
+
+  // Rule-of-thirds and golden-ratio lines over the camera with the field
+  // guide toggle: the thirds at columns 272 and 528, the golden lines at 309
+  // and 490.
+  void compositionLines_data() {
+    QTest::addColumn<bool>("toggle");
+    QTest::addColumn<int>("thirds");
+    QTest::addColumn<int>("golden");
+    QTest::addColumn<QList<int>>("pinkColumns");
+    QTest::newRow("thirds") << true << 1 << 0 << QList<int>({272, 528});
+    QTest::newRow("golden ratio") << true << 0 << 1 << QList<int>({309, 490});
+    QTest::newRow("both") << true << 1 << 1 << QList<int>({272, 309, 490, 528});
+    QTest::newRow("neither") << true << 0 << 0 << QList<int>();
+    QTest::newRow("field guide toggle off") << false << 1 << 1 << QList<int>();
+  }
+  void compositionLines() {
+    QFETCH(bool, toggle);
+    QFETCH(int, thirds);
+    QFETCH(int, golden);
+    QFETCH(QList<int>, pinkColumns);
+    ShowRuleOfThirds = thirds;
+    ShowGoldenRatio  = golden;
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    setToggle("MI_FieldGuide", toggle);
+    const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    image.save(QString("/tmp/v5_overlay_lines_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+    ShowRuleOfThirds = 1;
+    ShowGoldenRatio  = 0;
+
+    // Rows 150..199 hold no horizontal line of either kind.
+    int columnsWithPink = 0;
+    for (int x = 0; x < image.width(); ++x)
+      if (countPixels(image, QRect(x, 150, 1, 50), isPink) > 30) ++columnsWithPink;
+    for (int column : pinkColumns)
+      QVERIFY2(countPixels(image, QRect(column - 2, 150, 5, 50), isPink) > 30,
+               qPrintable(QString("no line at column %1").arg(column)));
+    QVERIFY(columnsWithPink <= 2 * pinkColumns.size());
+    QCOMPARE(columnsWithPink > 0, !pinkColumns.isEmpty());
+  }
+
+  // The camera mask covers everything outside the camera at
+  // "CameraViewTransparency" percent, in the camera reference mode only.
+  void cameraMask_data() {
+    QTest::addColumn<int>("referenceMode");
+    QTest::addColumn<int>("transparency");
+    QTest::addColumn<bool>("masked");
+    QTest::newRow("camera reference, opaque") << int(SceneViewer::CAMERA_REFERENCE) << 100 << true;
+    QTest::newRow("camera reference, invisible")
+        << int(SceneViewer::CAMERA_REFERENCE) << 0 << false;
+    QTest::newRow("normal reference") << int(SceneViewer::NORMAL_REFERENCE) << 100 << false;
+  }
+  void cameraMask() {
+    QFETCH(int, referenceMode);
+    QFETCH(int, transparency);
+    QFETCH(bool, masked);
+    CameraViewTransparency = transparency;
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    viewer->m_referenceMode  = referenceMode;
+    viewer->m_previewBgColor = QColor(0, 0, 255);
+    Preferences::instance()->setValue(useThemeViewerColors, true, false);
+    const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    CameraViewTransparency = 100;
+
+    auto isMask = [](QRgb c) { return qBlue(c) > 240 && qRed(c) < 15 && qGreen(c) < 15; };
+    // The four bands around the camera, and nothing inside.
+    for (const QPoint &p : {QPoint(5, 300), QPoint(795, 300), QPoint(400, 40), QPoint(400, 560)})
+      QCOMPARE(isMask(image.pixel(p)), masked);
+    QVERIFY(isGrey(image.pixel(200, 200)));
+  }
+
+  // The meter counts frames for a second, then works out the rate; the
+  // overlay shows it only while playing.
+  void frameRate() {
+    qint64 now = 0;
+    FrameRateMeter &meter = FrameRateMeter::instance();
+    meter.reset();
+    meter.setClock([&now] { return now; });
+    int rate = -1;
+    for (now = 0; now <= 1040; now += 40) rate = meter.tick();  // 27 frames in 1040 ms
+    QCOMPARE(rate, 26);
+    for (now = 1080; now <= 2030; now += 50) rate = meter.tick();  // 20 frames in 990 ms
+    QCOMPARE(rate, 26);  // not a second yet since the restart
+    now = 2100;
+    QCOMPARE(meter.tick(), 20);
+
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    f.app()->getCurrentFrame()->setPlaying(true);
+    OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    QCOMPARE(viewer->m_FPS, 20);
+    f.app()->getCurrentFrame()->setPlaying(false);
+    OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    QCOMPARE(viewer->m_FPS, 0);
+    meter.setClock(TStopWatch::Clock());
+    meter.reset();
+  }
+
+  // The locator's viewer marks its centre with a red cross.
+  void locatorCross() {
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    QCOMPARE(countPixels(image, QRect(395, 295, 11, 11), isRed), 0);
+    viewer->setIsLocator();
+    image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    QVERIFY(countPixels(image, QRect(395, 295, 11, 11), isRed) >= 15);
+  }
+};
+
+QTEST_MAIN(TestOverlay)
+#include "tst_gl_overlay.moc"
