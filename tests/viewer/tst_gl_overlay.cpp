@@ -5,6 +5,8 @@
 #include "commandmanager.h"
 #include "tenv.h"
 #include "tframehandle.h"
+#include "toolhandle.h"
+#include "ttool.h"
 #include "tobjecthandle.h"
 #include "tstageobjecttree.h"
 #include "txsheet.h"
@@ -18,6 +20,42 @@
 #include <QWidget>
 
 Q_DECLARE_METATYPE(TAffine)
+
+namespace {
+
+// Keeps the model-view matrix it is drawn under, and counts its calls.
+class OverlayProbeTool final : public TTool {
+public:
+  ToolType m_type;
+  int m_draws = 0, m_viewerDraws = 0, m_imageChanges = 0;
+  TAffine m_drawnUnder;
+
+  OverlayProbeTool(const std::string &name, ToolType type) : TTool(name), m_type(type) {}
+  ToolType getToolType() const override { return m_type; }
+  void leftButtonDown(const TPointD &, const TMouseEvent &) override {}
+  void leftButtonDrag(const TPointD &, const TMouseEvent &) override {}
+  void updateMatrix() override {}  // the test sets the matrix
+  void draw() override {
+    ++m_draws;
+    GLdouble m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    m_drawnUnder = TAffine(m[0], m[4], m[12], m[1], m[5], m[13]);
+  }
+  void draw(SceneViewer *) override { ++m_viewerDraws; }
+  void onImageChanged() override { ++m_imageChanges; }
+  QString disableString() override { return m_disabled ? QString("busy") : QString(); }
+  bool m_disabled = false;
+};
+
+bool nearlyEqual(const TAffine &a, const TAffine &b) {
+  const double d[] = {a.a11 - b.a11, a.a12 - b.a12, a.a13 - b.a13,
+                      a.a21 - b.a21, a.a22 - b.a22, a.a23 - b.a23};
+  for (double v : d)
+    if (std::fabs(v) > 1e-6) return false;
+  return true;
+}
+
+}  // namespace
 
 // The overlay pass of an 800x600 viewer whose camera (1920x1080 pixels, 16x9
 // inches) is seen at 0.4: the camera frame spans columns 16..783 and rows
@@ -60,6 +98,7 @@ private slots:
   }
   void cleanup() {
     f.closeViewer();
+    f.app()->getCurrentObject()->setIsSpline(false);
     f.app()->getCurrentObject()->setObjectId(TStageObjectId::NoneId);
     f.app()->getCurrentFrame()->setPlaying(false);
     QFile::remove(safeAreaFile());
@@ -316,6 +355,105 @@ private slots:
     QCOMPARE(viewer->m_FPS, 0);
     meter.setClock(TStopWatch::Clock());
     meter.reset();
+  }
+
+  // The current tool draws under view x tool matrix, level tools also under
+  // the level's dpi scale (not while a motion path is edited); a disabled
+  // tool does not draw; the colour picker is told to read its image again.
+  void currentToolDraws_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("levelTool");
+    QTest::addColumn<bool>("splineMode");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<TAffine>("expected");  // after the view and the tool matrix
+    QTest::newRow("generic tool") << "T_OverlayProbe" << false << false << false << TAffine();
+    QTest::newRow("level tool") << "T_OverlayProbe" << true << false << false
+                                << TAffine(TScale(2, 3));
+    QTest::newRow("level tool, motion path edited")
+        << "T_OverlayProbe" << true << true << false << TAffine();
+    QTest::newRow("disabled tool") << "T_OverlayProbe" << false << false << true << TAffine();
+    QTest::newRow("colour picker") << "T_RGBPicker" << false << false << false << TAffine();
+  }
+  void currentToolDraws() {
+    QFETCH(QString, name);
+    QFETCH(bool, levelTool);
+    QFETCH(bool, splineMode);
+    QFETCH(bool, disabled);
+    QFETCH(TAffine, expected);
+    OverlayProbeTool tool(name.toStdString(),
+                          levelTool ? TTool::LevelWriteTool : TTool::GenericTool);
+    ToolHandle::registerTool(&tool);
+    f.app()->getCurrentTool()->setTool(name);
+    QCOMPARE(f.app()->getCurrentTool()->getTool(), &tool);
+    tool.setMatrix(TTranslation(10, 20));
+    tool.m_disabled = disabled;
+    tool.updateEnabled(0, 0);
+    f.app()->getCurrentObject()->setIsSpline(splineMode);
+
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    viewer->m_viewAff[0] = viewer->m_viewAff[1] = TScale(0.5);
+    viewer->m_dpiScale  = TPointD(2, 3);
+    viewer->m_pixelSize = -1;
+    tool.m_imageChanges = 0;
+    OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    f.app()->getCurrentTool()->setTool("");
+    ToolHandle::unregisterTool(&tool);
+
+    QCOMPARE(tool.m_draws, disabled ? 0 : 1);
+    QCOMPARE(tool.m_imageChanges, name == "T_RGBPicker" ? 1 : 0);
+    if (disabled) {
+      QCOMPARE(viewer->m_pixelSize, -1.0);
+      return;
+    }
+    // One device pixel in the tool's units.
+    const double det = viewer->getViewMatrix().det() * expected.det();
+    QVERIFY(std::fabs(viewer->m_pixelSize - 1 / std::sqrt(det)) < 1e-6);
+    // The base transform: the centre of the 800x600 picture, by 0.375.
+    const TAffine base = TTranslation(400.375, 300.375);
+    const TAffine under = base * viewer->getViewMatrix() * TTranslation(10, 20) * expected;
+    QVERIFY(nearlyEqual(tool.m_drawnUnder, under));
+  }
+
+  // The perspective-grid and symmetry tools draw their guides when their
+  // setting is on, or when current.
+  void guideTools_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("settingValue");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<bool>("drawn");
+    for (const char *name : {"T_PerspectiveGrid", "T_Symmetry"}) {
+      const QString setting =
+          QString(name) == "T_Symmetry" ? "ShowSymmetryGuide" : "ShowPerspectiveGrids";
+      QTest::addRow("%s hidden", name) << name << setting << 0 << false << false;
+      QTest::addRow("%s shown", name) << name << setting << 1 << false << true;
+      QTest::addRow("%s current", name) << name << setting << 0 << true << true;
+    }
+  }
+  void guideTools() {
+    QFETCH(QString, name);
+    QFETCH(QString, setting);
+    QFETCH(int, settingValue);
+    QFETCH(bool, current);
+    QFETCH(bool, drawn);
+    OverlayProbeTool guide(name.toStdString(), TTool::GenericTool);
+    OverlayProbeTool other("T_OverlayOther", TTool::GenericTool);
+    ToolHandle::registerTool(&guide);
+    ToolHandle::registerTool(&other);
+    f.app()->getCurrentTool()->setTool(current ? name : QString("T_OverlayOther"));
+    QCOMPARE(f.app()->getCurrentTool()->getTool(), current ? &guide : &other);
+    TEnv::IntVar variable(setting.toStdString(), 0);
+    variable = settingValue;
+
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    variable = 0;
+    f.app()->getCurrentTool()->setTool("");
+    ToolHandle::unregisterTool(&guide);
+    ToolHandle::unregisterTool(&other);
+    QCOMPARE(guide.m_viewerDraws, drawn ? 1 : 0);
   }
 
   // The locator's viewer marks its centre with a red cross.
