@@ -23,7 +23,8 @@ public:
   // Draws the passes given, then what draw adds, between the base transform
   // and the grab.
   static QImage run(SceneViewer *viewer, int passes = Overlay | Indicators,
-                    const std::function<void()> &draw = nullptr) {
+                    const std::function<void()> &draw   = nullptr,
+                    const std::function<void()> &before = nullptr) {
     viewer->makeCurrent();
     const qreal ratio = viewer->devicePixelRatioF();
     const int w = int(viewer->width() * ratio), h = int(viewer->height() * ratio);
@@ -42,6 +43,7 @@ public:
     glLineWidth(ratio);
     glClearColor(0.5, 0.5, 0.5, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (before) before();
     if (passes & Overlay) viewer->drawOverlay();
     if (passes & Indicators) viewer->drawViewerIndicators();
     if (draw) draw();

@@ -5,7 +5,13 @@
 #include "commandmanager.h"
 #include "tenv.h"
 #include "tframehandle.h"
+#include "tgl.h"
+#include "kravocheck.h"
+#include "kravoscene.h"
+#include "ruler.h"
+#include "tcamera.h"
 #include "toolhandle.h"
+#include "tsceneproperties.h"
 #include "ttool.h"
 #include "tobjecthandle.h"
 #include "tstageobjecttree.h"
@@ -454,6 +460,191 @@ private slots:
     ToolHandle::unregisterTool(&guide);
     ToolHandle::unregisterTool(&other);
     QCOMPARE(guide.m_viewerDraws, drawn ? 1 : 0);
+  }
+
+  // In 3D the pass places the view's icons (not while picking), then ends
+  // the 3D transform the camera stand opened: the model-view is the base
+  // one again and the depth test is off.
+  void closes3DTransform_data() {
+    QTest::addColumn<bool>("picking");
+    QTest::newRow("repaint") << false;
+    QTest::newRow("picking") << true;
+  }
+  void closes3DTransform() {
+    QFETCH(bool, picking);
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    viewer->m_draw3DMode   = true;
+    viewer->m_isPicking    = picking;
+    viewer->m_topRasterPos = viewer->m_sideRasterPos = TPointD(-1, -1);
+    setToggle("MI_SafeArea", true);
+    TAffine after;
+    bool depthTest = true;
+    OverlayPassRunner::run(
+        viewer, OverlayPassRunner::Overlay,
+        [&] {
+          GLdouble m[16];
+          glGetDoublev(GL_MODELVIEW_MATRIX, m);
+          after     = TAffine(m[0], m[4], m[12], m[1], m[5], m[13]);
+          depthTest = glIsEnabled(GL_DEPTH_TEST);
+        },
+        [] {
+          // What the camera stand leaves open in 3D.
+          glEnable(GL_DEPTH_TEST);
+          glPushMatrix();
+          glScaled(0.5, 0.5, 0.5);
+        });
+    QVERIFY(nearlyEqual(after, TTranslation(400.375, 300.375)));
+    QVERIFY(!depthTest);
+    QCOMPARE(viewer->m_topRasterPos == TPointD(-1, -1), picking);
+    QCOMPARE(viewer->m_sideRasterPos == TPointD(-1, -1), picking);
+  }
+
+  // Ruler guides as grey dashed lines across the view, with the guide
+  // toggle only (the guides of the horizontal ruler are x positions).
+  void rulerGuides_data() {
+    QTest::addColumn<bool>("toggle");
+    QTest::newRow("guide toggle on") << true;
+    QTest::newRow("guide toggle off") << false;
+  }
+  void rulerGuides() {
+    QFETCH(bool, toggle);
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    Ruler ruler(nullptr, viewer, false);
+    ruler.getGuides().push_back(100);
+    viewer->setRulers(nullptr, &ruler);
+    setToggle("MI_ViewGuide", toggle);
+    const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    ruler.getGuides().clear();
+    viewer->setRulers(nullptr, nullptr);
+
+    auto isGuide = [](QRgb c) { return qAbs(qRed(c) - 179) < 15 && qAbs(qBlue(c) - 179) < 15; };
+    const int column = 400 + int((viewer->getViewMatrix() * TPointD(100, 0)).x);
+    const int guide  = countPixels(image, QRect(column - 1, 0, 3, 600), isGuide);
+    QCOMPARE(guide > 200, toggle);  // dashed: half of the column
+    QCOMPARE(countPixels(image, image.rect(), isGuide), guide);
+  }
+
+  // The field guide's grey grid over the table with "ShowFieldGuide".
+  void fieldGuide_data() {
+    QTest::addColumn<int>("show");
+    QTest::newRow("shown") << 1;
+    QTest::newRow("not shown") << 0;
+  }
+  void fieldGuide() {
+    QFETCH(int, show);
+    ShowFieldGuide   = show;
+    ShowRuleOfThirds = 0;
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    setToggle("MI_FieldGuide", true);
+    const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    image.save(QString("/tmp/v5_overlay_fieldguide_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+    ShowFieldGuide   = 0;
+    ShowRuleOfThirds = 1;
+    auto isDarkGrey = [](QRgb c) { return qAbs(qRed(c) - 102) < 12 && qAbs(qBlue(c) - 102) < 12; };
+    // A field is half an inch: 60 stage units, 24 pixels at 0.4; the field
+    // guide of a new scene has 16 fields each way from the centre.
+    int lines = 0;
+    for (int x = 1; x < 800; ++x)
+      if (isDarkGrey(image.pixel(x, 310)) && !isDarkGrey(image.pixel(x - 1, 310))) ++lines;
+    if (show)
+      QVERIFY2(lines > 20, qPrintable(QString::number(lines)));
+    else
+      QCOMPARE(lines, 0);
+  }
+
+  // The sub-camera preview shows the camera's interest rectangle in magenta.
+  void subCamera() {
+    KravoScene *scene = f.m_scene;
+    scene->getCurrentCamera()->setInterestRect(TRect(0, 0, 959, 539));  // lower-left quarter
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    setToggle("MI_ViewCamera", true);
+    auto isMagenta = [](QRgb c) { return qRed(c) > 200 && qBlue(c) > 200 && qGreen(c) < 60; };
+    QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    QCOMPARE(countPixels(image, image.rect(), isMagenta), 0);
+    viewer->m_previewMode = SceneViewer::SUBCAMERA_PREVIEW;
+    image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    image.save("/tmp/v5_overlay_subcamera.png");
+    // Its right edge at the camera's centre column, its top at the centre row.
+    QVERIFY(countPixels(image, QRect(398, 330, 3, 150), isMagenta) > 50);
+    QVERIFY(countPixels(image, QRect(50, 298, 300, 4), isMagenta) > 100);
+    QCOMPARE(countPixels(image, QRect(420, 100, 350, 180), isMagenta), 0);
+  }
+
+  // The table disk: grey, with its opening in the viewer's background colour
+  // (black with the black-background check); a new colour builds a new list.
+  void tableDisk() {
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    int listId = -1, firstId = -1, sameId = -1;
+    auto drawDiskOnce = [&] {
+      glPushMatrix();
+      glScaled(0.2, 0.2, 1);  // a radius of 240 pixels
+      ViewerDraw::drawDisk(listId);
+      glPopMatrix();
+    };
+    const QImage plain = OverlayPassRunner::run(viewer, 0, [&] {
+      drawDiskOnce();
+      firstId = listId;
+      drawDiskOnce();
+      sameId = listId;
+    });
+    QVERIFY(firstId != -1);
+    QCOMPARE(sameId, firstId);
+    KravoCheck::instance()->setChecks(KravoCheck::eBlackBg);
+    const QImage black = OverlayPassRunner::run(viewer, 0, drawDiskOnce);
+    KravoCheck::instance()->setChecks(0);
+    black.save("/tmp/v5_table_disk_black.png");
+    QVERIFY(listId != firstId);
+
+    const QColor bg = Preferences::instance()->getColorValue(viewerBGColor);
+    auto near = [](QRgb c, int r, int g, int b) {
+      return qAbs(qRed(c) - r) < 8 && qAbs(qGreen(c) - g) < 8 && qAbs(qBlue(c) - b) < 8;
+    };
+    // The opening across the centre, the disk above it, grey outside.
+    QVERIFY(near(plain.pixel(400, 299), bg.red(), bg.green(), bg.blue()));
+    QVERIFY(near(black.pixel(400, 299), 0, 0, 0));
+    for (const QImage &image : {plain, black}) {
+      QVERIFY(near(image.pixel(400, 299 - 200), 153, 166, 179));
+      QVERIFY(isGrey(image.pixel(400, 299 - 270)));
+    }
+  }
+
+  // The colour card fills the camera with the scene's colour, through the
+  // channel mask; black with the black-background check.
+  void colorcard_data() {
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("checks");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("all channels") << 0 << 0 << QColor(200, 100, 50);
+    QTest::newRow("red only") << 1 << 0 << QColor(200, 0, 0);
+    QTest::newRow("green and blue") << 6 << 0 << QColor(0, 100, 50);
+    QTest::newRow("matte") << 8 << 0 << QColor(255, 255, 255);
+    QTest::newRow("black background") << 0 << int(KravoCheck::eBlackBg) << QColor(0, 0, 0);
+  }
+  void colorcard() {
+    QFETCH(int, channel);
+    QFETCH(int, checks);
+    QFETCH(QColor, expected);
+    f.m_scene->getProperties()->setBgColor(TPixel32(200, 100, 50, 255));
+    KravoCheck::instance()->setChecks(checks);
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    const QImage image = OverlayPassRunner::run(viewer, 0, [&] {
+      glPushMatrix();
+      tglMultMatrix(viewer->m_drawCameraAff);
+      ViewerDraw::drawColorcard((unsigned char)channel);
+      glPopMatrix();
+    });
+    KravoCheck::instance()->setChecks(0);
+    const QRgb inside = image.pixel(200, 200);
+    QVERIFY2(qAbs(qRed(inside) - expected.red()) < 4 && qAbs(qGreen(inside) - expected.green()) < 4 &&
+                 qAbs(qBlue(inside) - expected.blue()) < 4,
+             qPrintable(QColor(inside).name()));
+    QVERIFY(isGrey(image.pixel(8, 300)));  // outside the camera
   }
 
   // The locator's viewer marks its centre with a red cross.
