@@ -28,6 +28,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -36,6 +37,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 // The settings of the viewer's drawing, kept from one run to the next. The
@@ -408,13 +411,23 @@ unsigned int createDiskDisplayList() {
 }
 
 void drawDisk(int &displayListId) {
-  static TPixel32 currentBgColor(0, 0, 0, 255);
+  // The colour each list was built with, per group of contexts sharing lists:
+  // every viewer's list follows a change of colour, not just the first one
+  // drawn after it.
+  static std::map<std::pair<const void *, int>, TPixel32> builtWith;
+  const QOpenGLContext *context = QOpenGLContext::currentContext();
+  const void *space = context ? static_cast<const void *>(context->shareGroup()) : nullptr;
+
   const TPixel32 bgColor = tableBackgroundColor();
-  if (displayListId == -1 || bgColor != currentBgColor) {
+  auto it = displayListId == -1 ? builtWith.end() : builtWith.find({space, displayListId});
+  if (it == builtWith.end() || it->second != bgColor) {
     // The old list of this context is no longer drawn: free it.
-    if (displayListId != -1 && glIsList(GLuint(displayListId))) glDeleteLists(displayListId, 1);
-    currentBgColor = bgColor;
-    displayListId  = int(createDiskDisplayList());
+    if (it != builtWith.end()) {
+      builtWith.erase(it);
+      if (glIsList(GLuint(displayListId))) glDeleteLists(GLuint(displayListId), 1);
+    }
+    displayListId                        = int(createDiskDisplayList());
+    builtWith[{space, displayListId}] = bgColor;
   }
   glCallList(GLuint(displayListId));
 }

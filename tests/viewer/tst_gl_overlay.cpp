@@ -9,6 +9,7 @@
 #include "kravocheck.h"
 #include "kravoscene.h"
 #include "ruler.h"
+#include "stopmotionliveview.h"
 #include "tcamera.h"
 #include "toolhandle.h"
 #include "tsceneproperties.h"
@@ -51,6 +52,14 @@ public:
   void onImageChanged() override { ++m_imageChanges; }
   QString disableString() override { return m_disabled ? QString("busy") : QString(); }
   bool m_disabled = false;
+};
+
+// A live view whose state the test sets.
+class OverlayLiveView final : public StopMotionLiveView {
+public:
+  bool m_picking = false;
+  bool isPickLiveViewZoom() const override { return m_picking; }
+  TRect getZoomRect() const override { return TRect(-100, -100, 100, 100); }
 };
 
 bool nearlyEqual(const TAffine &a, const TAffine &b) {
@@ -575,7 +584,8 @@ private slots:
   }
 
   // The table disk: grey, with its opening in the viewer's background colour
-  // (black with the black-background check); a new colour builds a new list.
+  // (black with the black-background check); a new colour builds a new list
+  // (the old one is freed, so the new one may take its number).
   void tableDisk() {
     SceneViewer *viewer = openViewer();
     QVERIFY(viewer);
@@ -598,7 +608,22 @@ private slots:
     const QImage black = OverlayPassRunner::run(viewer, 0, drawDiskOnce);
     KravoCheck::instance()->setChecks(0);
     black.save("/tmp/v5_table_disk_black.png");
-    QVERIFY(listId != firstId);
+
+    // A second viewer's list, built before the change, follows it too.
+    int otherId = -1, otherBefore = -1;
+    KravoCheck::instance()->setChecks(0);
+    OverlayPassRunner::run(viewer, 0, [&] {
+      ViewerDraw::drawDisk(otherId);
+      otherBefore = otherId;
+    });
+    KravoCheck::instance()->setChecks(KravoCheck::eBlackBg);
+    listId = -1;
+    OverlayPassRunner::run(viewer, 0, drawDiskOnce);  // the first viewer draws first
+    std::swap(listId, otherId);
+    const QImage other = OverlayPassRunner::run(viewer, 0, drawDiskOnce);
+    KravoCheck::instance()->setChecks(0);
+    QVERIFY(otherBefore != -1);
+    QCOMPARE(QColor(other.pixel(400, 299)), QColor(Qt::black));
 
     const QColor bg = Preferences::instance()->getColorValue(viewerBGColor);
     auto near = [](QRgb c, int r, int g, int b) {
@@ -645,6 +670,45 @@ private slots:
                  qAbs(qBlue(inside) - expected.blue()) < 4,
              qPrintable(QColor(inside).name()));
     QVERIFY(isGrey(image.pixel(8, 300)));  // outside the camera
+  }
+
+  // With the live view open: a red dot 15 pixels in from the top-left corner
+  // on the camera's frame, and the zoom box while it is picked.
+  void stopMotionMarks_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("cameraFrame");  // 1-based
+    QTest::addColumn<bool>("picking");
+    QTest::addColumn<bool>("dot");
+    QTest::addColumn<bool>("zoomBox");
+    const int open = StopMotionLiveView::LiveViewOpen;
+    QTest::newRow("on the camera frame") << open << 1 << false << true << false;
+    QTest::newRow("on another frame") << open << 5 << false << false << false;
+    QTest::newRow("picking the zoom") << open << 5 << true << false << true;
+    QTest::newRow("live view paused") << int(StopMotionLiveView::LiveViewPaused) << 1 << true
+                                      << false << false;
+  }
+  void stopMotionMarks() {
+    QFETCH(int, status);
+    QFETCH(int, cameraFrame);
+    QFETCH(bool, picking);
+    QFETCH(bool, dot);
+    QFETCH(bool, zoomBox);
+    OverlayLiveView liveView;
+    liveView.m_liveViewStatus    = status;
+    liveView.m_xSheetFrameNumber = cameraFrame;
+    liveView.m_picking           = picking;
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    StopMotionLiveView *former = viewer->m_stopMotion;
+    viewer->m_stopMotion       = &liveView;
+    const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    viewer->m_stopMotion = former;
+    image.save(QString("/tmp/v5_overlay_stopmotion_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+    QCOMPARE(isRed(image.pixel(16, 15)), dot);
+    QCOMPARE(countPixels(image, QRect(0, 0, 40, 40), isRed) > 200, dot);
+    // The box: 200 camera units at 0.4, centred.
+    QCOMPARE(countPixels(image, QRect(359, 261, 3, 78), isRed) > 60, zoomBox);
+    QCOMPARE(countPixels(image, QRect(100, 100, 600, 150), isRed), 0);
   }
 
   // The locator's viewer marks its centre with a red cross.
