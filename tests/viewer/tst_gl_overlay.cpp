@@ -6,6 +6,8 @@
 #include "tenv.h"
 #include "tframehandle.h"
 #include "tgl.h"
+#include "cleanupparameters.h"
+#include "cleanuppreviewcheck.h"
 #include "kravocheck.h"
 #include "kravoscene.h"
 #include "ruler.h"
@@ -319,18 +321,28 @@ private slots:
   void cameraMask_data() {
     QTest::addColumn<int>("referenceMode");
     QTest::addColumn<int>("transparency");
-    QTest::addColumn<bool>("masked");
-    QTest::newRow("camera reference, opaque") << int(SceneViewer::CAMERA_REFERENCE) << 100 << true;
-    QTest::newRow("camera reference, invisible")
-        << int(SceneViewer::CAMERA_REFERENCE) << 0 << false;
-    QTest::newRow("normal reference") << int(SceneViewer::NORMAL_REFERENCE) << 100 << false;
+    QTest::addColumn<TAffine>("cameraAff");
+    QTest::addColumn<bool>("masked");   // around the camera
+    QTest::addColumn<bool>("centre");   // at the centre of the view
+    const int cameraMode = SceneViewer::CAMERA_REFERENCE;
+    const TAffine fitted = TScale(0.4);
+    QTest::newRow("opaque") << cameraMode << 100 << fitted << true << false;
+    QTest::newRow("invisible") << cameraMode << 0 << fitted << false << false;
+    QTest::newRow("normal reference")
+        << int(SceneViewer::NORMAL_REFERENCE) << 100 << fitted << false << false;
+    QTest::newRow("camera off screen")
+        << cameraMode << 100 << TAffine(TTranslation(3000, 0) * TScale(0.4)) << true << true;
+    QTest::newRow("camera over the whole view")
+        << cameraMode << 100 << TAffine(TScale(2)) << false << false;
   }
   void cameraMask() {
     QFETCH(int, referenceMode);
     QFETCH(int, transparency);
+    QFETCH(TAffine, cameraAff);
     QFETCH(bool, masked);
+    QFETCH(bool, centre);
     CameraViewTransparency = transparency;
-    SceneViewer *viewer = openViewer();
+    SceneViewer *viewer = openViewer(cameraAff);
     QVERIFY(viewer);
     viewer->m_referenceMode  = referenceMode;
     viewer->m_previewBgColor = QColor(0, 0, 255);
@@ -339,10 +351,39 @@ private slots:
     CameraViewTransparency = 100;
 
     auto isMask = [](QRgb c) { return qBlue(c) > 240 && qRed(c) < 15 && qGreen(c) < 15; };
-    // The four bands around the camera, and nothing inside.
     for (const QPoint &p : {QPoint(5, 300), QPoint(795, 300), QPoint(400, 40), QPoint(400, 560)})
       QCOMPARE(isMask(image.pixel(p)), masked);
-    QVERIFY(isGrey(image.pixel(200, 200)));
+    QCOMPARE(isMask(image.pixel(200, 200)), centre);
+    // One fill or non-overlapping bands: the mask has one colour everywhere.
+    QCOMPARE(countPixels(image, image.rect(), [&](QRgb c) { return !isMask(c) && !isGrey(c); }), 0);
+  }
+
+  // With the cleanup preview on, the frame is the cleanup camera's, named so,
+  // and no sub-camera shows.
+  void cleanupCamera() {
+    TCamera *cleanup = &f.m_scene->getProperties()->getCleanupParameters()->m_camera;
+    const TCamera former = *cleanup;
+    cleanup->setSize(TDimensionD(8, 4.5));  // half the size: 960x540 stage units
+    f.m_scene->getCurrentCamera()->setInterestRect(TRect(0, 0, 959, 539));
+    CleanupPreviewCheck::instance()->setIsEnabled(true);
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
+    viewer->m_previewMode = SceneViewer::SUBCAMERA_PREVIEW;
+    setToggle("MI_ViewCamera", true);
+    const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    CleanupPreviewCheck::instance()->setIsEnabled(false);
+    *cleanup = former;
+    image.save("/tmp/v5_overlay_cleanup_camera.png");
+    QCOMPARE(ViewerDraw::getCameraRect(), f.m_scene->getCurrentCamera()->getStageRect());
+
+    // 480 stage units to the left: column 208; the full camera's edge at 16 is gone.
+    QVERIFY(countPixels(image, QRect(207, 200, 3, 200), isRed) > 60);
+    QCOMPARE(countPixels(image, QRect(15, 100, 3, 400), isRed), 0);
+    auto isMagenta = [](QRgb c) { return qRed(c) > 200 && qBlue(c) > 200 && qGreen(c) < 60; };
+    QCOMPARE(countPixels(image, image.rect(), isMagenta), 0);
+    // "Cleanup Camera" is longer than "Camera1": its text above the frame's
+    // top edge (row 192) runs past the first 35 pixels.
+    QVERIFY(countPixels(image, QRect(245, 180, 20, 10), isRed) > 5);
   }
 
   // The meter counts frames for a second, then works out the rate; the
