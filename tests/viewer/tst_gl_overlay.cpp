@@ -15,6 +15,8 @@
 #include "tcamera.h"
 #include "toolhandle.h"
 #include "tsceneproperties.h"
+#include "txshlevelhandle.h"
+#include "txshsimplelevel.h"
 #include "ttool.h"
 #include "tobjecthandle.h"
 #include "tstageobjecttree.h"
@@ -422,13 +424,20 @@ private slots:
     QTest::addColumn<bool>("splineMode");
     QTest::addColumn<bool>("disabled");
     QTest::addColumn<TAffine>("expected");  // after the view and the tool matrix
-    QTest::newRow("generic tool") << "T_OverlayProbe" << false << false << false << TAffine();
+    QTest::addColumn<bool>("readOnlyLevel");
+    QTest::newRow("generic tool") << "T_OverlayProbe" << false << false << false << TAffine()
+                                  << false;
     QTest::newRow("level tool") << "T_OverlayProbe" << true << false << false
-                                << TAffine(TScale(2, 3));
+                                << TAffine(TScale(2, 3)) << false;
     QTest::newRow("level tool, motion path edited")
-        << "T_OverlayProbe" << true << true << false << TAffine();
-    QTest::newRow("disabled tool") << "T_OverlayProbe" << false << false << true << TAffine();
-    QTest::newRow("colour picker") << "T_RGBPicker" << false << false << false << TAffine();
+        << "T_OverlayProbe" << true << true << false << TAffine() << false;
+    QTest::newRow("disabled tool") << "T_OverlayProbe" << false << false << true << TAffine()
+                                   << false;
+    // It shows, for one, why the level cannot be edited.
+    QTest::newRow("disabled tool over a read-only level")
+        << "T_OverlayProbe" << false << false << true << TAffine() << true;
+    QTest::newRow("colour picker") << "T_RGBPicker" << false << false << false << TAffine()
+                                   << false;
   }
   void currentToolDraws() {
     QFETCH(QString, name);
@@ -436,6 +445,10 @@ private slots:
     QFETCH(bool, splineMode);
     QFETCH(bool, disabled);
     QFETCH(TAffine, expected);
+    QFETCH(bool, readOnlyLevel);
+    TXshSimpleLevelP level(new TXshSimpleLevel(L"level"));
+    level->setIsReadOnly(true);
+    if (readOnlyLevel) f.app()->getCurrentLevel()->setLevel(level.getPointer());
     OverlayProbeTool tool(name.toStdString(),
                           levelTool ? TTool::LevelWriteTool : TTool::GenericTool);
     ToolHandle::registerTool(&tool);
@@ -455,10 +468,12 @@ private slots:
     OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
     f.app()->getCurrentTool()->setTool("");
     ToolHandle::unregisterTool(&tool);
+    f.app()->getCurrentLevel()->setLevel(nullptr);
 
-    QCOMPARE(tool.m_draws, disabled ? 0 : 1);
+    const bool draws = !disabled || readOnlyLevel;
+    QCOMPARE(tool.m_draws, draws ? 1 : 0);
     QCOMPARE(tool.m_imageChanges, name == "T_RGBPicker" ? 1 : 0);
-    if (disabled) {
+    if (!draws) {
       QCOMPARE(viewer->m_pixelSize, -1.0);
       return;
     }
