@@ -276,7 +276,7 @@ protected:
   // ---- scenevieweroverlay.cpp ----
   void drawOverlay();
   void drawViewerIndicators();
-  // Runs the overlay and indicator passes alone into a framebuffer of its own.
+  // The overlay tests run these two passes alone, into a framebuffer of their own.
   friend class OverlayPassRunner;
   // (owner v5: add declarations above)
 
