@@ -291,6 +291,8 @@ protected:
   // ---- scenevieweroverlay.cpp ----
   void drawOverlay();
   void drawViewerIndicators();
+  // The overlay tests run these two passes alone, into a framebuffer of their own.
+  friend class OverlayPassRunner;
   // (owner v5: add declarations above)
 
   // ---- sceneviewerpreview.cpp ----

@@ -1,21 +1,551 @@
 #include "viewerdraw.h"
 
+#include "cameratestcheck.h"
+#include "cleanupparameters.h"
+#include "cleanuppreviewcheck.h"
+#include "glwidgetforhighdpi.h"
+#include "kravocheck.h"
+#include "kravoscene.h"
+#include "pane.h"
+#include "preferences.h"
+#include "ruler.h"
 #include "sceneviewer.h"
+#include "stage.h"
+#include "tapp.h"
+#include "tcamera.h"
+#include "tcolumnhandle.h"
+#include "tenv.h"
+#include "tframehandle.h"
+#include "tgl.h"
+#include "tpixel.h"
+#include "tscenehandle.h"
+#include "tsceneproperties.h"
+#include "tstageobject.h"
+#include "tstageobjectid.h"
+#include "tstageobjecttree.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QOpenGLContext>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+// The settings of the viewer's drawing, kept from one run to the next. The
+// panel title bar's buttons write the first five under the same names.
+TEnv::StringVar EnvSafeAreaName("SafeAreaName", "PR_safe");
+TEnv::IntVar CameraViewTransparency("CameraViewTransparency", 100);
+TEnv::IntVar ShowRuleOfThirds("ShowRuleOfThirds", 1);
+TEnv::IntVar ShowGoldenRatio("ShowGoldenRatio", 0);
+TEnv::IntVar ShowFieldGuide("ShowFieldGuide", 0);
+TEnv::IntVar GuideOpacity("GuideOpacity", 70);
+
+namespace {
+
+KravoScene *viewerDrawScene() { return TApp::instance()->getCurrentScene()->getScene(); }
+
+TXsheet *viewerDrawXsheet() { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
+
+int viewerDrawRow() { return TApp::instance()->getCurrentFrame()->getFrame(); }
+
+double viewerDrawRatio(const QWidget *widget) { return getDevicePixelRatio(widget); }
+
+void glColorPixel(const TPixel32 &c) { glColor4ub(c.r, c.g, c.b, c.m); }
+
+void setStipple(unsigned short pattern) {
+  glLineStipple(1, pattern);
+  glEnable(GL_LINE_STIPPLE);
+}
+
+// The outline of a frame as the viewers draw it: the right and top edges
+// one pixel in, so they fall on the frame's last pixels.
+void drawFrameOutline(const TRectD &r, double px) {
+  glBegin(GL_LINE_STRIP);
+  glVertex2d(r.x0, r.y0);
+  glVertex2d(r.x0, r.y1 - px);
+  glVertex2d(r.x1 - px, r.y1 - px);
+  glVertex2d(r.x1 - px, r.y0);
+  glVertex2d(r.x0, r.y0);
+  glEnd();
+}
+
+// The table's background colour: black with the black-background check.
+TPixel32 tableBackgroundColor() {
+  if (KravoCheck::instance()->getChecks() & KravoCheck::eBlackBg) return TPixel32::Black;
+  const QColor c = Preferences::instance()->getColorValue(viewerBGColor);
+  return TPixel32(c.red(), c.green(), c.blue(), c.alpha());
+}
+
+// The 120 points of the unit circle the disk is made of, 3 degrees apart.
+const std::vector<TPointD> &diskSinCosTable() {
+  static const std::vector<TPointD> table = [] {
+    std::vector<TPointD> points(120);
+    for (int i = 0; i < 120; ++i) {
+      const double a = i * 2 * M_PI / 120;
+      points[i]      = TPointD(std::cos(a), std::sin(a));
+    }
+    return points;
+  }();
+  return table;
+}
+
+// The visible area in the current model-view's units.
+TRectD visibleBounds(const SceneViewer *viewer) {
+  GLdouble m[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, m);
+  const TAffine aff(m[0], m[4], m[12], m[1], m[5], m[13]);
+  const double ratio = viewerDrawRatio(viewer);
+  const double w = viewer->width() * ratio, h = viewer->height() * ratio;
+  if (std::fabs(aff.det()) < 1e-12) return TRectD();
+  const TAffine inv = aff.inv();
+  const TPointD p[4] = {inv * TPointD(0, 0), inv * TPointD(w, 0), inv * TPointD(w, h),
+                        inv * TPointD(0, h)};
+  TRectD box(p[0], p[0]);
+  for (const TPointD &q : p) {
+    box.x0 = std::min(box.x0, q.x), box.x1 = std::max(box.x1, q.x);
+    box.y0 = std::min(box.y0, q.y), box.y1 = std::max(box.y1, q.y);
+  }
+  return box;
+}
+
+}  // namespace
 
 namespace ViewerDraw {
 
-TRectD getCameraRect() { return TRectD(); }
-void drawCamera(unsigned long, double) {}
-void draw3DCamera(unsigned long, double, double) {}
-void draw3DFrame(double, double) {}
-void drawCameraMask(SceneViewer *) {}
-void drawCameraOverlays(const SceneViewer *, double) {}
-void drawGridAndGuides(SceneViewer *, double, Ruler *, Ruler *, bool) {}
-void drawGridsAndOverlays(SceneViewer *, double) {}
-void drawColorcard(unsigned char) {}
-void drawDisk(int &) {}
-void drawFieldGuide() {}
-bool getShowFieldGuide() { return false; }
-void drawSafeArea() {}
+TRectD getCameraRect() {
+  KravoScene *scene = viewerDrawScene();
+  if (!scene) return TRectD();
+  if (CleanupPreviewCheck::instance()->isEnabled() || CameraTestCheck::instance()->isEnabled()) {
+    if (CleanupParameters *cp = scene->getProperties()->getCleanupParameters())
+      return cp->m_camera.getStageRect();
+  }
+  TCamera *camera = scene->getCurrentCamera();
+  return camera ? camera->getStageRect() : TRectD();
+}
+
+void drawColorcard(unsigned char channel) {
+  KravoScene *scene = viewerDrawScene();
+  if (!scene) return;
+  TPixel32 color = (KravoCheck::instance()->getChecks() & KravoCheck::eBlackBg)
+                       ? TPixel32::Black
+                       : scene->getProperties()->getBgColor();
+  if (channel == 0)
+    color.m = 255;
+  else if (channel == 8)
+    color = TPixel32(color.m, color.m, color.m, color.m);
+  else {
+    if (!(channel & 1)) color.r = 0;
+    if (!(channel & 2)) color.g = 0;
+    if (!(channel & 4)) color.b = 0;
+  }
+  glColorPixel(color);
+  tglFillRect(getCameraRect());
+}
+
+void drawCameraMask(SceneViewer *viewer) {
+  const TRectD c = getCameraRect();
+  const TRectD v = visibleBounds(viewer);
+
+  QColor maskColor = Preferences::instance()->getBoolValue(useThemeViewerColors)
+                         ? viewer->m_previewBgColor
+                         : Preferences::instance()->getColorValue(previewBGColor);
+  if (!maskColor.isValid()) maskColor = Preferences::instance()->getColorValue(previewBGColor);
+  const double alpha = std::clamp(int(CameraViewTransparency), 0, 100) / 100.0;
+  glColor4d(maskColor.redF(), maskColor.greenF(), maskColor.blueF(), alpha);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  if (c.x0 > v.x1 || c.x1 < v.x0 || c.y0 > v.y1 || c.y1 < v.y0)
+    tglFillRect(v);
+  else {
+    // Bands that never overlap, so the mask has one opacity everywhere.
+    if (c.x0 >= v.x0) tglFillRect(TRectD(v.x0, v.y0, c.x0, v.y1));
+    if (v.x1 >= c.x1) tglFillRect(TRectD(c.x1, v.y0, v.x1, v.y1));
+    if (v.x1 > c.x0 && v.x0 < c.x1) {
+      const double xa = std::max(v.x0, c.x0), xb = std::min(v.x1, c.x1);
+      if (c.y0 > v.y0) tglFillRect(TRectD(xa, v.y0, xb, c.y0));
+      if (v.y1 > c.y1) tglFillRect(TRectD(xa, c.y1, xb, v.y1));
+    }
+  }
+  glDisable(GL_BLEND);
+}
+
+void drawGridsAndOverlays(SceneViewer *, double) {
+  glDisable(GL_BLEND);
+  glDisable(GL_LINE_SMOOTH);
+}
+
+void drawCameraOverlays(const SceneViewer *viewer, double) {
+  const double ratio = viewerDrawRatio(viewer->viewerWidget() ? viewer->viewerWidget() : viewer);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_LINE_SMOOTH);
+  glColor4d(1, 0.3, 1, std::clamp(int(GuideOpacity), 0, 100) / 100.0);
+  glLineWidth(0.5 * ratio);
+
+  const TRectD r = getCameraRect();
+  const double lx = r.x1 - r.x0, ly = r.y1 - r.y0;
+  if (int(ShowRuleOfThirds) != 0) {
+    tglDrawSegment(TPointD(r.x0 + lx / 3, r.y0), TPointD(r.x0 + lx / 3, r.y1));
+    tglDrawSegment(TPointD(r.x0 + 2 * lx / 3, r.y0), TPointD(r.x0 + 2 * lx / 3, r.y1));
+    tglDrawSegment(TPointD(r.x0, r.y0 + ly / 3), TPointD(r.x1, r.y0 + ly / 3));
+    tglDrawSegment(TPointD(r.x0, r.y0 + 2 * ly / 3), TPointD(r.x1, r.y0 + 2 * ly / 3));
+  }
+  if (int(ShowGoldenRatio) != 0) {
+    const double px = lx / 1.618, py = ly / 1.618;
+    tglDrawSegment(TPointD(r.x0 + px, r.y0), TPointD(r.x0 + px, r.y1));
+    tglDrawSegment(TPointD(r.x1 - px, r.y0), TPointD(r.x1 - px, r.y1));
+    tglDrawSegment(TPointD(r.x0, r.y0 + py), TPointD(r.x1, r.y0 + py));
+    tglDrawSegment(TPointD(r.x0, r.y1 - py), TPointD(r.x1, r.y1 - py));
+  }
+  glLineWidth(1.0 * ratio);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_BLEND);
+}
+
+void drawCamera(unsigned long flags, double pixelSize) {
+  const TRectD rect        = getCameraRect();
+  const bool cleanupPreview = CleanupPreviewCheck::instance()->isEnabled();
+
+  if (flags & CAMERA_REFERENCE) {
+    glColor3d(1, 0, 1);
+    setStipple(0xFFFC);
+  } else {
+    glColor3d(1, 0, 0);
+    setStipple((flags & SOLID_LINE) ? 0xFFFF : 0xCCCC);
+  }
+  drawFrameOutline(rect, pixelSize);
+
+  // An X of 5% of the frame's size on the camera's centre.
+  const double dx = 0.05 * rect.x0, dy = 0.05 * rect.y0;
+  tglDrawSegment(TPointD(-dx, -dy), TPointD(dx, dy));
+  tglDrawSegment(TPointD(-dx, dy), TPointD(dx, -dy));
+  glDisable(GL_LINE_STIPPLE);
+
+  if (!(flags & CAMERA_3D)) {
+    std::string name;
+    if (cleanupPreview)
+      name = "Cleanup Camera";
+    else if (TXsheet *xsh = viewerDrawXsheet()) {
+      const TStageObjectId cameraId = xsh->getStageObjectTree()->getCurrentCameraId();
+      if (TStageObject *camera = xsh->getStageObject(cameraId)) name = camera->getName();
+    }
+    glPushMatrix();
+    glTranslated(rect.x0, rect.y1 + 4, 0);
+    glScaled(2, 2, 2);
+    tglDrawText(TPointD(0, 0), name);
+    glPopMatrix();
+  }
+
+  // The sub-camera: the interest rectangle of the current camera.
+  if ((flags & SUBCAMERA) && !cleanupPreview) {
+    KravoScene *scene = viewerDrawScene();
+    TCamera *camera   = scene ? scene->getCurrentCamera() : nullptr;
+    if (camera) {
+      const TRect interest = camera->getInterestRect();
+      if (interest.x1 >= interest.x0 && interest.y1 >= interest.y0) {
+        setStipple(0xCCCC);
+        glColor3d(1, 0, 1);
+        drawFrameOutline(camera->getInterestStageRect(), pixelSize);
+        glDisable(GL_LINE_STIPPLE);
+      }
+    }
+  }
+}
+
+void draw3DFrame(double minZ, double phi) {
+  const double a = Stage::bigBoxSize[0], b = Stage::bigBoxSize[1];
+  const double xw = phi < 0 ? -a : a;
+  auto line = [](double x0, double y0, double z0, double x1, double y1, double z1) {
+    glVertex3d(x0, y0, z0);
+    glVertex3d(x1, y1, z1);
+  };
+  glColor3d(0.9, 0.9, 0.86);
+  glBegin(GL_LINES);
+  line(-a, -b, minZ, -a, -b, 1000);
+  line(a, -b, minZ, a, -b, 1000);
+  line(xw, b, minZ, xw, b, 1000);
+  line(-a, -b, minZ, a, -b, minZ);
+  line(xw, -b, minZ, xw, b, minZ);
+  line(-a, -b, 1000, a, -b, 1000);
+  line(xw, -b, 1000, xw, b, 1000);
+  glEnd();
+  glColor3d(0.7, 0.7, 0.7);
+  glBegin(GL_LINES);
+  line(0, -b, minZ, 0, -b, 1000);
+  line(xw, 0, minZ, xw, 0, 1000);
+  glEnd();
+}
+
+void draw3DCamera(unsigned long flags, double zmin, double phi) {
+  TXsheet *xsh = viewerDrawXsheet();
+  if (!xsh) return;
+  const int row                 = viewerDrawRow();
+  const TStageObjectId cameraId = xsh->getStageObjectTree()->getCurrentCameraId();
+  const TAffine camAff          = xsh->getPlacement(cameraId, row);
+  const double zcam             = xsh->getZ(cameraId, row);
+  const TRectD r                = getCameraRect();
+  const TPointD corners[4]      = {camAff * TPointD(r.x0, r.y0), camAff * TPointD(r.x1, r.y0),
+                                   camAff * TPointD(r.x1, r.y1), camAff * TPointD(r.x0, r.y1)};
+  const TPointD center          = 0.5 * (corners[0] + corners[2]);
+
+  const double znear = zcam + 1000 - 100;
+  std::vector<double> levels{znear};
+  if (znear > 0) levels.push_back(0);
+  if (zmin < znear) levels.push_back(zmin);
+  const int column = TApp::instance()->getCurrentColumn()->getColumnIndex();
+  if (column >= 0) {
+    const double zcol = xsh->getZ(TStageObjectId::ColumnId(column), row);
+    if (zcol < znear) levels.push_back(zcol);
+  }
+  std::sort(levels.begin(), levels.end());
+
+  auto cornersAt = [&](double z, TPointD out[4]) {
+    const double f = (zcam + 1000 - z) * 0.001;
+    for (int j = 0; j < 4; ++j) out[j] = center + f * (corners[j] - center);
+  };
+  setStipple((flags & CAMERA_REFERENCE) ? 0xFFFC : 0xCCCC);
+  const double floorY = -Stage::bigBoxSize[1];
+  const double wallX  = phi < 0 ? -Stage::bigBoxSize[0] : Stage::bigBoxSize[0];
+
+  for (double z : levels) {
+    TPointD c[4];
+    cornersAt(z, c);
+    glColor3d(1, 0.8, 0.8);
+    glBegin(GL_LINES);
+    glVertex3d(c[0].x, floorY, z), glVertex3d(c[1].x, floorY, z);
+    glVertex3d(wallX, c[1].y, z), glVertex3d(wallX, c[2].y, z);
+    glEnd();
+    glColor3d(1, 0, 0);
+    glBegin(GL_LINE_STRIP);
+    for (int j = 0; j <= 4; ++j) glVertex3d(c[j % 4].x, c[j % 4].y, z);
+    glEnd();
+  }
+  if (levels.size() >= 2) {
+    const double za = levels.front(), zb = levels.back();
+    TPointD a[4], b[4];
+    cornersAt(za, a);
+    cornersAt(zb, b);
+    glColor3d(1, 0.8, 0.8);
+    glBegin(GL_LINES);
+    glVertex3d(a[0].x, floorY, za), glVertex3d(b[0].x, floorY, zb);
+    glVertex3d(a[1].x, floorY, za), glVertex3d(b[1].x, floorY, zb);
+    glVertex3d(wallX, a[1].y, za), glVertex3d(wallX, b[1].y, zb);
+    glVertex3d(wallX, a[2].y, za), glVertex3d(wallX, b[2].y, zb);
+    glEnd();
+    glColor3d(1, 0, 0);
+    glBegin(GL_LINES);
+    for (int j = 0; j < 4; ++j) glVertex3d(a[j].x, a[j].y, za), glVertex3d(b[j].x, b[j].y, zb);
+    glEnd();
+  }
+  glDisable(GL_LINE_STIPPLE);
+}
+
+void drawFieldGuide() {
+  KravoScene *scene = viewerDrawScene();
+  if (!scene) return;
+  const TSceneProperties *sp = scene->getProperties();
+  const int n                = std::max(sp->getFieldGuideSize(), 4);
+  const double aspect        = sp->getFieldGuideAspectRatio() > 0 ? sp->getFieldGuideAspectRatio() : 1;
+  const double lx = 0.5 * n * Stage::inch, ly = lx / aspect;
+  const double ux = lx / n, uy = ly / n;
+
+  glColor3d(0.4, 0.4, 0.4);
+  glBegin(GL_LINES);
+  for (int i = -n; i <= n; ++i) {
+    glVertex2d(i * ux, -ly), glVertex2d(i * ux, ly);
+    glVertex2d(-lx, i * uy), glVertex2d(lx, i * uy);
+  }
+  glVertex2d(-lx, -ly), glVertex2d(lx, ly);
+  glVertex2d(-lx, ly), glVertex2d(lx, -ly);
+  glEnd();
+
+  const TPointD offset(0.03 * ux, 0.03 * uy);
+  for (int i = 1; i <= n; ++i) {
+    const std::string text = std::to_string(i);
+    tglDrawText(TPointD(0, i * uy) + offset, text);
+    tglDrawText(TPointD(0, -i * uy) + offset, text);
+    tglDrawText(TPointD(-i * ux, 0) + offset, text);
+    tglDrawText(TPointD(i * ux, 0) + offset, text);
+  }
+}
+
+bool getShowFieldGuide() { return int(ShowFieldGuide) == 1; }
+
+unsigned int createDiskDisplayList() {
+  const std::vector<TPointD> &table = diskSinCosTable();
+  const GLuint id                   = glGenLists(1);
+  const double r                    = 10 * Stage::inch;
+  glNewList(id, GL_COMPILE);
+  glColor3d(0.6, 0.65, 0.7);
+  glBegin(GL_POLYGON);
+  for (const TPointD &p : table) glVertex2d(r * p.x, r * p.y);
+  glEnd();
+  glColor3d(0, 0, 0);
+  glBegin(GL_LINE_STRIP);
+  for (const TPointD &p : table) glVertex2d(r * p.x, r * p.y);
+  glVertex2d(r * table[0].x, r * table[0].y);
+  glEnd();
+  // The opening across the disk, from the 321-39 degree arc to the
+  // 141-219 degree arc.
+  glColorPixel(tableBackgroundColor());
+  glBegin(GL_POLYGON);
+  const double r2 = 0.9 * r;
+  for (int i = 107; i < 120; ++i) glVertex2d(r2 * table[i].x, r2 * table[i].y);
+  for (int i = 0; i <= 13; ++i) glVertex2d(r2 * table[i].x, r2 * table[i].y);
+  for (int i = 47; i <= 73; ++i) glVertex2d(r2 * table[i].x, r2 * table[i].y);
+  glEnd();
+  glColor4d(0, 0, 0, 1);
+  glEndList();
+  return id;
+}
+
+void drawDisk(int &displayListId) {
+  // The colour each list was built with, per group of contexts sharing lists:
+  // every viewer's list follows a change of colour, not just the first one
+  // drawn after it.
+  static std::map<std::pair<const void *, int>, TPixel32> builtWith;
+  const QOpenGLContext *context = QOpenGLContext::currentContext();
+  const void *space = context ? static_cast<const void *>(context->shareGroup()) : nullptr;
+
+  const TPixel32 bgColor = tableBackgroundColor();
+  auto it = displayListId == -1 ? builtWith.end() : builtWith.find({space, displayListId});
+  if (it == builtWith.end() || it->second != bgColor) {
+    // The old list of this context is no longer drawn: free it.
+    if (it != builtWith.end()) {
+      builtWith.erase(it);
+      if (glIsList(GLuint(displayListId))) glDeleteLists(GLuint(displayListId), 1);
+    }
+    displayListId                        = int(createDiskDisplayList());
+    builtWith[{space, displayListId}] = bgColor;
+  }
+  glCallList(GLuint(displayListId));
+}
+
+void drawSafeArea() {
+  setStipple(0xCCCC);
+  const TRectD rect = getCameraRect();
+  const double ux   = rect.x1 >= rect.x0 ? 0.5 * (rect.x1 - rect.x0) : 0;
+  const double uy   = rect.y1 >= rect.y0 ? 0.5 * (rect.y1 - rect.y0) : 0;
+  QList<QList<double>> sizes;
+  getSafeAreaSizeList(sizes);
+  for (const QList<double> &entry : sizes) {
+    if (entry.size() < 2) continue;  // a rectangle needs its two sizes
+    if (entry.size() == 5)
+      glColor4ub(GLubyte(std::clamp(int(entry[2]), 0, 255)),
+                 GLubyte(std::clamp(int(entry[3]), 0, 255)),
+                 GLubyte(std::clamp(int(entry[4]), 0, 255)), 255);
+    else
+      glColorPixel(TPixel32::Red);
+    const double fx = 0.01 * entry[0] * ux, fy = 0.01 * entry[1] * uy;
+    tglDrawRect(TRectD(-fx, -fy, fx, fy));
+  }
+  glDisable(GL_LINE_STIPPLE);
+}
+
+void drawGridAndGuides(SceneViewer *viewer, double scale, Ruler *vRuler, Ruler *hRuler, bool) {
+  const int vGuideCount = vRuler ? vRuler->getGuideCount() : 0;
+  const int hGuideCount = hRuler ? hRuler->getGuideCount() : 0;
+  if (vGuideCount == 0 && hGuideCount == 0) return;
+
+  // A frame about 15 pixels wider than the viewport on every side.
+  const double ratio = viewerDrawRatio(viewer);
+  const int w = int(viewer->width() * ratio), h = int(viewer->height() * ratio);
+  const int hw = (w - 10) / 2, hh = (h + 10) / 2;
+  const TAffine view = viewer->getViewMatrix();
+  if (std::fabs(view.det()) < 1e-12) return;
+  const TAffine inv = view.inv();
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  bool first = true;
+  for (double x : {double(-20 - hw), double(w + 10 - hw)})
+    for (double y : {double(-10 - hh), double(h + 20 - hh)}) {
+      const TPointD p = inv * TPointD(x, y);
+      if (first) xmin = xmax = p.x, ymin = ymax = p.y, first = false;
+      xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+      ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    }
+
+  double step = 10;
+  const double sc = std::fabs(scale);
+  if (sc > 0) {
+    if (step * sc < 4)
+      while (step * sc < 4) step *= 5;
+    else
+      while (step * sc > 20) step *= 0.2;
+  }
+  const double x0 = std::floor(xmin / step) * step, x1 = std::ceil(xmax / step) * step;
+  const double y0 = std::floor(ymin / step) * step, y1 = std::ceil(ymax / step) * step;
+
+  glColor3d(0.7, 0.7, 0.7);
+  setStipple(0xAAAA);
+  glBegin(GL_LINES);
+  for (int i = 0; i < hGuideCount; ++i) {
+    const double x = hRuler->getGuide(i);
+    glVertex2d(x, y0), glVertex2d(x, y1);
+  }
+  for (int i = 0; i < vGuideCount; ++i) {
+    const double y = vRuler->getGuide(i);
+    glVertex2d(x0, y), glVertex2d(x1, y);
+  }
+  glEnd();
+  glDisable(GL_LINE_STIPPLE);
+}
 
 }  // namespace ViewerDraw
+
+void getSafeAreaSizeList(QList<QList<double>> &sizeList) {
+  // Read again only when the file, its date or the set's name changed.
+  static QList<QList<double>> cachedList;
+  static QString cachedPath, cachedName;
+  static QDateTime cachedModified;
+
+  const QString path = TPanelTitleBarButtonForSafeArea::getSafeAreaFilePath();
+  const QString name = QString::fromStdString(EnvSafeAreaName.getValue());
+  const QDateTime modified =
+      path.isEmpty() ? QDateTime() : QFileInfo(path).lastModified();
+  if (path == cachedPath && name == cachedName && modified == cachedModified &&
+      !cachedPath.isNull()) {
+    sizeList = cachedList;
+    return;
+  }
+  cachedList.clear();
+  cachedPath     = path.isNull() ? QString("") : path;
+  cachedName     = name;
+  cachedModified = modified;
+
+  if (!path.isEmpty()) {
+    QSettings settings(path, QSettings::IniFormat);
+    for (const QString &group : settings.childGroups()) {
+      settings.beginGroup(group);
+      if (settings.value("name", QString()).toString() == name) {
+        settings.beginGroup("area");
+        for (const QString &key : settings.childKeys()) {
+          // "80, 80" unquoted reads as a list, quoted as one text.
+          const QVariant value = settings.value(key);
+          const QStringList numbers = value.type() == QVariant::StringList
+                                          ? value.toStringList()
+                                          : value.toString().split(',');
+          QList<double> entry;
+          for (const QString &number : numbers) entry.append(number.trimmed().toDouble());
+          cachedList.append(entry);
+        }
+        settings.endGroup();
+        settings.endGroup();
+        break;
+      }
+      settings.endGroup();
+    }
+    if (cachedList.isEmpty()) cachedList = {{80, 80}, {90, 90}};
+  }
+  sizeList = cachedList;
+}

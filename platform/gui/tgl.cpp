@@ -72,3 +72,49 @@ double tglGetTextWidth(const std::string &text, TGlStrokeFont font) {
     if (c >= 32 && c < 127) width += glutStrokeWidth(glutFont, c);
   return width * kTglTextScale;
 }
+
+void tglMultMatrix(const TAffine &aff) {
+  const GLdouble m[16] = {aff.a11, aff.a21, 0, 0, aff.a12, aff.a22, 0, 0,
+                          0,       0,       1, 0, aff.a13, aff.a23, 0, 1};
+  glMultMatrixd(m);
+}
+
+void tglDrawSegment(const TPointD &p0, const TPointD &p1) {
+  glBegin(GL_LINES);
+  glVertex2d(p0.x, p0.y);
+  glVertex2d(p1.x, p1.y);
+  glEnd();
+}
+
+void tglDrawRect(const TRectD &rect) {
+  glBegin(GL_LINE_LOOP);
+  glVertex2d(rect.x0, rect.y0);
+  glVertex2d(rect.x1, rect.y0);
+  glVertex2d(rect.x1, rect.y1);
+  glVertex2d(rect.x0, rect.y1);
+  glEnd();
+}
+
+void tglFillRect(const TRectD &rect) {
+  glBegin(GL_QUADS);
+  glVertex2d(rect.x0, rect.y0);
+  glVertex2d(rect.x1, rect.y0);
+  glVertex2d(rect.x1, rect.y1);
+  glVertex2d(rect.x0, rect.y1);
+  glEnd();
+}
+
+void tglDrawDisk(const TPointD &center, double radius) {
+  if (radius <= 0) return;
+  // About one side per two pixels of circumference, 8 to 256 sides.
+  const double pixel = std::sqrt(tglGetPixelSize2());
+  const int sides =
+      std::clamp(int(std::ceil(M_PI * radius / std::max(pixel, 1e-9))), 8, 256);
+  glBegin(GL_TRIANGLE_FAN);
+  glVertex2d(center.x, center.y);
+  for (int i = 0; i <= sides; ++i) {
+    const double a = 2 * M_PI * i / sides;
+    glVertex2d(center.x + radius * std::cos(a), center.y + radius * std::sin(a));
+  }
+  glEnd();
+}

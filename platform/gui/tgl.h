@@ -23,3 +23,15 @@ void tglDrawText(const TPointD &pos, const std::string &text,
                  TGlStrokeFont font = TGL_STROKE_ROMAN);
 // The advance of the text drawn so, in the same units.
 double tglGetTextWidth(const std::string &text, TGlStrokeFont font = TGL_STROKE_ROMAN);
+
+// Multiplies the current matrix by the affine map, as a 4x4 matrix that
+// leaves z alone.
+void tglMultMatrix(const TAffine &aff);
+
+void tglDrawSegment(const TPointD &p0, const TPointD &p1);
+// The outline of the rectangle, a closed line loop through its corners.
+void tglDrawRect(const TRectD &rect);
+void tglFillRect(const TRectD &rect);
+// A filled disk of the radius; its outline has enough sides to look round
+// at the current pixel size.
+void tglDrawDisk(const TPointD &center, double radius);
