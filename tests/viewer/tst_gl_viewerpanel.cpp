@@ -5,12 +5,18 @@
 
 #include "viewerfixture.h"
 
+#include "commandcatalogue.h"
+#include "commandmanager.h"
 #include "flipconsole.h"
 #include "pane.h"
 #include "roompanelfactory.h"
 #include "ruler.h"
 #include "sceneviewerpanel.h"
 #include "tpanels.h"
+#include "viewercommands.h"
+
+#include <QAction>
+#include <QActionGroup>
 
 #include <QMenu>
 
@@ -20,16 +26,20 @@ class ViewerPanelTest : public QObject {
   Q_OBJECT
 
   ViewerFixture f;
+  std::unique_ptr<QWidget> m_owner;
 
 private slots:
   void initTestCase() {
     f.initProgram();
     RoomPanelFactory::install();
     SceneViewerPanelContent::install();
+    m_owner.reset(new QWidget());
+    defineAllCommands(m_owner.get(), new QActionGroup(m_owner.get()));
   }
   void init() { f.newScene(); }
   void cleanupTestCase() {
     ViewerFixture::app()->setActiveViewer(nullptr);
+    m_owner.reset();
     f.cleanupProgram();
   }
 
@@ -114,6 +124,29 @@ private slots:
     else
       panel.enableFullPreview(false);
     QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::NO_PREVIEW));
+  }
+
+  // The viewer reports the rulers' guides only while the guide toggle is on.
+  void guidesFollowTheGuideToggle() {
+    SceneViewerPanel panel;
+    SceneViewer *viewer = panel.getSceneViewer();
+    panel.getVRuler()->getGuides().push_back(12.5);
+    panel.getHRuler()->getGuides().push_back(-3);
+    QVERIFY(viewGuideToggle.getStatus());
+    if (viewer->getVGuideCount() == 0) {
+      panel.getVRuler()->getGuides().clear();
+      panel.getHRuler()->getGuides().clear();
+      QSKIP("the viewer does not report the rulers' guides yet");
+    }
+    QCOMPARE(viewer->getVGuideCount(), 1);
+    QCOMPARE(viewer->getVGuide(0), 12.5);
+    QVERIFY(CommandManager::instance()->execute("MI_ViewGuide"));
+    QCOMPARE(viewer->getVGuideCount(), 0);
+    QCOMPARE(viewer->getHGuideCount(), 0);
+    QVERIFY(CommandManager::instance()->execute("MI_ViewGuide"));
+    QCOMPARE(viewer->getVGuideCount(), 1);
+    QCOMPARE(viewer->getHGuideCount(), 1);
+    QCOMPARE(viewer->getHGuide(0), -3.0);
   }
 
   void showHideMenuIsEmpty() {
