@@ -63,7 +63,7 @@ SceneViewer *viewerCommandsActiveViewer() {
   return dynamic_cast<SceneViewer *>(TApp::instance()->getActiveViewer());
 }
 
-// ---- Display checks: bits of the program's check mask, then fresh icons ----
+// Display checks: bits of the program's check mask, then fresh icons.
 
 class DisplayCheckCommand : public MenuItemHandler {
 public:
@@ -123,7 +123,7 @@ public:
   TInksOnlyToggleCommand() : DisplayCheckCommand("MI_IOnly", KravoCheck::eInksOnly) {}
 } inksOnlyToggleCommand;
 
-// ---- View commands: one operation of the active viewer, nothing without one ----
+// View commands: one operation of the active viewer, nothing without one.
 
 class ViewerOperationCommand : public MenuItemHandler {
 public:
@@ -181,8 +181,6 @@ public:
       : ViewerOperationCommand("VB_PositionReset", &SceneViewer::resetPosition) {}
 } positionResetCommand;
 
-// ---- Guided drawing ----
-
 // Switching the command on keeps a guided type already chosen in the
 // guided-drawing panel (farthest or all frames); the command is triggered
 // at every start while the type is above 0, so writing 1 there would lose
@@ -224,7 +222,8 @@ public:
   GuideStrokePickerCommand(CommandId id, int mode) : MenuItemHandler(id), m_mode(mode) {}
 
   void execute() override {
-    if (TTool *tool = viewerCommandsGuideStrokeTool(false)) tool->getViewer()->setGuidedStrokePickerMode(m_mode);
+    if (TTool *tool = viewerCommandsGuideStrokeTool(false))
+      tool->getViewer()->setGuidedStrokePickerMode(m_mode);
   }
 
 private:
@@ -266,8 +265,6 @@ public:
     viewer->invalidateAll();
   }
 } selectGuideStrokeResetCommand;
-
-// ---- Shift and trace, light table, current drawing on top ----
 
 void updateShiftTraceStatus() {
   OnionSkinMask::ShiftTraceStatus status = OnionSkinMask::DISABLED;

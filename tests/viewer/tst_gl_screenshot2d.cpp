@@ -147,7 +147,6 @@ class Screenshot2DTest : public QObject {
     host.resize(400, 300);
     host.show();
     if (!QTest::qWaitForWindowExposed(&host)) return false;
-    QTest::qWait(200);
     const bool draws = sceneColorPixels(viewer->grabFramebuffer()) > 400 * 300 / 20;
     ViewerFixture::app()->setActiveViewer(nullptr);
     return draws;

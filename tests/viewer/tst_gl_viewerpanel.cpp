@@ -14,9 +14,11 @@
 #include "sceneviewerpanel.h"
 #include "tpanels.h"
 #include "viewercommands.h"
+#include "viewerzoomer.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeyEvent>
 
 #include <QMenu>
 
@@ -147,6 +149,27 @@ private slots:
     QCOMPARE(viewer->getVGuideCount(), 1);
     QCOMPARE(viewer->getHGuideCount(), 1);
     QCOMPARE(viewer->getHGuide(0), -3.0);
+  }
+
+  // Alt+F takes the viewer's host full screen out of the panel; Escape
+  // brings it back.
+  void fullScreenGoesThroughTheHost() {
+    SceneViewerPanel panel;
+    panel.resize(500, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+    ViewerZoomer zoomer(panel.getSceneViewer());
+    QKeyEvent fullScreen(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
+    QVERIFY(zoomer.exec(&fullScreen));
+    QTRY_VERIFY(panel.getFullScreenHost()->isFullScreen());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(zoomer.exec(&escape));
+    QTRY_VERIFY(!panel.getFullScreenHost()->isFullScreen());
+    QVERIFY(!panel.getFullScreenHost()->isWindow());
+    QCOMPARE(panel.getFullScreenHost()->parentWidget(), static_cast<QWidget *>(&panel));
+    QCOMPARE(panel.getSceneViewer()->parentWidget(),
+             static_cast<QWidget *>(panel.getFullScreenHost()));
   }
 
   void showHideMenuIsEmpty() {

@@ -231,10 +231,10 @@ private slots:
     QFETCH(QByteArray, id);
     QFETCH(int, operation);
     typedef void (SceneViewer::*Operation)();
-    const Operation operations[] = {&SceneViewer::resetSceneViewer,   &SceneViewer::resetZoom,
-                                    &SceneViewer::fitToCamera,        &SceneViewer::setActualPixelSize,
-                                    &SceneViewer::flipX,              &SceneViewer::flipY,
-                                    &SceneViewer::resetRotation,      &SceneViewer::resetPosition};
+    const Operation operations[] = {
+        &SceneViewer::resetSceneViewer,   &SceneViewer::resetZoom,    &SceneViewer::fitToCamera,
+        &SceneViewer::setActualPixelSize, &SceneViewer::flipX,        &SceneViewer::flipY,
+        &SceneViewer::resetRotation,      &SceneViewer::resetPosition};
     StateViewer direct, commanded, bystander;
     const QString rest = direct.state();
     (direct.viewer->*operations[operation])();
@@ -344,13 +344,17 @@ private slots:
     resetShiftTraceCommands();
     TApp *app = ViewerFixture::app();
     app->getCurrentTool()->setTool("T_GuideTest");
-    auto status = [app] { return app->getCurrentOnionSkin()->getOnionSkinMask().getShiftTraceStatus(); };
+    auto status = [app] {
+      return app->getCurrentOnionSkin()->getOnionSkinMask().getShiftTraceStatus();
+    };
     auto withFlipKeys = [app] {
       OnionSkinMask mask = app->getCurrentOnionSkin()->getOnionSkinMask();
       mask.appendGhostFlipKey(Qt::Key_F1);
       app->getCurrentOnionSkin()->setOnionSkinMask(mask);
     };
-    auto flipKeys = [app] { return app->getCurrentOnionSkin()->getOnionSkinMask().getGhostFlipKey(); };
+    auto flipKeys = [app] {
+      return app->getCurrentOnionSkin()->getOnionSkinMask().getGhostFlipKey();
+    };
 
     QVERIFY(!action("MI_EditShift")->isEnabled());
     withFlipKeys();

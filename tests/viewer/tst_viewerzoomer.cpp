@@ -1,6 +1,6 @@
 // The viewer's keyboard zoomer: the catalogue's zoom shortcuts run the
-// viewer's own operations, and the full-screen key takes the viewer's host
-// full screen and back.
+// viewer's own operations; a viewer outside a full-screen host has no full
+// screen (the host's own case, shown on a display, is in the panel test).
 
 #include "viewerfixture.h"
 #include "viewerstatefixture.h"
@@ -11,7 +11,6 @@
 
 #include <QActionGroup>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -50,8 +49,9 @@ private slots:
     QTest::addColumn<ViewerOperation>("operation");
     QTest::newRow("zoom in") << int(Qt::Key_Plus) << 0
                              << ViewerOperation([](SceneViewer *v) { v->zoomQt(true, false); });
-    QTest::newRow("zoom out, keypad") << int(Qt::Key_Minus) << int(Qt::KeypadModifier)
-                                      << ViewerOperation([](SceneViewer *v) { v->zoomQt(false, false); });
+    QTest::newRow("zoom out, keypad")
+        << int(Qt::Key_Minus) << int(Qt::KeypadModifier)
+        << ViewerOperation([](SceneViewer *v) { v->zoomQt(false, false); });
     QTest::newRow("view reset") << int(Qt::Key_0) << int(Qt::AltModifier)
                                 << ViewerOperation([](SceneViewer *v) { v->resetSceneViewer(); });
     QTest::newRow("fit") << int(Qt::Key_9) << int(Qt::AltModifier)
@@ -93,29 +93,6 @@ private slots:
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QVERIFY(!zoomer.exec(&escape));  // not full screen: nothing to leave
     QCOMPARE(keyed.state(), rest);
-  }
-
-  // Alt+F takes the viewer's host full screen; Escape brings it back.
-  void fullScreenGoesThroughTheHost() {
-    QWidget panel;
-    auto *layout = new QVBoxLayout(&panel);
-    StateViewer hosted;
-    layout->addWidget(hosted.host.get());
-    panel.resize(500, 400);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-
-    ViewerZoomer zoomer(hosted.viewer);
-    QKeyEvent fullScreen(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
-    QVERIFY(zoomer.exec(&fullScreen));
-    QTRY_VERIFY(hosted.host->isFullScreen());
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QVERIFY(zoomer.exec(&escape));
-    QTRY_VERIFY(!hosted.host->isFullScreen());
-    QVERIFY(!hosted.host->isWindow());
-    QCOMPARE(hosted.host->parentWidget(), &panel);
-    layout->removeWidget(hosted.host.get());
-    hosted.host->setParent(nullptr);
   }
 
   // A viewer outside a full-screen host has no full screen.

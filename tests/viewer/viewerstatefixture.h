@@ -25,7 +25,8 @@ public:
     host->setWidget(viewer);
     host->resize(400, 300);
     viewer->resize(400, 300);
-    for (TAffine &aff : viewer->m_viewAff) aff = TTranslation(37, -21) * TScale(2.5) * TRotation(30);
+    for (TAffine &aff : viewer->m_viewAff)
+      aff = TTranslation(37, -21) * TScale(2.5) * TRotation(30);
     viewer->m_rotationAngle[0] = viewer->m_rotationAngle[1] = 30;
     viewer->m_isFlippedX                                     = true;
     zoomSpy.reset(new QSignalSpy(viewer, &SceneViewer::onZoomChanged));
