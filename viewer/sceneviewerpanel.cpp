@@ -12,7 +12,8 @@
 BaseViewerPanel::BaseViewerPanel(QWidget *parent) : QFrame(parent) {
   setFrameStyle(QFrame::NoFrame);
 
-  m_fsWidget    = new ImageUtils::FullScreenWidget(this);
+  m_fsWidget = new ImageUtils::FullScreenWidget(this);
+  m_fsWidget->setObjectName("ViewerFullScreenHost");
   m_sceneViewer = new SceneViewer(m_fsWidget);
   m_fsWidget->setWidget(m_sceneViewer);
   const Preferences *preferences = Preferences::instance();
@@ -21,6 +22,8 @@ BaseViewerPanel::BaseViewerPanel(QWidget *parent) : QFrame(parent) {
 
   m_vRuler = new Ruler(this, m_sceneViewer, true);
   m_hRuler = new Ruler(this, m_sceneViewer, false);
+  m_vRuler->setObjectName("ViewerVerticalRuler");
+  m_hRuler->setObjectName("ViewerHorizontalRuler");
   m_sceneViewer->setRulers(m_vRuler, m_hRuler);
 
   // The rulers touch the viewer: no spacing, no margins.
@@ -34,6 +37,7 @@ BaseViewerPanel::BaseViewerPanel(QWidget *parent) : QFrame(parent) {
   viewerLayout->setColumnStretch(1, 1);
 
   m_console = new FlipConsole(this);
+  m_console->setObjectName("ViewerConsole");
   connect(m_console, &FlipConsole::buttonPressed, m_sceneViewer, &SceneViewer::onButtonPressed);
 
   auto *mainLayout = new QVBoxLayout(this);

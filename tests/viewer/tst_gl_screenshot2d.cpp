@@ -9,6 +9,8 @@
 
 #include "viewerfixture.h"
 
+#include "gldriverpin.h"
+
 #include "kravoscene.h"
 #include "preferences.h"
 #include "tcolumnhandle.h"
@@ -160,6 +162,7 @@ class Screenshot2DTest : public QObject {
 private slots:
   void initTestCase() {
     if (QGuiApplication::platformName() != "xcb") QSKIP("needs the X display the tests start");
+    pinGlDriver();
     QVERIFY(m_dir.isValid());
     QVERIFY(copyFolder(QStringLiteral(QUILBO_SHIPPED_STUFF) + "/profiles",
                        stuffDir() + "/profiles"));

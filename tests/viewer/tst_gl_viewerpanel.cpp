@@ -5,6 +5,8 @@
 
 #include "viewerfixture.h"
 
+#include "gldriverpin.h"
+
 #include "commandcatalogue.h"
 #include "commandmanager.h"
 #include "flipconsole.h"
@@ -34,6 +36,7 @@ private slots:
   void initTestCase() {
     f.initProgram();
     RoomPanelFactory::install();
+    pinGlDriver();
     SceneViewerPanelContent::install();
     m_owner.reset(new QWidget());
     defineAllCommands(m_owner.get(), new QActionGroup(m_owner.get()));
