@@ -11,9 +11,11 @@ ShortcutZoomer::ShortcutZoomer(QWidget *zoomingWidget) : m_widget(zoomingWidget)
 ShortcutZoomer::~ShortcutZoomer() {}
 
 const QStringList &ShortcutZoomer::commandIds() {
-  static const QStringList ids{"MI_ZoomIn",          "MI_ZoomOut", "VB_ViewReset", "VB_ZoomFit",
-                               "VB_ActualPixelSize", "VB_FlipX",   "VB_FlipY",     "VB_ZoomReset",
-                               "VB_RotateReset",     "VB_PositionReset"};
+  // The catalogue's zoom commands: they carry the shortcuts (the viewer
+  // buttons' VB_ commands have none).
+  static const QStringList ids{"T_Zoomin",          "T_Zoomout", "T_ViewReset",   "T_ZoomFit",
+                               "T_ActualPixelSize", "T_FlipX",   "T_FlipY",       "T_ZoomReset",
+                               "T_RotateReset",     "T_PositionReset", "T_ShowHideFullScreen"};
   return ids;
 }
 
@@ -54,6 +56,8 @@ bool ShortcutZoomer::exec(QKeyEvent *event) {
     return resetRotation();
   case 9:
     return resetPosition();
+  case 10:
+    return toggleFullScreen(false);
   default:
     return false;
   }

@@ -24,7 +24,7 @@ public:
 
   // The commands, in the order exec tries them: zoom in, zoom out, view
   // reset, fit, actual pixel size, flip x, flip y, zoom reset, rotation
-  // reset, position reset.
+  // reset, position reset, full screen (the catalogue's T_ zoom commands).
   static const QStringList &commandIds();
 
   virtual bool zoom(bool zoomin, bool resetView) = 0;

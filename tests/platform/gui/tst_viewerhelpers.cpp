@@ -78,11 +78,13 @@ private slots:
   void initTestCase() {
     QVERIFY(m_profile.isValid());
     TEnv::setProfileDir(m_profile.path());
-    const char *shortcuts[][2] = {{"MI_ZoomIn", "+"},          {"MI_ZoomOut", "-"},
-                                  {"VB_ViewReset", "0"},       {"VB_ZoomFit", "Alt+9"},
-                                  {"VB_ActualPixelSize", "N"}, {"VB_FlipX", "Shift+H"},
-                                  {"VB_FlipY", "Shift+V"},     {"VB_ZoomReset", "Alt+0"},
-                                  {"VB_RotateReset", "Ctrl+R"}, {"VB_PositionReset", "Alt+P"}};
+    // The catalogue's zoom commands, with shortcuts of the test's own.
+    const char *shortcuts[][2] = {{"T_Zoomin", "+"},          {"T_Zoomout", "-"},
+                                  {"T_ViewReset", "0"},       {"T_ZoomFit", "Alt+9"},
+                                  {"T_ActualPixelSize", "N"}, {"T_FlipX", "Shift+H"},
+                                  {"T_FlipY", "Shift+V"},     {"T_ZoomReset", "Alt+0"},
+                                  {"T_RotateReset", "Ctrl+R"}, {"T_PositionReset", "Alt+P"},
+                                  {"T_ShowHideFullScreen", "Alt+F"}};
     for (const auto &entry : shortcuts) {
       QAction *action = new RkAction(QString::fromLatin1(entry[0]), &m_owner);
       CommandManager::instance()->define(entry[0], RightClickMenuCommandType, entry[1], action);
@@ -150,6 +152,8 @@ private slots:
     QTest::newRow("modifier must match") << int(Qt::Key_H) << 0 << false << "";
     QTest::newRow("other key") << int(Qt::Key_Q) << 0 << false << "";
     QTest::newRow("escape, not full screen") << int(Qt::Key_Escape) << 0 << false << "";
+    QTest::newRow("full screen") << int(Qt::Key_F) << int(Qt::AltModifier) << true
+                                 << "toggle full screen";
   }
   void shortcutDispatch() {
     QFETCH(int, key);
