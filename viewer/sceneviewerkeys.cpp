@@ -3,18 +3,18 @@
 
 #include "sceneviewer.h"
 #include "sceneviewercontextmenu.h"
+#include "sceneviewerpanel.h"
+#include "viewerzoomer.h"
 
 #include "cellselection.h"
 #include "commandmanager.h"
 #include "dialogs.h"
 #include "flipconsole.h"
-#include "fullscreenwidget.h"
 #include "iocommand.h"
 #include "onionskinmask.h"
 #include "preferences.h"
 #include "previewer.h"
 #include "resourcedrop.h"
-#include "shortcutzoomer.h"
 #include "styleshortcutswitchablepanel.h"
 #include "tapp.h"
 #include "tframehandle.h"
@@ -53,56 +53,6 @@ namespace {
 
 // One context menu of any scene viewer at a time.
 bool viewerKeysMenuOpen = false;
-
-// The keyboard zoomer of one viewer: the viewer's shortcuts for zoom, fit,
-// reset, actual size and flips run its view operations.
-class ViewerKeysZoomer final : public ImageUtils::ShortcutZoomer {
-public:
-  explicit ViewerKeysZoomer(SceneViewer *viewer) : ShortcutZoomer(viewer), m_viewer(viewer) {}
-
-  bool zoom(bool zoomIn, bool resetView) override {
-    if (resetView)
-      m_viewer->resetSceneViewer();
-    else
-      m_viewer->zoomQt(zoomIn, false);
-    return true;
-  }
-  bool fit() override {
-    m_viewer->fitToCamera();
-    return true;
-  }
-  bool setActualPixelSize() override {
-    m_viewer->setActualPixelSize();
-    return true;
-  }
-  bool setFlipX() override {
-    m_viewer->flipX();
-    return true;
-  }
-  bool setFlipY() override {
-    m_viewer->flipY();
-    return true;
-  }
-  bool resetZoom() override {
-    m_viewer->resetZoom();
-    return true;
-  }
-  bool resetRotation() override {
-    m_viewer->resetRotation();
-    return true;
-  }
-  bool resetPosition() override {
-    m_viewer->resetPosition();
-    return true;
-  }
-  bool toggleFullScreen(bool quit) override {
-    auto *host = qobject_cast<ImageUtils::FullScreenWidget *>(m_viewer->parentWidget());
-    return host && host->toggleFullScreen(quit);
-  }
-
-private:
-  SceneViewer *m_viewer;
-};
 
 TApp *keysApp() { return TApp::instance(); }
 
@@ -205,11 +155,10 @@ void keysSaveRenderedFrames(Previewer *previewer) {
 
 // The show and hide entries of the viewer panel holding the viewer.
 void keysAddPanelEntries(QWidget *panel, QMenu *menu) {
-  if (!panel || !panel->inherits("BaseViewerPanel")) return;
-  if (panel->metaObject()->indexOfMethod("addShowHideContextMenu(QMenu*)") < 0) return;
+  auto *viewerPanel = dynamic_cast<BaseViewerPanel *>(panel);
+  if (!viewerPanel) return;
   menu->addSeparator();
-  QMetaObject::invokeMethod(panel, "addShowHideContextMenu", Qt::DirectConnection,
-                            Q_ARG(QMenu *, menu));
+  viewerPanel->addShowHideContextMenu(menu);
 }
 
 }  // namespace
@@ -224,7 +173,7 @@ void SceneViewer::keyPressEvent(QKeyEvent *event) {
   if (tool) {
     if (!keysToolIsTyping(tool, event)) {
       // The viewer's own shortcuts first.
-      ViewerKeysZoomer zoomer(this);
+      ViewerZoomer zoomer(this);
       if (zoomer.exec(event)) {
         invalidateAll();
         return;
