@@ -22,11 +22,30 @@ bool &renderingSuspended() {
 
 }  // namespace
 
+const int Previewer::Listener::kPreviewerRefreshDelayMs = 500;
+
 Previewer::Listener::Listener() = default;
 
 Previewer::Listener::~Listener() { delete m_refreshTimer; }
 
-void Previewer::Listener::requestTimedRefresh() {}
+void Previewer::Listener::requestTimedRefresh() {
+  // Each request restarts the wait, so a view being zoomed or resized
+  // refreshes its previews once, after it settles.
+  if (!m_refreshTimer) {
+    m_refreshTimer = new QTimer();
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(kPreviewerRefreshDelayMs);
+    QObject::connect(m_refreshTimer, &QTimer::timeout, m_refreshTimer, [this]() {
+      for (bool subcamera : {false, true}) {
+        Previewer *previewer        = Previewer::instance(subcamera);
+        const auto &listeners       = previewer->listeners();
+        if (std::find(listeners.begin(), listeners.end(), this) != listeners.end())
+          previewer->update();
+      }
+    });
+  }
+  m_refreshTimer->start();
+}
 
 Previewer *Previewer::instance(bool subcamera) {
   if (Previewer *installed = installedPreviewer(subcamera)) return installed;

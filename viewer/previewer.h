@@ -34,6 +34,8 @@ public:
     // Starts the listener's single-shot refresh timer: the previewer is
     // updated once the view stops changing.
     void requestTimedRefresh();
+    // How long the view must stay unchanged before the refresh.
+    static const int kPreviewerRefreshDelayMs;
 
   private:
     QTimer *m_refreshTimer = nullptr;
