@@ -94,14 +94,16 @@ public:
 
   void undo() const override {
     TStageObjectTree *tree = m_xsheet->getStageObjectTree();
-    m_xsheet->getStageObject(m_objectId)->setSpline(m_former.getPointer());
+    if (TStageObject *object = tree->getStageObject(m_objectId, false))
+      object->setSpline(m_former.getPointer());
     tree->removeSpline(m_spline.getPointer());
     notify(m_former.getPointer());
   }
   void redo() const override {
     TStageObjectTree *tree = m_xsheet->getStageObjectTree();
     tree->insertSpline(m_spline.getPointer());
-    m_xsheet->getStageObject(m_objectId)->setSpline(m_spline.getPointer());
+    if (TStageObject *object = tree->getStageObject(m_objectId, false))
+      object->setSpline(m_spline.getPointer());
     notify(m_spline.getPointer());
   }
   int getSize() const override { return int(sizeof(*this)); }
@@ -153,8 +155,10 @@ void createNewSpline() {
   TObjectHandle *objects   = app->getCurrentObject();
   objects->setObjectId(id);
 
-  TStageObject *object       = xsh->getStageObject(id);
-  TStageObjectSplineP former = object->getSpline();
+  // The scene model may keep no object for the motion-path viewer: the
+  // spline is then the handle's alone.
+  TStageObject *object       = tree->getStageObject(id, false);
+  TStageObjectSplineP former = object ? object->getSpline() : objects->getCurrentSpline();
   TStageObjectSplineP spline = tree->createSpline();
   // createSpline's own reference: the tree keeps it through insertSpline.
   tree->removeSpline(spline.getPointer());
@@ -162,6 +166,8 @@ void createNewSpline() {
   undo->redo();
   TUndoManager::manager()->add(undo);
 
-  objects->setSplineObject(spline.getPointer());
   objects->setIsSpline(true);
+  // Switching to spline editing takes the object's spline, which a missing
+  // motion-path viewer object does not hold: the new one is edited anyway.
+  objects->setSplineObject(spline.getPointer());
 }
