@@ -1,5 +1,6 @@
 #include "viewerfixture.h"
 
+#include "locatorpopup.h"
 #include "viewereventlog.h"
 #include "viewerregistrations.h"
 
@@ -184,6 +185,23 @@ private slots:
     QCOMPARE(tree->getSplineCount(), before + 1);
     QVERIFY(tree->containsSpline(spline));
     QCOMPARE(objects->getCurrentSpline(), spline);
+  }
+
+  // The locator centres its viewer on the point drawn at elsewhere, keeping
+  // its zoom, in both views.
+  void locatorFollowsAPoint() {
+    LocatorPopup locator;
+    SceneViewer *viewer = locator.viewer();
+    QVERIFY(viewer);
+    const double zoom   = viewer->getSceneMatrix().a11;
+    const TPointD pos(120, -45);
+    locator.onChangeViewAff(pos);
+    for (int mode : {SceneViewer::SCENE_VIEWMODE, SceneViewer::LEVEL_VIEWMODE}) {
+      const TAffine &aff = viewer->m_viewAff[mode];
+      QCOMPARE(aff.a11, zoom);
+      const TPointD centre = aff * pos;
+      QVERIFY(std::abs(centre.x) < 1e-9 && std::abs(centre.y) < 1e-9);
+    }
   }
 };
 
