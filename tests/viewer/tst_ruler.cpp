@@ -281,6 +281,22 @@ private slots:
     QVERIFY2(ticks >= 39 && ticks <= 41, qPrintable(QString::number(ticks)));
   }
 
+  // In a view flipped horizontally the ticks still cover the ruler and a
+  // guide made by a click is drawn under the pointer.
+  void flippedView() {
+    openRulers();
+    f.m_viewer->m_isFlippedX = true;
+    m_h->repaint();
+    QCOMPARE(countTicks(m_h), 40);
+    QTest::mousePress(m_h, Qt::LeftButton, Qt::NoModifier, QPoint(250, 6));
+    QTest::mouseRelease(m_h, Qt::LeftButton, Qt::NoModifier, QPoint(250, 6));
+    QCOMPARE(hGuides(), std::vector<double>{-50});
+    const QImage image = m_h->grab().toImage();
+    QCOMPARE(image.pixelColor(250, 2), QColor(Qt::blue));
+    QCOMPARE(image.pixelColor(249, 2), QColor(Qt::blue));
+    QCOMPARE(image.pixelColor(251, 2), QColor(Qt::white));
+  }
+
   // The guides are the current scene's: another scene shows its own.
   void guidesFollowTheScene() {
     openRulers();
