@@ -80,10 +80,21 @@ void Previewer::clear(int) {}
 void Previewer::clearAllUnfinishedFrames() {}
 void Previewer::update() {}
 
+void Previewer::saveRenderedFrames() {}
+
 void Previewer::clearAll() {
-  instance(false)->clear();
-  instance(true)->clear();
+  for (bool subcamera : {false, true}) {
+    Previewer *previewer = instance(subcamera);
+    previewer->clear();
+    previewer->update();
+  }
 }
 
-void Previewer::suspendRendering(bool suspend) { renderingSuspended() = suspend; }
+void Previewer::suspendRendering(bool suspend) {
+  renderingSuspended() = suspend;
+  if (!suspend) return;
+  // What is being rendered now would show a scene about to change.
+  instance(false)->clearAllUnfinishedFrames();
+  instance(true)->clearAllUnfinishedFrames();
+}
 bool Previewer::isRenderingSuspended() { return renderingSuspended(); }

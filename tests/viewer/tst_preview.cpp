@@ -220,6 +220,23 @@ private slots:
     QCOMPARE(viewer->m_visualSettings.m_colorMask, int(ImagePainter::RedChannel));
   }
 
+  // Suspending stops the renders of both previewers; clearing all drops
+  // and refreshes both.
+  void suspendingAndClearingAll() {
+    Previewer::suspendRendering(true);
+    QVERIFY(Previewer::isRenderingSuspended());
+    QCOMPARE(m_camera->unfinishedDropped, 1);
+    QCOMPARE(m_subcamera->unfinishedDropped, 1);
+    Previewer::suspendRendering(false);
+    QVERIFY(!Previewer::isRenderingSuspended());
+    QCOMPARE(m_camera->unfinishedDropped, 1);
+    Previewer::clearAll();
+    for (RecordingPreviewer *p : {m_camera.get(), m_subcamera.get()}) {
+      QCOMPARE(p->clearedAll, 1);
+      QCOMPARE(p->updates, 1);
+    }
+  }
+
   // Many refresh requests in a row refresh the previewer once, after the
   // view settles; a listener registered with no previewer refreshes none.
   void timedRefresh() {
