@@ -26,7 +26,11 @@ const int Previewer::Listener::kPreviewerRefreshDelayMs = 500;
 
 Previewer::Listener::Listener() = default;
 
-Previewer::Listener::~Listener() { delete m_refreshTimer; }
+Previewer::Listener::~Listener() {
+  delete m_refreshTimer;
+  // A listener that dies registered would be called after its end.
+  for (bool subcamera : {false, true}) Previewer::instance(subcamera)->removeListener(this);
+}
 
 void Previewer::Listener::requestTimedRefresh() {
   // Each request restarts the wait, so a view being zoomed or resized

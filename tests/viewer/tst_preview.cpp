@@ -154,6 +154,15 @@ private slots:
     QCOMPARE(toggled.count(), 3);
   }
 
+  // A viewer that goes while a preview is on leaves no listener behind.
+  void destroyedViewerUnregisters() {
+    SceneViewer *viewer = f.openViewer(QSize(200, 150), false);
+    viewer->enablePreview(SceneViewer::SUBCAMERA_PREVIEW);
+    QVERIFY(m_subcamera->hasListener(viewer));
+    f.closeViewer();
+    QVERIFY(m_subcamera->listeners().empty());
+  }
+
   // A preview switched on from level editing returns to the scene frame.
   void enablingLeavesLevelEditing() {
     TFrameHandle *frames = TApp::instance()->getCurrentFrame();
