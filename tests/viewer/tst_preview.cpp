@@ -5,6 +5,9 @@
 #include "tframehandle.h"
 #include "toutputproperties.h"
 #include "tsceneproperties.h"
+#include "tdoubleparam.h"
+#include "tstageobject.h"
+#include "tstageobjecttree.h"
 #include "txsheet.h"
 
 #include <QSignalSpy>
@@ -185,6 +188,32 @@ private slots:
     QCOMPARE(status.count(), 2);
     viewer->onPreviewUpdate();
     QCOMPARE(status.count(), 3);
+  }
+
+  // The preview rectangle follows the camera: moved one inch right, the
+  // visible part of its picture moves 120 camera pixels left; raised to
+  // twice its distance, the same view sees half as many camera pixels.
+  void previewRectFollowsTheCamera() {
+    SceneViewer *viewer = f.openViewer(QSize(200, 150), false);
+    viewer->resize(200, 150);
+    TXsheet *xsh          = scene()->getXsheet();
+    TStageObject *camera  = xsh->getStageObject(xsh->getStageObjectTree()->getCurrentCameraId());
+    const TRectD before   = viewer->getPreviewRect();
+    QVERIFY(before.getLx() > 0 && before.getLy() > 0);
+
+    camera->getParam(TStageObject::T_X)->setDefaultValue(1);
+    xsh->getStageObjectTree()->invalidateAll();
+    const TRectD moved = viewer->getPreviewRect();
+    QVERIFY(std::abs(moved.x0 - (before.x0 - 120)) < 1e-6);
+    QVERIFY(std::abs(moved.y0 - before.y0) < 1e-6);
+    QVERIFY(std::abs(moved.getLx() - before.getLx()) < 1e-6);
+
+    camera->getParam(TStageObject::T_X)->setDefaultValue(0);
+    camera->getParam(TStageObject::T_Z)->setDefaultValue(1000);
+    xsh->getStageObjectTree()->invalidateAll();
+    const TRectD raised = viewer->getPreviewRect();
+    QVERIFY(std::abs(raised.getLx() - before.getLx() / 2) < 1e-6);
+    QVERIFY(std::abs(raised.getLy() - before.getLy() / 2) < 1e-6);
   }
 
   // Regenerating clears the previewer of the mode shown: all its frames, or
