@@ -34,8 +34,10 @@ void registrationsEnablePanelPreview(const char *method, CommandId id) {
   QWidget *host  = viewer->parentWidget();
   QWidget *panel = host ? host->parentWidget() : nullptr;
   if (!panel) return;
-  const bool on = registrationsIsChecked(id);
   // A panel without the method is no viewer panel: nothing to switch.
+  const QByteArray signature = QByteArray(method) + "(bool)";
+  if (panel->metaObject()->indexOfMethod(signature.constData()) < 0) return;
+  const bool on = registrationsIsChecked(id);
   QMetaObject::invokeMethod(panel, method, Qt::DirectConnection, Q_ARG(bool, on));
 }
 

@@ -123,7 +123,11 @@ private slots:
     QCOMPARE(panel.subcamera, (std::vector<bool>{true, false}));
     QCOMPARE(panel.full.size(), size_t(1));
 
-    // A host no panel holds: nothing to switch.
+    // A host held by a widget that is no viewer panel, or by none: nothing
+    // to switch.
+    QWidget other;
+    f.m_host->setParent(&other);
+    CommandManager::instance()->execute("MI_ToggleViewerPreview");
     f.m_host->setParent(nullptr);
     CommandManager::instance()->execute("MI_ToggleViewerPreview");
     QCOMPARE(panel.full.size(), size_t(1));
