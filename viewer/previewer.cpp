@@ -22,11 +22,34 @@ bool &renderingSuspended() {
 
 }  // namespace
 
+const int Previewer::Listener::kPreviewerRefreshDelayMs = 500;
+
 Previewer::Listener::Listener() = default;
 
-Previewer::Listener::~Listener() { delete m_refreshTimer; }
+Previewer::Listener::~Listener() {
+  delete m_refreshTimer;
+  // A listener that dies registered would be called after its end.
+  for (bool subcamera : {false, true}) Previewer::instance(subcamera)->removeListener(this);
+}
 
-void Previewer::Listener::requestTimedRefresh() {}
+void Previewer::Listener::requestTimedRefresh() {
+  // Each request restarts the wait, so a view being zoomed or resized
+  // refreshes its previews once, after it settles.
+  if (!m_refreshTimer) {
+    m_refreshTimer = new QTimer();
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(kPreviewerRefreshDelayMs);
+    QObject::connect(m_refreshTimer, &QTimer::timeout, m_refreshTimer, [this]() {
+      for (bool subcamera : {false, true}) {
+        Previewer *previewer        = Previewer::instance(subcamera);
+        const auto &listeners       = previewer->listeners();
+        if (std::find(listeners.begin(), listeners.end(), this) != listeners.end())
+          previewer->update();
+      }
+    });
+  }
+  m_refreshTimer->start();
+}
 
 Previewer *Previewer::instance(bool subcamera) {
   if (Previewer *installed = installedPreviewer(subcamera)) return installed;
@@ -61,10 +84,21 @@ void Previewer::clear(int) {}
 void Previewer::clearAllUnfinishedFrames() {}
 void Previewer::update() {}
 
+void Previewer::saveRenderedFrames() {}
+
 void Previewer::clearAll() {
-  instance(false)->clear();
-  instance(true)->clear();
+  for (bool subcamera : {false, true}) {
+    Previewer *previewer = instance(subcamera);
+    previewer->clear();
+    previewer->update();
+  }
 }
 
-void Previewer::suspendRendering(bool suspend) { renderingSuspended() = suspend; }
+void Previewer::suspendRendering(bool suspend) {
+  renderingSuspended() = suspend;
+  if (!suspend) return;
+  // What is being rendered now would show a scene about to change.
+  instance(false)->clearAllUnfinishedFrames();
+  instance(true)->clearAllUnfinishedFrames();
+}
 bool Previewer::isRenderingSuspended() { return renderingSuspended(); }

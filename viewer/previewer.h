@@ -34,6 +34,8 @@ public:
     // Starts the listener's single-shot refresh timer: the previewer is
     // updated once the view stops changing.
     void requestTimedRefresh();
+    // How long the view must stay unchanged before the refresh.
+    static const int kPreviewerRefreshDelayMs;
 
   private:
     QTimer *m_refreshTimer = nullptr;
@@ -58,9 +60,16 @@ public:
   virtual void clear();
   virtual void clear(int frame);
   virtual void clearAllUnfinishedFrames();
+  // Refreshes range, settings, camera and rectangle and tells the listeners.
   virtual void update();
+  // Asks where to save the rendered frames and saves them; a previewer that
+  // rendered nothing has nothing to save.
+  virtual void saveRenderedFrames();
 
+  // Drops the previews of both previewers and refreshes them.
   static void clearAll();
+  // While suspended no frame is queued; suspending stops the renders under
+  // way in both previewers.
   static void suspendRendering(bool suspend);
   static bool isRenderingSuspended();
 

@@ -170,6 +170,11 @@ public:
   void onRenderCompleted(int frame) override;
   void onPreviewUpdate() override;
   void setVisual(const ImagePainter::VisualSettings &settings);
+  // The frames to render when a preview starts: the current frame and the
+  // following ones of the range r0..r1 at the step, then those before it.
+  // No range (r0 > r1) means the whole scene; a step of 0 or less counts as 1.
+  static std::vector<int> previewQueueOrder(int current, int r0, int r1, int step,
+                                            int frameCount);
   // (owner v6: add declarations above)
 
 public slots:

@@ -9,6 +9,8 @@
 #include "tgeometry.h"
 #include "traster.h"
 
+class TXshSimpleLevel;
+
 class StopMotionLiveView : public QObject {
   Q_OBJECT
 
@@ -30,6 +32,9 @@ public:
   bool m_alwaysUseLiveViewImages = false;
   bool m_showLineUpImage        = false;
   int m_opacity                 = 255;  // of the live image over the line-up image
+  // The level the captures go to, exposed in the scene; not owned, null
+  // while there is none.
+  TXshSimpleLevel *m_sl = nullptr;
 
   // The current images and their dpi; null rasters when there is none.
   virtual TRaster32P getLiveViewImage() const { return TRaster32P(); }

@@ -1,0 +1,213 @@
+#include "viewerfixture.h"
+
+#include "locatorpopup.h"
+#include "viewereventlog.h"
+#include "viewerregistrations.h"
+
+#include "commandmanager.h"
+#include "menuitemhandlers.h"
+#include "tobjecthandle.h"
+#include "tstageobject.h"
+#include "tstageobjectspline.h"
+#include "tstageobjecttree.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace {
+
+// A viewer panel as the preview commands see it: its switches are invokable.
+class PreviewPanel final : public QWidget {
+  Q_OBJECT
+
+public:
+  std::vector<bool> full, subcamera;
+
+public slots:
+  void enableFullPreview(bool on) { full.push_back(on); }
+  void enableSubCameraPreview(bool on) { subcamera.push_back(on); }
+};
+
+}  // namespace
+
+// The command handlers the viewer side registers at start.
+class TestViewerRegistrations : public QObject {
+  Q_OBJECT
+
+  ViewerFixture f;
+  std::vector<std::unique_ptr<QAction>> m_actions;
+  std::unique_ptr<PreviewPanel> m_panel;
+
+  // The command, checkable as in the program's catalogue, with its state.
+  QAction *defineCheckable(const char *id, bool checked) {
+    m_actions.emplace_back(new QAction(QString(id)));
+    QAction *action = m_actions.back().get();
+    action->setCheckable(true);
+    action->setChecked(checked);
+    CommandManager::instance()->define(id, MenuRenderCommandType, "", action);
+    return action;
+  }
+
+private slots:
+  void initTestCase() { f.initProgram(); }
+  void init() { f.newScene(); }
+  void cleanup() {
+    TApp::instance()->setActiveViewer(nullptr);
+    f.closeViewer();
+    m_panel.reset();
+  }
+  void cleanupTestCase() {
+    f.cleanupProgram();
+    m_actions.clear();
+  }
+
+  // The log window is built on the first trigger, hidden by the second and
+  // shown again by the third: always the same window.
+  void eventLogShowsThenHides() {
+    auto *handler = dynamic_cast<OpenPopupCommandHandler<ViewerEventLogPopup> *>(
+        CommandManager::instance()->getMenuItemHandler("MI_OpenViewerEventLog"));
+    QVERIFY(handler);
+    QVERIFY(!ViewerEventLogManager::instance()->getViewerEventLogPopup());
+    QVERIFY(CommandManager::instance()->execute("MI_OpenViewerEventLog"));
+    ViewerEventLogPopup *popup = ViewerEventLogManager::instance()->getViewerEventLogPopup();
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    QVERIFY(!popup->parentWidget());
+    CommandManager::instance()->execute("MI_OpenViewerEventLog");
+    QVERIFY(!popup->isVisible());
+    CommandManager::instance()->execute("MI_OpenViewerEventLog");
+    QVERIFY(popup->isVisible());
+    QCOMPARE(ViewerEventLogManager::instance()->getViewerEventLogPopup(), popup);
+    QCOMPARE(handler->getPopup(), popup);
+
+    // While shown it lists the events the viewers hand it, one line each.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, "A");
+    ViewerEventLogManager::instance()->addEventMessage(&key);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    ViewerEventLogManager::instance()->addEventMessage(&press);
+    const QStringList lines = popup->log()->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith("KeyPress key A"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith("MouseButtonPress pos (10.0, 20.0) button 1"),
+             qPrintable(lines[1]));
+    popup->hide();
+    ViewerEventLogManager::instance()->addEventMessage(&key);
+    QCOMPARE(popup->log()->blockCount(), 2);
+  }
+
+  // Without an active viewer the preview commands do nothing; with one,
+  // its panel (the viewer's grandparent) follows the checked state.
+  void previewCommandsReachThePanel() {
+    defineCheckable("MI_ToggleViewerPreview", false);
+    defineCheckable("MI_ToggleViewerSubCameraPreview", false);
+    m_panel.reset(new PreviewPanel());
+    PreviewPanel &panel = *m_panel;
+    SceneViewer *viewer = f.openViewer(QSize(200, 150), false);
+    f.m_host->setParent(&panel);
+
+    QVERIFY(!TApp::instance()->getActiveViewer());
+    QVERIFY(CommandManager::instance()->execute("MI_ToggleViewerPreview"));
+    QVERIFY(panel.full.empty());
+
+    TApp::instance()->setActiveViewer(viewer);
+    CommandManager::instance()->execute("MI_ToggleViewerPreview");
+    QCOMPARE(panel.full, std::vector<bool>{false});
+    CommandManager::instance()->execute("MI_ToggleViewerSubCameraPreview");
+    CommandManager::instance()->execute("MI_ToggleViewerSubCameraPreview");
+    QCOMPARE(panel.subcamera, (std::vector<bool>{true, false}));
+    QCOMPARE(panel.full.size(), size_t(1));
+
+    // A host held by a widget that is no viewer panel, or by none: nothing
+    // to switch.
+    QWidget other;
+    f.m_host->setParent(&other);
+    CommandManager::instance()->execute("MI_ToggleViewerPreview");
+    f.m_host->setParent(nullptr);
+    CommandManager::instance()->execute("MI_ToggleViewerPreview");
+    QCOMPARE(panel.full.size(), size_t(1));
+  }
+
+  // The three viewer switches store their checked state in their
+  // preferences; zero-thickness lines also change how the scene looks.
+  void togglesStorePreferences_data() {
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<int>("preference");
+    QTest::addColumn<bool>("sceneChanges");
+    QTest::newRow("zero thick") << QByteArray("MI_ZeroThick") << int(show0ThickLines) << true;
+    QTest::newRow("cursor outline") << QByteArray("MI_CursorOutline")
+                                    << int(cursorOutlineEnabled) << false;
+    QTest::newRow("indicators") << QByteArray("MI_ViewerIndicator")
+                                << int(viewerIndicatorEnabled) << false;
+  }
+  void togglesStorePreferences() {
+    QFETCH(QByteArray, id);
+    QFETCH(int, preference);
+    QFETCH(bool, sceneChanges);
+    Preferences *preferences = Preferences::instance();
+    const auto pref          = PreferencesItemId(preference);
+    QAction *action          = defineCheckable(id.constData(), true);
+    QSignalSpy changed(ViewerFixture::app()->getCurrentScene(), &TSceneHandle::sceneChanged);
+    for (bool on : {false, true}) {
+      CommandManager::instance()->execute(id.constData());
+      QCOMPARE(action->isChecked(), on);
+      QCOMPARE(preferences->getBoolValue(pref), on);
+    }
+    QCOMPARE(changed.count(), sceneChanges ? 2 : 0);
+    QCOMPARE(ViewerFixture::app()->getCurrentScene()->getDirtyFlag(), sceneChanges);
+  }
+
+  // A new motion path: the motion-path viewer becomes the current object,
+  // in spline editing, with a new spline; undo takes the spline away.
+  void newSpline() {
+    TXsheet *xsh           = ViewerFixture::app()->getCurrentXsheet()->getXsheet();
+    TStageObjectTree *tree = xsh->getStageObjectTree();
+    const int before       = tree->getSplineCount();
+    QVERIFY(CommandManager::instance()->execute("MI_NewSpline"));
+
+    const TStageObjectId id = tree->getMotionPathViewerId();
+    TObjectHandle *objects  = ViewerFixture::app()->getCurrentObject();
+    QCOMPARE(objects->getObjectId(), id);
+    QVERIFY(objects->isSpline());
+    TStageObjectSpline *spline = objects->getCurrentSpline();
+    QVERIFY(spline);
+    if (TStageObject *object = tree->getStageObject(id, false))
+      QCOMPARE(object->getSpline(), spline);
+    QCOMPARE(tree->getSplineCount(), before + 1);
+    QVERIFY(tree->containsSpline(spline));
+
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(tree->getSplineCount(), before);
+    QVERIFY(!tree->containsSpline(spline));
+    QVERIFY(objects->getCurrentSpline() != spline);
+    QVERIFY(TUndoManager::manager()->redo());
+    QCOMPARE(tree->getSplineCount(), before + 1);
+    QVERIFY(tree->containsSpline(spline));
+    QCOMPARE(objects->getCurrentSpline(), spline);
+  }
+
+  // The locator centres its viewer on the point drawn at elsewhere, keeping
+  // its zoom, in both views.
+  void locatorFollowsAPoint() {
+    LocatorPopup locator;
+    SceneViewer *viewer = locator.viewer();
+    QVERIFY(viewer);
+    const double zoom   = viewer->getSceneMatrix().a11;
+    const TPointD pos(120, -45);
+    locator.onChangeViewAff(pos);
+    for (int mode : {SceneViewer::SCENE_VIEWMODE, SceneViewer::LEVEL_VIEWMODE}) {
+      const TAffine &aff = viewer->m_viewAff[mode];
+      QCOMPARE(aff.a11, zoom);
+      const TPointD centre = aff * pos;
+      QVERIFY(std::abs(centre.x) < 1e-9 && std::abs(centre.y) < 1e-9);
+    }
+  }
+};
+
+QTEST_MAIN(TestViewerRegistrations)
+#include "tst_viewerregistrations.moc"
