@@ -46,7 +46,6 @@ int SceneViewer::pick(const TPointD &point) { return -1; }
 void SceneViewer::posToColumnIndexes(const TPointD &p, std::vector<int> &indexes, double distance, bool includeInvisible) const {}
 int SceneViewer::posToColumnIndex(const TPointD &p, double distance, bool includeInvisible) const { return -1; }
 int SceneViewer::posToRow(const TPointD &p, double distance, bool includeInvisible, bool currentColumnOnly) const { return -1; }
-void SceneViewer::resetNavigation() {}
 void SceneViewer::resetSceneViewer() {}
 void SceneViewer::resetZoom() {}
 void SceneViewer::resetRotation() {}
