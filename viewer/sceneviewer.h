@@ -145,6 +145,9 @@ public:
   // pixels (y down): through the tool's matrix, over the level's dpi scale
   // for the level tools.
   TPointD toolPosition(TTool *tool, const QPointF &devicePos) const;
+  // During a rotation drag, a cross at the centre of the turn; drawn in the
+  // overlay pass, in the base transform.
+  void drawRotationCentre();
   // (owner v2: add declarations above)
 
   // ==== The drawing pass and the scene (sceneviewerdraw.cpp) ====

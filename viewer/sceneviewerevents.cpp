@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QTabletEvent>
 #include <QTimer>
+#include <qopengl.h>
 
 #include <cmath>
 
@@ -705,8 +706,29 @@ void SceneViewer::mouseRotate(const TMouseEvent &event) {
     }
   }
   m_oldPos = w;
-  // The cross that shows the centre of the turn is drawn by the overlay
-  // while the rotation drag runs (m_mouseRotating 2).
+  // The next repaint shows the centre of the turn (drawRotationCentre).
+  invalidateAll();
+}
+
+void SceneViewer::drawRotationCentre() {
+  if (m_mouseRotating != 2 || is3DView()) return;
+  TAffine inv = getViewMatrix().inv();
+  inv         = inv * TScale(m_isFlippedX ? -1 : 1, m_isFlippedY ? -1 : 1);
+  const double arm = 50 * std::sqrt(std::abs(inv.det()));
+  const TAffine v  = getViewMatrix();
+  const GLdouble m[16] = {v.a11, v.a21, 0, 0, v.a12, v.a22, 0, 0, 0, 0, 1, 0, v.a13, v.a23, 0, 1};
+  glPushMatrix();
+  glMultMatrixd(m);
+  glLineWidth(GLfloat(getDevPixRatio()));
+  glColor3d(0.2, 0.2, 0.2);
+  glBegin(GL_LINES);
+  glVertex2d(m_center.x - arm, m_center.y);
+  glVertex2d(m_center.x + arm, m_center.y);
+  glVertex2d(m_center.x, m_center.y - arm);
+  glVertex2d(m_center.x, m_center.y + arm);
+  glEnd();
+  glLineWidth(1);
+  glPopMatrix();
 }
 
 void SceneViewer::mouseScrub(const TMouseEvent &event) {

@@ -249,7 +249,7 @@ void SceneViewer::restoreToolCursor() {
   if (tool && tool->isEnabled())
     setToolCursor(this, tool->getCursorId());
   else
-    setCursor(Qt::ForbiddenCursor);
+    setToolCursor(this, ToolCursor::ForbiddenCursor);
 }
 
 void SceneViewer::touchEvent(QTouchEvent *e, int type) {
