@@ -34,6 +34,9 @@ public:
   std::vector<Call> calls;
   ToolType type = GenericTool;
   QString reason;  // a non-empty reason disables the tool
+  bool active          = false;  // taking typed text
+  bool acceptsKeys     = false;  // wants the keys shortcuts would take
+  QString typedText;
 
   explicit RecordingTool(const std::string &name) : TTool(name) {}
   ToolType getToolType() const override { return type; }
@@ -47,6 +50,16 @@ public:
   void leftButtonUp(const TPointD &p, const TMouseEvent &e) override { add("up", p, e); }
   void rightButtonDown(const TPointD &p, const TMouseEvent &e) override { add("right", p, e); }
   void mouseMove(const TPointD &p, const TMouseEvent &e) override { add("move", p, e); }
+  void leftButtonDoubleClick(const TPointD &p, const TMouseEvent &e) override {
+    add("double", p, e);
+  }
+  void onEnter() override { add("enter", TPointD(), TMouseEvent()); }
+  void onLeave() override { add("leave", TPointD(), TMouseEvent()); }
+  bool isActive() const override { return active; }
+  bool isEventAcceptable(QEvent *) override { return acceptsKeys; }
+  void onInputText(std::wstring preedit, std::wstring commit, int, int) override {
+    typedText += QString::fromStdWString(preedit) + "|" + QString::fromStdWString(commit);
+  }
 
   QStringList names() const {
     QStringList out;
@@ -101,17 +114,18 @@ public:
   }
 
   // A viewer of 800x600 with the recording tool current.
-  SceneViewer *openRecordingViewer(TTool::ToolType type = TTool::GenericTool) {
+  SceneViewer *openRecordingViewer(TTool::ToolType type = TTool::GenericTool,
+                                   const std::string &name = "T_Recording") {
     SceneViewer *viewer = openViewer(QSize(800, 600), false);
     viewer->resize(800, 600);
     // As the viewer sets itself up: hovers of the mouse and the pen arrive.
     viewer->setMouseTracking(true);
     viewer->setTabletTracking(true);
     viewer->m_sw.setClock([] { return now(); });
-    m_tool       = new RecordingTool("T_Recording");
+    m_tool       = new RecordingTool(name);
     m_tool->type = type;
     ToolHandle::registerTool(m_tool);
-    app()->getCurrentTool()->setTool("T_Recording");
+    app()->getCurrentTool()->setTool(QString::fromStdString(name));
     for (auto &run : m_runs) run.second = 0;
     advance(1000);
     return viewer;

@@ -1,6 +1,32 @@
 #include "pointerfixture.h"
 
 #include "dialogs.h"
+#include "stopmotionliveview.h"
+
+#include <QInputMethodEvent>
+
+namespace {
+
+// A live view whose zoom point is being picked, recording what it is asked.
+class PickingLiveView final : public StopMotionLiveView {
+public:
+  bool picking = false, zooming = false, ready = true;
+  std::vector<TPointD> zoomPoints;
+  QList<QPoint> adjustments;
+  int calculations = 0, zoomPointSets = 0, captures = 0, toggles = 0;
+
+  bool isPickLiveViewZoom() const override { return picking; }
+  bool isZooming() const override { return zooming; }
+  bool isLiveViewZoomReadyToPick() const override { return ready; }
+  void makeZoomPoint(const TPointD &p) override { zoomPoints.push_back(p); }
+  void adjustLiveViewZoomPickPoint(int dx, int dy) override { adjustments << QPoint(dx, dy); }
+  void calculateZoomPoint() override { ++calculations; }
+  void setZoomPoint() override { ++zoomPointSets; }
+  void captureImage() override { ++captures; }
+  void toggleZoomPicking() override { ++toggles; }
+};
+
+}  // namespace
 
 // Mouse and pen events made by the test reach the viewer as Qt would deliver
 // them; what the current tool receives, and what the viewer does instead of
@@ -271,6 +297,175 @@ private slots:
     f.press(QPointF(100, 100));
     f.release(QPointF(100, 100));
     QCOMPARE(f.m_tool->names(), QStringList({"down", "down", "up"}));
+  }
+  void zoomPointPickTakesTheClicks() {
+    SceneViewer *viewer = f.openRecordingViewer();
+    PickingLiveView live;
+    live.picking       = true;
+    viewer->m_stopMotion = &live;
+    f.press(QPointF(100, 100));
+    f.drag(QPointF(120, 100));
+    f.release(QPointF(120, 100));
+    viewer->m_stopMotion = nullptr;
+    QCOMPARE(int(live.zoomPoints.size()), 2);
+    QCOMPARE(live.zoomPoints[0], viewer->winToWorld(QPointF(100, 100)));
+    QCOMPARE(live.zoomPoints[1], viewer->winToWorld(QPointF(120, 100)));
+    QVERIFY(f.m_tool->calls.empty());
+  }
+
+  void liveViewKeys_data() {
+    QTest::addColumn<bool>("picking");
+    QTest::addColumn<bool>("zooming");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPoint>("adjustment");  // (0, 0): none
+    QTest::addColumn<int>("calculations");
+    QTest::addColumn<int>("zoomPointSets");
+    QTest::addColumn<int>("captures");
+    QTest::addColumn<int>("toggles");
+    QTest::newRow("picking, left") << true << false << true << int(Qt::Key_Left) << QPoint(-10, 0)
+                                   << 1 << 0 << 0 << 0;
+    QTest::newRow("zoomed, 8") << false << true << true << int(Qt::Key_8) << QPoint(0, 10) << 1
+                               << 1 << 0 << 0;
+    QTest::newRow("picking, down") << true << false << false << int(Qt::Key_Down)
+                                   << QPoint(0, -10) << 1 << 0 << 0 << 0;
+    QTest::newRow("open, return captures") << false << false << true << int(Qt::Key_Return)
+                                           << QPoint() << 0 << 0 << 1 << 0;
+    QTest::newRow("closed, return") << false << false << false << int(Qt::Key_Return) << QPoint()
+                                    << 0 << 0 << 0 << 0;
+    QTest::newRow("picking, escape ends it") << true << false << true << int(Qt::Key_Escape)
+                                             << QPoint() << 0 << 0 << 0 << 1;
+  }
+  void liveViewKeys() {
+    QFETCH(bool, picking);
+    QFETCH(bool, zooming);
+    QFETCH(bool, open);
+    QFETCH(int, key);
+    QFETCH(QPoint, adjustment);
+    QFETCH(int, calculations);
+    QFETCH(int, zoomPointSets);
+    QFETCH(int, captures);
+    QFETCH(int, toggles);
+    SceneViewer *viewer = f.openRecordingViewer();
+    PickingLiveView live;
+    live.picking          = picking;
+    live.zooming          = zooming;
+    live.m_liveViewStatus = open ? StopMotionLiveView::LiveViewOpen
+                                 : StopMotionLiveView::LiveViewClosed;
+    viewer->m_stopMotion = &live;
+    f.keyPress(key);
+    viewer->m_stopMotion = nullptr;
+    QCOMPARE(live.adjustments, adjustment.isNull() ? QList<QPoint>() : QList<QPoint>({adjustment}));
+    QCOMPARE(live.calculations, calculations);
+    QCOMPARE(live.zoomPointSets, zoomPointSets);
+    QCOMPARE(live.captures, captures);
+    QCOMPARE(live.toggles, toggles);
+  }
+
+  void toolSwitchedDuringAPress() {
+    SceneViewer *viewer = f.openRecordingViewer();
+    f.press(QPointF(100, 100));
+    viewer->onToolSwitched();
+    // The tool that came in never had the press: no release for it.
+    f.release(QPointF(100, 100));
+    QCOMPARE(f.m_tool->names(), QStringList({"down"}));
+    f.press(QPointF(100, 100));
+    viewer->onToolSwitched();
+    // Its first drag starts its stroke.
+    f.drag(QPointF(110, 100));
+    f.release(QPointF(110, 100));
+    QCOMPARE(f.m_tool->names(), QStringList({"down", "down", "down", "drag", "up"}));
+  }
+
+  void enterAndLeaveOncePerEntry() {
+    SceneViewer *viewer = f.openRecordingViewer();
+    viewer->m_dpiScale  = TPointD(2, 2);
+    for (int i = 0; i < 2; ++i) {
+      QEvent enter(QEvent::Enter);
+      QApplication::sendEvent(viewer, &enter);
+    }
+    QCOMPARE(f.app()->getActiveViewer(), static_cast<ActiveViewer *>(viewer));
+    // No simple level is current.
+    QCOMPARE(viewer->getDpiScale(), TPointD(1, 1));
+    for (int i = 0; i < 2; ++i) {
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(viewer, &leave);
+    }
+    QCOMPARE(f.m_tool->names(), QStringList({"enter", "leave"}));
+    QVERIFY(!viewer->m_isMouseEntered);
+  }
+
+  void doubleClick() {
+    SceneViewer *viewer = f.openRecordingViewer();
+    f.mouse(QEvent::MouseButtonDblClick, QPointF(150, 80), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(f.m_tool->names(), QStringList({"double"}));
+    QCOMPARE(f.m_tool->calls[0].pos, expectedToolPos(QPointF(150, 80)));
+    // A double tap of a gesture fits the view instead.
+    viewer->m_gestureActive = true;
+    f.mouse(QEvent::MouseButtonDblClick, QPointF(150, 80), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(f.m_tool->names(), QStringList({"double"}));
+    QVERIFY(!viewer->m_gestureActive);
+  }
+
+  void shortcutOverrides_data() {
+    QTest::addColumn<QString>("toolName");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("acceptsKeys");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("panning");
+    QTest::newRow("typing keeps the hand key") << "T_Type" << true << false << int(Qt::Key_Space)
+                                               << true << 0;
+    QTest::newRow("type tool not typing") << "T_Type" << false << false << int(Qt::Key_Space)
+                                          << true << 1;
+    QTest::newRow("a tool that wants the key") << "T_Recording" << false << true << int(Qt::Key_B)
+                                               << true << 0;
+    QTest::newRow("left to the shortcuts") << "T_Recording" << false << false << int(Qt::Key_B)
+                                           << false << 0;
+  }
+  void shortcutOverrides() {
+    QFETCH(QString, toolName);
+    QFETCH(bool, active);
+    QFETCH(bool, acceptsKeys);
+    QFETCH(int, key);
+    QFETCH(bool, accepted);
+    QFETCH(int, panning);
+    SceneViewer *viewer = f.openRecordingViewer(TTool::GenericTool, toolName.toStdString());
+    f.m_tool->active      = active;
+    f.m_tool->acceptsKeys = acceptsKeys;
+    QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier);
+    over.ignore();
+    QApplication::sendEvent(viewer, &over);
+    QCOMPARE(over.isAccepted(), accepted);
+    QCOMPARE(viewer->m_mousePanning, panning);
+  }
+
+  void heldToolKeyGivesTheToolBack_data() {
+    QTest::addColumn<bool>("repeatedRelease");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("released") << false << "T_Recording";
+    QTest::newRow("auto-repeated release") << true << "T_Other";
+  }
+  void heldToolKeyGivesTheToolBack() {
+    QFETCH(bool, repeatedRelease);
+    QFETCH(QString, after);
+    f.openRecordingViewer();
+    ToolHandle *handle = f.app()->getCurrentTool();
+    handle->setToolHoldTime(0);
+    f.keyPress(Qt::Key_B);
+    // What the tool's shortcut does meanwhile.
+    handle->setTool("T_Other");
+    f.keyRelease(Qt::Key_B, Qt::NoModifier, repeatedRelease);
+    QCOMPARE(handle->getToolName(), after);
+    handle->setToolHoldTime(500);
+  }
+
+  void inputMethodTextReachesTheTool() {
+    SceneViewer *viewer = f.openRecordingViewer();
+    QInputMethodEvent event("ka", {});
+    event.setCommitString("x");
+    QApplication::sendEvent(viewer, &event);
+    QCOMPARE(f.m_tool->typedText, QString("ka|x"));
   }
 };
 
