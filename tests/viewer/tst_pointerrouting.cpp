@@ -467,6 +467,36 @@ private slots:
     QApplication::sendEvent(viewer, &event);
     QCOMPARE(f.m_tool->typedText, QString("ka|x"));
   }
+  void compareLineGrabbedWithinTwentyPixels_data() {
+    QTest::addColumn<double>("pressX");
+    QTest::addColumn<double>("dragX");
+    QTest::addColumn<bool>("grabbed");
+    QTest::addColumn<double>("compareX");
+    // The line is at x 400 of 800.
+    QTest::newRow("15 px off, dragged past the edge") << 415.0 << 1000.0 << true << 1.0;
+    QTest::newRow("dragged past the other edge") << 390.0 << -300.0 << true << 0.0;
+    QTest::newRow("dragged a little") << 400.0 << 480.0 << true << 0.6;
+    QTest::newRow("25 px off") << 425.0 << 600.0 << false << 0.5;
+  }
+  void compareLineGrabbedWithinTwentyPixels() {
+    QFETCH(double, pressX);
+    QFETCH(double, dragX);
+    QFETCH(bool, grabbed);
+    QFETCH(double, compareX);
+    SceneViewer *viewer                = f.openRecordingViewer();
+    viewer->m_visualSettings.m_doCompare = true;
+    viewer->m_previewMode              = SceneViewer::FULL_PREVIEW;
+    // Away from the horizontal line too (y 300).
+    f.press(QPointF(pressX, 100));
+    QCOMPARE(viewer->m_compareSettings.m_dragCompareX, grabbed);
+    f.drag(QPointF(dragX, 100));
+    QVERIFY(std::abs(viewer->m_compareSettings.m_compareX - compareX) < 1e-9);
+    f.release(QPointF(dragX, 100));
+    QVERIFY(!viewer->m_compareSettings.m_dragCompareX);
+    viewer->m_previewMode = SceneViewer::NO_PREVIEW;
+    // A grabbed line keeps the press from the tool.
+    QCOMPARE(f.m_tool->calls.empty(), grabbed);
+  }
 };
 
 QTEST_MAIN(TestPointerRouting)
