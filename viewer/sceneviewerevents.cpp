@@ -98,6 +98,11 @@ TMouseEvent eventsFromMouse(SceneViewer *viewer, const QMouseEvent *event) {
 // Qt mouse events
 
 void SceneViewer::mousePressEvent(QMouseEvent *event) {
+  // A real mouse press after the pen only hovered: the pen is done, the
+  // press is the mouse's own (else the first click after a hover is lost).
+  if (m_tabletEvent && event->source() == Qt::MouseEventNotSynthesized &&
+      (m_tabletState == None || m_tabletState == Released))
+    m_tabletEvent = false;
   if (m_tabletEvent) return;
   if (m_gestureActive && m_touchDevice == QTouchDevice::TouchScreen) return;
   m_mouseState = Touched;

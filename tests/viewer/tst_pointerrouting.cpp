@@ -497,6 +497,27 @@ private slots:
     // A grabbed line keeps the press from the tool.
     QCOMPARE(f.m_tool->calls.empty(), grabbed);
   }
+  void mouseClickAfterAPenHoverIsNotLost() {
+    f.openRecordingViewer();
+    f.tablet(QEvent::TabletMove, QPointF(100, 100), QTabletEvent::Pen, 0, Qt::NoButton,
+             Qt::NoButton);
+    f.press(QPointF(200, 100));
+    f.release(QPointF(200, 100));
+    QCOMPARE(f.m_tool->names(), QStringList({"move", "down", "up"}));
+  }
+
+  void mouseMadeFromThePenIsIgnoredDuringAStroke() {
+    f.openRecordingViewer();
+    f.tablet(QEvent::TabletPress, QPointF(100, 100), QTabletEvent::Pen, 0.5, Qt::LeftButton,
+             Qt::LeftButton);
+    QMouseEvent made(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100),
+                     QPointF(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier,
+                     Qt::MouseEventSynthesizedByQt);
+    QApplication::sendEvent(f.m_viewer, &made);
+    f.tablet(QEvent::TabletRelease, QPointF(100, 100), QTabletEvent::Pen, 0, Qt::LeftButton,
+             Qt::NoButton);
+    QCOMPARE(f.m_tool->names(), QStringList({"down", "up"}));
+  }
 };
 
 QTEST_MAIN(TestPointerRouting)
