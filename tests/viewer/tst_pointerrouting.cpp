@@ -1,6 +1,12 @@
 #include "pointerfixture.h"
 
 #include "dialogs.h"
+#include "levelproperties.h"
+#include "toolutils.h"
+#include "txshlevel.h"
+#include "txshlevelhandle.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
 #include "stopmotionliveview.h"
 
 #include <QInputMethodEvent>
@@ -517,6 +523,24 @@ private slots:
     f.tablet(QEvent::TabletRelease, QPointF(100, 100), QTabletEvent::Pen, 0, Qt::LeftButton,
              Qt::NoButton);
     QCOMPARE(f.m_tool->names(), QStringList({"down", "up"}));
+  }
+  void entryTakesTheLevelDpiScale() {
+    SceneViewer *viewer = f.openRecordingViewer(TTool::LevelWriteTool);
+    TXshSimpleLevel *sl = f.m_scene->createNewLevel(OVL_XSHLEVEL, L"A")->getSimpleLevel();
+    sl->setFrame(TFrameId(1), sl->createEmptyFrame());
+    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    sl->getProperties()->setDpi(TPointD(240, 60));
+    f.app()->getCurrentLevel()->setLevel(sl);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(viewer, &enter);
+    const TPointD scale = viewer->getDpiScale();
+    f.app()->getCurrentLevel()->setLevel(nullptr);
+    QCOMPARE(scale, getCurrentDpiScale(sl, TFrameId(1)));
+    QCOMPARE(scale, TPointD(0.5, 2));
+    f.press(QPointF(300, 200));
+    f.release(QPointF(300, 200));
+    QCOMPARE(f.m_tool->names(), QStringList({"enter", "down", "up"}));
+    QCOMPARE(f.m_tool->calls[1].pos, expectedToolPos(QPointF(300, 200)));
   }
 };
 
