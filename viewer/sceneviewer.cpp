@@ -507,7 +507,6 @@ void SceneViewer::onPreferenceChanged(const QString &prefName) {
 
 // Ends a key-held navigation: pointer routing's (sceneviewerevents.cpp) to
 // fill; the placeholder stays here until it does.
-void SceneViewer::resetNavigation() {}
 
 // ---------------------------------------------------------------------------
 // View transforms

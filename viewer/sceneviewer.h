@@ -32,7 +32,10 @@ class QOpenGLFramebufferObject;
 class QTouchEvent;
 class Ruler;
 class StopMotionLiveView;
+class QKeyEvent;
+class QTabletEvent;
 class TMouseEvent;
+class TTool;
 struct T3DPointD;
 namespace ImageUtils {
 class FullScreenWidget;
@@ -153,6 +156,13 @@ public:
   //      (sceneviewerevents.cpp, sceneviewergestures.cpp) ====
   void resetNavigation() override;
   bool isDragging() const override { return m_dragging; }
+  // Stage position given to the tool for a pointer position in device
+  // pixels (y down): through the tool's matrix, over the level's dpi scale
+  // for the level tools.
+  TPointD toolPosition(TTool *tool, const QPointF &devicePos) const;
+  // During a rotation drag, a cross at the centre of the turn; drawn in the
+  // overlay pass, in the base transform.
+  void drawRotationCentre();
   // (owner v2: add declarations above)
 
   // ==== The drawing pass and the scene (sceneviewerdraw.cpp) ====
@@ -266,6 +276,14 @@ protected:
   bool event(QEvent *e) override;
   void touchEvent(QTouchEvent *e, int type);
   void gestureEvent(QGestureEvent *e);
+  TMouseEvent tabletToolEvent(const QTabletEvent *event, bool highFrequency);
+  void bindTool(TTool *tool);
+  // Serves a held tool shortcut (hand, zoom, rotate, scrub) as a temporary
+  // navigation mode; true when the event was taken.
+  bool armTemporaryTool(QKeyEvent *event);
+  // The current tool's cursor again after a navigation key (forbidden
+  // without a usable tool).
+  void restoreToolCursor();
   // (owner v2: add declarations above)
 
   // ---- sceneviewerkeys.cpp ----

@@ -62,6 +62,9 @@ void setToolCursor(QWidget *widget, int cursor) {
     // Scrubbing drags sideways through the frames.
     shape = Qt::SplitHCursor;
     break;
+  case ToolCursor::ForbiddenCursor:
+    shape = Qt::ForbiddenCursor;
+    break;
   case ToolCursor::RotateCursor:
   case ToolCursor::ZoomCursor:
     widget->setCursor(drawnToolCursor(cursor));

@@ -16,6 +16,8 @@ enum {
   ScaleVCursor,
   ScrubCursor,
   ZoomCursor,
+  // No tool can be used here (none current, or the current one is disabled).
+  ForbiddenCursor,
 };
 }  // namespace ToolCursor
 

@@ -79,12 +79,12 @@ void ToolHandle::setTool(const QString &name) {
 
 void ToolHandle::storeTool() {
   m_storedToolName = m_toolName;
-  m_storedToolTime.start();
+  m_storedToolTime.start(true);
 }
 
 void ToolHandle::restoreTool() {
   if (m_storedToolName.isEmpty() || m_storedToolName == m_toolName) return;
-  if (!m_storedToolTime.isValid() || m_storedToolTime.elapsed() < m_holdTime) return;
+  if (!m_storedToolTime.isRunning() || m_storedToolTime.getTotalTime() < m_holdTime) return;
   setTool(m_storedToolName);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "timage.h"
+#include "tstopwatch.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 #include <string>
+#include <utility>
 
 class TTool;
 
@@ -50,6 +51,8 @@ public:
   void restoreTool();
   int getToolHoldTime() const { return m_holdTime; }
   void setToolHoldTime(int milliseconds) { m_holdTime = milliseconds; }
+  // The clock that times a held key (tests hand theirs; empty: monotonic).
+  void setHoldClock(TStopWatch::Clock clock) { m_storedToolTime.setClock(std::move(clock)); }
 
   // A tool that runs in place of the current one (shift and trace) while the
   // current tool's name stays.
@@ -89,7 +92,7 @@ private:
   QString m_pseudoToolName;
   int m_targetType = NoTarget;
   QString m_storedToolName;
-  QElapsedTimer m_storedToolTime;
+  TStopWatch m_storedToolTime;
   int m_holdTime        = 500;
   bool m_toolIsBusy     = false;
   bool m_tempToolActive = false;

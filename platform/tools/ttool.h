@@ -227,6 +227,9 @@ public:
   // True when the tool wants a key the viewer would otherwise leave to shortcuts.
   virtual bool isEventAcceptable(QEvent *event) { return false; }
   virtual bool isDragging() const { return false; }
+  // True while the tool is taking typed text (the type tool with a text box
+  // open): the viewer then leaves every key to it, shortcuts included.
+  virtual bool isActive() const { return false; }
 
   virtual int getCursorId() const { return 0; }
   // Why the tool cannot be used right now; empty when it can.

@@ -18,6 +18,7 @@ private slots:
     QTest::newRow("scale h") << int(ToolCursor::ScaleHCursor) << int(Qt::SizeHorCursor);
     QTest::newRow("scale v") << int(ToolCursor::ScaleVCursor) << int(Qt::SizeVerCursor);
     QTest::newRow("scrub") << int(ToolCursor::ScrubCursor) << int(Qt::SplitHCursor);
+    QTest::newRow("forbidden") << int(ToolCursor::ForbiddenCursor) << int(Qt::ForbiddenCursor);
     QTest::newRow("unknown") << 999 << int(Qt::ArrowCursor);
   }
   void shapes() {

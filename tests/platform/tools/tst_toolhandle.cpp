@@ -137,20 +137,23 @@ private slots:
   }
 
   void storedToolComesBackAfterAHeldKey_data() {
-    QTest::addColumn<int>("holdTime");
+    QTest::addColumn<int>("heldMs");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("held longer than the hold time") << 0 << "T_Brush";
-    QTest::newRow("tapped") << 3600 * 1000 << "T_Hand";
+    // The hold time is 500 ms.
+    QTest::newRow("held for the hold time") << 500 << "T_Brush";
+    QTest::newRow("tapped") << 499 << "T_Hand";
   }
 
   void storedToolComesBackAfterAHeldKey() {
-    QFETCH(int, holdTime);
+    QFETCH(int, heldMs);
     QFETCH(QString, expected);
+    qint64 now = 1000;
     ToolHandle handle;
-    handle.setToolHoldTime(holdTime);
+    handle.setHoldClock([&now] { return now; });
     handle.setTool("T_Brush");
     handle.storeTool();
     handle.setTool("T_Hand");
+    now += heldMs;
     handle.restoreTool();
     QCOMPARE(handle.getToolName(), expected);
   }
