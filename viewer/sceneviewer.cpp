@@ -13,6 +13,7 @@
 #include "onionskinmask.h"
 #include "palettecontroller.h"
 #include "pickbuffer.h"
+#include "previewsubcameramanager.h"
 #include "preferences.h"
 #include "ruler.h"
 #include "stage.h"
@@ -448,8 +449,7 @@ void SceneViewer::setReferenceMode(int mode) {
 }
 
 void SceneViewer::doDeleteSubCamera() {
-  // Asks the preview's sub-camera editor to drop this viewer's sub-camera:
-  // PreviewSubCameraManager::instance()->deleteSubCamera(this);
+  PreviewSubCameraManager::instance()->deleteSubCamera(this);
 }
 
 void SceneViewer::onNewStopMotionImageReady() {

@@ -9,7 +9,9 @@
 
 #include "commandmanager.h"
 #include "dialogs.h"
+#include "locatorpopup.h"
 #include "preferences.h"
+#include "previewsubcameramanager.h"
 #include "stopmotionliveview.h"
 #include "tapp.h"
 #include "tframehandle.h"
@@ -57,18 +59,22 @@ bool eventsIsCommandChecked(const char *id) {
 
 TPointD eventsToTPointD(const QPointF &p) { return TPointD(p.x(), p.y()); }
 
-// ---- Services of the viewer panels' companions that are wired here later:
-// the preview sub-camera editor and the locator. Until they are, the
-// sub-camera editor takes nothing and no locator follows. ----
-
-// The sub-camera editor's press; false when it consumed the press.
-bool eventsSubCameraPress(SceneViewer *, const TMouseEvent &) { return true; }
+// The preview sub-camera editor's press; false when it consumed the press.
+bool eventsSubCameraPress(SceneViewer *viewer, const TMouseEvent &event) {
+  return PreviewSubCameraManager::instance()->mousePressEvent(viewer, event);
+}
 // Its move; true only when the viewer should go on (the middle button pans).
-bool eventsSubCameraMove(SceneViewer *, const TMouseEvent &) { return true; }
+bool eventsSubCameraMove(SceneViewer *viewer, const TMouseEvent &event) {
+  return PreviewSubCameraManager::instance()->mouseMoveEvent(viewer, event);
+}
 // Its release; false when it consumed the release.
-bool eventsSubCameraRelease(SceneViewer *) { return true; }
+bool eventsSubCameraRelease(SceneViewer *viewer) {
+  return PreviewSubCameraManager::instance()->mouseReleaseEvent(viewer);
+}
 // Centres the active locator's viewer on the stage point.
-void eventsLocatorFollow(const TPointD &) {}
+void eventsLocatorFollow(const TPointD &pos) {
+  if (LocatorPopup *locator = TApp::instance()->getActiveLocator()) locator->onChangeViewAff(pos);
+}
 
 }  // namespace
 

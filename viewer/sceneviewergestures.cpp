@@ -14,6 +14,7 @@
 #include "toolhandle.h"
 #include "touchgestures.h"
 #include "ttool.h"
+#include "viewereventlog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,9 +64,10 @@ bool gesturesIsLoggedEvent(QEvent::Type type) {
   }
 }
 
-// Hands the event to the event-log window when it is open. The window is a
-// companion of the viewer panels, wired here once it exists.
-void gesturesLogEvent(QEvent *) {}
+// Hands the event to the event-log window when it is open.
+void gesturesLogEvent(QEvent *event) {
+  if (ViewerEventLogManager *log = ViewerEventLogManager::instance()) log->addEventMessage(event);
+}
 
 void gesturesRunCommand(const char *id) { CommandManager::instance()->execute(id); }
 

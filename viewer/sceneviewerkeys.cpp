@@ -145,14 +145,6 @@ Previewer *keysPreviewer(const SceneViewer *viewer) {
   return Previewer::instance(viewer->getPreviewMode() == SceneViewer::SUBCAMERA_PREVIEW);
 }
 
-// Asks the previewer to save its rendered frames, where the previewer
-// implementation offers it.
-void keysSaveRenderedFrames(Previewer *previewer) {
-  if (!previewer) return;
-  if (previewer->metaObject()->indexOfMethod("saveRenderedFrames()") < 0) return;
-  QMetaObject::invokeMethod(previewer, "saveRenderedFrames", Qt::DirectConnection);
-}
-
 // The show and hide entries of the viewer panel holding the viewer.
 void keysAddPanelEntries(QWidget *panel, QMenu *menu) {
   auto *viewerPanel = dynamic_cast<BaseViewerPanel *>(panel);
@@ -189,7 +181,7 @@ void SceneViewer::keyPressEvent(QKeyEvent *event) {
         return;
       }
       if (keysIsShortcutOf(event, "MI_SavePreviewedFrames")) {
-        keysSaveRenderedFrames(keysPreviewer(this));
+        keysPreviewer(this)->saveRenderedFrames();
         invalidateAll();
         return;
       }
@@ -424,7 +416,7 @@ void SceneViewer::onButtonPressed(FlipConsole::EGadget button) {
     break;
   }
   case FlipConsole::eSave:
-    keysSaveRenderedFrames(keysPreviewer(this));
+    keysPreviewer(this)->saveRenderedFrames();
     break;
   case FlipConsole::eDefineSubCamera:
     m_editPreviewSubCamera = !m_editPreviewSubCamera;

@@ -302,6 +302,12 @@ void SceneViewer::drawOverlay() {
     if (tool->getName() == "T_RGBPicker") tool->onImageChanged();
   }
 
+  // The centre of a rotation drag.
+  glPushMatrix();
+  overlayLoadBaseTransform(this);
+  drawRotationCentre();
+  glPopMatrix();
+
   // The locator's cross at the centre, one pixel longer on the positive sides.
   if (m_isLocator) {
     glPushMatrix();

@@ -2,6 +2,7 @@
 
 #include "menuitemhandlers.h"
 #include "sceneviewer.h"
+#include "sceneviewerpanel.h"
 
 #include "commandmanager.h"
 #include "kravoscene.h"
@@ -17,7 +18,6 @@
 #include "txsheethandle.h"
 
 #include <QAction>
-#include <QMetaObject>
 
 namespace {
 
@@ -28,17 +28,12 @@ bool registrationsIsChecked(CommandId id, bool *defined = nullptr) {
   return action && action->isChecked();
 }
 
-void registrationsEnablePanelPreview(const char *method, CommandId id) {
+// The viewer panel holding the active viewer (the viewer's grandparent);
+// null when there is no active viewer or it sits in no viewer panel.
+BaseViewerPanel *registrationsActivePanel() {
   auto *viewer = dynamic_cast<SceneViewer *>(TApp::instance()->getActiveViewer());
-  if (!viewer) return;
-  QWidget *host  = viewer->parentWidget();
-  QWidget *panel = host ? host->parentWidget() : nullptr;
-  if (!panel) return;
-  // A panel without the method is no viewer panel: nothing to switch.
-  const QByteArray signature = QByteArray(method) + "(bool)";
-  if (panel->metaObject()->indexOfMethod(signature.constData()) < 0) return;
-  const bool on = registrationsIsChecked(id);
-  QMetaObject::invokeMethod(panel, method, Qt::DirectConnection, Q_ARG(bool, on));
+  QWidget *host = viewer ? viewer->parentWidget() : nullptr;
+  return dynamic_cast<BaseViewerPanel *>(host ? host->parentWidget() : nullptr);
 }
 
 // Stores the checked state of the command in a preference.
@@ -128,11 +123,13 @@ private:
 ViewerPreviewCommands viewerPreviewCommands;
 
 void ViewerPreviewCommands::onPreview() {
-  registrationsEnablePanelPreview("enableFullPreview", "MI_ToggleViewerPreview");
+  if (BaseViewerPanel *panel = registrationsActivePanel())
+    panel->enableFullPreview(registrationsIsChecked("MI_ToggleViewerPreview"));
 }
 
 void ViewerPreviewCommands::onSubCameraPreview() {
-  registrationsEnablePanelPreview("enableSubCameraPreview", "MI_ToggleViewerSubCameraPreview");
+  if (BaseViewerPanel *panel = registrationsActivePanel())
+    panel->enableSubCameraPreview(registrationsIsChecked("MI_ToggleViewerSubCameraPreview"));
 }
 
 namespace {
