@@ -16,6 +16,8 @@
 
 #include <QAction>
 
+#include <functional>
+
 #include <string>
 
 ToggleCommandHandler::ToggleCommandHandler(CommandId id, bool startStatus)
@@ -265,6 +267,35 @@ public:
     viewer->invalidateAll();
   }
 } selectGuideStrokeResetCommand;
+
+// A guided-drawing operation of the current tool, when guide strokes can be
+// picked.
+class GuideStrokeToolCommand final : public MenuItemHandler {
+public:
+  GuideStrokeToolCommand(CommandId id, std::function<void(TTool *)> operation)
+      : MenuItemHandler(id), m_operation(std::move(operation)) {}
+
+  void execute() override {
+    if (TTool *tool = viewerCommandsGuideStrokeTool(false)) m_operation(tool);
+  }
+
+private:
+  std::function<void(TTool *)> m_operation;
+};
+
+GuideStrokeToolCommand tweenGuideStrokesCommand("MI_TweenGuideStrokes", [](TTool *tool) {
+  tool->tweenSelectedGuideStrokes();
+});
+GuideStrokeToolCommand tweenGuideStrokeToSelectedCommand("MI_TweenGuideStrokeToSelected",
+                                                         [](TTool *tool) {
+                                                           tool->tweenGuideStrokeToSelected();
+                                                         });
+GuideStrokeToolCommand flipNextGuideStrokeCommand("MI_FlipNextGuideStroke", [](TTool *tool) {
+  tool->flipGuideStrokeDirection(1);
+});
+GuideStrokeToolCommand flipPrevGuideStrokeCommand("MI_FlipPrevGuideStroke", [](TTool *tool) {
+  tool->flipGuideStrokeDirection(-1);
+});
 
 void updateShiftTraceStatus() {
   OnionSkinMask::ShiftTraceStatus status = OnionSkinMask::DISABLED;

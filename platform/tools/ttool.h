@@ -236,6 +236,14 @@ public:
   virtual QString disableString() { return QString(); }
   virtual void addContextMenuItems(QMenu *menu) {}
 
+  // Guided drawing over the onion-skin guide strokes: tween the selected
+  // guide strokes into the current drawing, tween the guide stroke to the
+  // selected stroke, reverse the next (1) or previous (-1) guide stroke.
+  // The vector tools do the work; the others do nothing.
+  virtual void tweenSelectedGuideStrokes() {}
+  virtual void tweenGuideStrokeToSelected() {}
+  virtual void flipGuideStrokeDirection(int direction) {}
+
   virtual bool isPencilModeActive() { return false; }
   virtual bool isMyPaintStyleSelected() { return false; }
 

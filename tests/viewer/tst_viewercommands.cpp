@@ -34,7 +34,13 @@ public:
   void leftButtonDown(const TPointD &, const TMouseEvent &) override {}
   void leftButtonDrag(const TPointD &, const TMouseEvent &) override {}
   void reset() override { ++resets; }
+  void tweenSelectedGuideStrokes() override { guideOperations << "tween"; }
+  void tweenGuideStrokeToSelected() override { guideOperations << "tween to selected"; }
+  void flipGuideStrokeDirection(int direction) override {
+    guideOperations << QString("flip %1").arg(direction);
+  }
   int resets = 0;
+  QStringList guideOperations;
 };
 
 QAction *action(const char *id) { return CommandManager::instance()->getAction(id); }
@@ -335,6 +341,39 @@ private slots:
     // A tool without a viewer is left alone.
     m_tool.setViewer(nullptr);
     QVERIFY(CommandManager::instance()->execute(id.constData()));
+    preferences->setValue(guidedDrawingType, 0, false);
+  }
+
+  // The tool's guided-drawing operations run only where guide strokes can be
+  // picked: a vector drawing with the closest or farthest guide frames.
+  void guideStrokeToolOperations_data() {
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("operation");  // empty: not run
+    QTest::newRow("tween") << QByteArray("MI_TweenGuideStrokes") << 1 << "tween";
+    QTest::newRow("tween to selected")
+        << QByteArray("MI_TweenGuideStrokeToSelected") << 2 << "tween to selected";
+    QTest::newRow("flip next") << QByteArray("MI_FlipNextGuideStroke") << 1 << "flip 1";
+    QTest::newRow("flip previous") << QByteArray("MI_FlipPrevGuideStroke") << 2 << "flip -1";
+    QTest::newRow("tween, all frames") << QByteArray("MI_TweenGuideStrokes") << 3 << "";
+  }
+  void guideStrokeToolOperations() {
+    QFETCH(QByteArray, id);
+    QFETCH(int, type);
+    QFETCH(QString, operation);
+    exposeLevel(PLI_XSHLEVEL, 0);
+    TApp *app = ViewerFixture::app();
+    app->getCurrentColumn()->setColumnIndex(0);
+    app->getCurrentTool()->setTool("T_GuideTest");
+    m_tool.setViewer(m_toolViewer.get());
+    m_tool.guideOperations.clear();
+    Preferences *preferences = Preferences::instance();
+    preferences->setValue(onionSkinEnabled, true, false);
+    preferences->setValue(guidedDrawingType, type, false);
+    QVERIFY(CommandManager::instance()->execute(id.constData()));
+    QCOMPARE(m_tool.guideOperations,
+             operation.isEmpty() ? QStringList() : QStringList({operation}));
+    m_tool.setViewer(nullptr);
     preferences->setValue(guidedDrawingType, 0, false);
   }
 
