@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -135,23 +136,81 @@ void applyChannelSettings(const TRaster32P &raster, const VisualSettings &vs) {
 void overTransformed(const TRaster32P &dst, const TRect &rect, const TRasterP &src,
                      const TAffine &dstToSrc, const LayerStyle &style, const VisualSettings &vs) {
   if (!dst || !src) return;
-  const TRect area = rect * dst->getBounds();
+  TRect area = rect * dst->getBounds();
   if (area.isEmpty() || style.m_opacity <= 0) return;
   const TRaster32P src32   = src;
   const TRasterCM32P srcCM = src;
   if (!src32 && !srcCM) return;
   const int lx = src->getLx(), ly = src->getLy();
+  // Only the pixels the source can reach are visited.
+  if (std::abs(dstToSrc.det()) < 1e-12) return;
+  const TRectD reach = dstToSrc.inv() * TRectD(0, 0, lx, ly);
+  const TRect reachPixels(int(std::floor(reach.x0)) - 1, int(std::floor(reach.y0)) - 1,
+                          int(std::ceil(reach.x1)) + 1, int(std::ceil(reach.y1)) + 1);
+  area = area * reachPixels;
+  if (area.isEmpty()) return;
+
+  // A whole-pixel shift at the source's own scale reads pixels as they are.
+  const bool unitShift = dstToSrc.a11 == 1 && dstToSrc.a22 == 1 && dstToSrc.a12 == 0 &&
+                         dstToSrc.a21 == 0 && dstToSrc.a13 == std::floor(dstToSrc.a13) &&
+                         dstToSrc.a23 == std::floor(dstToSrc.a23);
+
+  // The palette's colours, looked up once per style.
+  const bool plainKravo = srcCM && style.m_checks == 0;
+  std::vector<TPixel32> colors;
+  std::vector<char> known;
+  auto colorOf = [&](int id) {
+    if (id <= 0) return TPixel32::Transparent;
+    if (id >= int(colors.size())) {
+      colors.resize(id + 1);
+      known.resize(id + 1, 0);
+    }
+    if (!known[id]) {
+      colors[id] = styleColor(style.m_palette, id);
+      known[id]  = 1;
+    }
+    return colors[id];
+  };
+
   for (int y = area.y0; y <= area.y1; ++y) {
     TPixel32 *row = dst->pixels(y);
     for (int x = area.x0; x <= area.x1; ++x) {
-      const TPointD s = dstToSrc * TPointD(x + 0.5, y + 0.5);
-      if (s.x < 0 || s.y < 0 || s.x >= lx || s.y >= ly) continue;
       TPixel32 up;
-      if (src32)
-        up = sampleBilinear(src32, s.x, s.y);
-      else
-        up = kravoPixelColor(srcCM->pixels(int(s.y))[int(s.x)], style.m_palette, style.m_checks,
-                             style.m_colorIndex, vs);
+      if (unitShift) {
+        const int sx = x + int(dstToSrc.a13), sy = y + int(dstToSrc.a23);
+        if (sx < 0 || sy < 0 || sx >= lx || sy >= ly) continue;
+        if (src32)
+          up = src32->pixels(sy)[sx];
+        else {
+          const TPixelCM32 pix = srcCM->pixels(sy)[sx];
+          if (plainKravo) {
+            const int tone = pix.getTone();
+            if (tone == 255 && pix.getPaint() == 0) continue;
+            up = tone == 255 ? colorOf(pix.getPaint())
+                 : tone == 0 ? colorOf(pix.getInk())
+                             : imagePainterMix(colorOf(pix.getInk()), colorOf(pix.getPaint()),
+                                               tone / 255.0);
+          } else
+            up = kravoPixelColor(pix, style.m_palette, style.m_checks, style.m_colorIndex, vs);
+        }
+      } else {
+        const TPointD s = dstToSrc * TPointD(x + 0.5, y + 0.5);
+        if (s.x < 0 || s.y < 0 || s.x >= lx || s.y >= ly) continue;
+        if (src32)
+          up = sampleBilinear(src32, s.x, s.y);
+        else {
+          const TPixelCM32 pix = srcCM->pixels(int(s.y))[int(s.x)];
+          if (plainKravo) {
+            const int tone = pix.getTone();
+            if (tone == 255 && pix.getPaint() == 0) continue;
+            up = tone == 255 ? colorOf(pix.getPaint())
+                 : tone == 0 ? colorOf(pix.getInk())
+                             : imagePainterMix(colorOf(pix.getInk()), colorOf(pix.getPaint()),
+                                               tone / 255.0);
+          } else
+            up = kravoPixelColor(pix, style.m_palette, style.m_checks, style.m_colorIndex, vs);
+        }
+      }
       blendPixel(row[x], up, style);
     }
   }

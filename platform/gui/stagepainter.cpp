@@ -8,12 +8,15 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -28,54 +31,82 @@ int stagePainterSubsampling(const TImageP &image) {
   return 1;
 }
 
+// Draws the strokes of a vector image with painter, whose transform maps
+// picture pixels (y up) onto its device: each stroke is filled as one
+// outline of its thick centre line with round ends. Strokes whose box
+// misses visible (picture pixels) are skipped; filter, when not
+// transparent, tints the colours.
+void stagePainterDrawStrokes(QPainter &painter, const TVectorImageP &vi, const TPalette *palette,
+                             const TAffine &worldToPicture, const TRectD &visible,
+                             const TPixel32 &filter) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const double thickScale = std::sqrt(std::abs(worldToPicture.det()));
+  std::vector<QPointF> points, left, right;
+  std::vector<double> widths;
+  for (int i = 0; i < vi->getStrokeCount(); ++i) {
+    const TStroke *stroke = vi->getStroke(i);
+    TPixel32 color        = TPixel32::Black;
+    if (palette) {
+      const TColorStyle *style = palette->getStyle(stroke->getStyle());
+      if (!style) continue;
+      color = style->getMainColor();
+    }
+    if (color.m == 0) continue;
+    if (filter.m != 0)
+      color = TPixel32(color.r * filter.r / 255, color.g * filter.g / 255,
+                       color.b * filter.b / 255, color.m);
+    const TRectD box = worldToPicture * stroke->getBBox();
+    double maxThick  = 0;
+    for (int k = 0; k < stroke->getControlPointCount(); ++k)
+      maxThick = std::max(maxThick, stroke->getControlPoint(k).thick);
+    if (!box.enlarge(maxThick * thickScale + 2).overlaps(visible)) continue;
+
+    const double length = stroke->getLength() * thickScale;
+    const int steps     = std::max(1, std::min(2048, int(std::ceil(length / 3.0))));
+    points.clear(), widths.clear(), left.clear(), right.clear();
+    for (int k = 0; k <= steps; ++k) {
+      const TThickPoint q = stroke->getThickPoint(double(k) / steps);
+      const TPointD pos   = worldToPicture * TPointD(q);
+      points.emplace_back(pos.x, pos.y);
+      widths.push_back(std::max(0.35, q.thick * thickScale));
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (length > 0) {
+      for (int k = 0; k <= steps; ++k) {
+        const QPointF d = points[std::min(steps, k + 1)] - points[std::max(0, k - 1)];
+        const double n  = std::hypot(d.x(), d.y());
+        const QPointF normal = n > 0 ? QPointF(-d.y() / n, d.x() / n) : QPointF(0, 0);
+        left.push_back(points[k] + normal * widths[k]);
+        right.push_back(points[k] - normal * widths[k]);
+      }
+      QPolygonF outline;
+      outline.reserve(int(left.size() + right.size()));
+      for (const QPointF &p : left) outline << p;
+      for (auto it = right.rbegin(); it != right.rend(); ++it) outline << *it;
+      path.addPolygon(outline);
+      path.closeSubpath();
+    }
+    path.addEllipse(points.front(), widths.front(), widths.front());
+    path.addEllipse(points.back(), widths.back(), widths.back());
+    painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
+  }
+}
+
 // The strokes of a vector image, drawn antialiased into a premultiplied
 // raster of the given size through worldToPicture.
 TRaster32P stagePainterStrokes(const TVectorImageP &vi, const TPalette *palette,
                                const TAffine &worldToPicture, const TDimension &size) {
-  QImage layer(size.lx, size.ly, QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
-  {
-    QPainter painter(&layer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Pictures have y up, QImage rows go down.
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, size.ly));
-    const double thickScale = std::sqrt(std::abs(worldToPicture.det()));
-    for (int i = 0; i < vi->getStrokeCount(); ++i) {
-      const TStroke *stroke = vi->getStroke(i);
-      TPixel32 color        = TPixel32::Black;
-      if (palette) {
-        const TColorStyle *style = palette->getStyle(stroke->getStyle());
-        if (!style) continue;
-        color = style->getMainColor();
-      }
-      if (color.m == 0) continue;
-      const QColor qcolor(color.r, color.g, color.b, color.m);
-      const double length = stroke->getLength() * thickScale;
-      const int steps     = std::max(1, std::min(4096, int(std::ceil(length / 2.0))));
-      TThickPoint prev    = stroke->getThickPoint(0);
-      TPointD prevPos     = worldToPicture * TPointD(prev);
-      for (int k = 1; k <= steps; ++k) {
-        const TThickPoint q = stroke->getThickPoint(double(k) / steps);
-        const TPointD pos   = worldToPicture * TPointD(q);
-        const double width  = std::max(0.5, (prev.thick + q.thick) * thickScale);
-        QPen pen(qcolor, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(prevPos.x, prevPos.y), QPointF(pos.x, pos.y));
-        prev    = q;
-        prevPos = pos;
-      }
-      if (steps == 1 && stroke->getLength() == 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(qcolor);
-        const double r = std::max(0.5, prev.thick * thickScale);
-        painter.drawEllipse(QPointF(prevPos.x, prevPos.y), r, r);
-      }
-    }
-  }
   TRaster32P raster(size.lx, size.ly);
-  for (int y = 0; y < size.ly; ++y)
-    std::copy_n(reinterpret_cast<const TPixel32 *>(layer.constScanLine(size.ly - 1 - y)), size.lx,
-                raster->pixels(y));
+  raster->clear();
+  QImage layer(reinterpret_cast<uchar *>(raster->getRawData()), size.lx, size.ly,
+               raster->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&layer);
+  // Pictures have y up, QImage rows go down.
+  painter.setTransform(QTransform(1, 0, 0, -1, 0, size.ly));
+  stagePainterDrawStrokes(painter, vi, palette, worldToPicture,
+                          TRectD(0, 0, size.lx, size.ly), TPixel32::Transparent);
   return raster;
 }
 
@@ -193,12 +224,23 @@ void RasterPainter::onVectorImage(const TVectorImageP &image, const Player &play
   const TAffine aff = toPicture(player);
   // Only strokes that can reach the clip box are drawn.
   const TRectD picture(0, 0, m_raster->getLx(), m_raster->getLy());
-  if (!(aff * image->getBBox()).overlaps(picture)) return;
-  const TRaster32P layer =
-      stagePainterStrokes(image, stagePainterPalette(image, player), aff, m_raster->getSize());
+  if (!(aff * image->getBBox()).enlarge(8).overlaps(picture)) return;
   ImagePainter::LayerStyle style = layerStyle(player);
-  style.m_checks                 = 0;
-  ImagePainter::overTransformed(m_raster, m_raster->getBounds(), layer, TAffine(), style, m_vs);
+  const TPalette *palette        = stagePainterPalette(image, player);
+  if (!style.m_darken) {
+    // Straight onto the picture, faded by the layer's opacity.
+    QImage target(reinterpret_cast<uchar *>(m_raster->getRawData()), m_raster->getLx(),
+                  m_raster->getLy(), m_raster->getWrap() * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    painter.setTransform(QTransform(1, 0, 0, -1, 0, m_raster->getLy()));
+    painter.setOpacity(style.m_opacity / 255.0);
+    stagePainterDrawStrokes(painter, image, palette, aff, picture, style.m_filterColor);
+  } else {
+    const TRaster32P layer = stagePainterStrokes(image, palette, aff, m_raster->getSize());
+    style.m_checks         = 0;
+    ImagePainter::overTransformed(m_raster, m_raster->getBounds(), layer, TAffine(), style, m_vs);
+  }
   if (player.m_onionSkinDistance != 0 && player.m_isGuidedDrawingEnabled)
     for (int index : {player.m_guidedFrontStroke, player.m_guidedBackStroke})
       if (const TStroke *s = image->getStroke(index)) m_guidedBBoxes.push_back(s->getBBox(0, 1));

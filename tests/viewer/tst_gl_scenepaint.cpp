@@ -1,0 +1,167 @@
+#include "scenepaintfixture.h"
+
+#include "kravocheck.h"
+
+// The scene as the viewer paints it. Column 0 holds a raster level whose
+// drawing 1 is a red 100x100 square and drawing 2 a blue 40x40 one (one
+// pixel per stage unit), 150 units left of the stage origin; column 1 a
+// vector level with one green horizontal stroke, 10 units wide, from
+// (100, 0) to (250, 0). The viewer shows the stage: moving the camera
+// moves its frame, not the drawings.
+class TestGlScenePaint : public QObject {
+  Q_OBJECT
+
+  ScenePaintFixture f;
+  TXshSimpleLevel *m_raster = nullptr;
+  TXshSimpleLevel *m_vector = nullptr;
+
+  static TImageP solid(int size, const TPixel32 &color) {
+    TRaster32P ras(size, size);
+    ras->fill(color);
+    TRasterImageP image(new TRasterImage(ras));
+    image->setDpi(Stage::inch, Stage::inch);
+    return image;
+  }
+
+  QImage grab(const char *name) {
+    const QImage image = f.m_viewer->grabFramebuffer();
+    image.save(QString("/tmp/v4_scenepaint_%1.png").arg(name));
+    return image;
+  }
+
+  static QColor seen(const QImage &image, double x, double y) {
+    return ScenePaintFixture::atStage(image, x, y);
+  }
+
+private slots:
+  void initTestCase() { f.initPaintProgram(); }
+  void cleanupTestCase() { f.cleanupPaintProgram(); }
+
+  void init() {
+    f.newScene();
+    KravoScene *scene = f.m_scene;
+    m_raster = scene->createNewLevel(OVL_XSHLEVEL, L"R")->getSimpleLevel();
+    m_vector = scene->createNewLevel(PLI_XSHLEVEL, L"V")->getSimpleLevel();
+    QVERIFY(m_raster && m_vector);
+    m_raster->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    m_raster->getProperties()->setDpi(Stage::inch);
+    m_raster->setFrame(TFrameId(1), solid(100, TPixel32::Red));
+    m_raster->setFrame(TFrameId(2), solid(40, TPixel32::Blue));
+    TPalette *palette = new TPalette;
+    const int green   = palette->addStyle(TPixel32::Green);
+    m_vector->setPalette(palette);
+    TVectorImageP vi(new TVectorImage);
+    TStroke *stroke = new TStroke(
+        {TThickPoint(100, 0, 5), TThickPoint(175, 0, 5), TThickPoint(250, 0, 5)});
+    stroke->setStyle(green);
+    vi->addStroke(stroke);
+    vi->setPalette(palette);
+    m_vector->setFrame(TFrameId(1), vi);
+    TXsheet *xsh = scene->getXsheet();
+    for (int row = 0; row < 2; ++row) {
+      xsh->setCell(row, 0, TXshCell(m_raster, TFrameId(row + 1)));
+      xsh->setCell(row, 1, TXshCell(m_vector, TFrameId(1)));
+    }
+    xsh->getStageObject(TStageObjectId::ColumnId(0))
+        ->getParam(TStageObject::T_X)
+        ->setDefaultValue(-150 / Stage::inch);
+    xsh->getStageObject(xsh->getStageObjectTree()->getCurrentCameraId())
+        ->getParam(TStageObject::T_X)
+        ->setDefaultValue(50 / Stage::inch);
+    f.makeCurrent();
+    for (auto &entry : f.m_toggles) entry.second->setChecked(false);
+    QVERIFY(f.openIdentityViewer());
+  }
+
+  void cleanup() { f.closeViewer(); }
+
+  void levelsShowWhereTheCameraPutsThem() {
+    const QImage image = grab("levels");
+    QCOMPARE(image.size(), QSize(800, 600));
+    QVERIFY2(f.near(seen(image, -150, 0), Qt::red), f.describe(seen(image, -150, 0)));
+    QVERIFY2(f.near(seen(image, -199, 49), Qt::red), f.describe(seen(image, -199, 49)));
+    QVERIFY2(f.near(seen(image, -101, -50), Qt::red), f.describe(seen(image, -101, -50)));
+    QVERIFY2(f.near(seen(image, -210, 0), f.m_bg), f.describe(seen(image, -210, 0)));
+    QVERIFY2(f.near(seen(image, 175, 0), Qt::green), f.describe(seen(image, 175, 0)));
+    QVERIFY2(f.near(seen(image, 175, 12), f.m_bg), f.describe(seen(image, 175, 12)));
+    QVERIFY2(f.near(seen(image, 0, 150), f.m_bg), f.describe(seen(image, 0, 150)));
+    // Nothing is left of the repaint's dirty rectangle.
+    QCOMPARE(f.m_viewer->m_clipRect, TRectD(0, 0, 0, 0));
+  }
+
+  void previousDrawingIsAFadedGhost() {
+    OnionSkinMask osm;
+    osm.enable(true);
+    osm.setMos(-1, true);
+    f.app()->getCurrentOnionSkin()->setOnionSkinMask(osm);
+    f.app()->getCurrentFrame()->setFrame(1);
+    const QImage image = grab("ghost");
+    // The blue drawing in the middle, the red one beside it, faded.
+    QVERIFY2(f.near(seen(image, -150, 0), Qt::blue), f.describe(seen(image, -150, 0)));
+    const double alpha = 1 - OnionSkinMask::getOnionSkinFade(-1);
+    const QColor bg    = f.m_bg;
+    const QColor expected(int(255 * alpha + bg.red() * (1 - alpha) + 0.5),
+                          int(bg.green() * (1 - alpha) + 0.5),
+                          int(bg.blue() * (1 - alpha) + 0.5));
+    const QColor ghost = seen(image, -190, 40);
+    QVERIFY2(f.near(ghost, expected, 6), f.describe(ghost) + " not " + f.describe(expected));
+    QVERIFY(!f.near(ghost, Qt::red, 20));
+  }
+
+  void tableDiskFollowsItsToggle() {
+    // Off: the background only.
+    QImage image = grab("table_off");
+    QVERIFY2(f.near(seen(image, 0, 150), f.m_bg), f.describe(seen(image, 0, 150)));
+    QCOMPARE(f.m_viewer->m_tableDLId, -1);
+    f.setToggle("MI_ViewTable", true);
+    image = grab("table_on");
+    if (f.m_viewer->m_tableDLId == -1)
+      QSKIP("the table disk routine builds no display list in this build");
+    // The disk lies under the whole viewer.
+    QVERIFY2(!f.near(seen(image, 0, 150), f.m_bg), f.describe(seen(image, 0, 150)));
+    QVERIFY(f.near(seen(image, -150, 0), Qt::red));
+  }
+
+  void blankColorClearsWithoutTableOrScene() {
+    f.setToggle("MI_ViewTable", true);
+    f.m_viewer->m_visualSettings.m_blankColor = TPixel32(200, 180, 30);
+    const QImage image = grab("blank");
+    const QColor blank(200, 180, 30);
+    for (const TPointD &p : {TPointD(-150, 0), TPointD(175, 0), TPointD(0, 150)})
+      QVERIFY2(f.near(seen(image, p.x, p.y), blank), f.describe(seen(image, p.x, p.y)));
+    QCOMPARE(f.m_viewer->m_tableDLId, -1);
+  }
+
+  void colorMaskGivesBlack() {
+    f.setToggle("MI_ViewTable", true);
+    // The blue channel alone: red shows black, and so does the background.
+    f.m_viewer->m_visualSettings.m_colorMask = ImagePainter::BlueChannel;
+    const QImage image = grab("mask");
+    QVERIFY2(f.near(seen(image, -150, 0), Qt::black), f.describe(seen(image, -150, 0)));
+    QVERIFY2(f.near(seen(image, 0, 150), Qt::black), f.describe(seen(image, 0, 150)));
+    QCOMPARE(f.m_viewer->m_tableDLId, -1);
+  }
+
+  void levelEditingShowsTheLevelAlone() {
+    // Editing the raster level's frame 1: no camera, no other column.
+    f.app()->getCurrentLevel()->setLevel(m_raster);
+    f.app()->getCurrentFrame()->setFid(TFrameId(1));
+    QVERIFY(f.app()->getCurrentFrame()->isEditingLevel());
+    const QImage image = grab("level");
+    QVERIFY2(f.near(ScenePaintFixture::atStage(image, 0, 0), Qt::red),
+             f.describe(ScenePaintFixture::atStage(image, 0, 0)));
+    QVERIFY(f.near(ScenePaintFixture::atStage(image, 125, 0), f.m_bg));
+    QCOMPARE(f.m_viewer->m_viewMode, int(SceneViewer::LEVEL_VIEWMODE));
+    f.app()->getCurrentFrame()->setFrame(0);
+  }
+
+  void fillFullColorRasterFlagIsKept() {
+    TXshSimpleLevel::m_fillFullColorRaster = true;
+    grab("flag");
+    QVERIFY(TXshSimpleLevel::m_fillFullColorRaster);
+    TXshSimpleLevel::m_fillFullColorRaster = false;
+  }
+};
+
+QTEST_MAIN(TestGlScenePaint)
+#include "tst_gl_scenepaint.moc"
