@@ -47,6 +47,11 @@ TPixel32 sampleBilinear(const TRaster32P &ras, double u, double v) {
 }
 
 void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &style) {
+  if (style.m_tintColor.m != 0 && up.m != 0) {
+    const TPixel32 &t = style.m_tintColor;
+    up.r = (up.r + t.r * up.m / 255) / 2, up.g = (up.g + t.g * up.m / 255) / 2;
+    up.b = (up.b + t.b * up.m / 255) / 2;
+  }
   if (style.m_filterColor.m != 0) {
     const TPixel32 &f = style.m_filterColor;
     up.r = up.r * f.r / 255, up.g = up.g * f.g / 255, up.b = up.b * f.b / 255;

@@ -1,6 +1,7 @@
 #include "stagepainter.h"
 
 #include "kravocheck.h"
+#include "preferences.h"
 #include "tpalette.h"
 #include "tstroke.h"
 #include "txshsimplelevel.h"
@@ -25,6 +26,28 @@ TPalette *stagePainterPalette(const TImageP &image, const Stage::Player &player)
   return player.m_sl ? player.m_sl->getPalette() : nullptr;
 }
 
+// How a player's image is laid: its opacity with the onion-skin fade, its
+// colour filter, and for ghosts the onion colour of their side (earlier
+// frames, later frames) and, with the inks-only preference, no paint.
+ImagePainter::LayerStyle stagePainterBaseStyle(const Stage::Player &player) {
+  ImagePainter::LayerStyle style;
+  double opacity = player.m_opacity;
+  if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
+    opacity *= std::max(0.0, 1.0 - player.m_fade);
+  // Around a sub-xsheet edited in place the rest of the scene is faded.
+  if (!player.m_isCurrentXsheetLevel) opacity *= 0.5;
+  style.m_opacity     = int(opacity + 0.5);
+  style.m_filterColor = player.m_filterColor;
+  if (player.m_onionSkinDistance != 0) {
+    Preferences *prefs = Preferences::instance();
+    const QColor c     = prefs->getColorValue(player.m_onionSkinDistance < 0 ? backOnionColor
+                                                                             : frontOnionColor);
+    if (c.isValid()) style.m_tintColor = TPixel32(c.red(), c.green(), c.blue(), 255);
+    if (prefs->getBoolValue(onionInksOnly)) style.m_checks |= KravoCheck::eInksOnly;
+  }
+  return style;
+}
+
 int stagePainterSubsampling(const TImageP &image) {
   if (TRasterImageP ri = image) return ri->getSubsampling();
   if (TKravoImageP ki = image) return ki->getSubsampling();
@@ -35,10 +58,10 @@ int stagePainterSubsampling(const TImageP &image) {
 // picture pixels (y up) onto its device: each stroke is filled as one
 // outline of its thick centre line with round ends. Strokes whose box
 // misses visible (picture pixels) are skipped; filter, when not
-// transparent, tints the colours.
+// transparent, multiplies the colours and tint takes them half way to it.
 void stagePainterDrawStrokes(QPainter &painter, const TVectorImageP &vi, const TPalette *palette,
                              const TAffine &worldToPicture, const TRectD &visible,
-                             const TPixel32 &filter) {
+                             const TPixel32 &filter, const TPixel32 &tint) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   const double thickScale = std::sqrt(std::abs(worldToPicture.det()));
@@ -56,6 +79,9 @@ void stagePainterDrawStrokes(QPainter &painter, const TVectorImageP &vi, const T
     if (filter.m != 0)
       color = TPixel32(color.r * filter.r / 255, color.g * filter.g / 255,
                        color.b * filter.b / 255, color.m);
+    if (tint.m != 0)
+      color = TPixel32((color.r + tint.r) / 2, (color.g + tint.g) / 2, (color.b + tint.b) / 2,
+                       color.m);
     const TRectD box = worldToPicture * stroke->getBBox();
     double maxThick  = 0;
     for (int k = 0; k < stroke->getControlPointCount(); ++k)
@@ -106,7 +132,8 @@ TRaster32P stagePainterStrokes(const TVectorImageP &vi, const TPalette *palette,
   // Pictures have y up, QImage rows go down.
   painter.setTransform(QTransform(1, 0, 0, -1, 0, size.ly));
   stagePainterDrawStrokes(painter, vi, palette, worldToPicture,
-                          TRectD(0, 0, size.lx, size.ly), TPixel32::Transparent);
+                          TRectD(0, 0, size.lx, size.ly), TPixel32::Transparent,
+                          TPixel32::Transparent);
   return raster;
 }
 
@@ -167,19 +194,12 @@ TAffine RasterPainter::toPicture(const Player &player) const {
 }
 
 ImagePainter::LayerStyle RasterPainter::layerStyle(const Player &player) const {
-  ImagePainter::LayerStyle style;
-  double opacity = player.m_opacity;
-  if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
-    opacity *= std::max(0.0, 1.0 - player.m_fade);
-  // Around a sub-xsheet edited in place the rest of the scene is faded.
-  if (!player.m_isCurrentXsheetLevel) opacity *= 0.5;
-  style.m_opacity     = int(opacity + 0.5);
-  style.m_filterColor = player.m_filterColor;
-  style.m_darken      = m_darkenBlended;
+  ImagePainter::LayerStyle style = stagePainterBaseStyle(player);
+  style.m_darken                 = m_darkenBlended;
   const bool current  = player.m_onionSkinDistance == 0 &&
                        (player.m_isCurrentColumn || player.m_isEditingLevel);
   if (m_checkFlags && m_vs.m_useChecks && current) {
-    style.m_checks     = KravoCheck::instance()->getChecks();
+    style.m_checks     = KravoCheck::instance()->getChecks() | style.m_checks;
     style.m_colorIndex = KravoCheck::instance()->getColorIndex();
   }
   return style;
@@ -235,7 +255,8 @@ void RasterPainter::onVectorImage(const TVectorImageP &image, const Player &play
     QPainter painter(&target);
     painter.setTransform(QTransform(1, 0, 0, -1, 0, m_raster->getLy()));
     painter.setOpacity(style.m_opacity / 255.0);
-    stagePainterDrawStrokes(painter, image, palette, aff, picture, style.m_filterColor);
+    stagePainterDrawStrokes(painter, image, palette, aff, picture, style.m_filterColor,
+                            style.m_tintColor);
   } else {
     const TRaster32P layer = stagePainterStrokes(image, palette, aff, m_raster->getSize());
     style.m_checks         = 0;
@@ -274,12 +295,7 @@ void OpenGlPainter::onImage(const Player &player) {
   // corners lie in world coordinates.
   TRaster32P texture;
   TRectD world;
-  ImagePainter::LayerStyle style;
-  double opacity = player.m_opacity;
-  if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
-    opacity *= std::max(0.0, 1.0 - player.m_fade);
-  style.m_opacity     = int(opacity + 0.5);
-  style.m_filterColor = player.m_filterColor;
+  ImagePainter::LayerStyle style = stagePainterBaseStyle(player);
   if (TVectorImageP vi = image) {
     const TRectD box = vi->getBBox();
     if (box.isEmpty()) return;

@@ -98,11 +98,13 @@ private slots:
     const QImage image = grab("ghost");
     // The blue drawing in the middle, the red one beside it, faded.
     QVERIFY2(f.near(seen(image, -150, 0), Qt::blue), f.describe(seen(image, -150, 0)));
+    // Red half way to the colour of earlier ghosts, faded over the background.
     const double alpha = 1 - OnionSkinMask::getOnionSkinFade(-1);
     const QColor bg    = f.m_bg;
-    const QColor expected(int(255 * alpha + bg.red() * (1 - alpha) + 0.5),
-                          int(bg.green() * (1 - alpha) + 0.5),
-                          int(bg.blue() * (1 - alpha) + 0.5));
+    const QColor tint  = Preferences::instance()->getColorValue(backOnionColor);
+    const QColor expected(int((255 + tint.red()) / 2 * alpha + bg.red() * (1 - alpha) + 0.5),
+                          int(tint.green() / 2 * alpha + bg.green() * (1 - alpha) + 0.5),
+                          int(tint.blue() / 2 * alpha + bg.blue() * (1 - alpha) + 0.5));
     const QColor ghost = seen(image, -190, 40);
     QVERIFY2(f.near(ghost, expected, 6), f.describe(ghost) + " not " + f.describe(expected));
     QVERIFY(!f.near(ghost, Qt::red, 20));
