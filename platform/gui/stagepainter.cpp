@@ -99,6 +99,9 @@ void stagePainterDrawStrokes(QPainter &painter, const TVectorImageP &vi, const T
     }
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
+    // The round ends turn the way the outline does, so that the winding
+    // rule fills their overlap instead of cutting it out.
+    double turn = 1;
     if (length > 0) {
       for (int k = 0; k <= steps; ++k) {
         const QPointF d = points[std::min(steps, k + 1)] - points[std::max(0, k - 1)];
@@ -111,11 +114,27 @@ void stagePainterDrawStrokes(QPainter &painter, const TVectorImageP &vi, const T
       outline.reserve(int(left.size() + right.size()));
       for (const QPointF &p : left) outline << p;
       for (auto it = right.rbegin(); it != right.rend(); ++it) outline << *it;
+      double area = 0;
+      for (int k = 0; k < outline.size(); ++k) {
+        const QPointF &a = outline[k], &b = outline[(k + 1) % outline.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+      }
+      if (area < 0) turn = -1;
       path.addPolygon(outline);
       path.closeSubpath();
     }
-    path.addEllipse(points.front(), widths.front(), widths.front());
-    path.addEllipse(points.back(), widths.back(), widths.back());
+    for (int end = 0; end < 2; ++end) {
+      const QPointF centre = end ? points.back() : points.front();
+      const double radius  = end ? widths.back() : widths.front();
+      const int segments   = std::max(8, std::min(64, int(radius * 2)));
+      QPolygonF cap;
+      for (int k = 0; k < segments; ++k) {
+        const double angle = turn * 2 * M_PI * k / segments;
+        cap << centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
+      }
+      path.addPolygon(cap);
+      path.closeSubpath();
+    }
     painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
   }
 }
