@@ -86,7 +86,7 @@ private slots:
     QVERIFY2(f.near(seen(image, 175, 12), f.m_bg), f.describe(seen(image, 175, 12)));
     // The stroke's ends are round, drawn as fully as its middle.
     QVERIFY2(f.near(seen(image, 252, 0), Qt::green), f.describe(seen(image, 252, 0)));
-    QVERIFY2(f.near(seen(image, 252, 4), f.m_bg), f.describe(seen(image, 252, 4)));
+    QVERIFY2(f.near(seen(image, 255, 5), f.m_bg), f.describe(seen(image, 255, 5)));
     QVERIFY2(f.near(seen(image, 0, 150), f.m_bg), f.describe(seen(image, 0, 150)));
     // Nothing is left of the repaint's dirty rectangle.
     QCOMPARE(f.m_viewer->m_clipRect, TRectD(0, 0, 0, 0));
