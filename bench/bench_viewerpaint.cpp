@@ -32,7 +32,6 @@
 
 #include <GL/gl.h>
 
-#include <memory>
 #include <random>
 
 namespace ViewerPaintBench {
@@ -101,13 +100,18 @@ KravoScene *buildScene(int rows) {
 
 SceneViewer *viewerOn(int rows) {
   static QTemporaryDir profile;
-  static std::unique_ptr<ImageUtils::FullScreenWidget> host;
+  static ImageUtils::FullScreenWidget *host = nullptr;
   static SceneViewer *viewer = nullptr;
   if (!viewer) {
     TEnv::setProfileDir(profile.path());
     Preferences::instance()->load();
-    host.reset(new ImageUtils::FullScreenWidget());
-    viewer = new SceneViewer(host.get());
+    host = new ImageUtils::FullScreenWidget();
+    // The viewer goes with the application, while its GL context can.
+    qAddPostRoutine([] {
+      delete host;
+      host = nullptr;
+    });
+    viewer = new SceneViewer(host);
     host->setWidget(viewer);
     host->resize(Width, Height);
     host->show();
