@@ -156,6 +156,30 @@ TRaster32P stagePainterStrokes(const TVectorImageP &vi, const TPalette *palette,
   return raster;
 }
 
+// The outline of a raster image's box (world rectangle mapped by
+// worldToPicture), one pixel wide, over the picture.
+void stagePainterOutline(const TRaster32P &picture, const TRectD &world,
+                         const TAffine &worldToPicture) {
+  QImage target(reinterpret_cast<uchar *>(picture->getRawData()), picture->getLx(),
+                picture->getLy(), picture->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&target);
+  painter.setTransform(QTransform(1, 0, 0, -1, 0, picture->getLy()));
+  QPen pen(QColor(127, 127, 127));
+  pen.setCosmetic(true);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  // Through the centres of the box's edge pixels.
+  const double scale = std::sqrt(std::abs(worldToPicture.det()));
+  if (scale <= 0) return;
+  const TRectD inner = world.enlarge(-0.5 / scale);
+  QPolygonF outline;
+  for (const TPointD &p : {inner.getP00(), inner.getP10(), inner.getP11(), inner.getP01()}) {
+    const TPointD q = worldToPicture * p;
+    outline << QPointF(q.x, q.y);
+  }
+  painter.drawPolygon(outline);
+}
+
 void stagePainterBlit(const TRaster32P &raster, const TPoint &at, const TDimension &viewport) {
   if (!raster || !QOpenGLContext::currentContext()) return;
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
@@ -243,6 +267,14 @@ void RasterPainter::onRasterImage(const TRasterImageP &image, const Player &play
   style.m_checks                 = 0;
   ImagePainter::overTransformed(m_raster, m_raster->getBounds(), src,
                                 worldToSrc * toPicture(player).inv(), style, m_vs);
+  // The box of the current drawings of raster levels, on request.
+  if (m_vs.m_showBBox && player.m_onionSkinDistance == 0) {
+    const double sub = stagePainterSubsampling(image);
+    const TRectD world(-(src->getLx() / 2) * sub, -(src->getLy() / 2) * sub,
+                       (src->getLx() - src->getLx() / 2) * sub,
+                       (src->getLy() - src->getLy() / 2) * sub);
+    stagePainterOutline(m_raster, world, toPicture(player));
+  }
   ++m_imageCount;
 }
 
@@ -255,6 +287,14 @@ void RasterPainter::onKravoImage(const TKravoImageP &image, const Player &player
   style.m_palette                = stagePainterPalette(image, player);
   ImagePainter::overTransformed(m_raster, m_raster->getBounds(), src,
                                 worldToSrc * toPicture(player).inv(), style, m_vs);
+  // The box of the current drawings of raster levels, on request.
+  if (m_vs.m_showBBox && player.m_onionSkinDistance == 0) {
+    const double sub = stagePainterSubsampling(image);
+    const TRectD world(-(src->getLx() / 2) * sub, -(src->getLy() / 2) * sub,
+                       (src->getLx() - src->getLx() / 2) * sub,
+                       (src->getLy() - src->getLy() / 2) * sub);
+    stagePainterOutline(m_raster, world, toPicture(player));
+  }
   ++m_imageCount;
 }
 

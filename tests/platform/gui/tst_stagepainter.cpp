@@ -230,6 +230,29 @@ private slots:
     QCOMPARE(at(ras, 105, 20).m > 0, !inksOnly);
   }
 
+  void boundingBoxOutlinesRasterDrawings() {
+    // The red 20x10 raster covers pixels 90..109, 45..54: its edge pixels
+    // turn grey, the inside stays red; the stroke has no box.
+    Stage::VisitArgs a;
+    a.m_scene = m_scene.get();
+    a.m_xsh   = xsh();
+    a.m_row   = 0;
+    a.m_osm   = &m_osm;
+    ImagePainter::VisualSettings vs;
+    vs.m_showBBox = true;
+    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
+    Stage::visit(painter, a);
+    const TRaster32P ras = painter.getRaster();
+    m_lastClip           = painter.getClipRect();
+    const TPixel32 grey(127, 127, 127);
+    for (const TPoint &p : {TPoint(90, 50), TPoint(109, 50), TPoint(100, 45), TPoint(100, 54)})
+      QVERIFY2(near(at(ras, p.x, p.y), grey), describe(at(ras, p.x, p.y)));
+    QVERIFY(near(at(ras, 100, 50), TPixel32::Red));
+    QVERIFY(near(at(ras, 91, 50), TPixel32::Red));
+    QVERIFY(near(at(ras, 89, 50), TPixel32::Transparent));
+    QVERIFY(near(at(ras, 160, 50), TPixel32::Black));
+  }
+
   void clipBoxLimitsThePicture() {
     const TRect clip(90, 40, 119, 59);
     const TRaster32P ras = paint(0, 0, clip);
