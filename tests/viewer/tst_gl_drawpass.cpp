@@ -3,7 +3,7 @@
 #include "ruler.h"
 #include "tgldisplaylistsmanager.h"
 
-#include <QGridLayout>
+#include <QSignalSpy>
 
 // Partial repaints, the frozen picture and the GL context of an empty
 // scene's viewer. A repaint shows whether it drew a pixel by the
@@ -160,6 +160,16 @@ private slots:
     f.m_viewer->grabFramebuffer();
     QVERIFY(!vertical->isVisible() && !horizontal->isVisible());
     f.m_viewer->setRulers(nullptr, nullptr);
+  }
+
+  void invalidateIconsNotifiesTheViews() {
+    QSignalSpy sceneChanged(f.app()->getCurrentScene(), SIGNAL(sceneChanged()));
+    QSignalSpy levelView(f.app()->getCurrentLevel(), SIGNAL(xshLevelViewChanged()));
+    invalidateIcons();
+    QCOMPARE(sceneChanged.count(), 1);
+    QCOMPARE(levelView.count(), 1);
+    // A display check is no change of the scene.
+    QVERIFY(!f.app()->getCurrentScene()->getDirtyFlag());
   }
 
   void contextHasADisplayListSpace() {
