@@ -252,6 +252,14 @@ void SceneViewer::registerContext() {
   if (!m_currentContext) return;
   manager->attachContext(spaceId, m_currentContext);
   l_contexts.insert(m_currentContext);
+  // A context that ends (the viewer re-parented or destroyed) leaves its
+  // space; the viewer itself may be gone by then.
+  if (QOpenGLContext *ctx = QOpenGLContext::currentContext()) {
+    const TGlContext id = m_currentContext;
+    connect(ctx, &QOpenGLContext::aboutToBeDestroyed, ctx, [id] {
+      if (l_contexts.erase(id)) TGLDisplayListsManager::instance()->releaseContext(id);
+    });
+  }
 }
 
 void SceneViewer::initializeGL() {

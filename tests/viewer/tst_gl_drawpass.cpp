@@ -183,6 +183,10 @@ private slots:
     // Outside the main window a viewer has a space of its own.
     QCOMPARE(manager->contextCount(space), 1);
     QCOMPARE(f.m_viewer->m_tableDLId, -1);
+    // The space ends with the viewer's context.
+    f.closeViewer();
+    QCOMPARE(manager->displayListsSpaceId(context), -1);
+    QVERIFY(!manager->hasSpace(space));
   }
 };
 
