@@ -36,6 +36,7 @@
 #include "tstroke.h"
 #include "ttool.h"
 #include "txshcell.h"
+#include "txshchildlevel.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshlevelhandle.h"
@@ -131,6 +132,40 @@ Stage::Player viewerDrawLivePlayer(const TPointD &dpi, int opacity, int row) {
   player.m_opacity = (unsigned char)std::max(0, std::min(255, opacity));
   player.m_frame   = row;
   return player;
+}
+
+// Where the sub-xsheet being edited lies in the top xsheet at row of the
+// current xsheet: the placements of the columns that hold the opened
+// sub-xsheets, composed from the top down as the stage visit composes them.
+// False at the top or when a cell on the way holds no sub-xsheet.
+bool viewerDrawAncestorAffine(KravoScene *scene, int row, TAffine &out) {
+  ChildStack *stack = scene ? scene->getChildStack() : nullptr;
+  if (!stack || stack->getAncestorCount() == 0) return false;
+  int r = stack->getAncestor(row).second;
+  TAffine outer;
+  for (int i = 0; i < stack->getAncestorCount(); ++i) {
+    const ChildStack::AncestorInfo info = stack->getAncestorInfo(i);
+    TXsheet *xsh = info.m_xsheet;
+    if (!xsh || r < 0) return false;
+    const TStageObjectId columnId = TStageObjectId::ColumnId(info.m_col);
+    const TStageObjectId cameraId = xsh->getStageObjectTree()->getCurrentCameraId();
+    const TAffine columnAff       = xsh->getPlacement(columnId, r);
+    const TAffine cameraAff       = xsh->getPlacement(cameraId, r);
+    if (i == 0) {
+      TStageObject *object = xsh->getStageObject(columnId);
+      if (!TStageObject::perspective(outer, cameraAff, xsh->getZ(cameraId, r), columnAff,
+                                     xsh->getZ(columnId, r),
+                                     object ? object->getGlobalNoScaleZ() : 0))
+        return false;
+    } else
+      outer = outer * cameraAff.inv() * columnAff;
+    const TXshCell cell = xsh->getCell(r, info.m_col);
+    if (!cell.getChildLevel()) return false;
+    r = cell.getFrameId().getNumber() - 1;
+  }
+  if (std::abs(outer.det()) < 1e-12) return false;
+  out = outer;
+  return true;
 }
 
 QOpenGLFramebufferObject *viewerDrawMakeFbo(int w, int h) {
@@ -677,8 +712,13 @@ void SceneViewer::drawScene() {
     return;
   }
 
+  // Editing in place, the sub-xsheet keeps its own place in the view.
+  TAffine aff = view;
+  TAffine ancestorAff;
+  if (editInPlace && viewerDrawAncestorAffine(scene, row, ancestorAff))
+    aff = view * ancestorAff.inv();
   m_visualSettings.m_showBBox = viewerDrawToggleOn("MI_ViewBBox");
-  Stage::RasterPainter painter(TDimension(getDevPixWidth(), getDevPixHeight()), view, clipBox,
+  Stage::RasterPainter painter(TDimension(getDevPixWidth(), getDevPixHeight()), aff, clipBox,
                                m_visualSettings, true, ratio);
   painter.setRasterDarkenBlendedView(
       Preferences::instance()->getBoolValue(showRasterImagesDarkenBlendedInViewer));

@@ -1,5 +1,6 @@
 #include "scenepaintfixture.h"
 
+#include "childstack.h"
 #include "kravocheck.h"
 
 // The scene as the viewer paints it. Column 0 holds a raster level whose
@@ -158,6 +159,32 @@ private slots:
     QVERIFY(f.near(ScenePaintFixture::atStage(image, 125, 0), f.m_bg));
     QCOMPARE(f.m_viewer->m_viewMode, int(SceneViewer::LEVEL_VIEWMODE));
     f.app()->getCurrentFrame()->setFrame(0);
+  }
+
+  void editInPlaceKeepsTheSubXsheetInPlace() {
+    // A sub-xsheet in column 3, 100 units right, showing the blue drawing
+    // at its origin; opened.
+    ChildStack *stack = f.m_scene->getChildStack();
+    QVERIFY(stack->createChild(0, 3));
+    f.m_scene->getXsheet()
+        ->getStageObject(TStageObjectId::ColumnId(3))
+        ->getParam(TStageObject::T_X)
+        ->setDefaultValue(100 / Stage::inch);
+    QVERIFY(stack->openChild(0, 3));
+    TXsheet *child = f.m_scene->getXsheet();
+    child->setCell(0, 0, TXshCell(m_raster, TFrameId(2)));
+    f.makeCurrent();
+    // Alone, the sub-xsheet is seen in its own place.
+    QImage image = grab("child");
+    QVERIFY2(f.near(seen(image, -10, 12), Qt::blue), f.describe(seen(image, -10, 12)));
+    QVERIFY2(f.near(seen(image, -250, 0), f.m_bg), f.describe(seen(image, -250, 0)));
+    // In place: still there, the rest of the scene around it, faded.
+    f.setToggle("MI_ToggleEditInPlace", true);
+    image = grab("inplace");
+    QVERIFY2(f.near(seen(image, -10, 12), Qt::blue), f.describe(seen(image, -10, 12)));
+    const QColor faded((255 + f.m_bg.red()) / 2, f.m_bg.green() / 2, f.m_bg.blue() / 2);
+    QVERIFY2(f.near(seen(image, -250, 0), faded, 6), f.describe(seen(image, -250, 0)));
+    QVERIFY2(f.near(seen(image, -150, 30), f.m_bg), f.describe(seen(image, -150, 30)));
   }
 
   void fillFullColorRasterFlagIsKept() {
