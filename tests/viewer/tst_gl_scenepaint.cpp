@@ -2,6 +2,7 @@
 
 #include "childstack.h"
 #include "kravocheck.h"
+#include "stopmotionliveview.h"
 
 // The scene as the viewer paints it. Column 0 holds a raster level whose
 // drawing 1 is a red 100x100 square and drawing 2 a blue 40x40 one (one
@@ -185,6 +186,40 @@ private slots:
     const QColor faded((255 + f.m_bg.red()) / 2, f.m_bg.green() / 2, f.m_bg.blue() / 2);
     QVERIFY2(f.near(seen(image, -250, 0), faded, 6), f.describe(seen(image, -250, 0)));
     QVERIFY2(f.near(seen(image, -150, 30), f.m_bg), f.describe(seen(image, -150, 30)));
+  }
+
+  void liveViewImageOnTheCameraFrame_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("open, camera frame") << int(StopMotionLiveView::LiveViewOpen) << 0 << true;
+    QTest::newRow("open, another frame") << int(StopMotionLiveView::LiveViewOpen) << 1 << false;
+    QTest::newRow("paused") << int(StopMotionLiveView::LiveViewPaused) << 0 << false;
+  }
+
+  void liveViewImageOnTheCameraFrame() {
+    QFETCH(int, status);
+    QFETCH(int, row);
+    QFETCH(bool, shown);
+    StopMotionLiveView engine;
+    engine.m_liveViewStatus    = status;
+    engine.m_xSheetFrameNumber = 1;
+    TRaster32P live(50, 50);
+    live->fill(TPixel32(250, 250, 0));
+    TRasterImageP image(new TRasterImage(live));
+    image->setDpi(Stage::inch, Stage::inch);
+    SceneViewer *viewer          = f.m_viewer;
+    StopMotionLiveView *previous = viewer->m_stopMotion;
+    viewer->m_stopMotion         = &engine;
+    viewer->m_stopMotionImage    = image;
+    viewer->m_hasStopMotionImage = true;
+    f.app()->getCurrentFrame()->setFrame(row);
+    const QImage picture = grab("liveview");
+    viewer->m_stopMotion         = previous;
+    viewer->m_hasStopMotionImage = false;
+    viewer->m_stopMotionImage    = TRasterImageP();
+    const QColor expected = shown ? QColor(250, 250, 0) : f.m_bg;
+    QVERIFY2(f.near(seen(picture, 0, 20), expected), f.describe(seen(picture, 0, 20)));
   }
 
   void fillFullColorRasterFlagIsKept() {
