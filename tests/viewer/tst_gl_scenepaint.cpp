@@ -222,6 +222,38 @@ private slots:
     QVERIFY2(f.near(seen(picture, 0, 20), expected), f.describe(seen(picture, 0, 20)));
   }
 
+  void backgroundColour_data() {
+    QTest::addColumn<int>("situation");
+    QTest::addColumn<QColor>("expected");
+    // 0: the theme's colour; 1: a preview shown; 2: a vector level edited.
+    QTest::newRow("theme colour") << 0 << QColor(10, 200, 30);
+    QTest::newRow("preview") << 1 << QColor(90, 10, 90);
+    QTest::newRow("vector level edited") << 2 << QColor(220, 210, 150);
+  }
+
+  void backgroundColour() {
+    QFETCH(int, situation);
+    QFETCH(QColor, expected);
+    Preferences *prefs = Preferences::instance();
+    SceneViewer *viewer = f.m_viewer;
+    viewer->setBGColor(QColor(10, 200, 30));
+    prefs->setValue(previewBGColor, QColor(90, 10, 90), false);
+    prefs->setValue(levelEditorBoxColor, QColor(220, 210, 150), false);
+    if (situation == 0) prefs->setValue(useThemeViewerColors, true, false);
+    if (situation == 1) viewer->m_previewMode = SceneViewer::FULL_PREVIEW;
+    if (situation == 2) {
+      f.app()->getCurrentLevel()->setLevel(m_vector);
+      f.app()->getCurrentFrame()->setFid(TFrameId(1));
+    }
+    const QImage image = grab("background");
+    prefs->setValue(useThemeViewerColors, false, false);
+    viewer->m_previewMode = SceneViewer::NO_PREVIEW;
+    f.app()->getCurrentFrame()->setFrame(0);
+    QVERIFY2(f.near(seen(image, 0, 150), expected), f.describe(seen(image, 0, 150)));
+    // A full preview draws no scene.
+    if (situation == 1) QVERIFY(f.near(seen(image, -150, 0), expected));
+  }
+
   void fillFullColorRasterFlagIsKept() {
     TXshSimpleLevel::m_fillFullColorRaster = true;
     grab("flag");
