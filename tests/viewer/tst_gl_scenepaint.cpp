@@ -254,6 +254,41 @@ private slots:
     if (situation == 1) QVERIFY(f.near(seen(image, -150, 0), expected));
   }
 
+  void sceneOverlayFollowsTheFieldGuide_data() {
+    QTest::addColumn<bool>("fieldGuide");
+    QTest::addColumn<bool>("levelEditing");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("field guide on") << true << false << true;
+    QTest::newRow("field guide off") << false << false << false;
+    QTest::newRow("level edited") << true << true << false;
+  }
+
+  void sceneOverlayFollowsTheFieldGuide() {
+    QFETCH(bool, fieldGuide);
+    QFETCH(bool, levelEditing);
+    QFETCH(bool, shown);
+    // A magenta 60x60 picture over the camera (50 units right of the
+    // origin), at half opacity.
+    f.m_scene->loadOverlayFile(TFilePath("overlay.png"));
+    TXshSimpleLevel *overlay = f.m_scene->getOverlayLevel();
+    QVERIFY(overlay);
+    overlay->setFrame(TFrameId(1), solid(60, TPixel32::Magenta));
+    f.m_scene->setOverlayOpacity(128);
+    f.setToggle("MI_FieldGuide", fieldGuide);
+    if (levelEditing) {
+      f.app()->getCurrentLevel()->setLevel(m_vector);
+      f.app()->getCurrentFrame()->setFid(TFrameId(1));
+    }
+    const QImage image = grab("overlay");
+    f.app()->getCurrentFrame()->setFrame(0);
+    f.m_scene->loadOverlayFile(TFilePath());
+    const QColor bg = levelEditing ? Preferences::instance()->getColorValue(levelEditorBoxColor)
+                                   : f.m_bg;
+    const QColor half((255 + bg.red()) / 2, bg.green() / 2, (255 + bg.blue()) / 2);
+    QVERIFY2(f.near(seen(image, 50, 20), shown ? half : bg, 6), f.describe(seen(image, 50, 20)));
+    QVERIFY2(f.near(seen(image, -20, 20), bg), f.describe(seen(image, -20, 20)));
+  }
+
   void fillFullColorRasterFlagIsKept() {
     TXshSimpleLevel::m_fillFullColorRaster = true;
     grab("flag");
