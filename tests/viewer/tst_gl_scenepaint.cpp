@@ -3,6 +3,8 @@
 #include "childstack.h"
 #include "kravocheck.h"
 #include "stopmotionliveview.h"
+#include "toolhandle.h"
+#include "ttool.h"
 
 // The scene as the viewer paints it. Column 0 holds a raster level whose
 // drawing 1 is a red 100x100 square and drawing 2 a blue 40x40 one (one
@@ -10,6 +12,19 @@
 // vector level with one green horizontal stroke, 10 units wide, from
 // (100, 0) to (250, 0). The viewer shows the stage: moving the camera
 // moves its frame, not the drawings.
+namespace {
+
+// A tool that draws nothing: the level box needs a tool current.
+class SceneTestTool final : public TTool {
+public:
+  SceneTestTool() : TTool("T_SceneTest") {}
+  ToolType getToolType() const override { return LevelWriteTool; }
+  void leftButtonDown(const TPointD &, const TMouseEvent &) override {}
+  void leftButtonDrag(const TPointD &, const TMouseEvent &) override {}
+};
+
+}  // namespace
+
 class TestGlScenePaint : public QObject {
   Q_OBJECT
 
@@ -287,6 +302,32 @@ private slots:
     const QColor half((255 + bg.red()) / 2, bg.green() / 2, (255 + bg.blue()) / 2);
     QVERIFY2(f.near(seen(image, 50, 20), shown ? half : bg, 6), f.describe(seen(image, 50, 20)));
     QVERIFY2(f.near(seen(image, -20, 20), bg), f.describe(seen(image, -20, 20)));
+  }
+
+  void levelBoxUnderTheEditedDrawing() {
+    // A 100x100 drawing, transparent but for a red 20x20 middle, edited
+    // with a tool current: its box shows in the level editor's colour.
+    TRaster32P ras(100, 100);
+    ras->fill(TPixel32::Transparent);
+    for (int y = 40; y < 60; ++y)
+      for (int x = 40; x < 60; ++x) ras->pixels(y)[x] = TPixel32::Red;
+    TRasterImageP image(new TRasterImage(ras));
+    image->setDpi(Stage::inch, Stage::inch);
+    m_raster->setFrame(TFrameId(3), image);
+    SceneTestTool tool;
+    ToolHandle::registerTool(&tool);
+    f.app()->getCurrentTool()->setTool("T_SceneTest");
+    f.app()->getCurrentLevel()->setLevel(m_raster);
+    f.app()->getCurrentFrame()->setFid(TFrameId(3));
+    Preferences::instance()->setValue(levelEditorBoxColor, QColor(240, 230, 200), false);
+    const QImage picture = grab("levelbox");
+    f.app()->getCurrentFrame()->setFrame(0);
+    f.app()->getCurrentTool()->setTool("");
+    ToolHandle::unregisterTool(&tool);
+    QVERIFY2(f.near(seen(picture, 0, 0), Qt::red), f.describe(seen(picture, 0, 0)));
+    QVERIFY2(f.near(seen(picture, -45, 45), QColor(240, 230, 200)),
+             f.describe(seen(picture, -45, 45)));
+    QVERIFY2(f.near(seen(picture, -55, 55), f.m_bg), f.describe(seen(picture, -55, 55)));
   }
 
   void fillFullColorRasterFlagIsKept() {
