@@ -5,11 +5,16 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -21,6 +26,13 @@ TPixel32 premultiplied(const TPixel32 &c) {
 TPixel32 imagePainterMix(const TPixel32 &a, const TPixel32 &b, double t) {
   return TPixel32(int(a.r + (b.r - a.r) * t + 0.5), int(a.g + (b.g - a.g) * t + 0.5),
                   int(a.b + (b.b - a.b) * t + 0.5), int(a.m + (b.m - a.m) * t + 0.5));
+}
+
+// The same with t in 0..255.
+TPixel32 imagePainterMixInt(const TPixel32 &a, const TPixel32 &b, int t) {
+  const int u = 255 - t;
+  return TPixel32((a.r * u + b.r * t + 127) / 255, (a.g * u + b.g * t + 127) / 255,
+                  (a.b * u + b.b * t + 127) / 255, (a.m * u + b.m * t + 127) / 255);
 }
 
 TPixel32 styleColor(const TPalette *palette, int styleId) {
@@ -46,6 +58,11 @@ TPixel32 sampleBilinear(const TRaster32P &ras, double u, double v) {
 }
 
 void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &style) {
+  if (style.m_tintColor.m != 0 && up.m != 0) {
+    const TPixel32 &t = style.m_tintColor;
+    up.r = (up.r + t.r * up.m / 255) / 2, up.g = (up.g + t.g * up.m / 255) / 2;
+    up.b = (up.b + t.b * up.m / 255) / 2;
+  }
   if (style.m_filterColor.m != 0) {
     const TPixel32 &f = style.m_filterColor;
     up.r = up.r * f.r / 255, up.g = up.g * f.g / 255, up.b = up.b * f.b / 255;
@@ -135,26 +152,116 @@ void applyChannelSettings(const TRaster32P &raster, const VisualSettings &vs) {
 void overTransformed(const TRaster32P &dst, const TRect &rect, const TRasterP &src,
                      const TAffine &dstToSrc, const LayerStyle &style, const VisualSettings &vs) {
   if (!dst || !src) return;
-  const TRect area = rect * dst->getBounds();
+  TRect area = rect * dst->getBounds();
   if (area.isEmpty() || style.m_opacity <= 0) return;
   const TRaster32P src32   = src;
   const TRasterCM32P srcCM = src;
   if (!src32 && !srcCM) return;
   const int lx = src->getLx(), ly = src->getLy();
-  for (int y = area.y0; y <= area.y1; ++y) {
-    TPixel32 *row = dst->pixels(y);
-    for (int x = area.x0; x <= area.x1; ++x) {
-      const TPointD s = dstToSrc * TPointD(x + 0.5, y + 0.5);
-      if (s.x < 0 || s.y < 0 || s.x >= lx || s.y >= ly) continue;
-      TPixel32 up;
-      if (src32)
-        up = sampleBilinear(src32, s.x, s.y);
-      else
-        up = kravoPixelColor(srcCM->pixels(int(s.y))[int(s.x)], style.m_palette, style.m_checks,
-                             style.m_colorIndex, vs);
-      blendPixel(row[x], up, style);
-    }
+  // Only the pixels the source can reach are visited.
+  if (std::abs(dstToSrc.det()) < 1e-12) return;
+  const TRectD reach = dstToSrc.inv() * TRectD(0, 0, lx, ly);
+  const TRect reachPixels(int(std::floor(reach.x0)) - 1, int(std::floor(reach.y0)) - 1,
+                          int(std::ceil(reach.x1)) + 1, int(std::ceil(reach.y1)) + 1);
+  area = area * reachPixels;
+  if (area.isEmpty()) return;
+
+  // A whole-pixel shift at the source's own scale reads pixels as they are.
+  const bool unitShift = dstToSrc.a11 == 1 && dstToSrc.a22 == 1 && dstToSrc.a12 == 0 &&
+                         dstToSrc.a21 == 0 && dstToSrc.a13 == std::floor(dstToSrc.a13) &&
+                         dstToSrc.a23 == std::floor(dstToSrc.a23);
+
+  // The palette's colours, looked up once for every style.
+  const bool plainKravo = srcCM && style.m_checks == 0;
+  std::vector<TPixel32> colors;
+  if (plainKravo && style.m_palette) {
+    colors.resize(style.m_palette->getStyleCount());
+    for (int id = 0; id < int(colors.size()); ++id) colors[id] = styleColor(style.m_palette, id);
   }
+  const int colorCount = int(colors.size());
+  auto colorOf = [&](int id) {
+    return id > 0 && id < colorCount ? colors[id] : TPixel32::Transparent;
+  };
+  auto kravoColor = [&](const TPixelCM32 &pix) {
+    if (!plainKravo)
+      return kravoPixelColor(pix, style.m_palette, style.m_checks, style.m_colorIndex, vs);
+    const int tone = pix.getTone();
+    if (tone == 255) return colorOf(pix.getPaint());
+    if (tone == 0) return colorOf(pix.getInk());
+    return imagePainterMixInt(colorOf(pix.getInk()), colorOf(pix.getPaint()), tone);
+  };
+  // Paint 0 under no ink: nothing to lay.
+  const TUINT32 paintToneMask = TPixelCM32(0, 4095, 255).getValue();
+  const TUINT32 emptyValue    = TPixelCM32(0, 0, 255).getValue();
+
+  auto doRows = [&](int y0, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+      TPixel32 *row = dst->pixels(y);
+      if (unitShift) {
+        const int sy = y + int(dstToSrc.a23);
+        if (sy < 0 || sy >= ly) continue;
+        const int dx = int(dstToSrc.a13);
+        const int x0 = std::max(area.x0, -dx), x1 = std::min(area.x1, lx - 1 - dx);
+        if (src32) {
+          const TPixel32 *srow = src32->pixels(sy) + dx;
+          for (int x = x0; x <= x1; ++x)
+            if (srow[x].m) blendPixel(row[x], srow[x], style);
+        } else {
+          const TPixelCM32 *srow = srcCM->pixels(sy) + dx;
+          int x = x0;
+          if (plainKravo) {
+            // Runs of eight empty pixels are passed over at once.
+            for (; x + 8 <= x1 + 1; x += 8) {
+              TUINT32 any = 0;
+              for (int k = 0; k < 8; ++k) any |= (srow[x + k].getValue() & paintToneMask) ^ emptyValue;
+              if (!any) continue;
+              for (int k = 0; k < 8; ++k)
+                if ((srow[x + k].getValue() & paintToneMask) != emptyValue)
+                  blendPixel(row[x + k], kravoColor(srow[x + k]), style);
+            }
+          }
+          for (; x <= x1; ++x) {
+            if (plainKravo && (srow[x].getValue() & paintToneMask) == emptyValue) continue;
+            blendPixel(row[x], kravoColor(srow[x]), style);
+          }
+        }
+        continue;
+      }
+      for (int x = area.x0; x <= area.x1; ++x) {
+        const TPointD s = dstToSrc * TPointD(x + 0.5, y + 0.5);
+        if (s.x < 0 || s.y < 0 || s.x >= lx || s.y >= ly) continue;
+        const TPixel32 up = src32 ? sampleBilinear(src32, s.x, s.y)
+                                  : kravoColor(srcCM->pixels(int(s.y))[int(s.x)]);
+        blendPixel(row[x], up, style);
+      }
+    }
+  };
+
+  // Large areas are shared out by rows among the pool's threads.
+  const int rows    = area.y1 - area.y0 + 1;
+  const long pixels = long(rows) * (area.x1 - area.x0 + 1);
+  const int threads = std::min(QThread::idealThreadCount(), rows / 16);
+  if (pixels < 200000 || threads < 2) {
+    doRows(area.y0, area.y1);
+    return;
+  }
+  // A pool of its own: its threads run nothing but rows, so a caller on any
+  // other thread never waits for work queued behind itself.
+  static QThreadPool *pool = [] {
+    QThreadPool *p = new QThreadPool;
+    p->setMaxThreadCount(QThread::idealThreadCount());
+    return p;
+  }();
+  QSemaphore done;
+  const int chunk = (rows + threads - 1) / threads;
+  int started     = 0;
+  for (int y = area.y0 + chunk; y <= area.y1; y += chunk, ++started)
+    pool->start(QRunnable::create([&, y] {
+      doRows(y, std::min(area.y1, y + chunk - 1));
+      done.release();
+    }));
+  doRows(area.y0, std::min(area.y1, area.y0 + chunk - 1));
+  done.acquire(started);
 }
 
 void paintImage(const TImageP &image, const TDimension &imageSize, const TDimension &viewerSize,

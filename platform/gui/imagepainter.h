@@ -87,6 +87,9 @@ struct LayerStyle {
   const TPalette *m_palette = nullptr;  // for Kravo rasters
   int m_checks             = 0;        // KravoCheck bits to show
   int m_colorIndex         = -1;
+  // Not transparent: the colours go half way towards this one (onion-skin
+  // ghosts), the matte kept.
+  TPixel32 m_tintColor = TPixel32::Transparent;
 };
 
 // Lays src over the pixels of rect in dst (premultiplied full colour):

@@ -1,6 +1,7 @@
 #include "stagepainter.h"
 
 #include "kravocheck.h"
+#include "preferences.h"
 #include "tpalette.h"
 #include "tstroke.h"
 #include "txshsimplelevel.h"
@@ -8,12 +9,15 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,61 +26,158 @@ TPalette *stagePainterPalette(const TImageP &image, const Stage::Player &player)
   return player.m_sl ? player.m_sl->getPalette() : nullptr;
 }
 
+// How a player's image is laid: its opacity with the onion-skin fade, its
+// colour filter, and for ghosts the onion colour of their side (earlier
+// frames, later frames) and, with the inks-only preference, no paint.
+ImagePainter::LayerStyle stagePainterBaseStyle(const Stage::Player &player) {
+  ImagePainter::LayerStyle style;
+  double opacity = player.m_opacity;
+  if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
+    opacity *= std::max(0.0, 1.0 - player.m_fade);
+  // Around a sub-xsheet edited in place the rest of the scene is faded.
+  if (!player.m_isCurrentXsheetLevel) opacity *= 0.5;
+  style.m_opacity     = int(opacity + 0.5);
+  style.m_filterColor = player.m_filterColor;
+  if (player.m_onionSkinDistance != 0) {
+    Preferences *prefs = Preferences::instance();
+    const QColor c     = prefs->getColorValue(player.m_onionSkinDistance < 0 ? backOnionColor
+                                                                             : frontOnionColor);
+    if (c.isValid()) style.m_tintColor = TPixel32(c.red(), c.green(), c.blue(), 255);
+    if (prefs->getBoolValue(onionInksOnly)) style.m_checks |= KravoCheck::eInksOnly;
+  }
+  return style;
+}
+
 int stagePainterSubsampling(const TImageP &image) {
   if (TRasterImageP ri = image) return ri->getSubsampling();
   if (TKravoImageP ki = image) return ki->getSubsampling();
   return 1;
 }
 
+// Draws the strokes of a vector image with painter, whose transform maps
+// picture pixels (y up) onto its device: each stroke is filled as one
+// outline of its thick centre line with round ends. Strokes whose box
+// misses visible (picture pixels) are skipped; filter, when not
+// transparent, multiplies the colours and tint takes them half way to it.
+void stagePainterDrawStrokes(QPainter &painter, const TVectorImageP &vi, const TPalette *palette,
+                             const TAffine &worldToPicture, const TRectD &visible,
+                             const TPixel32 &filter, const TPixel32 &tint) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const double thickScale = std::sqrt(std::abs(worldToPicture.det()));
+  std::vector<QPointF> points, left, right;
+  std::vector<double> widths;
+  for (int i = 0; i < vi->getStrokeCount(); ++i) {
+    const TStroke *stroke = vi->getStroke(i);
+    TPixel32 color        = TPixel32::Black;
+    if (palette) {
+      const TColorStyle *style = palette->getStyle(stroke->getStyle());
+      if (!style) continue;
+      color = style->getMainColor();
+    }
+    if (color.m == 0) continue;
+    if (filter.m != 0)
+      color = TPixel32(color.r * filter.r / 255, color.g * filter.g / 255,
+                       color.b * filter.b / 255, color.m);
+    if (tint.m != 0)
+      color = TPixel32((color.r + tint.r) / 2, (color.g + tint.g) / 2, (color.b + tint.b) / 2,
+                       color.m);
+    const TRectD box = worldToPicture * stroke->getBBox();
+    double maxThick  = 0;
+    for (int k = 0; k < stroke->getControlPointCount(); ++k)
+      maxThick = std::max(maxThick, stroke->getControlPoint(k).thick);
+    if (!box.enlarge(maxThick * thickScale + 2).overlaps(visible)) continue;
+
+    const double length = stroke->getLength() * thickScale;
+    const int steps     = std::max(1, std::min(2048, int(std::ceil(length / 3.0))));
+    points.clear(), widths.clear(), left.clear(), right.clear();
+    for (int k = 0; k <= steps; ++k) {
+      const TThickPoint q = stroke->getThickPoint(double(k) / steps);
+      const TPointD pos   = worldToPicture * TPointD(q);
+      points.emplace_back(pos.x, pos.y);
+      widths.push_back(std::max(0.35, q.thick * thickScale));
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    // The round ends turn the way the outline does, so that the winding
+    // rule fills their overlap instead of cutting it out.
+    double turn = 1;
+    if (length > 0) {
+      for (int k = 0; k <= steps; ++k) {
+        const QPointF d = points[std::min(steps, k + 1)] - points[std::max(0, k - 1)];
+        const double n  = std::hypot(d.x(), d.y());
+        const QPointF normal = n > 0 ? QPointF(-d.y() / n, d.x() / n) : QPointF(0, 0);
+        left.push_back(points[k] + normal * widths[k]);
+        right.push_back(points[k] - normal * widths[k]);
+      }
+      QPolygonF outline;
+      outline.reserve(int(left.size() + right.size()));
+      for (const QPointF &p : left) outline << p;
+      for (auto it = right.rbegin(); it != right.rend(); ++it) outline << *it;
+      double area = 0;
+      for (int k = 0; k < outline.size(); ++k) {
+        const QPointF &a = outline[k], &b = outline[(k + 1) % outline.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+      }
+      if (area < 0) turn = -1;
+      path.addPolygon(outline);
+      path.closeSubpath();
+    }
+    for (int end = 0; end < 2; ++end) {
+      const QPointF centre = end ? points.back() : points.front();
+      const double radius  = end ? widths.back() : widths.front();
+      const int segments   = std::max(8, std::min(64, int(radius * 2)));
+      QPolygonF cap;
+      for (int k = 0; k < segments; ++k) {
+        const double angle = turn * 2 * M_PI * k / segments;
+        cap << centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
+      }
+      path.addPolygon(cap);
+      path.closeSubpath();
+    }
+    painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
+  }
+}
+
 // The strokes of a vector image, drawn antialiased into a premultiplied
 // raster of the given size through worldToPicture.
 TRaster32P stagePainterStrokes(const TVectorImageP &vi, const TPalette *palette,
                                const TAffine &worldToPicture, const TDimension &size) {
-  QImage layer(size.lx, size.ly, QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
-  {
-    QPainter painter(&layer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Pictures have y up, QImage rows go down.
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, size.ly));
-    const double thickScale = std::sqrt(std::abs(worldToPicture.det()));
-    for (int i = 0; i < vi->getStrokeCount(); ++i) {
-      const TStroke *stroke = vi->getStroke(i);
-      TPixel32 color        = TPixel32::Black;
-      if (palette) {
-        const TColorStyle *style = palette->getStyle(stroke->getStyle());
-        if (!style) continue;
-        color = style->getMainColor();
-      }
-      if (color.m == 0) continue;
-      const QColor qcolor(color.r, color.g, color.b, color.m);
-      const double length = stroke->getLength() * thickScale;
-      const int steps     = std::max(1, std::min(4096, int(std::ceil(length / 2.0))));
-      TThickPoint prev    = stroke->getThickPoint(0);
-      TPointD prevPos     = worldToPicture * TPointD(prev);
-      for (int k = 1; k <= steps; ++k) {
-        const TThickPoint q = stroke->getThickPoint(double(k) / steps);
-        const TPointD pos   = worldToPicture * TPointD(q);
-        const double width  = std::max(0.5, (prev.thick + q.thick) * thickScale);
-        QPen pen(qcolor, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(prevPos.x, prevPos.y), QPointF(pos.x, pos.y));
-        prev    = q;
-        prevPos = pos;
-      }
-      if (steps == 1 && stroke->getLength() == 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(qcolor);
-        const double r = std::max(0.5, prev.thick * thickScale);
-        painter.drawEllipse(QPointF(prevPos.x, prevPos.y), r, r);
-      }
-    }
-  }
   TRaster32P raster(size.lx, size.ly);
-  for (int y = 0; y < size.ly; ++y)
-    std::copy_n(reinterpret_cast<const TPixel32 *>(layer.constScanLine(size.ly - 1 - y)), size.lx,
-                raster->pixels(y));
+  raster->clear();
+  QImage layer(reinterpret_cast<uchar *>(raster->getRawData()), size.lx, size.ly,
+               raster->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&layer);
+  // Pictures have y up, QImage rows go down.
+  painter.setTransform(QTransform(1, 0, 0, -1, 0, size.ly));
+  stagePainterDrawStrokes(painter, vi, palette, worldToPicture,
+                          TRectD(0, 0, size.lx, size.ly), TPixel32::Transparent,
+                          TPixel32::Transparent);
   return raster;
+}
+
+// The outline of a raster image's box (world rectangle mapped by
+// worldToPicture), one pixel wide, over the picture.
+void stagePainterOutline(const TRaster32P &picture, const TRectD &world,
+                         const TAffine &worldToPicture) {
+  QImage target(reinterpret_cast<uchar *>(picture->getRawData()), picture->getLx(),
+                picture->getLy(), picture->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&target);
+  painter.setTransform(QTransform(1, 0, 0, -1, 0, picture->getLy()));
+  QPen pen(QColor(127, 127, 127));
+  pen.setCosmetic(true);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  // Through the centres of the box's edge pixels.
+  const double scale = std::sqrt(std::abs(worldToPicture.det()));
+  if (scale <= 0) return;
+  const TRectD inner = world.enlarge(-0.5 / scale);
+  QPolygonF outline;
+  for (const TPointD &p : {inner.getP00(), inner.getP10(), inner.getP11(), inner.getP01()}) {
+    const TPointD q = worldToPicture * p;
+    outline << QPointF(q.x, q.y);
+  }
+  painter.drawPolygon(outline);
 }
 
 void stagePainterBlit(const TRaster32P &raster, const TPoint &at, const TDimension &viewport) {
@@ -136,19 +237,12 @@ TAffine RasterPainter::toPicture(const Player &player) const {
 }
 
 ImagePainter::LayerStyle RasterPainter::layerStyle(const Player &player) const {
-  ImagePainter::LayerStyle style;
-  double opacity = player.m_opacity;
-  if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
-    opacity *= std::max(0.0, 1.0 - player.m_fade);
-  // Around a sub-xsheet edited in place the rest of the scene is faded.
-  if (!player.m_isCurrentXsheetLevel) opacity *= 0.5;
-  style.m_opacity     = int(opacity + 0.5);
-  style.m_filterColor = player.m_filterColor;
-  style.m_darken      = m_darkenBlended;
+  ImagePainter::LayerStyle style = stagePainterBaseStyle(player);
+  style.m_darken                 = m_darkenBlended;
   const bool current  = player.m_onionSkinDistance == 0 &&
                        (player.m_isCurrentColumn || player.m_isEditingLevel);
   if (m_checkFlags && m_vs.m_useChecks && current) {
-    style.m_checks     = KravoCheck::instance()->getChecks();
+    style.m_checks     = KravoCheck::instance()->getChecks() | style.m_checks;
     style.m_colorIndex = KravoCheck::instance()->getColorIndex();
   }
   return style;
@@ -173,6 +267,14 @@ void RasterPainter::onRasterImage(const TRasterImageP &image, const Player &play
   style.m_checks                 = 0;
   ImagePainter::overTransformed(m_raster, m_raster->getBounds(), src,
                                 worldToSrc * toPicture(player).inv(), style, m_vs);
+  // The box of the current drawings of raster levels, on request.
+  if (m_vs.m_showBBox && player.m_onionSkinDistance == 0) {
+    const double sub = stagePainterSubsampling(image);
+    const TRectD world(-(src->getLx() / 2) * sub, -(src->getLy() / 2) * sub,
+                       (src->getLx() - src->getLx() / 2) * sub,
+                       (src->getLy() - src->getLy() / 2) * sub);
+    stagePainterOutline(m_raster, world, toPicture(player));
+  }
   ++m_imageCount;
 }
 
@@ -185,6 +287,14 @@ void RasterPainter::onKravoImage(const TKravoImageP &image, const Player &player
   style.m_palette                = stagePainterPalette(image, player);
   ImagePainter::overTransformed(m_raster, m_raster->getBounds(), src,
                                 worldToSrc * toPicture(player).inv(), style, m_vs);
+  // The box of the current drawings of raster levels, on request.
+  if (m_vs.m_showBBox && player.m_onionSkinDistance == 0) {
+    const double sub = stagePainterSubsampling(image);
+    const TRectD world(-(src->getLx() / 2) * sub, -(src->getLy() / 2) * sub,
+                       (src->getLx() - src->getLx() / 2) * sub,
+                       (src->getLy() - src->getLy() / 2) * sub);
+    stagePainterOutline(m_raster, world, toPicture(player));
+  }
   ++m_imageCount;
 }
 
@@ -193,12 +303,24 @@ void RasterPainter::onVectorImage(const TVectorImageP &image, const Player &play
   const TAffine aff = toPicture(player);
   // Only strokes that can reach the clip box are drawn.
   const TRectD picture(0, 0, m_raster->getLx(), m_raster->getLy());
-  if (!(aff * image->getBBox()).overlaps(picture)) return;
-  const TRaster32P layer =
-      stagePainterStrokes(image, stagePainterPalette(image, player), aff, m_raster->getSize());
+  if (!(aff * image->getBBox()).enlarge(8).overlaps(picture)) return;
   ImagePainter::LayerStyle style = layerStyle(player);
-  style.m_checks                 = 0;
-  ImagePainter::overTransformed(m_raster, m_raster->getBounds(), layer, TAffine(), style, m_vs);
+  const TPalette *palette        = stagePainterPalette(image, player);
+  if (!style.m_darken) {
+    // Straight onto the picture, faded by the layer's opacity.
+    QImage target(reinterpret_cast<uchar *>(m_raster->getRawData()), m_raster->getLx(),
+                  m_raster->getLy(), m_raster->getWrap() * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    painter.setTransform(QTransform(1, 0, 0, -1, 0, m_raster->getLy()));
+    painter.setOpacity(style.m_opacity / 255.0);
+    stagePainterDrawStrokes(painter, image, palette, aff, picture, style.m_filterColor,
+                            style.m_tintColor);
+  } else {
+    const TRaster32P layer = stagePainterStrokes(image, palette, aff, m_raster->getSize());
+    style.m_checks         = 0;
+    ImagePainter::overTransformed(m_raster, m_raster->getBounds(), layer, TAffine(), style, m_vs);
+  }
   if (player.m_onionSkinDistance != 0 && player.m_isGuidedDrawingEnabled)
     for (int index : {player.m_guidedFrontStroke, player.m_guidedBackStroke})
       if (const TStroke *s = image->getStroke(index)) m_guidedBBoxes.push_back(s->getBBox(0, 1));
@@ -232,12 +354,7 @@ void OpenGlPainter::onImage(const Player &player) {
   // corners lie in world coordinates.
   TRaster32P texture;
   TRectD world;
-  ImagePainter::LayerStyle style;
-  double opacity = player.m_opacity;
-  if (player.m_onionSkinDistance != 0 && player.m_fade >= 0)
-    opacity *= std::max(0.0, 1.0 - player.m_fade);
-  style.m_opacity     = int(opacity + 0.5);
-  style.m_filterColor = player.m_filterColor;
+  ImagePainter::LayerStyle style = stagePainterBaseStyle(player);
   if (TVectorImageP vi = image) {
     const TRectD box = vi->getBBox();
     if (box.isEmpty()) return;

@@ -85,21 +85,42 @@ public:
 
       std::vector<std::pair<int, double>> ghosts;
       const OnionSkinMask *osm = m_args.m_osm;
-      if (isEdited && osm && osm->isEnabled() && !m_args.m_isPlaying &&
-          (isCurrent || osm->isWholeScene()))
+      // Shift and trace: the current column shows its two ghosts, each
+      // moved by its own transform, instead of the onion skin.
+      const bool shiftTrace = isEdited && isCurrent && osm && osm->isShiftTraceEnabled() &&
+                              !m_args.m_isPlaying;
+      std::vector<TAffine> ghostAffs;
+      if (shiftTrace) {
+        for (int g = 0; g < 2; ++g) {
+          const int offset = osm->getShiftTraceGhostFrameOffset(g);
+          if (offset == 0 || row + offset < 0) continue;
+          ghosts.emplace_back(row + offset, OnionSkinMask::getOnionSkinFade(offset));
+          ghostAffs.push_back(osm->getShiftTraceStatus() ==
+                                      OnionSkinMask::ENABLED_WITHOUT_GHOST_MOVEMENTS
+                                  ? TAffine()
+                                  : osm->getShiftTraceGhostAff(g));
+        }
+      } else if (isEdited && osm && osm->isEnabled() && !m_args.m_isPlaying &&
+                 (isCurrent || osm->isWholeScene()))
         osm->getAll(row, ghosts, xsh, c);
 
+      // The light table shows the current drawing over the other columns,
+      // which are faded.
+      const bool lightTable = isEdited && osm && osm->getLightTableStatus();
       if (!cell.isEmpty())
         addCell(xsh, row, c, cell, 0, -1.0, cameraAff, cameraZ, outerAff, outerZ, columnPath,
-                topColumn, isCurrent, isTop, isEdited, 0);
-      for (const auto &ghost : ghosts) {
+                topColumn, isCurrent, isTop, isEdited, 0, TAffine(), lightTable);
+      for (size_t i = 0; i < ghosts.size(); ++i) {
+        const auto &ghost = ghosts[i];
         if (ghost.first == row) continue;
         const TXshCell ghostCell = xsh->getCell(ghost.first, c);
-        // A ghost of the very drawing on show would only darken it.
-        if (ghostCell.isEmpty() || ghostCell == cell || !ghostCell.getSimpleLevel()) continue;
+        // A ghost of the very drawing on show would only darken it, unless
+        // shift and trace moves it away.
+        if (ghostCell.isEmpty() || !ghostCell.getSimpleLevel()) continue;
+        if (!shiftTrace && ghostCell == cell) continue;
         addCell(xsh, ghost.first, c, ghostCell, ghost.first - row, ghost.second, cameraAff,
                 cameraZ, outerAff, outerZ, columnPath, topColumn, isCurrent, isTop, isEdited,
-                std::abs(ghost.first - row));
+                std::abs(ghost.first - row), shiftTrace ? ghostAffs[i] : TAffine(), lightTable);
       }
     }
   }
@@ -111,7 +132,7 @@ private:
   void addCell(TXsheet *xsh, int cellRow, int c, const TXshCell &cell, int distance, double fade,
                const TAffine &cameraAff, double cameraZ, const TAffine &outerAff, double outerZ,
                const std::vector<int> &columnPath, int topColumn, bool isCurrent, bool isTop,
-               bool isEdited, int ghostRank) {
+               bool isEdited, int ghostRank, const TAffine &ghostAff, bool lightTable) {
     TXshColumn *column           = xsh->getColumn(c);
     const TStageObjectId colId   = TStageObjectId::ColumnId(c);
     TStageObject *object         = xsh->getStageObject(colId);
@@ -142,7 +163,7 @@ private:
     if (!sl) return;
     StagePlayerEntry e;
     Stage::Player &p         = e.player;
-    p.m_placement            = placement;
+    p.m_placement            = placement * ghostAff;
     p.m_dpiAff               = Stage::getDpiAffine(sl, cell.getFrameId(), false);
     p.m_z                    = columnZ;
     p.m_so                   = object ? object->getSO(cellRow) : 0;
@@ -171,7 +192,8 @@ private:
     p.m_isAlphaLocked        = column->isAlphaLocked();
     e.columnPath             = columnPath;
     e.ghostRank              = ghostRank;
-    e.onTop = m_args.m_currentDrawingOnTop && isCurrent && distance == 0;
+    e.onTop = (m_args.m_currentDrawingOnTop || lightTable) && isCurrent && distance == 0;
+    if (lightTable && !isCurrent) p.m_opacity = (unsigned char)(p.m_opacity * 2 / 5);
     m_entries.push_back(std::move(e));
   }
 };

@@ -108,7 +108,12 @@ public:
 // Players come bottom first: by depth, stacking order, column, the ghosts
 // of a column before its drawing (the farthest first), and the current
 // drawing last with m_currentDrawingOnTop. Sub-xsheets are entered, their
-// placement composed with the column's.
+// placement composed with the column's. With shift and trace on, the
+// current column shows instead of its onion skin the two ghosts at the
+// mask's frame offsets, each moved by its ghost transform (in the column's
+// coordinates; unmoved while ghost movements are off). With the light table
+// on, the current drawing comes last and the other columns at 40 % of
+// their opacity.
 void visit(Visitor &visitor, const VisitArgs &args);
 
 // The frames of one level, edited on their own: the frame, under it the

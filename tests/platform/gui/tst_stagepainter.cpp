@@ -4,6 +4,7 @@
 #include "kravocheck.h"
 #include "kravoscene.h"
 #include "onionskinmask.h"
+#include "preferences.h"
 #include "stage.h"
 #include "tdoubleparam.h"
 #include "tpalette.h"
@@ -177,16 +178,79 @@ private slots:
     QVERIFY(near(at(ras, 160, 50), TPixel32::Transparent));
   }
 
-  void onionSkinGhostIsFaded() {
+  void onionSkinGhostIsFadedAndTinted_data() {
+    QTest::addColumn<int>("ghostRow");
+    QTest::addColumn<int>("colorPreference");
+    QTest::newRow("earlier drawing") << 0 << int(backOnionColor);
+    QTest::newRow("later drawing") << 2 << int(frontOnionColor);
+  }
+
+  void onionSkinGhostIsFadedAndTinted() {
+    QFETCH(int, ghostRow);
+    QFETCH(int, colorPreference);
+    // Row 1 shows the blue 10x10 drawing; rows 0 and 2 the red 20x10 one.
+    xsh()->setCell(2, 0, TXshCell(m_raster, TFrameId(1)));
+    m_osm.enable(true);
+    m_osm.setMos(ghostRow - 1, true);
+    const TRaster32P ras = paint(1, 0);
+    const double alpha   = 1 - OnionSkinMask::getOnionSkinFade(ghostRow - 1);
+    const QColor tint =
+        Preferences::instance()->getColorValue(PreferencesItemId(colorPreference));
+    // Red half way to the tint, then faded; beside the blue drawing.
+    const TPixel32 expected(int((255 + tint.red()) / 2 * alpha + 0.5),
+                            int(tint.green() / 2 * alpha + 0.5),
+                            int(tint.blue() / 2 * alpha + 0.5), int(255 * alpha + 0.5));
+    QVERIFY(near(at(ras, 100, 50), TPixel32::Blue));
+    QVERIFY2(near(at(ras, 92, 50), expected, 4),
+             describe(at(ras, 92, 50)) + " not " + describe(expected));
+  }
+
+  void inksOnlyGhostsShowNoPaint_data() {
+    QTest::addColumn<bool>("inksOnly");
+    QTest::newRow("inks and paint") << false;
+    QTest::newRow("inks only") << true;
+  }
+
+  void inksOnlyGhostsShowNoPaint() {
+    QFETCH(bool, inksOnly);
+    // Row 1 of the Kravo column shows a drawing with nothing drawn; under
+    // it the ghost of drawing 1 (ink left, paint right).
+    TRasterCM32P blank(20, 10);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 20; ++x) blank->pixels(y)[x] = TPixelCM32();
+    m_kravo->setFrame(TFrameId(2), TKravoImageP(blank, blank->getBounds()));
+    xsh()->setCell(1, 2, TXshCell(m_kravo, TFrameId(2)));
+    xsh()->getColumn(0)->setCamstandVisible(false);
     m_osm.enable(true);
     m_osm.setMos(-1, true);
-    const TRaster32P ras = paint(1, 0);
-    // The blue square covers the middle; the red ghost shows beside it.
-    QVERIFY(near(at(ras, 100, 50), TPixel32::Blue));
-    const TPixel32 ghost = at(ras, 92, 50);
-    QVERIFY2(ghost.r > 0 && ghost.r < 255 && ghost.g == 0 && ghost.b == 0, describe(ghost));
-    const int expected = int(255 * (1 - OnionSkinMask::getOnionSkinFade(-1)) + 0.5);
-    QVERIFY2(std::abs(ghost.m - expected) <= 2, describe(ghost));
+    Preferences::instance()->setValue(onionInksOnly, inksOnly, false);
+    const TRaster32P ras = paint(1, 2);
+    Preferences::instance()->setValue(onionInksOnly, false, false);
+    QVERIFY2(at(ras, 95, 20).m > 0, describe(at(ras, 95, 20)));
+    QCOMPARE(at(ras, 105, 20).m > 0, !inksOnly);
+  }
+
+  void boundingBoxOutlinesRasterDrawings() {
+    // The red 20x10 raster covers pixels 90..109, 45..54: its edge pixels
+    // turn grey, the inside stays red; the stroke has no box.
+    Stage::VisitArgs a;
+    a.m_scene = m_scene.get();
+    a.m_xsh   = xsh();
+    a.m_row   = 0;
+    a.m_osm   = &m_osm;
+    ImagePainter::VisualSettings vs;
+    vs.m_showBBox = true;
+    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
+    Stage::visit(painter, a);
+    const TRaster32P ras = painter.getRaster();
+    m_lastClip           = painter.getClipRect();
+    const TPixel32 grey(127, 127, 127);
+    for (const TPoint &p : {TPoint(90, 50), TPoint(109, 50), TPoint(100, 45), TPoint(100, 54)})
+      QVERIFY2(near(at(ras, p.x, p.y), grey), describe(at(ras, p.x, p.y)));
+    QVERIFY(near(at(ras, 100, 50), TPixel32::Red));
+    QVERIFY(near(at(ras, 91, 50), TPixel32::Red));
+    QVERIFY(near(at(ras, 89, 50), TPixel32::Transparent));
+    QVERIFY(near(at(ras, 160, 50), TPixel32::Black));
   }
 
   void clipBoxLimitsThePicture() {

@@ -197,6 +197,46 @@ private slots:
     QCOMPARE(players[0].m_column, 0);
   }
 
+  void shiftAndTraceGhostsAreMoved_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("editing the ghost") << int(OnionSkinMask::EDITING_GHOST) << true;
+    QTest::newRow("enabled") << int(OnionSkinMask::ENABLED) << true;
+    QTest::newRow("without ghost movements")
+        << int(OnionSkinMask::ENABLED_WITHOUT_GHOST_MOVEMENTS) << false;
+  }
+
+  void shiftAndTraceGhostsAreMoved() {
+    QFETCH(int, status);
+    QFETCH(bool, moved);
+    // The onion skin is set too: shift and trace replaces it.
+    m_osm.enable(true);
+    m_osm.setMos(1, true);
+    m_osm.setShiftTraceStatus(OnionSkinMask::ShiftTraceStatus(status));
+    m_osm.setShiftTraceGhostFrameOffset(0, -1);
+    m_osm.setShiftTraceGhostFrameOffset(1, 0);
+    m_osm.setShiftTraceGhostAff(0, TTranslation(30, 0));
+    const auto players = visit(1, 0);
+    QCOMPARE(int(players.size()), 3);
+    const Stage::Player &ghost = players[0];
+    QCOMPARE(ghost.m_column, 0);
+    QCOMPARE(ghost.m_fid, TFrameId(1));
+    QCOMPARE(ghost.m_onionSkinDistance, -1);
+    QVERIFY(sameAffine(ghost.m_placement, moved ? TTranslation(30, 0) : TAffine()));
+    QCOMPARE(players[1].m_fid, TFrameId(2));
+    QVERIFY(sameAffine(players[1].m_placement, TAffine()));
+  }
+
+  void lightTableShowsTheCurrentDrawingOverFadedColumns() {
+    m_osm.setLightTableStatus(true);
+    const auto players = visit(0, 0);
+    QCOMPARE(int(players.size()), 2);
+    QCOMPARE(players[1].m_column, 0);
+    QCOMPARE(players[1].m_opacity, (unsigned char)255);
+    QCOMPARE(players[0].m_column, 1);
+    QCOMPARE(players[0].m_opacity, (unsigned char)102);
+  }
+
   void levelFrameWithGhosts() {
     m_osm.enable(true);
     m_osm.setMos(-1, true);
