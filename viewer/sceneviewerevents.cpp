@@ -57,8 +57,6 @@ bool eventsIsCommandChecked(const char *id) {
   return action && action->isChecked();
 }
 
-TPointD eventsToTPointD(const QPointF &p) { return TPointD(p.x(), p.y()); }
-
 // The preview sub-camera editor's press; false when it consumed the press.
 bool eventsSubCameraPress(SceneViewer *viewer, const TMouseEvent &event) {
   return PreviewSubCameraManager::instance()->mousePressEvent(viewer, event);

@@ -98,7 +98,7 @@ QString ViewerEventLogPopup::describeEvent(QEvent *event) {
   case QEvent::Wheel: {
     auto *e = static_cast<QWheelEvent *>(event);
     line += QString(" pos %1 angle (%2, %3) pixel (%4, %5)")
-                .arg(eventLogPoint(e->posF()))
+                .arg(eventLogPoint(e->position()))
                 .arg(e->angleDelta().x())
                 .arg(e->angleDelta().y())
                 .arg(e->pixelDelta().x())

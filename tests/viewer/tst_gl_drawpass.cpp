@@ -142,7 +142,8 @@ private slots:
     image.save("/tmp/v4_drawpass_frozen_resized.png");
     QCOMPARE(f.m_viewer->m_freezedStatus, SceneViewer::NORMAL_FREEZED);
     QCOMPARE(f.m_viewer->m_viewGrabImage->getSize(), TDimension(640, 480));
-    QCOMPARE(newPixels(image), 640 * 480);
+    // All of it but the "FROZEN" indicator in the corner.
+    QVERIFY(newPixels(image) > 640 * 480 * 99 / 100);
     f.m_viewer->m_freezedStatus = SceneViewer::NO_FREEZED;
   }
 

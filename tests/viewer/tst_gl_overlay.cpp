@@ -391,6 +391,10 @@ private slots:
   // The meter counts frames for a second, then works out the rate; the
   // overlay shows it only while playing.
   void frameRate() {
+    // The viewer's own repaints run the meter too: they happen on show, before
+    // the clock is taken over.
+    SceneViewer *viewer = openViewer();
+    QVERIFY(viewer);
     qint64 now = 0;
     FrameRateMeter &meter = FrameRateMeter::instance();
     meter.reset();
@@ -403,8 +407,6 @@ private slots:
     now = 2100;
     QCOMPARE(meter.tick(), 20);
 
-    SceneViewer *viewer = openViewer();
-    QVERIFY(viewer);
     f.app()->getCurrentFrame()->setPlaying(true);
     OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
     QCOMPARE(viewer->m_FPS, 20);
@@ -464,6 +466,8 @@ private slots:
     viewer->m_viewAff[0] = viewer->m_viewAff[1] = TScale(0.5);
     viewer->m_dpiScale  = TPointD(2, 3);
     viewer->m_pixelSize = -1;
+    // Only the pass below counts, not the repaints of the viewer's own.
+    tool.m_draws        = 0;
     tool.m_imageChanges = 0;
     OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
     f.app()->getCurrentTool()->setTool("");
@@ -519,6 +523,7 @@ private slots:
 
     SceneViewer *viewer = openViewer();
     QVERIFY(viewer);
+    guide.m_viewerDraws = 0;  // only the pass below counts
     OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
     variable = 0;
     f.app()->getCurrentTool()->setTool("");

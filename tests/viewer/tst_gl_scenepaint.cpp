@@ -139,9 +139,18 @@ private slots:
     image = grab("table_on");
     if (f.m_viewer->m_tableDLId == -1)
       QSKIP("the table disk routine builds no display list in this build");
-    // The disk lies under the whole viewer.
-    QVERIFY2(!f.near(seen(image, 0, 150), f.m_bg), f.describe(seen(image, 0, 150)));
+    // Around the drawings the table's opening shows the background; zoomed
+    // out to a quarter, the grey disk shows above and below the opening, and
+    // the background again past its rim (ten inches out).
+    QVERIFY2(f.near(seen(image, 0, 150), f.m_bg), f.describe(seen(image, 0, 150)));
     QVERIFY(f.near(seen(image, -150, 0), Qt::red));
+    f.m_viewer->m_viewAff[0] = TScale(0.25);
+    image = grab("table_on_zoomed_out");
+    const QColor grey(153, 166, 179);
+    QVERIFY2(f.near(seen(image, 0, 1000 * 0.25), grey), f.describe(seen(image, 0, 250)));
+    QVERIFY2(f.near(seen(image, 0, -1000 * 0.25), grey), f.describe(seen(image, 0, -250)));
+    QVERIFY2(f.near(seen(image, 0, 0), f.m_bg), f.describe(seen(image, 0, 0)));
+    QVERIFY2(f.near(seen(image, 1300 * 0.25, 0), f.m_bg), f.describe(seen(image, 325, 0)));
   }
 
   void blankColorClearsWithoutTableOrScene() {

@@ -190,7 +190,9 @@ private slots:
 
   void roomShowsTheScene() {
     const bool strict = viewerDrawsTheScene();
-    QVERIFY2(sceneColorPixels(grabScreen()) == 0, "the screen shows magenta before the program");
+    // The probe's own window takes a moment to leave the screen.
+    QTRY_VERIFY2_WITH_TIMEOUT(sceneColorPixels(grabScreen()) == 0,
+                              "the screen shows magenta before the program", 10000);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &key : env.keys())

@@ -393,7 +393,7 @@ private slots:
   // tool that is typing gets it as text.
   void zoomShortcutBeforeTheTool() {
     if (!f.hasViewTransforms()) QSKIP("The view transforms are not in this build.");
-    ViewerKeysFixture::shortcutCommand("MI_ZoomIn", "+", &m_commandsOwner);
+    ViewerKeysFixture::shortcutCommand("T_Zoomin", "+", &m_commandsOwner);
     f.pressKey(Qt::Key_Plus);
     QVERIFY(f.viewScale() > 1.01);
     QVERIFY(f.m_tool->m_keysDown.isEmpty());

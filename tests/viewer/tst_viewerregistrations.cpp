@@ -1,6 +1,7 @@
 #include "viewerfixture.h"
 
 #include "locatorpopup.h"
+#include "sceneviewerpanel.h"
 #include "viewereventlog.h"
 #include "viewerregistrations.h"
 
@@ -19,29 +20,12 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
-namespace {
-
-// A viewer panel as the preview commands see it: its switches are invokable.
-class PreviewPanel final : public QWidget {
-  Q_OBJECT
-
-public:
-  std::vector<bool> full, subcamera;
-
-public slots:
-  void enableFullPreview(bool on) { full.push_back(on); }
-  void enableSubCameraPreview(bool on) { subcamera.push_back(on); }
-};
-
-}  // namespace
-
 // The command handlers the viewer side registers at start.
 class TestViewerRegistrations : public QObject {
   Q_OBJECT
 
   ViewerFixture f;
   std::vector<std::unique_ptr<QAction>> m_actions;
-  std::unique_ptr<PreviewPanel> m_panel;
 
   // The command, checkable as in the program's catalogue, with its state.
   QAction *defineCheckable(const char *id, bool checked) {
@@ -59,7 +43,6 @@ private slots:
   void cleanup() {
     TApp::instance()->setActiveViewer(nullptr);
     f.closeViewer();
-    m_panel.reset();
   }
   void cleanupTestCase() {
     f.cleanupProgram();
@@ -106,31 +89,27 @@ private slots:
   void previewCommandsReachThePanel() {
     defineCheckable("MI_ToggleViewerPreview", false);
     defineCheckable("MI_ToggleViewerSubCameraPreview", false);
-    m_panel.reset(new PreviewPanel());
-    PreviewPanel &panel = *m_panel;
-    SceneViewer *viewer = f.openViewer(QSize(200, 150), false);
-    f.m_host->setParent(&panel);
+    SceneViewerPanel panel;
+    SceneViewer *viewer = panel.getSceneViewer();
 
     QVERIFY(!TApp::instance()->getActiveViewer());
     QVERIFY(CommandManager::instance()->execute("MI_ToggleViewerPreview"));
-    QVERIFY(panel.full.empty());
+    QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::NO_PREVIEW));
 
     TApp::instance()->setActiveViewer(viewer);
     CommandManager::instance()->execute("MI_ToggleViewerPreview");
-    QCOMPARE(panel.full, std::vector<bool>{false});
+    QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::FULL_PREVIEW));
     CommandManager::instance()->execute("MI_ToggleViewerSubCameraPreview");
+    QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::SUBCAMERA_PREVIEW));
     CommandManager::instance()->execute("MI_ToggleViewerSubCameraPreview");
-    QCOMPARE(panel.subcamera, (std::vector<bool>{true, false}));
-    QCOMPARE(panel.full.size(), size_t(1));
+    QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::NO_PREVIEW));
 
-    // A host held by a widget that is no viewer panel, or by none: nothing
-    // to switch.
-    QWidget other;
-    f.m_host->setParent(&other);
+    // A viewer held by no viewer panel: nothing to switch.
+    SceneViewer *loose = f.openViewer(QSize(200, 150), false);
+    TApp::instance()->setActiveViewer(loose);
     CommandManager::instance()->execute("MI_ToggleViewerPreview");
-    f.m_host->setParent(nullptr);
-    CommandManager::instance()->execute("MI_ToggleViewerPreview");
-    QCOMPARE(panel.full.size(), size_t(1));
+    QCOMPARE(loose->getPreviewMode(), int(SceneViewer::NO_PREVIEW));
+    TApp::instance()->setActiveViewer(nullptr);
   }
 
   // The three viewer switches store their checked state in their
