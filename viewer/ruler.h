@@ -73,7 +73,10 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-  QColor m_parentBgColor, m_scaleColor, m_borderColor, m_handleColor, m_handleDragColor;
+  // The style sheet sets them; these hold without one.
+  QColor m_parentBgColor = QColor(226, 226, 226), m_scaleColor = QColor(32, 32, 32),
+         m_borderColor = QColor(140, 140, 140), m_handleColor = QColor(0, 120, 215),
+         m_handleDragColor = QColor(232, 80, 26);
   SceneViewer *m_viewer;
   bool m_vertical;
   bool m_moving = false;

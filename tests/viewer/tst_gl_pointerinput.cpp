@@ -22,6 +22,7 @@ class TestGlPointerInput : public QObject {
 
 private slots:
   void initTestCase() {
+    pinGlDriver();
     f.initProgram();
     f.defineCommands(this);
   }

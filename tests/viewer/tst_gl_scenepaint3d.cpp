@@ -1,3 +1,4 @@
+#include "gldriverpin.h"
 #include "kravoscene.h"
 #include "onionskinmask.h"
 #include "preferences.h"
@@ -85,6 +86,7 @@ class TestGlScenePaint3D : public QObject {
 
 private slots:
   void initTestCase() {
+    pinGlDriver();
     QVERIFY(m_dir.isValid());
     m_project = std::make_shared<TProject>();
     QVERIFY(m_project->save(TFilePath(m_dir.path()) + "proj" + "proj.zmrproject"));

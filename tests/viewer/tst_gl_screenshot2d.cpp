@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QProcess>
 #include <QScreen>
 
@@ -151,6 +152,18 @@ class Screenshot2DTest : public QObject {
     if (!QTest::qWaitForWindowExposed(&host)) return false;
     const bool draws = sceneColorPixels(viewer->grabFramebuffer()) > 400 * 300 / 20;
     ViewerFixture::app()->setActiveViewer(nullptr);
+    // The display's root window keeps what a closed window showed: a black
+    // window over the probe leaves black behind instead of its magenta.
+    QWidget cover;
+    cover.setAttribute(Qt::WA_OpaquePaintEvent);
+    cover.setAutoFillBackground(true);
+    QPalette black = cover.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    cover.setPalette(black);
+    cover.setGeometry(host.frameGeometry().adjusted(-20, -20, 20, 20));
+    host.hide();
+    cover.show();
+    if (QTest::qWaitForWindowExposed(&cover)) QTest::qWait(200);
     return draws;
   }
 
@@ -190,9 +203,7 @@ private slots:
 
   void roomShowsTheScene() {
     const bool strict = viewerDrawsTheScene();
-    // The probe's own window takes a moment to leave the screen.
-    QTRY_VERIFY2_WITH_TIMEOUT(sceneColorPixels(grabScreen()) == 0,
-                              "the screen shows magenta before the program", 10000);
+    QVERIFY2(sceneColorPixels(grabScreen()) == 0, "the screen shows magenta before the program");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &key : env.keys())

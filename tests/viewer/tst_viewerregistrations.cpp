@@ -86,28 +86,35 @@ private slots:
 
   // Without an active viewer the preview commands do nothing; with one,
   // its panel (the viewer's grandparent) follows the checked state.
+  // Each run of a command flips its checked state, as a click in the menu
+  // does; the active viewer's panel follows the new state.
   void previewCommandsReachThePanel() {
-    defineCheckable("MI_ToggleViewerPreview", false);
+    QAction *full = defineCheckable("MI_ToggleViewerPreview", false);
     defineCheckable("MI_ToggleViewerSubCameraPreview", false);
     SceneViewerPanel panel;
     SceneViewer *viewer = panel.getSceneViewer();
+    CommandManager *commands = CommandManager::instance();
 
     QVERIFY(!TApp::instance()->getActiveViewer());
-    QVERIFY(CommandManager::instance()->execute("MI_ToggleViewerPreview"));
+    QVERIFY(commands->execute("MI_ToggleViewerPreview"));
+    QVERIFY(full->isChecked());
     QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::NO_PREVIEW));
+    full->setChecked(false);
 
     TApp::instance()->setActiveViewer(viewer);
-    CommandManager::instance()->execute("MI_ToggleViewerPreview");
+    commands->execute("MI_ToggleViewerPreview");
     QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::FULL_PREVIEW));
-    CommandManager::instance()->execute("MI_ToggleViewerSubCameraPreview");
+    commands->execute("MI_ToggleViewerSubCameraPreview");
     QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::SUBCAMERA_PREVIEW));
-    CommandManager::instance()->execute("MI_ToggleViewerSubCameraPreview");
+    commands->execute("MI_ToggleViewerSubCameraPreview");
     QCOMPARE(viewer->getPreviewMode(), int(SceneViewer::NO_PREVIEW));
 
     // A viewer held by no viewer panel: nothing to switch.
     SceneViewer *loose = f.openViewer(QSize(200, 150), false);
     TApp::instance()->setActiveViewer(loose);
-    CommandManager::instance()->execute("MI_ToggleViewerPreview");
+    full->setChecked(false);
+    commands->execute("MI_ToggleViewerPreview");
+    QVERIFY(full->isChecked());
     QCOMPARE(loose->getPreviewMode(), int(SceneViewer::NO_PREVIEW));
     TApp::instance()->setActiveViewer(nullptr);
   }
