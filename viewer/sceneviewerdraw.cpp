@@ -24,6 +24,7 @@
 #include "tcolumnhandle.h"
 #include "tenv.h"
 #include "tframehandle.h"
+#include "tgl.h"
 #include "timageutils.h"
 #include "tonionskinmaskhandle.h"
 #include "toolhandle.h"
@@ -103,13 +104,6 @@ TRectD viewerDrawUnite(const TRectD &a, const TRectD &b) {
   if (viewerDrawRectEmpty(b)) return a;
   return TRectD(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
                 std::max(a.y1, b.y1));
-}
-
-// Multiplies an affine transform into the current GL matrix as a 4x4 matrix.
-void viewerDrawMultAffine(const TAffine &aff) {
-  const GLdouble m[16] = {aff.a11, aff.a21, 0, 0, aff.a12, aff.a22, 0, 0,
-                          0,       0,       1, 0, aff.a13, aff.a23, 0, 1};
-  glMultMatrixd(m);
 }
 
 void viewerDrawClearTo(const TPixel32 &c) {
@@ -537,14 +531,14 @@ void SceneViewer::drawCameraStand() {
   if (!m_draw3DMode && viewerDrawToggleOn("MI_ViewTable") && m_drawIsTableVisible &&
       m_visualSettings.m_colorMask == 0 && !m_drawEditingLevel && !m_drawCameraTest) {
     glPushMatrix();
-    viewerDrawMultAffine(m_drawTableAff);
+    tglMultMatrix(m_drawTableAff);
     ViewerDraw::drawDisk(m_tableDLId);
     glPopMatrix();
   }
 
   if (!m_drawEditingLevel && viewerDrawToggleOn("MI_ViewColorcard") && !m_drawCameraTest) {
     glPushMatrix();
-    viewerDrawMultAffine(m_drawCameraAff);
+    tglMultMatrix(m_drawCameraAff);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ViewerDraw::drawColorcard(m_visualSettings.m_colorMask & 0xff);
@@ -561,9 +555,9 @@ void SceneViewer::drawCameraStand() {
     glPushMatrix();
     if (m_referenceMode == CAMERA3D_REFERENCE) {
       mult3DMatrix();
-      viewerDrawMultAffine(tool->getMatrix());
+      tglMultMatrix(tool->getMatrix());
     } else
-      viewerDrawMultAffine(getViewMatrix() * tool->getMatrix());
+      tglMultMatrix(getViewMatrix() * tool->getMatrix());
     glScaled(m_dpiScale.x, m_dpiScale.y, 1);
     const TImageP image = tool->getImage(false, 0);
     TRectD box;

@@ -15,6 +15,7 @@
 #include "stopmotionliveview.h"
 #include "tapp.h"
 #include "tframehandle.h"
+#include "tgl.h"
 #include "tmouseevent.h"
 #include "tobjecthandle.h"
 #include "toolcursor.h"
@@ -725,9 +726,8 @@ void SceneViewer::drawRotationCentre() {
   inv         = inv * TScale(m_isFlippedX ? -1 : 1, m_isFlippedY ? -1 : 1);
   const double arm = 50 * std::sqrt(std::abs(inv.det()));
   const TAffine v  = getViewMatrix();
-  const GLdouble m[16] = {v.a11, v.a21, 0, 0, v.a12, v.a22, 0, 0, 0, 0, 1, 0, v.a13, v.a23, 0, 1};
   glPushMatrix();
-  glMultMatrixd(m);
+  tglMultMatrix(v);
   glLineWidth(GLfloat(getDevPixRatio()));
   glColor3d(0.2, 0.2, 0.2);
   glBegin(GL_LINES);

@@ -12,6 +12,7 @@
 #include "tcamera.h"
 #include "tenv.h"
 #include "tframehandle.h"
+#include "tgl.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
 #include "tselectionhandle.h"
@@ -30,21 +31,6 @@ namespace {
 KravoScene *previewScene() { return TApp::instance()->getCurrentScene()->getScene(); }
 
 int previewCurrentRow() { return std::max(0, TApp::instance()->getCurrentFrame()->getFrame()); }
-
-void previewMultAffine(const TAffine &aff) {
-  const GLdouble m[16] = {aff.a11, aff.a21, 0, 0, aff.a12, aff.a22, 0, 0,
-                          0,       0,       1, 0, aff.a13, aff.a23, 0, 1};
-  glMultMatrixd(m);
-}
-
-void previewStrokeRect(const TRectD &r) {
-  glBegin(GL_LINE_LOOP);
-  glVertex2d(r.x0, r.y0);
-  glVertex2d(r.x1, r.y0);
-  glVertex2d(r.x1, r.y1);
-  glVertex2d(r.x0, r.y1);
-  glEnd();
-}
 
 }  // namespace
 
@@ -197,7 +183,7 @@ void SceneViewer::drawPreview() {
   }
 
   glPushMatrix();
-  previewMultAffine(m_drawCameraAff);
+  tglMultMatrix(m_drawCameraAff);
   const TDimensionD size = camera->getSize();
   const double width = size.lx * Stage::inch, height = size.ly * Stage::inch;
   const TRectD frameRect(-width / 2, -height / 2, width - width / 2, height - height / 2);
@@ -209,8 +195,8 @@ void SceneViewer::drawPreview() {
   const bool playing = TApp::instance()->getCurrentFrame()->isPlaying();
   if (!previewer->isFrameReady(frame) || (playing && previewer->isBusy())) {
     glColor3d(1.0, 0.0, 0.0);
-    previewStrokeRect(frameRect);
-    previewStrokeRect(frameRect.isEmpty() ? frameRect : frameRect.enlarge(5));
+    tglDrawRect(frameRect);
+    tglDrawRect(frameRect.isEmpty() ? frameRect : frameRect.enlarge(5));
   }
   glPopMatrix();
 }

@@ -258,6 +258,16 @@ void RasterPainter::onImage(const Player &player) {
     onVectorImage(vi, player);
 }
 
+// The box of the current drawing of a raster level, on request.
+void RasterPainter::outlineBoxIfAsked(const TRasterP &src, double subsampling,
+                                      const Player &player) {
+  if (!m_vs.m_showBBox || player.m_onionSkinDistance != 0) return;
+  const TRectD world(-(src->getLx() / 2) * subsampling, -(src->getLy() / 2) * subsampling,
+                     (src->getLx() - src->getLx() / 2) * subsampling,
+                     (src->getLy() - src->getLy() / 2) * subsampling);
+  stagePainterOutline(m_raster, world, toPicture(player));
+}
+
 void RasterPainter::onRasterImage(const TRasterImageP &image, const Player &player) {
   if (!image || !image->getRaster() || !prepare()) return;
   const TRasterP src = image->getRaster();
@@ -267,14 +277,7 @@ void RasterPainter::onRasterImage(const TRasterImageP &image, const Player &play
   style.m_checks                 = 0;
   ImagePainter::overTransformed(m_raster, m_raster->getBounds(), src,
                                 worldToSrc * toPicture(player).inv(), style, m_vs);
-  // The box of the current drawings of raster levels, on request.
-  if (m_vs.m_showBBox && player.m_onionSkinDistance == 0) {
-    const double sub = stagePainterSubsampling(image);
-    const TRectD world(-(src->getLx() / 2) * sub, -(src->getLy() / 2) * sub,
-                       (src->getLx() - src->getLx() / 2) * sub,
-                       (src->getLy() - src->getLy() / 2) * sub);
-    stagePainterOutline(m_raster, world, toPicture(player));
-  }
+  outlineBoxIfAsked(src, stagePainterSubsampling(image), player);
   ++m_imageCount;
 }
 
@@ -287,14 +290,7 @@ void RasterPainter::onKravoImage(const TKravoImageP &image, const Player &player
   style.m_palette                = stagePainterPalette(image, player);
   ImagePainter::overTransformed(m_raster, m_raster->getBounds(), src,
                                 worldToSrc * toPicture(player).inv(), style, m_vs);
-  // The box of the current drawings of raster levels, on request.
-  if (m_vs.m_showBBox && player.m_onionSkinDistance == 0) {
-    const double sub = stagePainterSubsampling(image);
-    const TRectD world(-(src->getLx() / 2) * sub, -(src->getLy() / 2) * sub,
-                       (src->getLx() - src->getLx() / 2) * sub,
-                       (src->getLy() - src->getLy() / 2) * sub);
-    stagePainterOutline(m_raster, world, toPicture(player));
-  }
+  outlineBoxIfAsked(src, stagePainterSubsampling(image), player);
   ++m_imageCount;
 }
 

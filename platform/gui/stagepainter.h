@@ -65,6 +65,8 @@ private:
   bool prepare();
   // Viewer pixels -> picture pixels (the clip box's corner at 0, 0).
   TAffine toPicture(const Player &player) const;
+  // Outlines the box of the current drawing of a raster level when asked.
+  void outlineBoxIfAsked(const TRasterP &src, double subsampling, const Player &player);
   ImagePainter::LayerStyle layerStyle(const Player &player) const;
 };
 
