@@ -1049,7 +1049,8 @@ void SceneViewer::posToColumnIndexes(const TPointD &p, std::vector<int> &indexes
     SceneViewerRasterizePliOff rasterizeOff;
     Stage::visit(picker, args);
   }
-  if (picker.getColumnIndex() >= 0) indexes.push_back(picker.getColumnIndex());
+  const std::vector<int> &hits = picker.getColumnIndexes();
+  indexes.insert(indexes.end(), hits.begin(), hits.end());
 }
 
 int SceneViewer::posToColumnIndex(const TPointD &p, double distance, bool includeInvisible) const {

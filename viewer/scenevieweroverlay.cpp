@@ -531,7 +531,7 @@ void drawSpline(const TAffine &viewMatrix, const TRect &, bool camera3d, double 
     const TStageObjectSpline *spline = tree->getSpline(i);
     if (!spline) continue;
     if (!spline->getActive() && !(pathViewerEditing && spline == editedInPanel)) continue;
-    if (spline->getStroke().empty()) break;
+    if (spline->getStroke().empty()) continue;  // nothing to draw; the others still are
     const TStroke stroke = overlaySplineStroke(spline);
     glPushMatrix();
     glEnable(GL_BLEND);

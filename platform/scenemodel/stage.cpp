@@ -350,6 +350,8 @@ void Picker::onImage(const Player &player) {
   if (hit) {
     m_columnIndex = player.m_ancestorColumnIndex >= 0 ? player.m_ancestorColumnIndex
                                                      : player.m_column;
+    if (m_columnIndexes.empty() || m_columnIndexes.back() != m_columnIndex)
+      m_columnIndexes.push_back(m_columnIndex);
     m_row = player.m_frame;
   }
 }

@@ -138,6 +138,8 @@ public:
   void onImage(const Player &player) override;
   // The column of the topmost hit, -1 when nothing is under the point.
   int getColumnIndex() const { return m_columnIndex; }
+  // Every column hit, bottom to top (a sub-xsheet's columns count as its own).
+  const std::vector<int> &getColumnIndexes() const { return m_columnIndexes; }
   // Its row.
   int getRow() const { return m_row; }
 
@@ -147,6 +149,7 @@ private:
   double m_minDistance;
   int m_columnIndex = -1;
   int m_row         = -1;
+  std::vector<int> m_columnIndexes;
 };
 
 }  // namespace Stage

@@ -157,6 +157,19 @@ private slots:
     QCOMPARE(countPixels(image, QRect(120, 200, 560, 80), [](QRgb c) { return !isGrey(c); }), 0);
   }
 
+  // An active path with no points draws nothing and keeps none of the
+  // paths after it from being drawn.
+  void emptyPathLeavesTheOthers() {
+    SceneViewer *viewer = f.openViewer(QSize(800, 600));
+    QVERIFY(viewer);
+    TStageObjectSpline *empty = newPath();
+    empty->setStroke({});
+    TStageObjectSpline *drawn = newPath();
+    drawn->setSteps(1);
+    const QImage image = drawPaths(viewer);
+    QVERIFY(countPixels(image, QRect(120, 297, 560, 5), isBlue) > 500);
+  }
+
   // Ticks across the path at its steps; the playing spline's current step
   // gets a disk.
   void stepMarks_data() {

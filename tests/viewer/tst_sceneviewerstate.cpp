@@ -243,15 +243,18 @@ private slots:
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("rowInColumn0");
-    QTest::newRow("centre: both, the upper one") << QPointF(400, 300) << 1 << 1 << 1;
-    QTest::newRow("the big square only") << QPointF(480, 330) << 1 << 1 << -1;
-    QTest::newRow("nothing") << QPointF(700, 300) << -1 << -1 << -1;
+    QTest::addColumn<QList<int>>("columns");  // every column under the point, bottom first
+    QTest::newRow("centre: both, the upper one")
+        << QPointF(400, 300) << 1 << 1 << 1 << QList<int>({0, 1});
+    QTest::newRow("the big square only") << QPointF(480, 330) << 1 << 1 << -1 << QList<int>({1});
+    QTest::newRow("nothing") << QPointF(700, 300) << -1 << -1 << -1 << QList<int>();
   }
   void columnsAndRowsUnderAPoint() {
     QFETCH(QPointF, point);
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(int, rowInColumn0);
+    QFETCH(QList<int>, columns);
     TApp *app         = TApp::instance();
     KravoScene *scene = app->getCurrentScene()->getScene();
     TXsheet *xsh      = app->getCurrentXsheet()->getXsheet();
@@ -274,7 +277,7 @@ private slots:
     std::vector<int> indexes;
     v->posToColumnIndexes(p, indexes, 2.0);
     QCOMPARE(v->posToColumnIndex(p, 2.0), column);
-    QCOMPARE(indexes.empty() ? -1 : indexes.back(), column);
+    QCOMPARE(QList<int>(indexes.begin(), indexes.end()), columns);
     QCOMPARE(v->posToRow(p, 2.0), row);
     QCOMPARE(v->posToRow(p, 2.0, true, true), rowInColumn0);
     // The pick leaves the vector rasterizing as it found it.
