@@ -70,6 +70,11 @@ function(quilbo_tests)
     endif()
     set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300
       ENVIRONMENT "${env}")
+    # Offscreen tests (and the program they start) see no display: with one,
+    # the offscreen platform would draw GL through it (see below).
+    if(NOT name MATCHES "^tst_gl_")
+      set_tests_properties(${target} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+    endif()
     # They share one screen and grab what is on it: two windows of theirs
     # must never overlap, so they take turns.
     # Mesa's llvmpipe registers the unwind tables of the shaders it compiles

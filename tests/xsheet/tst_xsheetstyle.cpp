@@ -79,7 +79,12 @@ private slots:
     const QMetaObject &meta = XsheetStyle::staticMetaObject;
     QRegularExpression line("qproperty-(\\w+)\\s*:\\s*([^;]+);");
     QSet<QString> set;
-    for (auto it = line.globalMatch(RkGui::builtInStyleSheet()); it.hasNext();) {
+    // The sheet styles other widgets too: only the viewer's block counts.
+    const QString sheet = RkGui::builtInStyleSheet();
+    const int begin     = sheet.indexOf("XsheetViewer {");
+    QVERIFY(begin >= 0);
+    const QString block = sheet.mid(begin, sheet.indexOf('}', begin) - begin);
+    for (auto it = line.globalMatch(block); it.hasNext();) {
       const auto m     = it.next();
       const int index  = meta.indexOfProperty(qPrintable(m.captured(1)));
       QVERIFY2(index >= 0, qPrintable(m.captured(1)));
