@@ -9,6 +9,7 @@
 #include "tmessageviewer.h"
 #include "toolbar.h"
 #include "tpanels_p.h"
+#include "viewerpanelcontent.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -319,7 +320,10 @@ class VectorInspectorPanelFactory final : public TPanelFactory {
 public:
   VectorInspectorPanelFactory() : TPanelFactory("VectorInspectorPanel") {}
   void initialize(TPanel *panel) override {
-    placeholderContent(panel, "VectorInspectorPanel");
+    if (QWidget *content = ViewerPanelContent::instance()->createVectorInspectorContent(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "VectorInspectorPanel");
     panel->setWindowTitle(QObject::tr("Vector Inspector"));
     panel->setIsMaximizable(false);
   }
@@ -340,7 +344,10 @@ class MotionPathPanelFactory final : public TPanelFactory {
 public:
   MotionPathPanelFactory() : TPanelFactory("MotionPathPanel") {}
   void initialize(TPanel *panel) override {
-    placeholderContent(panel, "MotionPathPanel");
+    if (QWidget *content = ViewerPanelContent::instance()->createMotionPathContent(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "MotionPathPanel");
     panel->setWindowTitle(QObject::tr("Motion Paths"));
     panel->setMinimumSize(300, 400);
     panel->setIsMaximizable(false);

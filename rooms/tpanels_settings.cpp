@@ -5,6 +5,7 @@
 #include "preferences.h"
 #include "tapp.h"
 #include "tpanels_p.h"
+#include "viewerpanelcontent.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -56,7 +57,10 @@ FxBrowserPanel::FxBrowserPanel(QWidget *parent) : TPanel(parent) {
 }
 
 LocatorPanel::LocatorPanel(QWidget *parent) : TPanel(parent) {
-  placeholderContent(this, "Locator");
+  if (QWidget *content = ViewerPanelContent::instance()->createLocatorContent(this))
+    setWidget(content);
+  else
+    placeholderContent(this, "Locator");
 }
 
 OutputSettingsPanel::OutputSettingsPanel(QWidget *parent) : TPanel(parent) {
@@ -84,11 +88,17 @@ CommandBarPanel::CommandBarPanel(QWidget *parent)
 }
 
 AlignmentPanel::AlignmentPanel(QWidget *parent) : TPanel(parent) {
-  placeholderContent(this, "AlignmentPanel");
+  if (QWidget *content = ViewerPanelContent::instance()->createAlignmentContent(this))
+    setWidget(content);
+  else
+    placeholderContent(this, "AlignmentPanel");
   setIsMaximizable(false);
 }
 
 VectorGuidedDrawingPanel::VectorGuidedDrawingPanel(QWidget *parent) : TPanel(parent) {
-  placeholderContent(this, "VectorGuidedDrawingPanel");
+  if (QWidget *content = ViewerPanelContent::instance()->createGuidedDrawingContent(this))
+    setWidget(content);
+  else
+    placeholderContent(this, "VectorGuidedDrawingPanel");
   setIsMaximizable(false);
 }

@@ -13,7 +13,7 @@
 #include "onionskinmask.h"
 #include "palettecontroller.h"
 #include "pickbuffer.h"
-#include "previewsubcameramanager.h"
+#include "subcameramanager.h"
 #include "preferences.h"
 #include "ruler.h"
 #include "stage.h"

@@ -11,7 +11,7 @@
 #include "dialogs.h"
 #include "locatorpopup.h"
 #include "preferences.h"
-#include "previewsubcameramanager.h"
+#include "subcameramanager.h"
 #include "stopmotionliveview.h"
 #include "tapp.h"
 #include "tframehandle.h"

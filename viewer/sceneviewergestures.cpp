@@ -14,7 +14,7 @@
 #include "toolhandle.h"
 #include "touchgestures.h"
 #include "ttool.h"
-#include "viewereventlog.h"
+#include "viewereventlogpopup.h"
 
 #include <QAction>
 #include <QApplication>

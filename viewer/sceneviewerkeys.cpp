@@ -3,7 +3,7 @@
 
 #include "sceneviewer.h"
 #include "sceneviewercontextmenu.h"
-#include "sceneviewerpanel.h"
+#include "viewerpane.h"
 #include "viewerzoomer.h"
 
 #include "cellselection.h"

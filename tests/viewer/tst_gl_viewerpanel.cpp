@@ -13,7 +13,8 @@
 #include "pane.h"
 #include "roompanelfactory.h"
 #include "ruler.h"
-#include "sceneviewerpanel.h"
+#include "viewerpane.h"
+#include "viewerpanelhooks.h"
 #include "tpanels.h"
 #include "viewercommands.h"
 #include "viewerzoomer.h"
@@ -37,7 +38,7 @@ private slots:
     f.initProgram();
     RoomPanelFactory::install();
     pinGlDriver();
-    SceneViewerPanelContent::install();
+    ViewerPanelHooks::install();
     m_owner.reset(new QWidget());
     defineAllCommands(m_owner.get(), new QActionGroup(m_owner.get()));
   }
@@ -75,7 +76,10 @@ private slots:
     // Give the rulers a thickness, as their painting does, to see them placed.
     content->getVRuler()->setFixedWidth(20);
     content->getHRuler()->setFixedHeight(20);
-    QTRY_COMPARE(content->getFullScreenHost()->geometry().topLeft(), QPoint(20, 20));
+    // Inside the panel's frame.
+    const int frameWidth = content->frameWidth();
+    QTRY_COMPARE(content->getFullScreenHost()->geometry().topLeft(),
+                 QPoint(20 + frameWidth, 20 + frameWidth));
     const QRect host   = content->getFullScreenHost()->geometry();
     const QRect vRuler = content->getVRuler()->geometry();
     const QRect hRuler = content->getHRuler()->geometry();

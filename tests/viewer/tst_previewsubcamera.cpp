@@ -1,7 +1,7 @@
 #include "viewerfixture.h"
 
 #include "previewer.h"
-#include "previewsubcameramanager.h"
+#include "subcameramanager.h"
 
 #include "tcamera.h"
 #include "tmouseevent.h"

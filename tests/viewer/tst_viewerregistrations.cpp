@@ -1,8 +1,8 @@
 #include "viewerfixture.h"
 
 #include "locatorpopup.h"
-#include "sceneviewerpanel.h"
-#include "viewereventlog.h"
+#include "viewerpane.h"
+#include "viewereventlogpopup.h"
 #include "viewerregistrations.h"
 
 #include "commandmanager.h"

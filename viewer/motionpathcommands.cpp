@@ -2,7 +2,7 @@
 
 #include "menuitemhandlers.h"
 #include "sceneviewer.h"
-#include "sceneviewerpanel.h"
+#include "viewerpane.h"
 
 #include "commandmanager.h"
 #include "kravoscene.h"
@@ -19,57 +19,8 @@
 
 #include <QAction>
 
+
 namespace {
-
-// The checked state of a checkable command; false when it is not defined.
-bool registrationsIsChecked(CommandId id, bool *defined = nullptr) {
-  QAction *action = CommandManager::instance()->getAction(id);
-  if (defined) *defined = action != nullptr;
-  return action && action->isChecked();
-}
-
-// The viewer panel holding the active viewer (the viewer's grandparent);
-// null when there is no active viewer or it sits in no viewer panel.
-BaseViewerPanel *registrationsActivePanel() {
-  auto *viewer = dynamic_cast<SceneViewer *>(TApp::instance()->getActiveViewer());
-  QWidget *host = viewer ? viewer->parentWidget() : nullptr;
-  return dynamic_cast<BaseViewerPanel *>(host ? host->parentWidget() : nullptr);
-}
-
-// Stores the checked state of the command in a preference.
-void registrationsStoreCheck(CommandId id, PreferencesItemId pref) {
-  bool defined    = false;
-  const bool on   = registrationsIsChecked(id, &defined);
-  if (!defined) return;
-  Preferences::instance()->setValue(pref, QVariant(on));
-}
-
-class ZeroThickToggle final : public MenuItemHandler {
-public:
-  ZeroThickToggle() : MenuItemHandler("MI_ZeroThick") {}
-  void execute() override {
-    bool defined = false;
-    registrationsIsChecked("MI_ZeroThick", &defined);
-    if (!defined) return;
-    registrationsStoreCheck("MI_ZeroThick", show0ThickLines);
-    // The scene draws differently: every view repaints it.
-    TApp::instance()->getCurrentScene()->notifySceneChanged(true);
-  }
-} zeroThickToggle;
-
-class CursorOutlineToggle final : public MenuItemHandler {
-public:
-  CursorOutlineToggle() : MenuItemHandler("MI_CursorOutline") {}
-  void execute() override { registrationsStoreCheck("MI_CursorOutline", cursorOutlineEnabled); }
-} cursorOutlineToggle;
-
-class ViewerIndicatorToggle final : public MenuItemHandler {
-public:
-  ViewerIndicatorToggle() : MenuItemHandler("MI_ViewerIndicator") {}
-  void execute() override {
-    registrationsStoreCheck("MI_ViewerIndicator", viewerIndicatorEnabled);
-  }
-} viewerIndicatorToggle;
 
 class CreateNewSpline final : public MenuItemHandler {
 public:
@@ -117,31 +68,6 @@ private:
     app->getCurrentObject()->notifySplineChanged();
   }
 };
-
-}  // namespace
-
-ViewerPreviewCommands viewerPreviewCommands;
-
-void ViewerPreviewCommands::onPreview() {
-  if (BaseViewerPanel *panel = registrationsActivePanel())
-    panel->enableFullPreview(registrationsIsChecked("MI_ToggleViewerPreview"));
-}
-
-void ViewerPreviewCommands::onSubCameraPreview() {
-  if (BaseViewerPanel *panel = registrationsActivePanel())
-    panel->enableSubCameraPreview(registrationsIsChecked("MI_ToggleViewerSubCameraPreview"));
-}
-
-namespace {
-
-struct ViewerPreviewHandlersRegistration {
-  ViewerPreviewHandlersRegistration() {
-    setCommandHandler("MI_ToggleViewerPreview", &viewerPreviewCommands,
-                      &ViewerPreviewCommands::onPreview);
-    setCommandHandler("MI_ToggleViewerSubCameraPreview", &viewerPreviewCommands,
-                      &ViewerPreviewCommands::onSubCameraPreview);
-  }
-} viewerPreviewHandlersRegistration;
 
 }  // namespace
 

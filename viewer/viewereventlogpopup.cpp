@@ -1,4 +1,4 @@
-#include "viewereventlog.h"
+#include "viewereventlogpopup.h"
 
 #include "menuitemhandlers.h"
 

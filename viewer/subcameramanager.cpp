@@ -1,4 +1,4 @@
-#include "previewsubcameramanager.h"
+#include "subcameramanager.h"
 
 #include "previewer.h"
 #include "sceneviewer.h"

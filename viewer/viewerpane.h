@@ -1,0 +1,149 @@
+#pragma once
+
+// The panels that host a scene viewer: the viewer in its full-screen host,
+// the playback console under it with the keyframe navigator, the title-bar
+// toggles of the dock panel around it and that panel's title. The plain
+// viewer panel adds rulers; the combo viewer panel (comboviewerpane.h) adds
+// the tool bar and the tool options bar as well.
+
+#include "flipconsole.h"
+#include "saveloadqsettings.h"
+
+#include <QFrame>
+
+class QAction;
+class QMenu;
+class QSettings;
+class QVBoxLayout;
+class Ruler;
+class SceneViewer;
+class TPanelTitleBar;
+class TPanelTitleBarButton;
+class TPanelTitleBarButtonForPreview;
+class TPanelTitleBarButtonSet;
+class TXshLevel;
+namespace ImageUtils {
+class FullScreenWidget;
+}
+
+class BaseViewerPanel : public QFrame, public SaveLoadQSettings {
+  Q_OBJECT
+
+public:
+  // The visible parts, bits of the flag kept in the room settings.
+  enum VP_Parts {
+    VPPARTS_None        = 0,
+    VPPARTS_PLAYBAR     = 0x1,
+    VPPARTS_FRAMESLIDER = 0x2,
+    VPPARTS_TOOLBAR     = 0x4,
+    VPPARTS_TOOLOPTIONS = 0x8,
+    VPPARTS_End         = 0x10,
+    VPPARTS_ALL         = VPPARTS_PLAYBAR | VPPARTS_FRAMESLIDER,
+    VPPARTS_COMBO_ALL   = VPPARTS_ALL | VPPARTS_TOOLBAR | VPPARTS_TOOLOPTIONS
+  };
+
+  explicit BaseViewerPanel(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  ~BaseViewerPanel() override;
+
+  SceneViewer *getSceneViewer() const { return m_sceneViewer; }
+  ImageUtils::FullScreenWidget *getFullScreenHost() const { return m_fsWidget; }
+  FlipConsole *getConsole() const { return m_flipConsole; }
+  // The rulers of the concrete panel; null in a panel without rulers.
+  Ruler *getVRuler() const { return m_vRuler; }
+  Ruler *getHRuler() const { return m_hRuler; }
+
+  // ---- playback, previews, visible parts, settings (viewerpane.cpp) ----
+  virtual void updateShowHide();
+  virtual void addShowHideContextMenu(QMenu *menu);
+  void setVisiblePartsFlag(unsigned flag);
+  unsigned getVisiblePartsFlag() const { return m_visiblePartsFlag; }
+
+  void save(QSettings &settings, bool forPopupIni = false) const override;
+  void load(QSettings &settings) override;
+  // Converts an old-format "visibleParts" entry; each concrete panel knows its own.
+  virtual void checkOldVersionVisblePartsFlags(QSettings &settings) = 0;
+
+  void getPreviewButtonStates(bool &prev, bool &subCamPrev);
+  void enableFlipConsoleForCamerastand(bool on);
+  void enableFullPreview(bool enabled);
+  void enableSubCameraPreview(bool enabled);
+  void playAudioFrame(int frame);
+  bool hasSoundtrack();
+  // (owner p1: add declarations above)
+
+  // ---- title bar and window title (viewerpanetitle.cpp) ----
+  // Puts the panel's toggles into the title bar of the dock panel; once.
+  void initializeTitleBar(TPanelTitleBar *titleBar);
+  // The title the hosting dock panel gets; empty when there is no current scene.
+  QString makeWindowTitle() const;
+  // (owner p2: add declarations above)
+
+public slots:
+  // ---- viewerpane.cpp ----
+  void updateFrameRange();
+  void updateFrameMarkers();
+  void onSceneChanged();
+  void onSceneSwitched();
+  void onXshLevelSwitched(TXshLevel *level);
+  void onFrameSwitched();
+  void onFrameTypeChanged();
+  void onPlayingStatusChanged(bool playing);
+  void onButtonPressed(FlipConsole::EGadget gadget);
+  void setFlipHButtonChecked(bool checked);
+  void setFlipVButtonChecked(bool checked);
+  void changeSceneFps(int value);
+  void onShowHideActionTriggered(QAction *action);
+  void onPreviewStatusChanged();
+  void onActiveViewerChanged();
+  // (owner p1: add slots above)
+
+  // ---- viewerpanetitle.cpp ----
+  void changeWindowTitle();
+  void onSymmetryGuideToggled(bool value);
+  void onPerspectiveGuideToggled(bool value);
+  void onToolSwitched();
+  // (owner p2: add slots above)
+
+protected:
+  // (owner p1: showEvent/hideEvent and the console owner's overrides go here)
+
+  QVBoxLayout *m_mainLayout = nullptr;
+  SceneViewer *m_sceneViewer = nullptr;
+  ImageUtils::FullScreenWidget *m_fsWidget = nullptr;
+  FlipConsole *m_flipConsole = nullptr;
+  QWidget *m_keyFrameButton = nullptr;  // owner p1: the keyframe navigator's own type
+
+  // The title-bar buttons (owner p2 makes them; p1 reads the two preview ones).
+  TPanelTitleBarButtonSet *m_referenceModeBs = nullptr;
+  TPanelTitleBarButtonForPreview *m_previewButton = nullptr;
+  TPanelTitleBarButtonForPreview *m_subcameraPreviewButton = nullptr;
+  TPanelTitleBarButton *m_symmetryButton = nullptr;
+  TPanelTitleBarButton *m_perspectiveButton = nullptr;
+
+  bool m_onionSkinActive      = false;
+  unsigned m_visiblePartsFlag = VPPARTS_None;
+  bool m_playSound            = true;
+  bool m_hasSoundtrack        = false;
+  bool m_playing              = false;
+  double m_fps                = 0;
+  int m_viewerFps             = 0;
+  double m_samplesPerFrame    = 0;
+  bool m_first                = true;
+  // (owner p1: m_sound, the mixed soundtrack, and any further state)
+  bool m_isActive = false;
+
+  // Made by the concrete panels (owner p2).
+  Ruler *m_vRuler = nullptr;
+  Ruler *m_hRuler = nullptr;
+};
+
+// The plain viewer panel: rulers round the viewer, the console under it
+// (sceneviewerpane.cpp, owner p2).
+class SceneViewerPanel final : public BaseViewerPanel {
+  Q_OBJECT
+
+public:
+  explicit SceneViewerPanel(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+  void checkOldVersionVisblePartsFlags(QSettings &settings) override;
+};
