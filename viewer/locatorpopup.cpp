@@ -9,6 +9,7 @@
 #include "tframehandle.h"
 #include "txshlevelhandle.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -70,8 +71,12 @@ void LocatorPopup::changeWindowTitle() { setWindowTitle(makeWindowTitle()); }
 void LocatorPopup::showEvent(QShowEvent *event) {
   QFrame::showEvent(event);
   if (m_initialZoom) {
-    for (int i = 0; i < 4; ++i) m_viewer->zoomQt(true, false);
+    // The viewer fits itself to the camera on its own first show, which may
+    // come after this one: zoom in once the show is over.
     m_initialZoom = false;
+    QTimer::singleShot(0, m_viewer, [viewer = m_viewer]() {
+      for (int i = 0; i < 4; ++i) viewer->zoomQt(true, false);
+    });
   }
   TApp *app = TApp::instance();
   // One connection of each kind while shown, whatever the order of events.
