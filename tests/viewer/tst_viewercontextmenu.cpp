@@ -6,6 +6,7 @@
 #include "sceneviewercontextmenu.h"
 
 #include "preferences.h"
+#include "previewer.h"
 #include "tobjecthandle.h"
 #include "tscenehandle.h"
 #include "tstageobject.h"
@@ -23,6 +24,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+// A previewer that counts the requests to save its frames.
+class MenuSavingPreviewer final : public Previewer {
+public:
+  int m_saves = 0;
+  void saveRenderedFrames() override { ++m_saves; }
+};
 
 // A tool that works on vector images, so the menu offers guided tweening.
 class MenuVectorTool final : public TTool {
@@ -250,8 +258,25 @@ private slots:
     QCOMPARE(list.mid(save - 1, 4), QStringList({"-", "Save Previewed Frames",
                                                  "Regenerate Preview",
                                                  "Regenerate Frame Preview"}));
+    // They end the menu's own part, before the group and level entries.
+    f.m_viewer->m_previewMode = mode;
+    SceneViewerContextMenu fixedPart(f.m_viewer);
+    f.m_viewer->m_previewMode = SceneViewer::NO_PREVIEW;
+    QCOMPARE(entries(&fixedPart).mid(entries(&fixedPart).size() - 3),
+             QStringList({"Save Previewed Frames", "Regenerate Preview",
+                          "Regenerate Frame Preview"}));
     QCOMPARE(entry(menu.get(), "Save Previewed Frames")->shortcut(),
              QKeySequence("Ctrl+Shift+S"));
+
+    // Saving asks the previewer of the preview shown.
+    MenuSavingPreviewer camera, subcamera;
+    Previewer::install(&camera, &subcamera);
+    f.m_viewer->m_previewMode = mode;
+    entry(menu.get(), "Save Previewed Frames")->trigger();
+    f.m_viewer->m_previewMode = SceneViewer::NO_PREVIEW;
+    Previewer::install(nullptr, nullptr);
+    QCOMPARE(camera.m_saves, mode == SceneViewer::FULL_PREVIEW ? 1 : 0);
+    QCOMPARE(subcamera.m_saves, mode == SceneViewer::SUBCAMERA_PREVIEW ? 1 : 0);
   }
 
   // One non-empty column sits on the menu itself, several in a submenu;
