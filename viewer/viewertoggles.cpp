@@ -1,6 +1,7 @@
 #include "viewerregistrations.h"
 
 #include "menuitemhandlers.h"
+#include "sceneviewercontextmenu.h"
 #include "sceneviewer.h"
 #include "viewerpane.h"
 
@@ -52,8 +53,9 @@ public:
     registrationsIsChecked("MI_ZeroThick", &defined);
     if (!defined) return;
     registrationsStoreCheck("MI_ZeroThick", show0ThickLines);
-    // The scene draws differently: every view repaints it.
-    TApp::instance()->getCurrentScene()->notifySceneChanged(true);
+    // The scene draws differently: every view repaints it, and the scene
+    // counts as changed.
+    notifyZeroThickChanged();
   }
 } zeroThickToggle;
 

@@ -3,52 +3,54 @@
 #include "fullscreenwidget.h"
 #include "sceneviewer.h"
 
-ViewerZoomer::ViewerZoomer(SceneViewer *viewer) : ShortcutZoomer(viewer), m_viewer(viewer) {}
+ViewerZoomer::ViewerZoomer(SceneViewer *viewer) : ShortcutZoomer(viewer) {}
+
+SceneViewer *ViewerZoomer::viewer() const { return static_cast<SceneViewer *>(getWidget()); }
 
 bool ViewerZoomer::zoom(bool zoomIn, bool resetView) {
   if (resetView)
-    m_viewer->resetSceneViewer();
+    viewer()->resetSceneViewer();
   else
-    m_viewer->zoomQt(zoomIn, false);
+    viewer()->zoomQt(zoomIn, false);
   return true;
 }
 
 bool ViewerZoomer::fit() {
-  m_viewer->fitToCamera();
+  viewer()->fitToCamera();
   return true;
 }
 
 bool ViewerZoomer::setActualPixelSize() {
-  m_viewer->setActualPixelSize();
+  viewer()->setActualPixelSize();
   return true;
 }
 
 bool ViewerZoomer::resetZoom() {
-  m_viewer->resetZoom();
+  viewer()->resetZoom();
   return true;
 }
 
 bool ViewerZoomer::resetRotation() {
-  m_viewer->resetRotation();
+  viewer()->resetRotation();
   return true;
 }
 
 bool ViewerZoomer::resetPosition() {
-  m_viewer->resetPosition();
+  viewer()->resetPosition();
   return true;
 }
 
 bool ViewerZoomer::setFlipX() {
-  m_viewer->flipX();
+  viewer()->flipX();
   return true;
 }
 
 bool ViewerZoomer::setFlipY() {
-  m_viewer->flipY();
+  viewer()->flipY();
   return true;
 }
 
 bool ViewerZoomer::toggleFullScreen(bool quit) {
-  auto *host = qobject_cast<ImageUtils::FullScreenWidget *>(m_viewer->parentWidget());
+  auto *host = qobject_cast<ImageUtils::FullScreenWidget *>(viewer()->parentWidget());
   return host && host->toggleFullScreen(quit);
 }

@@ -24,5 +24,6 @@ public:
   bool toggleFullScreen(bool quit = false) override;
 
 private:
-  SceneViewer *m_viewer;
+  // The viewer the zoomer was made for (the base holds it as its widget).
+  SceneViewer *viewer() const;
 };

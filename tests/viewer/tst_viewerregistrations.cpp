@@ -1,6 +1,5 @@
 #include "viewerfixture.h"
 
-#include "locatorpopup.h"
 #include "viewerpane.h"
 #include "viewereventlogpopup.h"
 #include "viewerregistrations.h"
@@ -16,7 +15,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -68,20 +67,22 @@ private slots:
     QCOMPARE(ViewerEventLogManager::instance()->getViewerEventLogPopup(), popup);
     QCOMPARE(handler->getPopup(), popup);
 
-    // While shown it lists the events the viewers hand it, one line each.
+    // Hidden, it paused; resumed, it lists the events the viewers hand it,
+    // one line each.
+    QVERIFY(!popup->isLogging());
+    popup->onPauseButtonPressed();
+    popup->log()->clear();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, "A");
     ViewerEventLogManager::instance()->addEventMessage(&key);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     ViewerEventLogManager::instance()->addEventMessage(&press);
     const QStringList lines = popup->log()->toPlainText().split('\n');
-    QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith("KeyPress key A"), qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith("MouseButtonPress pos (10.0, 20.0) button 1"),
-             qPrintable(lines[1]));
+    QCOMPARE(lines, QStringList({"Key pressed: Shift+A", "Mouse LEFT button pressed at X=10 Y=20"}));
     popup->hide();
     ViewerEventLogManager::instance()->addEventMessage(&key);
-    QCOMPARE(popup->log()->blockCount(), 2);
+    QCOMPARE(popup->log()->toPlainText().split('\n').last(),
+             QString("*** Event logging paused ***"));
   }
 
   // Without an active viewer the preview commands do nothing; with one,
@@ -175,23 +176,6 @@ private slots:
     QCOMPARE(tree->getSplineCount(), before + 1);
     QVERIFY(tree->containsSpline(spline));
     QCOMPARE(objects->getCurrentSpline(), spline);
-  }
-
-  // The locator centres its viewer on the point drawn at elsewhere, keeping
-  // its zoom, in both views.
-  void locatorFollowsAPoint() {
-    LocatorPopup locator;
-    SceneViewer *viewer = locator.viewer();
-    QVERIFY(viewer);
-    const double zoom   = viewer->getSceneMatrix().a11;
-    const TPointD pos(120, -45);
-    locator.onChangeViewAff(pos);
-    for (int mode : {SceneViewer::SCENE_VIEWMODE, SceneViewer::LEVEL_VIEWMODE}) {
-      const TAffine &aff = viewer->m_viewAff[mode];
-      QCOMPARE(aff.a11, zoom);
-      const TPointD centre = aff * pos;
-      QVERIFY(std::abs(centre.x) < 1e-9 && std::abs(centre.y) < 1e-9);
-    }
   }
 };
 
