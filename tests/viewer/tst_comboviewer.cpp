@@ -12,6 +12,7 @@
 #include "roompanelfactory.h"
 #include "ruler.h"
 #include "toolbar.h"
+#include "toolhandle.h"
 #include "tooloptions.h"
 #include "tpanels.h"
 #include "viewerpane.h"
@@ -21,6 +22,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -169,6 +171,21 @@ private slots:
     other->makeCurrent();
     container->widgetFocusOnEnter();
     QCOMPARE(FlipConsole::m_currentConsole, panel->getConsole());
+  }
+
+  // Each new tool brings a new row of options, announced to the container.
+  void toolOptionsFollowTheCurrentTool() {
+    QWidget host;
+    auto *panel          = new ComboViewerPanel(&host);
+    ToolOptions *options = panel->getToolOptions();
+    QSignalSpy created(options, &ToolOptions::newPanelCreated);
+    ViewerFixture::app()->getCurrentTool()->setTool("T_Geometric");
+    QCOMPARE(created.count(), 1);
+    QVERIFY(options->getShownTool());
+    QCOMPARE(options->toolLabelText(), QString("T_Geometric"));
+    ViewerFixture::app()->getCurrentTool()->setTool("T_Hand");
+    QCOMPARE(created.count(), 2);
+    QCOMPARE(options->toolLabelText(), QString("T_Hand"));
   }
 
   void sceneContainerGetsTheToggles() {
