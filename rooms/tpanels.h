@@ -112,6 +112,10 @@ class SceneViewerPanelContainer final : public StyleShortcutSwitchablePanel {
 public:
   explicit SceneViewerPanelContainer(QWidget *parent = nullptr);
   bool isActivatableOnEnter() override { return true; }
+
+public slots:
+  // The viewer takes the focus and the panel's console becomes the current one.
+  void widgetFocusOnEnter() override;
 };
 
 class ComboViewerPanelContainer final : public StyleShortcutSwitchablePanel {
@@ -120,6 +124,10 @@ class ComboViewerPanelContainer final : public StyleShortcutSwitchablePanel {
 public:
   explicit ComboViewerPanelContainer(QWidget *parent = nullptr);
   bool isActivatableOnEnter() override { return true; }
+
+public slots:
+  // The viewer takes the focus and the panel's console becomes the current one.
+  void widgetFocusOnEnter() override;
 };
 
 // The frame of a flipbook (and of the colour model viewer).

@@ -2,6 +2,7 @@
 
 #include "commandmanager.h"
 #include "iconutils.h"
+#include "tooloptions.h"
 #include "tpanels_p.h"
 #include "viewerpanelcontent.h"
 #include "xsheetpanelcontent.h"
@@ -42,17 +43,38 @@ void TimelineViewerPanel::reset() { orientXsheetPanelViewer(m_viewer, false); }
 
 SceneViewerPanelContainer::SceneViewerPanelContainer(QWidget *parent)
     : StyleShortcutSwitchablePanel(parent) {
-  if (QWidget *content = ViewerPanelContent::instance()->createSceneViewerContent(this)) {
+  ViewerPanelContent *hooks = ViewerPanelContent::instance();
+  if (QWidget *content = hooks->createSceneViewerContent(this)) {
     setWidget(content);
     setFocusProxy(content);
+    hooks->initializeTitleBar(content, getTitleBar());
   } else {
     setFocusProxy(placeholderContent(this, "SceneViewer"));
   }
 }
 
+void SceneViewerPanelContainer::widgetFocusOnEnter() {
+  if (QWidget *content = widget()) ViewerPanelContent::instance()->onPanelEntered(content);
+}
+
 ComboViewerPanelContainer::ComboViewerPanelContainer(QWidget *parent)
     : StyleShortcutSwitchablePanel(parent) {
-  setFocusProxy(placeholderContent(this, "ComboViewer"));
+  ViewerPanelContent *hooks = ViewerPanelContent::instance();
+  if (QWidget *content = hooks->createComboViewerContent(this)) {
+    setWidget(content);
+    setFocusProxy(content);
+    hooks->initializeTitleBar(content, getTitleBar());
+    // A new row of tool options brings fields that must give up Tab while
+    // the style shortcuts use it.
+    if (auto *toolOptions = qobject_cast<ToolOptions *>(hooks->getToolOptions(content)))
+      connect(toolOptions, &ToolOptions::newPanelCreated, this, [this]() { updateTabFocus(); });
+  } else {
+    setFocusProxy(placeholderContent(this, "ComboViewer"));
+  }
+}
+
+void ComboViewerPanelContainer::widgetFocusOnEnter() {
+  if (QWidget *content = widget()) ViewerPanelContent::instance()->onPanelEntered(content);
 }
 
 FlipbookBasePanel::FlipbookBasePanel(QWidget *parent) : TPanel(parent) {}

@@ -1,15 +1,104 @@
 #include "comboviewerpane.h"
 
+#include "commandmanager.h"
 #include "fullscreenwidget.h"
+#include "ruler.h"
+#include "sceneviewer.h"
+#include "toolbar.h"
+#include "tooloptions.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QMenu>
+#include <QSettings>
 #include <QVBoxLayout>
 
 ComboViewerPanel::ComboViewerPanel(QWidget *parent, Qt::WindowFlags flags)
     : BaseViewerPanel(parent, flags) {
   setObjectName("ComboViewerPanel");
-  m_mainLayout->insertWidget(0, m_fsWidget, 1);
+
+  m_toolbar     = new Toolbar(this, true);
+  m_toolOptions = new ToolOptions(this);
+  m_toolOptions->setObjectName("ComboViewerToolOptions");
+
+  m_vRuler = new Ruler(this, m_sceneViewer, true);
+  m_hRuler = new Ruler(this, m_sceneViewer, false);
+  m_vRuler->setObjectName("ViewerVerticalRuler");
+  m_hRuler->setObjectName("ViewerHorizontalRuler");
+  m_sceneViewer->setRulers(m_vRuler, m_hRuler);
+
+  // The rulers touch the viewer: no spacing, no margins.
+  auto *viewerLayout = new QGridLayout;
+  viewerLayout->setContentsMargins(0, 0, 0, 0);
+  viewerLayout->setSpacing(0);
+  viewerLayout->addWidget(m_vRuler, 1, 0);
+  viewerLayout->addWidget(m_hRuler, 0, 1);
+  viewerLayout->addWidget(m_fsWidget, 1, 1);
+  viewerLayout->setRowStretch(1, 1);
+  viewerLayout->setColumnStretch(1, 1);
+
+  // Tool bar and options above the viewer, the console stays last.
+  m_mainLayout->insertWidget(0, m_toolbar);
+  m_mainLayout->insertWidget(1, m_toolOptions);
+  m_mainLayout->insertLayout(2, viewerLayout, 1);
   setLayout(m_mainLayout);
-  setVisiblePartsFlag(VPPARTS_COMBO_ALL);
+
+  connect(m_sceneViewer, &SceneViewer::previewToggled, this,
+          &BaseViewerPanel::changeWindowTitle);
+
+  m_visiblePartsFlag = VPPARTS_COMBO_ALL;
+  updateShowHide();
 }
 
-void ComboViewerPanel::checkOldVersionVisblePartsFlags(QSettings &settings) { Q_UNUSED(settings); }
+ComboViewerPanel::~ComboViewerPanel() {}
+
+void ComboViewerPanel::updateShowHide() {
+  m_toolbar->setVisible(m_visiblePartsFlag & VPPARTS_TOOLBAR);
+  m_toolOptions->setVisible(m_visiblePartsFlag & VPPARTS_TOOLOPTIONS);
+  BaseViewerPanel::updateShowHide();
+}
+
+void ComboViewerPanel::addShowHideContextMenu(QMenu *menu) {
+  QMenu *showHideMenu = menu->addMenu(tr("GUI Show / Hide"));
+  auto *group         = new QActionGroup(showHideMenu);
+  group->setExclusive(false);
+  const struct {
+    const char *text;
+    unsigned part;
+  } parts[] = {{QT_TR_NOOP("Toolbar"), VPPARTS_TOOLBAR},
+               {QT_TR_NOOP("Tool Options Bar"), VPPARTS_TOOLOPTIONS},
+               {QT_TR_NOOP("Playback Toolbar"), VPPARTS_PLAYBAR},
+               {QT_TR_NOOP("Frame Slider"), VPPARTS_FRAMESLIDER}};
+  for (const auto &part : parts) {
+    QAction *action = showHideMenu->addAction(tr(part.text));
+    action->setCheckable(true);
+    action->setChecked(m_visiblePartsFlag & part.part);
+    action->setData(part.part);
+    group->addAction(action);
+  }
+  connect(group, &QActionGroup::triggered, this, &BaseViewerPanel::onShowHideActionTriggered);
+
+  menu->addSeparator();
+  CommandManager *commands = CommandManager::instance();
+  for (const char *id : {"MI_ViewCamera", "MI_ViewTable", "MI_ShowSymmetryGuide",
+                         "MI_ShowPerspectiveGrids", "MI_FieldGuide", "MI_SafeArea", "MI_ViewBBox",
+                         "MI_ViewColorcard", "MI_ViewRuler"})
+    if (QAction *action = commands->getAction(id)) menu->addAction(action);
+}
+
+unsigned ComboViewerPanel::convertOldVisibleParts(unsigned oldParts) {
+  unsigned parts = VPPARTS_None;
+  if (oldParts & CVPARTS_TOOLBAR) parts |= VPPARTS_TOOLBAR;
+  if (oldParts & CVPARTS_TOOLOPTIONS) parts |= VPPARTS_TOOLOPTIONS;
+  if (oldParts & CVPARTS_FLIPCONSOLE) parts |= VPPARTS_PLAYBAR | VPPARTS_FRAMESLIDER;
+  return parts;
+}
+
+// Rooms saved before the panel kept "viewerVisibleParts" hold "visibleParts"
+// with other bits; the converted value stands until the room is saved again.
+void ComboViewerPanel::checkOldVersionVisblePartsFlags(QSettings &settings) {
+  if (settings.contains("viewerVisibleParts") || !settings.contains("visibleParts")) return;
+  const unsigned oldParts = settings.value("visibleParts", unsigned(CVPARTS_ALL)).toUInt();
+  m_visiblePartsFlag      = convertOldVisibleParts(oldParts);
+}

@@ -5,6 +5,7 @@
 #include "sceneviewer.h"
 
 #include <QGridLayout>
+#include <QSettings>
 #include <QVBoxLayout>
 
 SceneViewerPanel::SceneViewerPanel(QWidget *parent, Qt::WindowFlags flags)
@@ -30,7 +31,21 @@ SceneViewerPanel::SceneViewerPanel(QWidget *parent, Qt::WindowFlags flags)
   m_mainLayout->insertLayout(0, viewerLayout, 1);
   setLayout(m_mainLayout);
 
-  setVisiblePartsFlag(VPPARTS_ALL);
+  m_visiblePartsFlag = VPPARTS_ALL;
+  updateShowHide();
 }
 
-void SceneViewerPanel::checkOldVersionVisblePartsFlags(QSettings &settings) { Q_UNUSED(settings); }
+unsigned SceneViewerPanel::convertOldVisibleParts(unsigned oldParts) {
+  unsigned parts = VPPARTS_None;
+  if (oldParts & OldVPARTS_PLAYBAR) parts |= VPPARTS_PLAYBAR;
+  if (oldParts & OldVPARTS_FRAMESLIDER) parts |= VPPARTS_FRAMESLIDER;
+  return parts;
+}
+
+// Rooms saved before the panel kept "viewerVisibleParts" hold "visibleParts"
+// with other bits; the converted value stands until the room is saved again.
+void SceneViewerPanel::checkOldVersionVisblePartsFlags(QSettings &settings) {
+  if (settings.contains("viewerVisibleParts") || !settings.contains("visibleParts")) return;
+  const unsigned oldParts = settings.value("visibleParts", unsigned(OldVPARTS_ALL)).toUInt();
+  m_visiblePartsFlag      = convertOldVisibleParts(oldParts);
+}

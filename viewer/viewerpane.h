@@ -146,4 +146,15 @@ public:
   explicit SceneViewerPanel(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
   void checkOldVersionVisblePartsFlags(QSettings &settings) override;
+
+  // The visible parts of the old "visibleParts" entry of the plain panel.
+  enum OldV_Parts {
+    OldVPARTS_None        = 0,
+    OldVPARTS_PLAYBAR     = 0x1,
+    OldVPARTS_FRAMESLIDER = 0x4,
+    OldVPARTS_End         = 0x8,
+    OldVPARTS_ALL         = OldVPARTS_PLAYBAR | OldVPARTS_FRAMESLIDER
+  };
+  // The visible parts an old "visibleParts" value stands for.
+  static unsigned convertOldVisibleParts(unsigned oldParts);
 };

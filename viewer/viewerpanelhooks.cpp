@@ -1,6 +1,9 @@
 #include "viewerpanelhooks.h"
 
 #include "comboviewerpane.h"
+#include "flipconsole.h"
+#include "sceneviewer.h"
+#include "tooloptions.h"
 #include "viewerpane.h"
 
 void ViewerPanelHooks::install() {
@@ -20,11 +23,16 @@ void ViewerPanelHooks::initializeTitleBar(QWidget *content, TPanelTitleBar *titl
   if (auto *panel = qobject_cast<BaseViewerPanel *>(content)) panel->initializeTitleBar(titleBar);
 }
 
-void ViewerPanelHooks::onPanelEntered(QWidget *content) { Q_UNUSED(content); }
+void ViewerPanelHooks::onPanelEntered(QWidget *content) {
+  auto *panel = qobject_cast<BaseViewerPanel *>(content);
+  if (!panel) return;
+  panel->getSceneViewer()->setFocus();
+  if (FlipConsole *console = panel->getConsole()) console->makeCurrent();
+}
 
 QObject *ViewerPanelHooks::getToolOptions(QWidget *content) {
-  Q_UNUSED(content);
-  return nullptr;
+  auto *panel = qobject_cast<ComboViewerPanel *>(content);
+  return panel ? panel->getToolOptions() : nullptr;
 }
 
 namespace {

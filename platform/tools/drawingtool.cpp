@@ -1,4 +1,5 @@
 #include "drawingtool.h"
+#include "guidetools.h"
 
 #include "commandmanager.h"
 #include "rasterselection.h"
@@ -393,8 +394,8 @@ void initialize() {
                                       new PlainTool("T_Hand", Anybody),
                                       new PlasticTool,
                                       new PlainTool("T_Ruler", Anybody),
-                                      new PlainTool("T_PerspectiveGrid", Anybody),
-                                      new PlainTool("T_Symmetry", Anybody),
+                                      new PerspectiveTool,
+                                      new SymmetryTool,
                                       new FingerTool};
   for (DrawingTool *tool : tools) ToolHandle::registerTool(tool, tool->getTargetType());
 
