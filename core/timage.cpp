@@ -77,6 +77,10 @@ TImage *TVectorImage::cloneImage() const {
   TVectorImage *image = new TVectorImage();
   image->m_strokes.reserve(m_strokes.size());
   for (const auto &stroke : m_strokes) image->m_strokes.emplace_back(new TStroke(*stroke));
+  image->m_info         = m_info;
+  image->m_insideGroup  = m_insideGroup;
+  image->m_nextStrokeId = m_nextStrokeId;
+  image->m_nextGroupId  = m_nextGroupId;
   image->setPalette(getPalette());
   return image;
 }
@@ -95,6 +99,8 @@ TStroke *TVectorImage::getStroke(int index) const {
 int TVectorImage::addStroke(TStroke *stroke) {
   if (!stroke) return -1;
   m_strokes.emplace_back(stroke);
+  m_info.push_back(StrokeInfo{m_nextStrokeId++, {}});
+  emit changedStrokes();
   return int(m_strokes.size()) - 1;
 }
 
@@ -102,6 +108,8 @@ int TVectorImage::insertStroke(int index, TStroke *stroke) {
   if (!stroke) return -1;
   index = std::max(0, std::min(index, int(m_strokes.size())));
   m_strokes.emplace(m_strokes.begin() + index, stroke);
+  m_info.insert(m_info.begin() + index, StrokeInfo{m_nextStrokeId++, {}});
+  emit changedStrokes();
   return index;
 }
 
@@ -109,6 +117,8 @@ std::unique_ptr<TStroke> TVectorImage::removeStroke(int index, bool) {
   if (index < 0 || index >= int(m_strokes.size())) return nullptr;
   std::unique_ptr<TStroke> stroke = std::move(m_strokes[index]);
   m_strokes.erase(m_strokes.begin() + index);
+  m_info.erase(m_info.begin() + index);
+  emit changedStrokes();
   return stroke;
 }
 
@@ -118,14 +128,20 @@ std::vector<std::unique_ptr<TStroke>> TVectorImage::removeStrokes(const std::vec
   for (int i : indices)
     if (i >= 0 && i < int(m_strokes.size())) removed[i] = true;
   std::vector<std::unique_ptr<TStroke>> out, kept;
+  std::vector<StrokeInfo> keptInfo;
   kept.reserve(m_strokes.size());
+  keptInfo.reserve(m_strokes.size());
   for (size_t i = 0; i < m_strokes.size(); ++i) {
-    if (!removed[i])
+    if (!removed[i]) {
       kept.push_back(std::move(m_strokes[i]));
-    else if (!deleteThem)
+      keptInfo.push_back(std::move(m_info[i]));
+    } else if (!deleteThem)
       out.push_back(std::move(m_strokes[i]));
   }
+  const bool changed = kept.size() != m_strokes.size();
   m_strokes.swap(kept);
+  m_info.swap(keptInfo);
+  if (changed) emit changedStrokes();
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "tstroke.h"
 
 #include <QMutex>
+#include <QObject>
 
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class TPalette;
+class QAbstractItemModel;
 
 class TImage : public TSmartObject {
   TPalette *m_palette = nullptr;
@@ -125,16 +127,33 @@ public:
 // A vector image: an ordered list of strokes, the first drawn first. The
 // image owns its strokes. Readers and editors on other threads hold
 // getMutex() while they use the list; the methods do not lock by themselves.
-class TVectorImage final : public TImage {
+//
+// Every stroke has an id unique within the image (kept through reordering,
+// copied by cloneImage) and a group path: the ids of the groups holding it,
+// outermost first, empty for a stroke in no group. One group may be entered
+// for editing; the image announces its changes through its signals, which
+// panels watching the drawing follow.
+class TVectorImage final : public QObject, public TImage {
+  Q_OBJECT
+
+  struct StrokeInfo {
+    int m_id = 0;
+    std::vector<int> m_group;
+  };
+
   mutable QMutex m_mutex;
   std::vector<std::unique_ptr<TStroke>> m_strokes;
+  std::vector<StrokeInfo> m_info;  // parallel to m_strokes
+  std::vector<int> m_insideGroup;  // the entered group's path; empty: none
+  int m_nextStrokeId = 1;
+  int m_nextGroupId  = 1;
 
 public:
   TVectorImage();
   ~TVectorImage() override;
 
   Type getType() const override { return VECTOR; }
-  // Copies every stroke and shares the palette.
+  // Copies every stroke with its id and group and shares the palette.
   TImage *cloneImage() const override;
   // The union of the strokes' bounds, thickness included.
   TRectD getBBox() const override;
@@ -159,6 +178,65 @@ public:
 
   // Guards the stroke list against the renderer's threads.
   QMutex *getMutex() const { return &m_mutex; }
+
+  // The stroke's id; 0 for an index out of range.
+  int getStrokeId(int index) const;
+  // The index of the stroke with the id; -1 when there is none.
+  int getStrokeIndexById(int id) const;
+
+  // Moves count strokes starting at fromIndex so that they come just before
+  // the stroke that was at moveBefore (the stroke count moves them to the
+  // end). With regroup the moved strokes take the group of their new
+  // neighbours when they land inside a group. Ranges out of the list, and
+  // moves that change nothing, do nothing. Emits changedStrokeOrder.
+  void moveStrokes(int fromIndex, int count, int moveBefore, bool regroup = true);
+
+  // Groups: the path of group ids holding the stroke, outermost first.
+  std::vector<int> getGroupPath(int index) const;
+  bool isStrokeGrouped(int index) const { return !getGroupPath(index).empty(); }
+  // Whether the two strokes share their innermost group.
+  bool sameGroup(int index0, int index1) const;
+  // Puts the strokes (indices out of range ignored) into a new group inside
+  // the deepest group they all share; returns its id (0 when no stroke was
+  // valid). Emits changedStrokes.
+  int group(const std::vector<int> &indices);
+  // Takes the stroke's innermost group apart: every stroke of that group
+  // leaves it. Returns how many strokes left it. Emits changedStrokes.
+  int ungroup(int index);
+  // The group the stroke belongs to (its whole path) becomes the entered
+  // group; false, and no change, for a stroke in no group.
+  bool enterGroup(int index);
+  // Leaves the entered group for the one around it; false when none was
+  // entered.
+  bool exitGroup();
+  const std::vector<int> &getInsideGroup() const { return m_insideGroup; }
+  // The stroke's group path as text: the ids joined by ".", the parts that
+  // belong to the entered group in parentheses; "0" for a stroke in no group.
+  QString getGroupIdText(int index) const;
+
+  // For editors that changed strokes in place (points, styles) or selected
+  // every stroke: announce it to the image's watchers.
+  void notifyChangedStrokes() { emit changedStrokes(); }
+  void notifySelectedAllStrokes() { emit selectedAllStrokes(); }
+
+  // Writes the image as a table, one row per control point, into model
+  // (emptied first; its columns grown to ten when fewer):
+  //   0 stroke index, 1 group id text, 2 stroke id, 3 style id,
+  //   4 "Yes"/"No" for a closed stroke, 5 quadratic piece,
+  //   6 point parameter 0, 1 or 2 in that piece, 7 x, 8 y, 9 thickness.
+  // Piece i has the points 2i, 2i+1, 2i+2; the point two pieces share is
+  // listed once, as P2 of the earlier piece, so a stroke of n pieces gives
+  // 2n+1 rows and a dot one row (piece 0, P0). parent is the widget the
+  // table is shown in (unused here); "Yes" and "No" are translated in the
+  // context "TVectorImage".
+  void getStrokeListData(QObject *parent, QAbstractItemModel *model) const;
+
+signals:
+  void changedStrokes();
+  void enteredGroup();
+  void exitedGroup();
+  void changedStrokeOrder(int fromIndex, int count, int moveBefore, bool regroup);
+  void selectedAllStrokes();
 };
 
 // A mesh image. Meshes are not modelled yet.
