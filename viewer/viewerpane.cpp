@@ -72,7 +72,7 @@ BaseViewerPanel::BaseViewerPanel(QWidget *parent, Qt::WindowFlags flags) : QFram
   m_mainLayout = new QVBoxLayout;
   m_mainLayout->setContentsMargins(0, 0, 0, 0);
   m_mainLayout->setSpacing(0);
-  setLayout(m_mainLayout);
+  // The concrete panel sets the layout once it has put its own parts in.
 
   m_fsWidget = new ImageUtils::FullScreenWidget(this);
   m_fsWidget->setObjectName("ViewerFullScreenHost");
@@ -93,6 +93,7 @@ BaseViewerPanel::BaseViewerPanel(QWidget *parent, Qt::WindowFlags flags) : QFram
   m_flipConsole = new FlipConsole(m_mainLayout, leftOut, false, m_keyFrameButton,
                                   "SceneViewerConsole", this, true);
   m_flipConsole->setObjectName("ViewerConsole");
+  if (!m_flipConsole->parentWidget()) m_flipConsole->setParent(this);
   m_mainLayout->addWidget(m_flipConsole);
 
   for (FlipConsole::EGadget gadget : kCamerastandGadgets)
@@ -127,7 +128,17 @@ BaseViewerPanel::BaseViewerPanel(QWidget *parent, Qt::WindowFlags flags) : QFram
   setFocusProxy(m_sceneViewer);
 }
 
-BaseViewerPanel::~BaseViewerPanel() {}
+BaseViewerPanel::~BaseViewerPanel() {
+  // The children (the viewer among them) die after this body, and the
+  // viewer's death changes the active viewer: nothing may call back into
+  // the half-destroyed panel by then.
+  TApp *app = TApp::instance();
+  disconnect(app, nullptr, this, nullptr);
+  disconnect(app->getCurrentScene(), nullptr, this, nullptr);
+  for (const QMetaObject::Connection &c : m_showConnections) disconnect(c);
+  if (m_sceneViewer) disconnect(m_sceneViewer, nullptr, this, nullptr);
+  if (m_flipConsole) disconnect(m_flipConsole, nullptr, this, nullptr);
+}
 
 // ---- shown and hidden ----------------------------------------------------------
 

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <set>
@@ -40,6 +41,7 @@ namespace {
 
 class TestViewerPanel final : public BaseViewerPanel {
 public:
+  TestViewerPanel() { setLayout(m_mainLayout); }
   int oldFlagChecks = 0;
   void checkOldVersionVisblePartsFlags(QSettings &) override { ++oldFlagChecks; }
 };
