@@ -7,9 +7,13 @@
 // the tool bar and the tool options bar as well.
 
 #include "flipconsole.h"
+#include "flipconsoleowner.h"
+#include "tsoundtrack.h"
 #include "saveloadqsettings.h"
 
 #include <QFrame>
+#include <QList>
+#include <QMetaObject>
 
 class QAction;
 class QMenu;
@@ -22,11 +26,12 @@ class TPanelTitleBarButton;
 class TPanelTitleBarButtonForPreview;
 class TPanelTitleBarButtonSet;
 class TXshLevel;
+class ViewerKeyframeNavigator;
 namespace ImageUtils {
 class FullScreenWidget;
 }
 
-class BaseViewerPanel : public QFrame, public SaveLoadQSettings {
+class BaseViewerPanel : public QFrame, public FlipConsoleOwner, public SaveLoadQSettings {
   Q_OBJECT
 
 public:
@@ -69,6 +74,15 @@ public:
   void enableSubCameraPreview(bool enabled);
   void playAudioFrame(int frame);
   bool hasSoundtrack();
+  ViewerKeyframeNavigator *getKeyframeNavigator() const { return m_keyFrameButton; }
+  // The last mix of the scene's sound; null when none is held.
+  TSoundTrackP getSoundtrack() const { return m_sound; }
+  bool isPlaying() const { return m_playing; }
+  bool isPreviewWiredToCommands() const { return m_isActive; }
+
+  // FlipConsoleOwner: shows frame (counted from 1) of the console.
+  void onDrawFrame(int frame, const ImagePainter::VisualSettings &settings,
+                   QElapsedTimer *timer = nullptr, qint64 targetInstant = 0) override;
   // (owner p1: add declarations above)
 
   // ---- title bar and window title (viewerpanetitle.cpp) ----
@@ -105,13 +119,14 @@ public slots:
   // (owner p2: add slots above)
 
 protected:
-  // (owner p1: showEvent/hideEvent and the console owner's overrides go here)
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
   QVBoxLayout *m_mainLayout = nullptr;
   SceneViewer *m_sceneViewer = nullptr;
   ImageUtils::FullScreenWidget *m_fsWidget = nullptr;
   FlipConsole *m_flipConsole = nullptr;
-  QWidget *m_keyFrameButton = nullptr;  // owner p1: the keyframe navigator's own type
+  ViewerKeyframeNavigator *m_keyFrameButton = nullptr;
 
   // The title-bar buttons (owner p2 makes them; p1 reads the two preview ones).
   TPanelTitleBarButtonSet *m_referenceModeBs = nullptr;
@@ -129,7 +144,9 @@ protected:
   int m_viewerFps             = 0;
   double m_samplesPerFrame    = 0;
   bool m_first                = true;
-  // (owner p1: m_sound, the mixed soundtrack, and any further state)
+  TSoundTrackP m_sound;
+  // What showEvent connected; hideEvent removes exactly these.
+  QList<QMetaObject::Connection> m_showConnections;
   bool m_isActive = false;
 
   // Made by the concrete panels (owner p2).

@@ -37,6 +37,8 @@ public:
   // Transparency check: ink and paint colours.
   TPixel32 m_transpCheckInk   = TPixel32::Black;
   TPixel32 m_transpCheckPaint = TPixel32(127, 127, 127);
+  // A preview frame not rendered yet is rendered when asked for.
+  bool m_recomputeIfNeeded = true;
 
   // Whether an image painted with the other settings would look different.
   bool needRepaint(const VisualSettings &vs) const;

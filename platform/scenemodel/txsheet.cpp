@@ -18,6 +18,9 @@
 #include "txshsoundcolumn.h"
 #include "txshsoundtextcolumn.h"
 #include "txshzeraryfxcolumn.h"
+#include "tsop.h"
+#include "tsounddeviceexception.h"
+#include "tsoundoutputdevice.h"
 
 #include <algorithm>
 
@@ -955,3 +958,50 @@ void TXsheet::toggleTaggedFrame(int frame) {
   else
     m_navigationTags->addTag(frame);
 }
+
+// Sound ----------------------------------------------------------------------
+
+TSoundTrackP TXsheet::makeSound(SoundProperties *properties, int column) {
+  SoundProperties defaults;
+  const SoundProperties &props = properties ? *properties : defaults;
+  const int r0 = props.m_fromFrame < 0 ? 0 : props.m_fromFrame;
+  const int r1 = props.m_toFrame < 0 ? getFrameCount() - 1 : props.m_toFrame;
+  if (r1 < r0) return TSoundTrackP();
+
+  TSoundTrackP mixed;
+  const int c0 = column < 0 ? 0 : column;
+  const int c1 = column < 0 ? getColumnCount() - 1 : column;
+  for (int c = c0; c <= c1; ++c) {
+    TXshColumn *col = getColumn(c);
+    TXshSoundColumn *soundColumn = col ? col->getSoundColumn() : nullptr;
+    if (!soundColumn || soundColumn->getVolume() <= 0) continue;
+    const bool visible =
+        props.m_isPreview ? col->isCamstandVisible(true) : col->isPreviewVisible(true);
+    if (!visible) continue;
+    TSoundTrackP track = soundColumn->getOverallSoundTrack(r0, r1);
+    if (!track) continue;
+    try {
+      // The first sounding column sets the format; the others are brought
+      // to it at their volume.
+      mixed = mixed ? TSop::mix(mixed, track, 1.0, soundColumn->getVolume()) : track;
+    } catch (const TException &e) {
+      throw TSoundDeviceException(TSoundDeviceException::UnsupportedFormat, e.getMessage());
+    }
+  }
+  return mixed;
+}
+
+void TXsheet::play(TSoundTrackP soundtrack, int s0, int s1, bool loop) {
+  if (!soundtrack) return;
+  if (!TSoundOutputDevice::installed())
+    throw TSoundDeviceException(TSoundDeviceException::NoDevice,
+                                std::string("No audio output device"));
+  if (!m_soundOutput) m_soundOutput = std::make_unique<TSoundOutputDevice>();
+  m_soundOutput->play(soundtrack, s0, s1, loop);
+}
+
+void TXsheet::stopScrub() {
+  if (m_soundOutput) m_soundOutput->stop();
+}
+
+bool TXsheet::isPlayingSound() const { return m_soundOutput && m_soundOutput->isPlaying(); }

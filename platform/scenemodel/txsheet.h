@@ -13,6 +13,7 @@
 #include "tgeometry.h"
 #include "expressionreferencemonitorinfo.h"
 #include "tsmartpointer.h"
+#include "tsoundtrack.h"
 #include "tstageobjectid.h"
 #include "txshcell.h"
 #include "txshcolumn.h"
@@ -35,6 +36,7 @@ class TStageObjectTree;
 class TXshCellColumn;
 class TXshFolderColumn;
 class TXshNoteSet;
+class TSoundOutputDevice;
 
 // What happened to the columns: an insertion or removal at m_index1, or a
 // move from m_index1 to m_index2.
@@ -75,6 +77,7 @@ class TXsheet final : public TSmartObject {
   int m_cameraColumnIndex                 = 0;
   int m_lastFolderId                      = 0;
   bool m_currentDrawingOnTop              = false;
+  std::unique_ptr<TSoundOutputDevice> m_soundOutput;  // made on the first play
 
 public:
   TXsheet();
@@ -271,10 +274,30 @@ public:
   bool isCurrentDrawingOnTop() const { return m_currentDrawingOnTop; }
   void setCurrentDrawingOnTop(bool on) { m_currentDrawingOnTop = on; }
 
-  // Ends the sound a scrub of this sheet plays (the frame ruler calls it when
-  // the mouse lets go). The sheet plays no sound of its own yet: the frame
-  // handle walks the rows silently, so there is nothing to cut short.
-  void stopScrub() {}
+  // Sound ---------------------------------------------------------------
+
+  // What makeSound mixes: the rows (-1: from the first / to the last row of
+  // the sheet) and which visibility of the columns counts (m_isPreview: the
+  // camera-stand one, else the preview one).
+  struct SoundProperties {
+    int m_fromFrame  = -1;
+    int m_toFrame    = -1;
+    bool m_isPreview = false;
+  };
+  // The sound of the sound columns (column -1: of all of them, else only of
+  // that one) over the rows, mixed into the format of the first that sounds;
+  // null when none sounds. Visible columns only; muted (volume 0) columns
+  // are left out. Throws TSoundDeviceException(UnsupportedFormat) when a
+  // column's sound cannot be brought to the mix's format.
+  TSoundTrackP makeSound(SoundProperties *properties, int column = -1);
+  // Plays samples s0..s1 of the track on the default audio output, replacing
+  // what this sheet played before. Throws TSoundDeviceException (NoDevice
+  // without an output device).
+  void play(TSoundTrackP soundtrack, int s0, int s1, bool loop);
+  // Ends the sound this sheet plays (the frame ruler calls it when the mouse
+  // lets go, the viewers when their playback outruns the sound).
+  void stopScrub();
+  bool isPlayingSound() const;
 
 private:
   // Moves each column's cells of rows r0..r1 one row up (the first goes last) or down.
