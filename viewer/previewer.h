@@ -65,6 +65,11 @@ public:
   // Asks where to save the rendered frames and saves them; a previewer that
   // rendered nothing has nothing to save.
   virtual void saveRenderedFrames();
+  // The render state of each frame, for the playback console's slider; empty
+  // while nothing is rendered.
+  virtual const std::vector<unsigned char> *getProgressBarStatus() const {
+    return &m_progressBarStatus;
+  }
 
   // Drops the previews of both previewers and refreshes them.
   static void clearAll();
@@ -77,6 +82,9 @@ public:
 
 protected:
   Previewer();
+
+protected:
+  std::vector<unsigned char> m_progressBarStatus;
 
 private:
   std::vector<Listener *> m_listeners;

@@ -502,6 +502,7 @@ void BaseViewerPanel::enableFullPreview(bool enabled) {
       TApp::instance()->getCurrentFrame()->isPlaying())
     CommandManager::instance()->execute("MI_Pause");
   m_sceneViewer->enablePreview(enabled ? SceneViewer::FULL_PREVIEW : SceneViewer::NO_PREVIEW);
+  m_flipConsole->setProgressBarStatus(Previewer::instance(false)->getProgressBarStatus());
   enableFlipConsoleForCamerastand(enabled);
 }
 
@@ -515,6 +516,7 @@ void BaseViewerPanel::enableSubCameraPreview(bool enabled) {
     CommandManager::instance()->execute("MI_Pause");
   m_sceneViewer->enablePreview(enabled ? SceneViewer::SUBCAMERA_PREVIEW
                                        : SceneViewer::NO_PREVIEW);
+  m_flipConsole->setProgressBarStatus(Previewer::instance(true)->getProgressBarStatus());
   enableFlipConsoleForCamerastand(enabled);
 }
 

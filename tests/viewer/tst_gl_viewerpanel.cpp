@@ -179,11 +179,16 @@ private slots:
              static_cast<QWidget *>(panel.getFullScreenHost()));
   }
 
-  void showHideMenuIsEmpty() {
+  // The panel's parts come first in their submenu, the view toggles after.
+  void showHideMenuStartsWithTheParts() {
     SceneViewerPanel panel;
     QMenu menu;
     panel.addShowHideContextMenu(&menu);
-    QVERIFY(menu.actions().isEmpty());
+    QVERIFY(!menu.actions().isEmpty());
+    QMenu *parts = menu.actions().first()->menu();
+    QVERIFY(parts);
+    QCOMPARE(parts->title(), QString("GUI Show / Hide"));
+    QCOMPARE(parts->actions().size(), 2);
   }
 };
 
