@@ -484,8 +484,13 @@ void MotionPathPanel::onGeometricSidesChanged(int) {
   if (!tool || tool->getName() != "T_Geometric") return;
   if (TPropertyGroup *group = tool->getProperties(0)) {
     if (auto *edge = dynamic_cast<TIntProperty *>(group->getProperty("GeometricEdge"))) {
-      edge->setValue(m_geometrySidesField->getValue());
-      tool->onPropertyChanged(edge->getName());
+      // The tool's own range may be narrower than the field's: a number it
+      // refuses leaves the option as it was.
+      try {
+        edge->setValue(m_geometrySidesField->getValue());
+        tool->onPropertyChanged(edge->getName());
+      } catch (const RangeError &) {
+      }
     }
   }
   tools->notifyToolChanged();
@@ -527,6 +532,8 @@ void MotionPathPanel::onNextFrame(int) {
     m_playbackExecutor.abort();
     return;
   }
+  // A frame already on its way when stop was pressed leaves the path at rest.
+  if (m_playbackExecutor.isAbortRequested()) return;
   const int steps = m_currentSpline->getSteps();
   const int step  = m_currentSpline->getCurrentStep();
   if (step < steps - 1) {

@@ -202,9 +202,12 @@ void TStageObjectTree::assignUniqueSplineId(TStageObjectSpline *spline) {
 }
 
 bool TStageObjectTree::containsSpline(TStageObjectSpline *spline) const {
+  // By address only: callers ask about pointers that may be stale (a path
+  // removed and freed, or one of another scene).
   if (!spline) return false;
-  auto it = m_splines.find(spline->getId());
-  return it != m_splines.end() && it->second == spline;
+  for (const auto &entry : m_splines)
+    if (entry.second == spline) return true;
+  return false;
 }
 
 void TStageObjectTree::invalidateAll() {

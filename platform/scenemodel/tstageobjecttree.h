@@ -87,6 +87,7 @@ public:
   // Objects following it, the motion-path viewer included, stop following.
   void removeSpline(TStageObjectSpline *spline);
   void assignUniqueSplineId(TStageObjectSpline *spline);
+  // Compares addresses only, so a stale pointer may be asked about.
   bool containsSpline(TStageObjectSpline *spline) const;
 
   int getNewGroupId() { return ++m_groupIdCount; }

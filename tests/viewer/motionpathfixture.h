@@ -8,6 +8,7 @@
 #include "motionpathpanel.h"
 
 #include "tobjecthandle.h"
+#include "tstageobject.h"
 #include "tstageobjectspline.h"
 #include "tstageobjecttree.h"
 #include "txsheet.h"
@@ -19,6 +20,15 @@
 struct MotionPathFixture {
   ViewerFixture f;
   std::shared_ptr<std::atomic<qint64>> clock = std::make_shared<std::atomic<qint64>>(0);
+
+  // A fresh scene; the object handle forgets the paths of the last one.
+  void newScene() {
+    f.newScene();
+    TObjectHandle *objects = ViewerFixture::app()->getCurrentObject();
+    objects->setObjectId(TStageObjectId::NoneId);
+    objects->setIsSpline(false, false);
+    objects->setSplineObject(nullptr);
+  }
 
   static TStageObjectTree *tree() {
     return ViewerFixture::app()->getCurrentXsheet()->getXsheet()->getStageObjectTree();

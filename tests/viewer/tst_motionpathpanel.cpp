@@ -1,14 +1,50 @@
 #include "motionpathfixture.h"
 
 #include "graphwidget.h"
+#include "intfield.h"
+#include "tmouseevent.h"
+#include "toolhandle.h"
+#include "tproperty.h"
 #include "tstageobjectcmd.h"
+#include "ttool.h"
 #include "tundo.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QtTest>
+
+namespace {
+
+// A geometric tool with the two options the panel edits.
+class MotionPathGeometricProbe final : public TTool {
+public:
+  TEnumProperty shape{"GeometricShape"};
+  TIntProperty edge{"GeometricEdge", 3, 100, 3};
+  TPropertyGroup group;
+  QStringList changed;
+
+  MotionPathGeometricProbe() : TTool("T_Geometric") {
+    for (const wchar_t *name : {L"Rectangle", L"Circle", L"Ellipse", L"Line", L"Polyline", L"Arc",
+                                L"MultiArc", L"Polygon"})
+      shape.addValue(name);
+    group.bind(shape);
+    group.bind(edge);
+  }
+  ToolType getToolType() const override { return LevelWriteTool; }
+  void leftButtonDown(const TPointD &, const TMouseEvent &) override {}
+  void leftButtonDrag(const TPointD &, const TMouseEvent &) override {}
+  TPropertyGroup *getProperties(int) override { return &group; }
+  bool onPropertyChanged(std::string name) override {
+    changed << QString::fromStdString(name);
+    return true;
+  }
+};
+
+}  // namespace
 
 // The table of motion paths and the current path.
 class TestMotionPathPanel : public QObject {
@@ -33,13 +69,47 @@ class TestMotionPathPanel : public QObject {
 private slots:
   void initTestCase() { m.f.initProgram(); }
   void init() {
-    m.f.newScene();
+    m.newScene();
     m_panel = m.makePanel();
     m_panel->setSelectedColor(QColor(10, 20, 30));
     m_panel->setHoverColor(QColor(40, 50, 60));
   }
   void cleanup() { m_panel.reset(); }
-  void cleanupTestCase() { m.f.cleanupProgram(); }
+  void cleanupTestCase() {
+    ViewerFixture::app()->getCurrentTool()->setTool("");
+    m.f.cleanupProgram();
+  }
+
+  // The shape options follow the geometric tool; "Polygon" shows the sides.
+  void geometricOptions() {
+    static MotionPathGeometricProbe tool;
+    ToolHandle::registerTool(&tool);
+    ToolHandle *tools = ViewerFixture::app()->getCurrentTool();
+    tools->setTool("T_Geometric");
+    m_panel = m.makePanel();  // built while the tool is current: no options yet
+    QComboBox *shapes         = m_panel->getGeometryOptionsBox();
+    RkGui::IntField *sides    = m_panel->getGeometrySidesField();
+    QVERIFY(shapes->isHidden());
+    tools->notifyToolChanged();
+    QVERIFY(!shapes->isHidden());
+    QVERIFY(sides->isHidden());
+    QCOMPARE(sides->getMinValue(), 3);
+    QCOMPARE(sides->getMaxValue(), 15);
+
+    shapes->setCurrentIndex(7);
+    QCOMPARE(tool.shape.getIndex(), 7);
+    QCOMPARE(tool.changed, QStringList({"GeometricShape"}));
+    QVERIFY(!sides->isHidden());
+    sides->setValue(6);
+    emit sides->valueChanged(false);
+    QCOMPARE(tool.edge.getValue(), 6);
+    shapes->setCurrentIndex(1);
+    QVERIFY(sides->isHidden());
+
+    tools->setTool("T_Selection");  // no such tool here
+    QVERIFY(shapes->isHidden());
+    QVERIFY(sides->isHidden());
+  }
 
   // Any button released over a name makes that path current; paths bearing
   // its name are highlighted together, with the graph and the play bar.

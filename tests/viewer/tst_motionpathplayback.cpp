@@ -36,7 +36,7 @@ class TestMotionPathPlayback : public QObject {
 private slots:
   void initTestCase() { m.f.initProgram(); }
   void init() {
-    m.f.newScene();
+    m.newScene();
     m_panel = m.makePanel();
   }
   void cleanup() { m_panel.reset(); }
