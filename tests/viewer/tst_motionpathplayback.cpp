@@ -92,7 +92,9 @@ private slots:
     QCOMPARE(path->getCurrentStep(), 0);
     QVERIFY(!m_panel->isLooping());
     QTRY_VERIFY(ended());
-    QCOMPARE(m_steps, (std::vector<int>{1, 2, 0}));
+    // A frame signal already on its way at the press may be seen first.
+    QVERIFY(m_steps.size() == 3 || m_steps.size() == 4);
+    QCOMPARE(std::vector<int>(m_steps.end() - 3, m_steps.end()), (std::vector<int>{1, 2, 0}));
     QCOMPARE(started.count(), 1);
   }
 
