@@ -1,11 +1,14 @@
 #include "tstageobjectcmd.h"
 
 #include "tobjecthandle.h"
+#include "tstageobjectspline.h"
 #include "tstageobjecttree.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 
 #include <QObject>
+
+#include <utility>
 
 namespace {
 
@@ -234,4 +237,175 @@ void TStageObjectCmd::setParentHandle(const std::vector<TStageObjectId> &ids,
   }
   TUndoManager::manager()->endBlock();
   xshHandle->notifyXsheetChanged();
+}
+
+// --- motion paths ----------------------------------------------------------
+
+namespace {
+
+// Keeps the object handle off paths that left the tree: a removed path must
+// not stay the one edited in spline mode.
+void dropRemovedCurrentSpline(TXsheet *xsheet, TObjectHandle *objHandle) {
+  if (!objHandle || !xsheet) return;
+  TStageObjectSpline *current = objHandle->getCurrentSpline();
+  if (!current || xsheet->getStageObjectTree()->containsSpline(current)) return;
+  objHandle->setSplineObject(nullptr);
+  if (objHandle->isSpline()) objHandle->setIsSpline(false);
+}
+
+// A new path: redo puts it in the tree and on the object, undo gives the
+// object its former path back and takes the new one out.
+class NewSplineUndo final : public TUndo {
+  TXsheetP m_xsheet;
+  TStageObjectId m_objectId;
+  TStageObjectSplineP m_spline, m_former;
+  TXsheetHandle *m_xshHandle;
+  TObjectHandle *m_objHandle;
+
+public:
+  NewSplineUndo(TXsheet *xsh, const TStageObjectId &id, TStageObjectSpline *spline,
+                TStageObjectSpline *former, TXsheetHandle *xshHandle, TObjectHandle *objHandle)
+      : m_xsheet(xsh), m_objectId(id), m_spline(spline), m_former(former)
+      , m_xshHandle(xshHandle), m_objHandle(objHandle) {}
+
+  void undo() const override {
+    TStageObjectTree *tree = m_xsheet->getStageObjectTree();
+    if (TStageObject *object = tree->getStageObject(m_objectId, false))
+      object->setSpline(m_former.getPointer());
+    tree->removeSpline(m_spline.getPointer());
+    notify(m_former.getPointer());
+  }
+  void redo() const override {
+    TStageObjectTree *tree = m_xsheet->getStageObjectTree();
+    tree->insertSpline(m_spline.getPointer());
+    if (TStageObject *object = tree->getStageObject(m_objectId, false))
+      object->setSpline(m_spline.getPointer());
+    notify(m_spline.getPointer());
+  }
+  int getSize() const override { return int(sizeof(*this)); }
+  QString getHistoryString() override { return QObject::tr("New Motion Path"); }
+  int getHistoryType() override { return HistoryType::Xsheet; }
+
+private:
+  void notify(TStageObjectSpline *spline) const {
+    const bool current = m_xshHandle && m_xshHandle->getXsheet() == m_xsheet.getPointer();
+    if (current && m_objHandle && m_objHandle->getObjectId() == m_objectId) {
+      m_objHandle->setSplineObject(spline);
+      dropRemovedCurrentSpline(m_xsheet.getPointer(), m_objHandle);
+    }
+    if (m_xshHandle) m_xshHandle->notifyXsheetChanged();
+    if (m_objHandle) m_objHandle->notifySplineChanged();
+  }
+};
+
+// Removed paths with the objects that followed them.
+struct RemovedSpline {
+  TStageObjectSplineP spline;
+  int id;
+  std::vector<TStageObjectId> followers;
+  bool viewerFollowed;
+};
+
+void removeSplines(TXsheet *xsheet, const std::vector<RemovedSpline> &removed) {
+  TStageObjectTree *tree = xsheet->getStageObjectTree();
+  for (const RemovedSpline &entry : removed) tree->removeSpline(entry.spline.getPointer());
+}
+
+void restoreSplines(TXsheet *xsheet, const std::vector<RemovedSpline> &removed) {
+  TStageObjectTree *tree = xsheet->getStageObjectTree();
+  for (const RemovedSpline &entry : removed) {
+    // Back under its own id when nobody took it meanwhile.
+    entry.spline->setId(entry.id);
+    tree->insertSpline(entry.spline.getPointer());
+    for (const TStageObjectId &id : entry.followers)
+      if (TStageObject *object = tree->getStageObject(id, false))
+        object->setSpline(entry.spline.getPointer());
+    if (entry.viewerFollowed) tree->getMotionPathViewer()->setSpline(entry.spline.getPointer());
+  }
+}
+
+class DeleteSplinesUndo final : public TUndo {
+  TXsheetP m_xsheet;
+  std::vector<RemovedSpline> m_removed;
+  TXsheetHandle *m_xshHandle;
+  TObjectHandle *m_objHandle;
+
+public:
+  DeleteSplinesUndo(TXsheet *xsh, std::vector<RemovedSpline> removed, TXsheetHandle *xshHandle,
+                    TObjectHandle *objHandle)
+      : m_xsheet(xsh), m_removed(std::move(removed)), m_xshHandle(xshHandle)
+      , m_objHandle(objHandle) {}
+
+  void undo() const override {
+    restoreSplines(m_xsheet.getPointer(), m_removed);
+    notify();
+  }
+  void redo() const override {
+    removeSplines(m_xsheet.getPointer(), m_removed);
+    notify();
+  }
+  int getSize() const override { return int(sizeof(*this)); }
+  QString getHistoryString() override { return QObject::tr("Delete Motion Path"); }
+  int getHistoryType() override { return HistoryType::Xsheet; }
+
+private:
+  void notify() const {
+    if (m_xshHandle && m_xshHandle->getXsheet() == m_xsheet.getPointer())
+      dropRemovedCurrentSpline(m_xsheet.getPointer(), m_objHandle);
+    if (m_xshHandle) m_xshHandle->notifyXsheetChanged();
+  }
+};
+
+}  // namespace
+
+TStageObjectSpline *TStageObjectCmd::addNewSpline(TXsheetHandle *xshHandle,
+                                                  TObjectHandle *objHandle, TColumnHandle *,
+                                                  const TPointD &, bool doUndo) {
+  TXsheet *xsh = xshHandle ? xshHandle->getXsheet() : nullptr;
+  if (!xsh) return nullptr;
+  TStageObjectTree *tree   = xsh->getStageObjectTree();
+  const TStageObjectId id  = objHandle ? objHandle->getObjectId() : TStageObjectId::NoneId;
+  // The motion-path viewer object is made at its first path.
+  TStageObject *object =
+      id.isNone() ? nullptr : tree->getStageObject(id, id == tree->getMotionPathViewerId());
+  TStageObjectSplineP former = object ? object->getSpline() : nullptr;
+
+  TStageObjectSplineP spline = tree->createSpline();
+  // createSpline's own reference: the record puts it back through insertSpline.
+  tree->removeSpline(spline.getPointer());
+  auto *undo = new NewSplineUndo(xsh, id, spline.getPointer(), former.getPointer(), xshHandle,
+                                 objHandle);
+  undo->redo();
+  if (doUndo)
+    TUndoManager::manager()->add(undo);
+  else
+    delete undo;
+  return spline.getPointer();
+}
+
+void TStageObjectCmd::deleteSelection(const std::vector<TStageObjectId> &,
+                                      const std::list<QPair<TStageObjectId, TStageObjectId>> &,
+                                      const std::list<int> &splineIds, TXsheetHandle *xshHandle,
+                                      TObjectHandle *objHandle, TFxHandle *, bool doUndo) {
+  TXsheet *xsh = xshHandle ? xshHandle->getXsheet() : nullptr;
+  if (!xsh) return;
+  TStageObjectTree *tree = xsh->getStageObjectTree();
+  std::vector<RemovedSpline> removed;
+  for (int splineId : splineIds) {
+    TStageObjectSpline *spline = tree->getSplineById(splineId);
+    if (!spline) continue;
+    RemovedSpline entry{spline, splineId, {}, false};
+    for (TStageObject *object : tree->getStageObjects())
+      if (object->getSpline() == spline) entry.followers.push_back(object->getId());
+    TStageObject *viewer = tree->getStageObject(tree->getMotionPathViewerId(), false);
+    entry.viewerFollowed = viewer && viewer->getSpline() == spline;
+    removed.push_back(std::move(entry));
+  }
+  if (removed.empty()) return;
+  auto *undo = new DeleteSplinesUndo(xsh, std::move(removed), xshHandle, objHandle);
+  undo->redo();
+  if (doUndo)
+    TUndoManager::manager()->add(undo);
+  else
+    delete undo;
 }

@@ -6,9 +6,15 @@
 #include "tstageobjectid.h"
 #include "tundo.h"
 
+#include <QPair>
+
+#include <list>
 #include <string>
 #include <vector>
 
+class TColumnHandle;
+class TFxHandle;
+class TStageObjectSpline;
 class TXsheet;
 class TXsheetHandle;
 class TObjectHandle;
@@ -81,5 +87,27 @@ void setParent(const TStageObjectId &id, const TStageObjectId &parentId,
                const std::string &parentHandle, TXsheetHandle *xshHandle, bool doUndo = true);
 void setParentHandle(const std::vector<TStageObjectId> &ids, const std::string &parentHandle,
                      TXsheetHandle *xshHandle);
+
+// A new, empty motion path in the current xsheet's tree, followed by the
+// object handle's current object (the motion-path viewer when that is the
+// current object). pos is where a schematic node of the path would go; the
+// column handle is not used. With doUndo one undo record puts the object's
+// former path back and takes the new one out of the tree. Null without an
+// xsheet.
+TStageObjectSpline *addNewSpline(TXsheetHandle *xshHandle, TObjectHandle *objHandle,
+                                 TColumnHandle *colHandle, const TPointD &pos = TPointD(),
+                                 bool doUndo = true);
+
+// Removes the motion paths of splineIds from the current xsheet's tree; the
+// objects that followed them (the motion-path viewer included) stop
+// following, and a removed path stops being the object handle's current
+// spline (spline mode ends). Ids not in the tree are skipped. With doUndo one
+// undo record puts the paths back, under their ids, on their followers.
+// Removing stage objects and links is not done here: objIds and links must
+// be empty (others are left as they are).
+void deleteSelection(const std::vector<TStageObjectId> &objIds,
+                     const std::list<QPair<TStageObjectId, TStageObjectId>> &links,
+                     const std::list<int> &splineIds, TXsheetHandle *xshHandle,
+                     TObjectHandle *objHandle, TFxHandle *fxHandle, bool doUndo = true);
 
 }  // namespace TStageObjectCmd

@@ -20,12 +20,18 @@ TStageObjectTree::~TStageObjectTree() {
   // Unlink first, so no object points to a freed parent while the rest go.
   for (auto &entry : m_objects) entry.second->detachFromParent();
   for (auto &entry : m_objects) entry.second->release();
+  if (m_motionPathViewer) {
+    m_motionPathViewer->m_tree = nullptr;
+    m_motionPathViewer->release();
+  }
   for (auto &entry : m_splines) entry.second->release();
 }
 
 TStageObject *TStageObjectTree::getStageObject(const TStageObjectId &id, bool create) {
   auto it = m_objects.find(id);
   if (it != m_objects.end()) return it->second;
+  if (id == getMotionPathViewerId())
+    return create || m_motionPathViewer ? getMotionPathViewer() : nullptr;
   // Splines are not stage objects.
   if (!create || id.isNone() || id.isSpline()) return nullptr;
   TStageObject *object = new TStageObject(this, id);
@@ -121,6 +127,15 @@ void TStageObjectTree::removeStageObject(const TStageObjectId &id) {
   object->release();
 }
 
+TStageObject *TStageObjectTree::getMotionPathViewer() {
+  if (!m_motionPathViewer) {
+    m_motionPathViewer = new TStageObject(this, getMotionPathViewerId());
+    m_motionPathViewer->addRef();
+    m_motionPathViewer->setGrammar(m_grammar.get());
+  }
+  return m_motionPathViewer;
+}
+
 void TStageObjectTree::setCurrentCameraId(const TStageObjectId &id) {
   if (id.isCamera()) m_currentCameraId = id;
 }
@@ -174,6 +189,8 @@ void TStageObjectTree::removeSpline(TStageObjectSpline *spline) {
   // Objects following it stop following.
   for (auto &entry : m_objects)
     if (entry.second->getSpline() == spline) entry.second->setSpline(nullptr);
+  if (m_motionPathViewer && m_motionPathViewer->getSpline() == spline)
+    m_motionPathViewer->setSpline(nullptr);
   m_splines.erase(spline->getId());
   spline->release();
 }
@@ -185,9 +202,12 @@ void TStageObjectTree::assignUniqueSplineId(TStageObjectSpline *spline) {
 }
 
 bool TStageObjectTree::containsSpline(TStageObjectSpline *spline) const {
+  // By address only: callers ask about pointers that may be stale (a path
+  // removed and freed, or one of another scene).
   if (!spline) return false;
-  auto it = m_splines.find(spline->getId());
-  return it != m_splines.end() && it->second == spline;
+  for (const auto &entry : m_splines)
+    if (entry.second == spline) return true;
+  return false;
 }
 
 void TStageObjectTree::invalidateAll() {

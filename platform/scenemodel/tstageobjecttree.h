@@ -19,6 +19,7 @@ class TXsheetGrammar;
 class TStageObjectTree {
   std::map<TStageObjectId, TStageObject *> m_objects;  // held with one reference each
   std::map<int, TStageObjectSpline *> m_splines;       // by spline id, one reference each
+  TStageObject *m_motionPathViewer = nullptr;  // made on demand, one reference
   TStageObjectId m_currentCameraId;
   TStageObjectId m_currentPreviewCameraId;
   int m_groupIdCount = 0;
@@ -40,6 +41,8 @@ public:
 
   // Null when the object does not exist and create is false. A new object's
   // parent is the table (pegbars, columns, cameras); the table has none.
+  // Spline ids name no object, except the motion-path viewer's id, which
+  // gives the motion-path viewer object.
   TStageObject *getStageObject(const TStageObjectId &id, bool create = true);
   int getStageObjectCount() const { return int(m_objects.size()); }
   // In id order: the table, the cameras, the pegbars, the columns.
@@ -63,6 +66,9 @@ public:
   // of the scene's hierarchy, so parent pickers skip it. It takes the highest
   // spline index, which no real path reaches.
   TStageObjectId getMotionPathViewerId() const { return TStageObjectId::SplineId(0x0fffffff); }
+  // The motion-path viewer object, made at the first ask. It is kept apart
+  // from the other objects: no index, no parent, no children, never saved.
+  TStageObject *getMotionPathViewer();
   void setCurrentCameraId(const TStageObjectId &id);
   TStageObjectId getCurrentPreviewCameraId() const { return m_currentPreviewCameraId; }
   void setCurrentPreviewCameraId(const TStageObjectId &id) { m_currentPreviewCameraId = id; }
@@ -78,8 +84,10 @@ public:
   // Takes a reference; the spline gets a unique id when it has none or a
   // taken one.
   void insertSpline(TStageObjectSpline *spline);
+  // Objects following it, the motion-path viewer included, stop following.
   void removeSpline(TStageObjectSpline *spline);
   void assignUniqueSplineId(TStageObjectSpline *spline);
+  // Compares addresses only, so a stale pointer may be asked about.
   bool containsSpline(TStageObjectSpline *spline) const;
 
   int getNewGroupId() { return ++m_groupIdCount; }

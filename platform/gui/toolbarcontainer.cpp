@@ -1,0 +1,5 @@
+#include "toolbarcontainer.h"
+
+ToolBarContainer::ToolBarContainer(QWidget *parent) : QFrame(parent) {
+  setFrameStyle(QFrame::NoFrame);
+}
