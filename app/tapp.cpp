@@ -397,6 +397,8 @@ void TApp::onSceneSwitched() {
   m_paletteController->editLevelPalette();
   m_currentFrame->setFrame(0);
   m_currentOnionSkinMask->clear();
+  // The path being edited belonged to the scene that went away.
+  m_currentObject->setSplineObject(nullptr);
   updateCurrentFrame();
   m_currentTool->onImageChanged(getCurrentImageType());
 }

@@ -57,9 +57,11 @@ FxBrowserPanel::FxBrowserPanel(QWidget *parent) : TPanel(parent) {
 }
 
 LocatorPanel::LocatorPanel(QWidget *parent) : TPanel(parent) {
-  if (QWidget *content = ViewerPanelContent::instance()->createLocatorContent(this))
+  if (QWidget *content = ViewerPanelContent::instance()->createLocatorContent(this)) {
     setWidget(content);
-  else
+    // The locator names its zoom in its own title: the panel shows it.
+    connect(content, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+  } else
     placeholderContent(this, "Locator");
 }
 

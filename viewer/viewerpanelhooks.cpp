@@ -1,6 +1,9 @@
 #include "viewerpanelhooks.h"
 
 #include "comboviewerpane.h"
+#include "locatorpopup.h"
+#include "motionpathpanel.h"
+#include "vectorinspector.h"
 #include "flipconsole.h"
 #include "sceneviewer.h"
 #include "tooloptions.h"
@@ -33,6 +36,28 @@ void ViewerPanelHooks::onPanelEntered(QWidget *content) {
 QObject *ViewerPanelHooks::getToolOptions(QWidget *content) {
   auto *panel = qobject_cast<ComboViewerPanel *>(content);
   return panel ? panel->getToolOptions() : nullptr;
+}
+
+QWidget *ViewerPanelHooks::createLocatorContent(QWidget *parent) {
+  return new LocatorPopup(parent);
+}
+
+QWidget *ViewerPanelHooks::createMotionPathContent(QWidget *parent) {
+  return new MotionPathPanel(parent);
+}
+
+QWidget *ViewerPanelHooks::createAlignmentContent(QWidget *parent) {
+  Q_UNUSED(parent);
+  return nullptr;
+}
+
+QWidget *ViewerPanelHooks::createGuidedDrawingContent(QWidget *parent) {
+  Q_UNUSED(parent);
+  return nullptr;
+}
+
+QWidget *ViewerPanelHooks::createVectorInspectorContent(QWidget *parent) {
+  return new VectorInspectorPanel(parent);
 }
 
 namespace {

@@ -15,5 +15,9 @@ public:
   void onPanelEntered(QWidget *content) override;
   QObject *getToolOptions(QWidget *content) override;
 
-  // (lead wires the companion panels at merge time)
+  QWidget *createLocatorContent(QWidget *parent) override;
+  QWidget *createMotionPathContent(QWidget *parent) override;
+  QWidget *createAlignmentContent(QWidget *parent) override;
+  QWidget *createGuidedDrawingContent(QWidget *parent) override;
+  QWidget *createVectorInspectorContent(QWidget *parent) override;
 };

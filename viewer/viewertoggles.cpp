@@ -29,14 +29,6 @@ bool registrationsIsChecked(CommandId id, bool *defined = nullptr) {
   return action && action->isChecked();
 }
 
-// The viewer panel holding the active viewer (the viewer's grandparent);
-// null when there is no active viewer or it sits in no viewer panel.
-BaseViewerPanel *registrationsActivePanel() {
-  auto *viewer = dynamic_cast<SceneViewer *>(TApp::instance()->getActiveViewer());
-  QWidget *host = viewer ? viewer->parentWidget() : nullptr;
-  return dynamic_cast<BaseViewerPanel *>(host ? host->parentWidget() : nullptr);
-}
-
 // Stores the checked state of the command in a preference.
 void registrationsStoreCheck(CommandId id, PreferencesItemId pref) {
   bool defined    = false;
