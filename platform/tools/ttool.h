@@ -255,6 +255,18 @@ protected:
   bool m_canUndo   = true;
   TAffine m_matrix;
 
+  // owner p6: the reference the align and distribute commands measure the
+  // selection against (0 selection area, 1 first selected, 2 last selected,
+  // 3 smallest object, 4 largest object, 5 camera area). Each tool keeps its
+  // own; the align pane writes it when the user picks one.
+public:
+  virtual void setAlignMethod(int method) { m_alignMethod = method; }
+  int getAlignMethod() const { return m_alignMethod; }
+
+private:
+  int m_alignMethod = 0;
+  // end owner p6
+
 private:
   TTool(const TTool &)            = delete;
   TTool &operator=(const TTool &) = delete;
