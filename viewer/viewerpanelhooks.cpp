@@ -1,8 +1,10 @@
 #include "viewerpanelhooks.h"
 
+#include "alignmentpane.h"
 #include "comboviewerpane.h"
 #include "locatorpopup.h"
 #include "motionpathpanel.h"
+#include "vectorguideddrawingpane.h"
 #include "vectorinspector.h"
 #include "flipconsole.h"
 #include "sceneviewer.h"
@@ -47,13 +49,11 @@ QWidget *ViewerPanelHooks::createMotionPathContent(QWidget *parent) {
 }
 
 QWidget *ViewerPanelHooks::createAlignmentContent(QWidget *parent) {
-  Q_UNUSED(parent);
-  return nullptr;
+  return new AlignmentPane(parent);
 }
 
 QWidget *ViewerPanelHooks::createGuidedDrawingContent(QWidget *parent) {
-  Q_UNUSED(parent);
-  return nullptr;
+  return new VectorGuidedDrawingPane(parent);
 }
 
 QWidget *ViewerPanelHooks::createVectorInspectorContent(QWidget *parent) {
