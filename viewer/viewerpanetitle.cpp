@@ -236,6 +236,10 @@ void BaseViewerPanel::onSymmetryGuideToggled(bool value) {
           dynamic_cast<SymmetryTool *>(TTool::getTool("T_Symmetry", ToolHandle::RasterImage)))
     tool->setGuideEnabled(on);
   if (m_symmetryButton) m_symmetryButton->setPressed(on);
+  // The command's check follows a setting left on by the last run, so that
+  // its next trigger turns the guide off.
+  if (QAction *action = titleCommandAction("MI_ShowSymmetryGuide"))
+    if (action->isChecked() != on) action->setChecked(on);
   m_sceneViewer->update();
 }
 
@@ -246,6 +250,8 @@ void BaseViewerPanel::onPerspectiveGuideToggled(bool value) {
           TTool::getTool("T_PerspectiveGrid", ToolHandle::RasterImage)))
     tool->setGuideEnabled(on);
   if (m_perspectiveButton) m_perspectiveButton->setPressed(on);
+  if (QAction *action = titleCommandAction("MI_ShowPerspectiveGrids"))
+    if (action->isChecked() != on) action->setChecked(on);
   m_sceneViewer->update();
 }
 

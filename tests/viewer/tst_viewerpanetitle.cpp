@@ -246,6 +246,19 @@ private slots:
     QVERIFY(!buttonA->isPressed());
   }
 
+  // A guide left on by the last run shows pressed, and the first click turns
+  // it off rather than on again.
+  void aGuideLeftOnTurnsOffAtTheFirstClick() {
+    TEnv::IntVar("ShowSymmetryGuide", 0) = 1;
+    TitledPanel p = makeTitledPanel();
+    auto *button  = buttonWithTip(p.titleBar, "Show Symmetry Guide");
+    QVERIFY(button->isPressed());
+    QVERIFY(titleTestAction("MI_ShowSymmetryGuide")->isChecked());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(int(TEnv::IntVar("ShowSymmetryGuide", 0)), 0);
+    QVERIFY(!button->isPressed());
+  }
+
   void toolSwitchTurnsItsGuideOnOnly() {
     TitledPanel p = makeTitledPanel();
     auto *tool    = dynamic_cast<PerspectiveTool *>(
