@@ -67,9 +67,11 @@ private slots:
     image.save(QString("/tmp/p3_halfmask_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
 
     // Blue at half over the mid grey, the same at every masked pixel: a
-    // pixel masked twice would be bluer.
+    // pixel masked twice would be bluer. The framebuffer keeps the blended
+    // alpha (0.75) and its image is read back unpremultiplied: (64, 64, 191)
+    // reads (85, 85, 255); twice masked would read (37, 37, 255).
     auto isHalfMask = [](QRgb c) {
-      return qAbs(qRed(c) - 64) < 6 && qAbs(qGreen(c) - 64) < 6 && qAbs(qBlue(c) - 191) < 6;
+      return qAbs(qRed(c) - 85) < 8 && qAbs(qGreen(c) - 85) < 8 && qBlue(c) > 240;
     };
     for (const QPoint &p : {QPoint(3, 3), QPoint(396, 3), QPoint(3, 296), QPoint(396, 296),
                             QPoint(200, 5), QPoint(5, 150)})
