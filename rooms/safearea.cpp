@@ -4,6 +4,7 @@
 #include "tfilepath.h"
 #include "viewersettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -81,22 +82,25 @@ QList<QList<double>> readSafeAreaSizeList(const QString &path, const QString &se
 
 void getSafeAreaSizeList(QList<QList<double>> &sizeList) {
   static QList<QList<double>> cachedList;
-  static QString cachedFolder, cachedName;
+  static QString cachedPath, cachedName;
+  static QDateTime cachedModified;
   static bool filled = false;
 
-  // The folders the file is looked for in, not the file itself: no disk
-  // access per frame.
-  const QString folder = TEnv::getConfigDir().getQString() + '\n' + TEnv::getProfileDir();
-  const QString name   = QString::fromStdString(EnvSafeAreaName.getValue());
-  if (filled && folder == cachedFolder && name == cachedName) {
+  // Which file and its date, not its contents: a file added, removed or
+  // edited is read again, while the same file is read once per set name.
+  const QString path       = getSafeAreaFilePath();
+  const QString name       = QString::fromStdString(EnvSafeAreaName.getValue());
+  const QDateTime modified = path.isEmpty() ? QDateTime() : QFileInfo(path).lastModified();
+  if (filled && path == cachedPath && name == cachedName && modified == cachedModified) {
     sizeList = cachedList;
     return;
   }
-  filled       = true;
-  cachedFolder = folder;
-  cachedName   = name;
+  filled         = true;
+  cachedPath     = path;
+  cachedName     = name;
+  cachedModified = modified;
   ++safeAreaReadCounter();
-  cachedList = readSafeAreaSizeList(getSafeAreaFilePath(), name);
+  cachedList = readSafeAreaSizeList(path, name);
   sizeList   = cachedList;
 }
 

@@ -27,8 +27,9 @@ void getSafeAreaNameList(QList<QString> &nameList);
 QList<QList<double>> readSafeAreaSizeList(const QString &path, const QString &setName);
 
 // The rectangles of the set named by the setting "SafeAreaName" in the file
-// getSafeAreaFilePath finds. The file is read again only when the configuration
-// or profile folder or the set's name changed: drawing asks for the list on every frame.
+// getSafeAreaFilePath finds. Drawing asks for the list on every frame: the
+// file is read again only when the set's name, the file found or its date
+// changed.
 void getSafeAreaSizeList(QList<QList<double>> &sizeList);
 
 // How many times getSafeAreaSizeList read the file since the program started.
