@@ -1,5 +1,8 @@
 #include "pane.h"
 
+#include "safearea.h"
+#include "viewersettings.h"
+
 #include "iconutils.h"
 #include "kravofolder.h"
 #include "saveloadqsettings.h"
@@ -31,15 +34,6 @@
 
 
 namespace {
-
-// The settings the title-bar buttons share with the viewer.
-TEnv::StringVar SafeAreaName("SafeAreaName", "PR_safe");
-TEnv::IntVar ViewerPreviewBehavior("ViewerPreviewBehavior", 0);
-TEnv::IntVar CameraViewTransparency("CameraViewTransparency", 100);
-TEnv::IntVar ShowRuleOfThirds("ShowRuleOfThirds", 1);
-TEnv::IntVar ShowGoldenRatio("ShowGoldenRatio", 0);
-TEnv::IntVar ShowFieldGuide("ShowFieldGuide", 0);
-TEnv::IntVar ShowSceneOverlay("ShowSceneOverlay", 1);
 
 // An icon at its natural size on a transparent background; an icon that
 // cannot be read gives a blank 16 by 16 picture so its button stays usable.
@@ -203,37 +197,17 @@ TPanelTitleBarButtonForSafeArea::TPanelTitleBarButtonForSafeArea(QWidget *parent
                                                                  const QString &standardPixmapName)
     : TPanelTitleBarButton(parent, standardPixmapName) {}
 
-// Only the configuration and profile folders: a file planted in any folder
-// above them must not decide what the viewer reads.
-QString TPanelTitleBarButtonForSafeArea::getSafeAreaFilePath() {
-  QStringList folders;
-  QString configDir = TEnv::getConfigDir().getQString();
-  if (!configDir.isEmpty()) folders << configDir;
-  QString profileDir = TEnv::getProfileDir();
-  if (!profileDir.isEmpty()) folders << profileDir;
-  for (const QString &folder : folders) {
-    QFileInfo info(QDir(folder), "safearea.ini");
-    if (info.isFile()) return info.filePath();
-  }
-  return QString();
-}
+QString TPanelTitleBarButtonForSafeArea::getSafeAreaFilePath() { return ::getSafeAreaFilePath(); }
 
 void TPanelTitleBarButtonForSafeArea::getSafeAreaNameList(QList<QString> &nameList) {
-  QString path = getSafeAreaFilePath();
-  if (path.isEmpty()) return;
-  QSettings settings(path, QSettings::IniFormat);
-  for (const QString &group : settings.childGroups()) {
-    settings.beginGroup(group);
-    nameList.append(settings.value("name", QString()).toString());
-    settings.endGroup();
-  }
+  ::getSafeAreaNameList(nameList);
 }
 
 QMenu *TPanelTitleBarButtonForSafeArea::createSafeAreaMenu() {
   QMenu *menu = new QMenu(this);
   QList<QString> names;
   getSafeAreaNameList(names);
-  QString current = QString::fromStdString(SafeAreaName.getValue());
+  QString current = QString::fromStdString(EnvSafeAreaName.getValue());
   for (const QString &name : names) {
     QAction *action = menu->addAction(name);
     action->setData(name);
@@ -260,8 +234,8 @@ void TPanelTitleBarButtonForSafeArea::onSetSafeArea() {
   QAction *action = qobject_cast<QAction *>(sender());
   if (!action) return;
   QString name = action->data().toString();
-  if (name == QString::fromStdString(SafeAreaName.getValue())) return;
-  SafeAreaName = name.toStdString();
+  if (name == QString::fromStdString(EnvSafeAreaName.getValue())) return;
+  EnvSafeAreaName = name.toStdString();
   TApp::instance()->getCurrentScene()->notifySceneChanged(false);
 }
 

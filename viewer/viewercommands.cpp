@@ -45,8 +45,7 @@ ToggleCommandHandler viewBBoxToggle("MI_ViewBBox", false);
 ToggleCommandHandler viewGuideToggle("MI_ViewGuide", false);
 ToggleCommandHandler viewRulerToggle("MI_ViewRuler", false);
 
-TEnv::IntVar ShowSceneOverlay("ShowSceneOverlay", 1);
-TEnv::IntVar EnvViewerPreviewBehavior("ViewerPreviewBehavior", 0);
+TEnv::IntVar &EnvViewerPreviewBehavior = ViewerPreviewBehavior;
 
 int ViewerCommands::guidedDrawingTypeFor(bool checked, int storedType) {
   if (!checked) return 0;

@@ -8,6 +8,7 @@
 
 #include "commandmanager.h"
 #include "tenv.h"
+#include "viewersettings.h"
 
 // A command handler that keeps an on/off state; each trigger flips it and
 // asks every view to redraw (the scene-changed notice).
@@ -39,10 +40,9 @@ extern ToggleCommandHandler viewBBoxToggle;          // MI_ViewBBox
 extern ToggleCommandHandler viewGuideToggle;         // MI_ViewGuide
 extern ToggleCommandHandler viewRulerToggle;         // MI_ViewRuler
 
-// "ShowSceneOverlay" (default 1): the scene overlay image is shown.
-extern TEnv::IntVar ShowSceneOverlay;
-// "ViewerPreviewBehavior" (default 0): which frames the viewer's preview renders.
-extern TEnv::IntVar EnvViewerPreviewBehavior;
+// "ShowSceneOverlay" and "ViewerPreviewBehavior" are defined with the other
+// viewer settings (viewersettings.h); the second is also known by this name.
+extern TEnv::IntVar &EnvViewerPreviewBehavior;
 
 namespace ViewerCommands {
 

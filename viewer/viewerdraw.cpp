@@ -6,10 +6,10 @@
 #include "glwidgetforhighdpi.h"
 #include "kravocheck.h"
 #include "kravoscene.h"
-#include "pane.h"
 #include "preferences.h"
 #include "ruler.h"
 #include "sceneviewer.h"
+#include "subcameramanager.h"
 #include "stage.h"
 #include "tapp.h"
 #include "tcamera.h"
@@ -26,12 +26,7 @@
 #include "txsheet.h"
 #include "txsheethandle.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QOpenGLContext>
-#include <QSettings>
-#include <QStringList>
-#include <QVariant>
 
 #include <GL/gl.h>
 
@@ -40,15 +35,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
-// The settings of the viewer's drawing, kept from one run to the next. The
-// panel title bar's buttons write the first five under the same names.
-TEnv::StringVar EnvSafeAreaName("SafeAreaName", "PR_safe");
-TEnv::IntVar CameraViewTransparency("CameraViewTransparency", 100);
-TEnv::IntVar ShowRuleOfThirds("ShowRuleOfThirds", 1);
-TEnv::IntVar ShowGoldenRatio("ShowGoldenRatio", 0);
-TEnv::IntVar ShowFieldGuide("ShowFieldGuide", 0);
-TEnv::IntVar GuideOpacity("GuideOpacity", 70);
 
 namespace {
 
@@ -100,22 +86,21 @@ const std::vector<TPointD> &diskSinCosTable() {
 }
 
 // The visible area in the current model-view's units.
-TRectD visibleBounds(const SceneViewer *viewer) {
+TRectD viewerDrawVisibleBounds(const SceneViewer *viewer) {
   GLdouble m[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, m);
   const TAffine aff(m[0], m[4], m[12], m[1], m[5], m[13]);
   const double ratio = viewerDrawRatio(viewer);
-  const double w = viewer->width() * ratio, h = viewer->height() * ratio;
-  if (std::fabs(aff.det()) < 1e-12) return TRectD();
-  const TAffine inv = aff.inv();
-  const TPointD p[4] = {inv * TPointD(0, 0), inv * TPointD(w, 0), inv * TPointD(w, h),
-                        inv * TPointD(0, h)};
-  TRectD box(p[0], p[0]);
-  for (const TPointD &q : p) {
-    box.x0 = std::min(box.x0, q.x), box.x1 = std::max(box.x1, q.x);
-    box.y0 = std::min(box.y0, q.y), box.y1 = std::max(box.y1, q.y);
+  return ViewerDraw::visibleBounds(aff, viewer->width() * ratio, viewer->height() * ratio);
+}
+
+void viewerDrawSegments(const std::vector<ViewerDraw::Segment> &segments) {
+  glBegin(GL_LINES);
+  for (const ViewerDraw::Segment &s : segments) {
+    glVertex2d(s.first.x, s.first.y);
+    glVertex2d(s.second.x, s.second.y);
   }
-  return box;
+  glEnd();
 }
 
 }  // namespace
@@ -154,7 +139,7 @@ void drawColorcard(unsigned char channel) {
 
 void drawCameraMask(SceneViewer *viewer) {
   const TRectD c = getCameraRect();
-  const TRectD v = visibleBounds(viewer);
+  const TRectD v = viewerDrawVisibleBounds(viewer);
 
   QColor maskColor = Preferences::instance()->getBoolValue(useThemeViewerColors)
                          ? viewer->m_previewBgColor
@@ -165,18 +150,7 @@ void drawCameraMask(SceneViewer *viewer) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-  if (c.x0 > v.x1 || c.x1 < v.x0 || c.y0 > v.y1 || c.y1 < v.y0)
-    tglFillRect(v);
-  else {
-    // Bands that never overlap, so the mask has one opacity everywhere.
-    if (c.x0 >= v.x0) tglFillRect(TRectD(v.x0, v.y0, c.x0, v.y1));
-    if (v.x1 >= c.x1) tglFillRect(TRectD(c.x1, v.y0, v.x1, v.y1));
-    if (v.x1 > c.x0 && v.x0 < c.x1) {
-      const double xa = std::max(v.x0, c.x0), xb = std::min(v.x1, c.x1);
-      if (c.y0 > v.y0) tglFillRect(TRectD(xa, v.y0, xb, c.y0));
-      if (v.y1 > c.y1) tglFillRect(TRectD(xa, c.y1, xb, v.y1));
-    }
-  }
+  for (const TRectD &band : cameraMaskBands(c, v)) tglFillRect(band);
   glDisable(GL_BLEND);
 }
 
@@ -193,21 +167,8 @@ void drawCameraOverlays(const SceneViewer *viewer, double) {
   glColor4d(1, 0.3, 1, std::clamp(int(GuideOpacity), 0, 100) / 100.0);
   glLineWidth(0.5 * ratio);
 
-  const TRectD r = getCameraRect();
-  const double lx = r.x1 - r.x0, ly = r.y1 - r.y0;
-  if (int(ShowRuleOfThirds) != 0) {
-    tglDrawSegment(TPointD(r.x0 + lx / 3, r.y0), TPointD(r.x0 + lx / 3, r.y1));
-    tglDrawSegment(TPointD(r.x0 + 2 * lx / 3, r.y0), TPointD(r.x0 + 2 * lx / 3, r.y1));
-    tglDrawSegment(TPointD(r.x0, r.y0 + ly / 3), TPointD(r.x1, r.y0 + ly / 3));
-    tglDrawSegment(TPointD(r.x0, r.y0 + 2 * ly / 3), TPointD(r.x1, r.y0 + 2 * ly / 3));
-  }
-  if (int(ShowGoldenRatio) != 0) {
-    const double px = lx / 1.618, py = ly / 1.618;
-    tglDrawSegment(TPointD(r.x0 + px, r.y0), TPointD(r.x0 + px, r.y1));
-    tglDrawSegment(TPointD(r.x1 - px, r.y0), TPointD(r.x1 - px, r.y1));
-    tglDrawSegment(TPointD(r.x0, r.y0 + py), TPointD(r.x1, r.y0 + py));
-    tglDrawSegment(TPointD(r.x0, r.y1 - py), TPointD(r.x1, r.y1 - py));
-  }
+  viewerDrawSegments(compositionGuideLines(getCameraRect(), int(ShowRuleOfThirds) != 0,
+                                           int(ShowGoldenRatio) != 0));
   glLineWidth(1.0 * ratio);
   glDisable(GL_LINE_SMOOTH);
   glDisable(GL_BLEND);
@@ -247,18 +208,15 @@ void drawCamera(unsigned long flags, double pixelSize) {
     glPopMatrix();
   }
 
-  // The sub-camera: the interest rectangle of the current camera.
+  // The preview sub-camera: the rectangle being edited, else the camera's.
   if ((flags & SUBCAMERA) && !cleanupPreview) {
-    KravoScene *scene = viewerDrawScene();
-    TCamera *camera   = scene ? scene->getCurrentCamera() : nullptr;
-    if (camera) {
-      const TRect interest = camera->getInterestRect();
-      if (interest.x1 >= interest.x0 && interest.y1 >= interest.y0) {
-        setStipple(0xCCCC);
-        glColor3d(1, 0, 1);
-        drawFrameOutline(camera->getInterestStageRect(), pixelSize);
-        glDisable(GL_LINE_STIPPLE);
-      }
+    const PreviewSubCameraManager *manager = PreviewSubCameraManager::instance();
+    const TRect interest                   = manager->getEditingCameraInterestRect();
+    if (interest.x1 >= interest.x0 && interest.y1 >= interest.y0) {
+      setStipple(0xCCCC);
+      glColor3d(1, 0, 1);
+      drawFrameOutline(manager->getEditingCameraInterestStageRect(), pixelSize);
+      glDisable(GL_LINE_STIPPLE);
     }
   }
 }
@@ -295,24 +253,14 @@ void draw3DCamera(unsigned long flags, double zmin, double phi) {
   const TAffine camAff          = xsh->getPlacement(cameraId, row);
   const double zcam             = xsh->getZ(cameraId, row);
   const TRectD r                = getCameraRect();
-  const TPointD corners[4]      = {camAff * TPointD(r.x0, r.y0), camAff * TPointD(r.x1, r.y0),
-                                   camAff * TPointD(r.x1, r.y1), camAff * TPointD(r.x0, r.y1)};
-  const TPointD center          = 0.5 * (corners[0] + corners[2]);
-
-  const double znear = zcam + 1000 - 100;
-  std::vector<double> levels{znear};
-  if (znear > 0) levels.push_back(0);
-  if (zmin < znear) levels.push_back(zmin);
+  const std::array<TPointD, 4> corners = {camAff * TPointD(r.x0, r.y0), camAff * TPointD(r.x1, r.y0),
+                                          camAff * TPointD(r.x1, r.y1), camAff * TPointD(r.x0, r.y1)};
   const int column = TApp::instance()->getCurrentColumn()->getColumnIndex();
-  if (column >= 0) {
-    const double zcol = xsh->getZ(TStageObjectId::ColumnId(column), row);
-    if (zcol < znear) levels.push_back(zcol);
-  }
-  std::sort(levels.begin(), levels.end());
-
+  const double zcol = column >= 0 ? xsh->getZ(TStageObjectId::ColumnId(column), row) : 0;
+  const std::vector<double> levels = cameraCageLevels(zcam, zmin, column >= 0, zcol);
   auto cornersAt = [&](double z, TPointD out[4]) {
-    const double f = (zcam + 1000 - z) * 0.001;
-    for (int j = 0; j < 4; ++j) out[j] = center + f * (corners[j] - center);
+    const std::array<TPointD, 4> c = cameraCageCorners(corners, zcam, z);
+    std::copy(c.begin(), c.end(), out);
   };
   setStipple((flags & CAMERA_REFERENCE) ? 0xFFFC : 0xCCCC);
   const double floorY = -Stage::bigBoxSize[1];
@@ -355,29 +303,11 @@ void drawFieldGuide() {
   KravoScene *scene = viewerDrawScene();
   if (!scene) return;
   const TSceneProperties *sp = scene->getProperties();
-  const int n                = std::max(sp->getFieldGuideSize(), 4);
-  const double aspect        = sp->getFieldGuideAspectRatio() > 0 ? sp->getFieldGuideAspectRatio() : 1;
-  const double lx = 0.5 * n * Stage::inch, ly = lx / aspect;
-  const double ux = lx / n, uy = ly / n;
-
+  const FieldGuideShape guide =
+      fieldGuideShape(sp->getFieldGuideSize(), sp->getFieldGuideAspectRatio());
   glColor3d(0.4, 0.4, 0.4);
-  glBegin(GL_LINES);
-  for (int i = -n; i <= n; ++i) {
-    glVertex2d(i * ux, -ly), glVertex2d(i * ux, ly);
-    glVertex2d(-lx, i * uy), glVertex2d(lx, i * uy);
-  }
-  glVertex2d(-lx, -ly), glVertex2d(lx, ly);
-  glVertex2d(-lx, ly), glVertex2d(lx, -ly);
-  glEnd();
-
-  const TPointD offset(0.03 * ux, 0.03 * uy);
-  for (int i = 1; i <= n; ++i) {
-    const std::string text = std::to_string(i);
-    tglDrawText(TPointD(0, i * uy) + offset, text);
-    tglDrawText(TPointD(0, -i * uy) + offset, text);
-    tglDrawText(TPointD(-i * ux, 0) + offset, text);
-    tglDrawText(TPointD(i * ux, 0) + offset, text);
-  }
+  viewerDrawSegments(guide.lines);
+  for (const auto &label : guide.labels) tglDrawText(label.first, std::to_string(label.second));
 }
 
 bool getShowFieldGuide() { return int(ShowFieldGuide) == 1; }
@@ -433,22 +363,13 @@ void drawDisk(int &displayListId) {
 }
 
 void drawSafeArea() {
+  glColor3d(1, 0, 0);
   setStipple(0xCCCC);
-  const TRectD rect = getCameraRect();
-  const double ux   = rect.x1 >= rect.x0 ? 0.5 * (rect.x1 - rect.x0) : 0;
-  const double uy   = rect.y1 >= rect.y0 ? 0.5 * (rect.y1 - rect.y0) : 0;
-  QList<QList<double>> sizes;
-  getSafeAreaSizeList(sizes);
-  for (const QList<double> &entry : sizes) {
-    if (entry.size() < 2) continue;  // a rectangle needs its two sizes
-    if (entry.size() == 5)
-      glColor4ub(GLubyte(std::clamp(int(entry[2]), 0, 255)),
-                 GLubyte(std::clamp(int(entry[3]), 0, 255)),
-                 GLubyte(std::clamp(int(entry[4]), 0, 255)), 255);
-    else
-      glColorPixel(TPixel32::Red);
-    const double fx = 0.01 * entry[0] * ux, fy = 0.01 * entry[1] * uy;
-    tglDrawRect(TRectD(-fx, -fy, fx, fy));
+  QList<QList<double>> entries;
+  getSafeAreaSizeList(entries);
+  for (const SafeAreaRect &area : safeAreaRects(getCameraRect(), entries)) {
+    glColorPixel(area.color);
+    tglDrawRect(area.rect);
   }
   glDisable(GL_LINE_STIPPLE);
 }
@@ -458,33 +379,12 @@ void drawGridAndGuides(SceneViewer *viewer, double scale, Ruler *vRuler, Ruler *
   const int hGuideCount = hRuler ? hRuler->getGuideCount() : 0;
   if (vGuideCount == 0 && hGuideCount == 0) return;
 
-  // A frame about 15 pixels wider than the viewport on every side.
   const double ratio = viewerDrawRatio(viewer);
-  const int w = int(viewer->width() * ratio), h = int(viewer->height() * ratio);
-  const int hw = (w - 10) / 2, hh = (h + 10) / 2;
-  const TAffine view = viewer->getViewMatrix();
-  if (std::fabs(view.det()) < 1e-12) return;
-  const TAffine inv = view.inv();
-  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-  bool first = true;
-  for (double x : {double(-20 - hw), double(w + 10 - hw)})
-    for (double y : {double(-10 - hh), double(h + 20 - hh)}) {
-      const TPointD p = inv * TPointD(x, y);
-      if (first) xmin = xmax = p.x, ymin = ymax = p.y, first = false;
-      xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
-      ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
-    }
-
-  double step = 10;
-  const double sc = std::fabs(scale);
-  if (sc > 0) {
-    if (step * sc < 4)
-      while (step * sc < 4) step *= 5;
-    else
-      while (step * sc > 20) step *= 0.2;
-  }
-  const double x0 = std::floor(xmin / step) * step, x1 = std::ceil(xmax / step) * step;
-  const double y0 = std::floor(ymin / step) * step, y1 = std::ceil(ymax / step) * step;
+  const TRectD extent =
+      guideExtent(viewer->getViewMatrix(), int(viewer->width() * ratio),
+                  int(viewer->height() * ratio), scale);
+  if (extent.x0 > extent.x1) return;
+  const double x0 = extent.x0, x1 = extent.x1, y0 = extent.y0, y1 = extent.y1;
 
   glColor3d(0.7, 0.7, 0.7);
   setStipple(0xAAAA);
@@ -501,51 +401,140 @@ void drawGridAndGuides(SceneViewer *viewer, double scale, Ruler *vRuler, Ruler *
   glDisable(GL_LINE_STIPPLE);
 }
 
-}  // namespace ViewerDraw
+// ---------------------------------------------------------------------------
+// Geometry
 
-void getSafeAreaSizeList(QList<QList<double>> &sizeList) {
-  // Read again only when the file, its date or the set's name changed.
-  static QList<QList<double>> cachedList;
-  static QString cachedPath, cachedName;
-  static QDateTime cachedModified;
-
-  const QString path = TPanelTitleBarButtonForSafeArea::getSafeAreaFilePath();
-  const QString name = QString::fromStdString(EnvSafeAreaName.getValue());
-  const QDateTime modified =
-      path.isEmpty() ? QDateTime() : QFileInfo(path).lastModified();
-  if (path == cachedPath && name == cachedName && modified == cachedModified &&
-      !cachedPath.isNull()) {
-    sizeList = cachedList;
-    return;
+TRectD visibleBounds(const TAffine &modelView, double width, double height) {
+  if (std::fabs(modelView.det()) < 1e-12) return TRectD();
+  const TAffine inv  = modelView.inv();
+  const TPointD p[4] = {inv * TPointD(0, 0), inv * TPointD(width, 0), inv * TPointD(width, height),
+                        inv * TPointD(0, height)};
+  TRectD box(p[0], p[0]);
+  for (const TPointD &q : p) {
+    box.x0 = std::min(box.x0, q.x), box.x1 = std::max(box.x1, q.x);
+    box.y0 = std::min(box.y0, q.y), box.y1 = std::max(box.y1, q.y);
   }
-  cachedList.clear();
-  cachedPath     = path.isNull() ? QString("") : path;
-  cachedName     = name;
-  cachedModified = modified;
-
-  if (!path.isEmpty()) {
-    QSettings settings(path, QSettings::IniFormat);
-    for (const QString &group : settings.childGroups()) {
-      settings.beginGroup(group);
-      if (settings.value("name", QString()).toString() == name) {
-        settings.beginGroup("area");
-        for (const QString &key : settings.childKeys()) {
-          // "80, 80" unquoted reads as a list, quoted as one text.
-          const QVariant value = settings.value(key);
-          const QStringList numbers = value.type() == QVariant::StringList
-                                          ? value.toStringList()
-                                          : value.toString().split(',');
-          QList<double> entry;
-          for (const QString &number : numbers) entry.append(number.trimmed().toDouble());
-          cachedList.append(entry);
-        }
-        settings.endGroup();
-        settings.endGroup();
-        break;
-      }
-      settings.endGroup();
-    }
-    if (cachedList.isEmpty()) cachedList = {{80, 80}, {90, 90}};
-  }
-  sizeList = cachedList;
+  return box;
 }
+
+std::vector<TRectD> cameraMaskBands(const TRectD &c, const TRectD &v) {
+  if (c.x0 > v.x1 || c.x1 < v.x0 || c.y0 > v.y1 || c.y1 < v.y0) return {v};
+  std::vector<TRectD> bands;
+  if (c.x0 >= v.x0) bands.push_back(TRectD(v.x0, v.y0, c.x0, v.y1));
+  if (v.x1 >= c.x1) bands.push_back(TRectD(c.x1, v.y0, v.x1, v.y1));
+  if (v.x1 > c.x0 && v.x0 < c.x1) {
+    const double xa = std::max(v.x0, c.x0), xb = std::min(v.x1, c.x1);
+    if (c.y0 > v.y0) bands.push_back(TRectD(xa, v.y0, xb, c.y0));
+    if (v.y1 > c.y1) bands.push_back(TRectD(xa, c.y1, xb, v.y1));
+  }
+  return bands;
+}
+
+std::vector<Segment> compositionGuideLines(const TRectD &r, bool ruleOfThirds, bool goldenRatio) {
+  std::vector<Segment> lines;
+  const double lx = r.x1 - r.x0, ly = r.y1 - r.y0;
+  auto vertical   = [&](double x) { lines.emplace_back(TPointD(x, r.y0), TPointD(x, r.y1)); };
+  auto horizontal = [&](double y) { lines.emplace_back(TPointD(r.x0, y), TPointD(r.x1, y)); };
+  if (ruleOfThirds) {
+    vertical(r.x0 + lx / 3), vertical(r.x0 + 2 * lx / 3);
+    horizontal(r.y0 + ly / 3), horizontal(r.y0 + 2 * ly / 3);
+  }
+  if (goldenRatio) {
+    const double px = lx / 1.618, py = ly / 1.618;
+    vertical(r.x0 + px), vertical(r.x1 - px);
+    horizontal(r.y0 + py), horizontal(r.y1 - py);
+  }
+  return lines;
+}
+
+FieldGuideShape fieldGuideShape(int fieldGuideSize, double aspectRatio) {
+  FieldGuideShape g;
+  const int n         = std::max(fieldGuideSize, 4);
+  const double aspect = aspectRatio > 0 ? aspectRatio : 1;
+  const double lx = 0.5 * n * Stage::inch, ly = lx / aspect;
+  const double ux = lx / n, uy = ly / n;
+  g.fields      = n;
+  g.fieldWidth  = ux;
+  g.fieldHeight = uy;
+  for (int i = -n; i <= n; ++i) {
+    g.lines.emplace_back(TPointD(i * ux, -ly), TPointD(i * ux, ly));
+    g.lines.emplace_back(TPointD(-lx, i * uy), TPointD(lx, i * uy));
+  }
+  g.lines.emplace_back(TPointD(-lx, -ly), TPointD(lx, ly));
+  g.lines.emplace_back(TPointD(-lx, ly), TPointD(lx, -ly));
+  const TPointD offset(0.03 * ux, 0.03 * uy);
+  for (int i = 1; i <= n; ++i) {
+    g.labels.emplace_back(TPointD(0, i * uy) + offset, i);
+    g.labels.emplace_back(TPointD(0, -i * uy) + offset, i);
+    g.labels.emplace_back(TPointD(-i * ux, 0) + offset, i);
+    g.labels.emplace_back(TPointD(i * ux, 0) + offset, i);
+  }
+  return g;
+}
+
+double guideStep(double scale) {
+  double step     = 10;
+  const double sc = std::fabs(scale);
+  // A zero or broken scale would never reach the range.
+  if (!(sc > 0) || !std::isfinite(sc)) return step;
+  if (step * sc < 4)
+    while (step * sc < 4) step *= 5;
+  else
+    while (step * sc > 20) step *= 0.2;
+  return step;
+}
+
+TRectD guideExtent(const TAffine &viewMatrix, int width, int height, double scale) {
+  if (std::fabs(viewMatrix.det()) < 1e-12) return TRectD();
+  const int hw = (width - 10) / 2, hh = (height + 10) / 2;
+  const TAffine inv = viewMatrix.inv();
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  bool first = true;
+  for (double x : {double(-20 - hw), double(width + 10 - hw)})
+    for (double y : {double(-10 - hh), double(height + 20 - hh)}) {
+      const TPointD p = inv * TPointD(x, y);
+      if (first) xmin = xmax = p.x, ymin = ymax = p.y, first = false;
+      xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+      ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    }
+  const double step = guideStep(scale);
+  return TRectD(std::floor(xmin / step) * step, std::floor(ymin / step) * step,
+                std::ceil(xmax / step) * step, std::ceil(ymax / step) * step);
+}
+
+std::vector<SafeAreaRect> safeAreaRects(const TRectD &camera, const QList<QList<double>> &entries) {
+  const double ux = camera.x1 >= camera.x0 ? 0.5 * (camera.x1 - camera.x0) : 0;
+  const double uy = camera.y1 >= camera.y0 ? 0.5 * (camera.y1 - camera.y0) : 0;
+  std::vector<SafeAreaRect> rects;
+  for (const QList<double> &entry : entries) {
+    if (entry.size() < 2) continue;  // a rectangle needs its two sizes
+    TPixel32 color = TPixel32::Red;
+    if (entry.size() == 5)
+      color = TPixel32(std::clamp(int(entry[2]), 0, 255), std::clamp(int(entry[3]), 0, 255),
+                       std::clamp(int(entry[4]), 0, 255), 255);
+    const double fx = 0.01 * entry[0] * ux, fy = 0.01 * entry[1] * uy;
+    rects.push_back({TRectD(-fx, -fy, fx, fy), color});
+  }
+  return rects;
+}
+
+std::vector<double> cameraCageLevels(double cameraZ, double zmin, bool hasColumn, double columnZ) {
+  const double znear = cameraZ + 1000 - 100;
+  std::vector<double> levels{znear};
+  if (znear > 0) levels.push_back(0);
+  if (zmin < znear) levels.push_back(zmin);
+  if (hasColumn && columnZ < znear) levels.push_back(columnZ);
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+std::array<TPointD, 4> cameraCageCorners(const std::array<TPointD, 4> &corners, double cameraZ,
+                                         double z) {
+  const TPointD center = 0.5 * (corners[0] + corners[2]);
+  const double f       = (cameraZ + 1000 - z) * 0.001;
+  std::array<TPointD, 4> out;
+  for (int j = 0; j < 4; ++j) out[j] = center + f * (corners[j] - center);
+  return out;
+}
+
+}  // namespace ViewerDraw

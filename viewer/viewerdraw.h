@@ -7,33 +7,26 @@
 
 #include "tcubic.h"
 #include "tgeometry.h"
+#include "tpixel.h"
 #include "tstopwatch.h"
+
+#include "safearea.h"
+#include "viewersettings.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class Ruler;
 class SceneViewer;
 
-namespace TEnv {
-class IntVar;
-class StringVar;
-}  // namespace TEnv
-
-// The settings of the viewer's drawing (kept from one run to the next):
-// "SafeAreaName" the safe-area set drawn, "CameraViewTransparency" the camera
-// mask's opacity in percent, "ShowRuleOfThirds", "ShowGoldenRatio" and
-// "ShowFieldGuide" switch the composition lines and the field guide,
-// "GuideOpacity" the lines' opacity in percent.
-extern TEnv::StringVar EnvSafeAreaName;
-extern TEnv::IntVar CameraViewTransparency;
-extern TEnv::IntVar ShowRuleOfThirds;
-extern TEnv::IntVar ShowGoldenRatio;
-extern TEnv::IntVar ShowFieldGuide;
-extern TEnv::IntVar GuideOpacity;
-
+// The settings read here ("SafeAreaName" as EnvSafeAreaName,
+// "CameraViewTransparency", "ShowRuleOfThirds", "ShowGoldenRatio",
+// "ShowFieldGuide", "GuideOpacity") are defined with the title bars that
+// write them.
 namespace ViewerDraw {
 
 enum CameraFlags {
@@ -66,12 +59,59 @@ void drawFieldGuide();
 bool getShowFieldGuide();
 void drawSafeArea();
 
-}  // namespace ViewerDraw
+// ---- The geometry of the routines above, without GL ----
 
-// The rectangles of the safe-area set named by the setting "SafeAreaName",
-// from "safearea.ini": each [width %, height %] or [width %, height %, red,
-// green, blue]. Empty without the file; 80% and 90% when the file lacks the set.
-void getSafeAreaSizeList(QList<QList<double>> &sizeList);
+using Segment = std::pair<TPointD, TPointD>;
+
+// The bounding box of the viewport (width x height device pixels) mapped
+// back through the model-view matrix: the visible area in its units.
+TRectD visibleBounds(const TAffine &modelView, double width, double height);
+
+// The parts of the visible area outside the camera rectangle, as bands that
+// never overlap (left, right, then bottom and top between them), so the mask
+// has one opacity; a camera wholly off screen gives the visible area alone.
+std::vector<TRectD> cameraMaskBands(const TRectD &camera, const TRectD &visible);
+
+// The rule-of-thirds and golden-ratio lines over the camera rectangle.
+std::vector<Segment> compositionGuideLines(const TRectD &camera, bool ruleOfThirds,
+                                           bool goldenRatio);
+
+// The field guide of a scene: fieldGuideSize fields (at least 4) across,
+// its grid lines and diagonals, and the number labels with their positions.
+struct FieldGuideShape {
+  int fields = 0;
+  double fieldWidth = 0, fieldHeight = 0;
+  std::vector<Segment> lines;
+  std::vector<std::pair<TPointD, int>> labels;
+};
+FieldGuideShape fieldGuideShape(int fieldGuideSize, double aspectRatio);
+
+// The spacing the ruler guides' extent is rounded to at view scale sc: 10
+// stage units, times 5 while it spans under 4 pixels, times 0.2 while over 20.
+double guideStep(double scale);
+// The extent of the ruler guide lines: a frame about 15 pixels beyond the
+// viewport (width x height device pixels) on every side, mapped back through
+// the view matrix and rounded outwards to the step of guideStep(scale).
+TRectD guideExtent(const TAffine &viewMatrix, int width, int height, double scale);
+
+// A safe-area rectangle, centred on the camera's origin, in its colour.
+struct SafeAreaRect {
+  TRectD rect;
+  TPixel32 color;
+};
+// The rectangles of the safe-area entries over the camera rectangle; an entry
+// of fewer than two numbers is skipped, one of five numbers has its colour.
+std::vector<SafeAreaRect> safeAreaRects(const TRectD &camera, const QList<QList<double>> &entries);
+
+// The depths of the 3D camera cage, ascending: near the camera, the stage
+// plane (when in front of the camera), zmin and the current column's depth
+// (when there is one) when they lie in front of the near level.
+std::vector<double> cameraCageLevels(double cameraZ, double zmin, bool hasColumn, double columnZ);
+// The camera's corners scaled about their centre for the cage level at z.
+std::array<TPointD, 4> cameraCageCorners(const std::array<TPointD, 4> &corners, double cameraZ,
+                                         double z);
+
+}  // namespace ViewerDraw
 
 // ---- The overlay pass and the motion paths (scenevieweroverlay.cpp) ----
 
