@@ -8,3 +8,5 @@ TEnv::IntVar ShowFieldGuide("ShowFieldGuide", 0);
 TEnv::IntVar GuideOpacity("GuideOpacity", 70);
 TEnv::IntVar ShowSceneOverlay("ShowSceneOverlay", 1);
 TEnv::IntVar ViewerPreviewBehavior("ViewerPreviewBehavior", 0);
+TEnv::IntVar ShowSymmetryGuide("ShowSymmetryGuide", 0);
+TEnv::IntVar ShowPerspectiveGrids("ShowPerspectiveGrids", 0);

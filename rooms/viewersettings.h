@@ -22,3 +22,6 @@ extern TEnv::IntVar GuideOpacity;
 extern TEnv::IntVar ShowSceneOverlay;
 // "ViewerPreviewBehavior" (0): which frames the viewer's preview renders.
 extern TEnv::IntVar ViewerPreviewBehavior;
+// "ShowSymmetryGuide" (0), "ShowPerspectiveGrids" (0): the drawing guides.
+extern TEnv::IntVar ShowSymmetryGuide;
+extern TEnv::IntVar ShowPerspectiveGrids;

@@ -44,6 +44,7 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 #include "viewerdraw.h"
+#include "viewersettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,13 +79,6 @@ public:
   void makeCurrent() override {}
   void doneCurrent() override {}
 };
-
-// Whether the scene's overlay image is shown (the grids button of the panel
-// sets it; the variable is shared by name).
-TEnv::IntVar &viewerDrawShowSceneOverlay() {
-  static TEnv::IntVar var("ShowSceneOverlay", 1);
-  return var;
-}
 
 // The on/off state of a view toggle: its command's checked state; off while
 // the command is not defined.
@@ -590,7 +584,7 @@ void SceneViewer::drawCameraStand() {
 
   drawScene();
 
-  if (viewerDrawToggleOn("MI_FieldGuide") && int(viewerDrawShowSceneOverlay()) != 0)
+  if (viewerDrawToggleOn("MI_FieldGuide") && int(ShowSceneOverlay) != 0)
     drawSceneOverlay();
 }
 

@@ -3,6 +3,7 @@
 
 #include "sceneviewer.h"
 #include "viewerdraw.h"
+#include "viewersettings.h"
 
 #include "cameratestcheck.h"
 #include "commandmanager.h"
@@ -42,8 +43,6 @@
 namespace {
 
 // The main window's settings of the two guide tools (same names, same values).
-TEnv::IntVar OverlayShowPerspectiveGrids("ShowPerspectiveGrids", 0);
-TEnv::IntVar OverlayShowSymmetryGuide("ShowSymmetryGuide", 0);
 
 // The checked state of a toggle command; an undefined command is off.
 bool overlayToggleOn(const char *id) {
@@ -282,8 +281,8 @@ void SceneViewer::drawOverlay() {
   }
 
   // Guide tools.
-  overlayDrawGuideTool(this, in3D, "T_PerspectiveGrid", int(OverlayShowPerspectiveGrids) != 0);
-  overlayDrawGuideTool(this, in3D, "T_Symmetry", int(OverlayShowSymmetryGuide) != 0);
+  overlayDrawGuideTool(this, in3D, "T_PerspectiveGrid", int(ShowPerspectiveGrids) != 0);
+  overlayDrawGuideTool(this, in3D, "T_Symmetry", int(ShowSymmetryGuide) != 0);
 
   // The current tool's own drawing.
   TTool *tool               = app->getCurrentTool()->getTool();

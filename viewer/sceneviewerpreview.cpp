@@ -13,12 +13,13 @@
 #include "tenv.h"
 #include "tframehandle.h"
 #include "tgl.h"
+#include "toutputproperties.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
 #include "tselectionhandle.h"
 #include "tstageobjecttree.h"
-#include "toutputproperties.h"
 #include "txsheet.h"
+#include "viewersettings.h"
 
 #include <QCursor>
 
@@ -114,7 +115,7 @@ void SceneViewer::enablePreview(int previewMode) {
     Previewer *previewer = Previewer::instance(m_previewMode == SUBCAMERA_PREVIEW);
     previewer->addListener(this);
 
-    const int behavior = TEnv::IntVar("ViewerPreviewBehavior", 0);
+    const int behavior = ViewerPreviewBehavior;
     KravoScene *scene  = previewScene();
     if (behavior == 1 && scene) {
       int r0 = 0, r1 = -1, step = 1;

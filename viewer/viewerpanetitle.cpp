@@ -16,12 +16,13 @@
 #include "toolhandle.h"
 #include "tscenehandle.h"
 #include "ttool.h"
+#include "txshcell.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
-#include "txshcell.h"
 #include "txshlevel.h"
 #include "txshlevelhandle.h"
 #include "txshleveltypes.h"
+#include "viewersettings.h"
 
 #include <QAction>
 #include <QPoint>
@@ -31,8 +32,6 @@
 namespace {
 
 // The guides' switches; the drawing tools read the same settings.
-TEnv::IntVar TitleShowSymmetryGuide("ShowSymmetryGuide", 0);
-TEnv::IntVar TitleShowPerspectiveGrids("ShowPerspectiveGrids", 0);
 
 QAction *titleCommandAction(const char *id) { return CommandManager::instance()->getAction(id); }
 
@@ -60,7 +59,7 @@ void BaseViewerPanel::initializeTitleBar(TPanelTitleBar *titleBar) {
     connect(m_symmetryButton, &TPanelTitleBarButton::toggled, action, &QAction::trigger);
     connect(action, &QAction::triggered, this, &BaseViewerPanel::onSymmetryGuideToggled);
   }
-  onSymmetryGuideToggled(int(TitleShowSymmetryGuide) != 0);
+  onSymmetryGuideToggled(int(ShowSymmetryGuide) != 0);
 
   m_perspectiveButton = new TPanelTitleBarButton(titleBar, theme->getIconPath("pane_perspective"));
   m_perspectiveButton->setObjectName("PerspectiveButton");
@@ -70,7 +69,7 @@ void BaseViewerPanel::initializeTitleBar(TPanelTitleBar *titleBar) {
     connect(m_perspectiveButton, &TPanelTitleBarButton::toggled, action, &QAction::trigger);
     connect(action, &QAction::triggered, this, &BaseViewerPanel::onPerspectiveGuideToggled);
   }
-  onPerspectiveGuideToggled(int(TitleShowPerspectiveGrids) != 0);
+  onPerspectiveGuideToggled(int(ShowPerspectiveGrids) != 0);
 
   auto *safeAreaButton =
       new TPanelTitleBarButtonForSafeArea(titleBar, theme->getIconPath("pane_safe"));
@@ -230,8 +229,8 @@ void BaseViewerPanel::changeWindowTitle() {
 }
 
 void BaseViewerPanel::onSymmetryGuideToggled(bool value) {
-  TitleShowSymmetryGuide = value ? 1 : 0;
-  const bool on          = int(TitleShowSymmetryGuide) != 0;
+  ShowSymmetryGuide = value ? 1 : 0;
+  const bool on          = int(ShowSymmetryGuide) != 0;
   if (auto *tool =
           dynamic_cast<SymmetryTool *>(TTool::getTool("T_Symmetry", ToolHandle::RasterImage)))
     tool->setGuideEnabled(on);
@@ -244,8 +243,8 @@ void BaseViewerPanel::onSymmetryGuideToggled(bool value) {
 }
 
 void BaseViewerPanel::onPerspectiveGuideToggled(bool value) {
-  TitleShowPerspectiveGrids = value ? 1 : 0;
-  const bool on             = int(TitleShowPerspectiveGrids) != 0;
+  ShowPerspectiveGrids = value ? 1 : 0;
+  const bool on             = int(ShowPerspectiveGrids) != 0;
   if (auto *tool = dynamic_cast<PerspectiveTool *>(
           TTool::getTool("T_PerspectiveGrid", ToolHandle::RasterImage)))
     tool->setGuideEnabled(on);
@@ -258,9 +257,9 @@ void BaseViewerPanel::onPerspectiveGuideToggled(bool value) {
 void BaseViewerPanel::onToolSwitched() {
   const QString name = TApp::instance()->getCurrentTool()->getToolName();
   TPanelTitleBarButton *button = nullptr;
-  if (name == "T_Symmetry" && int(TitleShowSymmetryGuide) == 0)
+  if (name == "T_Symmetry" && int(ShowSymmetryGuide) == 0)
     button = m_symmetryButton;
-  else if (name == "T_PerspectiveGrid" && int(TitleShowPerspectiveGrids) == 0)
+  else if (name == "T_PerspectiveGrid" && int(ShowPerspectiveGrids) == 0)
     button = m_perspectiveButton;
   if (!button) return;
   button->setPressed(true);
