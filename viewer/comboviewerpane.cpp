@@ -22,21 +22,7 @@ ComboViewerPanel::ComboViewerPanel(QWidget *parent, Qt::WindowFlags flags)
   m_toolOptions = new ToolOptions(this);
   m_toolOptions->setObjectName("ComboViewerToolOptions");
 
-  m_vRuler = new Ruler(this, m_sceneViewer, true);
-  m_hRuler = new Ruler(this, m_sceneViewer, false);
-  m_vRuler->setObjectName("ViewerVerticalRuler");
-  m_hRuler->setObjectName("ViewerHorizontalRuler");
-  m_sceneViewer->setRulers(m_vRuler, m_hRuler);
-
-  // The rulers touch the viewer: no spacing, no margins.
-  auto *viewerLayout = new QGridLayout;
-  viewerLayout->setContentsMargins(0, 0, 0, 0);
-  viewerLayout->setSpacing(0);
-  viewerLayout->addWidget(m_vRuler, 1, 0);
-  viewerLayout->addWidget(m_hRuler, 0, 1);
-  viewerLayout->addWidget(m_fsWidget, 1, 1);
-  viewerLayout->setRowStretch(1, 1);
-  viewerLayout->setColumnStretch(1, 1);
+  QGridLayout *viewerLayout = makeRulerGrid();
 
   // Tool bar and options above the viewer, the console stays last.
   m_mainLayout->insertWidget(0, m_toolbar);
@@ -60,31 +46,10 @@ void ComboViewerPanel::updateShowHide() {
 }
 
 void ComboViewerPanel::addShowHideContextMenu(QMenu *menu) {
-  QMenu *showHideMenu = menu->addMenu(tr("GUI Show / Hide"));
-  auto *group         = new QActionGroup(showHideMenu);
-  group->setExclusive(false);
-  const struct {
-    const char *text;
-    unsigned part;
-  } parts[] = {{QT_TR_NOOP("Toolbar"), VPPARTS_TOOLBAR},
-               {QT_TR_NOOP("Tool Options Bar"), VPPARTS_TOOLOPTIONS},
-               {QT_TR_NOOP("Playback Toolbar"), VPPARTS_PLAYBAR},
-               {QT_TR_NOOP("Frame Slider"), VPPARTS_FRAMESLIDER}};
-  for (const auto &part : parts) {
-    QAction *action = showHideMenu->addAction(tr(part.text));
-    action->setCheckable(true);
-    action->setChecked(m_visiblePartsFlag & part.part);
-    action->setData(part.part);
-    group->addAction(action);
-  }
-  connect(group, &QActionGroup::triggered, this, &BaseViewerPanel::onShowHideActionTriggered);
-
-  menu->addSeparator();
-  CommandManager *commands = CommandManager::instance();
-  for (const char *id : {"MI_ViewCamera", "MI_ViewTable", "MI_ShowSymmetryGuide",
-                         "MI_ShowPerspectiveGrids", "MI_FieldGuide", "MI_SafeArea", "MI_ViewBBox",
-                         "MI_ViewColorcard", "MI_ViewRuler"})
-    if (QAction *action = commands->getAction(id)) menu->addAction(action);
+  addShowHideMenu(menu, {{QT_TR_NOOP("Toolbar"), VPPARTS_TOOLBAR},
+                         {QT_TR_NOOP("Tool Options Bar"), VPPARTS_TOOLOPTIONS},
+                         {QT_TR_NOOP("Playback Toolbar"), VPPARTS_PLAYBAR},
+                         {QT_TR_NOOP("Frame Slider"), VPPARTS_FRAMESLIDER}});
 }
 
 unsigned ComboViewerPanel::convertOldVisibleParts(unsigned oldParts) {

@@ -13,21 +13,7 @@ SceneViewerPanel::SceneViewerPanel(QWidget *parent, Qt::WindowFlags flags)
   setObjectName("ViewerPanel");
   setMinimumHeight(200);
 
-  m_vRuler = new Ruler(this, m_sceneViewer, true);
-  m_hRuler = new Ruler(this, m_sceneViewer, false);
-  m_vRuler->setObjectName("ViewerVerticalRuler");
-  m_hRuler->setObjectName("ViewerHorizontalRuler");
-  m_sceneViewer->setRulers(m_vRuler, m_hRuler);
-
-  // The rulers touch the viewer: no spacing, no margins.
-  auto *viewerLayout = new QGridLayout;
-  viewerLayout->setContentsMargins(0, 0, 0, 0);
-  viewerLayout->setSpacing(0);
-  viewerLayout->addWidget(m_vRuler, 1, 0);
-  viewerLayout->addWidget(m_hRuler, 0, 1);
-  viewerLayout->addWidget(m_fsWidget, 1, 1);
-  viewerLayout->setRowStretch(1, 1);
-  viewerLayout->setColumnStretch(1, 1);
+  QGridLayout *viewerLayout = makeRulerGrid();
   m_mainLayout->insertLayout(0, viewerLayout, 1);
   setLayout(m_mainLayout);
 

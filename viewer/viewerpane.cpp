@@ -11,6 +11,7 @@
 #include "playrange.h"
 #include "preferences.h"
 #include "previewer.h"
+#include "ruler.h"
 #include "sceneviewer.h"
 #include "tapp.h"
 #include "tframehandle.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QGridLayout>
 #include <QMenu>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -201,19 +203,21 @@ void BaseViewerPanel::updateShowHide() {
 }
 
 void BaseViewerPanel::addShowHideContextMenu(QMenu *menu) {
+  addShowHideMenu(menu, {{QT_TR_NOOP("Playback Toolbar"), VPPARTS_PLAYBAR},
+                         {QT_TR_NOOP("Frame Slider"), VPPARTS_FRAMESLIDER}});
+}
+
+void BaseViewerPanel::addShowHideMenu(QMenu *menu, const std::vector<ShownPart> &parts) {
   QMenu *showHideMenu = menu->addMenu(tr("GUI Show / Hide"));
-  QAction *playbar    = showHideMenu->addAction(tr("Playback Toolbar"));
-  QAction *slider     = showHideMenu->addAction(tr("Frame Slider"));
-  playbar->setCheckable(true);
-  playbar->setChecked(m_visiblePartsFlag & VPPARTS_PLAYBAR);
-  playbar->setData(unsigned(VPPARTS_PLAYBAR));
-  slider->setCheckable(true);
-  slider->setChecked(m_visiblePartsFlag & VPPARTS_FRAMESLIDER);
-  slider->setData(unsigned(VPPARTS_FRAMESLIDER));
-  auto *group = new QActionGroup(showHideMenu);
+  auto *group         = new QActionGroup(showHideMenu);
   group->setExclusive(false);
-  group->addAction(playbar);
-  group->addAction(slider);
+  for (const ShownPart &part : parts) {
+    QAction *action = showHideMenu->addAction(tr(part.label));
+    action->setCheckable(true);
+    action->setChecked(m_visiblePartsFlag & part.part);
+    action->setData(part.part);
+    group->addAction(action);
+  }
   connect(group, &QActionGroup::triggered, this, &BaseViewerPanel::onShowHideActionTriggered);
 
   menu->addSeparator();
@@ -222,6 +226,25 @@ void BaseViewerPanel::addShowHideContextMenu(QMenu *menu) {
                          "MI_ShowPerspectiveGrids", "MI_FieldGuide", "MI_SafeArea", "MI_ViewBBox",
                          "MI_ViewColorcard", "MI_ViewRuler"})
     if (QAction *action = commands->getAction(id)) menu->addAction(action);
+}
+
+QGridLayout *BaseViewerPanel::makeRulerGrid() {
+  m_vRuler = new Ruler(this, m_sceneViewer, true);
+  m_hRuler = new Ruler(this, m_sceneViewer, false);
+  m_vRuler->setObjectName("ViewerVerticalRuler");
+  m_hRuler->setObjectName("ViewerHorizontalRuler");
+  m_sceneViewer->setRulers(m_vRuler, m_hRuler);
+
+  // The rulers touch the viewer: no spacing, no margins.
+  auto *grid = new QGridLayout;
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  grid->addWidget(m_vRuler, 1, 0);
+  grid->addWidget(m_hRuler, 0, 1);
+  grid->addWidget(m_fsWidget, 1, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(1, 1);
+  return grid;
 }
 
 void BaseViewerPanel::setVisiblePartsFlag(unsigned flag) {

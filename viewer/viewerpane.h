@@ -12,10 +12,13 @@
 #include "saveloadqsettings.h"
 
 #include <QFrame>
+
+#include <vector>
 #include <QList>
 #include <QMetaObject>
 
 class QAction;
+class QGridLayout;
 class QMenu;
 class QSettings;
 class QVBoxLayout;
@@ -119,6 +122,17 @@ public slots:
   // (owner p2: add slots above)
 
 protected:
+  // The rulers round the viewer, made for this panel and told to the viewer,
+  // in a grid with the viewer's host; the concrete panels place the grid.
+  QGridLayout *makeRulerGrid();
+  // The "GUI Show / Hide" submenu of the parts given (label, bit), then the
+  // view toggles.
+  struct ShownPart {
+    const char *label;
+    unsigned part;
+  };
+  void addShowHideMenu(QMenu *menu, const std::vector<ShownPart> &parts);
+
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
 
