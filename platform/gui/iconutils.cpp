@@ -187,7 +187,13 @@ void ThemeManager::buildIconPathsMap(const QString &folder) {
   }
 }
 
-QString ThemeManager::getIconPath(const QString &name) const { return m_iconPaths.value(name); }
+// The theme's file for the name; the program's own icon when the theme has none.
+QString ThemeManager::getIconPath(const QString &name) const {
+  const auto found = m_iconPaths.constFind(name);
+  if (found != m_iconPaths.constEnd()) return found.value();
+  const QString own = QStringLiteral(":Resources/") + name + QStringLiteral(".svg");
+  return !name.isEmpty() && QFile::exists(own) ? own : QString();
+}
 
 QPixmap ThemeManager::recolorBlackPixels(const QPixmap &pixmap, const QColor &color) const {
   if (pixmap.isNull()) return pixmap;

@@ -199,6 +199,8 @@ private slots:
     QCOMPARE(p.titleBar->buttons().size(), 12);
     TPanelTitleBarButton *button = buttonWithTip(p.titleBar, tip);
     QVERIFY(button);
+    // Drawn from its icon, so it can be seen and clicked.
+    QVERIFY(!button->size().isEmpty());
     bool placed = false;
     for (const auto &entry : p.titleBar->buttons())
       if (entry.second == button) placed = entry.first == QPoint(x, 0);
