@@ -11,7 +11,7 @@
 #include "history.h"
 #include "icongenerator.h"
 #include "kravoscene.h"
-#include "levelcommand.h"
+#include "levelstripservices.h"
 #include "palettecontroller.h"
 #include "preferences.h"
 #include "recentfiles.h"
@@ -324,7 +324,7 @@ bool saveScene(const TFilePath &path, int flags) {
     Preferences *preferences = Preferences::instance();
     if (preferences->getBoolValue(autoExposeEnabled) &&
         preferences->getBoolValue(autoRemoveUnusedLevels) &&
-        LevelCmd::removeUnusedLevelsFromCast(false))
+        levelStripServices()->removeUnusedLevelsFromCast(false))
       RkGui::info(QObject::tr("Removed unused levels from the scene cast. (This behavior can be "
                               "disabled in Preferences.)"));
   }

@@ -24,7 +24,7 @@
 #include "cleanuppreviewcheck.h"
 #include "fullcolorpalette.h"
 #include "kravoscene.h"
-#include "levelcommand.h"
+#include "levelstripservices.h"
 #include "levelproperties.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -440,7 +440,7 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
   fixOldSceneSettings(scene);
 
   const int cachingBehavior = Preferences::instance()->getIntValue(rasterLevelCachingBehavior);
-  if (cachingBehavior != 0) LevelCmd::loadAllUsedRasterLevelsAndPutInCache(cachingBehavior == 2);
+  if (cachingBehavior != 0) levelStripServices()->loadAllUsedRasterLevelsAndPutInCache(cachingBehavior == 2);
 
   app->getPaletteController()->editLevelPalette();
   return true;

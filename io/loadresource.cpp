@@ -6,7 +6,7 @@
 #include "dialogs.h"
 #include "history.h"
 #include "kravoscene.h"
-#include "levelcommand.h"
+#include "levelstripservices.h"
 #include "levelproperties.h"
 #include "namemodifier.h"
 #include "palettefile.h"
@@ -267,7 +267,7 @@ void removeSameNamedUnusedLevel(KravoScene *scene, const TFilePath path,
   for (std::wstring name = levelName;; name = modifier.getNext()) {
     TXshLevel *level = cast->getLevel(name);
     if (!level) return;
-    if (LevelCmd::removeLevelFromCast(level, scene, false)) {
+    if (levelStripServices()->removeLevelFromCast(level, scene, false)) {
       RkGui::info(QObject::tr("Removed unused level %1 from the scene cast. (This behavior can "
                               "be disabled in Preferences.)")
                       .arg(QString::fromStdWString(name)));

@@ -3,7 +3,7 @@
 #include "cellcommandcontext.h"
 #include "cellpastedrawings.h"
 #include "cellselection.h"
-#include "drawingdata.h"
+#include "levelstripservices.h"
 
 #include "dialogs.h"
 #include "hookset.h"
@@ -83,11 +83,13 @@ void makeBlankFrames(TXshSimpleLevel *sl, int count) {
 void convertInto(TXshSimpleLevel *source, const std::vector<TFrameId> &sourceFids,
                  TXshSimpleLevel *target) {
   for (size_t k = 0; k < sourceFids.size(); ++k) {
-    DrawingData data;
+    std::unique_ptr<LevelFramesData> data(levelStripServices()->newLevelFramesData());
+    if (!data) return;
     std::set<TFrameId> from = {sourceFids[k]}, to = {TFrameId(int(k) + 1)};
-    data.setLevelFrames(source, from);
+    data->setLevelFrames(source, from);
     bool keepOriginalPalette = false;
-    data.getLevelFrames(target, to, DrawingData::OVER_SELECTION, true, keepOriginalPalette, true);
+    data->getLevelFrames(target, to, LevelFramesData::OVER_SELECTION, true, keepOriginalPalette,
+                         true);
   }
 }
 
@@ -279,17 +281,18 @@ void convertVectortoVector(TCellSelection &selection) {
   // drawing comes back under its own id.
   std::set<TFrameId> sourceFids(fids.begin(), fids.end()), scratchFids;
   for (int k = 1; k <= n; ++k) scratchFids.insert(TFrameId(k));
-  DrawingData data;
+  std::unique_ptr<LevelFramesData> data(levelStripServices()->newLevelFramesData());
+  if (!data) return;
   bool keepOriginalPalette = false;
-  data.setLevelFrames(source, sourceFids);
-  data.getLevelFrames(scratch.getPointer(), scratchFids, DrawingData::OVER_SELECTION, true,
-                      keepOriginalPalette, true);
-  data.setLevelFrames(scratch.getPointer(), scratchFids);
+  data->setLevelFrames(source, sourceFids);
+  data->getLevelFrames(scratch.getPointer(), scratchFids, LevelFramesData::OVER_SELECTION, true,
+                       keepOriginalPalette, true);
+  data->setLevelFrames(scratch.getPointer(), scratchFids);
   if (Preferences::instance()->getBoolValue(keepFillOnVectorSimplify))
-    data.setKeepVectorFills(true);
+    data->setKeepVectorFills(true);
   keepOriginalPalette = false;
-  data.getLevelFrames(source, sourceFids, DrawingData::OVER_SELECTION, true, keepOriginalPalette,
-                      true);
+  data->getLevelFrames(source, sourceFids, LevelFramesData::OVER_SELECTION, true,
+                       keepOriginalPalette, true);
 
   TUndoManager::manager()->add(new VectorToVectorUndo(source, fids, oldImages,
                                                       copiesOf(source, fids), oldHooks,

@@ -3,7 +3,7 @@
 #include "cellcommandcontext.h"
 #include "cellselection.h"
 #include "columncommand.h"
-#include "filmstripcommand.h"
+#include "levelstripservices.h"
 
 #include "dialogs.h"
 #include "icongenerator.h"
@@ -320,7 +320,7 @@ void duplicateFrame(TCellSelection &, int row, int col, bool multiple) {
     return;
   }
   const TFrameId newFid = target.getFrameId();
-  FilmstripCmd::duplicateFrameWithoutUndo(sl, source.getFrameId(), newFid);
+  levelStripServices()->duplicateFrameWithoutUndo(sl, source.getFrameId(), newFid);
   app()->getCurrentLevel()->notifyLevelChange();
   TUndoManager::manager()->add(
       new DuplicateDrawingUndo(sl, source.getFrameId(), newFid, TTool::m_isLevelRenumbererd));

@@ -5,7 +5,7 @@
 #include "cellselection.h"
 #include "cellrangecommands.h"
 #include "columncommand.h"
-#include "filmstripcommand.h"
+#include "levelstripservices.h"
 
 #include "dialogs.h"
 #include "preferences.h"
@@ -379,7 +379,7 @@ void clearFrames(const TCellSelection &selection) {
           !cell.getImage(false) || !cell.getSimpleLevel())
         continue;
       std::set<TFrameId> frames = {cell.getFrameId()};
-      FilmstripCmd::clear(cell.getSimpleLevel(), frames);
+      levelStripServices()->clearFrames(cell.getSimpleLevel(), frames);
     }
   }
 }

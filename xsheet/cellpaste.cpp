@@ -6,10 +6,9 @@
 #include "cellkeyframedata.h"
 #include "cellpastedrawings.h"
 #include "columncommand.h"
-#include "drawingdata.h"
 #include "keyframedata.h"
 #include "keyframeselection.h"
-#include "levelcommand.h"
+#include "levelstripservices.h"
 #include "xsheetviewer.h"
 
 #include "dialogs.h"
@@ -65,7 +64,7 @@ bool anySoundColumn(TXsheet *xsh, int c0, int c1) {
 void addMissingLevelsToCast(const TCellData *data) {
   std::set<TXshLevel *> levels;
   getLevelSetFromData(data, levels);
-  if (!levels.empty()) LevelCmd::addMissingLevelsToCast(levels);
+  if (!levels.empty()) levelStripServices()->addMissingLevelsToCast(levels);
 }
 
 // Writes the data over the rectangle from (r0, c0) and selects what it wrote.
@@ -247,7 +246,7 @@ bool pasteKeyframeData(CellPasteContext &context, const TKeyframeData *keys, boo
   return true;
 }
 
-void pasteLevelFrames(CellPasteContext &context, const DrawingData *data) {
+void pasteLevelFrames(CellPasteContext &context, const LevelFramesData *data) {
   std::set<TFrameId> frames;
   data->getFrames(frames);
   TXshSimpleLevel *level = data->getLevel();
@@ -342,7 +341,7 @@ void pasteCells(TCellSelection &selection) {
   if (combined) keys = combined->getKeyframeData();
   if (keys && !pasteKeyframeData(context, keys, combined != nullptr, cells != nullptr)) return;
 
-  if (const DrawingData *frames = dynamic_cast<const DrawingData *>(record)) {
+  if (const LevelFramesData *frames = dynamic_cast<const LevelFramesData *>(record)) {
     if (context.isSelectionEmpty()) return;
     pasteLevelFrames(context, frames);
   }

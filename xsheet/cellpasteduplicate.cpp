@@ -8,10 +8,9 @@
 #include "cellpaste.h"
 #include "cellrename.h"
 #include "cellselection.h"
-#include "filmstripcommand.h"
 #include "keyframedata.h"
 #include "keyframeselection.h"
-#include "levelcommand.h"
+#include "levelstripservices.h"
 
 #include "dialogs.h"
 #include "preferences.h"
@@ -137,7 +136,7 @@ void pasteDuplicateCells(TCellSelection &selection) {
       const TFrameId f = cell.getFrameId();
       std::set<TFrameId> frames = {f};
       std::map<TFrameId, TFrameId> moved;
-      FilmstripCmd::duplicate(sl, frames, true, &moved);
+      levelStripServices()->duplicateFrames(sl, frames, true, &moved);
 
       // References to the frames that moved up follow them, letters kept,
       // each reference once.
@@ -190,7 +189,7 @@ void pasteDuplicateCells(TCellSelection &selection) {
 
   std::set<TXshLevel *> levels;
   getLevelSetFromData(&copy, levels);
-  if (!levels.empty()) LevelCmd::addMissingLevelsToCast(levels);
+  if (!levels.empty()) levelStripServices()->addMissingLevelsToCast(levels);
   manager->add(new PasteCellsUndo(TCellSelection::Range(r0, c0, r1, c1), containsSound));
   app()->getCurrentScene()->setDirtyFlag(true);
 

@@ -1,7 +1,7 @@
 #include "cellrenumber.h"
 
 #include "cellselection.h"
-#include "filmstripcommand.h"
+#include "levelstripservices.h"
 
 #include "tapp.h"
 #include "tscenehandle.h"
@@ -92,5 +92,5 @@ void dRenumberCells(int col, int r0, int r1) {
     cells[cell] = TXshCell(cell.m_level, newId);
     if (sl->isFid(oldId)) levels[sl].emplace_back(oldId, newId);
   }
-  for (const auto &level : levels) FilmstripCmd::renumber(level.first, level.second, true);
+  for (const auto &level : levels) levelStripServices()->renumberFrames(level.first, level.second, true);
 }

@@ -5,7 +5,7 @@
 #include "columncommand.h"
 #include "columnfan.h"
 #include "commandmanager.h"
-#include "levelcommand.h"
+#include "levelstripservices.h"
 #include "levelproperties.h"
 #include "menuitemhandlers.h"
 #include "orientation.h"
@@ -51,7 +51,7 @@ void pasteClipboardColumnsAt(int index) {
   if (target.empty()) return;
   std::set<TXshLevel *> levels;
   getLevelSetFromColumnIndices(target, levels);
-  LevelCmd::addMissingLevelsToCast(levels);
+  levelStripServices()->addMissingLevelsToCast(levels);
 }
 
 }  // namespace

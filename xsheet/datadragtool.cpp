@@ -1,7 +1,7 @@
 #include "datadragtool.h"
 
 #include "castitems.h"
-#include "filmstripselection.h"
+#include "levelframesselection.h"
 #include "iocommandbase.h"
 #include "xsheetviewer.h"
 
@@ -57,7 +57,7 @@ void DataDragTool::onClick(const QDropEvent *event) {
         if (TXshSimpleLevel *sl = items->getItem(i)->getSimpleLevel())
           m_data->addSimpleLevel(sl, sl->getFids());
   } else if (mime->hasFormat(dataDragStripFormat)) {
-    auto *strip         = dynamic_cast<TFilmstripSelection *>(TSelection::getCurrent());
+    auto *strip         = dynamic_cast<LevelFramesSelection *>(TSelection::getCurrent());
     TXshSimpleLevel *sl = TApp::instance()->getCurrentLevel()->getSimpleLevel();
     if (!strip || !sl) return;
     const std::set<TFrameId> &fids = strip->getSelectedFids();

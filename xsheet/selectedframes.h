@@ -6,7 +6,7 @@
 
 #include "cellselection.h"
 #include "columnselection.h"
-#include "filmstripselection.h"
+#include "levelframesselection.h"
 
 #include "tapp.h"
 #include "txsheet.h"
@@ -70,7 +70,7 @@ void getSelectedFrames(std::map<LevelType *, std::set<TFrameId>> &frames) {
         if (cell.m_level) frames[cell.m_level.getPointer()].insert(cell.getFrameId());
       }
     }
-  } else if (auto *strip = dynamic_cast<TFilmstripSelection *>(selection)) {
+  } else if (auto *strip = dynamic_cast<LevelFramesSelection *>(selection)) {
     if (TXshLevel *level = app->getCurrentLevel()->getLevel())
       frames[level] = strip->getSelectedFids();
   }

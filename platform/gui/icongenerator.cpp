@@ -241,3 +241,5 @@ void IconGenerator::clearSceneIcons() {
     it = m_icons.erase(it);
   }
 }
+
+int IconGenerator::getFramesReadCount() { return 0; }

@@ -59,6 +59,9 @@ public:
   void invalidateSceneIcon();
   // Icons asked for and not kept yet.
   int getPendingCount() const { return m_pending; }
+  // Frames read from level files to make icons since the program started;
+  // any thread.
+  static int getFramesReadCount();
 
 signals:
   void iconGenerated();

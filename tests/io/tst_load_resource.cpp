@@ -7,6 +7,7 @@
 
 #include "iocommand.h"
 #include "levelcommand.h"
+#include "levelstripinstall.h"
 #include "loadresource.h"
 
 #include "dialogs.h"
@@ -61,6 +62,7 @@ class LoadResourceTest : public QObject, public LoadFixture {
 
 private slots:
   void initTestCase() {
+    installLevelStripServices();
     QVERIFY(setUpCase());
     initImageIo();
     initSoundIo();

@@ -6,6 +6,7 @@
 #include "drawingfixture.h"
 
 #include "drawingtool.h"
+#include "levelstripinstall.h"
 #include "kravoscene.h"
 #include "palettecontroller.h"
 #include "rasterimagedata.h"
@@ -87,6 +88,7 @@ class CellPasteDrawingsTest : public QObject {
 
 private slots:
   void initTestCase() {
+    installLevelStripServices();
     f.initProgram();
     initImageIo();
     Preferences::instance()->setValue(newLevelSizeToCameraSizeEnabled, true, false);

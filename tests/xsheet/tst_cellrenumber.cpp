@@ -7,6 +7,7 @@
 #include "cellrenumber.h"
 #include "filmstripcommand.h"
 #include "levelcommand.h"
+#include "levelstripinstall.h"
 
 #include "tlevelset.h"
 #include "tstroke.h"
@@ -54,7 +55,10 @@ class CellRenumberTest : public QObject {
   }
 
 private slots:
-  void initTestCase() { f.initProgram(); }
+  void initTestCase() {
+    installLevelStripServices();
+    f.initProgram();
+  }
   void init() {
     f.newScene();
     f.m_text = XsheetText();

@@ -285,7 +285,7 @@ private slots:
     f.select(cells, 0, 0, 1, 0);
     getSelectedFrames(frames);
     QCOMPARE(frames[a], (std::set<TFrameId>{TFrameId(1), TFrameId(2), TFrameId(3)}));
-    TFilmstripSelection strip;
+    LevelFramesSelection strip;
     strip.select(TFrameId(2));
     f.app()->getCurrentLevel()->setLevel(a);
     f.app()->getCurrentSelection()->setSelection(&strip);

@@ -7,7 +7,7 @@
 
 #include "castitems.h"
 #include "datadragtool.h"
-#include "filmstripselection.h"
+#include "levelframesselection.h"
 #include "iocommandbase.h"
 
 #include "tiio.h"
@@ -186,7 +186,7 @@ private slots:
     QMimeData data;
     data.setData("application/vnd.kravo.drawings", QByteArray());
     f.app()->getCurrentLevel()->setLevel(m_b);
-    TFilmstripSelection strip;
+    LevelFramesSelection strip;
     strip.select(TFrameId(3));
     strip.select(TFrameId(1));
 

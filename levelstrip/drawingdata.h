@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hookset.h"
-#include "rkmimedata.h"
+#include "levelstripservices.h"
 #include "tfilepath.h"
 #include "tpalette.h"
 #include "txshsimplelevel.h"
@@ -12,12 +12,10 @@
 // Frames of one level on the clipboard, as the level strip copies them. The
 // images wait in the image cache under ids of this record, with the level's
 // palette and hooks as they were when copied.
-class DrawingData final : public RkMimeData {
+class DrawingData final : public LevelFramesData {
   Q_OBJECT
 
 public:
-  enum ImageSetType { INSERT = 0, OVER_FRAMEID = 1, OVER_SELECTION = 2 };
-
   DrawingData();
   ~DrawingData() override;
 
@@ -25,7 +23,7 @@ public:
 
   // Forgets what the record held and keeps the full-size images of the
   // frames of sl, with its palette and hooks.
-  void setLevelFrames(TXshSimpleLevel *sl, std::set<TFrameId> &frames);
+  void setLevelFrames(TXshSimpleLevel *sl, std::set<TFrameId> &frames) override;
   // Writes the stored images into sl, converted when one side is vector and
   // the other colour-mapped. INSERT puts them before the first of frames
   // (later frames move up), OVER_FRAMEID over their own ids, OVER_SELECTION
@@ -33,11 +31,11 @@ public:
   // copied level, asks whether the copied palette replaces sl's. False when
   // nothing was written.
   bool getLevelFrames(TXshSimpleLevel *sl, std::set<TFrameId> &frames, ImageSetType setType,
-                      bool cloneImages, bool &keepOriginalPalette, bool isRedo = false) const;
-  void getFrames(std::set<TFrameId> &frames) const;
+                      bool cloneImages, bool &keepOriginalPalette, bool isRedo = false) const override;
+  void getFrames(std::set<TFrameId> &frames) const override;
   // The level the frames were copied from; may be null.
-  TXshSimpleLevel *getLevel() const { return m_level.getPointer(); }
-  void setKeepVectorFills(bool keep) { m_keepVectorFills = keep; }
+  TXshSimpleLevel *getLevel() const override { return m_level.getPointer(); }
+  void setKeepVectorFills(bool keep) override { m_keepVectorFills = keep; }
   bool getKeepVectorFills() const { return m_keepVectorFills; }
   // Empties the record: its images leave the image cache.
   void clear();

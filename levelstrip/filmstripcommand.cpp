@@ -159,29 +159,6 @@ bool isRenumberable(const TXshSimpleLevel *level) {
   return level && !level->isReadOnly() && !level->isSubsequence();
 }
 
-class ClearFramesUndo final : public TUndo {
-  TXshSimpleLevelP m_level;
-  std::map<TFrameId, TImageP> m_oldImages, m_newImages;
-
-  static void setImages(TXshSimpleLevel *level, const std::map<TFrameId, TImageP> &images) {
-    for (const auto &entry : images) level->setFrame(entry.first, entry.second);
-    notifyLevelChanged(level);
-  }
-
-public:
-  ClearFramesUndo(TXshSimpleLevel *level, const std::map<TFrameId, TImageP> &oldImages,
-                  const std::map<TFrameId, TImageP> &newImages)
-      : m_level(level), m_oldImages(oldImages), m_newImages(newImages) {}
-
-  void redo() const override { setImages(m_level.getPointer(), m_newImages); }
-  void undo() const override { setImages(m_level.getPointer(), m_oldImages); }
-  int getSize() const override { return sizeof(*this) + int(m_oldImages.size()) * 64; }
-  QString getHistoryString() override {
-    return QObject::tr("Clear Frames  : Level %1").arg(QString::fromStdWString(m_level->getName()));
-  }
-  int getHistoryType() override { return HistoryType::FilmStrip; }
-};
-
 class DuplicateFramesUndo final : public TUndo {
   TXshSimpleLevelP m_level;
   FrameRenumbering m_makeRoom;
@@ -226,24 +203,6 @@ TImageP copyOf(const TXshSimpleLevel *level, const TFrameId &fid) {
 }  // namespace
 
 namespace FilmstripCmd {
-
-void clear(TXshSimpleLevel *level, std::set<TFrameId> &frames) {
-  if (!level || frames.empty()) return;
-  for (const TFrameId &fid : frames)
-    if (level->isFrameReadOnly(fid)) return;
-  std::map<TFrameId, TImageP> oldImages, newImages;
-  for (const TFrameId &fid : frames) {
-    if (!level->isFid(fid)) continue;
-    TImageP empty = level->createEmptyFrame();
-    if (empty && level->getPalette()) empty->setPalette(level->getPalette());
-    oldImages[fid] = level->getFrame(fid);
-    newImages[fid] = empty;
-  }
-  if (oldImages.empty()) return;
-  auto *undo = new ClearFramesUndo(level, oldImages, newImages);
-  undo->redo();
-  TUndoManager::manager()->add(undo);
-}
 
 void duplicate(TXshSimpleLevel *level, std::set<TFrameId> &frames, bool withUndo,
                std::map<TFrameId, TFrameId> *moved) {
@@ -324,4 +283,16 @@ void renumber(TXshSimpleLevel *sl, const std::vector<std::pair<TFrameId, TFrameI
   TUndoManager::manager()->add(undo);
 }
 
+}  // namespace FilmstripCmd
+
+// Not built yet: numbering and order commands.
+namespace FilmstripCmd {
+void addFrames(TXshSimpleLevel *, int, int, int) {}
+void insert(TXshSimpleLevel *, const std::set<TFrameId> &, bool) {}
+void renumber(TXshSimpleLevel *, std::set<TFrameId> &, int, int) {}
+void renumberDrawing(TXshSimpleLevel *, const TFrameId &, const TFrameId &) {}
+void reverse(TXshSimpleLevel *, std::set<TFrameId> &) {}
+void swing(TXshSimpleLevel *, std::set<TFrameId> &) {}
+void step(TXshSimpleLevel *, std::set<TFrameId> &, int) {}
+void each(TXshSimpleLevel *, std::set<TFrameId> &, int) {}
 }  // namespace FilmstripCmd

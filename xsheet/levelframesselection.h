@@ -1,17 +1,17 @@
 #pragma once
 
-// The level strip's selection of frames of the current level, as the cells
-// see it: the drop onto cells and the selected-frame gathering read it. The
-// strip panel fills it; it binds no commands of its own yet.
+// A selection of frames of the current level, as the cells see it: the drop
+// onto cells and the selected-frame gathering read it. The level strip's
+// selection is one; it adds the strip's commands.
 
 #include "tfilepath.h"
 #include "tselection.h"
 
 #include <set>
 
-class TFilmstripSelection final : public TSelection {
+class LevelFramesSelection : public TSelection {
 public:
-  TFilmstripSelection() = default;
+  LevelFramesSelection() = default;
 
   bool isEmpty() const override { return m_selectedFids.empty(); }
   void selectNone() override { m_selectedFids.clear(); }
@@ -21,6 +21,6 @@ public:
   // The selected frame ids of the current level, ascending.
   const std::set<TFrameId> &getSelectedFids() const { return m_selectedFids; }
 
-private:
+protected:
   std::set<TFrameId> m_selectedFids;
 };

@@ -1,0 +1,199 @@
+#pragma once
+
+// The level strip: the frames of the current level as a strip of icons
+// (FilmstripFrames) inside the panel with its level chooser (Filmstrip).
+
+#include "dialogs.h"
+#include "frameheadgadget.h"
+#include "saveloadqsettings.h"
+#include "tfilepath.h"
+#include "tselection.h"
+
+#include <QFrame>
+#include <QPointF>
+#include <QSize>
+
+#include <map>
+#include <vector>
+
+class QComboBox;
+class QScrollArea;
+class SceneViewer;
+class TFilmstripSelection;
+class TXshLevel;
+class TXshSimpleLevel;
+class InbetweenDialog;
+
+class FilmstripFrames final : public QFrame, public TSelection::View, public FrameHeadStrip {
+  Q_OBJECT
+  Q_PROPERTY(QColor BGColor READ getBGColor WRITE setBGColor)
+  Q_PROPERTY(QColor LightLineColor READ getLightLineColor WRITE setLightLineColor)
+  Q_PROPERTY(QColor DarkLineColor READ getDarkLineColor WRITE setDarkLineColor)
+
+public:
+  enum SelectionMode {
+    SIMPLE_SELECT      = 0,
+    SHIFT_SELECT       = 1,
+    CTRL_SELECT        = 2,
+    START_DRAG_SELECT  = 3,
+    DRAG_SELECT        = 4,
+    ONLY_SELECT        = 5,
+    SELECT_EMPTY_SPACE = 6
+  };
+
+  FilmstripFrames(QScrollArea *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  ~FilmstripFrames() override;
+
+  // ---- owner p1: the view (data, geometry, painting, scrolling, navigator,
+  // following the level, the frame and the active viewer, select())
+
+  TXshSimpleLevel *getLevel() const override;
+  int y2index(int y) const;
+  int x2index(int x) const;
+  int index2y(int index) const;
+  int index2x(int index) const;
+  TFrameId index2fid(int index) const;
+  int fid2index(const TFrameId &fid) const;
+  int getFramesHeight() const;
+  int getFramesWidth() const;
+  int getOneFrameHeight();
+  int getOneFrameWidth();
+  QSize getIconSize() const override { return m_iconSize; }
+  int getFrameLabelWidth() const { return m_frameLabelWidth; }
+  void updateContentHeight(int minimumHeight = -1);
+  void updateContentWidth(int minimumWidth = -1);
+  void showFrame(int index);
+  void scroll(int dy);
+  void setOrientation(bool isVertical);
+  bool isVertical() const { return m_isVertical; }
+  void setNavigator(bool showNavigator) { m_showNavigator = showNavigator; }
+  void setComboBox(bool showComboBox) { m_showComboBox = showComboBox; }
+  TFrameId getCurrentFrameId();
+  void select(int index, SelectionMode mode = SIMPLE_SELECT);
+  void execNavigatorPan(const QPoint &point);
+  TFilmstripSelection *getSelection() const { return m_selection; }
+
+  QColor getBGColor() const { return m_bgColor; }
+  void setBGColor(const QColor &color) { m_bgColor = color; }
+  QColor getLightLineColor() const { return m_lightLineColor; }
+  void setLightLineColor(const QColor &color) { m_lightLineColor = color; }
+  QColor getDarkLineColor() const { return m_darkLineColor; }
+  void setDarkLineColor(const QColor &color) { m_darkLineColor = color; }
+
+  // FrameHeadStrip
+  QWidget *frameHeadWidget() const override { return const_cast<FilmstripFrames *>(this); }
+  bool isVerticalStrip() const override { return m_isVertical; }
+
+  // TSelection::View
+  void onSelectionChanged() override { update(); }
+
+  // ---- end owner p1
+
+  // ---- owner p3: interaction (mouse, keys, context menu, drag out, inbetween)
+
+  void createSelectLevelMenu(QMenu *menu);
+  void startDragDrop();
+  void inbetween();
+
+  // ---- end owner p3
+
+public slots:
+  // ---- owner p1
+  void onLevelChanged();
+  void onLevelSwitched(TXshLevel *);
+  void onFrameSwitched();
+  void getViewer();
+  void disconnectViewer();
+  // ---- owner p3
+  void orientationToggled(bool);
+  void comboBoxToggled(bool);
+  void navigatorToggled(bool);
+  void levelSelected(int);
+
+signals:
+  void orientationToggledSignal(bool);
+  void comboBoxToggledSignal();
+  void navigatorToggledSignal();
+  void levelSelectedSignal(int);
+
+protected:
+  // ---- owner p3 (the handlers), except paintEvent/showEvent/hideEvent (p1)
+  void timerEvent(QTimerEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void enterEvent(QEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  // ---- owner p1
+  void paintEvent(QPaintEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  // Paints one frame's icon into r; bit 0 of flags: inside the inbetween range.
+  void drawFrameIcon(QPainter &p, const QRect &r, int index, const TFrameId &fid, int flags);
+
+private:
+  // ---- owner p3 (private helpers of the interaction)
+  void startAutoPanning();
+  void stopAutoPanning();
+
+  // ---- owner p1 (private helpers of the view)
+
+  // ---- members (p1 initialises them in the constructor; p3 may add its
+  // own below its marker)
+  bool m_isVertical     = true;
+  bool m_showNavigator  = true;
+  bool m_showComboBox   = true;
+  QColor m_bgColor, m_lightLineColor, m_darkLineColor;
+  QScrollArea *m_scrollArea                     = nullptr;
+  TFilmstripSelection *m_selection              = nullptr;
+  FilmstripFrameHeadGadget *m_frameHeadGadget   = nullptr;
+  InbetweenDialog *m_inbetweenDialog            = nullptr;
+  SceneViewer *m_viewer                         = nullptr;
+  bool m_justStartedSelection                   = false;
+  int m_indexForResetSelection                  = -1;
+  bool m_allowResetSelection                    = false;
+  int m_timerInterval                           = 100;
+  QPoint m_pos;
+  const QSize m_iconSize;
+  const int m_frameLabelWidth  = 11;
+  int m_scrollSpeed            = 0;
+  int m_dragSelectionStartIndex = -1, m_dragSelectionEndIndex = -1;
+  int m_timerId                = 0;
+  bool m_selecting             = false;
+  bool m_dragDropArmed         = false;
+  QPoint m_naviRectPos;
+  QPointF m_icon2ViewerRatio;
+  bool m_isNavigatorPanning    = false;
+  // ---- owner p1 more members
+  // ---- owner p3 more members
+};
+
+// ---- owner p3: the panel and the inbetween dialog
+
+class Filmstrip final : public QWidget, public SaveLoadQSettings {
+  Q_OBJECT
+
+public:
+  Filmstrip(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  ~Filmstrip() override;
+
+  FilmstripFrames *getFrames() const { return m_frames; }
+
+  void save(QSettings &settings, bool forPopupIni = false) const override;
+  void load(QSettings &settings) override;
+
+private:
+  FilmstripFrames *m_frames = nullptr;
+};
+
+class InbetweenDialog final : public RkGui::Dialog {
+  Q_OBJECT
+
+public:
+  explicit InbetweenDialog(QWidget *parent);
+};
+
+// ---- end owner p3

@@ -1,0 +1,51 @@
+#pragma once
+
+// Frame-id helpers shared by the level strip's frame commands: shifting ids,
+// making room for new ids, letting the sheet follow a renumbering, parking
+// images in the image cache and erasing frames without undo. Also the steps
+// every command shares.
+
+#include "tfilepath.h"
+#include "txshsimplelevel.h"
+
+#include <QString>
+
+#include <map>
+#include <set>
+#include <vector>
+
+// fid moved by d frames, keeping its letter, padding and separator.
+TFrameId operator+(const TFrameId &fid, int d);
+
+namespace FilmstripCmdHelpers {
+
+// The letter after letter: "" -> "a", "a" -> "b", ... "z"/"Z" -> "" (no more).
+QString getNextLetter(const QString &letter);
+// Frees the ids of framesToInsert by moving the runs of frames standing on
+// them up by one, each run up to its first gap.
+void makeSpaceForFids(TXshSimpleLevel *sl, const std::set<TFrameId> &framesToInsert);
+// Cells of the top sheet (and the sub-sheets it reaches) showing oldFids[k]
+// show newFids[k] afterwards.
+void updateXSheet(TXshSimpleLevel *sl, std::vector<TFrameId> oldFids,
+                  std::vector<TFrameId> newFids);
+// Puts the images parked in the image cache under the keys at their ids,
+// making room first; the parked entries leave the cache.
+void insertNotEmptyframes(const TXshSimpleLevelP &sl, const std::map<TFrameId, QString> &framesToInsert);
+// Erases the frames (the others keep their ids), with no undo record.
+void removeFramesWithoutUndo(const TXshSimpleLevelP &sl, const std::set<TFrameId> &frames);
+
+// A key unique to this call for parking an image in the image cache:
+// prefix, level address, "-", the whole frame id and a running number.
+QString parkedImageKey(const QString &prefix, const TXshSimpleLevel *sl, const TFrameId &fid);
+
+// The level may be edited by a frame command (not null, not a sub-sequence,
+// not read-only).
+bool levelGuard(const TXshSimpleLevel *sl);
+void announceLevelChange();
+void markSceneDirty();
+void announceXsheetChange();
+void emptyCurrentSelection();
+// "1, 4, 7": the numbers of the ids (letters dropped), for history texts.
+QString frameNumbers(const std::set<TFrameId> &fids);
+
+}  // namespace FilmstripCmdHelpers

@@ -1,0 +1,4 @@
+#include "filmstripselection.h"
+
+TFilmstripSelection::TFilmstripSelection()  = default;
+TFilmstripSelection::~TFilmstripSelection() = default;

@@ -1,0 +1,1 @@
+// Reverting frames to the last saved file or to the cleaned-up drawings.

@@ -1,8 +1,0 @@
-#include "filmstripselection.h"
-
-void TFilmstripSelection::select(const TFrameId &fid, bool on) {
-  if (on)
-    m_selectedFids.insert(fid);
-  else
-    m_selectedFids.erase(fid);
-}
