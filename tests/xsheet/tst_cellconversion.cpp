@@ -3,6 +3,7 @@
 
 #include "cellfixture.h"
 #include "drawingfixture.h"
+#include "levelstripinstall.h"
 
 #include "hookset.h"
 #include "tcolumnhandle.h"
@@ -51,6 +52,7 @@ class CellConversionTest : public QObject {
 
 private slots:
   void initTestCase() {
+    installLevelStripServices();
     f.initProgram();
     initImageIo();
     Preferences::instance()->setValue(EnableImplicitHold, false, false);

@@ -4,6 +4,7 @@
 #include "cellfixture.h"
 #include "drawingfixture.h"
 #include "keyfixture.h"
+#include "levelstripinstall.h"
 
 #include "celldata.h"
 
@@ -35,7 +36,10 @@ class CellPasteDuplicateTest : public QObject {
   }
 
 private slots:
-  void initTestCase() { f.initProgram(); }
+  void initTestCase() {
+    installLevelStripServices();
+    f.initProgram();
+  }
   void init() {
     f.newScene();
     f.m_text = XsheetText();

@@ -2,6 +2,7 @@
 // commands it binds, folding and autorenumbering whole columns.
 
 #include "columnfixture.h"
+#include "levelstripinstall.h"
 
 #include "columnfan.h"
 #include "columnselection.h"
@@ -33,6 +34,7 @@ class TestColumnSelection : public QObject {
 
 private slots:
   void initTestCase() {
+    installLevelStripServices();
     f.initProgram();
     for (const char *id : {"MI_MergeColumns", "MI_ApplyMatchLines", "MI_MergeCmapped"}) {
       m_actions << new QAction(id, this);
