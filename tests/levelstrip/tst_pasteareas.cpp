@@ -9,13 +9,16 @@
 #include "kravoscene.h"
 #include "rasterimagedata.h"
 #include "strokesdata.h"
+#include "palettecontroller.h"
 #include "tcamera.h"
+#include "tpalettehandle.h"
 #include "tpalette.h"
 #include "txshleveltypes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSignalSpy>
 
 #include <cstring>
 
@@ -182,6 +185,74 @@ private slots:
     QVERIFY(samePixels(rasterOf(sl->getFrame(TFrameId(2))), before));
     QVERIFY(TUndoManager::manager()->redo());
     QVERIFY(painted(sl->getFrame(TFrameId(2)), 65, 65));
+  }
+
+  // Content of the other kind is converted for the frames: strokes drawn into
+  // colour-mapped and full-colour frames, a colour-mapped area traced into
+  // strokes of a vector frame. Undo gives the frames back, redo pastes again.
+  void convertedContent_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("strokes into colour-mapped frames") << int(KVX_XSHLEVEL);
+    QTest::newRow("strokes into full-colour frames") << int(OVL_XSHLEVEL);
+    QTest::newRow("colour-mapped area into vector frames") << int(PLI_XSHLEVEL);
+  }
+  void convertedContent() {
+    QFETCH(int, type);
+    TXshSimpleLevelP sl = newAreaLevel(type, f.m_scene);
+    QMimeData *data     = nullptr;
+    if (type == PLI_XSHLEVEL) {
+      addDrawings(sl.getPointer(), {{1, 5.0}, {2, 7.0}});
+      data = areaData(true, sl->getPalette());
+    } else {
+      for (int frame : {1, 2}) sl->setFrame(TFrameId(frame), blankDrawing(type));
+      // Black strokes: style 1 of a new palette.
+      TVectorImageP strokes = flatDrawing(0.0);
+      strokes->setPalette(new TPalette);
+      data = new StrokesData(strokes.getPointer());
+    }
+    const TRasterP before = type == PLI_XSHLEVEL ? TRasterP()
+                                                 : rasterOf(sl->getFrame(TFrameId(2)))->clone();
+    std::set<TFrameId> frames{TFrameId(1), TFrameId(2)};
+
+    FilmstripCmd::pasteAreas(sl.getPointer(), frames, data);
+    QCOMPARE(f.historyCount(), 1);
+    QCOMPARE(lastUndo()->getHistoryString(), QString("Paste  : Level A : Frame 1, 2"));
+    if (type == PLI_XSHLEVEL) {
+      QVERIFY(TVectorImageP(sl->getFrame(TFrameId(2)))->getStrokeCount() > 1);
+      QVERIFY(TUndoManager::manager()->undo());
+      QCOMPARE(TVectorImageP(sl->getFrame(TFrameId(2)))->getStrokeCount(), 1);
+      QCOMPARE(heightOf(sl->getFrame(TFrameId(2))), 7.0);
+      QVERIFY(TUndoManager::manager()->redo());
+      QVERIFY(TVectorImageP(sl->getFrame(TFrameId(2)))->getStrokeCount() > 1);
+      return;
+    }
+    const TRasterP pasted = rasterOf(sl->getFrame(TFrameId(2)))->clone();
+    QVERIFY(!samePixels(pasted, before));
+    QVERIFY(TUndoManager::manager()->undo());
+    QVERIFY(samePixels(rasterOf(sl->getFrame(TFrameId(1))), before));
+    QVERIFY(samePixels(rasterOf(sl->getFrame(TFrameId(2))), before));
+    QVERIFY(TUndoManager::manager()->redo());
+    QVERIFY(samePixels(rasterOf(sl->getFrame(TFrameId(2))), pasted));
+  }
+
+  // The palette is announced changed after strokes are pasted, and after a
+  // colour-mapped area only when the palette gained styles.
+  void paletteAnnouncedOnlyWhenChanged() {
+    TPaletteHandle *handle = f.app()->getPaletteController()->getCurrentLevelPalette();
+    TXshSimpleLevelP sl    = newAreaLevel(KVX_XSHLEVEL, f.m_scene);
+    sl->setFrame(TFrameId(1), blankDrawing(KVX_XSHLEVEL));
+    sl->getFrame(TFrameId(1))->setPalette(sl->getPalette());
+    std::set<TFrameId> frames{TFrameId(1)};
+    QSignalSpy spy(handle, &TPaletteHandle::paletteChanged);
+    FilmstripCmd::pasteAreas(sl.getPointer(), frames, areaData(true, sl->getPalette()));
+    QCOMPARE(f.historyCount(), 1);
+    QCOMPARE(spy.count(), 0);
+
+    TXshSimpleLevelP vector = newAreaLevel(PLI_XSHLEVEL, f.m_scene);
+    addDrawings(vector.getPointer(), {{1, 5.0}});
+    FilmstripCmd::pasteAreas(vector.getPointer(), frames,
+                             new StrokesData(flatDrawing(50.0).getPointer()));
+    QCOMPARE(spy.count(), 1);
   }
 
   // An area whose box starts left of and below the drawing: what it covers
