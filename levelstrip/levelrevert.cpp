@@ -156,7 +156,8 @@ public:
         IconGenerator::instance()->remove(sl, fid, false);
       }
     TApp::instance()->getCurrentXsheet()->notifyXsheetChanged();
-    for (const TFrameId &fid : m_selectedFids) IconGenerator::instance()->invalidate(sl, fid, false);
+    for (const TFrameId &fid : m_selectedFids)
+      IconGenerator::instance()->invalidate(sl, fid, false);
     TApp::instance()->getCurrentLevel()->notifyLevelChange();
   }
 

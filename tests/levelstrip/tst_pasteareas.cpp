@@ -10,7 +10,13 @@
 #include "rasterimagedata.h"
 #include "strokesdata.h"
 #include "palettecontroller.h"
+#include "drawingtool.h"
 #include "tcamera.h"
+#include "tcolumnhandle.h"
+#include "tframehandle.h"
+#include "toolhandle.h"
+#include "ttool.h"
+#include "txshcell.h"
 #include "tpalettehandle.h"
 #include "tpalette.h"
 #include "txshleveltypes.h"
@@ -61,7 +67,8 @@ bool samePixels(const TRasterP &a, const TRasterP &b) {
   if (!a || !b || a->getSize() != b->getSize() || a->getPixelSize() != b->getPixelSize())
     return false;
   for (int y = 0; y < a->getLy(); ++y)
-    if (std::memcmp(a->getRawData(0, y), b->getRawData(0, y), size_t(a->getLx()) * a->getPixelSize()))
+    if (std::memcmp(a->getRawData(0, y), b->getRawData(0, y),
+                    size_t(a->getLx()) * a->getPixelSize()))
       return false;
   return true;
 }
@@ -255,6 +262,31 @@ private slots:
     QCOMPARE(spy.count(), 1);
   }
 
+  // With the selection tool current over a vector drawing, the strip's paste
+  // goes through the tool's selection into that drawing, with the tool's own
+  // record, and leaves the selected frames alone.
+  void selectionToolTakesThePaste() {
+    TXshSimpleLevelP sl = newAreaLevel(PLI_XSHLEVEL, f.m_scene);
+    addDrawings(sl.getPointer(), {{1, 5.0}, {2, 7.0}});
+    f.xsh()->setCell(0, 0, TXshCell(sl.getPointer(), TFrameId(1)));
+    f.app()->getCurrentFrame()->setFrame(0);
+    f.app()->getCurrentColumn()->setColumnIndex(0);
+    DrawingTools::initialize();
+    f.app()->getCurrentTool()->setTool("T_Selection");
+    TTool *tool = f.app()->getCurrentTool()->getTool();
+    QVERIFY(tool && tool->getName() == "T_Selection");
+    StrokesData strokes(flatDrawing(50.0).getPointer());
+    QGuiApplication::clipboard()->setMimeData(strokes.clone());
+    std::set<TFrameId> frames{TFrameId(2)};
+
+    FilmstripCmd::pasteAreas(sl.getPointer(), frames, strokes.clone());
+
+    QCOMPARE(TVectorImageP(sl->getFrame(TFrameId(1)))->getStrokeCount(), 2);
+    QCOMPARE(TVectorImageP(sl->getFrame(TFrameId(2)))->getStrokeCount(), 1);
+    QVERIFY(!lastUndo() || !lastUndo()->getHistoryString().startsWith("Paste  : Level"));
+    f.app()->getCurrentTool()->setTool("T_Brush");
+  }
+
   // An area whose box starts left of and below the drawing: what it covers
   // is saved whole, so undo gives back every pixel, and redo draws it where
   // the first paste did.
@@ -404,9 +436,11 @@ private slots:
     sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
     std::set<TFrameId> frames;
     for (int frame : selected) frames.insert(TFrameId(frame));
-    QMimeData *data = type == PLI_XSHLEVEL
-                          ? static_cast<QMimeData *>(new StrokesData(flatDrawing(50.0).getPointer()))
-                          : areaData(true, sl->getPalette());
+    QMimeData *data = nullptr;
+    if (type == PLI_XSHLEVEL)
+      data = new StrokesData(flatDrawing(50.0).getPointer());
+    else
+      data = areaData(true, sl->getPalette());
 
     FilmstripCmd::pasteAreas(sl.getPointer(), frames, data);
     QCOMPARE(fidsOf(sl.getPointer()), (std::vector<TFrameId>{TFrameId(1), TFrameId(5)}));
