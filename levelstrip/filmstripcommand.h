@@ -7,6 +7,8 @@
 
 class QMimeData;
 class TXshLevel;
+class TXshPaletteLevel;
+class TXshSoundLevel;
 #include <map>
 #include <set>
 #include <utility>
@@ -50,8 +52,14 @@ void inbetween(TXshSimpleLevel *sl, const TFrameId &fid0, const TFrameId &fid1,
                InbetweenInterpolation interpolation);
 void inbetweenWithoutUndo(TXshSimpleLevel *sl, const TFrameId &fid0, const TFrameId &fid1,
                           InbetweenInterpolation interpolation);
+// Exposes the frames (ascending, one a row from row 0) in the first free
+// column of the sheet being edited, with undo; nothing for no frames.
 void moveToScene(TXshLevel *level, std::set<TFrameId> &fids);
+// Every frame of the level, of the sound, or the palette (frame 1) in a new
+// palette column.
 void moveToScene(TXshSimpleLevel *sl);
+void moveToScene(TXshSoundLevel *sl);
+void moveToScene(TXshPaletteLevel *pl);
 
 // ---- end owner p6
 

@@ -66,6 +66,14 @@ bool TLevelSet::insertLevel(TXshLevel *level) {
   return true;
 }
 
+bool TLevelSet::insertLevel(TXshLevel *level, int index) {
+  if (!insertLevel(level)) return false;
+  const int last = int(m_levels.size()) - 1;
+  index          = std::max(0, std::min(index, last));
+  std::rotate(m_levels.begin() + index, m_levels.begin() + last, m_levels.end());
+  return true;
+}
+
 bool TLevelSet::removeLevel(TXshLevel *level, bool removeEvenIfUsed) {
   if (!level || !hasLevel(level)) return false;
   if (!removeEvenIfUsed) {

@@ -51,6 +51,9 @@ public:
   // Adds the level to the default folder (sound levels to "Audio"). False
   // when it is already in the cast, has no name or another level has its name.
   bool insertLevel(TXshLevel *level);
+  // The same, the level taking the index in the cast order (clamped), as
+  // undoing a removal needs to give the cast back its order.
+  bool insertLevel(TXshLevel *level, int index);
   // Takes the level out. Unless removeEvenIfUsed, a level the scene's top
   // xsheet shows stays and the answer is false.
   bool removeLevel(TXshLevel *level, bool removeEvenIfUsed = true);
