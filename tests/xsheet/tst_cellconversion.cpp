@@ -5,6 +5,7 @@
 #include "drawingfixture.h"
 
 #include "hookset.h"
+#include "levelstripinstall.h"
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
 #include "tiio.h"
@@ -51,6 +52,7 @@ class CellConversionTest : public QObject {
 
 private slots:
   void initTestCase() {
+    installLevelStripServices();
     f.initProgram();
     initImageIo();
     Preferences::instance()->setValue(EnableImplicitHold, false, false);
