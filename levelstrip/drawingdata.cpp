@@ -48,7 +48,7 @@ void releaseDrawingDataEntries(const std::map<TFrameId, QString> &imageSet) {
 }
 
 // "12a" for 12a: the number and the letter, no padding.
-QString wholeFrameId(const TFrameId &fid) {
+QString drawingDataFrameText(const TFrameId &fid) {
   return QString::number(fid.getNumber()) + fid.getLetter();
 }
 
@@ -75,7 +75,7 @@ void scrambleDrawingStyles(const TVectorImageP &vi, const std::map<int, int> &st
   }
 }
 
-void fitSaveboxToInk(const TKravoImageP &ki) {
+void drawingDataFitSavebox(const TKravoImageP &ki) {
   TRect bbox;
   TRop::computeBBox(ki->getRaster(), bbox);
   ki->setSavebox(bbox);
@@ -109,7 +109,7 @@ TImageP drawingDataRasterFrame(const TKravoImageP &ki, TXshSimpleLevel *sl,
   const TPointD shift = frame->getRaster()->getCenterD() - copy->getRaster()->getCenterD();
   TRop::over(frame->getRaster(), copy->getRaster(),
              TPoint(int(std::floor(shift.x + 0.5)), int(std::floor(shift.y + 0.5))));
-  fitSaveboxToInk(frame);
+  drawingDataFitSavebox(frame);
   return frame;
 }
 
@@ -155,7 +155,7 @@ TImageP drawingDataRasterizedFrame(const TVectorImageP &vi, TXshSimpleLevel *sl,
     if (drawn && drawn->getRaster()) frame->getRaster()->copy(drawn->getRaster(), at.getP00());
   }
   scrambleDrawingStyles(frame->getRaster(), styleTable);
-  fitSaveboxToInk(frame);
+  drawingDataFitSavebox(frame);
   return frame;
 }
 
@@ -220,7 +220,7 @@ void DrawingData::setLevelFrames(TXshSimpleLevel *sl, std::set<TFrameId> &frames
   for (const TFrameId &fid : frames) {
     const TImageP image = sl->getFullsampledFrame(fid, 1);
     if (!image) continue;
-    const QString id = "DrawingData" + QString::number(m_number) + "-" + wholeFrameId(fid);
+    const QString id = "DrawingData" + QString::number(m_number) + "-" + drawingDataFrameText(fid);
     cache->add(id, TImageP(image->cloneImage()), true);
     imageSet[fid] = id;
     for (int i = 0; i < hookCount; ++i) {

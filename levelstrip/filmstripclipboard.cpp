@@ -30,8 +30,8 @@
 
 namespace {
 
-using FrameSet = std::set<TFrameId>;
-using ImageSet = std::map<TFrameId, QString>;
+using ClipboardFrameSet = std::set<TFrameId>;
+using ParkedImageSet = std::map<TFrameId, QString>;
 
 DrawingData *clipboardDrawingData() {
   return dynamic_cast<DrawingData *>(
@@ -44,23 +44,23 @@ DrawingData *cloneClipboardDrawingData() {
   return data ? data->clone() : nullptr;
 }
 
-void setClipboard(QMimeData *data) {
+void putOnFrameClipboard(QMimeData *data) {
   QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
-QString clipboardHistoryText(const char *templ, const TXshSimpleLevelP &sl, const FrameSet &frames) {
+QString clipboardHistoryText(const char *templ, const TXshSimpleLevelP &sl, const ClipboardFrameSet &frames) {
   return QObject::tr(templ).arg(QString::fromStdWString(sl->getName())) +
          FilmstripCmdHelpers::frameNumbers(frames);
 }
 
-void notifyLevelPalette() {
+void announceClipboardLevelPalette() {
   TApp::instance()->getPaletteController()->getCurrentLevelPalette()->notifyPaletteChanged();
 }
 
 // Each frame's image parked in the image cache under a key of this operation;
 // frames without an image are left out.
-ImageSet parkFrameImages(const char *prefix, TXshSimpleLevel *sl, const FrameSet &frames) {
-  ImageSet imageSet;
+ParkedImageSet parkFrameImages(const char *prefix, TXshSimpleLevel *sl, const ClipboardFrameSet &frames) {
+  ParkedImageSet imageSet;
   TImageCache *cache = TImageCache::instance();
   for (const TFrameId &fid : frames) {
     const TImageP image = sl->getFrame(fid, false);
@@ -74,17 +74,17 @@ ImageSet parkFrameImages(const char *prefix, TXshSimpleLevel *sl, const FrameSet
 
 // Parks the frames' images under keys of prefix, then erases the frames; the
 // current position stays and may show another frame.
-ImageSet takeFramesOut(const char *prefix, TXshSimpleLevel *sl, const FrameSet &frames,
+ParkedImageSet takeFramesOut(const char *prefix, TXshSimpleLevel *sl, const ClipboardFrameSet &frames,
                        const HookSet *hooksForClipboard) {
   TApp *app            = TApp::instance();
   const int frameIndex = app->getCurrentFrame()->getFrameIndex();
-  const ImageSet imageSet = parkFrameImages(prefix, sl, frames);
+  const ParkedImageSet imageSet = parkFrameImages(prefix, sl, frames);
   for (const TFrameId &fid : frames) IconGenerator::instance()->remove(sl, fid, false);
   sl->setDirtyFlag(true);
   if (hooksForClipboard) {
     DrawingData *data = new DrawingData();
     data->setFrames(imageSet, sl, *hooksForClipboard);
-    setClipboard(data);
+    putOnFrameClipboard(data);
   }
   for (const TFrameId &fid : frames) sl->eraseFrame(fid);
   app->getCurrentFrame()->setFrameIds(sl->getFids());
@@ -95,25 +95,25 @@ ImageSet takeFramesOut(const char *prefix, TXshSimpleLevel *sl, const FrameSet &
   return imageSet;
 }
 
-void copyFramesWithoutUndo(TXshSimpleLevel *sl, FrameSet &frames) {
+void copyFramesWithoutUndo(TXshSimpleLevel *sl, ClipboardFrameSet &frames) {
   DrawingData *data = new DrawingData();
   data->setLevelFrames(sl, frames);
-  setClipboard(data);
+  putOnFrameClipboard(data);
 }
 
-void cutFramesWithoutUndo(TXshSimpleLevel *sl, FrameSet &frames) {
+void cutFramesWithoutUndo(TXshSimpleLevel *sl, ClipboardFrameSet &frames) {
   // The live hooks: the record takes its copy before the frames go.
   takeFramesOut("cutFrames", sl, frames, sl->getHookSet());
 }
 
-ImageSet deleteFramesWithoutUndo(TXshSimpleLevel *sl, FrameSet &frames) {
-  if (!sl || frames.empty()) return ImageSet();
+ParkedImageSet deleteFramesWithoutUndo(TXshSimpleLevel *sl, ClipboardFrameSet &frames) {
+  if (!sl || frames.empty()) return ParkedImageSet();
   return takeFramesOut("deleteFrames", sl, frames, nullptr);
 }
 
-ImageSet clearFramesWithoutUndo(const TXshSimpleLevelP &sl, const FrameSet &frames) {
-  if (!sl || frames.empty()) return ImageSet();
-  const ImageSet imageSet = parkFrameImages("clearFrames", sl.getPointer(), frames);
+ParkedImageSet clearFramesWithoutUndo(const TXshSimpleLevelP &sl, const ClipboardFrameSet &frames) {
+  if (!sl || frames.empty()) return ParkedImageSet();
+  const ParkedImageSet imageSet = parkFrameImages("clearFrames", sl.getPointer(), frames);
   for (const TFrameId &fid : frames) {
     const TImageP empty = sl->createEmptyFrame();
     if (empty && sl->getPalette()) empty->setPalette(sl->getPalette());
@@ -131,7 +131,7 @@ ImageSet clearFramesWithoutUndo(const TXshSimpleLevelP &sl, const FrameSet &fram
 // that had no image to keep shifts no other frame's image onto its id.
 void putFramesBack(const DrawingData *data, const TXshSimpleLevelP &sl) {
   if (!data) return;
-  FrameSet frames;
+  ClipboardFrameSet frames;
   data->getFrames(frames);
   bool keepOriginalPalette = true;
   FilmstripCmd::pasteFramesWithoutUndo(data, sl.getPointer(), frames, DrawingData::OVER_SELECTION,
@@ -144,7 +144,7 @@ void releaseRecordData(std::unique_ptr<DrawingData> &data) {
 
 class PasteFramesUndo final : public TUndo {
   TXshSimpleLevelP m_sl;
-  FrameSet m_frames;
+  ClipboardFrameSet m_frames;
   std::vector<TFrameId> m_oldLevelFrameId;
   TPaletteP m_oldPalette;
   std::unique_ptr<DrawingData> m_oldData;
@@ -155,14 +155,14 @@ class PasteFramesUndo final : public TUndo {
   bool m_keepOriginalPalette;
   // The frames an INSERT was asked to paste at: redo inserts there again,
   // as the written ids alone may lead the insertion elsewhere.
-  FrameSet m_targetFrames;
+  ClipboardFrameSet m_targetFrames;
 
 public:
-  PasteFramesUndo(TXshSimpleLevel *sl, const FrameSet &frames,
+  PasteFramesUndo(TXshSimpleLevel *sl, const ClipboardFrameSet &frames,
                   const std::vector<TFrameId> &oldLevelFrameId, TPaletteP oldPalette,
                   DrawingData::ImageSetType setType, HookSet *oldLevelHooks,
                   bool keepOriginalPalette, DrawingData *oldData = nullptr,
-                  const FrameSet &targetFrames = FrameSet())
+                  const ClipboardFrameSet &targetFrames = ClipboardFrameSet())
       : m_sl(sl)
       , m_frames(frames)
       , m_oldLevelFrameId(oldLevelFrameId)
@@ -191,7 +191,7 @@ public:
         FilmstripCmdHelpers::updateXSheet(m_sl.getPointer(), m_sl->getFids(), m_oldLevelFrameId);
       m_sl->renumber(m_oldLevelFrameId);
       m_sl->setDirtyFlag(true);
-      notifyLevelPalette();
+      announceClipboardLevelPalette();
       TApp::instance()->getCurrentLevel()->notifyLevelChange();
     } else if (m_oldData) {
       putFramesBack(m_oldData.get(), m_sl);
@@ -199,7 +199,7 @@ public:
     if (m_oldPalette && m_sl->getPalette()) {
       m_sl->getPalette()->assign(m_oldPalette.getPointer(), false);
       if (TApp::instance()->getCurrentLevel()->getLevel() == m_sl.getPointer())
-        notifyLevelPalette();
+        announceClipboardLevelPalette();
     }
     for (const TFrameId &fid : m_sl->getFids())
       IconGenerator::instance()->invalidate(m_sl.getPointer(), fid, false);
@@ -209,7 +209,7 @@ public:
   void redo() const override {
     if (!m_sl || m_frames.empty()) return;
     FilmstripCmdHelpers::emptyCurrentSelection();
-    FrameSet frames = m_setType == DrawingData::INSERT ? m_targetFrames : m_frames;
+    ClipboardFrameSet frames = m_setType == DrawingData::INSERT ? m_targetFrames : m_frames;
     bool keepOriginalPalette = m_keepOriginalPalette;
     FilmstripCmd::pasteFramesWithoutUndo(m_newData.get(), m_sl.getPointer(), frames, m_setType,
                                          true, keepOriginalPalette, true);
@@ -223,11 +223,11 @@ public:
 
 class CutFramesUndo final : public TUndo {
   TXshSimpleLevelP m_sl;
-  FrameSet m_framesCutted;
+  ClipboardFrameSet m_framesCutted;
   std::unique_ptr<DrawingData> m_newData;
 
 public:
-  CutFramesUndo(TXshSimpleLevel *sl, const FrameSet &framesCutted)
+  CutFramesUndo(TXshSimpleLevel *sl, const ClipboardFrameSet &framesCutted)
       : m_sl(sl), m_framesCutted(framesCutted), m_newData(cloneClipboardDrawingData()) {}
   ~CutFramesUndo() override { releaseRecordData(m_newData); }
 
@@ -241,9 +241,9 @@ public:
   void redo() const override {
     // The clipboard keeps what it held before the redo.
     QMimeData *before = cloneData(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
-    FrameSet frames   = m_framesCutted;
+    ClipboardFrameSet frames   = m_framesCutted;
     cutFramesWithoutUndo(m_sl.getPointer(), frames);
-    setClipboard(before ? before : new QMimeData);
+    putOnFrameClipboard(before ? before : new QMimeData);
   }
 
   QString getHistoryString() override {
@@ -254,11 +254,11 @@ public:
 
 class DeleteFramesUndo final : public TUndo {
   TXshSimpleLevelP m_sl;
-  FrameSet m_framesDeleted;
+  ClipboardFrameSet m_framesDeleted;
   std::unique_ptr<DrawingData> m_oldData;
 
 public:
-  DeleteFramesUndo(TXshSimpleLevel *sl, const FrameSet &framesDeleted, DrawingData *oldData)
+  DeleteFramesUndo(TXshSimpleLevel *sl, const ClipboardFrameSet &framesDeleted, DrawingData *oldData)
       : m_sl(sl), m_framesDeleted(framesDeleted), m_oldData(oldData) {}
   ~DeleteFramesUndo() override { releaseRecordData(m_oldData); }
 
@@ -270,9 +270,9 @@ public:
   }
 
   void redo() const override {
-    FrameSet frames = m_framesDeleted;
+    ClipboardFrameSet frames = m_framesDeleted;
     // The images parked again are named by no record: take them back out.
-    const ImageSet parked = deleteFramesWithoutUndo(m_sl.getPointer(), frames);
+    const ParkedImageSet parked = deleteFramesWithoutUndo(m_sl.getPointer(), frames);
     for (const auto &entry : parked) TImageCache::instance()->remove(entry.second);
   }
 
@@ -284,11 +284,11 @@ public:
 
 class ClearFramesUndo final : public TUndo {
   TXshSimpleLevelP m_sl;
-  FrameSet m_frames;
+  ClipboardFrameSet m_frames;
   std::unique_ptr<DrawingData> m_oldData, m_newData;
 
 public:
-  ClearFramesUndo(const TXshSimpleLevelP &sl, const FrameSet &frames, DrawingData *oldData,
+  ClearFramesUndo(const TXshSimpleLevelP &sl, const ClipboardFrameSet &frames, DrawingData *oldData,
                   DrawingData *newData)
       : m_sl(sl), m_frames(frames), m_oldData(oldData), m_newData(newData) {}
   ~ClearFramesUndo() override {
@@ -309,7 +309,7 @@ public:
 
 // pasteInto and merge: the clipboard's drawing data written over frames,
 // their previous content kept for undo.
-void pasteOver(TXshSimpleLevel *sl, FrameSet &frames, DrawingData::ImageSetType setType) {
+void pasteClipboardOver(TXshSimpleLevel *sl, ClipboardFrameSet &frames, DrawingData::ImageSetType setType) {
   const std::vector<TFrameId> oldLevelFrameId = sl->getFids();
   TPaletteP oldPalette(sl->getPalette() ? sl->getPalette()->clone() : nullptr);
   const DrawingData *data = clipboardDrawingData();
@@ -317,7 +317,7 @@ void pasteOver(TXshSimpleLevel *sl, FrameSet &frames, DrawingData::ImageSetType 
 
   auto oldData = std::make_unique<DrawingData>();
   if (setType == DrawingData::OVER_FRAMEID) {
-    FrameSet held;
+    ClipboardFrameSet held;
     data->getFrames(held);
     oldData->setLevelFrames(sl, held);
   } else {
@@ -351,7 +351,7 @@ bool pasteFramesWithoutUndo(const DrawingData *data, TXshSimpleLevel *sl,
   }
   sl->setDirtyFlag(true);
   TApp::instance()->getCurrentLevel()->notifyLevelChange();
-  notifyLevelPalette();
+  announceClipboardLevelPalette();
   return true;
 }
 
@@ -362,7 +362,7 @@ void copy(TXshSimpleLevel *sl, std::set<TFrameId> &frames) {
 
 void cut(TXshSimpleLevel *sl, std::set<TFrameId> &frames) {
   if (!FilmstripCmdHelpers::levelGuard(sl) || frames.empty()) return;
-  FrameSet framesToCut = frames;
+  ClipboardFrameSet framesToCut = frames;
   cutFramesWithoutUndo(sl, framesToCut);
   TUndoManager::manager()->add(new CutFramesUndo(sl, frames));
 }
@@ -379,7 +379,7 @@ void paste(TXshSimpleLevel *sl, std::set<TFrameId> &frames) {
   }
   if (sl->isSubsequence()) return;
   auto oldHooks                = std::make_unique<HookSet>(*sl->getHookSet());
-  const FrameSet targetFrames  = frames;
+  const ClipboardFrameSet targetFrames  = frames;
   bool keepOriginalPalette     = true;
   if (!pasteFramesWithoutUndo(data.get(), sl, frames, DrawingData::INSERT, true,
                               keepOriginalPalette, false))
@@ -391,12 +391,12 @@ void paste(TXshSimpleLevel *sl, std::set<TFrameId> &frames) {
 
 void pasteInto(TXshSimpleLevel *sl, std::set<TFrameId> &frames) {
   if (!sl || sl->isReadOnly() || sl->isSubsequence()) return;
-  pasteOver(sl, frames, DrawingData::OVER_SELECTION);
+  pasteClipboardOver(sl, frames, DrawingData::OVER_SELECTION);
 }
 
 void merge(TXshSimpleLevel *sl, std::set<TFrameId> &frames) {
   if (!sl || sl->isReadOnly() || sl->isSubsequence() || frames.empty()) return;
-  pasteOver(sl, frames, DrawingData::OVER_FRAMEID);
+  pasteClipboardOver(sl, frames, DrawingData::OVER_FRAMEID);
 }
 
 void clear(TXshSimpleLevel *level, std::set<TFrameId> &frames) {
@@ -408,14 +408,14 @@ void clear(TXshSimpleLevel *level, std::set<TFrameId> &frames) {
       if (!editable.count(fid)) return;
   }
   // Clearing a frame the level does not have would make it one.
-  FrameSet present;
+  ClipboardFrameSet present;
   for (const TFrameId &fid : frames)
     if (level->isFid(fid)) present.insert(fid);
   if (present.empty()) return;
 
   TXshSimpleLevelP sl(level);
   const HookSet hooks = *sl->getHookSet();
-  const ImageSet imageSet = clearFramesWithoutUndo(sl, present);
+  const ParkedImageSet imageSet = clearFramesWithoutUndo(sl, present);
   DrawingData *oldData    = new DrawingData();
   oldData->setFrames(imageSet, level, hooks);
   DrawingData *newData = new DrawingData();
@@ -426,9 +426,9 @@ void clear(TXshSimpleLevel *level, std::set<TFrameId> &frames) {
 
 void deleteFrames(TXshSimpleLevel *sl, std::set<TFrameId> &frames) {
   if (!FilmstripCmdHelpers::levelGuard(sl) || frames.empty()) return;
-  const FrameSet framesToDelete = frames;
-  FrameSet working              = frames;
-  const ImageSet imageSet       = deleteFramesWithoutUndo(sl, working);
+  const ClipboardFrameSet framesToDelete = frames;
+  ClipboardFrameSet working              = frames;
+  const ParkedImageSet imageSet       = deleteFramesWithoutUndo(sl, working);
   DrawingData *oldData          = new DrawingData();
   oldData->setFrames(imageSet, sl, *sl->getHookSet());
   TUndoManager::manager()->add(new DeleteFramesUndo(sl, framesToDelete, oldData));
