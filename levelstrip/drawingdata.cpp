@@ -126,8 +126,8 @@ TImageP drawingDataTracedFrame(const TKravoImageP &ki, TXshSimpleLevel *sl,
   TVectorImageP traced = VectorizerCore().vectorize(ki, config, ki->getPalette());
   if (!traced) return TImageP();
   traced->setPalette(ki->getPalette());
-  const TRectD world =
-      KravoImageUtils::convertRasterToWorld(TRect(0, 0, raster->getLx() - 1, raster->getLy() - 1), ki);
+  const TRectD world = KravoImageUtils::convertRasterToWorld(
+      TRect(0, 0, raster->getLx() - 1, raster->getLy() - 1), ki);
   const TPointD dpi = drawingDataDpi(ki);
   const TAffine toStage =
       TScale(Stage::inch / dpi.x, Stage::inch / dpi.y) * TTranslation(world.x0, world.y0);
@@ -149,8 +149,8 @@ TImageP drawingDataRasterizedFrame(const TVectorImageP &vi, TXshSimpleLevel *sl,
                    std::ceil(scaled.y1));
   const TDimension size(std::max(0, int(box.getLx())), std::max(0, int(box.getLy())));
   if (size.lx > 0 && size.ly > 0) {
-    TKravoImageP drawn = KravoImageUtils::vectorToKravoImage(vi, sc, vi->getPalette(),
-                                                             TPointD(box.x0, box.y0), size, nullptr, true);
+    TKravoImageP drawn = KravoImageUtils::vectorToKravoImage(
+        vi, sc, vi->getPalette(), TPointD(box.x0, box.y0), size, nullptr, true);
     const TRect at = KravoImageUtils::convertWorldToRaster(box, frame);
     if (drawn && drawn->getRaster()) frame->getRaster()->copy(drawn->getRaster(), at.getP00());
   }
@@ -275,11 +275,11 @@ bool DrawingData::getLevelFrames(TXshSimpleLevel *sl, std::set<TFrameId> &frames
   if (!kindsFit) return false;
 
   if (sl != m_level.getPointer() && !isRedo) {
-    const int answer = RkGui::MsgBox(
-        "Replace palette ?",
-        QStringList{QObject::tr("Replace with copied palette"), QObject::tr("Keep original palette"),
-                    QObject::tr("Cancel")},
-        0, nullptr);
+    const int answer =
+        RkGui::MsgBox("Replace palette ?",
+                      QStringList{QObject::tr("Replace with copied palette"),
+                                  QObject::tr("Keep original palette"), QObject::tr("Cancel")},
+                      0, nullptr);
     if (answer == 0 || answer == 3) return false;
     keepOriginalPalette = answer == 2;
   }

@@ -48,7 +48,8 @@ void putOnFrameClipboard(QMimeData *data) {
   QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
-QString clipboardHistoryText(const char *templ, const TXshSimpleLevelP &sl, const ClipboardFrameSet &frames) {
+QString clipboardHistoryText(const char *templ, const TXshSimpleLevelP &sl,
+                             const ClipboardFrameSet &frames) {
   return QObject::tr(templ).arg(QString::fromStdWString(sl->getName())) +
          FilmstripCmdHelpers::frameNumbers(frames);
 }
@@ -59,7 +60,8 @@ void announceClipboardLevelPalette() {
 
 // Each frame's image parked in the image cache under a key of this operation;
 // frames without an image are left out.
-ParkedImageSet parkFrameImages(const char *prefix, TXshSimpleLevel *sl, const ClipboardFrameSet &frames) {
+ParkedImageSet parkFrameImages(const char *prefix, TXshSimpleLevel *sl,
+                               const ClipboardFrameSet &frames) {
   ParkedImageSet imageSet;
   TImageCache *cache = TImageCache::instance();
   for (const TFrameId &fid : frames) {
@@ -74,8 +76,8 @@ ParkedImageSet parkFrameImages(const char *prefix, TXshSimpleLevel *sl, const Cl
 
 // Parks the frames' images under keys of prefix, then erases the frames; the
 // current position stays and may show another frame.
-ParkedImageSet takeFramesOut(const char *prefix, TXshSimpleLevel *sl, const ClipboardFrameSet &frames,
-                       const HookSet *hooksForClipboard) {
+ParkedImageSet takeFramesOut(const char *prefix, TXshSimpleLevel *sl,
+                             const ClipboardFrameSet &frames, const HookSet *hooksForClipboard) {
   TApp *app            = TApp::instance();
   const int frameIndex = app->getCurrentFrame()->getFrameIndex();
   const ParkedImageSet imageSet = parkFrameImages(prefix, sl, frames);
@@ -120,7 +122,8 @@ ParkedImageSet clearFramesWithoutUndo(const TXshSimpleLevelP &sl, const Clipboar
     sl->eraseFrame(fid);
     sl->setFrame(fid, empty);
   }
-  for (const TFrameId &fid : frames) IconGenerator::instance()->invalidate(sl.getPointer(), fid, false);
+  for (const TFrameId &fid : frames)
+    IconGenerator::instance()->invalidate(sl.getPointer(), fid, false);
   TApp::instance()->getCurrentLevel()->notifyLevelChange();
   sl->setDirtyFlag(true);
   return imageSet;
@@ -216,7 +219,8 @@ public:
   }
 
   QString getHistoryString() override {
-    return clipboardHistoryText("Paste  : Level %1 : Frame ", m_sl, m_frames);
+    return clipboardHistoryText(QT_TRANSLATE_NOOP("QObject", "Paste  : Level %1 : Frame "), m_sl,
+                                m_frames);
   }
   int getHistoryType() override { return HistoryType::FilmStrip; }
 };
@@ -247,7 +251,8 @@ public:
   }
 
   QString getHistoryString() override {
-    return clipboardHistoryText("Cut Frames  : Level %1 : Frame ", m_sl, m_framesCutted);
+    return clipboardHistoryText(QT_TRANSLATE_NOOP("QObject", "Cut Frames  : Level %1 : Frame "),
+                                m_sl, m_framesCutted);
   }
   int getHistoryType() override { return HistoryType::FilmStrip; }
 };
@@ -258,7 +263,8 @@ class DeleteFramesUndo final : public TUndo {
   std::unique_ptr<DrawingData> m_oldData;
 
 public:
-  DeleteFramesUndo(TXshSimpleLevel *sl, const ClipboardFrameSet &framesDeleted, DrawingData *oldData)
+  DeleteFramesUndo(TXshSimpleLevel *sl, const ClipboardFrameSet &framesDeleted,
+                   DrawingData *oldData)
       : m_sl(sl), m_framesDeleted(framesDeleted), m_oldData(oldData) {}
   ~DeleteFramesUndo() override { releaseRecordData(m_oldData); }
 
@@ -277,7 +283,8 @@ public:
   }
 
   QString getHistoryString() override {
-    return clipboardHistoryText("Delete Frames  : Level %1 : Frame ", m_sl, m_framesDeleted);
+    return clipboardHistoryText(QT_TRANSLATE_NOOP("QObject", "Delete Frames  : Level %1 : Frame "),
+                                m_sl, m_framesDeleted);
   }
   int getHistoryType() override { return HistoryType::FilmStrip; }
 };
@@ -302,14 +309,16 @@ public:
   void redo() const override { putFramesBack(m_newData.get(), m_sl); }
 
   QString getHistoryString() override {
-    return clipboardHistoryText("Clear Frames  : Level %1 : Frame ", m_sl, m_frames);
+    return clipboardHistoryText(QT_TRANSLATE_NOOP("QObject", "Clear Frames  : Level %1 : Frame "),
+                                m_sl, m_frames);
   }
   int getHistoryType() override { return HistoryType::FilmStrip; }
 };
 
 // pasteInto and merge: the clipboard's drawing data written over frames,
 // their previous content kept for undo.
-void pasteClipboardOver(TXshSimpleLevel *sl, ClipboardFrameSet &frames, DrawingData::ImageSetType setType) {
+void pasteClipboardOver(TXshSimpleLevel *sl, ClipboardFrameSet &frames,
+                        DrawingData::ImageSetType setType) {
   const std::vector<TFrameId> oldLevelFrameId = sl->getFids();
   TPaletteP oldPalette(sl->getPalette() ? sl->getPalette()->clone() : nullptr);
   const DrawingData *data = clipboardDrawingData();

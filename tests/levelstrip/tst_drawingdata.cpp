@@ -81,7 +81,8 @@ private slots:
     m_vector = newDataLevel(PLI_XSHLEVEL, L"V");
     m_raster = newDataLevel(KVX_XSHLEVEL, L"K");
     addStyledDrawings(m_vector.getPointer(), {1, 2, 3});
-    for (int k : {5, 7, 9}) m_raster->setFrame(TFrameId(k), blankRaster(m_raster.getPointer(), 100, 100));
+    for (int k : {5, 7, 9})
+      m_raster->setFrame(TFrameId(k), blankRaster(m_raster.getPointer(), 100, 100));
   }
   void cleanupTestCase() { f.cleanupProgram(); }
 
@@ -124,7 +125,8 @@ private slots:
     QVERIFY(data.getImageSet().at(TFrameId(2)) != data.getImageSet().at(TFrameId(2, "a")));
     std::set<TFrameId> at = fidSet({6, 8});
     bool keep = true;
-    QVERIFY(data.getLevelFrames(m_vector.getPointer(), at, DrawingData::OVER_SELECTION, true, keep));
+    QVERIFY(
+        data.getLevelFrames(m_vector.getPointer(), at, DrawingData::OVER_SELECTION, true, keep));
     QCOMPARE(heightOf(m_vector.getPointer(), 6), 20.0);
     QCOMPARE(heightOf(m_vector.getPointer(), 8), 25.0);
   }
@@ -252,7 +254,8 @@ private slots:
     std::set<TFrameId> copied = {TFrameId(1)}, at = {TFrameId(3)};
     data.setLevelFrames(m_vector.getPointer(), copied);
     bool keep = false;
-    QVERIFY(data.getLevelFrames(m_vector.getPointer(), at, DrawingData::OVER_SELECTION, true, keep));
+    QVERIFY(
+        data.getLevelFrames(m_vector.getPointer(), at, DrawingData::OVER_SELECTION, true, keep));
     QVERIFY(!keep);
     TXshSimpleLevelP other = newDataLevel(PLI_XSHLEVEL, L"W");
     other->getPalette()->addStyle(TPixel32::Red);  // would add a style: no notice either
@@ -303,7 +306,8 @@ private slots:
     // lies right of and above the raster's centre, and the save box holds it.
     const double scale = 120.0 / Stage::inch;
     const TRect box    = five->getSavebox();
-    QVERIFY2(box.x0 >= 50 - 3 && box.x1 <= 50 + int(20 * scale) + 3, qPrintable(QString::number(box.x0)));
+    QVERIFY2(box.x0 >= 50 - 3 && box.x1 <= 50 + int(20 * scale) + 3,
+             qPrintable(QString::number(box.x0)));
     QVERIFY(box.y0 >= 50 + int(10 * scale) - 4 && box.y1 <= 50 + int(10 * scale) + 4);
     QCOMPARE(m_raster->getHookSet()->getHook(0)->getAPos(TFrameId(9)), TPointD(5, 6));
 
