@@ -65,7 +65,20 @@ void moveToScene(TXshPaletteLevel *pl);
 
 // ---- owner p7: copy, cut, paste, pasteInto, merge, clear, deleteFrames
 
-// Empties the images of the level's frames, with undo.
+}  // namespace FilmstripCmd
+
+#include "drawingdata.h"
+
+namespace FilmstripCmd {
+
+// Writes data's frames into sl (DrawingData::getLevelFrames), refreshes
+// their icons and announces the change; no undo. frames holds the ids
+// written on return. False when nothing was pasted.
+bool pasteFramesWithoutUndo(const DrawingData *data, TXshSimpleLevel *sl,
+                            std::set<TFrameId> &frames, DrawingData::ImageSetType setType,
+                            bool cloneImages, bool &keepOriginalPalette, bool isRedo);
+
+// Empties the images of the level's frames, with undo; frames is emptied.
 void clear(TXshSimpleLevel *level, std::set<TFrameId> &frames);
 void copy(TXshSimpleLevel *sl, std::set<TFrameId> &frames);
 void cut(TXshSimpleLevel *sl, std::set<TFrameId> &frames);

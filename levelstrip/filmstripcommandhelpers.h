@@ -22,12 +22,17 @@ namespace FilmstripCmdHelpers {
 // The letter after letter: "" -> "a", "a" -> "b", ... "z"/"Z" -> "" (no more).
 QString getNextLetter(const QString &letter);
 // Frees the ids of framesToInsert by moving the runs of frames standing on
-// them up by one, each run up to its first gap.
-void makeSpaceForFids(TXshSimpleLevel *sl, const std::set<TFrameId> &framesToInsert);
+// them up by one, each run up to its first gap; the sheet's cells follow
+// while renumbering is synced with the sheet. moved, when given, receives
+// the frames that moved, old id to new id. Announces nothing.
+void makeSpaceForFids(TXshSimpleLevel *sl, const std::set<TFrameId> &framesToInsert,
+                      std::map<TFrameId, TFrameId> *moved = nullptr);
 // Cells of the top sheet (and the sub-sheets it reaches) showing oldFids[k]
-// show newFids[k] afterwards.
+// show newFids[k] afterwards; the sheet hears of it when a cell changed,
+// unless announce is false (an undo record that is not the last of its
+// block: the block's last record announces for it).
 void updateXSheet(TXshSimpleLevel *sl, std::vector<TFrameId> oldFids,
-                  std::vector<TFrameId> newFids);
+                  std::vector<TFrameId> newFids, bool announce = true);
 // Puts the images parked in the image cache under the keys at their ids,
 // making room first; the parked entries leave the cache.
 void insertNotEmptyframes(const TXshSimpleLevelP &sl, const std::map<TFrameId, QString> &framesToInsert);
@@ -45,6 +50,8 @@ void announceLevelChange();
 void markSceneDirty();
 void announceXsheetChange();
 void emptyCurrentSelection();
+// The icons of the frames are made again.
+void refreshIcons(TXshSimpleLevel *sl, const std::set<TFrameId> &fids);
 // "1, 4, 7": the numbers of the ids (letters dropped), for history texts.
 QString frameNumbers(const std::set<TFrameId> &fids);
 

@@ -18,6 +18,8 @@
 #include "ttileset.h"
 #include "txsheethandle.h"
 #include "txshlevelhandle.h"
+#include "txshcellcolumn.h"
+#include "txshchildlevel.h"
 #include "txshleveltypes.h"
 #include "stage.h"
 
@@ -253,3 +255,59 @@ TPointD getCurrentDpiScale(const TXshSimpleLevel *level, const TFrameId &fid) {
   if (!(dpi.x > 0) || !(dpi.y > 0)) return TPointD(1, 1);
   return TPointD(Stage::inch / dpi.x, Stage::inch / dpi.y);
 }
+
+namespace ToolUtils {
+
+bool doUpdateXSheet(TXshSimpleLevel *sl, const std::vector<TFrameId> &oldFids,
+                    const std::vector<TFrameId> &newFids, TXsheet *xsh,
+                    std::vector<TXshChildLevel *> &childLevels) {
+  if (!sl || !xsh) return false;
+  // Only the ids that change; a cell is looked up by its id as it was, so a
+  // chain (2 -> 3, 3 -> 4) moves each cell one link only.
+  std::map<TFrameId, TFrameId> table;
+  const size_t count = std::min(oldFids.size(), newFids.size());
+  for (size_t k = 0; k < count; ++k) {
+    const TFrameId &from = oldFids[k], &to = newFids[k];
+    if (from != to || from.getZeroPadding() != to.getZeroPadding() ||
+        from.getStartSeqInd() != to.getStartSeqInd())
+      table[from] = to;
+  }
+  if (table.empty()) return false;
+
+  bool changed = false;
+  // Sheets still to visit; the sub-xsheets join as their cells are met.
+  std::vector<TXsheet *> sheets{xsh};
+  std::set<TXsheet *> visited{xsh};
+  for (TXshChildLevel *child : childLevels)
+    if (child && child->getXsheet()) visited.insert(child->getXsheet());
+  while (!sheets.empty()) {
+    TXsheet *sheet = sheets.back();
+    sheets.pop_back();
+    for (int c = 0; c < sheet->getColumnCount(); ++c) {
+      TXshColumn *column    = sheet->getColumn(c);
+      TXshCellColumn *cells = column ? column->getCellColumn() : nullptr;
+      int r0, r1;
+      if (!cells || !cells->getRange(r0, r1)) continue;
+      for (int r = r0; r <= r1; ++r) {
+        const TXshCell &cell = cells->getStoredCell(r);
+        TXshLevel *level     = cell.m_level.getPointer();
+        if (!level) continue;
+        if (level == sl) {
+          auto it = table.find(cell.m_frameId);
+          if (it == table.end()) continue;
+          cells->setCell(r, TXshCell(cell.m_level, it->second));
+          changed = true;
+        } else if (TXshChildLevel *child = level->getChildLevel()) {
+          TXsheet *sub = child->getXsheet();
+          if (sub && visited.insert(sub).second) {
+            childLevels.push_back(child);
+            sheets.push_back(sub);
+          }
+        }
+      }
+    }
+  }
+  return changed;
+}
+
+}  // namespace ToolUtils

@@ -21,6 +21,7 @@ class RasterImageData;
 class TTileSet;
 class TTileSetCM32;
 class TTileSetFullColor;
+class TXshChildLevel;
 
 namespace ToolUtils {
 
@@ -132,6 +133,15 @@ TTileSet *pasteRasterData(const TImageP &image, const RasterImageData *data,
 // Fills the rectangle in the current GL transform with the colour (its
 // matte blends when blending is on). Needs a current GL context.
 void fillRect(const TRectD &rect, const TPixel32 &color);
+
+// After the level's frames took new ids (oldFids[k] became newFids[k]): every
+// cell of xsh showing sl at oldFids[k] shows newFids[k], and so do the cells
+// of the sub-xsheets xsh reaches, each visited once. childLevels receives
+// the sub-xsheet levels gone through (and, when not empty on entry, those
+// already done). True when any cell changed.
+bool doUpdateXSheet(TXshSimpleLevel *sl, const std::vector<TFrameId> &oldFids,
+                    const std::vector<TFrameId> &newFids, TXsheet *xsh,
+                    std::vector<TXshChildLevel *> &childLevels);
 
 }  // namespace ToolUtils
 

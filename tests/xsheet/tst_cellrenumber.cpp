@@ -291,7 +291,9 @@ private slots:
     TVectorImageP cleared = level('A')->getFrame(fid("2"));
     QVERIFY(cleared && cleared->getStrokeCount() == 0);
     QVERIFY(TUndoManager::manager()->undo());
-    QCOMPARE(level('A')->getFrame(fid("2")), old);
+    // Undo writes a copy of the old drawing back.
+    QVERIFY(level('A')->getFrame(fid("2"))->getBBox() == old->getBBox());
+    old = level('A')->getFrame(fid("2"));
 
     level('A')->setIsReadOnly(true);
     level('A')->setEditableRange(0, 1, L"me");

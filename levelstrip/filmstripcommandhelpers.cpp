@@ -1,0 +1,130 @@
+#include "filmstripcommandhelpers.h"
+
+#include "icongenerator.h"
+#include "kravoscene.h"
+#include "preferences.h"
+#include "tapp.h"
+#include "timagecache.h"
+#include "toolutils.h"
+#include "tscenehandle.h"
+#include "tselection.h"
+#include "txsheethandle.h"
+#include "txshchildlevel.h"
+#include "txshlevelhandle.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+TFrameId operator+(const TFrameId &fid, int d) {
+  return TFrameId(fid.getNumber() + d, fid.getLetter(), fid.getZeroPadding(),
+                  fid.getStartSeqInd());
+}
+
+namespace FilmstripCmdHelpers {
+
+QString getNextLetter(const QString &letter) {
+  if (letter.isEmpty()) return QString("a");
+  if (letter.size() == 1 && (letter[0] == 'z' || letter[0] == 'Z')) return QString();
+  QByteArray bytes = letter.toUtf8();
+  bytes.back()     = char(bytes.back() + 1);
+  return QString::fromUtf8(bytes);
+}
+
+void makeSpaceForFids(TXshSimpleLevel *sl, const std::set<TFrameId> &framesToInsert,
+                      std::map<TFrameId, TFrameId> *moved) {
+  if (moved) moved->clear();
+  if (!sl) return;
+  std::vector<TFrameId> fids = sl->getFids();
+  const std::vector<TFrameId> oldFids = fids;
+  bool somethingMoved = false;
+  for (TFrameId fid : framesToInsert) {
+    // The run of ids from fid up to its first gap moves up by one.
+    auto from = fids.begin();
+    for (;;) {
+      auto it = std::find(from, fids.end(), fid);
+      if (it == fids.end()) break;
+      somethingMoved = true;
+      fid            = fid + 1;
+      *it            = fid;
+      from           = it + 1;
+    }
+  }
+  if (!somethingMoved) return;
+  if (moved)
+    for (size_t k = 0; k < fids.size(); ++k)
+      if (fids[k] != oldFids[k]) (*moved)[oldFids[k]] = fids[k];
+  if (Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled())
+    updateXSheet(sl, oldFids, fids);
+  sl->renumber(fids);
+  sl->setDirtyFlag(true);
+}
+
+void updateXSheet(TXshSimpleLevel *sl, std::vector<TFrameId> oldFids,
+                  std::vector<TFrameId> newFids, bool announce) {
+  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+  if (!sl || !scene) return;
+  std::vector<TXshChildLevel *> childLevels;
+  if (ToolUtils::doUpdateXSheet(sl, oldFids, newFids, scene->getTopXsheet(), childLevels) &&
+      announce)
+    announceXsheetChange();
+}
+
+void insertNotEmptyframes(const TXshSimpleLevelP &sl,
+                          const std::map<TFrameId, QString> &framesToInsert) {
+  if (framesToInsert.empty() || !sl) return;
+  std::set<TFrameId> fids;
+  for (const auto &entry : framesToInsert) fids.insert(entry.first);
+  makeSpaceForFids(sl.getPointer(), fids);
+  TImageCache *cache = TImageCache::instance();
+  for (const auto &entry : framesToInsert) {
+    TImageP image = cache->get(entry.second, false);
+    cache->remove(entry.second);
+    sl->setFrame(entry.first, image);
+  }
+  refreshIcons(sl.getPointer(), fids);
+  sl->setDirtyFlag(true);
+  announceLevelChange();
+}
+
+void removeFramesWithoutUndo(const TXshSimpleLevelP &sl, const std::set<TFrameId> &frames) {
+  if (!sl || frames.empty()) return;
+  for (const TFrameId &fid : frames) sl->eraseFrame(fid);
+  for (const TFrameId &fid : frames) IconGenerator::instance()->remove(sl.getPointer(), fid, false);
+  sl->setDirtyFlag(true);
+  announceLevelChange();
+}
+
+QString parkedImageKey(const QString &prefix, const TXshSimpleLevel *sl, const TFrameId &fid) {
+  // The running number keeps two operations on the same frame apart: a
+  // newer record never takes over (or drops) an older record's image.
+  static quint64 serial = 0;
+  return prefix + QString::number(quintptr(sl)) + "-" + QString::number(fid.getNumber()) +
+         fid.getLetter() + "-" + QString::number(++serial);
+}
+
+bool levelGuard(const TXshSimpleLevel *sl) {
+  return sl && !sl->isSubsequence() && !sl->isReadOnly();
+}
+
+void announceLevelChange() { TApp::instance()->getCurrentLevel()->notifyLevelChange(); }
+
+void markSceneDirty() { TApp::instance()->getCurrentScene()->setDirtyFlag(true); }
+
+void announceXsheetChange() { TApp::instance()->getCurrentXsheet()->notifyXsheetChanged(); }
+
+void emptyCurrentSelection() {
+  if (TSelection *selection = TSelection::getCurrent()) selection->selectNone();
+}
+
+void refreshIcons(TXshSimpleLevel *sl, const std::set<TFrameId> &fids) {
+  for (const TFrameId &fid : fids) IconGenerator::instance()->invalidate(sl, fid, false);
+}
+
+QString frameNumbers(const std::set<TFrameId> &fids) {
+  QStringList numbers;
+  for (const TFrameId &fid : fids) numbers << QString::number(fid.getNumber());
+  return numbers.join(", ");
+}
+
+}  // namespace FilmstripCmdHelpers
