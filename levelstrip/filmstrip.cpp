@@ -303,14 +303,18 @@ void Filmstrip::navigatorToggled() {
   m_frames->setNavigator(m_showNavigator);
 }
 
-// Scrolling by the bar lands on a cell boundary.
+// Dragging the bar lands on a cell boundary. Only a drag of the bar's
+// slider snaps: the strip's own scrolling (auto-pan by a pixel or two per
+// tick, the wheel, showing a frame) would otherwise be pulled back to the
+// boundary it left and never get anywhere.
 void Filmstrip::onSliderMoved(int val) {
+  QScrollBar *bar =
+      m_isVertical ? m_frameArea->verticalScrollBar() : m_frameArea->horizontalScrollBar();
+  if (!bar->isSliderDown()) return;
   const QSize icon = m_frames->getIconSize();
   const int pitch  = m_isVertical ? icon.height() + 26 : icon.width() + 16;
   if (pitch <= 0) return;
   const int snapped = int(float(val) / float(pitch) + 0.5f) * pitch;
-  QScrollBar *bar =
-      m_isVertical ? m_frameArea->verticalScrollBar() : m_frameArea->horizontalScrollBar();
   bar->setValue(snapped);
 }
 

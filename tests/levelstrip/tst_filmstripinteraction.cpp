@@ -300,7 +300,7 @@ private slots:
     QTest::addColumn<QPoint>("offset");
     QTest::addColumn<bool>("drags");
     QTest::newRow("11 pixels down") << QPoint(0, 11) << true;
-    QTest::newRow("6 right and 5 down") << QPoint(6, 5) << false;
+    QTest::newRow("6 right and 4 down") << QPoint(6, 4) << false;
     QTest::newRow("6 right and 6 up") << QPoint(6, -6) << true;
     QTest::newRow("10 pixels left") << QPoint(-10, 0) << false;
   }

@@ -267,10 +267,19 @@ private slots:
     panel.getFrames()->setFixedHeight(pitch * 40);
     QScrollBar *bar = panel.getFrameArea()->verticalScrollBar();
     QVERIFY(bar->maximum() > pitch * 3);
-    bar->setValue(pitch * 2 + pitch / 2 + 1);
+    auto drag = [bar](int position) {
+      bar->setSliderDown(true);
+      bar->setSliderPosition(position);
+      bar->setSliderDown(false);
+    };
+    drag(pitch * 2 + pitch / 2 + 1);
     QCOMPARE(bar->value(), pitch * 3);
-    bar->setValue(pitch + pitch / 2 - 1);
+    drag(pitch + pitch / 2 - 1);
     QCOMPARE(bar->value(), pitch);
+    // Scrolling by other means (the strip's auto-pan, the wheel) is not
+    // pulled back to a boundary.
+    bar->setValue(pitch + 1);
+    QCOMPARE(bar->value(), pitch + 1);
   }
 
   void inbetweenDialogChoices() {
