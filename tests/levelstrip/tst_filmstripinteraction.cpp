@@ -391,6 +391,43 @@ private slots:
     QCOMPARE(selected(), std::set<int>({2}));
   }
 
+  // Along a horizontal strip the band is a row at the icons' bottom.
+  void theBandOfAHorizontalStrip() {
+    makeLevel(6);
+    if (!viewLaysOutCells()) QSKIP("the strip's cell layout is not in this build");
+    view()->orientationToggled(true);
+    QVERIFY(!m_panel->isVertical());
+    const int pitch = icon().width() + 16;
+    auto point = [this, pitch](int index, int y) { return QPoint(index * pitch + 7 + icon().width() / 2, y); };
+    selectFrames({2, 3, 4});
+    RkGui::ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::push(0);
+    click(point(2, view()->height() - 25));
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList({"Inbetween"}));
+    // Above the band: an ordinary click on a selected frame.
+    RkGui::ScriptedAnswers::clear();
+    click(point(2, view()->height() - 40));
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
+    QCOMPARE(selected(), std::set<int>({3}));
+    // Shift-click works along the strip as well.
+    click(point(5, 20), Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(selected(), range(3, 6));
+  }
+
+  // Page Down scrolls by whole icon lengths that fit the visible part.
+  void pageKeysScrollByIconLengths() {
+    makeLevel(40);
+    if (!viewLaysOutCells()) QSKIP("the strip's cell layout is not in this build");
+    QScrollBar *bar = m_panel->getFrameArea()->verticalScrollBar();
+    const int iconHeight = icon().height();
+    const QRegion visible = view()->visibleRegion();
+    const int length      = visible.begin()->height();
+    key(Qt::Key_PageDown);
+    QCOMPARE(bar->value(), length / iconHeight * iconHeight);
+    key(Qt::Key_PageUp);
+    QCOMPARE(bar->value(), 0);
+  }
+
   void noInbetweenBandOnRasterLevels() {
     makeLevel(6, OVL_XSHLEVEL);
     if (!viewLaysOutCells()) QSKIP("the strip's cell layout is not in this build");
