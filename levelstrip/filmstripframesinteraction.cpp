@@ -43,7 +43,7 @@ namespace {
 
 // No frames, or the one unnumbered frame of a single-image level: nothing
 // past the first cell can be addressed.
-bool hasNoNumberedFrames(const std::vector<TFrameId> &fids) {
+bool interactionHasNoNumberedFrames(const std::vector<TFrameId> &fids) {
   if (fids.empty()) return true;
   if (fids.size() != 1) return false;
   const int number = fids[0].getNumber();
@@ -71,18 +71,18 @@ std::pair<TFrameId, TFrameId> interactionInbetweenRange(const std::set<TFrameId>
   return none;
 }
 
-bool isStrictlyInside(const std::pair<TFrameId, TFrameId> &range, const TFrameId &fid) {
+bool interactionInsideRange(const std::pair<TFrameId, TFrameId> &range, const TFrameId &fid) {
   return range.first < fid && fid < range.second;
 }
 
-bool isRasterForNavigator(int type) { return type == KVX_XSHLEVEL || type == OVL_XSHLEVEL; }
+bool interactionNavigatorLevel(int type) { return type == KVX_XSHLEVEL || type == OVL_XSHLEVEL; }
 
 FilmstripFrames::DragRunner &interactionDragRunner() {
   static FilmstripFrames::DragRunner runner;
   return runner;
 }
 
-const char *const kDrawingsFormat = "application/vnd.kravo.drawings";
+const char *const kInteractionDrawingsFormat = "application/vnd.kravo.drawings";
 
 }  // namespace
 
@@ -122,7 +122,7 @@ void FilmstripFrames::mousePressEvent(QMouseEvent *event) {
   if (index > 0) {
     std::vector<TFrameId> fids;
     sl->getFids(fids);
-    if (hasNoNumberedFrames(fids)) return;
+    if (interactionHasNoNumberedFrames(fids)) return;
     if (index >= int(fids.size())) {
       fid               = TFrameId(fids.back().getNumber() + 1);
       index             = int(fids.size());
@@ -144,7 +144,7 @@ void FilmstripFrames::mousePressEvent(QMouseEvent *event) {
     const bool middle = event->button() == Qt::MiddleButton;
     m_isNavigatorPanning = false;
     if (middle && fid.getNumber() >= 0 && fid == getCurrentFrameId() &&
-        isRasterForNavigator(type) && m_viewer && m_viewer->isVisible() && actualIconClicked &&
+        interactionNavigatorLevel(type) && m_viewer && m_viewer->isVisible() && actualIconClicked &&
         m_showNavigator) {
       m_isNavigatorPanning = true;
       execNavigatorPan(pos);
@@ -165,7 +165,7 @@ void FilmstripFrames::mousePressEvent(QMouseEvent *event) {
       } else if (modifiers & Qt::ControlModifier) {
         select(index, CTRL_SELECT);
       } else if (type == PLI_XSHLEVEL && inbetweenSelected &&
-                 isStrictlyInside(
+                 interactionInsideRange(
                      interactionInbetweenRange(m_selection->getSelectedFids(), sl), fid)) {
         inbetween();
       } else {
@@ -211,7 +211,7 @@ void FilmstripFrames::mouseMoveEvent(QMouseEvent *event) {
                               ? pos.x() >= width() - 21
                               : (height() - 28 <= pos.y() && pos.y() < height() - 20);
     if (overBand &&
-        isStrictlyInside(interactionInbetweenRange(m_selection->getSelectedFids(), sl),
+        interactionInsideRange(interactionInbetweenRange(m_selection->getSelectedFids(), sl),
                          index2fid(index)))
       setToolTip(tr("Auto Inbetween"));
     return;
@@ -289,7 +289,7 @@ void FilmstripFrames::mouseDoubleClickEvent(QMouseEvent *event) {
   }
   std::vector<TFrameId> fids;
   sl->getFids(fids);
-  if (hasNoNumberedFrames(fids)) return;
+  if (interactionHasNoNumberedFrames(fids)) return;
   if (index < int(fids.size()))
     select(index, ONLY_SELECT);
   else
@@ -341,7 +341,7 @@ void FilmstripFrames::keyPressEvent(QKeyEvent *event) {
   if (!sl) return;
   std::vector<TFrameId> fids;
   sl->getFids(fids);
-  if (hasNoNumberedFrames(fids)) return;
+  if (interactionHasNoNumberedFrames(fids)) return;
 
   TFrameHandle *frameHandle = TApp::instance()->getCurrentFrame();
   TFrameId newId(0);
@@ -485,7 +485,7 @@ void FilmstripFrames::startDragDrop() {
 
   // The frames travel in the current selection; the data is only the mark.
   QMimeData *mimeData = new QMimeData();
-  mimeData->setData(kDrawingsFormat, QByteArray());
+  mimeData->setData(kInteractionDrawingsFormat, QByteArray());
   QPointer<QDrag> drag(new QDrag(this));
   drag->setMimeData(mimeData);
   const QPixmap icon = IconGenerator::instance()->getIcon(sl, *fids.begin(), true, false);

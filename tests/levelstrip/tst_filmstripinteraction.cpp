@@ -266,8 +266,9 @@ private slots:
     makeLevel(5);
     if (!viewLaysOutCells()) QSKIP("the strip's cell layout is not in this build");
     selectFrames({2});
-    QMouseEvent event(QEvent::MouseButtonDblClick, labelPoint(7), view()->mapToGlobal(labelPoint(7)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QPoint pos = labelPoint(7);
+    QMouseEvent event(QEvent::MouseButtonDblClick, pos, view()->mapToGlobal(pos), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view(), &event);
     QCOMPARE(selected(), std::set<int>({6}));
   }
@@ -398,7 +399,9 @@ private slots:
     view()->orientationToggled(true);
     QVERIFY(!m_panel->isVertical());
     const int pitch = icon().width() + 16;
-    auto point = [this, pitch](int index, int y) { return QPoint(index * pitch + 7 + icon().width() / 2, y); };
+    auto point = [this, pitch](int index, int y) {
+      return QPoint(index * pitch + 7 + icon().width() / 2, y);
+    };
     selectFrames({2, 3, 4});
     RkGui::ScriptedAnswers::clear();
     RkGui::ScriptedAnswers::push(0);
@@ -561,7 +564,8 @@ private slots:
       }
     });
     timer.start();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view()->mapToGlobal(QPoint(5, 5)));
+    const QPoint pos(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view()->mapToGlobal(pos));
     QCoreApplication::sendEvent(view(), &event);
     QCOMPARE(checkedChooser, QString("0 0"));
   }
