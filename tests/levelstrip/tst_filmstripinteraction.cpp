@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
@@ -271,6 +272,19 @@ private slots:
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view(), &event);
     QCOMPARE(selected(), std::set<int>({6}));
+  }
+
+  // A release takes away only the closed hand of a navigator drag: the wait
+  // cursor of a running job stays.
+  void releaseLeavesOthersOverrideCursor() {
+    makeLevel(3);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    click(iconPoint(1), Qt::MiddleButton);
+    click(iconPoint(1));
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    QVERIFY(!QGuiApplication::overrideCursor());
   }
 
   // The empty cell after the last frame addresses the frame that would come
