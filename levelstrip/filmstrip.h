@@ -13,10 +13,14 @@
 #include <QPointF>
 #include <QSize>
 
+#include <functional>
 #include <map>
 #include <vector>
 
 class QComboBox;
+class QDrag;
+class QMenu;
+class QResizeEvent;
 class QScrollArea;
 class SceneViewer;
 class TFilmstripSelection;
@@ -94,6 +98,13 @@ public:
   void createSelectLevelMenu(QMenu *menu);
   void startDragDrop();
   void inbetween();
+
+  // Runs the drag of frames that startDragDrop() built (with the copy and
+  // move actions allowed) and returns when the drop ends. The default runs
+  // QDrag::exec; tests put a recorder here instead of a nested event loop.
+  // An empty function restores the default.
+  using DragRunner = std::function<void(QDrag *drag)>;
+  static void setDragRunner(DragRunner runner);
 
   // ---- end owner p3
 
@@ -173,6 +184,10 @@ private:
 
 // ---- owner p3: the panel and the inbetween dialog
 
+// The level strip panel: a level chooser above the scrolling strip. The
+// chooser lists the drawing levels the scene uses and remembers, per level,
+// the frame last worked on; the panel keeps the strip's orientation and the
+// shown parts in the room's settings.
 class Filmstrip final : public QWidget, public SaveLoadQSettings {
   Q_OBJECT
 
@@ -181,19 +196,74 @@ public:
   ~Filmstrip() override;
 
   FilmstripFrames *getFrames() const { return m_frames; }
+  QComboBox *getChooseLevelCombo() const { return m_chooseLevelCombo; }
+  QScrollArea *getFrameArea() const { return m_frameArea; }
+
+  void setOrientation(bool isVertical);
+  bool isVertical() const { return m_isVertical; }
+  bool isNavigatorShown() const { return m_showNavigator; }
+  bool isComboBoxShown() const { return m_showComboBox; }
 
   void save(QSettings &settings, bool forPopupIni = false) const override;
   void load(QSettings &settings) override;
 
+  void updateWindowTitle();
+  void updateCurrentLevelComboItem();
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+public slots:
+  void onLevelSwitched(TXshLevel *oldLevel);
+  void onSliderMoved(int val);
+  void onLevelChanged();
+  void updateChooseLevelComboItems();
+  void onChooseLevelComboChanged(int index);
+  void onFrameSwitched();
+  void orientationToggled(bool isVertical);
+  void comboBoxToggled();
+  void navigatorToggled();
+
 private:
-  FilmstripFrames *m_frames = nullptr;
+  // The chooser's text of a level: name, " *" when unsaved, "  [#n]" for a
+  // frame number n (none when n is negative).
+  static QString levelItemText(TXshSimpleLevel *level, int frameNumber);
+  void releaseLevels();
+
+  FilmstripFrames *m_frames         = nullptr;
+  QScrollArea *m_frameArea          = nullptr;
+  QComboBox *m_chooseLevelCombo     = nullptr;
+  // Listed levels, each referenced while listed.
+  std::vector<TXshSimpleLevel *> m_levels;
+  std::map<TXshSimpleLevel *, TFrameId> m_workingFrames;
+  bool m_isVertical    = true;
+  bool m_showNavigator = true;
+  bool m_showComboBox  = true;
+  std::vector<QMetaObject::Connection> m_connections;
 };
 
+// Chooses the interpolation of an inbetweening; the item index is the
+// interpolation code (linear, ease in, ease out, ease in and out).
 class InbetweenDialog final : public RkGui::Dialog {
   Q_OBJECT
 
 public:
   explicit InbetweenDialog(QWidget *parent);
+
+  QString getValue() const;
+  // Selects the item with exactly that text, else the first one.
+  void setValue(const QString &text);
+  // The index of the item with exactly that text, or -1.
+  int getIndex(const QString &text) const;
+
+  // Modal; a scripted answer (the dialog's title) takes the place of the
+  // user: button 1 accepts, with the item of the answer's text when given.
+  int exec() override;
+
+private:
+  QComboBox *m_comboBox = nullptr;
 };
 
 // ---- end owner p3

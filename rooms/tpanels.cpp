@@ -3,6 +3,7 @@
 #include "floatingpanelcommand.h"
 #include "functionviewer.h"
 #include "historypane.h"
+#include "levelstripcontent.h"
 #include "menuitemhandlers.h"
 #include "scriptconsolepanel.h"
 #include "tapp.h"
@@ -213,7 +214,11 @@ class FilmStripFactory final : public TPanelFactory {
 public:
   FilmStripFactory() : TPanelFactory("FilmStrip") {}
   void initialize(TPanel *panel) override {
-    placeholderContent(panel, "FilmStrip");
+    // The level strip names the panel itself ("Level Strip", "Level:  A").
+    if (QWidget *content = LevelStripContent::instance()->createFilmstripContent(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "FilmStrip");
     panel->setIsMaximizable(false);
     followTitleBarSwitch(panel);
   }
