@@ -336,6 +336,8 @@ private slots:
     QTest::addColumn<bool>("vertical");
     QTest::newRow("vector vertical") << int(PLI_XSHLEVEL) << true;
     QTest::newRow("vector horizontal") << int(PLI_XSHLEVEL) << false;
+    QTest::newRow("raster vertical") << int(OVL_XSHLEVEL) << true;
+    QTest::newRow("colour-mapped horizontal") << int(KVX_XSHLEVEL) << false;
   }
   void inbetweenBand() {
     QFETCH(int, type);
@@ -355,14 +357,20 @@ private slots:
       return vertical ? QPoint(7 + icon.width() - 2, m_frames->index2y(i) + 8)
                       : QPoint(m_frames->index2x(i) + 7, 8 + icon.height() - 2);
     };
-    const QColor band(180, 180, 180);
+    const QColor band(180, 180, 180), noIcon(255, 200, 200);
+    // Once every icon is there, only a vector level's cell 2 has the band.
+    auto iconsShown = [&](const QImage &image) {
+      for (int i = 0; i < 6; ++i)
+        if (image.pixelColor(bandPoint(i)) == noIcon) return false;
+      return true;
+    };
     QImage image;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (image = m_frames->grab().toImage(), image.pixelColor(bandPoint(2)) == band), 10000);
-    for (int i : {0, 1, 3, 4, 5})
-      QVERIFY2(image.pixelColor(bandPoint(i)) != band, qPrintable(QString("cell %1").arg(i)));
-    // The band is the icon's: no "no icon" placeholder left.
-    QVERIFY(image.pixelColor(bandPoint(1)) != QColor(255, 200, 200));
+    QTRY_VERIFY_WITH_TIMEOUT((image = m_frames->grab().toImage(), iconsShown(image)), 10000);
+    for (int i = 0; i < 6; ++i) {
+      const bool inBand = type == PLI_XSHLEVEL && i == 2;
+      QVERIFY2((image.pixelColor(bandPoint(i)) == band) == inBand,
+               qPrintable(QString("cell %1").arg(i)));
+    }
   }
 };
 
