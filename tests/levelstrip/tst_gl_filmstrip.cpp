@@ -6,11 +6,14 @@
 // labels are painted under the icons.
 
 #include "cellfixture.h"
+#include "../viewer/gldriverpin.h"
 
 #include "filmstrip.h"
 #include "filmstripselection.h"
 
+#include "fullscreenwidget.h"
 #include "icongenerator.h"
+#include "sceneviewer.h"
 #include "texception.h"
 #include "tframehandle.h"
 #include "tiio.h"
@@ -25,6 +28,8 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QTemporaryDir>
+
+#include <sanitizer/lsan_interface.h>
 
 #include <map>
 #include <memory>
@@ -254,6 +259,84 @@ private slots:
     QVERIFY(outlined(0));   // current
     QVERIFY(!outlined(1));  // neither
     QVERIFY(outlined(2));   // selected
+  }
+
+  // Pure red pixels inside the icon of cell `index`: the navigator rectangle
+  // (the outline of current frames lies outside the icon).
+  QRect navigatorBox(const QImage &image, int index) const {
+    const QSize icon = m_frames->getIconSize();
+    const int top    = m_frames->index2y(index) + 8;
+    QRect box;
+    for (int y = top; y < top + icon.height(); ++y)
+      for (int x = 7; x < 7 + icon.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 240 && c.green() < 30 && c.blue() < 30) box |= QRect(x, y, 1, 1);
+      }
+    return box;
+  }
+
+  // The current frame of a raster level shows, in red, the part of the
+  // picture the active viewer shows; a click in the icon pans the viewer so
+  // that the rectangle's centre comes under the click.
+  void navigatorFollowsTheViewer() {
+    const LevelCase c{OVL_XSHLEVEL, "navigated..png", {TFrameId(1), TFrameId(2)}, rasterFrame};
+    const TXshSimpleLevelP level = writeAndRead(c);
+    QVERIFY(level);
+    level->getProperties()->setImageRes(TDimension(kPictureW, kPictureH));
+    level->getProperties()->setImageDpi(TPointD(120, 120));
+    TApp::instance()->getCurrentLevel()->setLevel(level.getPointer());
+    TApp::instance()->getCurrentFrame()->setFid(TFrameId(1));
+
+    pinGlDriver();
+    std::unique_ptr<ImageUtils::FullScreenWidget> host(new ImageUtils::FullScreenWidget());
+    SceneViewer *viewer = new SceneViewer(host.get());
+    host->setWidget(viewer);
+    host->resize(800, 600);
+    {
+      __lsan_disable();
+      host->show();
+      const bool exposed = QTest::qWaitForWindowExposed(host.get());
+      __lsan_enable();
+      QVERIFY(exposed);
+    }
+    // Zoomed in 8 times: the viewer shows about the middle 60 % of the picture.
+    viewer->setViewMatrix(TScale(8), SceneViewer::SCENE_VIEWMODE);
+    viewer->setViewMatrix(TScale(8), SceneViewer::LEVEL_VIEWMODE);
+    TApp::instance()->setActiveViewer(viewer);
+
+    makeStrip(3);
+    m_area->move(host->geometry().right() + 20, 0);
+    m_area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
+    QImage image;
+    QTRY_COMPARE_WITH_TIMEOUT((image = m_frames->grab().toImage(), wrongMarks(image, 2)), QString(),
+                              15000);
+    image.save(QDir::temp().filePath("filmstrip_navigator.png"));
+    const QSize icon      = m_frames->getIconSize();
+    const QPoint centre(7 + icon.width() / 2, 8 + icon.height() / 2);
+    const QRect box = navigatorBox(image, 0);
+    QVERIFY2(box.width() > icon.width() / 3 && box.width() < icon.width() - 10,
+             qPrintable(QString("box %1 %2").arg(box.width()).arg(box.height())));
+    QVERIFY((box.center() - centre).manhattanLength() <= 3);
+    QVERIFY(navigatorBox(image, 1).isNull());
+
+    // Panning from the strip: the rectangle's centre follows the click.
+    const QPoint click(centre.x() - 12, centre.y() - 8);
+    m_frames->execNavigatorPan(click);
+    image = m_frames->grab().toImage();
+    image.save(QDir::temp().filePath("filmstrip_navigator_panned.png"));
+    const QRect panned = navigatorBox(image, 0);
+    QVERIFY2((panned.center() - click).manhattanLength() <= 3,
+             qPrintable(QString("centre %1,%2").arg(panned.center().x()).arg(panned.center().y())));
+    QCOMPARE(panned.size(), box.size());
+
+    // Switched off, or with no viewer followed, nothing is drawn.
+    m_frames->setNavigator(false);
+    QVERIFY(navigatorBox(m_frames->grab().toImage(), 0).isNull());
+    m_frames->setNavigator(true);
+    TApp::instance()->setActiveViewer(nullptr);
+    host.reset();
+    QVERIFY(navigatorBox(m_frames->grab().toImage(), 0).isNull());
   }
 };
 
