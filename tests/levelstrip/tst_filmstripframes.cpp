@@ -285,6 +285,15 @@ private slots:
     m_frames->getSelection()->select(TFrameId(2), true);
     frames->setFid(TFrameId(10));
     QCOMPARE(numbersText(selectedNumbers(m_frames->getSelection())), QString("2"));
+
+    // A hidden strip follows nothing.
+    m_frames->select(1, FilmstripFrames::ONLY_SELECT);
+    m_area->hide();
+    frames->setFid(TFrameId(18));
+    QCOMPARE(numbersText(selectedNumbers(m_frames->getSelection())), QString("2"));
+    m_area->show();
+    frames->setFid(TFrameId(17));
+    QCOMPARE(numbersText(selectedNumbers(m_frames->getSelection())), QString("17"));
   }
 
   // On scene frames the current frame is the current cell's; a switched level
