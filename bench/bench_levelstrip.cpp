@@ -11,6 +11,7 @@
 #include "filmstrip.h"
 #include "icongenerator.h"
 #include "tframehandle.h"
+#include "tiio.h"
 #include "timage.h"
 #include "txshleveltypes.h"
 #include "txshlevelhandle.h"
@@ -33,6 +34,8 @@ const int StripHeight = 1080;
 TFilePath levelOnDisk(int frames) {
   static QTemporaryDir folder;
   static std::map<int, TFilePath> written;
+  static const bool formats = (initImageIo(), true);
+  Q_UNUSED(formats);
   auto it = written.find(frames);
   if (it != written.end()) return it->second;
   const TFilePath path(folder.filePath(QString("strip%1..png").arg(frames)));
