@@ -28,6 +28,12 @@ class TXshLevel;
 class TXshSimpleLevel;
 class InbetweenDialog;
 
+// ---- owner p1
+// A frame number as digits and a letter: the tens padded to three digits,
+// then A..I for units 1..9 and a blank for 0 (1 -> "000A", 123 -> "012C").
+QString fidToFrameNumberWithLetter(int f);
+// ---- end owner p1
+
 class FilmstripFrames final : public QFrame, public TSelection::View, public FrameHeadStrip {
   Q_OBJECT
   Q_PROPERTY(QColor BGColor READ getBGColor WRITE setBGColor)
@@ -76,6 +82,9 @@ public:
   void select(int index, SelectionMode mode = SIMPLE_SELECT);
   void execNavigatorPan(const QPoint &point);
   TFilmstripSelection *getSelection() const { return m_selection; }
+  // The text under a frame's icon: "Single Frame" for the one frame of a
+  // single image, else the number (with the letter preference: "012C").
+  static QString getFrameLabel(const TFrameId &fid);
 
   QColor getBGColor() const { return m_bgColor; }
   void setBGColor(const QColor &color) { m_bgColor = color; }
@@ -151,6 +160,14 @@ private:
   void stopAutoPanning();
 
   // ---- owner p1 (private helpers of the view)
+  // The part of the current frame the followed viewer shows, in cell
+  // coordinates; empty when there is none to show.
+  QRect computeNaviRect();
+  bool isInInbetweenBand(const TFrameId &fid) const;
+  void setFixedHeightIfChanged(int height);
+  void setFixedWidthIfChanged(int width);
+  int parentHeight() const;
+  int parentWidth() const;
 
   // ---- members (p1 initialises them in the constructor; p3 may add its
   // own below its marker)
