@@ -428,7 +428,10 @@ void IconGenerator::setWantedFrames(QObject *view, TXshLevel *level,
 }
 
 void IconGenerator::touch(Entry &entry, const QString &key) {
-  if (entry.inUseOrder) m_useOrder.erase(entry.use);
+  if (entry.inUseOrder) {
+    m_useOrder.splice(m_useOrder.end(), m_useOrder, entry.use);  // no allocation per paint
+    return;
+  }
   entry.use        = m_useOrder.insert(m_useOrder.end(), key);
   entry.inUseOrder = true;
 }
