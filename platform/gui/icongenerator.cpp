@@ -3,21 +3,31 @@
 #include "kravoscene.h"
 #include "preferences.h"
 #include "rasterconvert.h"
+#include "texception.h"
 #include "timageutils.h"
+#include "tlevelio.h"
 #include "tpalette.h"
 #include "trop.h"
 #include "txshlevel.h"
 #include "txshsimplelevel.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <map>
 
 namespace {
 
 IconGenerator *s_instance = nullptr;
+std::atomic<int> s_framesRead{0};
 
 // The picture scaled into size, centred on white (drawings are on paper).
 QImage onPaper(const QImage &picture, const TDimension &size) {
@@ -59,6 +69,92 @@ QImage renderFrame(const TImageP &image, const TDimension &size) {
   return onPaper(QImage(), size);
 }
 
+// The generator's own readers of level files, shared by its workers: the
+// level's reader belongs to the GUI thread. A reader is made again when its
+// file (or, for a sequence of picture files, their folder) changed since.
+class IconFrameReaders {
+  struct Slot {
+    TLevelReaderP reader;
+    QDateTime modified;
+    qint64 size        = -1;
+    std::uint64_t used = 0;
+  };
+
+  QMutex m_mutex;
+  std::map<QString, Slot> m_slots;
+  std::uint64_t m_clock = 0;
+  static const size_t kMaxReaders = 8;
+
+  static QFileInfo stampOf(const TFilePath &path) {
+    const QFileInfo file(path.getQString());
+    return file.exists() ? file : QFileInfo(path.getParentDir().getQString());
+  }
+
+  TLevelReaderP readerFor(const TFilePath &path) {
+    const QFileInfo stamp = stampOf(path);
+    const QDateTime modified = stamp.lastModified();
+    const qint64 size        = stamp.isFile() ? stamp.size() : -1;
+    QMutexLocker guard(&m_mutex);
+    Slot &slot = m_slots[path.getQString()];
+    if (!slot.reader || slot.modified != modified || slot.size != size) {
+      slot.reader   = TLevelReaderP(path);
+      slot.modified = modified;
+      slot.size     = size;
+    }
+    slot.used                  = ++m_clock;
+    const TLevelReaderP reader = slot.reader;
+    while (m_slots.size() > kMaxReaders) {
+      auto oldest = std::min_element(m_slots.begin(), m_slots.end(), [](const auto &a, const auto &b) {
+        return a.second.used < b.second.used;
+      });
+      m_slots.erase(oldest);
+    }
+    return reader;
+  }
+
+public:
+  // The frame's image from the file, or null; any thread. The readers of
+  // every format read frames on several threads at once.
+  TImageP read(const TFilePath &path, const TFrameId &fid) {
+    ++s_framesRead;
+    try {
+      const TLevelReaderP reader = readerFor(path);
+      if (!reader) return TImageP();
+      if (TSmartPointerT<TImageReader> frame = reader->getFrameReader(fid)) return frame->load();
+    } catch (const TException &) {
+    } catch (const std::exception &) {
+      // A damaged or vanished file: the frame has no icon.
+    }
+    return TImageP();
+  }
+
+  void clear() {
+    QMutexLocker guard(&m_mutex);
+    m_slots.clear();
+  }
+};
+
+IconFrameReaders &iconFrameReaders() {
+  static IconFrameReaders readers;
+  return readers;
+}
+
+qint64 pixmapBytes(const QPixmap &pixmap) {
+  return qint64(pixmap.width()) * pixmap.height() * std::max(1, pixmap.depth() / 8);
+}
+
+// Levels loaded with their icons hand each frame to the generator.
+struct IconMakerInstaller {
+  IconMakerInstaller() {
+    TXshSimpleLevel::setIconMaker(
+        [](TXshSimpleLevel *level, const TFrameId &fid, const TImageP &image) {
+          // No icons without a GUI application (a tool run without one).
+          if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            IconGenerator::instance()->makeIconsNow(level, fid, image);
+        });
+  }
+} s_iconMakerInstaller;
+
 }  // namespace
 
 IconGenerator *IconGenerator::instance() {
@@ -67,10 +163,11 @@ IconGenerator *IconGenerator::instance() {
 }
 
 IconGenerator::IconGenerator(QObject *parent) : QObject(parent) {
-  m_pool.setMaxThreadCount(2);
+  m_pool.setMaxThreadCount(m_maxRunning);
 }
 
 IconGenerator::~IconGenerator() {
+  m_queue.clear();
   m_pool.clear();
   m_pool.waitForDone();
   if (s_instance == this) s_instance = nullptr;
@@ -80,6 +177,8 @@ TDimension IconGenerator::getIconSize() const {
   const QSize size = Preferences::instance()->getSizeValue(iconSize);
   return TDimension(size.width(), size.height());
 }
+
+int IconGenerator::getFramesReadCount() { return s_framesRead.load(); }
 
 QString IconGenerator::levelKey(TXshLevel *level, const TFrameId &fid, bool filmStrip) const {
   return QString("L%1:%2:%3")
@@ -102,17 +201,25 @@ QPixmap IconGenerator::getIcon(TXshLevel *level, const TFrameId &fid, bool filmS
   if (!level || !level->getSimpleLevel() || !canMakePixmaps()) return QPixmap();
   const QString key = levelKey(level, fid, filmStrip);
   auto it           = m_icons.find(key);
-  if (it != m_icons.end() && (it->pending || !it->pixmap.isNull())) return it->pixmap;
-  if (onDemand) return QPixmap();
+  if (it != m_icons.end()) {
+    if (!it->pixmap.isNull()) touch(*it, key);
+    if (it->pending || it->failed || (!it->stale && !it->pixmap.isNull()) || onDemand)
+      return it->pixmap;
+  } else if (onDemand)
+    return QPixmap();
+  const QPixmap old = it != m_icons.end() ? it->pixmap : QPixmap();
   requestLevelIcon(key, level, fid, filmStrip);
-  return QPixmap();
+  return old;
 }
 
 QPixmap IconGenerator::getIcon(const TFilePath &path, const TFrameId &fid) {
   if (path.isEmpty() || !canMakePixmaps()) return QPixmap();
   const QString key = fileKey(path, fid);
   auto it           = m_icons.find(key);
-  if (it != m_icons.end()) return it->pixmap;
+  if (it != m_icons.end()) {
+    if (!it->pixmap.isNull()) touch(*it, key);
+    return it->pixmap;
+  }
   requestFileIcon(key, path, fid);
   return QPixmap();
 }
@@ -120,14 +227,42 @@ QPixmap IconGenerator::getIcon(const TFilePath &path, const TFrameId &fid) {
 void IconGenerator::requestLevelIcon(const QString &key, TXshLevel *level, const TFrameId &fid,
                                      bool filmStrip) {
   TXshSimpleLevel *sl = level->getSimpleLevel();
-  const TImageP image = sl ? sl->getFrame(fid, false) : TImageP();
-  if (!image) return;
-  // The worker gets copies: the level may change its drawing meanwhile.
-  TImageP copy(image->cloneImage());
-  if (TPalette *palette = image->getPalette() ? image->getPalette() : sl->getPalette())
-    copy->setPalette(TPaletteP(palette->clone()).getPointer());
+  if (!sl) return;
   const TDimension size = filmStrip ? getIconSize() : getSceneIconSize();
-  start(key, [copy, size]() { return renderFrame(copy, size); });
+  // Shared until the job's turn, then copied on the GUI thread: the palette
+  // may be edited meanwhile, and a dropped job costs no copy.
+  const TPaletteP palette(sl->getPalette());
+  Job job;
+  job.levelId   = sl->getUniqueId();
+  job.fid       = fid;
+  job.filmStrip = filmStrip;
+  const TFilePath file = sl->getUnchangedFramePath(fid);
+  if (!file.isEmpty()) {
+    job.prepare = [file, fid, palette, size]() -> Work {
+      const TPaletteP copy(palette ? palette->clone() : nullptr);
+      return [file, fid, copy, size]() {
+        const TImageP image = iconFrameReaders().read(file, fid);
+        if (!image) return QImage();
+        // The level's palette, not the file's: it may have unsaved edits.
+        if (copy && !TRasterImageP(image)) image->setPalette(copy.getPointer());
+        return renderFrame(image, size);
+      };
+    };
+  } else {
+    const TImageP image = sl->getFrame(fid, false);
+    if (!image) return;
+    job.prepare = [image, palette, size]() -> Work {
+      // The worker gets copies: the level may change its drawing meanwhile.
+      const TImageP copy(image->cloneImage());
+      const TPaletteP own(image->getPalette() ? image->getPalette()->clone()
+                          : palette           ? palette->clone()
+                                              : nullptr);
+      if (own) copy->setPalette(own.getPointer());
+      return [copy, size]() { return renderFrame(copy, size); };
+    };
+  }
+  job.key = key;
+  enqueue(std::move(job));
 }
 
 void IconGenerator::requestFileIcon(const QString &key, const TFilePath &path,
@@ -137,55 +272,233 @@ void IconGenerator::requestFileIcon(const QString &key, const TFilePath &path,
                                                  : path.withFrame(fid);
   const TDimension size = getSceneIconSize();
   const QString name    = file.getQString();
-  start(key, [name, size]() {
-    const QImage picture(name);
-    return picture.isNull() ? QImage() : onPaper(picture, size);
-  });
+  Job job;
+  job.key     = key;
+  job.prepare = [name, size]() -> Work {
+    return [name, size]() {
+      const QImage picture(name);
+      return picture.isNull() ? QImage() : onPaper(picture, size);
+    };
+  };
+  enqueue(std::move(job));
 }
 
-void IconGenerator::start(const QString &key, std::function<QImage()> work) {
-  Entry &entry = m_icons[key];
+void IconGenerator::enqueue(Job job) {
+  Entry &entry = m_icons[job.key];
   if (entry.pending) return;
-  entry.pending        = true;
-  entry.generation     = ++m_lastGeneration;
-  const int generation = entry.generation;
+  entry.pending    = true;
+  entry.stale      = false;
+  entry.failed     = false;
+  entry.generation = ++m_lastGeneration;
   ++m_pending;
-  // The destructor waits for the workers, and a result posted to a
-  // generator that is gone is dropped with it.
-  m_pool.start(QRunnable::create([this, key, generation, work]() {
-    const QImage image = work();
-    QMetaObject::invokeMethod(
-        this, [this, key, generation, image]() { onIconReady(key, generation, image); },
-        Qt::QueuedConnection);
-  }));
+  // Requests made before the GUI thread gets back to its event loop form one
+  // batch: the newest batch goes first, in the order it was asked for.
+  if (!m_batchOpen) {
+    ++m_batch;
+    m_batchOpen = true;
+  }
+  job.generation = entry.generation;
+  job.batch      = m_batch;
+  m_queue.push_back(std::move(job));
+  scheduleDispatch();
 }
 
-void IconGenerator::onIconReady(const QString &key, int generation, const QImage &image) {
+void IconGenerator::scheduleDispatch() {
+  if (m_dispatchPosted) return;
+  m_dispatchPosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        m_dispatchPosted = false;
+        dispatch();
+      },
+      Qt::QueuedConnection);
+}
+
+void IconGenerator::dispatch() {
+  m_batchOpen = false;
+  while (m_running < m_maxRunning && !m_queue.empty()) {
+    // The first job of the newest batch.
+    auto pick = m_queue.end() - 1;
+    while (pick != m_queue.begin() && (pick - 1)->batch == pick->batch) --pick;
+    Job job = std::move(*pick);
+    m_queue.erase(pick);
+    auto it = m_icons.find(job.key);
+    if (it == m_icons.end() || !it->pending || it->generation != job.generation) continue;
+    const Work work            = job.prepare();
+    const QString key          = job.key;
+    const int generation       = job.generation;
+    ++m_running;
+    // The destructor waits for the workers, and a result posted to a
+    // generator that is gone is dropped with it.
+    m_pool.start(QRunnable::create([this, key, generation, work]() {
+      QImage image;
+      bool failed = false;
+      try {
+        image  = work();
+        failed = image.isNull();
+      } catch (const std::exception &) {
+        failed = true;
+      }
+      QMetaObject::invokeMethod(
+          this, [this, key, generation, image, failed]() { onIconReady(key, generation, image, failed); },
+          Qt::QueuedConnection);
+    }));
+  }
+}
+
+void IconGenerator::onIconReady(const QString &key, int generation, const QImage &image,
+                                bool failed) {
+  --m_running;
+  scheduleDispatch();
   auto it = m_icons.find(key);
-  if (it == m_icons.end() || it->generation != generation) return;  // dropped meanwhile
+  if (it == m_icons.end() || !it->pending || it->generation != generation) return;  // dropped
   it->pending = false;
   --m_pending;
-  if (!image.isNull()) it->pixmap = QPixmap::fromImage(image);
+  if (!image.isNull()) keep(*it, key, QPixmap::fromImage(image));
+  // A frame that cannot be read is not read again on every repaint; an
+  // invalidate or remove lets it be tried anew.
+  it->failed = failed && it->pixmap.isNull();
+  trimCache();
   emit iconGenerated();
+}
+
+void IconGenerator::makeIconsNow(TXshSimpleLevel *level, const TFrameId &fid,
+                                 const TImageP &image) {
+  if (!level || !image || !canMakePixmaps()) return;
+  for (bool filmStrip : {true, false}) {
+    TImageP drawing = image;
+    if (!image->getPalette() && level->getPalette() && !TRasterImageP(image)) {
+      drawing = TImageP(image->cloneImage());
+      drawing->setPalette(level->getPalette());
+    }
+    const QImage icon = renderFrame(drawing, filmStrip ? getIconSize() : getSceneIconSize());
+    const QString key = levelKey(level, fid, filmStrip);
+    Entry &entry      = m_icons[key];
+    if (entry.pending) --m_pending;
+    entry.pending    = false;
+    entry.stale      = false;
+    entry.failed     = false;
+    entry.generation = ++m_lastGeneration;  // a result on its way is older
+    keep(entry, key, QPixmap::fromImage(icon));
+  }
+  trimCache();
+  emit iconGenerated();
+}
+
+bool IconGenerator::isWanted(const Job &job) const {
+  // Without a view that tells, every icon asked for is made.
+  if (!job.filmStrip || !job.levelId || m_wanted.isEmpty()) return true;
+  for (const Wanted &wanted : m_wanted)
+    if (wanted.levelId == job.levelId && wanted.fids.count(job.fid)) return true;
+  return false;
+}
+
+void IconGenerator::dropUnwanted() {
+  for (auto job = m_queue.begin(); job != m_queue.end();) {
+    if (isWanted(*job)) {
+      ++job;
+      continue;
+    }
+    auto it = m_icons.find(job->key);
+    if (it != m_icons.end() && it->pending && it->generation == job->generation) {
+      it->pending = false;
+      --m_pending;
+      if (it->pixmap.isNull())
+        forget(job->key);
+      else
+        it->stale = true;  // the old icon stays until it is asked for again
+    }
+    job = m_queue.erase(job);
+  }
+}
+
+void IconGenerator::setWantedFrames(QObject *view, TXshLevel *level,
+                                    const std::vector<TFrameId> &fids) {
+  if (!view) return;
+  if (!m_wanted.contains(view))
+    connect(view, &QObject::destroyed, this, [this, view]() {
+      m_wanted.remove(view);
+      dropUnwanted();
+    });
+  Wanted &wanted = m_wanted[view];
+  wanted.levelId = level ? level->getUniqueId() : 0;
+  wanted.fids    = level ? std::set<TFrameId>(fids.begin(), fids.end()) : std::set<TFrameId>();
+  dropUnwanted();
+}
+
+void IconGenerator::touch(Entry &entry, const QString &key) {
+  if (entry.inUseOrder) {
+    m_useOrder.splice(m_useOrder.end(), m_useOrder, entry.use);  // no allocation per paint
+    return;
+  }
+  entry.use        = m_useOrder.insert(m_useOrder.end(), key);
+  entry.inUseOrder = true;
+}
+
+void IconGenerator::keep(Entry &entry, const QString &key, const QPixmap &pixmap) {
+  m_cacheBytes -= pixmapBytes(entry.pixmap);
+  entry.pixmap = pixmap;
+  m_cacheBytes += pixmapBytes(entry.pixmap);
+  touch(entry, key);
+}
+
+void IconGenerator::releasePixmap(Entry &entry) {
+  m_cacheBytes -= pixmapBytes(entry.pixmap);
+  entry.pixmap = QPixmap();
+  if (entry.inUseOrder) m_useOrder.erase(entry.use);
+  entry.inUseOrder = false;
+}
+
+void IconGenerator::trimCache() {
+  // The icon used last stays, whatever the bound: it was just asked for.
+  while (m_cacheBytes > m_cacheLimit && m_useOrder.size() > 1) {
+    const QString key = m_useOrder.front();
+    auto it           = m_icons.find(key);
+    if (it == m_icons.end()) {
+      m_useOrder.pop_front();
+      continue;
+    }
+    releasePixmap(*it);
+    // An icon being made again keeps its entry for the result.
+    if (!it->pending) m_icons.erase(it);
+  }
+}
+
+void IconGenerator::setCacheLimit(qint64 bytes) {
+  m_cacheLimit = std::max<qint64>(0, bytes);
+  trimCache();
 }
 
 void IconGenerator::forget(const QString &key) {
   auto it = m_icons.find(key);
   if (it == m_icons.end()) return;
   if (it->pending) --m_pending;
+  releasePixmap(*it);
   m_icons.erase(it);
 }
 
 void IconGenerator::invalidate(TXshLevel *level, const TFrameId &fid, bool onlyFilmStrip) {
+  if (!level) return;
   for (bool filmStrip : {true, false}) {
     if (!filmStrip && onlyFilmStrip) continue;
     const QString key = levelKey(level, fid, filmStrip);
     auto it           = m_icons.find(key);
     if (it == m_icons.end()) continue;
+    // A result on its way shows the drawing from before.
     it->generation = ++m_lastGeneration;
     if (it->pending) --m_pending;
     it->pending = false;
-    requestLevelIcon(key, level, fid, filmStrip);
+    it->failed  = false;
+    if (it->pixmap.isNull()) {
+      m_icons.erase(it);
+      continue;
+    }
+    // The strip asks for its icons on every repaint, so they are made again
+    // then, and only those it shows: a whole level invalidated costs nothing
+    // now. The other views may ask only for kept icons: theirs are made now.
+    it->stale = true;
+    if (!filmStrip) requestLevelIcon(key, level, fid, filmStrip);
   }
 }
 
@@ -200,6 +513,7 @@ void IconGenerator::invalidate(const TFilePath &path, const TFrameId &fid) {
 }
 
 void IconGenerator::remove(TXshLevel *level, const TFrameId &fid, bool onlyFilmStrip) {
+  if (!level) return;
   forget(levelKey(level, fid, true));
   if (!onlyFilmStrip) forget(levelKey(level, fid, false));
 }
@@ -209,15 +523,18 @@ void IconGenerator::remove(const TFilePath &path, const TFrameId &fid) {
 }
 
 void IconGenerator::clearRequests() {
-  m_pool.clear();
+  m_queue.clear();
   for (auto it = m_icons.begin(); it != m_icons.end();) {
     if (!it->pending) {
       ++it;
       continue;
     }
+    releasePixmap(*it);
     it = m_icons.erase(it);
   }
   m_pending = 0;
+  // A new scene's files may replace the old ones under the same names.
+  iconFrameReaders().clear();
 }
 
 void IconGenerator::invalidateSceneIcon() {
@@ -227,6 +544,7 @@ void IconGenerator::invalidateSceneIcon() {
       continue;
     }
     if (it->pending) --m_pending;
+    releasePixmap(*it);
     it = m_icons.erase(it);
   }
 }
@@ -238,8 +556,7 @@ void IconGenerator::clearSceneIcons() {
       continue;
     }
     if (it->pending) --m_pending;
+    releasePixmap(*it);
     it = m_icons.erase(it);
   }
 }
-
-int IconGenerator::getFramesReadCount() { return 0; }

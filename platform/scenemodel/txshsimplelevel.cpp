@@ -1,6 +1,7 @@
 #include "txshsimplelevel.h"
 
 #include "hookset.h"
+#include "imagemanager.h"
 #include "kravoscene.h"
 #include "palettefile.h"
 #include "scenefileformat.h"
@@ -165,21 +166,50 @@ TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const 
   return image;
 }
 
+namespace {
+
+TXshSimpleLevel::IconMaker &levelIconMaker() {
+  static TXshSimpleLevel::IconMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+void TXshSimpleLevel::setIconMaker(const IconMaker &maker) { levelIconMaker() = maker; }
+
 void TXshSimpleLevel::loadAllIconsAndPutInCache(bool cacheImagesAsWell) {
-  for (const TFrameId &fid : m_frames) {
-    const bool wasInMemory = m_images.count(fid) > 0;
-    getFrame(fid, false);
-    // Only what was read here is let go again.
-    if (!cacheImagesAsWell && !wasInMemory) {
-      m_images.erase(fid);
-      m_readImages.erase(fid);
-    }
+  const IconMaker &maker = levelIconMaker();
+  // A copy: the maker must not see the table change under the loop.
+  const std::vector<TFrameId> frames = m_frames;
+  for (const TFrameId &fid : frames) {
+    const TImageP image = cacheImagesAsWell ? getFrame(fid, false)
+                                            : getFullsampledFrame(fid, ImageManager::dontPutInCache);
+    if (image && maker) maker(this, fid, image);
   }
   m_iconsCached = true;
 }
 
-TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int) const {
-  return getFrame(fid, false);
+TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) const {
+  if (!(flags & ImageManager::dontPutInCache) || m_images.count(fid)) return getFrame(fid, false);
+  if (!m_reader || !isFid(fid)) return TImageP();
+  try {
+    if (TSmartPointerT<TImageReader> reader = m_reader->getFrameReader(fid)) return reader->load();
+  } catch (const TException &) {
+    // A damaged frame reads as a frame without an image, as in getFrame.
+  }
+  return TImageP();
+}
+
+TFilePath TXshSimpleLevel::getUnchangedFramePath(const TFrameId &fid) const {
+  if (!m_reader || !isFid(fid)) return TFilePath();
+  auto it = m_images.find(fid);
+  if (it != m_images.end()) {
+    // A level with unsaved changes may hold images changed in place.
+    if (getDirtyFlag()) return TFilePath();
+    auto read = m_readImages.find(fid);
+    if (read == m_readImages.end() || read->second != it->second.getPointer()) return TFilePath();
+  }
+  return m_reader->getFilePath();
 }
 
 void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {

@@ -8,6 +8,7 @@
 #include "tlevelio.h"
 #include "txshlevel.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -153,13 +154,27 @@ public:
   // Empty for a frame without an image. An image not in memory is read from
   // the level's file, when it was loaded from one, and kept.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
-  // The frame at full resolution, for copying it. No flag is read yet: the
-  // image cache brings its read options with the full model.
+  // The frame at full resolution, for copying it. With the flag
+  // ImageManager::dontPutInCache an image not in memory is read from the
+  // file for the caller alone: the level does not keep it.
   TImageP getFullsampledFrame(const TFrameId &fid, int flags = 0) const;
   // Reads every frame of the level now, so that showing them later waits
-  // for no file: the frames' icons are marked made (iconsCached); the images
-  // stay in memory only with cacheImagesAsWell.
+  // for no file: the icon maker (setIconMaker) gets each frame's image and
+  // the level is marked iconsCached; the images stay in memory only with
+  // cacheImagesAsWell.
   void loadAllIconsAndPutInCache(bool cacheImagesAsWell);
+  // The GUI library makes and keeps the icons of the frames that
+  // loadAllIconsAndPutInCache reads; GUI thread only. Without one no icon is
+  // made.
+  typedef std::function<void(TXshSimpleLevel *level, const TFrameId &fid, const TImageP &image)>
+      IconMaker;
+  static void setIconMaker(const IconMaker &maker);
+  // The file a frame's image is read from when the level holds it as it is
+  // there: the level was loaded from that file and the frame was neither set
+  // nor asked for to be modified since (nor, while the level has unsaved
+  // changes, read into memory at all). Empty otherwise: the image in memory is
+  // the frame. Lets a reader of its own read the frame on another thread.
+  TFilePath getUnchangedFramePath(const TFrameId &fid) const;
   bool iconsCached() const { return m_iconsCached; }
   void eraseFrame(const TFrameId &fid);
   void clearFrames();
