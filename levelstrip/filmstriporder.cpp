@@ -236,8 +236,12 @@ public:
       , m_oldFrames(level->getFids())
       , m_step(step)
       , m_updateXSheet(orderSyncsSheet()) {
+    // The ids stepFilmstripFrames fills. A selected id the level lacks
+    // moves nothing there, so it counts for nothing here: counted, it would
+    // have undo erase real frames.
     int k = 0;
     for (const TFrameId &fid : frames) {
+      if (!level->isFid(fid)) continue;
       for (int h = 1; h < step; ++h) m_insertedFrames.insert(fid + (k * (step - 1) + h));
       ++k;
     }

@@ -103,6 +103,11 @@ private slots:
     QTest::newRow("swing past a letter")
         << int(PLI_XSHLEVEL) << true << "1 2 3 3a" << "swing" << "1 2" << 0
         << "1:v1 2:v2 3:v1 3a:v4 4:v3" << "A1 A2 A4 A3a" << "1 2" << "Swing  : Level A";
+    // A selected id the level lacks (1) steps nothing, and undo erases only
+    // the copy.
+    QTest::newRow("step over a missing frame")
+        << int(PLI_XSHLEVEL) << true << "2 3" << "step" << "1 2" << 2
+        << "2:v1 3:v1 4:v2" << "A2 A4" << "" << "Step 2  : Level A";
     // One frame: nothing to swing, yet an entry in the history.
     QTest::newRow("swing one") << int(PLI_XSHLEVEL) << true << "1 2 3" << "swing" << "2" << 0
                                << "1:v1 2:v2 3:v3" << "A1 A2 A3" << "2" << "Swing  : Level A";
