@@ -183,6 +183,17 @@ private slots:
     f.checkLevelUndoRedo(before, 0);
   }
 
+  // The redo of an insertion into a colour-mapped level gives every frame
+  // a drawing of its own: one shared drawing would paint them all at once.
+  void insertRedoGivesOwnDrawings() {
+    TXshSimpleLevel *sl = f.makeLevel(KVX_XSHLEVEL, "1 2 3");
+    FilmstripCmd::insert(sl, L::fids("2 4"), true);
+    QVERIFY(TUndoManager::manager()->undo());
+    QVERIFY(TUndoManager::manager()->redo());
+    QCOMPARE(L::frames(sl), QString("1:k1 2:k- 3:k2 4:k- 5:k3"));
+    QVERIFY(sl->getFrame(L::fid("2")) != sl->getFrame(L::fid("4")));
+  }
+
   // Nothing changes and nothing enters the history.
   void refused_data() {
     QTest::addColumn<QString>("level");  // "" or "read-only", "subsequence", "null"
