@@ -1,17 +1,18 @@
+// The numbering commands of the level strip: adding and inserting empty
+// frames, renumbering (from a start and a step, by a table, one drawing)
+// and duplicating frames, each with its undo record where it has one.
+
 #include "filmstripcommand.h"
 
-#include "kravoscene.h"
+#include "filmstripcommandhelpers.h"
+
+#include "dialogs.h"
+#include "icongenerator.h"
 #include "preferences.h"
-#include "tapp.h"
 #include "timage.h"
-#include "tlevelset.h"
-#include "tscenehandle.h"
+#include "timagecache.h"
 #include "tundo.h"
-#include "txsheet.h"
-#include "txsheethandle.h"
-#include "txshcellcolumn.h"
-#include "txshchildlevel.h"
-#include "txshlevelhandle.h"
+#include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
 #include <QObject>
@@ -20,279 +21,376 @@
 
 namespace {
 
-using FrameMoves = std::map<TFrameId, TFrameId>;
-
-// The level changed: its file needs saving, the scene too, and the views of
-// the current level refresh.
-void notifyLevelChanged(TXshSimpleLevel *level) {
-  TApp *app = TApp::instance();
-  level->setDirtyFlag(true);
-  app->getCurrentScene()->setDirtyFlag(true);
-  app->getCurrentLevel()->notifyLevelChange();
+bool numberingSyncsSheet() {
+  return Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled();
 }
 
-// Every sheet of the current scene: the top one, the one being edited and
-// the sub-xsheets of the cast and of the cells.
-std::set<TXsheet *> sceneXsheets() {
-  TApp *app = TApp::instance();
-  std::set<TXsheet *> sheets;
-  std::set<TXshLevel *> levels;
-  auto addSheet = [&](TXsheet *xsh) {
-    if (xsh && sheets.insert(xsh).second) xsh->getUsedLevels(levels);
-  };
-  addSheet(app->getCurrentXsheet()->getXsheet());
-  if (KravoScene *scene = app->getCurrentScene()->getScene()) {
-    addSheet(scene->getTopXsheet());
-    std::vector<TXshLevel *> cast;
-    scene->getLevelSet()->listLevels(cast);
-    levels.insert(cast.begin(), cast.end());
-  }
-  for (TXshLevel *level : levels)
-    if (TXshChildLevel *child = level->getChildLevel()) sheets.insert(child->getXsheet());
-  return sheets;
+QString levelNameOf(const TXshSimpleLevelP &level) {
+  return level ? QString::fromStdWString(level->getName()) : QString();
 }
 
-// Frames of a level taking new ids, with the sheet's cells that show them
-// when they follow.
-class FrameRenumbering {
-  struct CellChange {
-    TXsheetP m_xsheet;
-    int m_row, m_col;
-    TFrameId m_oldId, m_newId;
-  };
+// A new empty drawing at each id, room made for them first; moved, when
+// given, receives the frames that moved.
+void insertEmptyFilmstripFrames(TXshSimpleLevel *sl, const std::set<TFrameId> &frames,
+                                std::map<TFrameId, TFrameId> *moved = nullptr) {
+  FilmstripCmdHelpers::makeSpaceForFids(sl, frames, moved);
+  for (const TFrameId &fid : frames) sl->setFrame(fid, sl->createEmptyFrame());
+  FilmstripCmdHelpers::refreshIcons(sl, frames);
+  sl->setDirtyFlag(true);
+  FilmstripCmdHelpers::announceLevelChange();
+}
 
+// The undos below give the moved frames back their ids by drawing (the
+// moves the command made), not by place in the level's order.
+class AddFramesUndo final : public TUndo {
   TXshSimpleLevelP m_level;
-  FrameMoves m_moves;  // old id -> new id
-  std::vector<CellChange> m_cells;
-
-  static void renumberLevel(TXshSimpleLevel *level, const FrameMoves &moves) {
-    std::vector<TFrameId> fids = level->getFids();
-    for (TFrameId &fid : fids) {
-      auto it = moves.find(fid);
-      if (it != moves.end()) fid = it->second;
-    }
-    level->renumber(fids);
-  }
+  std::set<TFrameId> m_insertedFids;
+  std::map<TFrameId, TFrameId> m_moved;  // old id -> new id
+  bool m_updateXSheet;
 
 public:
-  FrameRenumbering(TXshSimpleLevel *level, const FrameMoves &moves, bool withCells)
-      : m_level(level), m_moves(moves) {
-    if (!withCells || moves.empty()) return;
-    for (TXsheet *xsh : sceneXsheets()) {
-      for (int c = 0; c < xsh->getColumnCount(); ++c) {
-        TXshColumn *column    = xsh->getColumn(c);
-        TXshCellColumn *cells = column ? column->getCellColumn() : nullptr;
-        int r0, r1;
-        if (!cells || !cells->getRange(r0, r1)) continue;
-        for (int r = r0; r <= r1; ++r) {
-          const TXshCell &cell = cells->getStoredCell(r);
-          if (cell.m_level.getPointer() != level) continue;
-          auto it = moves.find(cell.m_frameId);
-          if (it != moves.end())
-            m_cells.push_back({TXsheetP(xsh), r, c, cell.m_frameId, it->second});
-        }
-      }
-    }
-  }
+  AddFramesUndo(const TXshSimpleLevelP &level, const std::set<TFrameId> &insertedFids,
+                const std::map<TFrameId, TFrameId> &moved)
+      : m_level(level)
+      , m_insertedFids(insertedFids)
+      , m_moved(moved)
+      , m_updateXSheet(numberingSyncsSheet()) {}
 
-  TXshSimpleLevel *level() const { return m_level.getPointer(); }
-  bool hasCells() const { return !m_cells.empty(); }
-
-  void apply(bool forward) const {
-    FrameMoves moves;
-    for (const auto &move : m_moves)
-      moves[forward ? move.first : move.second] = forward ? move.second : move.first;
-    renumberLevel(m_level.getPointer(), moves);
-    for (const CellChange &change : m_cells)
-      change.m_xsheet->setCell(change.m_row, change.m_col,
-                               TXshCell(TXshLevelP(m_level.getPointer()),
-                                        forward ? change.m_newId : change.m_oldId));
-  }
-  int getSize() const {
-    return int(m_moves.size() * 2 * sizeof(TFrameId) + m_cells.size() * sizeof(CellChange));
-  }
-};
-
-// Cells follow a record's renumbering: the sheet refreshes once, after the
-// last record of its step (a command that groups several refreshes itself).
-// A record run by its command is the last of its step outside a block.
-void notifyCells(const FrameRenumbering &renumbering, bool lastOfStep) {
-  if (renumbering.hasCells() && lastOfStep)
-    TApp::instance()->getCurrentXsheet()->notifyXsheetChanged();
-}
-
-class RenumberUndo final : public TUndo {
-  FrameRenumbering m_renumbering;
-
-public:
-  explicit RenumberUndo(const FrameRenumbering &renumbering) : m_renumbering(renumbering) {}
-
-  void redo() const override {
-    m_renumbering.apply(true);
-    notifyLevelChanged(m_renumbering.level());
-    notifyCells(m_renumbering, m_isLastInRedoBlock);
-  }
+  int getSize() const override { return sizeof(*this); }
   void undo() const override {
-    m_renumbering.apply(false);
-    notifyLevelChanged(m_renumbering.level());
-    notifyCells(m_renumbering, m_isLastInBlock);
+    if (!m_level) return;
+    FilmstripCmdHelpers::restoreMovedFrames(m_level, m_insertedFids, m_moved, m_updateXSheet,
+                                            m_isLastInBlock);
+    m_level->setDirtyFlag(true);
+    FilmstripCmdHelpers::markSceneDirty();
+    FilmstripCmdHelpers::announceLevelChange();
   }
-  int getSize() const override { return sizeof(*this) + m_renumbering.getSize(); }
-  QString getHistoryString() override { return QObject::tr("Renumber Frames"); }
-  int getHistoryType() override { return HistoryType::FilmStrip; }
-};
-
-// The id after fid's letter, "a" after none; invalid past the last letter.
-bool nextLetter(TFrameId &fid) {
-  const QString letter = fid.getLetter();
-  QChar next('a');
-  if (!letter.isEmpty()) {
-    const QChar last = letter.at(0);
-    if (letter.size() > 1 || last == 'z' || last == 'Z' || !last.isLetter()) return false;
-    next = QChar(last.unicode() + 1);
-  }
-  fid = TFrameId(fid.getNumber(), QString(next), fid.getZeroPadding(), fid.getStartSeqInd());
-  return true;
-}
-
-bool isRenumberable(const TXshSimpleLevel *level) {
-  return level && !level->isReadOnly() && !level->isSubsequence();
-}
-
-class DuplicateFramesUndo final : public TUndo {
-  TXshSimpleLevelP m_level;
-  FrameRenumbering m_makeRoom;
-  std::map<TFrameId, TImageP> m_copies;  // new id -> image
-
-public:
-  DuplicateFramesUndo(TXshSimpleLevel *level, const FrameRenumbering &makeRoom,
-                      const std::map<TFrameId, TImageP> &copies)
-      : m_level(level), m_makeRoom(makeRoom), m_copies(copies) {}
-
   void redo() const override {
-    m_makeRoom.apply(true);
-    for (const auto &copy : m_copies) m_level->setFrame(copy.first, copy.second);
-    notifyLevelChanged(m_level.getPointer());
-    notifyCells(m_makeRoom, m_isLastInRedoBlock);
-  }
-  void undo() const override {
-    for (const auto &copy : m_copies) m_level->eraseFrame(copy.first);
-    m_makeRoom.apply(false);
-    notifyLevelChanged(m_level.getPointer());
-    notifyCells(m_makeRoom, m_isLastInBlock);
-  }
-  int getSize() const override {
-    return sizeof(*this) + m_makeRoom.getSize() + int(m_copies.size()) * 64;
+    if (!m_level) return;
+    FilmstripCmdHelpers::makeSpaceForFids(m_level.getPointer(), m_insertedFids);
+    for (const TFrameId &fid : m_insertedFids) m_level->setFrame(fid, m_level->createEmptyFrame());
+    FilmstripCmdHelpers::refreshIcons(m_level.getPointer(), m_insertedFids);
+    m_level->setDirtyFlag(true);
+    FilmstripCmdHelpers::markSceneDirty();
+    FilmstripCmdHelpers::announceLevelChange();
   }
   QString getHistoryString() override {
-    return QObject::tr("Duplicate Frames  : Level %1")
-        .arg(QString::fromStdWString(m_level->getName()));
+    return QObject::tr("Add Frames  : Level %1 : Frame ").arg(levelNameOf(m_level)) +
+           FilmstripCmdHelpers::frameNumbers(m_insertedFids);
   }
   int getHistoryType() override { return HistoryType::FilmStrip; }
 };
 
-// A copy of the frame's image for the level, drawn with the level's palette.
-TImageP copyOf(const TXshSimpleLevel *level, const TFrameId &fid) {
-  TImageP image = level->getFrame(fid);
-  if (!image) return TImageP();
-  TImageP copy(image->cloneImage());
-  if (level->getPalette()) copy->setPalette(level->getPalette());
-  return copy;
-}
+class UndoInsertEmptyFrames final : public TUndo {
+  TXshSimpleLevelP m_level;
+  std::map<TFrameId, TFrameId> m_moved;  // old id -> new id
+  std::set<TFrameId> m_frames;
+  bool m_updateXSheet;
+
+  bool isKravoRaster() const { return m_level && m_level->getType() == KVX_XSHLEVEL; }
+  QString imageKey() const {
+    return "UndoInsertEmptyFrames" + QString::number(quintptr(this));
+  }
+
+public:
+  UndoInsertEmptyFrames(const TXshSimpleLevelP &level, const std::set<TFrameId> &frames,
+                        const std::map<TFrameId, TFrameId> &moved)
+      : m_level(level)
+      , m_moved(moved)
+      , m_frames(frames)
+      , m_updateXSheet(numberingSyncsSheet()) {
+    // A Kravo raster level keeps one empty drawing for redo. A copy: the
+    // level's own drawing may be painted on before the redo comes.
+    if (!isKravoRaster()) return;
+    for (const TFrameId &fid : m_frames)
+      if (TKravoImageP image = m_level->getFrame(fid, true))
+        TImageCache::instance()->add(imageKey(), TImageP(image->cloneImage()), true);
+  }
+  ~UndoInsertEmptyFrames() override {
+    if (isKravoRaster()) TImageCache::instance()->remove(imageKey());
+  }
+
+  int getSize() const override { return sizeof(*this); }
+  void undo() const override {
+    if (!m_level) return;
+    FilmstripCmdHelpers::restoreMovedFrames(m_level, m_frames, m_moved, m_updateXSheet,
+                                            m_isLastInBlock);
+    m_level->setDirtyFlag(true);
+    FilmstripCmdHelpers::announceLevelChange();
+  }
+  void redo() const override {
+    if (!m_level || m_frames.empty()) return;
+    if (!isKravoRaster()) {
+      FilmstripCmd::insert(m_level.getPointer(), m_frames, false);
+      return;
+    }
+    FilmstripCmdHelpers::makeSpaceForFids(m_level.getPointer(), m_frames);
+    TKravoImageP kept = TImageCache::instance()->get(imageKey(), true);
+    if (!kept) return;
+    // Each frame gets a drawing of its own: one image shared by frames would
+    // paint them all at once.
+    for (const TFrameId &fid : m_frames) m_level->setFrame(fid, TImageP(kept->cloneImage()));
+    FilmstripCmdHelpers::refreshIcons(m_level.getPointer(), m_frames);
+    m_level->setDirtyFlag(true);
+    FilmstripCmdHelpers::announceLevelChange();
+  }
+  QString getHistoryString() override {
+    return QObject::tr("Insert  : Level %1").arg(levelNameOf(m_level));
+  }
+  int getHistoryType() override { return HistoryType::FilmStrip; }
+};
+
+class RenumberUndo final : public TUndo {
+  TXshSimpleLevelP m_level;
+  std::vector<TFrameId> m_fids;
+  std::map<TFrameId, TFrameId> m_mapOldFrameId;  // new id -> old id
+  bool m_updateXSheet;
+
+public:
+  // Built before the level changes: it reads the ids the level has now.
+  RenumberUndo(const TXshSimpleLevelP &level, const std::vector<TFrameId> &fids,
+               bool forceCallUpdateXSheet)
+      : m_level(level)
+      , m_fids(fids)
+      , m_updateXSheet(forceCallUpdateXSheet || numberingSyncsSheet()) {
+    const std::vector<TFrameId> present = level->getFids();
+    for (size_t k = 0; k < present.size() && k < m_fids.size(); ++k)
+      if (m_fids[k] != present[k]) m_mapOldFrameId[m_fids[k]] = present[k];
+  }
+
+  int getSize() const override {
+    return int(sizeof(*this) + m_fids.capacity() * sizeof(TFrameId));
+  }
+  void undo() const override {
+    const std::vector<TFrameId> present = m_level->getFids();
+    std::vector<TFrameId> restored      = present;
+    for (TFrameId &fid : restored) {
+      auto it = m_mapOldFrameId.find(fid);
+      if (it != m_mapOldFrameId.end()) fid = it->second;
+    }
+    if (m_updateXSheet)
+      FilmstripCmdHelpers::updateXSheet(m_level.getPointer(), present, restored, m_isLastInBlock);
+    m_level->renumber(restored);
+    FilmstripCmdHelpers::emptyCurrentSelection();
+    m_level->setDirtyFlag(true);
+    FilmstripCmdHelpers::announceLevelChange();
+  }
+  void redo() const override {
+    if (m_updateXSheet)
+      FilmstripCmdHelpers::updateXSheet(m_level.getPointer(), m_level->getFids(), m_fids,
+                                        m_isLastInRedoBlock);
+    m_level->renumber(m_fids);
+    FilmstripCmdHelpers::emptyCurrentSelection();
+    m_level->setDirtyFlag(true);
+    FilmstripCmdHelpers::announceLevelChange();
+  }
+  QString getHistoryString() override {
+    return QObject::tr("Renumber  : Level %1").arg(levelNameOf(m_level));
+  }
+  int getHistoryType() override { return HistoryType::FilmStrip; }
+};
+
+class UndoDuplicateDrawing final : public TUndo {
+  TXshSimpleLevelP m_level;
+  std::set<TFrameId> m_frameInserted;
+  std::map<TFrameId, TFrameId> m_moved;  // old id -> new id
+  std::set<TFrameId> m_framesForRedo;
+  bool m_updateXSheet;
+
+public:
+  UndoDuplicateDrawing(const TXshSimpleLevelP &level, const std::map<TFrameId, TFrameId> &moved,
+                       const std::set<TFrameId> &frameInserted,
+                       const std::set<TFrameId> &framesForRedo)
+      : m_level(level)
+      , m_frameInserted(frameInserted)
+      , m_moved(moved)
+      , m_framesForRedo(framesForRedo)
+      , m_updateXSheet(numberingSyncsSheet()) {}
+
+  int getSize() const override { return sizeof(*this); }
+  void undo() const override {
+    if (!m_level) return;
+    FilmstripCmdHelpers::restoreMovedFrames(m_level, m_frameInserted, m_moved, m_updateXSheet,
+                                            m_isLastInBlock);
+    m_level->setDirtyFlag(true);
+    FilmstripCmdHelpers::announceLevelChange();
+  }
+  void redo() const override {
+    std::set<TFrameId> frames = m_framesForRedo;
+    FilmstripCmd::duplicate(m_level.getPointer(), frames, false);
+  }
+  QString getHistoryString() override {
+    return QObject::tr("Duplicate  : Level %1").arg(levelNameOf(m_level));
+  }
+  int getHistoryType() override { return HistoryType::FilmStrip; }
+};
 
 }  // namespace
 
 namespace FilmstripCmd {
 
-void duplicate(TXshSimpleLevel *level, std::set<TFrameId> &frames, bool withUndo,
-               std::map<TFrameId, TFrameId> *moved) {
-  if (moved) moved->clear();
-  if (!isRenumberable(level) || frames.empty()) return;
-  const int count = int(frames.size());
-  const int last  = frames.rbegin()->getNumber();
+void addFrames(TXshSimpleLevel *sl, int start, int end, int step) {
+  if (start < 1 || step < 1 || end < start || !FilmstripCmdHelpers::levelGuard(sl)) return;
+  const std::vector<TFrameId> oldFids = sl->getFids();
+  const TFrameId tmpl = oldFids.empty() ? TFrameId() : oldFids.front();
+  std::set<TFrameId> fids;
+  for (int number = start; number <= end; number += step)
+    fids.insert(TFrameId(number, QString(), tmpl.getZeroPadding(), tmpl.getStartSeqInd()));
 
-  // The copies' numbers last + 1 .. last + count must be free of frames of
-  // any letter: the frames there move up by count, and so do those they
-  // would land on, which keeps the level's order.
-  FrameMoves moves;
-  int needed = last + count;
-  for (const TFrameId &fid : level->getFids()) {
-    if (fid.getNumber() <= last) continue;
-    if (fid.getNumber() > needed) break;
-    moves[fid] = TFrameId(fid.getNumber() + count, fid.getLetter(), fid.getZeroPadding(),
-                          fid.getStartSeqInd());
-    needed = std::max(needed, fid.getNumber() + count);
-  }
-
-  std::map<TFrameId, TImageP> copies;
-  int number = last;
-  for (const TFrameId &fid : frames) {
-    TImageP copy = copyOf(level, fid);
-    if (!copy) copy = level->createEmptyFrame();
-    copies[TFrameId(++number, fid.getLetter(), fid.getZeroPadding(), fid.getStartSeqInd())] =
-        copy;
-  }
-
-  const bool withCells = Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled();
-  FrameRenumbering makeRoom(level, moves, withCells);
-  auto *undo                = new DuplicateFramesUndo(level, makeRoom, copies);
-  undo->m_isLastInRedoBlock = !TUndoManager::manager()->isInBlock();
-  undo->redo();
-  if (withUndo)
-    TUndoManager::manager()->add(undo);
-  else
-    delete undo;
-  if (moved) *moved = moves;
+  std::map<TFrameId, TFrameId> moved;
+  FilmstripCmdHelpers::makeSpaceForFids(sl, fids, &moved);
+  for (const TFrameId &fid : fids) sl->setFrame(fid, sl->createEmptyFrame());
+  FilmstripCmdHelpers::refreshIcons(sl, fids);
+  sl->setDirtyFlag(true);
+  TUndoManager::manager()->add(new AddFramesUndo(sl, fids, moved));
+  FilmstripCmdHelpers::markSceneDirty();
+  FilmstripCmdHelpers::announceLevelChange();
 }
 
-void duplicateFrameWithoutUndo(TXshSimpleLevel *level, TFrameId srcFrame, TFrameId targetFrame) {
-  // Only drawings have an image: not the empty, missing or stop ids.
-  if (!level || srcFrame.getNumber() < 0 || targetFrame.getNumber() < 0) return;
-  if (TImageP copy = copyOf(level, srcFrame)) {
-    level->setFrame(targetFrame, copy);
-    level->setDirtyFlag(true);
+void insert(TXshSimpleLevel *sl, const std::set<TFrameId> &frames, bool withUndo) {
+  if (frames.empty() || !FilmstripCmdHelpers::levelGuard(sl)) return;
+  std::map<TFrameId, TFrameId> moved;
+  insertEmptyFilmstripFrames(sl, frames, &moved);
+  if (withUndo) TUndoManager::manager()->add(new UndoInsertEmptyFrames(sl, frames, moved));
+  FilmstripCmdHelpers::markSceneDirty();
+}
+
+void renumber(TXshSimpleLevel *sl, std::set<TFrameId> &frames, int startFrame, int stepFrame) {
+  if (!FilmstripCmdHelpers::levelGuard(sl) || startFrame < 1 || stepFrame < 1 || frames.empty())
+    return;
+  std::vector<TFrameId> fids         = sl->getFids();
+  const std::vector<TFrameId> oldFrames = fids;
+  std::set<TFrameId> others(fids.begin(), fids.end());
+  for (const TFrameId &fid : frames) others.erase(fid);
+
+  std::set<TFrameId> newSelection;
+  int number = startFrame;
+  auto from  = fids.begin();
+  for (const TFrameId &src : frames) {
+    const TFrameId dst(number, QString(), src.getZeroPadding(), src.getStartSeqInd());
+    number += stepFrame;
+    if (others.count(dst)) {
+      RkGui::error("can't renumber: frame conflict");
+      return;
+    }
+    newSelection.insert(dst);
+    auto it = std::find(from, fids.end(), src);
+    if (it == fids.end()) continue;  // not a frame of the level: nothing to move
+    if (*it != dst) *it = dst;
+    from = it + 1;
   }
+
+  TUndoManager::manager()->add(new RenumberUndo(sl, fids, false));
+  if (numberingSyncsSheet())
+    FilmstripCmdHelpers::updateXSheet(sl, oldFrames, fids, !TUndoManager::manager()->isInBlock());
+  sl->renumber(fids);
+  sl->setDirtyFlag(true);
+  FilmstripCmdHelpers::markSceneDirty();
+  frames.swap(newSelection);
+  FilmstripCmdHelpers::announceLevelChange();
 }
 
 void renumber(TXshSimpleLevel *sl, const std::vector<std::pair<TFrameId, TFrameId>> &table,
               bool forceCallUpdateXSheet) {
-  if (!isRenumberable(sl) || table.empty()) return;
+  if (!FilmstripCmdHelpers::levelGuard(sl) || table.empty()) return;
   for (const auto &entry : table)
     if (!sl->isFid(entry.first)) return;
 
-  // The ids kept by the frames that are not renumbered, then those given out.
-  std::set<TFrameId> taken;
-  for (const TFrameId &fid : sl->getFids()) taken.insert(fid);
+  std::vector<TFrameId> fids         = sl->getFids();
+  const std::vector<TFrameId> oldFids = fids;
+  // A frame that is renumbered frees its id.
+  std::set<TFrameId> taken(fids.begin(), fids.end());
   for (const auto &entry : table) taken.erase(entry.first);
-  FrameMoves moves;
-  for (const auto &entry : table) {
-    if (moves.count(entry.first)) continue;
-    TFrameId fid = entry.second;
-    while (taken.count(fid))
-      if (!nextLetter(fid)) return;  // no free letter: nothing is renumbered
-    taken.insert(fid);
-    if (fid != entry.first) moves[entry.first] = fid;
-  }
-  if (moves.empty()) return;
 
-  const bool withCells =
-      forceCallUpdateXSheet || Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled();
-  auto *undo                = new RenumberUndo(FrameRenumbering(sl, moves, withCells));
-  undo->m_isLastInRedoBlock = !TUndoManager::manager()->isInBlock();
-  undo->redo();
-  TUndoManager::manager()->add(undo);
+  for (TFrameId &fid : fids) {
+    auto entry = std::find_if(table.begin(), table.end(),
+                              [&fid](const std::pair<TFrameId, TFrameId> &e) {
+                                return e.first == fid;
+                              });
+    if (entry == table.end()) continue;
+    TFrameId target = entry->second;
+    while (taken.count(target)) {
+      const QString letter = FilmstripCmdHelpers::getNextLetter(target.getLetter());
+      if (letter.isEmpty()) return;  // the letters ran out: nothing is renumbered
+      target = TFrameId(target.getNumber(), letter, target.getZeroPadding(),
+                        target.getStartSeqInd());
+    }
+    taken.insert(target);
+    fid = target;
+  }
+
+  TUndoManager::manager()->add(new RenumberUndo(sl, fids, forceCallUpdateXSheet));
+  if (forceCallUpdateXSheet || numberingSyncsSheet())
+    FilmstripCmdHelpers::updateXSheet(sl, oldFids, fids, !TUndoManager::manager()->isInBlock());
+  sl->renumber(fids);
+  sl->setDirtyFlag(true);
+  FilmstripCmdHelpers::markSceneDirty();
+  FilmstripCmdHelpers::announceLevelChange();
 }
 
-}  // namespace FilmstripCmd
+void renumberDrawing(TXshSimpleLevel *sl, const TFrameId &oldFid, const TFrameId &desiredNewFid) {
+  if (!sl || oldFid == desiredNewFid) return;
+  std::vector<TFrameId> fids           = sl->getFids();
+  const std::vector<TFrameId> oldFrames = fids;
+  auto it = std::find(fids.begin(), fids.end(), oldFid);
+  if (it == fids.end()) return;
 
-// Not built yet: numbering and order commands.
-namespace FilmstripCmd {
-void addFrames(TXshSimpleLevel *, int, int, int) {}
-void insert(TXshSimpleLevel *, const std::set<TFrameId> &, bool) {}
-void renumber(TXshSimpleLevel *, std::set<TFrameId> &, int, int) {}
-void renumberDrawing(TXshSimpleLevel *, const TFrameId &, const TFrameId &) {}
-void reverse(TXshSimpleLevel *, std::set<TFrameId> &) {}
-void swing(TXshSimpleLevel *, std::set<TFrameId> &) {}
-void step(TXshSimpleLevel *, std::set<TFrameId> &, int) {}
-void each(TXshSimpleLevel *, std::set<TFrameId> &, int) {}
+  TFrameId newFid = desiredNewFid;
+  while (sl->isFid(newFid)) {
+    const QString letter = FilmstripCmdHelpers::getNextLetter(newFid.getLetter());
+    if (letter.isEmpty()) return;
+    newFid = TFrameId(newFid.getNumber(), letter);
+  }
+  *it = newFid;
+  if (numberingSyncsSheet()) FilmstripCmdHelpers::updateXSheet(sl, oldFrames, fids);
+  sl->renumber(fids);
+  sl->setDirtyFlag(true);
+  FilmstripCmdHelpers::announceXsheetChange();
+  FilmstripCmdHelpers::announceLevelChange();
+  FilmstripCmdHelpers::markSceneDirty();
+}
+
+void duplicate(TXshSimpleLevel *sl, std::set<TFrameId> &frames, bool withUndo,
+               std::map<TFrameId, TFrameId> *moved) {
+  if (moved) moved->clear();
+  if (frames.empty() || !FilmstripCmdHelpers::levelGuard(sl)) return;
+  const TFrameId insertPoint = *frames.rbegin() + 1;
+
+  std::map<TFrameId, QString> parked;
+  std::set<TFrameId> newIds;
+  int k = 0;
+  for (const TFrameId &fid : frames) {
+    const TFrameId target = insertPoint + k++;
+    TImageP image         = sl->getFrame(fid, false);
+    if (!image) continue;
+    const QString key = FilmstripCmdHelpers::parkedImageKey("dupFrames", sl, fid);
+    TImageCache::instance()->add(key, TImageP(image->cloneImage()), true);
+    parked[target] = key;
+    newIds.insert(target);
+  }
+  // Room first, so that the undo and the caller learn which frames moved;
+  // the parked copies then go into ids already free.
+  std::map<TFrameId, TFrameId> moves;
+  FilmstripCmdHelpers::makeSpaceForFids(sl, newIds, &moves);
+  FilmstripCmdHelpers::insertNotEmptyframes(sl, parked);
+  if (withUndo)
+    TUndoManager::manager()->add(new UndoDuplicateDrawing(sl, moves, newIds, frames));
+  if (moved) *moved = moves;
+  FilmstripCmdHelpers::markSceneDirty();
+}
+
+void duplicateFrameWithoutUndo(TXshSimpleLevel *sl, TFrameId srcFrame, TFrameId targetFrame) {
+  if (!sl || srcFrame.isNoFrame() || targetFrame.isNoFrame() || srcFrame.isEmptyFrame()) return;
+  // Only a drawing can be copied over, and only onto a frame id of its own.
+  if (srcFrame.getNumber() < 0 || targetFrame.getNumber() < 0) return;
+  TImageP image = sl->getFrame(srcFrame, false);
+  if (!image) return;
+  TImageP copy(image->cloneImage());
+  if (sl->getPalette()) copy->setPalette(sl->getPalette());
+  sl->setFrame(targetFrame, copy);
+  IconGenerator::instance()->invalidate(sl, targetFrame, false);
+  sl->setDirtyFlag(true);
+  FilmstripCmdHelpers::announceLevelChange();
+}
+
 }  // namespace FilmstripCmd

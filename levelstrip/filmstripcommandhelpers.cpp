@@ -95,6 +95,24 @@ void removeFramesWithoutUndo(const TXshSimpleLevelP &sl, const std::set<TFrameId
   announceLevelChange();
 }
 
+void restoreMovedFrames(const TXshSimpleLevelP &sl, const std::set<TFrameId> &added,
+                        const std::map<TFrameId, TFrameId> &moved, bool updateSheet,
+                        bool announce) {
+  if (!sl) return;
+  if (!added.empty()) removeFramesWithoutUndo(sl, added);
+  std::map<TFrameId, TFrameId> back;  // new id -> old id
+  for (const auto &move : moved) back[move.second] = move.first;
+  const std::vector<TFrameId> present = sl->getFids();
+  std::vector<TFrameId> restored      = present;
+  for (TFrameId &fid : restored) {
+    auto it = back.find(fid);
+    if (it != back.end()) fid = it->second;
+  }
+  if (restored == present) return;
+  if (updateSheet) updateXSheet(sl.getPointer(), present, restored, announce);
+  sl->renumber(restored);
+}
+
 QString parkedImageKey(const QString &prefix, const TXshSimpleLevel *sl, const TFrameId &fid) {
   // The running number keeps two operations on the same frame apart: a
   // newer record never takes over (or drops) an older record's image.

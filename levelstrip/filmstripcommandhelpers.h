@@ -39,6 +39,15 @@ void insertNotEmptyframes(const TXshSimpleLevelP &sl, const std::map<TFrameId, Q
 // Erases the frames (the others keep their ids), with no undo record.
 void removeFramesWithoutUndo(const TXshSimpleLevelP &sl, const std::set<TFrameId> &frames);
 
+// The undo of a command that made room and added frames: the added frames
+// leave the level and every frame that moved takes back its old id (moved:
+// old id -> new id, as makeSpaceForFids gave it); with updateSheet the
+// cells follow. Frames are matched by drawing, not by place in the level's
+// order: making room can move a frame past a lettered one (3 to 4 past 3a).
+void restoreMovedFrames(const TXshSimpleLevelP &sl, const std::set<TFrameId> &added,
+                        const std::map<TFrameId, TFrameId> &moved, bool updateSheet,
+                        bool announce = true);
+
 // A key unique to this call for parking an image in the image cache:
 // prefix, level address, "-", the whole frame id and a running number.
 QString parkedImageKey(const QString &prefix, const TXshSimpleLevel *sl, const TFrameId &fid);

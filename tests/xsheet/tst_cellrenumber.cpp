@@ -211,21 +211,22 @@ private slots:
     QCOMPARE(f.column(0), QString("A1 A2"));
   }
 
-  // Copies go after the last frame copied, keeping its letter; the frames
-  // in their way move up as far as needed, letters kept, and the cells
-  // follow while renumbering is synced with the sheet.
+  // Copies go after the last frame copied, keeping its letter; the run of
+  // frames standing on each copy's id moves up by one up to its first gap
+  // (a lettered frame beside it stays), and the cells follow while
+  // renumbering is synced with the sheet.
   void duplicate_data() {
     QTest::addColumn<QString>("framesBefore");
     QTest::addColumn<QString>("copied");
     QTest::addColumn<QString>("framesAfter");
     QTest::addColumn<QString>("cellsAfter");  // the cells were "A1 A3 A3a A4 A6"
     QTest::addColumn<QString>("moved");
-    QTest::newRow("making room") << "1 2 3 3a 4 6" << "2" << "1 2 3 4 4a 5 6"
-                                 << "A1 A4 A4a A5 A6" << "3>4 3a>4a 4>5";
+    QTest::newRow("making room") << "1 2 3 3a 4 6" << "2" << "1 2 3 3a 4 5 6"
+                                 << "A1 A4 A3a A5 A6" << "3>4 4>5";
     QTest::newRow("into a gap") << "1 2 3 3a 4 6" << "4" << "1 2 3 3a 4 5 6"
                                 << "A1 A3 A3a A4 A6" << "";
-    QTest::newRow("two with a letter") << "1 2 2a 3 3a 4 6" << "1 2a" << "1 2 2a 3 4a 5 5a 6 8"
-                                       << "A1 A5 A5a A6 A8" << "3>5 3a>5a 4>6 6>8";
+    QTest::newRow("two with a letter") << "1 2 2a 3 3a 4 6" << "1 2a" << "1 2 2a 3 3a 4 4a 5a 6"
+                                       << "A1 A3 A5a A4 A6" << "3a>5a";
   }
   void duplicate() {
     QFETCH(QString, framesBefore);
@@ -251,8 +252,9 @@ private slots:
     QCOMPARE(movedTokens.join(' '), moved);
     QCOMPARE(frames('A'), framesAfter);
     QCOMPARE(f.column(0), cellsAfter);
+    // The first frame's copy comes right after the last frame copied.
     const TFrameId first = fid(copied.split(' ').first());
-    const TFrameId copy(fids.rbegin()->getNumber() + 1, first.getLetter());
+    const TFrameId copy(fids.rbegin()->getNumber() + 1, fids.rbegin()->getLetter());
     TImageP source = level('A')->getFrame(first), duplicated = level('A')->getFrame(copy);
     QVERIFY(duplicated && duplicated != source);
     QCOMPARE(duplicated->getBBox(), source->getBBox());
