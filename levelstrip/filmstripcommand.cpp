@@ -380,17 +380,17 @@ void duplicate(TXshSimpleLevel *sl, std::set<TFrameId> &frames, bool withUndo,
 }
 
 void duplicateFrameWithoutUndo(TXshSimpleLevel *sl, TFrameId srcFrame, TFrameId targetFrame) {
-  if (!sl || srcFrame.isNoFrame() || targetFrame.isNoFrame() || srcFrame.isEmptyFrame()) return;
-  // Only a drawing can be copied over, and only onto a frame id of its own.
-  if (srcFrame.getNumber() < 0 || targetFrame.getNumber() < 0) return;
-  TImageP image = sl->getFrame(srcFrame, false);
-  if (!image) return;
-  TImageP copy(image->cloneImage());
-  if (sl->getPalette()) copy->setPalette(sl->getPalette());
-  sl->setFrame(targetFrame, copy);
-  IconGenerator::instance()->invalidate(sl, targetFrame, false);
-  sl->setDirtyFlag(true);
-  FilmstripCmdHelpers::announceLevelChange();
+  if (!sl || srcFrame.isNoFrame() || targetFrame.isNoFrame() || srcFrame.isEmptyFrame() ||
+      targetFrame.isEmptyFrame())
+    return;
+  // The drawing goes through a record of its own, never the clipboard, so it
+  // lands as a paste of it would (palette, hooks, kind).
+  DrawingData data;
+  std::set<TFrameId> source = {srcFrame}, target = {targetFrame};
+  data.setLevelFrames(sl, source);
+  bool keepOriginalPalette = true;
+  pasteFramesWithoutUndo(&data, sl, target, DrawingData::OVER_SELECTION, true,
+                         keepOriginalPalette, false);
 }
 
 }  // namespace FilmstripCmd

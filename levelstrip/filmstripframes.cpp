@@ -413,6 +413,7 @@ void FilmstripFrames::hideEvent(QHideEvent *event) {
              QOverload<>::of(&QWidget::update));
   disconnect(app, &TApp::activeViewerChanged, this, &FilmstripFrames::getViewer);
   disconnectViewer();
+  IconGenerator::instance()->setWantedFrames(this, nullptr, {});
   QFrame::hideEvent(event);
 }
 
@@ -543,6 +544,23 @@ void FilmstripFrames::paintEvent(QPaintEvent *event) {
   std::vector<TFrameId> fids;
   level->getFids(fids);
   const QRect naviRect = computeNaviRect();
+
+  // Icons still waiting for cells that scrolled away are not worth reading:
+  // the generator keeps only the requests of the cells visible now.
+  {
+    // The cells painted now count as visible too (a grab paints a hidden view).
+    const QRect visible = visibleRegion().boundingRect();
+    int v0 = i0, v1 = i1;
+    if (!visible.isEmpty()) {
+      v0 = std::min(v0, m_isVertical ? y2index(visible.top()) : x2index(visible.left()));
+      v1 = std::max(v1, m_isVertical ? y2index(visible.bottom()) : x2index(visible.right()));
+    }
+    v0 = std::max(v0, 0);
+    v1 = std::min(v1, int(fids.size()) - 1);
+    std::vector<TFrameId> wanted;
+    for (int i = v0; i <= v1; ++i) wanted.push_back(fids[size_t(i)]);
+    IconGenerator::instance()->setWantedFrames(this, level, wanted);
+  }
 
   p.setPen(m_lightLineColor);
   for (int i = i0; i <= i1; ++i) {
