@@ -6,6 +6,7 @@
 #include "stripselectionfixture.h"
 
 #include "renumberpopup.h"
+#include "tframehandle.h"
 #include "timage.h"
 #include "tselectionhandle.h"
 
