@@ -269,6 +269,22 @@ private slots:
              TFilmstripSelection::InbetweenRange(TFrameId(1), TFrameId(0)));
   }
 
+  // Clear Frames empties the drawings and keeps the frames, in one step.
+  void clearFramesKeepsTheFrames() {
+    TFilmstripSelection selection;
+    makeCurrent(selection, {2, 3});
+    const int history = s.f.historyCount();
+    s.f.run("MI_ClearFrames");
+    QCOMPARE(s.frameNumbers(), (std::vector<int>{1, 2, 3, 4, 5}));
+    QVERIFY(qIsNaN(heightOf(s.m_level, 2)));
+    QVERIFY(qIsNaN(heightOf(s.m_level, 3)));
+    QCOMPARE(heightOf(s.m_level, 4), 4.0);
+    QCOMPARE(s.f.historyCount(), history + 1);
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(heightOf(s.m_level, 2), 2.0);
+    QCOMPARE(selection.getSelectedFids(), fidSet({2, 3}));
+  }
+
   void inbetweenNeedsThreeSelectedFrames() {
     TFilmstripSelection selection;
     makeCurrent(selection, {1, 5});
