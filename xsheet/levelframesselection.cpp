@@ -2,7 +2,7 @@
 
 void LevelFramesSelection::select(const TFrameId &fid, bool on) {
   if (on)
-    m_selectedFids.insert(fid);
+    m_selectedFrames.insert(fid);
   else
-    m_selectedFids.erase(fid);
+    m_selectedFrames.erase(fid);
 }

@@ -261,3 +261,17 @@ TFrameId TTool::getCurrentFid() const {
   return xsh->getCell(app->getCurrentFrame()->getFrame(), app->getCurrentColumn()->getColumnIndex())
       .getFrameId();
 }
+
+namespace {
+std::set<TFrameId> &ttoolSelectedFrames() {
+  static std::set<TFrameId> frames;
+  return frames;
+}
+}  // namespace
+
+void TTool::setSelectedFrames(const std::set<TFrameId> &selectedFrames) {
+  ttoolSelectedFrames() = selectedFrames;
+  onSelectedFramesChanged();
+}
+
+const std::set<TFrameId> &TTool::getSelectedFrames() { return ttoolSelectedFrames(); }

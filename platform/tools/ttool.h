@@ -10,6 +10,7 @@
 #include "timage.h"
 #include "txshcell.h"
 
+#include <set>
 #include <vector>
 
 class QEvent;
@@ -266,6 +267,14 @@ public:
 private:
   int m_alignMethod = 0;
   // end owner p6
+
+  // owner p4: the frames selected in the level strip. One set for all tools:
+  // the strip hands it to the current tool, which is told through
+  // onSelectedFramesChanged().
+public:
+  void setSelectedFrames(const std::set<TFrameId> &selectedFrames);
+  static const std::set<TFrameId> &getSelectedFrames();
+  // end owner p4
 
 private:
   TTool(const TTool &)            = delete;
