@@ -57,42 +57,6 @@ const QPixmap &filmstripFramesLockPicture() {
   return picture;
 }
 
-// The inbetween range of a selection: the first run, in level order, of at
-// least three consecutive frames of the level that are all selected; (1, 0)
-// when there is none. Used when the selection keeps no range of its own.
-std::pair<TFrameId, TFrameId> filmstripFramesRunOfSelected(const LevelFramesSelection &selection,
-                                                           const TXshSimpleLevel *level) {
-  std::pair<TFrameId, TFrameId> range(TFrameId(1), TFrameId(0));
-  if (selection.getSelectedFids().size() < 3 || !level) return range;
-  const std::vector<TFrameId> fids = level->getFids();
-  const int count = int(fids.size());
-  int j = -1;
-  for (int i = 0; i < count; ++i) {
-    if (selection.isSelected(fids[size_t(i)])) {
-      if (j < 0) j = i;
-    } else if (j >= 0) {
-      if (i - j > 2) return {fids[size_t(j)], fids[size_t(i - 1)]};
-      j = -1;
-    }
-  }
-  if (j >= 0 && count - j > 2) range = {fids[size_t(j)], fids.back()};
-  return range;
-}
-
-// The selection's own answer when it keeps an inbetween range...
-template <class Selection>
-auto filmstripFramesInRange(const Selection &selection, const TFrameId &fid,
-                            const TXshSimpleLevel *, int) -> decltype(selection.isInInbetweenRange(fid)) {
-  return selection.isInInbetweenRange(fid);
-}
-// ... else the range worked out here, by the same rule.
-template <class Selection>
-bool filmstripFramesInRange(const Selection &selection, const TFrameId &fid,
-                            const TXshSimpleLevel *level, long) {
-  const std::pair<TFrameId, TFrameId> range = filmstripFramesRunOfSelected(selection, level);
-  return range.first < fid && fid < range.second;
-}
-
 TFrameHandle *filmstripFramesFrameHandle() { return TApp::instance()->getCurrentFrame(); }
 
 }  // namespace
@@ -334,12 +298,9 @@ void FilmstripFrames::select(int index, SelectionMode mode) {
   case ONLY_SELECT:
   case SELECT_EMPTY_SPACE:
     m_selection->selectNone();
-    m_selection->select(fid, true);
     // The empty cell after the last frame addresses the frame that would
-    // come next: it has no image yet, and a selection that only takes frames
-    // with an image still takes that one id (commands insert or paste there).
-    if (level && index == level->getFrameCount() && !m_selection->isSelected(fid))
-      m_selection->LevelFramesSelection::select(fid, true);
+    // come next; the selection takes that one id though it has no image yet.
+    m_selection->select(fid, true);
     break;
   }
 
@@ -512,7 +473,7 @@ QString FilmstripFrames::getFrameLabel(const TFrameId &fid) {
 }
 
 bool FilmstripFrames::isInInbetweenBand(const TFrameId &fid) const {
-  return filmstripFramesInRange(*m_selection, fid, getLevel(), 0);
+  return m_selection->isInInbetweenRange(fid);
 }
 
 void FilmstripFrames::paintEvent(QPaintEvent *event) {

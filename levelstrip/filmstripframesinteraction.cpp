@@ -50,31 +50,6 @@ bool interactionHasNoNumberedFrames(const std::vector<TFrameId> &fids) {
   return number == TFrameId::EMPTY_FRAME || number == TFrameId::NO_FRAME;
 }
 
-// The first run, in level order, of at least three consecutive frames that
-// are all selected; (1, 0), an empty range, when there is none.
-std::pair<TFrameId, TFrameId> interactionInbetweenRange(const std::set<TFrameId> &selected,
-                                                        const TXshSimpleLevel *sl) {
-  const std::pair<TFrameId, TFrameId> none(TFrameId(1), TFrameId(0));
-  if (selected.size() < 3 || !sl) return none;
-  const std::vector<TFrameId> fids = sl->getFids();
-  const int count = int(fids.size());
-  int start = -1;
-  for (int i = 0; i < count; ++i) {
-    if (selected.count(fids[i])) {
-      if (start < 0) start = i;
-    } else if (start >= 0) {
-      if (i - start > 2) return {fids[start], fids[i - 1]};
-      start = -1;
-    }
-  }
-  if (start >= 0 && count - start > 2) return {fids[start], fids[count - 1]};
-  return none;
-}
-
-bool interactionInsideRange(const std::pair<TFrameId, TFrameId> &range, const TFrameId &fid) {
-  return range.first < fid && fid < range.second;
-}
-
 bool interactionNavigatorLevel(int type) { return type == KVX_XSHLEVEL || type == OVL_XSHLEVEL; }
 
 FilmstripFrames::DragRunner &interactionDragRunner() {
@@ -165,8 +140,7 @@ void FilmstripFrames::mousePressEvent(QMouseEvent *event) {
       } else if (modifiers & Qt::ControlModifier) {
         select(index, CTRL_SELECT);
       } else if (type == PLI_XSHLEVEL && inbetweenSelected &&
-                 interactionInsideRange(
-                     interactionInbetweenRange(m_selection->getSelectedFids(), sl), fid)) {
+                 m_selection->isInInbetweenRange(fid)) {
         inbetween();
       } else {
         TApp *app = TApp::instance();
@@ -211,8 +185,7 @@ void FilmstripFrames::mouseMoveEvent(QMouseEvent *event) {
                               ? pos.x() >= width() - 21
                               : (height() - 28 <= pos.y() && pos.y() < height() - 20);
     if (overBand &&
-        interactionInsideRange(interactionInbetweenRange(m_selection->getSelectedFids(), sl),
-                         index2fid(index)))
+        m_selection->isInInbetweenRange(index2fid(index)))
       setToolTip(tr("Auto Inbetween"));
     return;
   }
@@ -503,8 +476,7 @@ void FilmstripFrames::startDragDrop() {
 void FilmstripFrames::inbetween() {
   TXshSimpleLevel *sl = getLevel();
   if (!sl) return;
-  const std::pair<TFrameId, TFrameId> range =
-      interactionInbetweenRange(m_selection->getSelectedFids(), sl);
+  const std::pair<TFrameId, TFrameId> range = m_selection->getInbetweenRange();
   if (!(range.first < range.second)) return;
 
   QSettings settings;

@@ -197,10 +197,11 @@ bool FilmstripFrameHeadGadget::eventFilter(QObject *obj, QEvent *event) {
 
   if (type == QEvent::MouseButtonDblClick) {
     if (!(mouse->buttons() & Qt::LeftButton)) return false;
-    if (inExtensionArea(index, p)) {
-      XsheetGUI::enableOnionSkin(!XsheetGUI::isOnionSkinEnabled());
-      repaint();
-    }
+    // Only a double click on the marks is the gadget's; elsewhere it is the
+    // strip's (the empty cell after the last frame, say).
+    if (!inExtensionArea(index, p)) return false;
+    XsheetGUI::enableOnionSkin(!XsheetGUI::isOnionSkinEnabled());
+    repaint();
     return true;
   }
 

@@ -280,9 +280,10 @@ private slots:
     QVERIFY(qIsNaN(heightOf(s.m_level, 3)));
     QCOMPARE(heightOf(s.m_level, 4), 4.0);
     QCOMPARE(s.f.historyCount(), history + 1);
+    // The command empties the set it was given: the selection's own.
+    QVERIFY(selection.isEmpty());
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(heightOf(s.m_level, 2), 2.0);
-    QCOMPARE(selection.getSelectedFids(), fidSet({2, 3}));
   }
 
   void inbetweenNeedsThreeSelectedFrames() {

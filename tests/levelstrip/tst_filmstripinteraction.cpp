@@ -252,7 +252,8 @@ private slots:
     press(iconPoint(0));
     move(QPoint(iconPoint(0).x(), bottom + 40));
     QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 2, 3000);
-    move(iconPoint(0));
+    // Back inside the part now visible (the strip has scrolled under it).
+    move(QPoint(iconPoint(0).x(), view()->visibleRegion().boundingRect().center().y()));
     const int stopped = bar->value();
     QTest::qWait(200);
     QCOMPARE(bar->value(), stopped);

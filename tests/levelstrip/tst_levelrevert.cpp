@@ -175,11 +175,14 @@ private slots:
   }
 
   // A frame the level had lost comes back from the file; undo takes it out
-  // again, so the level is as it was.
+  // again, so the level is as it was. The strip shows no lost frame: the
+  // cells that still expose it choose it.
   void undoRemovesFramesTheRevertCreated() {
     TXshSimpleLevel *sl = vectorLevel();
     sl->eraseFrame(TFrameId(2));
-    selectFrames({2, 3});
+    f.xsh()->setCell(0, 0, TXshCell(sl, TFrameId(2)));
+    f.xsh()->setCell(1, 0, TXshCell(sl, TFrameId(3)));
+    f.select(m_cells, 0, 0, 1, 0);
 
     run("MI_RevertToLastSaved");
     QCOMPARE(sl->getFids(), fids({1, 2, 3}));
