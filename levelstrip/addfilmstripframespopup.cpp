@@ -1,5 +1,6 @@
 #include "addfilmstripframespopup.h"
 
+#include "framecommanddialog.h"
 #include "intlineedit.h"
 #include "tapp.h"
 
@@ -10,21 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace {
 
 AddFilmstripFramesPopup::ExecHook &addFramesExecHook() {
   static AddFilmstripFramesPopup::ExecHook hook;
   return hook;
-}
-
-RkGui::IntLineEdit *newAddFramesField(QWidget *parent, const char *name) {
-  // The lowest int is left out of the range: its negation does not exist.
-  auto *field = new RkGui::IntLineEdit(parent, 1, -(std::numeric_limits<int>::max)(),
-                                       (std::numeric_limits<int>::max)(), 0);
-  field->setObjectName(name);
-  return field;
 }
 
 }  // namespace
@@ -33,9 +24,9 @@ AddFilmstripFramesPopup::AddFilmstripFramesPopup()
     : RkGui::Dialog(TApp::instance()->getMainWindow(), true, true, QString()) {
   setWindowTitle(tr("Add Frames"));
 
-  m_startFld  = newAddFramesField(this, "startFld");
-  m_endFld    = newAddFramesField(this, "endFld");
-  m_stepFld   = newAddFramesField(this, "stepFld");
+  m_startFld  = FrameCommandDialog::newValueField(this, "startFld");
+  m_endFld    = FrameCommandDialog::newValueField(this, "endFld");
+  m_stepFld   = FrameCommandDialog::newValueField(this, "stepFld");
   m_okBtn     = new QPushButton(tr("Add"), this);
   m_cancelBtn = new QPushButton(tr("Cancel"), this);
   m_okBtn->setObjectName("okBtn");
@@ -84,14 +75,8 @@ void AddFilmstripFramesPopup::getParameters(int &startFrame, int &endFrame,
 void AddFilmstripFramesPopup::setExecHook(ExecHook hook) { addFramesExecHook() = std::move(hook); }
 
 int AddFilmstripFramesPopup::exec() {
-  int result = QDialog::Rejected;
-  RkGui::ScriptedAnswers::Answer answer;
-  if (addFramesExecHook())
-    result = addFramesExecHook()(this);
-  else if (RkGui::ScriptedAnswers::take(windowTitle(), &answer))
-    result = answer.button == 1 ? QDialog::Accepted : QDialog::Rejected;
-  else if (RkGui::ScriptedAnswers::isInteractive())
-    return RkGui::Dialog::exec();
-  setResult(result);
-  return result;
+  const ExecHook &hook = addFramesExecHook();
+  std::function<int()> run;
+  if (hook) run = [this, &hook]() { return hook(this); };
+  return FrameCommandDialog::exec(this, run);
 }

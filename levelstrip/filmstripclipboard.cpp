@@ -5,7 +5,6 @@
 #include "hookset.h"
 #include "icongenerator.h"
 #include "palettecontroller.h"
-#include "preferences.h"
 #include "rkmimedata.h"
 #include "tapp.h"
 #include "tframehandle.h"
@@ -174,7 +173,7 @@ public:
       , m_newData(cloneClipboardDrawingData())
       , m_setType(setType)
       , m_oldLevelHooks(oldLevelHooks)
-      , m_updateXSheet(Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled())
+      , m_updateXSheet(FilmstripCmdHelpers::renumberSyncsSheet())
       , m_keepOriginalPalette(keepOriginalPalette)
       , m_targetFrames(targetFrames.empty() ? frames : targetFrames) {}
 
@@ -211,6 +210,7 @@ public:
 
   void redo() const override {
     if (!m_sl || m_frames.empty()) return;
+    FilmstripCmdHelpers::SheetSyncScope sync(m_updateXSheet);
     FilmstripCmdHelpers::emptyCurrentSelection();
     ClipboardFrameSet frames = m_setType == DrawingData::INSERT ? m_targetFrames : m_frames;
     bool keepOriginalPalette = m_keepOriginalPalette;

@@ -8,7 +8,6 @@
 
 #include "dialogs.h"
 #include "icongenerator.h"
-#include "preferences.h"
 #include "timage.h"
 #include "timagecache.h"
 #include "tundo.h"
@@ -22,7 +21,7 @@
 namespace {
 
 bool numberingSyncsSheet() {
-  return Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled();
+  return FilmstripCmdHelpers::renumberSyncsSheet();
 }
 
 QString levelNameOf(const TXshSimpleLevelP &level) {
@@ -67,6 +66,7 @@ public:
   }
   void redo() const override {
     if (!m_level) return;
+    FilmstripCmdHelpers::SheetSyncScope sync(m_updateXSheet);
     FilmstripCmdHelpers::makeSpaceForFids(m_level.getPointer(), m_insertedFids);
     for (const TFrameId &fid : m_insertedFids) m_level->setFrame(fid, m_level->createEmptyFrame());
     FilmstripCmdHelpers::refreshIcons(m_level.getPointer(), m_insertedFids);
@@ -120,6 +120,7 @@ public:
   }
   void redo() const override {
     if (!m_level || m_frames.empty()) return;
+    FilmstripCmdHelpers::SheetSyncScope sync(m_updateXSheet);
     if (!isKravoRaster()) {
       FilmstripCmd::insert(m_level.getPointer(), m_frames, false);
       return;
@@ -216,6 +217,7 @@ public:
     FilmstripCmdHelpers::announceLevelChange();
   }
   void redo() const override {
+    FilmstripCmdHelpers::SheetSyncScope sync(m_updateXSheet);
     std::set<TFrameId> frames = m_framesForRedo;
     FilmstripCmd::duplicate(m_level.getPointer(), frames, false);
   }

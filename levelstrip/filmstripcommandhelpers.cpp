@@ -54,8 +54,7 @@ void makeSpaceForFids(TXshSimpleLevel *sl, const std::set<TFrameId> &framesToIns
   if (moved)
     for (size_t k = 0; k < fids.size(); ++k)
       if (fids[k] != oldFids[k]) (*moved)[oldFids[k]] = fids[k];
-  if (Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled())
-    updateXSheet(sl, oldFids, fids);
+  if (renumberSyncsSheet()) updateXSheet(sl, oldFids, fids);
   sl->renumber(fids);
   sl->setDirtyFlag(true);
 }
@@ -124,6 +123,21 @@ QString parkedImageKey(const QString &prefix, const TXshSimpleLevel *sl, const T
 bool levelGuard(const TXshSimpleLevel *sl) {
   return sl && !sl->isSubsequence() && !sl->isReadOnly();
 }
+
+namespace {
+int s_sheetSyncOverride = -1;  // -1: the preference decides
+}  // namespace
+
+bool renumberSyncsSheet() {
+  if (s_sheetSyncOverride >= 0) return s_sheetSyncOverride == 1;
+  return Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled();
+}
+
+SheetSyncScope::SheetSyncScope(bool sync) : m_previous(s_sheetSyncOverride) {
+  s_sheetSyncOverride = sync ? 1 : 0;
+}
+
+SheetSyncScope::~SheetSyncScope() { s_sheetSyncOverride = m_previous; }
 
 void announceLevelChange() { TApp::instance()->getCurrentLevel()->notifyLevelChange(); }
 

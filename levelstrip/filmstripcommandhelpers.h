@@ -55,6 +55,21 @@ QString parkedImageKey(const QString &prefix, const TXshSimpleLevel *sl, const T
 // The level may be edited by a frame command (not null, not a sub-sequence,
 // not read-only).
 bool levelGuard(const TXshSimpleLevel *sl);
+
+// Whether a change of frame ids rewrites the sheet's cells: the preference,
+// or, while a SheetSyncScope lives, the answer it holds. A record's redo
+// runs under the answer kept when the command was made.
+bool renumberSyncsSheet();
+class SheetSyncScope {
+public:
+  explicit SheetSyncScope(bool sync);
+  ~SheetSyncScope();
+  SheetSyncScope(const SheetSyncScope &)            = delete;
+  SheetSyncScope &operator=(const SheetSyncScope &) = delete;
+
+private:
+  int m_previous;
+};
 void announceLevelChange();
 void markSceneDirty();
 void announceXsheetChange();

@@ -8,7 +8,6 @@
 #include "filmstripcommandhelpers.h"
 
 #include "icongenerator.h"
-#include "preferences.h"
 #include "timage.h"
 #include "timagecache.h"
 #include "tundo.h"
@@ -22,7 +21,7 @@
 
 namespace {
 
-bool orderSyncsSheet() { return Preferences::instance()->isSyncLevelRenumberWithXsheetEnabled(); }
+bool orderSyncsSheet() { return FilmstripCmdHelpers::renumberSyncsSheet(); }
 
 QString orderLevelName(const TXshSimpleLevelP &level) {
   return level ? QString::fromStdWString(level->getName()) : QString();
@@ -212,6 +211,7 @@ public:
   }
   void redo() const override {
     if (m_frames.size() < 2) return;
+    FilmstripCmdHelpers::SheetSyncScope sync(m_updateXSheet);
     FilmstripCmdHelpers::emptyCurrentSelection();
     performSwing(m_level, m_frames);
   }
@@ -256,6 +256,7 @@ public:
     FilmstripCmdHelpers::announceLevelChange();
   }
   void redo() const override {
+    FilmstripCmdHelpers::SheetSyncScope sync(m_updateXSheet);
     FilmstripCmdHelpers::emptyCurrentSelection();
     stepFilmstripFrames(m_level, m_frames, m_step);
   }

@@ -1,12 +1,11 @@
 #include "renumberpopup.h"
 
+#include "framecommanddialog.h"
 #include "intlineedit.h"
 #include "tapp.h"
 
 #include <QMainWindow>
 #include <QPushButton>
-
-#include <limits>
 
 namespace {
 
@@ -15,22 +14,14 @@ RenumberPopup::ExecHook &renumberExecHook() {
   return hook;
 }
 
-RkGui::IntLineEdit *newRenumberField(QWidget *parent, const char *name) {
-  // The lowest int is left out of the range: its negation does not exist.
-  auto *field = new RkGui::IntLineEdit(parent, 1, -(std::numeric_limits<int>::max)(),
-                                       (std::numeric_limits<int>::max)(), 0);
-  field->setObjectName(name);
-  return field;
-}
-
 }  // namespace
 
 RenumberPopup::RenumberPopup()
     : RkGui::Dialog(TApp::instance()->getMainWindow(), true, true, "Renumber") {
   setWindowTitle(tr("Renumber"));
 
-  m_startFld = newRenumberField(this, "startFld");
-  m_stepFld  = newRenumberField(this, "stepFld");
+  m_startFld = FrameCommandDialog::newValueField(this, "startFld");
+  m_stepFld  = FrameCommandDialog::newValueField(this, "stepFld");
 
   beginHLayout();
   addWidget(tr("Start:"), m_startFld);
@@ -61,14 +52,8 @@ void RenumberPopup::getValues(int &start, int &step) {
 void RenumberPopup::setExecHook(ExecHook hook) { renumberExecHook() = std::move(hook); }
 
 int RenumberPopup::exec() {
-  int result = QDialog::Rejected;
-  RkGui::ScriptedAnswers::Answer answer;
-  if (renumberExecHook())
-    result = renumberExecHook()(this);
-  else if (RkGui::ScriptedAnswers::take(windowTitle(), &answer))
-    result = answer.button == 1 ? QDialog::Accepted : QDialog::Rejected;
-  else if (RkGui::ScriptedAnswers::isInteractive())
-    return RkGui::Dialog::exec();
-  setResult(result);
-  return result;
+  const ExecHook &hook = renumberExecHook();
+  std::function<int()> run;
+  if (hook) run = [this, &hook]() { return hook(this); };
+  return FrameCommandDialog::exec(this, run);
 }

@@ -5,11 +5,14 @@
 
 #include "stripselectionfixture.h"
 
+#include "addfilmstripframespopup.h"
+#include "intlineedit.h"
 #include "renumberpopup.h"
 #include "tframehandle.h"
 #include "timage.h"
 #include "tselectionhandle.h"
 
+#include <QDialog>
 #include <QLineEdit>
 
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -293,6 +296,39 @@ private slots:
     for (const QString &id : kInbetweenCommands) s.f.run(id.toLatin1().constData());
     QCOMPARE(s.f.historyCount(), history);
     QCOMPARE(s.frameNumbers(), (std::vector<int>{1, 2, 3, 4, 5}));
+  }
+
+  // The keys are the ends of the whole selection, though no run of three
+  // selected frames makes an inbetween range.
+  void inbetweenTakesTheEndsOfTheSelection() {
+    s.newLevel({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    s.m_level->setFrame(TFrameId(5), flatDrawing(50));
+    TFilmstripSelection selection;
+    makeCurrent(selection, {1, 5, 9});
+    QVERIFY(!(selection.getInbetweenRange().first < selection.getInbetweenRange().second));
+    const int history = s.f.historyCount();
+    s.f.run("MI_InbetweenLinear");
+    QCOMPARE(s.f.historyCount(), history + 1);
+    QCOMPARE(heightOf(s.m_level, 5), 5.0);
+    QCOMPARE(heightOf(s.m_level, 9), 9.0);
+  }
+
+  // The dialog's three values reach the command as they were typed.
+  void addFramesTakesTheDialogsValues() {
+    AddFilmstripFramesPopup::setExecHook([](AddFilmstripFramesPopup *popup) {
+      const char *names[] = {"startFld", "endFld", "stepFld"};
+      const char *values[] = {"1", "10", "3"};
+      for (int i = 0; i < 3; ++i)
+        popup->findChild<RkGui::IntLineEdit *>(names[i])->setText(values[i]);
+      return int(QDialog::Accepted);
+    });
+    TFilmstripSelection selection;
+    makeCurrent(selection, {});
+    s.f.run("MI_AddFrames");
+    AddFilmstripFramesPopup::setExecHook(nullptr);
+    QCOMPARE(s.frameNumbers(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 10}));
+    QCOMPARE(heightOf(s.m_level, 2), 1.0);
+    QCOMPARE(heightOf(s.m_level, 8), 5.0);
   }
 };
 

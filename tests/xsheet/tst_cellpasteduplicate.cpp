@@ -68,18 +68,23 @@ private slots:
     QCOMPARE(drawings(level('A')), original);
   }
 
-  // A reference to a frame that moves up keeps its letter.
+  // A reference to a frame that moves up keeps its letter. The copy of 1a
+  // goes to 2a, whose frame moves to 3a; a frame of another letter (2b)
+  // stands on no copy's id and stays.
   void letteredFramesKeepTheirLetter() {
-    level('A')->setFrame(TFrameId(2, "b"), flatDrawing(25));
+    level('A')->setFrame(TFrameId(1, "a"), flatDrawing(10));
+    level('A')->setFrame(TFrameId(2, "a"), flatDrawing(25));
+    level('A')->setFrame(TFrameId(2, "b"), flatDrawing(30));
+    level('A')->eraseFrame(TFrameId(1));
     level('A')->eraseFrame(TFrameId(2));
-    f.setColumns({"A1 A2b"});
+    f.setColumns({"A1a A2a"});
     copy(0, 0, 1, 0);
     f.select(m_selection, 0, 1, 0, 1);
 
     f.run("MI_PasteDuplicate");
-    QCOMPARE(f.column(0), QString("A1 A3b"));
-    QCOMPARE(f.column(1), QString("A2 A4b"));
-    QCOMPARE(drawings(level('A')), QStringList({"1:10", "2:10", "3b:25", "4b:25"}));
+    QCOMPARE(f.column(0), QString("A1a A3a"));
+    QCOMPARE(f.column(1), QString("A2a A4a"));
+    QCOMPARE(drawings(level('A')), QStringList({"1a:10", "2a:10", "2b:30", "3a:25", "4a:25"}));
   }
 
   void eachLevelCopiesItsOwn() {
