@@ -1,5 +1,7 @@
 #include "filmstripcommand.h"
 
+#include "filmstripcommandhelpers.h"
+
 #include "dialogs.h"
 #include "icongenerator.h"
 #include "imageconvert.h"
@@ -31,7 +33,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QObject>
-#include <QStringList>
 
 #include <memory>
 
@@ -74,20 +75,14 @@ TPointD areaCameraDpi(KravoScene *scene) {
   return scene && scene->getCurrentCamera() ? scene->getCurrentCamera()->getDpi() : TPointD();
 }
 
-QString areaFrameNumbers(const std::set<TFrameId> &frames) {
-  QStringList numbers;
-  for (const TFrameId &fid : frames) numbers << QString::number(fid.getNumber());
-  return numbers.join(", ");
-}
-
 void areaNotifyPalette() {
   if (PaletteController *pc = TApp::instance()->getPaletteController())
     pc->getCurrentLevelPalette()->notifyPaletteChanged();
 }
 
 void areaNotifyFrames(TXshSimpleLevel *sl, const std::set<TFrameId> &frames) {
-  for (const TFrameId &fid : frames) IconGenerator::instance()->invalidate(sl, fid);
-  TApp::instance()->getCurrentLevel()->notifyLevelChange();
+  FilmstripCmdHelpers::refreshIcons(sl, frames);
+  FilmstripCmdHelpers::announceLevelChange();
 }
 
 // The level's palette takes the content of a copy of palette.
@@ -284,9 +279,8 @@ bool pasteAreasWithoutUndo(const QMimeData *data, TXshSimpleLevel *sl,
   }
   if (!pasted) return false;
   if (state.paletteChanged) areaNotifyPalette();
-  for (const TFrameId &fid : frames) IconGenerator::instance()->invalidate(sl, fid);
   sl->setDirtyFlag(true);
-  TApp::instance()->getCurrentLevel()->notifyLevelChange();
+  areaNotifyFrames(sl, frames);
   return true;
 }
 
@@ -330,30 +324,51 @@ void rollBackAreaPaste(TXshSimpleLevel *sl, const std::set<TFrameId> &frames,
   areaNotifyFrames(sl, frames);
 }
 
-// The frames whose undo removes them: every frame the paste created (the
-// single frame of a paste into one new id is one of them).
-class PasteRasterAreasUndo final : public TUndo {
+// What both area records keep: the level, the frames pasted into, the
+// palette before and after, and the frames the paste created (undo removes
+// them; the single frame of a paste into one new id is one of them).
+class PasteAreasUndo : public TUndo {
+protected:
   TXshSimpleLevelP m_level;
   std::set<TFrameId> m_frames;
-  std::unique_ptr<TTileSet> m_tiles;
-  std::map<TFrameId, int> m_tileOfFrame;
-  std::unique_ptr<RasterImageData> m_data;
   TPaletteP m_oldPalette, m_newPalette;
   bool m_isFrameInserted;
   std::set<TFrameId> m_createdFrames;
+
+  PasteAreasUndo(TXshSimpleLevel *sl, const std::set<TFrameId> &frames, TPalette *plt,
+                 bool isFrameInserted, const std::set<TFrameId> &created)
+      : m_level(sl)
+      , m_frames(frames)
+      , m_oldPalette(plt ? plt->clone() : nullptr)
+      , m_isFrameInserted(isFrameInserted)
+      , m_createdFrames(created) {}
+
+public:
+  void onAdd() override {
+    if (m_level && m_level->getPalette()) m_newPalette = m_level->getPalette()->clone();
+  }
+
+  QString getHistoryString() override {
+    return QObject::tr("Paste  : Level %1 : Frame ")
+               .arg(QString::fromStdWString(m_level->getName())) +
+           FilmstripCmdHelpers::frameNumbers(m_frames);
+  }
+  int getHistoryType() override { return HistoryType::FilmStrip; }
+};
+
+class PasteRasterAreasUndo final : public PasteAreasUndo {
+  std::unique_ptr<TTileSet> m_tiles;
+  std::map<TFrameId, int> m_tileOfFrame;
+  std::unique_ptr<RasterImageData> m_data;
 
 public:
   PasteRasterAreasUndo(TXshSimpleLevel *sl, const std::set<TFrameId> &frames, TTileSet *tiles,
                        const std::map<TFrameId, int> &tileOfFrame, const RasterImageData *data,
                        TPalette *plt, bool isFrameInserted, const std::set<TFrameId> &created)
-      : m_level(sl)
-      , m_frames(frames)
+      : PasteAreasUndo(sl, frames, plt, isFrameInserted, created)
       , m_tiles(tiles)
       , m_tileOfFrame(tileOfFrame)
-      , m_data(data ? data->clone() : nullptr)
-      , m_oldPalette(plt ? plt->clone() : nullptr)
-      , m_isFrameInserted(isFrameInserted)
-      , m_createdFrames(created) {}
+      , m_data(data ? data->clone() : nullptr) {}
 
   int getSize() const override {
     return int(sizeof(*this) + sizeof(FullColorImageData) + sizeof(TTileSetFullColor));
@@ -414,39 +429,19 @@ public:
     areaRestorePalette(sl, m_newPalette);
     areaNotifyFrames(sl, m_frames);
   }
-
-  void onAdd() override {
-    if (m_level && m_level->getPalette()) m_newPalette = m_level->getPalette()->clone();
-  }
-
-  QString getHistoryString() override {
-    return QObject::tr("Paste  : Level %1 : Frame ")
-               .arg(QString::fromStdWString(m_level->getName())) +
-           areaFrameNumbers(m_frames);
-  }
-  int getHistoryType() override { return HistoryType::FilmStrip; }
 };
 
-class PasteVectorAreasUndo final : public TUndo {
-  TXshSimpleLevelP m_level;
-  std::set<TFrameId> m_frames;
+class PasteVectorAreasUndo final : public PasteAreasUndo {
   AreaStrokeIndices m_indices;
   std::unique_ptr<StrokesData> m_data;
-  TPaletteP m_oldPalette, m_newPalette;
-  bool m_isFrameInserted;
-  std::set<TFrameId> m_createdFrames;
 
 public:
   PasteVectorAreasUndo(TXshSimpleLevel *sl, const std::set<TFrameId> &frames,
                        const AreaStrokeIndices &indices, const StrokesData *data, TPalette *plt,
                        bool isFrameInserted, const std::set<TFrameId> &created)
-      : m_level(sl)
-      , m_frames(frames)
+      : PasteAreasUndo(sl, frames, plt, isFrameInserted, created)
       , m_indices(indices)
-      , m_data(data ? data->clone() : nullptr)
-      , m_oldPalette(plt ? plt->clone() : nullptr)
-      , m_isFrameInserted(isFrameInserted)
-      , m_createdFrames(created) {}
+      , m_data(data ? data->clone() : nullptr) {}
 
   int getSize() const override { return int(sizeof(*this) + sizeof(StrokesData)); }
 
@@ -481,17 +476,6 @@ public:
     areaRestorePalette(sl, m_newPalette);
     areaNotifyFrames(sl, m_frames);
   }
-
-  void onAdd() override {
-    if (m_level && m_level->getPalette()) m_newPalette = m_level->getPalette()->clone();
-  }
-
-  QString getHistoryString() override {
-    return QObject::tr("Paste  : Level %1 : Frame ")
-               .arg(QString::fromStdWString(m_level->getName())) +
-           areaFrameNumbers(m_frames);
-  }
-  int getHistoryType() override { return HistoryType::FilmStrip; }
 };
 
 // The selection tool pastes into the drawing it edits, with its own undo:
