@@ -1,90 +1,141 @@
 #pragma once
 
-// The file browser widget: a folder tree on the shared folder model, the
-// shown folder's name and its items. Numbered frame files of one level
-// ("A.0001.png", "A.0002.png") are listed as the one level "A..png" with
-// its frame ids; only files of the filter's types are listed (every file
-// when the filter is empty), and sub-folders always.
+// The file browser: a folder tree on the shared folder model beside the shown
+// folder's entries in an item viewer (list, table or thumbnails). Numbered
+// frame files of one level ("A.0001.png", "A.0002.png") are listed as the one
+// level "A..png" with its frame ids and frame count. The browser is the item
+// list model of its own viewer, and the body of the browser panel and of
+// every file dialog (through FileBrowserWidget, the face the dialogs see).
 
 #include "filebrowserhooks.h"
+#include "framecountreader.h"
+#include "rkitemlistmodel.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QModelIndex>
 
-#include <memory>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 class FileSelection;
 class QLineEdit;
-class QModelIndex;
-class QItemSelection;
-class QTreeView;
+class QSplitter;
+class RkDirModelNode;
 class RkDirTreeView;
+class RkItemViewer;
 
-class FileBrowser final : public FileBrowserWidget {
+class FileBrowser final : public FileBrowserWidget, public RkItemListModel {
   Q_OBJECT
 
 public:
+  // ---- folder view and items (owner p6) ----
   struct Item {
-    TFilePath path;  // the level name for numbered frames
-    bool isFolder = false;
-    std::vector<TFrameId> frameIds;  // ascending; empty for a plain file
-    qint64 size = 0;                 // all frames together
-    QDateTime modified;              // the latest frame's
+    QString m_name;
+    qlonglong m_fileSize = 0;
+    QDateTime m_creationDate;
+    QDateTime m_modifiedDate;
+    int m_frameCount = 0;  // 0 none or unknown, -1 while counted in the background
+    QString m_fileType;
+    TFilePath m_path;
+    bool m_validInfo = false;
+    bool m_isFolder  = false;
+    bool m_isLink    = false;
+    std::vector<TFrameId> m_frameIds;
+
+    Item() = default;
+    explicit Item(const TFilePath &path, bool folder = false, bool link = false,
+                  QString name = QString())
+        : m_name(name), m_path(path), m_isFolder(folder), m_isLink(link) {}
   };
 
   FileBrowser(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
               bool noContextMenu = false, bool multiSelectionEnabled = false);
   ~FileBrowser() override;
 
-  void setFilterTypes(const QStringList &types) override;
-  void setFolder(const TFilePath &folder, bool expandNode = false, bool forceUpdate = false,
-                 bool collapseAll = false) override;
-  void selectNone() override;
-  void enableGlobalSelection(bool enabled) override;
-
-  // The shared folder model re-reads the folder, and every browser showing
-  // exactly that folder lists it again.
-  static void refreshFolder(const TFilePath &folder);
-  // Lists the shown folder again, keeping the selection of what remains.
   void refreshCurrentFolderItems();
+  void setUnregisteredFolder(const TFilePath &fp);
 
+  void setFilterTypes(const QStringList &types) override;
   const std::vector<Item> &getItems() const { return m_items; }
-  FileSelection *getSelection() const { return m_selection.get(); }
-  RkDirTreeView *getFolderTree() const { return m_folderTree; }
-  QTreeView *getItemView() const { return m_itemView; }
-  // Selects the items of these paths, the others deselected (only the first
-  // found without multiple selection).
+  int findIndexWithPath(TFilePath path);
+  void readInfo(Item &item);
+  void readFrameCount(Item &item);
+
+  // RkItemListModel
+  void refreshData() override;
+  int getItemCount() const override;
+  QVariant getItemData(int index, DataType dataType, bool isSelected = false) override;
+  void sortByDataModel(DataType dataType, bool isDiscendent) override;
+  bool isSceneItem(int index) const override;
+
+  RkDirTreeView *getFolderTree() const { return m_folderTreeView; }
+  RkItemViewer *getItemViewer() const { return m_itemViewer; }
+  FileSelection *getSelection() const;
+  FrameCountReader &getFrameCountReader() { return m_frameCountReader; }
+  // Selects the items of these paths, the others deselected (tests and the
+  // file dialogs).
   void selectItems(const std::vector<TFilePath> &paths);
 
   // Makes this folder's browser what the document operations and the file
   // dialogs use (FileBrowserHooks). The program does it at start-up.
   static void installHooks();
+  // ---- end p6 ----
 
-private slots:
-  void onTreeCurrentChanged(const QModelIndex &current);
-  void onItemSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
-  void onItemClicked(const QModelIndex &index);
-  void onItemDoubleClicked(const QModelIndex &index);
-  void onFolderNameEdited();
-  void onItemContextMenu(const QPoint &pos);
+  // ---- navigation, history and refresh (owner p7) ----
+  void setFolder(const TFilePath &fp, bool expandNode = false, bool forceUpdate = false,
+                 bool collapseAll = false) override;
+  void setHistoryDay(std::string dayDateString);
+  const std::string &getDayDateString() const { return m_dayDateString; }
+  // Re-reads the folder in the folder model, then lists it again in every
+  // shown browser that shows it.
+  static void refreshFolder(const TFilePath &folderPath);
+  static void updateItemViewerPanel();
+  void getExpandedFolders(RkDirModelNode *node, QList<RkDirModelNode *> &expandedNodes);
+  void refreshHistoryButtons();
+  void enableDoubleClickToOpenScenes();
+  void enableGlobalSelection(bool enabled) override;
+  void selectNone() override;
+  void makeCurrentProjectVisible() {}
+
+signals:
+  void historyChanged(bool canGoBack, bool canGoForward);
+
+public slots:
+  void onTreeFolderChanged();
+  void refresh();
+  void onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+  void onClickedItem(int index);
+  void onDoubleClickedItem(int index);
+  void onSelectedItems(const std::set<int> &indexes);
+  void folderUp();
+  void onBackButtonPushed();
+  void onFwdButtonPushed();
+  void storeFolderHistory();
+  void clearHistory();
+  void onFileSystemChanged(const QString &folderPath);
+  void tryToOpenScene(const TFilePath &filePath);
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  // ---- end p7 ----
 
 private:
-  class ItemModel;
-
-  void readItems();
-  void showFolderInTree(const TFilePath &folder, bool expandNode);
-
+  // ---- members (p6 owns the list; p7 may add below its mark) ----
+  RkDirTreeView *m_folderTreeView = nullptr;
+  QSplitter *m_mainSplitter       = nullptr;
+  QLineEdit *m_folderName         = nullptr;
+  RkItemViewer *m_itemViewer      = nullptr;
+  FrameCountReader m_frameCountReader;
+  QList<QModelIndex> m_indexHistoryList;
+  int m_currentPosition = 0;
   std::vector<Item> m_items;
-  ItemModel *m_itemModel;
-  RkDirTreeView *m_folderTree;
-  QTreeView *m_itemView;
-  QLineEdit *m_folderNameField;
-  std::unique_ptr<FileSelection> m_selection;
-  // Item rows in the order they were selected.
-  std::vector<int> m_selectedRows;
-  bool m_globalSelection = true;
-  bool m_noContextMenu;
-  // Set while the browser moves the tree itself: no treeFolderChanged then.
-  bool m_settingTree = false;
-  bool m_clearingSelection = false;
+  // m_folder and m_filter are FileBrowserWidget's.
+  std::string m_dayDateString;
+  std::map<TFilePath, Item> m_multiFileItemMap;
+  // p7's members:
 };

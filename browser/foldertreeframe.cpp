@@ -1,6 +1,6 @@
 #include "foldertreeframe.h"
 
-#include "rkdirmodel.h"
+#include "filebrowsermodel.h"
 #include "rkdirtreeview.h"
 
 #include <QVBoxLayout>

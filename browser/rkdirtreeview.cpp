@@ -1,6 +1,6 @@
 #include "rkdirtreeview.h"
 
-#include "rkdirmodel.h"
+#include "filebrowsermodel.h"
 
 #include <QHeaderView>
 

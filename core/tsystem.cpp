@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include <cerrno>
@@ -160,7 +161,21 @@ void TSystem::copyFileOrLevel_throw(const TFilePath &dst, const TFilePath &src) 
   if (src.isLevelName() && !QFileInfo::exists(src.getQString())) {
     const TFilePathSet frames = levelFrames(src);
     if (frames.empty()) throw TSystemException(src, ENOENT);
-    for (const TFilePath &frame : frames) copyFile(dst.withFrame(frame.getFrame()), frame);
+    // All frames or none: a failure half-way removes the frames this call
+    // wrote, so no part of a level is left behind.
+    std::vector<TFilePath> written;
+    try {
+      for (const TFilePath &frame : frames) {
+        const TFilePath target = dst.withFrame(frame.getFrame());
+        const QFileInfo targetInfo(target.getQString());
+        const bool existed = targetInfo.exists() || targetInfo.isSymLink();
+        copyFile(target, frame);
+        if (!existed) written.push_back(target);
+      }
+    } catch (...) {
+      for (const TFilePath &target : written) QFile::remove(target.getQString());
+      throw;
+    }
     return;
   }
   copyFile(dst, src);
@@ -253,6 +268,40 @@ void TSystem::readDirectory(TFilePathSet &levels, TFilePathSet &files, const TFi
   const QFileInfoList entries = listEntries(folder, true, false);
   appendEntries(levels, folder, entries, true);
   appendEntries(files, folder, entries, false);
+}
+
+void TSystem::readDirectory_DirItems(QStringList &dst, const TFilePath &folder) {
+  const QFileInfo info(nativeFolder(folder));
+  if (!info.isDir()) throw TSystemException(folder, ENOTDIR);
+  dst += QDir(nativeFolder(folder))
+             .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::LocaleAware);
+}
+
+void TSystem::readDirectory_Dir_ReadExe(TFilePathSet &dst, const TFilePath &folder) {
+  const QFileInfo info(nativeFolder(folder));
+  if (!info.isDir()) throw TSystemException(folder, ENOTDIR);
+  const QFileInfoList entries =
+      QDir(nativeFolder(folder))
+          .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable | QDir::Executable,
+                         QDir::Name | QDir::LocaleAware);
+  for (const QFileInfo &entry : entries) dst.push_back(folder + TFilePath(entry.fileName()));
+}
+
+TFilePathSet TSystem::getDisks() {
+  TFilePathSet disks{TFilePath("/")};
+  // Removable and extra disks are mounted under these folders; system mounts
+  // (/proc, /sys, snaps...) are no places a user browses.
+  static const char *const userMounts[] = {"/media/", "/run/media/", "/mnt/"};
+  for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+    if (!volume.isValid() || !volume.isReady()) continue;
+    const QString root = volume.rootPath();
+    for (const char *prefix : userMounts)
+      if (root.startsWith(QLatin1String(prefix))) {
+        disks.push_back(TFilePath(root));
+        break;
+      }
+  }
+  return disks;
 }
 
 void TSystem::readDirectoryTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames,

@@ -7,6 +7,7 @@
 #include "tfilepath.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace TSystem {
 
@@ -31,8 +32,8 @@ bool removeFileOrLevel(const TFilePath &fp);
 void copyFile(const TFilePath &dst, const TFilePath &src, bool overwrite = true);
 // A file as copyFile does (creating dst's folder when missing); a level name
 // ("x..png") copies every frame file of the sequence to the same frame of
-// dst. Throws TSystemException naming the path that failed; frames copied
-// before a failure stay.
+// dst. Throws TSystemException naming the path that failed; all frames or
+// none: frames this call created before a failure are removed again.
 void copyFileOrLevel_throw(const TFilePath &dst, const TFilePath &src);
 // As above; false instead of an exception.
 bool copyFileOrLevel(const TFilePath &dst, const TFilePath &src);
@@ -48,6 +49,15 @@ void readDirectory(TFilePathSet &dst, const TFilePath &folder, bool groupFrames 
 // The files of folder twice: levels with each sequence once as its level name
 // beside every other file, files with every file as it is.
 void readDirectory(TFilePathSet &levels, TFilePathSet &files, const TFilePath &folder);
+// The names of folder's sub-folders, sorted; hidden ones left out. Throws
+// when folder is no folder.
+void readDirectory_DirItems(QStringList &dst, const TFilePath &folder);
+// The sub-folders of folder that the user may read and enter, as full paths,
+// sorted by name. Throws when folder is no folder.
+void readDirectory_Dir_ReadExe(TFilePathSet &dst, const TFilePath &folder);
+// The roots a user browses: "/" first, then the disks mounted under /media,
+// /run/media and /mnt.
+TFilePathSet getDisks();
 // As readDirectory, through every sub-folder (linked folders are not entered).
 void readDirectoryTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames = true,
                        bool onlyFiles = false, bool getHiddenFiles = false);

@@ -33,4 +33,7 @@ public:
   virtual QVariant getItemData(int index, DataType dataType, bool isSelected = false) = 0;
   // Binds the model's own commands to the selection while it is current.
   virtual void enableSelectionCommands(TSelection *selection) {}
+  // Orders the items by a datum, largest first when isDiscendent.
+  virtual void sortByDataModel(DataType dataType, bool isDiscendent) {}
+  virtual bool isSceneItem(int index) const { return false; }
 };

@@ -1,4 +1,4 @@
-#include "rkdirmodel.h"
+#include "filebrowsermodel.h"
 
 #include "tproject.h"
 
