@@ -88,6 +88,7 @@ private slots:
   void childFlagsFromParentStatus_data();
   void childFlagsFromParentStatus();
   void listingAddsMissingFolders();
+  void parentRefreshKeepsChildState();
   void childKindsAndRenaming();
   void projectAliasesAndFolderMarks();
   void rootNodeOfDescendants();
@@ -316,6 +317,31 @@ void TestVersionControlNodes::listingAddsMissingFolders() {
   QVERIFY(!missing->exists());
   auto *present = dynamic_cast<RkDirVersionControlNode *>(vcChildNamed(&node, L"A"));
   QVERIFY(present && present->exists());
+}
+
+void TestVersionControlNodes::parentRefreshKeepsChildState() {
+  const TFilePath path = root() + "keep";
+  QVERIFY(vcMakePath(path.getQString() + "/a"));
+  QVERIFY(vcMakePath(path.getQString() + "/b"));
+  RkDirVersionControlNode node(nullptr, L"keep", path);
+  node.refreshVersionControl(vcRecords("b:unversioned:none"));
+  auto *a = dynamic_cast<RkDirVersionControlNode *>(vcChildNamed(&node, L"a"));
+  auto *b = dynamic_cast<RkDirVersionControlNode *>(vcChildNamed(&node, L"b"));
+  QVERIFY(a && b);
+  a->refreshVersionControl(vcRecords("x.png:modified:none"));
+  QVERIFY(b->isUnversioned());
+
+  // "a" goes from the disk but the repository still has it: the same node
+  // stays, now shown as missing, with what it knew.
+  QVERIFY(QDir(path.getQString() + "/a").removeRecursively());
+  node.refreshVersionControl(vcRecords("a:missing:none"));
+  node.refreshChildren();
+  QCOMPARE(node.getChildCount(), 2);
+  QCOMPARE(vcChildNamed(&node, L"a"), a);
+  QCOMPARE(vcChildNamed(&node, L"b"), b);
+  QCOMPARE(a->getVersionControlStatus("x.png").m_item, QString("modified"));
+  QVERIFY(b->isUnversioned());
+  QCOMPARE(a->getPixmap(true).toImage(), svgToPixmap(":Resources/vcfolder_mis_open.svg").toImage());
 }
 
 void TestVersionControlNodes::childKindsAndRenaming() {
