@@ -213,6 +213,7 @@ private slots:
     RkDirModel *model = RkDirModel::instance();
     const QString base = dirModelHome()->path("Documents/persist");
     QVERIFY(makeFolders(base, {"A", "B", "C"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Documents")));
     const QModelIndex parent = model->getIndexByPath(TFilePath(base));
     QVERIFY(parent.isValid());
     QCOMPARE(model->rowCount(parent), 3);
