@@ -781,10 +781,14 @@ void RkItemViewer::setModel(RkItemListModel *model) {
 }
 
 void RkItemViewer::updateContentSize() {
-  int w = std::max(width(), m_panel->getContentMinimumWidth());
-  int h = std::max(m_panel->getContentHeight(w) + 20, height());
-  if (horizontalScrollBar()->isVisible()) h -= horizontalScrollBar()->height();
+  // The panel lives inside the frame; and its height is worked out for the
+  // width it will have, else the last row of thumbnails could fall out of
+  // reach.
+  const int frame = 2 * frameWidth();
+  int w = std::max(width() - frame, m_panel->getContentMinimumWidth());
   if (verticalScrollBar()->isVisible()) w -= verticalScrollBar()->width();
+  int h = std::max(m_panel->getContentHeight(w) + 20, height() - frame);
+  if (horizontalScrollBar()->isVisible()) h -= horizontalScrollBar()->height();
   m_panel->resize(w, h);
 }
 

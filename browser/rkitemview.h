@@ -42,6 +42,7 @@ class RkItemViewerPanel : public QFrame, public TSelection::View {
 
 public:
   enum ViewType { ListView = 0, TableView = 1, ThumbnailView = 2 };
+  Q_ENUM(ViewType)
 
   // A table column: its data type, then its width in pixels and whether it
   // is shown.
