@@ -201,6 +201,8 @@ public:
   void refresh();
   void resetVerticalScrollBar();
   void selectNone();
+  // The panel's: whether a click makes its selection the current one.
+  void enableGlobalSelection(bool enabled) { m_panel->enableGlobalSelection(enabled); }
 
   void notifyClick(int index);
   void notifyDoubleClick(int index);
