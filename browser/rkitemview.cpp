@@ -749,8 +749,8 @@ void RkItemViewerPanel::exportFileList() {
   QString folder;
   TApp *app = TApp::instance();
   if (KravoScene *scene = app->getCurrentScene()->getScene()) {
-    if (TProject *project = scene->getProject())
-      folder = scene->decodeFilePath(project->getFolder(TProject::Extras)).getQString();
+    std::shared_ptr<TProject> project = TProjectManager::instance()->getCurrentProject();
+    folder = scene->decodeFilePath(project->getFolder(TProject::Extras)).getQString();
   }
   const QString path = QFileDialog::getSaveFileName(
       nullptr, QFrame::tr("Save File List"), folder, QFrame::tr("File List (*.csv)"));
