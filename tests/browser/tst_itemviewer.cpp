@@ -16,6 +16,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(std::set<int>)
+
 namespace {
 
 std::vector<TableItem> numberedItems(int count) {
@@ -77,7 +79,10 @@ class ItemViewerTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { qRegisterMetaType<RkItemViewerPanel::ViewType>(); }
+  void initTestCase() {
+    qRegisterMetaType<RkItemViewerPanel::ViewType>();
+    qRegisterMetaType<std::set<int>>("std::set<int>");
+  }
 
   void init() {
     browserViewSetting = 1;
@@ -217,11 +222,15 @@ private slots:
     panel->getSelection()->select(before.data(), int(before.size()));
 
     QSignalSpy clicks(shown.viewer.get(), &RkItemViewer::clickedItem);
+    QSignalSpy selections(shown.viewer.get(), &RkItemViewer::selectedItems);
     QTest::mouseClick(panel, Qt::LeftButton, Qt::KeyboardModifiers(modifiers),
                       itemCentre(panel, clicked));
     QCOMPARE(selectedList(panel), after);
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(clicks.at(0).at(0).toInt(), clicked);
+    QCOMPARE(selections.count(), 1);
+    const std::set<int> reported = selections.at(0).at(0).value<std::set<int>>();
+    QCOMPARE(std::vector<int>(reported.begin(), reported.end()), after);
     QCOMPARE(panel->getCurrentIndex(), clicked);
     QVERIFY(panel->getSelection()->isCurrent());
   }
@@ -285,6 +294,17 @@ private slots:
     QApplication::sendEvent(panel, &moveEvent);
     QCOMPARE(shown.model.dragCount, drags);
     QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, start + move);
+  }
+
+  // Home and End go to the top and the bottom of the content.
+  void homeAndEnd() {
+    ShownViewer shown(numberedItems(300), RkItemViewerPanel::TableView);
+    QScrollBar *bar = shown.viewer->verticalScrollBar();
+    bar->setValue(100);
+    QTest::keyClick(shown.viewer.get(), Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(shown.viewer.get(), Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
   }
 
   // The middle button drags the content along with the mouse.
