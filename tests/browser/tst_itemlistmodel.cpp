@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -188,6 +191,16 @@ private slots:
     // One picture per status, shared from call to call.
     QCOMPARE(getStatusPixmap(2).cacheKey(), RkItemListModel::getStatusPixmap(2).cacheKey());
     QVERIFY(getStatusPixmap(2).toImage() != getStatusPixmap(3).toImage());
+
+    // The row of pictures, to look at.
+    QImage row(11 * 20, 20, QImage::Format_ARGB32);
+    row.fill(Qt::white);
+    QPainter p(&row);
+    for (int status = 0; status <= 10; ++status)
+      if (!getStatusPixmap(status).isNull())
+        p.drawPixmap(QRect(status * 20 + 1, 1, 18, 18), getStatusPixmap(status));
+    p.end();
+    row.save(QDir::temp().filePath("p4_status_pictures.png"));
   }
 
   void selectAllSkipsTheParentEntry_data() {

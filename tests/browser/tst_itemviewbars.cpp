@@ -338,6 +338,8 @@ private slots:
     QVERIFY(bar.getBackAction()->isEnabled());
     QVERIFY(bar.getForwardAction()->isEnabled());
     bar.onHistoryChanged(false, true);
+    bar.adjustSize();
+    bar.grab().save(QDir::temp().filePath("p4_itemviewbars_buttons.png"));
     QVERIFY(!bar.getBackAction()->isEnabled());
     QVERIFY(bar.getForwardAction()->isEnabled());
   }
