@@ -14,7 +14,7 @@ namespace {
 
 // Where each status picture comes from, with the colour of the drawn stand-in
 // used when the program's resources lack it.
-struct StatusPictureSource {
+struct ItemListStatusPictureSource {
   int status;
   const char *resource;
   QColor color;
@@ -22,7 +22,7 @@ struct StatusPictureSource {
   bool plus;
 };
 
-QPixmap drawnStatusPicture(const StatusPictureSource &source) {
+QPixmap itemListDrawnStatusPicture(const ItemListStatusPictureSource &source) {
   const int side = 32;
   QPixmap pixmap(side, side);
   pixmap.fill(Qt::transparent);
@@ -52,9 +52,9 @@ QPixmap drawnStatusPicture(const StatusPictureSource &source) {
   return pixmap;
 }
 
-const std::array<QPixmap, 11> &statusPictures() {
+const std::array<QPixmap, 11> &itemListStatusPictures() {
   static const std::array<QPixmap, 11> pictures = [] {
-    const StatusPictureSource sources[] = {
+    const ItemListStatusPictureSource sources[] = {
         {RkItemListModel::VC_ReadOnly, ":Resources/gray.png", QColor(150, 150, 150), false, false},
         {RkItemListModel::VC_Edited, ":Resources/green.png", QColor(40, 180, 60), false, false},
         {RkItemListModel::VC_Modified, ":Resources/red.png", QColor(210, 40, 40), false, false},
@@ -69,16 +69,16 @@ const std::array<QPixmap, 11> &statusPictures() {
          false},
     };
     std::array<QPixmap, 11> result;
-    for (const StatusPictureSource &source : sources) {
+    for (const ItemListStatusPictureSource &source : sources) {
       QPixmap pixmap(QString::fromLatin1(source.resource));
-      result[source.status] = pixmap.isNull() ? drawnStatusPicture(source) : pixmap;
+      result[source.status] = pixmap.isNull() ? itemListDrawnStatusPicture(source) : pixmap;
     }
     return result;
   }();
   return pictures;
 }
 
-QString statusText(int status) {
+QString itemListStatusText(int status) {
   switch (status) {
   case RkItemListModel::VC_ReadOnly:
     return QObject::tr("Normal");
@@ -105,7 +105,7 @@ QString statusText(int status) {
   }
 }
 
-QString sizeText(qint64 bytes) {
+QString itemListSizeText(qint64 bytes) {
   if (bytes < 1024) return QString::number(bytes) + " bytes";
   // Megabytes and gigabytes come from the whole kilobytes, as the sizes
   // have always been shown.
@@ -159,13 +159,13 @@ QString RkItemListModel::getItemDataAsString(int index, DataType dataType) {
     return QLocale::system().toString(value.toDateTime(), QLocale::LongFormat);
   case FileSize:
     if (getItemData(index, IsFolder, false).toBool()) return QString();
-    return sizeText(value.toLongLong());
+    return itemListSizeText(value.toLongLong());
   case FrameCount: {
     const int count = value.toInt();
     return count > 0 ? QString::number(count) : QString();
   }
   case VersionControlStatus:
-    return statusText(value.toInt());
+    return itemListStatusText(value.toInt());
   default:
     return QString();
   }
@@ -198,5 +198,7 @@ QPixmap getStatusPixmap(int status) {
   // Pixmaps need a GUI application; without one there is nothing to paint on.
   if (status < 0 || status > 10 || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
     return QPixmap();
-  return statusPictures()[status];
+  return itemListStatusPictures()[status];
 }
+
+QPixmap RkItemListModel::getStatusPixmap(int status) { return ::getStatusPixmap(status); }
