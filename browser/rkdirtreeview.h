@@ -122,6 +122,8 @@ public:
   ~RkDirTreeView() override;
 
   QSize sizeHint() const override { return QSize(100, 100); }
+  // The one-argument edit stays reachable beside the override below.
+  using StyledTreeView::edit;
 
   // The model's node of the current index (the root for none).
   RkDirModelNode *getCurrentNode() const;
@@ -176,6 +178,7 @@ private slots:
   void onProjectAdded();
 
 private:
+  bool isRowShown(const QModelIndex &index) const;
   void connectWatching();
   bool disconnectWatching();
   // The visible folders of the children of index (each child included).
