@@ -303,6 +303,12 @@ RkDirTreeView::RkDirTreeView(QWidget *parent) : StyledTreeView(parent) {
   connect(this, SIGNAL(collapsed(const QModelIndex &)), this, SLOT(resizeToConts()));
   connect(model, SIGNAL(layoutChanged()), this, SLOT(resizeToConts()));
   connect(model, SIGNAL(projectAdded()), this, SLOT(onProjectAdded()));
+  // A refresh may delete the node under a drag in progress: the next drag
+  // move finds it again.
+  connect(model, SIGNAL(layoutAboutToBeChanged()), this, SLOT(forgetDropNode()));
+  connect(model, SIGNAL(rowsAboutToBeRemoved(const QModelIndex &, int, int)), this,
+          SLOT(forgetDropNode()));
+  connect(model, SIGNAL(modelAboutToBeReset()), this, SLOT(forgetDropNode()));
 
   if (isWatchingFileSystem()) {
     connectWatching();
@@ -321,6 +327,8 @@ RkDirTreeView::RkDirTreeView(QWidget *parent) : StyledTreeView(parent) {
 // The registrations in the shared watcher stay: other views may show the
 // same folders, and turning watching off clears them for every view.
 RkDirTreeView::~RkDirTreeView() {}
+
+void RkDirTreeView::forgetDropNode() { m_currentDropItem = nullptr; }
 
 void RkDirTreeView::onProjectAdded() {
   collapseAll();

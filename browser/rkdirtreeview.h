@@ -176,6 +176,7 @@ protected:
 
 private slots:
   void onProjectAdded();
+  void forgetDropNode();
 
 private:
   bool isRowShown(const QModelIndex &index) const;
