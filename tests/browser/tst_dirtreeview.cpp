@@ -6,10 +6,15 @@
 
 #include "dirtreefixture.h"
 
+#include "commandmanager.h"
 #include "lineedit.h"
 #include "tselection.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
@@ -55,8 +60,30 @@ class DirTreeViewTest : public QObject {
     return MyFileSystemWatcher::instance()->watchedDirectories().contains(folder);
   }
 
+  // The entries of the menu a right click on index opens; null when none opens.
+  static std::unique_ptr<QStringList> contextMenuAt(RkDirTreeView &view, const QModelIndex &index) {
+    std::unique_ptr<QStringList> entries;
+    QTimer::singleShot(0, [&entries]() {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu) return;
+      entries = std::make_unique<QStringList>();
+      for (QAction *action : menu->actions()) *entries << action->text();
+      menu->close();
+    });
+    const QPoint at = view.visualRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    QTest::qWait(20);
+    return entries;
+  }
+
 private slots:
-  void initTestCase() { DirTreeFixture::setUp(); }
+  void initTestCase() {
+    DirTreeFixture::setUp();
+    // The command the menu offers, as the main window defines it.
+    CommandManager::instance()->define("MI_RefreshTree", MiscCommandType, "",
+                                       new QAction("Refresh Folder Tree", this));
+  }
   void cleanupTestCase() { DirTreeFixture::tearDown(); }
 
   void init() {
@@ -280,6 +307,50 @@ private slots:
     QVERIFY(view->isExpanded(work));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QVERIFY(!view->isExpanded(work));
+  }
+
+  // With watching off the menu offers the tree's refresh; with watching on
+  // there is nothing to offer and no menu opens.
+  void contextMenu() {
+    auto view = makeView();
+    const QModelIndex work = showFolder(*view, m_work);
+    DirTreeFixture::setWatching(false);
+    const auto off = contextMenuAt(*view, work);
+    QVERIFY(off);
+    QCOMPARE(*off, QStringList{"Refresh Folder Tree"});
+    DirTreeFixture::setWatching(true);
+    QVERIFY(!contextMenuAt(*view, work));
+  }
+
+  // A press 15 to 25 pixels from the left of a project row that is not
+  // current makes the project current without selecting the row; a press
+  // elsewhere on the row selects it.
+  void projectMarkerClick() {
+    const TFilePath sandbox = TProjectManager::instance()->getSandboxProjectFolder();
+    QVERIFY(TProjectManager::instance()->setCurrentProjectPath(
+        TProjectManager::instance()->projectFolderToProjectPath(sandbox)));
+    const TFilePath folder = DirTreeFixture::makeFolder(m_work + "/proj");
+    QVERIFY(TProject().save(TProjectManager::instance()->projectFolderToProjectPath(folder)));
+    RkDirModel::instance()->refreshFolder(TFilePath(m_work));
+
+    auto view                = makeView();
+    showFolder(*view, m_work);
+    const QModelIndex proj   = DirTreeFixture::indexOf(folder.getQString());
+    RkDirModelNode *projNode = RkDirModel::instance()->getNode(proj);
+    QVERIFY(dynamic_cast<RkDirModelProjectNode *>(projNode));
+    QRect row = view->visualRect(proj);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(row.left() + 20, row.center().y()));
+    QCOMPARE(TProjectManager::instance()->getCurrentProjectPath().getParentDir(), folder);
+    QVERIFY(view->getCurrentNode() != projNode);
+
+    showFolder(*view, m_work);
+    row = view->visualRect(RkDirModel::instance()->getIndexByNode(projNode));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(row.left() + 60, row.center().y()));
+    QCOMPARE(view->getCurrentNode(), projNode);
+    QVERIFY(TProjectManager::instance()->setCurrentProjectPath(
+        TProjectManager::instance()->projectFolderToProjectPath(sandbox)));
   }
 
   void renameInPlace() {
