@@ -353,6 +353,28 @@ private slots:
         TProjectManager::instance()->projectFolderToProjectPath(sandbox)));
   }
 
+  // A folder of the project's own layout keeps its name: no editor opens.
+  void noEditorForProjectFolders() {
+    const TFilePath sandbox = TProjectManager::instance()->getSandboxProjectFolder();
+    const TFilePath drawings =
+        TProjectManager::instance()->getCurrentProject()->getFolder(TProject::Drawings, true);
+    QVERIFY(sandbox.isAncestorOf(drawings));
+    DirTreeFixture::makeFolder(drawings.getQString());
+    DirTreeFixture::makeFolder(sandbox.getQString() + "/notes");
+    RkDirModel::instance()->refreshFolder(sandbox);
+
+    auto view = makeView();
+    showFolder(*view, sandbox.getQString());
+    const QModelIndex layoutFolder = DirTreeFixture::indexOf(drawings.getQString());
+    auto *node = dynamic_cast<RkDirModelFileFolderNode *>(
+        RkDirModel::instance()->getNode(layoutFolder));
+    QVERIFY(node && node->isProjectFolder());
+    view->edit(layoutFolder);
+    QVERIFY(!view->viewport()->findChild<NodeEditor *>());
+    view->edit(DirTreeFixture::indexOf(sandbox.getQString() + "/notes"));
+    QVERIFY(view->viewport()->findChild<NodeEditor *>());
+  }
+
   void renameInPlace() {
     auto view              = makeView();
     showFolder(*view, m_work);
