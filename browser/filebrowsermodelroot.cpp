@@ -13,6 +13,7 @@
 #include "tscenehandle.h"
 #include "tsystem.h"
 #include "versioncontrol.h"
+#include "versioncontrolnodes.h"
 
 #include <QBrush>
 #include <QDir>
@@ -45,15 +46,20 @@ bool isUnderRepositoryOfRoot(const TFilePath &folder) {
 RkDirModelFileFolderNode *makeVersionControlProjectNodeOfRoot(RkDirModelNode *parent,
                                                               const std::wstring &label,
                                                               const TFilePath &folder) {
-  return new RkDirModelFileFolderNode(parent, label, folder);
+  return new RkDirVersionControlProjectNode(parent, label, folder);
 }
 
-// A working copy that is no project.
+// A working copy that is no project, with the repository's address and the
+// credentials its commands run with.
 RkDirModelFileFolderNode *makeVersionControlRootNodeOfRoot(RkDirModelNode *parent,
                                                            const SVNRepository &repo) {
-  auto *node = new RkDirModelSpecialFileFolderNode(parent, repo.m_name.toStdWString(),
-                                                   TFilePath(repo.m_localPath));
+  auto *node = new RkDirVersionControlRootNode(parent, repo.m_name.toStdWString(),
+                                               TFilePath(repo.m_localPath));
   node->setPixmap(generateIconPixmap("projects_folder"));
+  node->setRepositoryPath(repo.m_repoPath.toStdWString());
+  node->setLocalPath(repo.m_localPath.toStdWString());
+  node->setUserName(repo.m_username.toStdWString());
+  node->setPassword(repo.m_password.toStdWString());
   return node;
 }
 
@@ -312,6 +318,8 @@ RkDirModel *RkDirModel::instance() {
 
 RkDirModel::RkDirModel()
     : QAbstractItemModel(nullptr) {
+  // Made first, so it outlives the model, whose destructor leaves it.
+  FolderListenerManager::instance();
   auto *root    = new RkDirModelRootNode();
   root->m_model = this;
   m_root        = root;
