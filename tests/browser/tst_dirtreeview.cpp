@@ -165,6 +165,27 @@ private slots:
     QCOMPARE(MyFileSystemWatcher::instance()->registrationCount(m_work), 2);
   }
 
+  // The shared watcher counts registrations per folder and asks the system
+  // once per folder; a folder the system refuses is not counted.
+  void watcherCounts() {
+    MyFileSystemWatcher *watcher = MyFileSystemWatcher::instance();
+    const QString a = m_work + "/A", b = m_work + "/B", missing = m_work + "/missing";
+    watcher->addPaths({a, b, a, QString(), missing});
+    QCOMPARE(watcher->registrationCount(a), 2);
+    QCOMPARE(watcher->registrationCount(b), 1);
+    QCOMPARE(watcher->registrationCount(missing), 0);
+    QCOMPARE(watcher->watchedDirectories().count(a), 1);
+    watcher->addPaths({a, b}, true);  // only new paths: nothing counted again
+    QCOMPARE(watcher->registrationCount(a), 2);
+    watcher->removePaths({a, missing, b});
+    QCOMPARE(watcher->registrationCount(a), 1);
+    QVERIFY(watched(a));
+    QVERIFY(!watched(b));
+    watcher->removePaths({a});
+    QVERIFY(!watched(a));
+    QVERIFY(watcher->watchedDirectories().isEmpty());
+  }
+
   void clearFolder_data() {
     QTest::addColumn<QString>("folder");  // under the work folder; empty: My Documents
     QTest::addColumn<int>("answer");
