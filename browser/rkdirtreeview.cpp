@@ -528,15 +528,24 @@ bool RkDirTreeView::disconnectWatching() {
 }
 
 void RkDirTreeView::getExpandedPathsRecursive(const QModelIndex &index, QStringList &paths) {
+  QSet<QString> seen(paths.begin(), paths.end());
+  collectShownFolders(index, paths, seen);
+}
+
+// The set keeps the walk linear over large expanded folders.
+void RkDirTreeView::collectShownFolders(const QModelIndex &index, QStringList &paths,
+                                        QSet<QString> &seen) {
   RkDirModel *model = RkDirModel::instance();
   if (auto *folderNode = dynamic_cast<RkDirModelFileFolderNode *>(model->getNode(index))) {
     const QString path = folderNode->getPath().getQString();
-    if (!path.isEmpty() && !paths.contains(path)) paths.append(path);
+    if (!path.isEmpty() && !seen.contains(path)) {
+      seen.insert(path);
+      paths.append(path);
+    }
   }
   if (index != rootIndex() && !isExpanded(index)) return;
   const int rows = model->rowCount(index);
-  for (int row = 0; row < rows; ++row)
-    getExpandedPathsRecursive(model->index(row, 0, index), paths);
+  for (int row = 0; row < rows; ++row) collectShownFolders(model->index(row, 0, index), paths, seen);
 }
 
 void RkDirTreeView::addPathsToWatcher() {
@@ -547,10 +556,10 @@ void RkDirTreeView::addPathsToWatcher() {
 
 QStringList RkDirTreeView::visibleFoldersBelow(const QModelIndex &index) {
   QStringList paths;
+  QSet<QString> seen;
   RkDirModel *model = RkDirModel::instance();
   const int rows    = model->rowCount(index);
-  for (int row = 0; row < rows; ++row)
-    getExpandedPathsRecursive(model->index(row, 0, index), paths);
+  for (int row = 0; row < rows; ++row) collectShownFolders(model->index(row, 0, index), paths, seen);
   return paths;
 }
 
@@ -617,28 +626,37 @@ MyFileSystemWatcher::MyFileSystemWatcher() : m_watcher(new QFileSystemWatcher(th
 }
 
 void MyFileSystemWatcher::addPaths(const QStringList &paths, bool onlyNewPath) {
+  QSet<QString> watchedNow;
+  bool watchedNowRead = false;
   for (const QString &path : paths) {
     if (path.isEmpty()) continue;
-    if (!m_watchedPath.contains(path)) {
+    auto held = m_watchedPath.find(path);
+    if (held == m_watchedPath.end()) {
       // A path the system refuses is not counted, so removing it later does
       // not try to unwatch it.
-      if (m_watcher->addPath(path)) m_watchedPath.append(path);
+      if (m_watcher->addPath(path)) m_watchedPath.insert(path, 1);
       continue;
     }
     // A folder removed from the disk drops out of the system's watch list by
     // itself; made again under the same name, it is watched again.
-    if (!m_watcher->directories().contains(path)) m_watcher->addPath(path);
-    if (!onlyNewPath) m_watchedPath.append(path);
+    if (!watchedNowRead) {
+      const QStringList directories = m_watcher->directories();
+      watchedNow     = QSet<QString>(directories.begin(), directories.end());
+      watchedNowRead = true;
+    }
+    if (!watchedNow.contains(path) && m_watcher->addPath(path)) watchedNow.insert(path);
+    if (!onlyNewPath) ++held.value();
   }
 }
 
 void MyFileSystemWatcher::removePaths(const QStringList &paths) {
   if (m_watchedPath.isEmpty()) return;
   for (const QString &path : paths) {
-    const int at = m_watchedPath.indexOf(path);
-    if (at < 0) continue;
-    m_watchedPath.removeAt(at);
-    if (!m_watchedPath.contains(path)) m_watcher->removePath(path);
+    auto held = m_watchedPath.find(path);
+    if (held == m_watchedPath.end()) continue;
+    if (--held.value() > 0) continue;
+    m_watchedPath.erase(held);
+    m_watcher->removePath(path);
   }
 }
 

@@ -10,7 +10,9 @@
 #include "versioncontrolthread.h"
 
 #include <QColor>
+#include <QHash>
 #include <QItemDelegate>
+#include <QSet>
 #include <QStringList>
 #include <QTreeView>
 #include <QWidget>
@@ -180,6 +182,7 @@ private slots:
 
 private:
   bool isRowShown(const QModelIndex &index) const;
+  void collectShownFolders(const QModelIndex &index, QStringList &paths, QSet<QString> &seen);
   void connectWatching();
   bool disconnectWatching();
   // The visible folders of the children of index (each child included).
@@ -196,8 +199,9 @@ private:
 };
 
 // One watcher for the whole program: each folder is watched once, however
-// many tree views show it; m_watchedPath holds one entry per registration, so
-// a folder stays watched until every view that registered it let it go.
+// many tree views show it; m_watchedPath counts the registrations of each
+// folder, so a folder stays watched until every view that registered it let
+// it go.
 class MyFileSystemWatcher final : public QObject {
   Q_OBJECT
 
@@ -209,7 +213,7 @@ public:
   void removeAllPaths();
 
   // Registrations held for path (0 when it is not watched).
-  int registrationCount(const QString &path) const { return m_watchedPath.count(path); }
+  int registrationCount(const QString &path) const { return m_watchedPath.value(path, 0); }
   // The folders the operating system is asked to watch.
   QStringList watchedDirectories() const;
 
@@ -219,6 +223,6 @@ signals:
 private:
   MyFileSystemWatcher();
 
-  QStringList m_watchedPath;
+  QHash<QString, int> m_watchedPath;
   QFileSystemWatcher *m_watcher;
 };
