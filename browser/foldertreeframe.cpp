@@ -16,8 +16,7 @@ FolderTreeFrame::FolderTreeFrame(QWidget *parent)
 TFilePath FolderTreeFrame::getCurrentPath() const { return m_treeView->getCurrentPath(); }
 
 void FolderTreeFrame::setCurrentPath(const TFilePath &folder) {
-  const QModelIndex index = RkDirModel::instance()->getIndexByPath(folder);
-  if (!index.isValid()) return;
-  m_treeView->setCurrentIndex(index);
-  m_treeView->scrollTo(index);
+  // A folder no entry shows leaves the tree where it was.
+  if (!RkDirModel::instance()->getIndexByPath(folder).isValid()) return;
+  m_treeView->setCurrentNode(folder, false);
 }

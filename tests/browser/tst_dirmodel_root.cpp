@@ -9,8 +9,11 @@
 #include "filebrowsermodel.h"
 #include "folderlistenermanager.h"
 #include "kravoscene.h"
+#include "history.h"
 #include "preferences.h"
+#include "recentfiles.h"
 #include "startuphooks.h"
+#include "tsystem.h"
 #include "tproject.h"
 #include "tscenehandle.h"
 #include "versioncontrol.h"
@@ -124,6 +127,50 @@ private slots:
     // Hidden until a saved scene shows it.
     QVERIFY(root.getSceneFolderNode());
     QCOMPARE(root.getSceneFolderNode()->getRow(), -1);
+  }
+
+  // The places under the fixed entries: the disks, the history's days.
+  void placesOfTheFixedEntries() {
+    RkDirModelRootNode root;
+    QVERIFY(root.getChildCount() > 7);
+    RkDirModelMyComputerNode *pc = root.getMyComputerNode();
+    QStringList disks;
+    for (const TFilePath &disk : TSystem::getDisks()) disks << disk.getQString();
+    QCOMPARE(topLabels(pc), disks);
+    for (int i = 0; i < pc->getChildCount(); ++i) QVERIFY(!pc->getChild(i)->isRenameEnabled());
+
+    RkDirModelNode *history = root.getChild(6);
+    QCOMPARE(history->getNodeType(), std::string("History"));
+    QStringList days;
+    for (int i = 0; i < History::instance()->getDayCount(); ++i)
+      days << QString::fromStdString(History::instance()->getDay(i)->getDate());
+    QCOMPARE(topLabels(history), days);
+    History::instance()->addItem(TFilePath(place("wc/a.zmr")));
+    history->refreshChildren();
+    QCOMPARE(QString::fromStdWString(
+                 history->getChild(history->getChildCount() - 1)->getName()),
+             QString("today"));
+    RkDirModelNode *today = history->getChild(history->getChildCount() - 1);
+    QCOMPARE(static_cast<RkDirModelDayNode *>(today)->getDayDateString(), std::string("today"));
+    QCOMPARE(today->getChildCount(), 0);
+    QVERIFY(!today->hasChildren());
+  }
+
+  // Making a project current switches project, puts it first among the
+  // recent projects and starts a new scene.
+  void projectMadeCurrent() {
+    const QString projectFolder = place("madecurrent");
+    TProject project;
+    QVERIFY(project.save(TFilePath(projectFolder + "/madecurrent.zmrproject")));
+    KravoScene *old = SceneDocsFixture::freshCurrentScene(false);
+    RkDirModelProjectNode node(nullptr, TFilePath(projectFolder));
+    QVERIFY(!node.isCurrent());
+    node.makeCurrent();
+    QVERIFY(node.isCurrent());
+    QCOMPARE(RecentFiles::instance()->getFilesNameList(RecentFiles::Project).value(0),
+             TFilePath(projectFolder).getQString());
+    QVERIFY(SceneDocsFixture::scene() != old);
+    QVERIFY(m_fx.useSandbox());
   }
 
   // Changing the roots replaces the entries from row 7 and renumbers the

@@ -1,0 +1,111 @@
+#pragma once
+
+// What the folder tree tests share: a temporary home (HOME and the XDG
+// folders point into it before the application exists, so the user's real
+// folders and settings are never read or written) whose "Documents" folder is
+// the tree's "My Documents" entry, a sandbox project elsewhere in the same
+// temporary folder, and helpers to find rows and make folders from outside.
+// Header-only: each test includes it once and uses DIRTREE_TEST_MAIN.
+
+#include "filebrowsermodel.h"
+#include "rkdirtreeview.h"
+
+#include "tapp.h"
+
+#include "dialogs.h"
+#include "preferences.h"
+#include "tproject.h"
+#include "tscenehandle.h"
+
+#include "tenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <memory>
+
+class DirTreeFixture {
+public:
+  // Made before the application: the environment must point into it first.
+  static QTemporaryDir &root() {
+    static QTemporaryDir dir;
+    return dir;
+  }
+  static QString home() { return root().filePath("home"); }
+  static QString documents() { return home() + "/Documents"; }
+
+  static void setUpEnvironment() {
+    QDir().mkpath(home());
+    qputenv("HOME", home().toLocal8Bit());
+    const char *xdg[][2] = {{"XDG_CONFIG_HOME", "/.config"},   {"XDG_DATA_HOME", "/.local/share"},
+                            {"XDG_CACHE_HOME", "/.cache"},     {"XDG_DOCUMENTS_DIR", "/Documents"},
+                            {"XDG_DESKTOP_DIR", "/Desktop"},   {"XDG_DOWNLOAD_DIR", "/Downloads"},
+                            {"XDG_RUNTIME_DIR", "/.runtime"}};
+    for (const auto &var : xdg) {
+      QDir().mkpath(home() + var[1]);
+      qputenv(var[0], (home() + var[1]).toLocal8Bit());
+    }
+    QFile::setPermissions(home() + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner);
+  }
+
+  // Call from initTestCase, with the application made.
+  static void setUp() {
+    QVERIFY(root().isValid());
+    QVERIFY(QDir().mkpath(root().filePath("stuff/config")));
+    QVERIFY(QDir().mkpath(documents()));
+    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", root().filePath("stuff").toStdString()));
+    QVERIFY(TEnv::setArgPathValue("PROFILES", root().filePath("profiles").toStdString()));
+    TEnv::setProfileDir(root().filePath("profile"));
+    Preferences::instance()->load();
+    QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
+    TApp::instance()->init();
+  }
+
+  static void tearDown() { TEnv::setProfileDir(QString()); }
+
+  // A folder made from outside the program, parents included.
+  static TFilePath makeFolder(const QString &path) {
+    QDir().mkpath(path);
+    return TFilePath(path);
+  }
+  static void writeFile(const QString &path, const QByteArray &bytes = "x") {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  }
+  static QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  static QModelIndex indexOf(const QString &folder) {
+    return RkDirModel::instance()->getIndexByPath(TFilePath(folder));
+  }
+  // The names of the rows under index, in row order.
+  static QStringList childNames(const QModelIndex &index) {
+    QStringList names;
+    QAbstractItemModel *model = RkDirModel::instance();
+    for (int row = 0; row < model->rowCount(index); ++row)
+      names << model->index(row, 0, index).data().toString();
+    return names;
+  }
+
+  static void setWatching(bool on) {
+    Preferences::instance()->setValue(watchFileSystemEnabled, on, false);
+    TApp::instance()->getCurrentScene()->notifyPreferenceChanged("WatchFileSystem");
+  }
+};
+
+#define DIRTREE_TEST_MAIN(TestObject)                                                            \
+  int main(int argc, char **argv) {                                                             \
+    DirTreeFixture::setUpEnvironment();                                                         \
+    QApplication app(argc, argv);                                                               \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                                    \
+    TestObject test;                                                                            \
+    return QTest::qExec(&test, argc, argv);                                                     \
+  }
