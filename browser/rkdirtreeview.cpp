@@ -2,12 +2,7 @@
 
 #include "filebrowser.h"
 #include "filebrowsermodel.h"
-// The working-copy nodes join the folder tree in their own file; until it is
-// there the tree paints no Subversion marks.
-#if __has_include("versioncontrolnodes.h")
 #include "versioncontrolnodes.h"
-#define QUILBO_DIRTREE_VERSION_CONTROL 1
-#endif
 
 #include "commandmanager.h"
 #include "dialogs.h"
@@ -68,9 +63,7 @@ bool acceptDirTreeFileDrop(const QMimeData *mimeData) {
 }
 
 bool isProjectNode(RkDirModelNode *node) {
-#ifdef QUILBO_DIRTREE_VERSION_CONTROL
   if (dynamic_cast<RkDirVersionControlProjectNode *>(node)) return true;
-#endif
   return dynamic_cast<RkDirModelProjectNode *>(node) != nullptr;
 }
 
@@ -165,9 +158,7 @@ void RkDirTreeViewDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
   if (project) {
     bool current = false;
     if (auto *pn = dynamic_cast<RkDirModelProjectNode *>(node)) current = pn->isCurrent();
-#ifdef QUILBO_DIRTREE_VERSION_CONTROL
     if (auto *vpn = dynamic_cast<RkDirVersionControlProjectNode *>(node)) current = vpn->isCurrent();
-#endif
     p->setPen(styledOr(m_treeView->getTextColor(), pal.color(QPalette::Text)));
     if (current)
       p->setBrush(QBrush(Qt::red));
@@ -177,7 +168,6 @@ void RkDirTreeViewDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
     p->drawEllipse(QRect(QPoint(x - 12, c), QPoint(x - 5, c + 7)));
   }
 
-#ifdef QUILBO_DIRTREE_VERSION_CONTROL
   if (auto *vcNode = dynamic_cast<RkDirVersionControlNode *>(node)) {
     if (vcNode->isUnderVersionControl() && vcNode->exists() && !vcNode->isUnversioned()) {
       if (vcNode->isSynched()) {
@@ -195,7 +185,6 @@ void RkDirTreeViewDelegate::paint(QPainter *p, const QStyleOptionViewItem &optio
       p->drawRect(QRect(QPoint(x - 8, r.top() + 4), QPoint(x + 3, r.top() + 7)));
     }
   }
-#endif
   p->restore();
 }
 
@@ -260,14 +249,12 @@ bool RkDirTreeViewDelegate::editorEvent(QEvent *event, QAbstractItemModel *model
       madeCurrent = true;
     }
   }
-#ifdef QUILBO_DIRTREE_VERSION_CONTROL
   if (auto *vpn = dynamic_cast<RkDirVersionControlProjectNode *>(node)) {
     if (!vpn->isCurrent() && onMarker) {
       vpn->makeCurrent();
       madeCurrent = true;
     }
   }
-#endif
   m_treeView->update();
   Q_UNUSED(model);
   return madeCurrent;
