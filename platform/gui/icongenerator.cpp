@@ -358,8 +358,9 @@ void IconGenerator::requestFileIcon(const QString &key, const TFilePath &path,
         return readPicture(file, size);
       };
     };
-  } else if (TFileType::isViewable(kind) && TLevelReaderP(path)) {
-    // A drawing level kept in one file: its first frame through its reader.
+  } else if (TFileType::isViewable(kind)) {
+    // A level kept in one file: its first frame through its reader, made on
+    // the worker (a format without a reader gives no icon).
     job.prepare = [path, fid, size]() -> Work {
       return [path, fid, size]() {
         const TImageP image = readLevelFrame(path, fid);
