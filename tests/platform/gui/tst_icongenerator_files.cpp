@@ -3,12 +3,14 @@
 // the order requests are made in, and what is dropped or made again.
 
 #include "icongenerator.h"
+#include "kravorasterformats.h"
 #include "plilevelreader.h"
 #include "plilevelwriter.h"
 #include "tiio.h"
 #include "tlevelio.h"
 #include "tpalette.h"
 #include "tstroke.h"
+#include "wbnio.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +117,21 @@ TFilePath writeDrawing(const QString &path, const TPixel32 &color) {
   return TFilePath(path);
 }
 
+// A one-frame colour-mapped level painted all in the colour, with its
+// palette beside it unless told otherwise.
+TFilePath writePainted(const QString &path, const TPixel32 &color, bool withPalette) {
+  TPaletteP palette(new TPalette);
+  const int style = palette->addStyle(color);
+  TRasterCM32P raster(40, 30);
+  raster->fill(TPixelCM32(0, style, 255));
+  std::map<TFrameId, TImageP> frames;
+  frames[TFrameId(1)] = TImageP(new TKravoImage(raster, raster->getBounds()));
+  TLevelWriterWbn(TFilePath(path)).saveFrames(frames, false);
+  if (withPalette)
+    KravoRasterFormats::savePalette(TFilePath(path).withType("qsd"), palette.getPointer());
+  return TFilePath(path);
+}
+
 }  // namespace
 
 class IconGeneratorFilesTest : public QObject {
@@ -208,17 +225,31 @@ private slots:
   }
 
   // A drawing level kept in one file shows its first frame, drawn with the
-  // level's palette, read by the level's own reader.
+  // level's palette, read by the level's own reader; without its palette it
+  // still gives an icon.
+  void drawingLevelThroughItsReader_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QColor>("centre");
+    QTest::newRow("vector") << "drawing.pli" << QColor(Qt::red);
+    QTest::newRow("colour-mapped") << "painted.wbn" << QColor(Qt::red);
+    QTest::newRow("colour-mapped, palette lost") << "lost.wbn" << QColor();
+  }
   void drawingLevelThroughItsReader() {
+    QFETCH(QString, file);
+    QFETCH(QColor, centre);
     QTemporaryDir dir;
-    const TFilePath path = writeDrawing(dir.filePath("drawing.pli"), TPixel32::Red);
+    const TFilePath path = file.endsWith(".pli")
+                               ? writeDrawing(dir.filePath(file), TPixel32::Red)
+                               : writePainted(dir.filePath(file), TPixel32::Red, centre.isValid());
     QVERIFY(generator()->getIcon(path).isNull());
     QTRY_VERIFY(!generator()->getIcon(path).isNull());
-    QCOMPARE(gateLog().loadsOf("drawing"), 1);
     const QImage icon = generator()->getIcon(path).toImage();
     QCOMPARE(icon.size(), QSize(80, 60));
-    QCOMPARE(icon.pixelColor(40, 30), QColor(Qt::red));
-    QCOMPARE(icon.pixelColor(40, 2), QColor(Qt::white));
+    if (centre.isValid()) QCOMPARE(icon.pixelColor(40, 30), centre);
+    if (file.endsWith(".pli")) {
+      QCOMPARE(gateLog().loadsOf("drawing"), 1);
+      QCOMPARE(icon.pixelColor(40, 2), QColor(Qt::white));
+    }
   }
 
   // Files that give no picture answer null at once or once tried, and are
