@@ -342,7 +342,9 @@ void IconGenerator::requestFileIcon(const QString &key, const TFilePath &path,
   const TFileType::Type kind = TFileType::getInfoFromExtension(type);
   if (type == "zmr") {
     const TFilePath icon = KravoScene::getIconPath(path);
-    job.prepare = [icon, size]() -> Work { return [icon, size]() { return readPicture(icon, size); }; };
+    job.prepare = [icon, size]() -> Work {
+      return [icon, size]() { return readPicture(icon, size); };
+    };
   } else if (TFileType::isViewable(kind) && !TFileType::isLevel(kind)) {
     // A picture, or a frame of a numbered sequence of pictures.
     const bool sequence = path.getDots() == "..";

@@ -29,7 +29,8 @@ private slots:
   void namedIcons() {
     QFETCH(QString, name);
     const QByteArray utf8 = name.toUtf8();
-    const QPixmap natural = generateIconPixmap(utf8.constData(), 1.0, QSize(), Qt::IgnoreAspectRatio, true);
+    const QPixmap natural =
+        generateIconPixmap(utf8.constData(), 1.0, QSize(), Qt::IgnoreAspectRatio, true);
     QVERIFY(!natural.isNull());
     QVERIFY(!createQIcon(utf8.constData()).pixmap(16, 16).isNull());
     // Something is drawn: not every pixel is transparent.

@@ -31,7 +31,8 @@ QColor centreOfFileIcon(const QPixmap &pixmap) {
   return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
-bool writePicture(const QString &path, QSize size, const QColor &color, const char *format = nullptr) {
+bool writePicture(const QString &path, QSize size, const QColor &color,
+                  const char *format = nullptr) {
   QImage picture(size, QImage::Format_RGB32);
   picture.fill(color);
   return picture.save(path, format);
