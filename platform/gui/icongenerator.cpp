@@ -351,11 +351,14 @@ void IconGenerator::requestFileIcon(const QString &key, const TFilePath &path,
     job.prepare = [path, fid, sequence, size]() -> Work {
       return [path, fid, sequence, size]() {
         TFilePath file = fid.isNoFrame() ? path : path.withFrame(fid);
-        if (sequence && fid.isNoFrame()) {
+        if (sequence && (fid.isNoFrame() || !QFileInfo(file.getQString()).exists())) {
           // The sequence's first frame stands for it: nothing else is read.
+          // A frame whose number is written otherwise than we guessed is
+          // found among the sequence's files.
           const std::map<TFrameId, TFilePath> frames = RasterLevelReader::listFrames(path);
-          if (frames.empty()) return QImage();
-          file = frames.begin()->second;
+          const auto found = fid.isNoFrame() ? frames.begin() : frames.find(fid);
+          if (found == frames.end()) return QImage();
+          file = found->second;
         }
         return readPicture(file, size);
       };

@@ -216,6 +216,14 @@ private slots:
     QTRY_VERIFY(!generator()->getIcon(sequence, TFrameId(6)).isNull());
     QCOMPARE(centreOfFileIcon(generator()->getIcon(sequence, TFrameId(6))), QColor(Qt::yellow));
 
+    // Frames numbered without padding are found too.
+    QVERIFY(writePicture(dir.filePath("short.9.png"), QSize(40, 30), Qt::magenta));
+    const TFilePath shortSequence(dir.filePath("short..png"));
+    generator()->getIcon(shortSequence, TFrameId(9));
+    QTRY_VERIFY(!generator()->getIcon(shortSequence, TFrameId(9)).isNull());
+    QCOMPARE(centreOfFileIcon(generator()->getIcon(shortSequence, TFrameId(9))),
+             QColor(Qt::magenta));
+
     // A sequence whose frames are all gone has no icon, and is not looked
     // for again on every repaint.
     const TFilePath gone(dir.filePath("gone..png"));
