@@ -14,6 +14,7 @@
 #include "resources.h"
 #include "roompanelfactory.h"
 #include "scriptengine.h"
+#include "startuphooks.h"
 #include "startuppopup.h"
 #include "stylesheet.h"
 #include "tapp.h"
@@ -401,6 +402,8 @@ int main(int argc, char *argv[]) {
   // Drops and the level commands load through the full loader.
   IoCmd::installLoadResources();
   std::unique_ptr<MainWindow> w(new MainWindow(commandLine.argumentLayoutFileName));
+  // The folders above the shell finish their start-up on the built window.
+  StartupHooks::runAfterMainWindow();
   CrashHandler::attachParentWindow(w.get());
   CrashHandler::reportProjectInfo(true);
   // Expression references follow the scene from here on, before the window shows it.

@@ -27,6 +27,8 @@ class QSplitter;
 class RkDirModelNode;
 class RkDirTreeView;
 class RkItemViewer;
+class RkItemViewerButtonBar;
+class RkItemViewerTitleBar;
 
 class FileBrowser final : public FileBrowserWidget, public RkItemListModel {
   Q_OBJECT
@@ -83,6 +85,20 @@ public:
   // Makes this folder's browser what the document operations and the file
   // dialogs use (FileBrowserHooks). The program does it at start-up.
   static void installHooks();
+
+private:
+  // The folder's entries: levels (each sequence once) that pass the type
+  // filter, folded sequences collected from every file.
+  bool passesFilter(const TFilePath &path, bool unregistered) const;
+  void addLevelItems(const std::vector<TFilePath> &levels, bool unregistered);
+  void collectSequences(const std::vector<TFilePath> &files);
+  // The listing's last step: the remembered order applied to the new items.
+  void reapplyOrder();
+  // The folder a link resolves to, read once; empty for a dangling or
+  // looping link.
+  static TFilePath linkTarget(const TFilePath &folder);
+
+public:
   // ---- end p6 ----
 
   // ---- navigation, history and refresh (owner p7) ----
@@ -137,5 +153,14 @@ private:
   // m_folder and m_filter are FileBrowserWidget's.
   std::string m_dayDateString;
   std::map<TFilePath, Item> m_multiFileItemMap;
+  QWidget *m_itemArea                 = nullptr;
+  RkItemViewerTitleBar *m_titleBar    = nullptr;
+  RkItemViewerButtonBar *m_buttonBar  = nullptr;
+  bool m_multiSelectionEnabled        = false;
   // p7's members:
 };
+
+// Splits a numbered file name: "/a/b/walk_0001.png" gives parentPath "/a/b/",
+// name "walk" and format "png". False when the name has no type or no frame
+// separator before it.
+bool parsePathName(const QString &fullpath, QString &parentPath, QString &name, QString &format);

@@ -1,247 +1,466 @@
+// The nodes of the folder tree.
+
 #include "filebrowsermodel.h"
 
+#include "filebrowser.h"
+#include "filenamecheck.h"
+#include "history.h"
+#include "iconutils.h"
+#include "iocommand.h"
+#include "kravofolder.h"
+#include "recentfiles.h"
+#include "texception.h"
+#include "tfilestatus.h"
 #include "tproject.h"
+#include "tsystem.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QIcon>
-#include <QSet>
-#include <QStyle>
 
 #include <algorithm>
 
-struct RkDirModel::Node {
-  QString name;
-  TFilePath path;
-  Node *parent = nullptr;
-  int row      = 0;
-  bool read    = false;
-  std::vector<std::unique_ptr<Node>> children;
-};
-
 namespace {
 
-// Sub-folders by name, ignoring case, as the item views list them.
-QStringList readSubFolderNames(const TFilePath &folder) {
-  QDir dir(folder.getQString());
-  return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+// Pictures of the named icon at 16 x 16, the same open and closed.
+QPixmap nodeIcon16(const char *name) {
+  return createQIcon(name).pixmap(16, 16, QIcon::Normal, QIcon::Off);
 }
 
-bool isSameOrAncestor(const TFilePath &ancestor, const TFilePath &path) {
-  return ancestor == path || ancestor.isAncestorOf(path);
+const QPixmap &folderPixmap(bool isOpen) {
+  static const QPixmap open   = generateIconPixmap("folder_on");
+  static const QPixmap closed = generateIconPixmap("folder");
+  return isOpen ? open : closed;
+}
+
+// A name the user typed names one entry of the folder it is typed in.
+bool isPlainFolderName(const std::wstring &name) {
+  if (name == L"." || name == L"..") return false;
+  return name.find(L'/') == std::wstring::npos && name.find(L'\\') == std::wstring::npos &&
+         name.find(L'\0') == std::wstring::npos;
 }
 
 }  // namespace
 
-RkDirModel *RkDirModel::instance() {
-  static RkDirModel *model = new RkDirModel();
-  return model;
+// ---------------------------------------------------------------------------
+
+RkDirModelNode::RkDirModelNode(RkDirModelNode *parent, std::wstring name)
+    : m_parent(parent), m_name(std::move(name)) {}
+
+RkDirModelNode::~RkDirModelNode() {
+  for (RkDirModelNode *child : m_children) delete child;
 }
 
-RkDirModel::RkDirModel() {
-  // The projects roots first, then the home folder: that is where the
-  // user's work usually is, a few levels down instead of many.
-  QStringList roots;
-  for (const TFilePath &root : TProjectManager::instance()->getProjectsRoots())
-    roots << root.getQString();
-  roots << QDir::homePath() << QDir::rootPath();
-  for (const QString &root : roots) {
-    if (root.isEmpty() || !QFileInfo(root).isDir()) continue;
-    const TFilePath path(QDir::cleanPath(root));
-    if (std::any_of(m_roots.begin(), m_roots.end(),
-                    [&path](const std::unique_ptr<Node> &node) { return node->path == path; }))
-      continue;
-    auto node  = std::make_unique<Node>();
-    node->path = path;
-    node->name = root == QDir::rootPath() ? root : QFileInfo(root).fileName();
-    node->row  = int(m_roots.size());
-    m_roots.push_back(std::move(node));
+bool RkDirModelNode::setName(std::wstring) { return false; }
+
+void RkDirModelNode::visualizeContent(FileBrowser *) {}
+
+QPixmap RkDirModelNode::getPixmap(bool) const { return QPixmap(); }
+
+bool RkDirModelNode::hasChildren() {
+  return !m_childrenValid || !m_children.empty();
+}
+
+int RkDirModelNode::rowByName(const std::wstring &) const { return -1; }
+
+bool RkDirModelNode::isFolder(const TFilePath &) const { return false; }
+
+bool RkDirModelNode::isFolder() const { return false; }
+
+RkDirModelNode *RkDirModelNode::getNodeByPath(const TFilePath &) { return nullptr; }
+
+RkDirVersionControlRootNode *RkDirModelNode::getVersionControlRootNode() { return nullptr; }
+
+int RkDirModelNode::getChildCount() {
+  if (!m_childrenValid) refreshChildren();
+  return int(m_children.size());
+}
+
+RkDirModelNode *RkDirModelNode::getChild(int row) {
+  if (!m_childrenValid) refreshChildren();
+  if (row < 0 || row >= int(m_children.size())) return nullptr;
+  return m_children[row];
+}
+
+void RkDirModelNode::addChild(RkDirModelNode *child) {
+  child->setRow(int(m_children.size()));
+  m_children.push_back(child);
+}
+
+void RkDirModelNode::insertChild(int row, RkDirModelNode *child) {
+  row = std::max(0, std::min(row, int(m_children.size())));
+  m_children.insert(m_children.begin() + row, child);
+  for (int i = row; i < int(m_children.size()); ++i) m_children[i]->setRow(i);
+}
+
+void RkDirModelNode::removeChildren(int row, int count) {
+  const int size = int(m_children.size());
+  if (row < 0 || count <= 0 || row >= size) return;
+  const int end = std::min(size, row + count);
+  for (int i = row; i < end; ++i) delete m_children[i];
+  m_children.erase(m_children.begin() + row, m_children.begin() + end);
+  for (int i = 0; i < int(m_children.size()); ++i) m_children[i]->setRow(i);
+}
+
+void RkDirModelNode::setTemporaryName(const std::wstring &name) {
+  m_oldName = m_name;
+  m_name    = name;
+}
+
+void RkDirModelNode::restoreName() {
+  if (m_oldName.empty()) return;
+  m_name = m_oldName;
+  m_oldName.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+RkDirModelFileFolderNode::RkDirModelFileFolderNode(RkDirModelNode *parent, std::wstring name,
+                                                   const TFilePath &path)
+    : RkDirModelNode(parent, std::move(name)), m_path(path) {
+  m_nodeType = "FileFolder";
+}
+
+RkDirModelFileFolderNode::RkDirModelFileFolderNode(RkDirModelNode *parent, const TFilePath &path)
+    : RkDirModelFileFolderNode(parent, path.withoutParentDir().getWideString(), path) {}
+
+bool RkDirModelFileFolderNode::setName(std::wstring newName) {
+  if (isSpaceString(QString::fromStdWString(newName))) return true;
+  // A typed name renames this folder in place; it never moves it elsewhere.
+  if (!isPlainFolderName(newName)) return false;
+  const TFilePath oldPath = m_path;
+  const TFilePath newPath = m_path.getParentDir() + TFilePath(newName);
+  if (newPath == oldPath) return false;
+  // Never onto an entry that is there already: the core's rename would
+  // replace an empty folder (or a file) with this one.
+  const QFileInfo target(newPath.getQString());
+  if (target.exists() || target.isSymLink()) return false;
+  try {
+    TSystem::renameFile(newPath, oldPath, false);
+  } catch (...) {
+    return false;
+  }
+  m_path = newPath;
+  m_name = newName;
+  m_oldName.clear();
+  // The kept children move with the folder at once.
+  rebaseChildren(oldPath, newPath);
+  return true;
+}
+
+void RkDirModelFileFolderNode::rebaseChildren(const TFilePath &oldPath,
+                                              const TFilePath &newPath) {
+  for (RkDirModelNode *child : m_children) {
+    auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(child);
+    if (!folder) continue;
+    // Alias folders of a project may lie elsewhere: only paths inside move.
+    if (oldPath.isAncestorOf(folder->m_path)) {
+      const TFilePath rel = folder->m_path - oldPath;
+      folder->m_path      = newPath + rel;
+    }
+    folder->rebaseChildren(oldPath, newPath);
   }
 }
 
-RkDirModel::~RkDirModel() {}
-
-RkDirModel::Node *RkDirModel::nodeOf(const QModelIndex &index) const {
-  return index.isValid() ? static_cast<Node *>(index.internalPointer()) : nullptr;
+void RkDirModelFileFolderNode::visualizeContent(FileBrowser *browser) {
+  if (browser) browser->setFolder(m_path, false, false, false);
 }
 
-QModelIndex RkDirModel::indexOf(Node *node) const {
-  return node ? createIndex(node->row, 0, node) : QModelIndex();
-}
+QPixmap RkDirModelFileFolderNode::getPixmap(bool isOpen) const { return folderPixmap(isOpen); }
 
-QModelIndex RkDirModel::index(int row, int column, const QModelIndex &parent) const {
-  if (column != 0 || row < 0) return QModelIndex();
-  const Node *node = nodeOf(parent);
-  const auto &list = node ? node->children : m_roots;
-  if (row >= int(list.size())) return QModelIndex();
-  return createIndex(row, 0, list[row].get());
-}
-
-QModelIndex RkDirModel::parent(const QModelIndex &index) const {
-  const Node *node = nodeOf(index);
-  return node ? indexOf(node->parent) : QModelIndex();
-}
-
-int RkDirModel::rowCount(const QModelIndex &parent) const {
-  if (parent.column() > 0) return 0;
-  const Node *node = nodeOf(parent);
-  return int(node ? node->children.size() : m_roots.size());
-}
-
-QVariant RkDirModel::data(const QModelIndex &index, int role) const {
-  const Node *node = nodeOf(index);
-  if (!node) return QVariant();
-  switch (role) {
-  case Qt::DisplayRole:
-  case Qt::EditRole:
-    return node->name;
-  case Qt::ToolTipRole:
-    return node->path.getQString();
-  case Qt::DecorationRole: {
-    if (!qApp) return QVariant();
-    static const QIcon folderIcon = qApp->style()->standardIcon(QStyle::SP_DirIcon);
-    return folderIcon;
-  }
-  default:
-    return QVariant();
-  }
-}
-
-// A folder not read yet may have sub-folders: it shows an arrow until opened.
-bool RkDirModel::hasChildren(const QModelIndex &parent) const {
-  const Node *node = nodeOf(parent);
-  if (!node) return !m_roots.empty();
-  return !node->read || !node->children.empty();
-}
-
-bool RkDirModel::canFetchMore(const QModelIndex &parent) const {
-  const Node *node = nodeOf(parent);
-  return node && !node->read;
-}
-
-void RkDirModel::fetchMore(const QModelIndex &parent) {
-  if (Node *node = nodeOf(parent)) readChildren(node);
-}
-
-void RkDirModel::readChildren(Node *node) {
-  if (node->read) return;
-  node->read              = true;
-  const QStringList names = readSubFolderNames(node->path);
-  if (names.isEmpty()) {
-    // The arrow goes away.
-    const QModelIndex index = indexOf(node);
-    emit dataChanged(index, index);
-    return;
-  }
-  beginInsertRows(indexOf(node), 0, names.size() - 1);
-  node->children.reserve(names.size());
-  for (const QString &name : names) {
-    auto child    = std::make_unique<Node>();
-    child->name   = name;
-    child->path   = node->path + TFilePath(name);
-    child->parent = node;
-    child->row    = int(node->children.size());
-    node->children.push_back(std::move(child));
-  }
-  endInsertRows();
-}
-
-void RkDirModel::rereadChildren(Node *node) {
-  if (!node->read) return;
-  const QStringList names = readSubFolderNames(node->path);
-  const QSet<QString> present(names.begin(), names.end());
-  const QModelIndex parentIndex = indexOf(node);
-  auto &children                = node->children;
-  auto renumber = [&children](int from) {
-    for (int i = from; i < int(children.size()); ++i) children[i]->row = i;
-  };
-  for (int i = int(children.size()) - 1; i >= 0; --i) {
-    if (present.contains(children[i]->name)) continue;
-    beginRemoveRows(parentIndex, i, i);
-    children.erase(children.begin() + i);
-    renumber(i);
-    endRemoveRows();
-  }
-  // Both lists are sorted the same way: a merge finds each new name's place.
-  int j = 0;
-  for (const QString &name : names) {
-    if (j < int(children.size()) && children[j]->name == name) {
-      ++j;
+void RkDirModelFileFolderNode::refreshChildren() {
+  m_childrenValid = true;
+  std::vector<std::wstring> names;
+  getChildrenNames(names);
+  std::vector<RkDirModelNode *> old;
+  old.swap(m_children);
+  for (const std::wstring &name : names) {
+    auto it = std::find_if(old.begin(), old.end(),
+                           [&name](RkDirModelNode *node) { return node->getName() == name; });
+    if (it != old.end()) {
+      RkDirModelNode *kept = *it;
+      old.erase(it);
+      addChild(kept);
       continue;
     }
-    beginInsertRows(parentIndex, j, j);
-    auto child    = std::make_unique<Node>();
-    child->name   = name;
-    child->path   = node->path + TFilePath(name);
-    child->parent = node;
-    children.insert(children.begin() + j, std::move(child));
-    renumber(j);
-    endInsertRows();
-    ++j;
+    RkDirModelNode *child = makeChild(name);
+    if (!child) continue;
+    if (auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(child))
+      folder->setPeeking(m_peeks);
+    addChild(child);
   }
-  emit dataChanged(parentIndex, parentIndex);
+  for (RkDirModelNode *node : old) delete node;
+  m_hasChildren = !m_children.empty();
 }
 
-void RkDirModel::findReadNodes(Node *node, const TFilePath &folder,
-                               std::vector<Node *> &found) const {
-  if (!isSameOrAncestor(node->path, folder)) return;
-  if (node->path == folder) {
-    found.push_back(node);
+bool RkDirModelFileFolderNode::hasChildren() {
+  if (m_childrenValid) return m_hasChildren;
+  if (!m_peeks) return true;
+  if (m_path.isEmpty()) return false;
+  QDirIterator it(m_path.getQString(), QDir::AllDirs | QDir::NoDotAndDotDot);
+  return it.hasNext();
+}
+
+int RkDirModelFileFolderNode::rowByName(const std::wstring &name) const {
+  std::vector<std::wstring> names;
+  getChildrenNames(names);
+  auto it = std::find(names.begin(), names.end(), name);
+  return it == names.end() ? -1 : int(it - names.begin());
+}
+
+bool RkDirModelFileFolderNode::isFolder(const TFilePath &path) const { return path == m_path; }
+
+bool RkDirModelFileFolderNode::isFolder() const { return !m_path.isEmpty(); }
+
+RkDirModelNode *RkDirModelFileFolderNode::getNodeByPath(const TFilePath &path) {
+  if (path == m_path) return this;
+  if (m_path.isEmpty() || !m_path.isAncestorOf(path)) return nullptr;
+  const int count = getChildCount();
+  for (int i = 0; i < count; ++i)
+    if (RkDirModelNode *node = getChild(i)->getNodeByPath(path)) return node;
+  return nullptr;
+}
+
+void RkDirModelFileFolderNode::getChildrenNames(std::vector<std::wstring> &names) const {
+  if (m_path.isEmpty()) return;
+  const TFileStatus status(m_path);
+  if (!status.isDirectory() || status.isLink()) return;
+  QStringList list;
+  try {
+    TSystem::readDirectory_DirItems(list, m_path);
+  } catch (...) {
     return;
   }
-  for (const auto &child : node->children) findReadNodes(child.get(), folder, found);
+  for (const QString &name : list) names.push_back(name.toStdWString());
 }
 
-QModelIndex RkDirModel::getIndexByPath(const TFilePath &folder) {
-  if (folder.isEmpty()) return QModelIndex();
-  const TFilePath path(QDir::cleanPath(folder.getQString()));
-  // The deepest root that holds the folder.
-  Node *node = nullptr;
-  for (const auto &root : m_roots)
-    if (isSameOrAncestor(root->path, path) &&
-        (!node || node->path.isAncestorOf(root->path)))
-      node = root.get();
-  auto childOnTheWay = [&path](Node *parent) -> Node * {
-    for (const auto &child : parent->children)
-      if (isSameOrAncestor(child->path, path)) return child.get();
+RkDirModelNode *RkDirModelFileFolderNode::makeChild(std::wstring name) {
+  return createNode(this, m_path + TFilePath(name));
+}
+
+RkDirModelFileFolderNode *RkDirModelFileFolderNode::createNode(RkDirModelNode *parent,
+                                                               const TFilePath &path) {
+  if (TProjectManager::instance()->isProject(path)) return new RkDirModelProjectNode(parent, path);
+  auto *node = new RkDirModelFileFolderNode(parent, path);
+  node->enableRename(path.getWideName().find(L"_files") == std::wstring::npos);
+  return node;
+}
+
+bool RkDirModelFileFolderNode::exists() {
+  if (m_existsChecked) return m_exists;
+  if (!m_peeks) return true;
+  m_exists        = TFileStatus(m_path).doesExist();
+  m_existsChecked = true;
+  return m_exists;
+}
+
+// ---------------------------------------------------------------------------
+
+RkDirModelSpecialFileFolderNode::RkDirModelSpecialFileFolderNode(RkDirModelNode *parent,
+                                                                 std::wstring name,
+                                                                 const TFilePath &path)
+    : RkDirModelFileFolderNode(parent, std::move(name), path) {}
+
+QPixmap RkDirModelSpecialFileFolderNode::getPixmap(bool) const { return m_pixmap; }
+
+RkDirModelSceneFolderNode::RkDirModelSceneFolderNode(RkDirModelNode *parent, std::wstring name,
+                                                     const TFilePath &path)
+    : RkDirModelSpecialFileFolderNode(parent, std::move(name), path) {}
+
+QPixmap RkDirModelSceneFolderNode::getPixmap(bool) const { return m_pixmap; }
+
+void RkDirModelSceneFolderNode::setPath(const TFilePath &path) {
+  m_path          = path;
+  m_existsChecked = false;
+  m_exists        = true;
+}
+
+// ---------------------------------------------------------------------------
+
+RkDirModelProjectNode::RkDirModelProjectNode(RkDirModelNode *parent,
+                                             const TFilePath &projectFolder)
+    : RkDirModelFileFolderNode(parent, projectFolder) {
+  m_nodeType = "Project";
+}
+
+QPixmap RkDirModelProjectNode::getPixmap(bool isOpen) const {
+  static const QPixmap open   = generateIconPixmap("folder_project_on");
+  static const QPixmap closed = generateIconPixmap("folder_project");
+  return isOpen ? open : closed;
+}
+
+namespace {
+
+// The project of the folder, or null when its file cannot be read.
+std::unique_ptr<TProject> loadProjectOfNode(const TFilePath &projectPath) {
+  auto project = std::make_unique<TProject>();
+  try {
+    project->load(projectPath);
+  } catch (...) {
     return nullptr;
+  }
+  return project;
+}
+
+}  // namespace
+
+void RkDirModelProjectNode::refreshChildren() {
+  RkDirModelFileFolderNode::refreshChildren();
+  const std::unique_ptr<TProject> project = loadProjectOfNode(getProjectPath());
+  for (RkDirModelNode *child : m_children) {
+    auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(child);
+    if (!folder) continue;
+    folder->setIsProjectFolder(project && project->getFolderIndexFromPath(folder->getPath()) >= 0);
+  }
+}
+
+void RkDirModelProjectNode::getChildrenNames(std::vector<std::wstring> &names) const {
+  RkDirModelFileFolderNode::getChildrenNames(names);
+  const std::unique_ptr<TProject> project = loadProjectOfNode(getProjectPath());
+  if (!project) return;
+  for (int i = 0; i < project->getFolderCount(); ++i) {
+    if (project->getFolder(i).isAbsolute() && project->isConstantFolder(i))
+      names.push_back(L"+" + QString::fromStdString(project->getFolderName(i)).toStdWString());
+  }
+}
+
+RkDirModelNode *RkDirModelProjectNode::makeChild(std::wstring name) {
+  if (!name.empty() && name[0] == L'+') {
+    const std::unique_ptr<TProject> project = loadProjectOfNode(getProjectPath());
+    if (!project) return nullptr;
+    const std::string folderName = QString::fromStdWString(name.substr(1)).toStdString();
+    const TFilePath folder       = project->getFolder(folderName, false);
+    if (folder.isEmpty()) return nullptr;
+    return new RkDirModelFileFolderNode(this, name, folder);
+  }
+  return createNode(this, m_path + TFilePath(name));
+}
+
+TFilePath RkDirModelProjectNode::getProjectPath() const {
+  return TProjectManager::instance()->projectFolderToProjectPath(m_path);
+}
+
+bool RkDirModelProjectNode::isCurrent() const {
+  return TProjectManager::instance()->getCurrentProjectPath().getParentDir() == m_path;
+}
+
+void RkDirModelProjectNode::makeCurrent() {
+  const TFilePath projectPath = getProjectPath();
+  if (!IoCmd::saveSceneIfNeeded(QCoreApplication::translate("RkDirModelProjectNode",
+                                                            "Change project")))
+    return;
+  TProjectManager::instance()->setCurrentProjectPath(projectPath);
+  RecentFiles::instance()->addFilePath(m_path.getQString(), RecentFiles::Project, QString());
+  IoCmd::newScene();
+}
+
+// ---------------------------------------------------------------------------
+
+RkDirModelMyComputerNode::RkDirModelMyComputerNode(RkDirModelNode *parent)
+    : RkDirModelNode(parent, L"My Computer") {
+  m_nodeType = "MyComputer";
+}
+
+QPixmap RkDirModelMyComputerNode::getPixmap(bool) const {
+  static const QPixmap pixmap = nodeIcon16("my_computer");
+  return pixmap;
+}
+
+void RkDirModelMyComputerNode::refreshChildren() {
+  removeChildren(0, int(m_children.size()));
+  m_childrenValid = true;
+  for (const TFilePath &disk : TSystem::getDisks())
+    addChild(new RkDirModelFileFolderNode(this, disk.getWideString(), disk));
+}
+
+RkDirModelNetworkNode::RkDirModelNetworkNode(RkDirModelNode *parent)
+    : RkDirModelNode(parent, L"Network") {
+  m_nodeType = "Network";
+}
+
+QPixmap RkDirModelNetworkNode::getPixmap(bool) const {
+  static const QPixmap pixmap = nodeIcon16("network");
+  return pixmap;
+}
+
+void RkDirModelNetworkNode::refreshChildren() {
+  removeChildren(0, int(m_children.size()));
+  m_childrenValid = true;
+}
+
+RkDirModelNode *RkDirModelNetworkNode::createNetworkFolderNode(const TFilePath &path) {
+  if (!m_childrenValid) refreshChildren();
+  QDir dir(path.getQString());
+  while (dir.cdUp()) {
+  }
+  const TFilePath shareRoot(dir.absolutePath());
+  auto *node = new RkDirModelFileFolderNode(this, shareRoot.getWideString(), shareRoot);
+  node->setPeeking(false);
+  addChild(node);
+  return node->getNodeByPath(path);
+}
+
+RkDirModelStuffFolderNode::RkDirModelStuffFolderNode(RkDirModelNode *parent)
+    : RkDirModelNode(parent, L"Quilbo") {
+  m_nodeType = "StuffFolder";
+}
+
+QPixmap RkDirModelStuffFolderNode::getPixmap(bool) const {
+  static const QPixmap pixmap = nodeIcon16("quilbo");
+  return pixmap;
+}
+
+void RkDirModelStuffFolderNode::refreshChildren() {
+  removeChildren(0, int(m_children.size()));
+  m_childrenValid = true;
+  struct Entry {
+    const wchar_t *label;
+    TFilePath folder;
+    const char *icon;
   };
-  while (node && node->path != path) {
-    readChildren(node);
-    Node *next = childOnTheWay(node);
-    // Made since the node was read: read it again.
-    if (!next) {
-      rereadChildren(node);
-      next = childOnTheWay(node);
-    }
-    if (!next) break;
-    node = next;
+  const Entry entries[] = {
+      {L"Library", KravoFolder::getLibraryFolder(), "library"},
+      {L"Fx Macros", KravoFolder::getFxPresetFolder() + "presets/macroFx", "fx_logo"},
+      {L"Fx Plugins", KravoFolder::getPluginsFolder(), "plugins"},
+      {L"Studio Palettes", KravoFolder::getStudioPaletteFolder(), "palette"},
+  };
+  for (const Entry &entry : entries) {
+    auto *node = new RkDirModelSpecialFileFolderNode(this, entry.label, entry.folder);
+    node->setPixmap(generateIconPixmap(entry.icon));
+    addChild(node);
   }
-  return indexOf(node);
 }
 
-void RkDirModel::refreshFolder(const TFilePath &folder, const QModelIndex &parentIndex) {
-  if (folder.isEmpty()) return;
-  const TFilePath path(QDir::cleanPath(folder.getQString()));
-  std::vector<Node *> found;
-  if (Node *start = nodeOf(parentIndex))
-    findReadNodes(start, path, found);
-  else
-    for (const auto &root : m_roots) findReadNodes(root.get(), path, found);
-  if (found.empty()) {
-    // A new folder appears under its parent's node.
-    const TFilePath parent = path.getParentDir();
-    if (parent.isEmpty() || parent == path) return;
-    if (Node *start = nodeOf(parentIndex))
-      findReadNodes(start, parent, found);
-    else
-      for (const auto &root : m_roots) findReadNodes(root.get(), parent, found);
-  }
-  for (Node *node : found) rereadChildren(node);
+RkDirModelHistoryNode::RkDirModelHistoryNode(RkDirModelNode *parent)
+    : RkDirModelNode(parent, L"History") {
+  m_nodeType = "History";
 }
 
-TFilePath RkDirModel::getPath(const QModelIndex &index) const {
-  const Node *node = nodeOf(index);
-  return node ? node->path : TFilePath();
+QPixmap RkDirModelHistoryNode::getPixmap(bool) const {
+  static const QPixmap pixmap = nodeIcon16("history");
+  return pixmap;
 }
+
+void RkDirModelHistoryNode::refreshChildren() {
+  removeChildren(0, int(m_children.size()));
+  m_childrenValid  = true;
+  History *history = History::instance();
+  for (int i = 0; i < history->getDayCount(); ++i) {
+    const std::string date = history->getDay(i)->getDate();
+    addChild(new RkDirModelDayNode(this, QString::fromStdString(date).toStdWString()));
+  }
+}
+
+RkDirModelDayNode::RkDirModelDayNode(RkDirModelNode *parent, std::wstring dayDateString)
+    : RkDirModelNode(parent, dayDateString),
+      m_dayDateString(QString::fromStdWString(dayDateString).toStdString()) {
+  m_nodeType = "Day";
+}
+
+void RkDirModelDayNode::visualizeContent(FileBrowser *browser) {
+  if (browser) browser->setHistoryDay(m_dayDateString);
+}
+
+QPixmap RkDirModelDayNode::getPixmap(bool isOpen) const { return folderPixmap(isOpen); }

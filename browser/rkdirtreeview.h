@@ -1,17 +1,220 @@
 #pragma once
 
-// A folder tree over the shared folder model.
+// The folder tree over the shared folder model: rows painted by their node,
+// single-click toggling, rename in place, file drops that move files into a
+// folder, MI_Clear deleting a folder and, while the preference asks for it,
+// watching every visible folder on disk.
 
 #include "tfilepath.h"
+#include "tselection.h"
+#include "versioncontrolthread.h"
 
+#include <QColor>
+#include <QItemDelegate>
+#include <QStringList>
 #include <QTreeView>
+#include <QWidget>
 
-class RkDirTreeView final : public QTreeView {
+class QFileSystemWatcher;
+class QMenu;
+class RkDirModelNode;
+class RkDirVersionControlNode;
+
+namespace RkGui {
+class LineEdit;
+}
+
+// A tree view whose colours come from the style sheet.
+class StyledTreeView : public QTreeView {
+  Q_OBJECT
+
+  Q_PROPERTY(QColor TextColor READ getTextColor WRITE setTextColor)
+  Q_PROPERTY(QColor SelectedTextColor READ getSelectedTextColor WRITE setSelectedTextColor)
+  Q_PROPERTY(QColor FolderTextColor READ getFolderTextColor WRITE setFolderTextColor)
+  Q_PROPERTY(QColor SelectedFolderTextColor READ getSelectedFolderTextColor WRITE
+                 setSelectedFolderTextColor)
+  Q_PROPERTY(QColor SelectedItemBackground READ getSelectedItemBackground WRITE
+                 setSelectedItemBackground)
+
+public:
+  explicit StyledTreeView(QWidget *parent = nullptr) : QTreeView(parent) {}
+
+  QColor getTextColor() const { return m_textColor; }
+  void setTextColor(const QColor &color) { m_textColor = color; }
+  QColor getSelectedTextColor() const { return m_selectedTextColor; }
+  void setSelectedTextColor(const QColor &color) { m_selectedTextColor = color; }
+  QColor getFolderTextColor() const { return m_folderTextColor; }
+  void setFolderTextColor(const QColor &color) { m_folderTextColor = color; }
+  QColor getSelectedFolderTextColor() const { return m_selectedFolderTextColor; }
+  void setSelectedFolderTextColor(const QColor &color) { m_selectedFolderTextColor = color; }
+  QColor getSelectedItemBackground() const { return m_selectedItemBackground; }
+  void setSelectedItemBackground(const QColor &color) { m_selectedItemBackground = color; }
+
+protected:
+  QColor m_textColor;
+  QColor m_selectedTextColor;
+  QColor m_folderTextColor;
+  QColor m_selectedFolderTextColor;
+  QColor m_selectedItemBackground;
+};
+
+class RkDirTreeView;
+
+// The in-place rename field of a folder row: the node's picture width of
+// room on the left, then the line edit.
+class NodeEditor final : public QWidget {
+  Q_OBJECT
+
+public:
+  NodeEditor(QWidget *parent = nullptr, QRect rect = QRect(), int leftMargin = 0);
+
+  QString getText() const;
+  void setText(QString text);
+  RkGui::LineEdit *lineEdit() const { return m_lineEdit; }
+
+signals:
+  void editingFinished();
+
+protected:
+  void focusInEvent(QFocusEvent *event) override;
+
+protected slots:
+  void emitFinished();
+
+private:
+  RkGui::LineEdit *m_lineEdit;
+};
+
+// Paints a row of the folder tree from its node and turns a press on a row
+// into a toggle (or, on a project's marker, into making it current).
+class RkDirTreeViewDelegate final : public QItemDelegate {
+  Q_OBJECT
+
+public:
+  explicit RkDirTreeViewDelegate(RkDirTreeView *parent);
+  ~RkDirTreeViewDelegate() override;
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
+  void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const override;
+  bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private slots:
+  void commitAndCloseEditor();
+
+private:
+  RkDirTreeView *m_treeView;
+};
+
+class RkDirTreeView final : public StyledTreeView, public TSelection {
   Q_OBJECT
 
 public:
   explicit RkDirTreeView(QWidget *parent = nullptr);
+  ~RkDirTreeView() override;
 
-  // The folder of the current node; empty when there is none.
+  QSize sizeHint() const override { return QSize(100, 100); }
+
+  // The model's node of the current index (the root for none).
+  RkDirModelNode *getCurrentNode() const;
+  // The current node's folder; empty when it is no folder node.
   TFilePath getCurrentPath() const;
+  // The folder row under a drag in progress; null when none.
+  RkDirModelNode *getCurrentDropNode() const { return m_currentDropItem; }
+
+  // Off: the tree stops being (and never becomes) the current selection.
+  void enableGlobalSelection(bool enabled);
+  bool refreshVersionControlEnabled() const { return m_refreshVersionControlEnabled; }
+  void setRefreshVersionControlEnabled(bool enabled) { m_refreshVersionControlEnabled = enabled; }
+
+  // TSelection
+  bool isEmpty() const override { return false; }
+  void selectNone() override {}
+  void enableCommands() override;
+
+  // A menu entry whose triggered() calls the slot of this view named by slot
+  // (a bare signature such as "deleteFolder()").
+  QAction *createMenuAction(QMenu &menu, QString name, const char *slot, bool enable = true);
+
+  // Registers the folders of every visible row with the shared watcher.
+  void addPathsToWatcher();
+  // The folder of every visible folder row at or below index, each once.
+  void getExpandedPathsRecursive(const QModelIndex &index, QStringList &paths);
+
+signals:
+  void currentNodeChanged();
+
+public slots:
+  void deleteFolder();
+  void setCurrentNode(RkDirModelNode *node);
+  void setCurrentNode(TFilePath fp, bool expandNode = false);
+  void resizeToConts();
+  void onExpanded(const QModelIndex &index);
+  void onCollapsed(const QModelIndex &index);
+  void onMonitoredDirectoryChanged(const QString &dirPath);
+  void onPreferenceChanged(const QString &prefName);
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dragLeaveEvent(QDragLeaveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+  bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+private slots:
+  void onProjectAdded();
+
+private:
+  void connectWatching();
+  bool disconnectWatching();
+  // The visible folders of the children of index (each child included).
+  QStringList visibleFoldersBelow(const QModelIndex &index);
+  // Moves one dropped file or level into folder; false (after the message) on failure.
+  bool moveDroppedFile(const TFilePath &source, const TFilePath &folder);
+
+  bool m_globalSelectionEnabled = true;
+  RkDirModelNode *m_currentDropItem = nullptr;
+  VersionControlThread m_thread;
+  bool m_refreshVersionControlEnabled = false;
+  QString m_getSVNListRelativePath;
+  RkDirVersionControlNode *m_currentRefreshedNode = nullptr;
+};
+
+// One watcher for the whole program: each folder is watched once, however
+// many tree views show it; m_watchedPath holds one entry per registration, so
+// a folder stays watched until every view that registered it let it go.
+class MyFileSystemWatcher final : public QObject {
+  Q_OBJECT
+
+public:
+  static MyFileSystemWatcher *instance();
+
+  void addPaths(const QStringList &paths, bool onlyNewPath = false);
+  void removePaths(const QStringList &paths);
+  void removeAllPaths();
+
+  // Registrations held for path (0 when it is not watched).
+  int registrationCount(const QString &path) const { return m_watchedPath.count(path); }
+  // The folders the operating system is asked to watch.
+  QStringList watchedDirectories() const;
+
+signals:
+  void directoryChanged(const QString &path);
+
+private:
+  MyFileSystemWatcher();
+
+  QStringList m_watchedPath;
+  QFileSystemWatcher *m_watcher;
 };
