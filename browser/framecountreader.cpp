@@ -20,8 +20,9 @@ namespace {
 std::map<TFilePath, FCData> frameCountMap;
 QMutex frameCountMapMutex;
 
-// Newest frame time of a sequence, re-read only when its folder changed
-// (adding or removing a frame file always changes the folder's time).
+// The date of a sequence: the newest of its frames' times and its folder's,
+// re-read only when the folder changed (adding or removing a frame file
+// always changes the folder's time).
 struct FrameCountSequenceDate {
   QDateTime m_folderDate;
   QDateTime m_newestFrame;
@@ -120,9 +121,12 @@ QDateTime FrameCountReader::modificationDate(const TFilePath &fp) {
   if (it != frameCountSequenceDates.end() && it->second.m_folderDate == folderDate &&
       folderDate.isValid())
     return it->second.m_newestFrame;
-  FrameCountSequenceDate dates{folderDate, newestFrameDate(fp)};
-  frameCountSequenceDates[fp] = dates;
-  return dates.m_newestFrame;
+  // A frame copied in with an old time, or one removed, changes no frame's
+  // time to a newer one but does change the folder's.
+  QDateTime newest = newestFrameDate(fp);
+  if (folderDate > newest) newest = folderDate;
+  frameCountSequenceDates[fp] = FrameCountSequenceDate{folderDate, newest};
+  return newest;
 }
 
 int FrameCountReader::getFrameCount(const TFilePath &fp) {

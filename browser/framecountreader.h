@@ -37,7 +37,8 @@ public:
 
   // The time a count of fp belongs to: the file's modification time, or for
   // a numbered sequence given by its level name ("walk..png") the newest of
-  // its frames, so that adding or rewriting a frame counts the level again.
+  // its frames' and its folder's times, so that adding or removing a frame
+  // counts the level again.
   static QDateTime modificationDate(const TFilePath &fp);
 
 signals:
