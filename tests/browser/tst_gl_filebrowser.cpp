@@ -9,6 +9,7 @@
 #include "fileselection.h"
 #include "icongenerator.h"
 #include "rkitemview.h"
+#include "rkitemviewbars.h"
 
 #include <QImage>
 #include <QPainter>
@@ -54,12 +55,15 @@ private slots:
     auto *browser = new FileBrowser(&window, Qt::WindowFlags(), false, true);
     browser->setGeometry(0, 0, 1100, 600);
     RkItemViewerPanel *panel = browser->getItemViewer()->getPanel();
-    // The colours the application's style sheet gives.
-    panel->setTextColor(Qt::black);
-    panel->setSelectedTextColor(Qt::white);
-    panel->setFolderTextColor(QColor(30, 30, 120));
-    panel->setAlternateBackground(QColor(235, 235, 235));
-    panel->setSelectedItemBackground(QColor(50, 100, 200));
+    // The colours come from the application's style sheet, as in the program.
+    browser->setStyleSheet(
+        "RkItemViewerPanel { qproperty-TextColor: black; qproperty-SelectedTextColor: white;"
+        " qproperty-FolderTextColor: rgb(30, 30, 120);"
+        " qproperty-AlternateBackground: rgb(235, 235, 235);"
+        " qproperty-SelectedItemBackground: rgb(50, 100, 200); }"
+        "RkItemViewerTitleBar { qproperty-ColColor: rgb(215, 215, 215);"
+        " qproperty-ColSortedColor: rgb(190, 205, 230); qproperty-ColTextColor: black;"
+        " qproperty-ColBorderColor: rgb(140, 140, 140); qproperty-ColRaisedColor: white; }");
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -78,6 +82,16 @@ private slots:
     QTest::qWait(100);
     QImage table = browser->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(table.save(QCoreApplication::applicationDirPath() + "/filebrowser_table.png"));
+    QCOMPARE(panel->getSelectedItemBackground(), QColor(50, 100, 200));
+    // The header strip shows its titles over its own colour.
+    auto *header = browser->findChild<RkItemViewerTitleBar *>();
+    QVERIFY(header && header->isVisible());
+    QCOMPARE(header->getColColor(), QColor(215, 215, 215));
+    int titlePixels = 0;
+    for (int x = 0; x < 200; ++x)
+      for (int y = 2; y < header->height() - 2; ++y)
+        if (qGray(table.pixel(header->mapTo(browser, QPoint(x, y)))) < 100) ++titlePixels;
+    QVERIFY2(titlePixels > 10, qPrintable(QString::number(titlePixels)));
     panel->updateViewParameters(panel->width());
     const QRect redRow = panel->index2pos(4);
     // Right of the name in its 200-pixel column: the selection's fill.
