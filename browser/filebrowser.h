@@ -27,6 +27,7 @@ class QSplitter;
 class RkDirModelNode;
 class RkDirTreeView;
 class RkItemViewer;
+class TPanel;
 class RkItemViewerButtonBar;
 class RkItemViewerTitleBar;
 
@@ -158,6 +159,20 @@ private:
   RkItemViewerButtonBar *m_buttonBar  = nullptr;
   bool m_multiSelectionEnabled        = false;
   // p7's members:
+  // Takes the browser out of the shown browsers when it is destroyed.
+  struct ShownRegistration {
+    FileBrowser *m_browser;
+    ~ShownRegistration();
+  } m_shownRegistration{this};
+  // Makes the current history entry the tree's current index.
+  void showHistoryEntry();
+
+public:
+  // Whether the browser is among the shown ones that refreshFolder re-lists.
+  static bool isShownBrowser(const FileBrowser *browser);
+  // The "Browser" panel's content, made by the panel factory: a browser with
+  // its context menu and multiple selection on the current project's folder.
+  static FileBrowser *fillPanel(TPanel *panel);
 };
 
 // Splits a numbered file name: "/a/b/walk_0001.png" gives parentPath "/a/b/",
