@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 
 #include <list>
 #include <map>
@@ -148,7 +149,9 @@ private:
   QLineEdit *m_folderName         = nullptr;
   RkItemViewer *m_itemViewer      = nullptr;
   FrameCountReader m_frameCountReader;
-  QList<QModelIndex> m_indexHistoryList;
+  // Persistent: a folder node the model deletes leaves an invalid entry, not
+  // a dangling one.
+  QList<QPersistentModelIndex> m_indexHistoryList;
   int m_currentPosition = 0;
   std::vector<Item> m_items;
   // m_folder and m_filter are FileBrowserWidget's.
@@ -164,8 +167,9 @@ private:
     FileBrowser *m_browser;
     ~ShownRegistration();
   } m_shownRegistration{this};
-  // Makes the current history entry the tree's current index.
-  void showHistoryEntry();
+  // Makes the history entry step places away (over entries gone invalid)
+  // the tree's current index; false when there is none.
+  bool stepHistory(int step);
 
 public:
   // Whether the browser is among the shown ones that refreshFolder re-lists.

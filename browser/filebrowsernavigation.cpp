@@ -192,13 +192,18 @@ void FileBrowser::refreshHistoryButtons() {
 void FileBrowser::storeFolderHistory() {
   if (!m_folderTreeView) return;
   const QModelIndex current = m_folderTreeView->currentIndex();
-  if (!current.isValid()) return;
-  if (m_currentPosition < m_indexHistoryList.size() &&
-      current == m_indexHistoryList[m_currentPosition])
+  if (!current.isValid() || m_indexHistoryList.isEmpty()) return;
+  QPersistentModelIndex &entry = m_indexHistoryList[m_currentPosition];
+  if (entry == current) return;
+  // A history begun on no folder (or on one since deleted) starts here.
+  if (!entry.isValid()) {
+    entry = current;
+    refreshHistoryButtons();
     return;
+  }
   if (m_currentPosition < m_indexHistoryList.size() - 1) {
     // Stepping onto the entry ahead keeps the forward part.
-    if (current == m_indexHistoryList[m_currentPosition + 1]) {
+    if (m_indexHistoryList[m_currentPosition + 1] == current) {
       ++m_currentPosition;
       refreshHistoryButtons();
       return;
@@ -210,8 +215,16 @@ void FileBrowser::storeFolderHistory() {
   refreshHistoryButtons();
 }
 
-void FileBrowser::showHistoryEntry() {
-  const QModelIndex entry = m_indexHistoryList[m_currentPosition];
+bool FileBrowser::stepHistory(int step) {
+  // Entries of folders the model has deleted since are stepped over.
+  int position = m_currentPosition + step;
+  while (position >= 0 && position < m_indexHistoryList.size() &&
+         !m_indexHistoryList[position].isValid())
+    position += step;
+  if (position < 0 || position >= m_indexHistoryList.size() || !m_folderTreeView) return false;
+  // Stepped first, so that the tree change is seen as the current entry.
+  m_currentPosition       = position;
+  const QModelIndex entry = m_indexHistoryList[position];
   m_folderTreeView->setCurrentIndex(entry);
   m_folderTreeView->collapseAll();
   for (QModelIndex ancestor = entry.parent(); ancestor.isValid(); ancestor = ancestor.parent())
@@ -219,20 +232,12 @@ void FileBrowser::showHistoryEntry() {
   m_folderTreeView->scrollTo(entry);
   m_folderTreeView->viewport()->update();
   refreshHistoryButtons();
+  return true;
 }
 
-void FileBrowser::onBackButtonPushed() {
-  if (m_currentPosition <= 0 || !m_folderTreeView) return;
-  // Stepped first, so that the tree change is seen as the current entry.
-  --m_currentPosition;
-  showHistoryEntry();
-}
+void FileBrowser::onBackButtonPushed() { stepHistory(-1); }
 
-void FileBrowser::onFwdButtonPushed() {
-  if (m_currentPosition >= m_indexHistoryList.size() - 1 || !m_folderTreeView) return;
-  ++m_currentPosition;
-  showHistoryEntry();
-}
+void FileBrowser::onFwdButtonPushed() { stepHistory(1); }
 
 void FileBrowser::clearHistory() {
   while (m_indexHistoryList.size() > 1) m_indexHistoryList.removeLast();
