@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 
 #include <list>
 #include <map>
@@ -27,6 +28,7 @@ class QSplitter;
 class RkDirModelNode;
 class RkDirTreeView;
 class RkItemViewer;
+class TPanel;
 class RkItemViewerButtonBar;
 class RkItemViewerTitleBar;
 
@@ -147,7 +149,9 @@ private:
   QLineEdit *m_folderName         = nullptr;
   RkItemViewer *m_itemViewer      = nullptr;
   FrameCountReader m_frameCountReader;
-  QList<QModelIndex> m_indexHistoryList;
+  // Persistent: a folder node the model deletes leaves an invalid entry, not
+  // a dangling one.
+  QList<QPersistentModelIndex> m_indexHistoryList;
   int m_currentPosition = 0;
   std::vector<Item> m_items;
   // m_folder and m_filter are FileBrowserWidget's.
@@ -158,6 +162,21 @@ private:
   RkItemViewerButtonBar *m_buttonBar  = nullptr;
   bool m_multiSelectionEnabled        = false;
   // p7's members:
+  // Takes the browser out of the shown browsers when it is destroyed.
+  struct ShownRegistration {
+    FileBrowser *m_browser;
+    ~ShownRegistration();
+  } m_shownRegistration{this};
+  // Makes the history entry step places away (over entries gone invalid)
+  // the tree's current index; false when there is none.
+  bool stepHistory(int step);
+
+public:
+  // Whether the browser is among the shown ones that refreshFolder re-lists.
+  static bool isShownBrowser(const FileBrowser *browser);
+  // The "Browser" panel's content, made by the panel factory: a browser with
+  // its context menu and multiple selection on the current project's folder.
+  static FileBrowser *fillPanel(TPanel *panel);
 };
 
 // Splits a numbered file name: "/a/b/walk_0001.png" gives parentPath "/a/b/",

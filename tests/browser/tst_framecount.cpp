@@ -2,6 +2,7 @@
 // what makes a file counted again.
 
 #include "framecountreader.h"
+#include "kravoscene.h"
 #include "tiio.h"
 #include "timage.h"
 #include "tlevelio.h"
@@ -140,6 +141,31 @@ private slots:
     }
     QCOMPARE(reader.getFrameCount(level), -1);
     QCOMPARE(countWhenDone(reader, level), expected);
+  }
+
+  // Scenes are counted on the spot from their header; a scene of no frames
+  // says 0 once, then -1 while it is unchanged.
+  void scenesCountedOnTheSpot() {
+    const TFilePath empty = at("empty.zmr"), ten = at("ten.zmr");
+    {
+      KravoScene scene;
+      scene.save(empty);
+    }
+    QFile file(empty.getQString());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    QVERIFY2(text.contains("frameCount=\"0\""), text.left(300).constData());
+    writeBytes(ten.getQString(), text.replace("frameCount=\"0\"", "frameCount=\"10\""));
+    QCOMPARE(KravoScene::loadFrameCount(ten), 10);
+
+    FrameCountReader reader;
+    QSignalSpy done(&reader, &FrameCountReader::calculatedFrameCount);
+    QCOMPARE(reader.getFrameCount(ten), 10);
+    QCOMPARE(reader.getFrameCount(ten), 10);
+    QCOMPARE(reader.getFrameCount(empty), 0);
+    QCOMPARE(reader.getFrameCount(empty), -1);
+    QCOMPARE(done.count(), 0);
   }
 
   // One frame file of a sequence counts 1 on the spot.
