@@ -10,6 +10,7 @@
 #include "icongenerator.h"
 #include "rkitemview.h"
 #include "rkitemviewbars.h"
+#include "stylesheet.h"
 
 #include <QImage>
 #include <QPainter>
@@ -50,20 +51,14 @@ private slots:
   }
 
   void tableAndThumbnails() {
+    const QColor selectedFill(0x3c, 0x6e, 0xc8);
     QWidget window;
     window.resize(1100, 600);
     auto *browser = new FileBrowser(&window, Qt::WindowFlags(), false, true);
     browser->setGeometry(0, 0, 1100, 600);
     RkItemViewerPanel *panel = browser->getItemViewer()->getPanel();
-    // The colours come from the application's style sheet, as in the program.
-    browser->setStyleSheet(
-        "RkItemViewerPanel { qproperty-TextColor: black; qproperty-SelectedTextColor: white;"
-        " qproperty-FolderTextColor: rgb(30, 30, 120);"
-        " qproperty-AlternateBackground: rgb(235, 235, 235);"
-        " qproperty-SelectedItemBackground: rgb(50, 100, 200); }"
-        "RkItemViewerTitleBar { qproperty-ColColor: rgb(215, 215, 215);"
-        " qproperty-ColSortedColor: rgb(190, 205, 230); qproperty-ColTextColor: black;"
-        " qproperty-ColBorderColor: rgb(140, 140, 140); qproperty-ColRaisedColor: white; }");
+    // The colours come from the program's own style sheet, as in the program.
+    browser->setStyleSheet(RkGui::builtInStyleSheet());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -82,11 +77,11 @@ private slots:
     QTest::qWait(100);
     QImage table = browser->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(table.save(QCoreApplication::applicationDirPath() + "/filebrowser_table.png"));
-    QCOMPARE(panel->getSelectedItemBackground(), QColor(50, 100, 200));
+    QCOMPARE(panel->getSelectedItemBackground(), selectedFill);
     // The header strip shows its titles over its own colour.
     auto *header = browser->findChild<RkItemViewerTitleBar *>();
     QVERIFY(header && header->isVisible());
-    QCOMPARE(header->getColColor(), QColor(215, 215, 215));
+    QCOMPARE(header->getColColor(), QColor(0xd8, 0xd8, 0xd8));
     int titlePixels = 0;
     for (int x = 0; x < 200; ++x)
       for (int y = 2; y < header->height() - 2; ++y)
@@ -96,13 +91,13 @@ private slots:
     const QRect redRow = panel->index2pos(4);
     // Right of the name in its 200-pixel column: the selection's fill.
     const QPoint inRedRow = panel->mapTo(browser, QPoint(redRow.left() + 150, redRow.center().y()));
-    QVERIFY2(near(table.pixelColor(inRedRow), QColor(50, 100, 200)),
+    QVERIFY2(near(table.pixelColor(inRedRow), selectedFill),
              qPrintable(describe(table.pixelColor(inRedRow))));
     // An even unselected row shows the alternate background, an odd one not.
     const QRect folderRow = panel->index2pos(2);
     const QPoint inFolderRow =
         panel->mapTo(browser, QPoint(folderRow.left() + 150, folderRow.center().y()));
-    QVERIFY2(near(table.pixelColor(inFolderRow), QColor(235, 235, 235), 10),
+    QVERIFY2(near(table.pixelColor(inFolderRow), QColor(0xe9, 0xe9, 0xe9), 10),
              qPrintable(describe(table.pixelColor(inFolderRow))));
     // Some dark text is drawn in the walk row's frame column ("12").
     const QRect walkRow = panel->index2pos(5);
@@ -157,7 +152,7 @@ private slots:
     const QRect redItem = panel->index2pos(4);
     const int redLeft   = redItem.left() + (redItem.width() - iconSize.width()) / 2;
     const QPoint besideRed = panel->mapTo(browser, QPoint(redLeft - 1, redItem.top() + 10));
-    QVERIFY2(near(thumbs.pixelColor(besideRed), QColor(50, 100, 200)),
+    QVERIFY2(near(thumbs.pixelColor(besideRed), selectedFill),
              qPrintable(describe(thumbs.pixelColor(besideRed))));
     panel->setTableView();
   }
