@@ -20,6 +20,7 @@
 
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -274,6 +275,37 @@ private slots:
     QCOMPARE(c.row(), 1);
     QCOMPARE(model->getNode(c), cNode);
     QCOMPARE(model->data(model->index(2, 0, parent)).toString(), QString("D"));
+  }
+
+  // A tree view that expanded a folder deleted since keeps working after
+  // the refresh: it holds nothing of the deleted nodes.
+  void viewSurvivesRefreshOfExpandedFolders() {
+    RkDirModel *model  = RkDirModel::instance();
+    const QString base = dirModelHome()->path("Documents/viewed");
+    QVERIFY(makeFolders(base, {"gone/deep/deeper", "stays/inner"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Documents")));
+    QTreeView view;
+    view.setModel(model);
+    view.resize(300, 600);
+    view.show();
+    for (const QString &sub : {QString(), QString("/gone"), QString("/gone/deep"),
+                               QString("/stays")}) {
+      const QModelIndex index = model->getIndexByPath(TFilePath(base + sub));
+      QVERIFY(index.isValid());
+      view.expand(index);
+    }
+    view.setCurrentIndex(model->getIndexByPath(TFilePath(base + "/gone/deep/deeper")));
+    QVERIFY(QDir(base + "/gone").removeRecursively());
+    QVERIFY(QDir().mkdir(base + "/arrived"));
+    model->refreshFolder(TFilePath(base));
+    QApplication::processEvents();
+    const QModelIndex parent = model->getIndexByPath(TFilePath(base));
+    QCOMPARE(model->rowCount(parent), 2);
+    QVERIFY(view.isExpanded(model->getIndexByPath(TFilePath(base + "/stays"))));
+    QVERIFY(!view.currentIndex().isValid() ||
+            model->getPath(view.currentIndex()) != TFilePath(base + "/gone/deep/deeper"));
+    view.expandRecursively(parent);
+    QVERIFY(!view.grab().isNull());
   }
 
   void setDataRenames_data() {
