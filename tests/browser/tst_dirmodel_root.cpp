@@ -256,6 +256,36 @@ private slots:
     FolderListenerManager::instance()->removeListener(model);
   }
 
+  // Listeners are told in order, once each; one removed while the others
+  // are told hears nothing more.
+  void folderListenersTold() {
+    struct Recorder : FolderListenerManager::Listener {
+      QStringList *log;
+      QString name;
+      Recorder *toRemove = nullptr;
+      void onFolderChanged(const TFilePath &folder) override {
+        *log << name + ":" + folder.getQString();
+        if (toRemove) FolderListenerManager::instance()->removeListener(toRemove);
+      }
+    };
+    QStringList log;
+    Recorder first, second;
+    first.log = second.log = &log;
+    first.name             = "first";
+    second.name            = "second";
+    FolderListenerManager *manager = FolderListenerManager::instance();
+    manager->addListener(&first);
+    manager->addListener(&second);
+    manager->addListener(&first);
+    manager->notifyFolderChanged(TFilePath("/x"));
+    QCOMPARE(log, QStringList({"first:/x", "second:/x"}));
+    first.toRemove = &second;
+    manager->notifyFolderChanged(TFilePath("/y"));
+    QCOMPARE(log, QStringList({"first:/x", "second:/x", "first:/y"}));
+    manager->removeListener(&first);
+    QVERIFY(!manager->hasListener(&first) && !manager->hasListener(&second));
+  }
+
   // A view's persistent indexes follow kept nodes and let go of deleted ones.
   void refreshUpdatesPersistentIndexes() {
     RkDirModel *model = RkDirModel::instance();
