@@ -272,6 +272,12 @@ RkDirModelSceneFolderNode::RkDirModelSceneFolderNode(RkDirModelNode *parent, std
 QPixmap RkDirModelSceneFolderNode::getPixmap(bool) const { return m_pixmap; }
 
 void RkDirModelSceneFolderNode::setPath(const TFilePath &path) {
+  if (path == m_path) return;
+  // The children were the old folder's: a sub-folder of the same name in
+  // the new one is another folder, so none is kept.
+  removeChildren(0, int(m_children.size()));
+  m_childrenValid = false;
+  m_hasChildren   = false;
   m_path          = path;
   m_existsChecked = false;
   m_exists        = true;

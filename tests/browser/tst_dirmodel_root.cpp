@@ -427,6 +427,30 @@ private slots:
     setAliasPriority(Preferences::ProjectFolderAliases);
   }
 
+  // The entry follows the scene to another folder: a sub-folder of the same
+  // name there is that folder's, not the old one's.
+  void sceneFolderMoves() {
+    RkDirModel *model = RkDirModel::instance();
+    auto *root        = static_cast<RkDirModelRootNode *>(model->getRootNode());
+    setAliasPriority(Preferences::ProjectFolderAliases);
+    QVERIFY(makeFolders(place("move1"), {"sub/only_in_1"}));
+    QVERIFY(makeFolders(place("move2"), {"sub/only_in_2"}));
+    SceneDocsFixture::freshCurrentScene(false);
+    SceneDocsFixture::scene()->setScenePath(TFilePath(place("move1/a.zmr")));
+    SceneDocsFixture::handle()->notifyNameSceneChange();
+    RkDirModelSceneFolderNode *entry = root->getSceneFolderNode();
+    QPersistentModelIndex old = model->index(0, 0, model->index(entry->getRow(), 0));
+    QCOMPARE(model->data(model->index(0, 0, old)).toString(), QString("only_in_1"));
+
+    SceneDocsFixture::scene()->setScenePath(TFilePath(place("move2/a.zmr")));
+    SceneDocsFixture::handle()->notifyNameSceneChange();
+    QVERIFY(!old.isValid());
+    auto *sub = static_cast<RkDirModelFileFolderNode *>(entry->getChild(0));
+    QCOMPARE(sub->getPath(), TFilePath(place("move2/sub")));
+    QCOMPARE(QString::fromStdWString(sub->getChild(0)->getName()), QString("only_in_2"));
+    SceneDocsFixture::freshCurrentScene(false);
+  }
+
   // A scene of a project not in the tree appends it and says so once.
   void newProjectAppended() {
     RkDirModel *model          = RkDirModel::instance();
