@@ -341,7 +341,10 @@ RkDirModelNode *RkDirModel::getNode(const QModelIndex &index) const {
 }
 
 QModelIndex RkDirModel::getIndexByNode(RkDirModelNode *node) const {
-  if (!node || node == m_root || node->getRow() < 0) return QModelIndex();
+  if (!node || node == m_root) return QModelIndex();
+  // A node under a hidden entry (the scene folder's) is in no view.
+  for (RkDirModelNode *n = node; n && n != m_root; n = n->getParent())
+    if (n->getRow() < 0) return QModelIndex();
   return createIndex(node->getRow(), 0, node);
 }
 
@@ -357,7 +360,7 @@ QModelIndex RkDirModel::parent(const QModelIndex &index) const {
   RkDirModelNode *node = getNode(index);
   if (!node) return QModelIndex();
   RkDirModelNode *parentNode = node->getParent();
-  if (!parentNode || parentNode == m_root) return QModelIndex();
+  if (!parentNode || parentNode == m_root || parentNode->getRow() < 0) return QModelIndex();
   return createIndex(parentNode->getRow(), 0, parentNode);
 }
 
