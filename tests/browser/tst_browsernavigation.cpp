@@ -183,6 +183,24 @@ private slots:
     FileBrowser::refreshFolder(folder("refresh"));  // must not reach the dead browser
   }
 
+  // With the folder watched, a sub-folder deleted or a file added from
+  // outside changes the list by itself.
+  void listFollowsTheDisk() {
+    const TFilePath f = folder("watched/shown");
+    QVERIFY(QDir().mkpath(f.getQString() + "/sub"));
+    FileBrowser browser;
+    browser.setFolder(f, false, true, false);
+    QVERIFY(browserLists(browser, "sub"));
+    MyFileSystemWatcher::instance()->addPaths({f.getQString()});
+
+    QVERIFY(QDir(f.getQString() + "/sub").removeRecursively());
+    QTRY_VERIFY(!browserLists(browser, "sub"));
+    QVERIFY(writeSizedFile(f.getQString() + "/late.png", 3));
+    QTRY_VERIFY(browserLists(browser, "late.png"));
+
+    MyFileSystemWatcher::instance()->removePaths({f.getQString()});
+  }
+
   // A day of the file history is shown in the day's order, and again after
   // the browser was hidden and shown.
   void historyDay() {
@@ -300,6 +318,9 @@ private slots:
     std::unique_ptr<TPanel> panel(TPanelFactory::createPanel(nullptr, "Browser"));
     QVERIFY(panel);
     QCOMPARE(panel->windowTitle(), QString("File Browser"));
+    QCOMPARE(panel->objectName(), QString("Browser"));  // what a room file stores
+    QCOMPARE(panel->getPanelType(), std::string("Browser"));
+    QVERIFY(TPanelFactory::registeredTypes().contains("Browser"));
     auto *browser = qobject_cast<FileBrowser *>(panel->widget());
     QVERIFY(browser);
     QCOMPARE(browser->getFolder(),
