@@ -4,6 +4,9 @@
 #include "filebrowserfixture.h"
 
 #include "commandmanager.h"
+#include "dialogs.h"
+#include "kravoscene.h"
+#include "tscenehandle.h"
 #include "filebrowsermodel.h"
 #include "history.h"
 #include "pane.h"
@@ -299,6 +302,35 @@ private slots:
     QCOMPARE(browser.getItems().front().m_path, f.getParentDir());
     browser.onDoubleClickedItem(0);
     QCOMPARE(browser.getFolder(), f.getParentDir());
+  }
+
+  // In the browser panel a double-clicked scene becomes the current scene;
+  // in a browser without scene opening (a file dialog) it is only handed on.
+  void doubleClickedSceneOpens() {
+    const TFilePath f = folder("scenes");
+    const TFilePath scenePath(f.getQString() + "/shot.zmr");
+    {
+      KravoScene scene;
+      scene.save(scenePath);
+    }
+    FileBrowser dialogBrowser;
+    dialogBrowser.setFolder(f, false, false, false);
+    dialogBrowser.onDoubleClickedItem(browserIndexOf(dialogBrowser, "shot.zmr"));
+    KravoScene *current = TApp::instance()->getCurrentScene()->getScene();
+    QVERIFY(!current || current->getScenePath() != scenePath);
+
+    RkGui::ScriptedAnswers::clear();
+    FileBrowser panelBrowser;
+    panelBrowser.enableDoubleClickToOpenScenes();
+    panelBrowser.enableDoubleClickToOpenScenes();  // once is enough: connected once
+    panelBrowser.setFolder(f, false, false, false);
+    panelBrowser.onDoubleClickedItem(browserIndexOf(panelBrowser, "shot.zmr"));
+    current = TApp::instance()->getCurrentScene()->getScene();
+    QVERIFY2(current, qPrintable(RkGui::ScriptedAnswers::askedTexts().join("\n")));
+    QCOMPARE(current->getScenePath(), scenePath);
+    // Other files are left alone.
+    panelBrowser.tryToOpenScene(TFilePath(f.getQString() + "/notes.txt"));
+    QCOMPARE(TApp::instance()->getCurrentScene()->getScene()->getScenePath(), scenePath);
   }
 
   void folderUp() {
