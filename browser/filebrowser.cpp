@@ -5,10 +5,7 @@
 #include "foldertreeframe.h"
 #include "rkdirtreeview.h"
 #include "rkitemview.h"
-#if __has_include("rkitemviewbars.h")
 #include "rkitemviewbars.h"
-#define FILEBROWSER_HAS_BARS 1
-#endif
 #include "versioncontrolnodes.h"
 
 #include "commandmanager.h"
@@ -93,10 +90,8 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
 
   m_itemViewer =
       new RkItemViewer(itemArea, noContextMenu, multiSelectionEnabled, RkItemViewer::Browser);
-#ifdef FILEBROWSER_HAS_BARS
   m_titleBar  = new RkItemViewerTitleBar(m_itemViewer, itemArea, true);
   m_buttonBar = new RkItemViewerButtonBar(m_itemViewer, itemArea);
-#endif
 
   RkItemViewerPanel *panel = m_itemViewer->getPanel();
   panel->addColumn(FileType, 50);
@@ -116,9 +111,7 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
   auto *mainLayout = new QVBoxLayout(this);
   mainLayout->setMargin(3);
   mainLayout->setSpacing(2);
-#ifdef FILEBROWSER_HAS_BARS
   mainLayout->addWidget(m_buttonBar);
-#endif
   auto *folderRow = new QHBoxLayout();
   folderRow->setMargin(0);
   folderRow->setSpacing(0);
@@ -132,9 +125,7 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
   auto *itemLayout = new QVBoxLayout(itemArea);
   itemLayout->setMargin(0);
   itemLayout->setSpacing(0);
-#ifdef FILEBROWSER_HAS_BARS
   itemLayout->addWidget(m_titleBar);
-#endif
   itemLayout->addWidget(m_itemViewer, 1);
   m_mainSplitter->setSizes({270, 500});
 
@@ -147,9 +138,7 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
                        SLOT(onDoubleClickedItem(int)));
   ret = ret && connect(m_itemViewer, SIGNAL(selectedItems(const std::set<int> &)), this,
                        SLOT(onSelectedItems(const std::set<int> &)));
-#ifdef FILEBROWSER_HAS_BARS
   ret = ret && connect(m_buttonBar, SIGNAL(folderUp()), this, SLOT(folderUp()));
-#endif
   ret = ret && connect(&m_frameCountReader, SIGNAL(calculatedFrameCount()), panel,
                        SLOT(update()));
   QAction *refreshAction = CommandManager::instance()->getAction("MI_RefreshTree");
@@ -159,12 +148,10 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
 
   ret = ret && connect(m_folderTreeView, SIGNAL(currentNodeChanged()), this,
                        SLOT(storeFolderHistory()));
-#ifdef FILEBROWSER_HAS_BARS
   ret = ret && connect(m_buttonBar, SIGNAL(folderBack()), this, SLOT(onBackButtonPushed()));
   ret = ret && connect(m_buttonBar, SIGNAL(folderFwd()), this, SLOT(onFwdButtonPushed()));
   ret = ret && connect(this, SIGNAL(historyChanged(bool, bool)), m_buttonBar,
                        SLOT(onHistoryChanged(bool, bool)));
-#endif
   ret = ret && connect(MyFileSystemWatcher::instance(), SIGNAL(directoryChanged(const QString &)),
                        this, SLOT(onFileSystemChanged(const QString &)));
   Q_ASSERT(ret);

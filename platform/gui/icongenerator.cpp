@@ -2,8 +2,11 @@
 
 #include "kravoscene.h"
 #include "preferences.h"
+#include "rastercodec.h"
 #include "rasterconvert.h"
+#include "rasterlevelreader.h"
 #include "texception.h"
+#include "tfiletype.h"
 #include "timageutils.h"
 #include "tlevelio.h"
 #include "tpalette.h"
@@ -15,6 +18,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -67,6 +71,70 @@ QImage renderFrame(const TImageP &image, const TDimension &size) {
     return onPaper(ink ? colorsOf(ink->getRaster(), vi->getPalette()) : QImage(), size);
   }
   return onPaper(QImage(), size);
+}
+
+// The picture file decoded straight at the size that fits it into size,
+// keeping its aspect ratio, and laid on white; the full picture is never
+// kept. Formats Qt cannot read go through the program's own codecs. Null
+// when the file gives no picture.
+QImage readPicture(const TFilePath &file, const TDimension &size) {
+  // A named pipe or a device would hold the worker for ever.
+  if (!QFileInfo(file.getQString()).isFile()) return QImage();
+  ++s_framesRead;
+  QImage picture;
+  QImageReader reader(file.getQString());
+  reader.setAutoTransform(true);
+  const QSize own = reader.size();
+  if (own.isValid() && !own.isEmpty()) {
+    reader.setScaledSize(own.scaled(size.lx, size.ly, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    picture = reader.read();
+  }
+  if (picture.isNull()) {
+    try {
+      if (const TRasterImageP image = RasterCodec::read(file))
+        picture = RasterConvert::toQImage(image->getRaster());
+    } catch (const TException &) {
+    } catch (const std::exception &) {
+      // Not a picture, or a damaged one: no icon.
+    }
+    if (picture.isNull()) return QImage();
+  }
+  if (picture.width() > size.lx || picture.height() > size.ly ||
+      (picture.width() < size.lx && picture.height() < size.ly))
+    picture = picture.scaled(size.lx, size.ly, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QImage icon(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::white);
+  QPainter painter(&icon);
+  painter.drawImage(0, 0, picture);
+  return icon;
+}
+
+// A frame of a level kept in one file (its first frame for NO_FRAME), with
+// the level's palette; a reader of its own, so nothing is shared between
+// threads. Null when it cannot be read.
+TImageP readLevelFrame(const TFilePath &path, const TFrameId &fid) {
+  if (!QFileInfo(path.getQString()).isFile()) return TImageP();
+  ++s_framesRead;
+  try {
+    const TLevelReaderP reader(path);
+    if (!reader) return TImageP();
+    TFrameId frame = fid;
+    if (frame.isNoFrame()) {
+      const TLevelP level = reader->loadInfo();
+      if (!level || level->begin() == level->end()) return TImageP();
+      frame = level->begin()->first;
+    }
+    TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(frame);
+    if (!frameReader) return TImageP();
+    TImageP image = frameReader->load();
+    if (image && !image->getPalette() && reader->getPalette() && !TRasterImageP(image))
+      image->setPalette(reader->getPalette());
+    return image;
+  } catch (const TException &) {
+  } catch (const std::exception &) {
+    // A damaged or vanished file: no icon.
+  }
+  return TImageP();
 }
 
 // The generator's own readers of level files, shared by its workers: the
@@ -267,19 +335,49 @@ void IconGenerator::requestLevelIcon(const QString &key, TXshLevel *level, const
 
 void IconGenerator::requestFileIcon(const QString &key, const TFilePath &path,
                                     const TFrameId &fid) {
-  const TFilePath file = path.getType() == "zmr" ? KravoScene::getIconPath(path)
-                         : fid.isNoFrame()       ? path
-                                                 : path.withFrame(fid);
   const TDimension size = getSceneIconSize();
-  const QString name    = file.getQString();
   Job job;
-  job.key     = key;
-  job.prepare = [name, size]() -> Work {
-    return [name, size]() {
-      const QImage picture(name);
-      return picture.isNull() ? QImage() : onPaper(picture, size);
+  job.key = key;
+  const std::string type = path.getType();
+  const TFileType::Type kind = TFileType::getInfoFromExtension(type);
+  if (type == "zmr") {
+    const TFilePath icon = KravoScene::getIconPath(path);
+    job.prepare = [icon, size]() -> Work { return [icon, size]() { return readPicture(icon, size); }; };
+  } else if (TFileType::isViewable(kind) && !TFileType::isLevel(kind)) {
+    // A picture, or a frame of a numbered sequence of pictures.
+    const bool sequence = path.getDots() == "..";
+    job.prepare = [path, fid, sequence, size]() -> Work {
+      return [path, fid, sequence, size]() {
+        TFilePath file = fid.isNoFrame() ? path : path.withFrame(fid);
+        if (sequence && fid.isNoFrame()) {
+          // The sequence's first frame stands for it: nothing else is read.
+          const std::map<TFrameId, TFilePath> frames = RasterLevelReader::listFrames(path);
+          if (frames.empty()) return QImage();
+          file = frames.begin()->second;
+        }
+        return readPicture(file, size);
+      };
     };
-  };
+  } else if (TFileType::isViewable(kind)) {
+    // A level kept in one file: its first frame through its reader, made on
+    // the worker (a format without a reader gives no icon).
+    job.prepare = [path, fid, size]() -> Work {
+      return [path, fid, size]() {
+        const TImageP image = readLevelFrame(path, fid);
+        return image ? renderFrame(image, size) : QImage();
+      };
+    };
+  } else {
+    // Nothing to show for other files: the entry answers null until
+    // invalidated or removed, without asking a worker.
+    Entry &entry = m_icons[key];
+    if (entry.pending) --m_pending;
+    entry.pending    = false;
+    entry.failed     = true;
+    entry.generation = ++m_lastGeneration;
+    releasePixmap(entry);
+    return;
+  }
   enqueue(std::move(job));
 }
 
@@ -356,6 +454,10 @@ void IconGenerator::onIconReady(const QString &key, int generation, const QImage
   it->pending = false;
   --m_pending;
   if (!image.isNull()) keep(*it, key, QPixmap::fromImage(image));
+  // A file remade after a change that no longer gives a picture shows none:
+  // its old icon would show what is not there any more.
+  else if (key.startsWith('P'))
+    releasePixmap(*it);
   // A frame that cannot be read is not read again on every repaint; an
   // invalidate or remove lets it be tried anew.
   it->failed = failed && it->pixmap.isNull();

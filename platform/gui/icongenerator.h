@@ -53,8 +53,12 @@ public:
   // onDemand nothing is made: only an icon already kept is answered.
   QPixmap getIcon(TXshLevel *level, const TFrameId &fid, bool filmStrip = false,
                   bool onDemand = false);
-  // The icon of a file: a scene's saved icon, or a picture file Qt reads
-  // (the frame's file for a frame of a sequence).
+  // The icon of a file at the scene icon size, keeping its aspect ratio: a
+  // scene's saved icon; a picture file decoded at that size; a numbered
+  // sequence ("run..png") from its first frame alone, or from the frame fid;
+  // a drawing level's frame through the level readers. Null until made; a
+  // file that gives no picture stays null and is not read again until it is
+  // invalidated or removed.
   QPixmap getIcon(const TFilePath &path, const TFrameId &fid = TFrameId(TFrameId::NO_FRAME));
 
   // The drawing changed. A kept level-strip icon is marked out of date and

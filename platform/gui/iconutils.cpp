@@ -101,6 +101,16 @@ QIcon createQIcon(const char *iconSVGName, bool useFullOpacity, bool isForMenuIt
   return icon;
 }
 
+QIcon createQIconPNG(const char *iconPNGName) {
+  if (!iconPNGName || !*iconPNGName || !qobject_cast<QGuiApplication *>(qApp)) return QIcon();
+  const QString name = QString::fromUtf8(iconPNGName);
+  QString path       = QStringLiteral(":Resources/") + name + QStringLiteral(".png");
+  if (!QFile::exists(path)) path = ThemeManager::getInstance()->getIconPath(name);
+  if (path.isEmpty()) return QIcon();
+  const QPixmap picture(path);
+  return picture.isNull() ? QIcon() : QIcon(picture);
+}
+
 namespace {
 
 // The picture at size: stretched, or fitted and centred on bgColor.

@@ -19,6 +19,11 @@
 QIcon createQIcon(const char *iconSVGName, bool useFullOpacity = false, bool isForMenuItem = false,
                   QSize newSize = QSize());
 
+// The icon of a PNG picture by name: ":Resources/<name>.png", else the
+// theme's picture of that name. A null icon for an empty or unknown name, or
+// without a GUI application.
+QIcon createQIconPNG(const char *iconPNGName);
+
 // The picture of an SVG file (or any picture file Qt reads) at size (its
 // own size when invalid). With Qt::KeepAspectRatio the picture is fitted
 // and centred in size, the rest filled with bgColor. Null when the file

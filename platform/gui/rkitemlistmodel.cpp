@@ -200,3 +200,5 @@ QPixmap getStatusPixmap(int status) {
     return QPixmap();
   return statusPictures()[status];
 }
+
+QPixmap RkItemListModel::getStatusPixmap(int status) { return ::getStatusPixmap(status); }

@@ -92,6 +92,10 @@ public:
   // True when the dropped data were taken.
   virtual bool drop(const QMimeData *data) { return false; }
 
+  // The status picture (see the free function below), for painters that
+  // hold a model.
+  static QPixmap getStatusPixmap(int status);
+
 protected:
   bool m_isDiscendent   = true;
   DataType m_orderType  = Name;

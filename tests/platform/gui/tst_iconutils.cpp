@@ -1,9 +1,12 @@
 // The picture helpers of icons and badges: opacity, black-to-colour
-// recolouring and the pictures of effect types.
+// recolouring, the pictures of effect types, PNG icons by name and which
+// dragged URLs are loadable.
 
 #include "fxiconmanager.h"
 #include "iconutils.h"
+#include "resourcedrop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,6 +87,61 @@ private slots:
     QCOMPARE(manager->getFxIconPm("blurFx").toImage().pixelColor(10, 5), QColor(Qt::blue));
     QCOMPARE(manager->getFxIconPm("").toImage().pixelColor(10, 5), QColor(Qt::blue));
     QCOMPARE(&manager->getFxIconPm("colorCardFx"), &card);
+  }
+
+  // A PNG icon is found by name in the theme; a name without a PNG picture
+  // gives a null icon.
+  void pngIconByName() {
+    QImage arrow(8, 8, QImage::Format_ARGB32);
+    arrow.fill(Qt::green);
+    QVERIFY(arrow.save(m_icons.filePath("sort_arrow.png")));
+    ThemeManager::getInstance()->buildIconPathsMap(m_icons.path());
+    const QIcon icon = createQIconPNG("sort_arrow");
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::green));
+    QVERIFY(createQIconPNG("no_such_arrow").isNull());
+    QVERIFY(createQIconPNG("").isNull());
+    QVERIFY(createQIconPNG(nullptr).isNull());
+  }
+
+  // Which dragged URLs are loadable: files of known types only, or with
+  // acceptResourceOrFolderDrop folders too; anything remote, unknown or an
+  // empty list is refused as a whole.
+  void loadableDrops_data() {
+    QTest::addColumn<QStringList>("entries");  // "~" marks a remote URL
+    QTest::addColumn<bool>("files");
+    QTest::addColumn<bool>("filesOrFolders");
+    QTest::newRow("picture") << QStringList{"bg.png"} << true << true;
+    QTest::newRow("scene and drawing") << QStringList{"shot.zmr", "A.pli"} << true << true;
+    QTest::newRow("sequence frame") << QStringList{"run.0001.png"} << true << true;
+    QTest::newRow("folder") << QStringList{"sub"} << false << true;
+    QTest::newRow("file and folder") << QStringList{"bg.png", "sub"} << false << true;
+    QTest::newRow("unknown type") << QStringList{"notes.txt"} << false << false;
+    QTest::newRow("one unknown among pictures")
+        << QStringList{"bg.png", "notes.txt"} << false << false;
+    QTest::newRow("remote") << QStringList{"~bg.png"} << false << false;
+    QTest::newRow("nothing") << QStringList{} << false << false;
+  }
+  void loadableDrops() {
+    QFETCH(QStringList, entries);
+    QFETCH(bool, files);
+    QFETCH(bool, filesOrFolders);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QList<QUrl> urls;
+    for (const QString &entry : entries) {
+      if (entry.startsWith('~')) {
+        urls.append(QUrl("https://example.com/" + entry.mid(1)));
+        continue;
+      }
+      if (entry != "sub") {
+        QFile file(dir.filePath(entry));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+      }
+      urls.append(QUrl::fromLocalFile(dir.filePath(entry)));
+    }
+    QCOMPARE(acceptResourceDrop(urls), files);
+    QCOMPARE(acceptResourceOrFolderDrop(urls), filesOrFolders);
   }
 };
 
