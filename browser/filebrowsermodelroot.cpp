@@ -13,6 +13,7 @@
 #include "tscenehandle.h"
 #include "tsystem.h"
 #include "versioncontrol.h"
+#include "versioncontrolnodes.h"
 
 #include <QBrush>
 #include <QDir>
@@ -45,15 +46,20 @@ bool isUnderRepositoryOfRoot(const TFilePath &folder) {
 RkDirModelFileFolderNode *makeVersionControlProjectNodeOfRoot(RkDirModelNode *parent,
                                                               const std::wstring &label,
                                                               const TFilePath &folder) {
-  return new RkDirModelFileFolderNode(parent, label, folder);
+  return new RkDirVersionControlProjectNode(parent, label, folder);
 }
 
-// A working copy that is no project.
+// A working copy that is no project, with the repository's address and the
+// credentials its commands run with.
 RkDirModelFileFolderNode *makeVersionControlRootNodeOfRoot(RkDirModelNode *parent,
                                                            const SVNRepository &repo) {
-  auto *node = new RkDirModelSpecialFileFolderNode(parent, repo.m_name.toStdWString(),
-                                                   TFilePath(repo.m_localPath));
+  auto *node = new RkDirVersionControlRootNode(parent, repo.m_name.toStdWString(),
+                                               TFilePath(repo.m_localPath));
   node->setPixmap(generateIconPixmap("projects_folder"));
+  node->setRepositoryPath(repo.m_repoPath.toStdWString());
+  node->setLocalPath(repo.m_localPath.toStdWString());
+  node->setUserName(repo.m_username.toStdWString());
+  node->setPassword(repo.m_password.toStdWString());
   return node;
 }
 
@@ -312,6 +318,8 @@ RkDirModel *RkDirModel::instance() {
 
 RkDirModel::RkDirModel()
     : QAbstractItemModel(nullptr) {
+  // Made first, so it outlives the model, whose destructor leaves it.
+  FolderListenerManager::instance();
   auto *root    = new RkDirModelRootNode();
   root->m_model = this;
   m_root        = root;
@@ -333,7 +341,10 @@ RkDirModelNode *RkDirModel::getNode(const QModelIndex &index) const {
 }
 
 QModelIndex RkDirModel::getIndexByNode(RkDirModelNode *node) const {
-  if (!node || node == m_root || node->getRow() < 0) return QModelIndex();
+  if (!node || node == m_root) return QModelIndex();
+  // A node under a hidden entry (the scene folder's) is in no view.
+  for (RkDirModelNode *n = node; n && n != m_root; n = n->getParent())
+    if (n->getRow() < 0) return QModelIndex();
   return createIndex(node->getRow(), 0, node);
 }
 
@@ -349,7 +360,7 @@ QModelIndex RkDirModel::parent(const QModelIndex &index) const {
   RkDirModelNode *node = getNode(index);
   if (!node) return QModelIndex();
   RkDirModelNode *parentNode = node->getParent();
-  if (!parentNode || parentNode == m_root) return QModelIndex();
+  if (!parentNode || parentNode == m_root || parentNode->getRow() < 0) return QModelIndex();
   return createIndex(parentNode->getRow(), 0, parentNode);
 }
 

@@ -11,8 +11,9 @@ namespace {
 struct DirModelStartupRegistration {
   DirModelStartupRegistration() {
     StartupHooks::addAfterMainWindow([] {
-      FolderListenerManager::instance()->addListener(RkDirModel::instance());
-      RkDirModel::instance()->forceRefresh();
+      RkDirModel *model = RkDirModel::instance();
+      FolderListenerManager::instance()->addListener(model);
+      model->forceRefresh();
     });
   }
 };
