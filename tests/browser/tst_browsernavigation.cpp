@@ -12,6 +12,7 @@
 #include "pane.h"
 #include "rkdirtreeview.h"
 
+#include <QAction>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -107,6 +108,32 @@ private slots:
 
     browser.clearHistory();
     QCOMPARE(buttons(), qMakePair(false, false));
+  }
+
+  // The same through the button bar: its back and forward buttons step
+  // the history and are enabled as far as it goes.
+  void historyThroughTheButtonBar() {
+    const TFilePath a = folder("bar/A"), b = folder("bar/B"), c = folder("bar/C"),
+                    d = folder("bar/D");
+    FileBrowser browser;
+    auto *back    = browser.findChild<QAction *>("folderBack");
+    auto *forward = browser.findChild<QAction *>("folderForward");
+    QVERIFY(back && forward);
+    for (const TFilePath &f : {a, b, c}) browser.setFolder(f, false, false, false);
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    back->trigger();
+    back->trigger();
+    QCOMPARE(browser.getFolder(), a);
+    QVERIFY(!back->isEnabled());
+    QVERIFY(forward->isEnabled());
+    browser.setFolder(d, false, false, false);
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    back->trigger();
+    QCOMPARE(browser.getFolder(), a);
+    forward->trigger();
+    QCOMPARE(browser.getFolder(), d);
   }
 
   // A folder deleted after it was visited is stepped over, never shown.
