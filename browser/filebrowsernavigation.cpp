@@ -45,6 +45,8 @@ void FileBrowser::setFolder(const TFilePath &fp, bool expandNode, bool forceUpda
   if (m_folderName) m_folderName->setText(fp.isEmpty() ? QString() : fp.getQString());
 
   refreshCurrentFolderItems();
+  // The item count changed: the viewer's scrollable size follows it.
+  if (m_itemViewer) m_itemViewer->updateContentSize();
 
   if (!m_folderTreeView) return;
   if (collapseAll) m_folderTreeView->collapseAll();
@@ -67,6 +69,7 @@ void FileBrowser::setHistoryDay(std::string dayDateString) {
     for (const TFilePath &file : files) m_items.push_back(Item(file));
   }
   refreshData();
+  if (m_itemViewer) m_itemViewer->refresh();
 }
 
 void FileBrowser::folderUp() {

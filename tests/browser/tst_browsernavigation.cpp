@@ -4,11 +4,15 @@
 #include "filebrowserfixture.h"
 
 #include "commandmanager.h"
+#include "dialogs.h"
+#include "kravoscene.h"
+#include "tscenehandle.h"
 #include "filebrowsermodel.h"
 #include "history.h"
 #include "pane.h"
 #include "rkdirtreeview.h"
 
+#include <QAction>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -106,6 +110,32 @@ private slots:
     QCOMPARE(buttons(), qMakePair(false, false));
   }
 
+  // The same through the button bar: its back and forward buttons step
+  // the history and are enabled as far as it goes.
+  void historyThroughTheButtonBar() {
+    const TFilePath a = folder("bar/A"), b = folder("bar/B"), c = folder("bar/C"),
+                    d = folder("bar/D");
+    FileBrowser browser;
+    auto *back    = browser.findChild<QAction *>("folderBack");
+    auto *forward = browser.findChild<QAction *>("folderForward");
+    QVERIFY(back && forward);
+    for (const TFilePath &f : {a, b, c}) browser.setFolder(f, false, false, false);
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    back->trigger();
+    back->trigger();
+    QCOMPARE(browser.getFolder(), a);
+    QVERIFY(!back->isEnabled());
+    QVERIFY(forward->isEnabled());
+    browser.setFolder(d, false, false, false);
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    back->trigger();
+    QCOMPARE(browser.getFolder(), a);
+    forward->trigger();
+    QCOMPARE(browser.getFolder(), d);
+  }
+
   // A folder deleted after it was visited is stepped over, never shown.
   void historySkipsDeletedFolders() {
     const TFilePath a = folder("gone/A"), b = folder("gone/B"), c = folder("gone/C");
@@ -181,6 +211,24 @@ private slots:
     }
     QVERIFY(!FileBrowser::isShownBrowser(address));
     FileBrowser::refreshFolder(folder("refresh"));  // must not reach the dead browser
+  }
+
+  // With the folder watched, a sub-folder deleted or a file added from
+  // outside changes the list by itself.
+  void listFollowsTheDisk() {
+    const TFilePath f = folder("watched/shown");
+    QVERIFY(QDir().mkpath(f.getQString() + "/sub"));
+    FileBrowser browser;
+    browser.setFolder(f, false, true, false);
+    QVERIFY(browserLists(browser, "sub"));
+    MyFileSystemWatcher::instance()->addPaths({f.getQString()});
+
+    QVERIFY(QDir(f.getQString() + "/sub").removeRecursively());
+    QTRY_VERIFY(!browserLists(browser, "sub"));
+    QVERIFY(writeSizedFile(f.getQString() + "/late.png", 3));
+    QTRY_VERIFY(browserLists(browser, "late.png"));
+
+    MyFileSystemWatcher::instance()->removePaths({f.getQString()});
   }
 
   // A day of the file history is shown in the day's order, and again after
@@ -283,6 +331,35 @@ private slots:
     QCOMPARE(browser.getFolder(), f.getParentDir());
   }
 
+  // In the browser panel a double-clicked scene becomes the current scene;
+  // in a browser without scene opening (a file dialog) it is only handed on.
+  void doubleClickedSceneOpens() {
+    const TFilePath f = folder("scenes");
+    const TFilePath scenePath(f.getQString() + "/shot.zmr");
+    {
+      KravoScene scene;
+      scene.save(scenePath);
+    }
+    FileBrowser dialogBrowser;
+    dialogBrowser.setFolder(f, false, false, false);
+    dialogBrowser.onDoubleClickedItem(browserIndexOf(dialogBrowser, "shot.zmr"));
+    KravoScene *current = TApp::instance()->getCurrentScene()->getScene();
+    QVERIFY(!current || current->getScenePath() != scenePath);
+
+    RkGui::ScriptedAnswers::clear();
+    FileBrowser panelBrowser;
+    panelBrowser.enableDoubleClickToOpenScenes();
+    panelBrowser.enableDoubleClickToOpenScenes();  // once is enough: connected once
+    panelBrowser.setFolder(f, false, false, false);
+    panelBrowser.onDoubleClickedItem(browserIndexOf(panelBrowser, "shot.zmr"));
+    current = TApp::instance()->getCurrentScene()->getScene();
+    QVERIFY2(current, qPrintable(RkGui::ScriptedAnswers::askedTexts().join("\n")));
+    QCOMPARE(current->getScenePath(), scenePath);
+    // Other files are left alone.
+    panelBrowser.tryToOpenScene(TFilePath(f.getQString() + "/notes.txt"));
+    QCOMPARE(TApp::instance()->getCurrentScene()->getScene()->getScenePath(), scenePath);
+  }
+
   void folderUp() {
     const TFilePath f = folder("up/one/two");
     FileBrowser browser;
@@ -300,6 +377,9 @@ private slots:
     std::unique_ptr<TPanel> panel(TPanelFactory::createPanel(nullptr, "Browser"));
     QVERIFY(panel);
     QCOMPARE(panel->windowTitle(), QString("File Browser"));
+    QCOMPARE(panel->objectName(), QString("Browser"));  // what a room file stores
+    QCOMPARE(panel->getPanelType(), std::string("Browser"));
+    QVERIFY(TPanelFactory::registeredTypes().contains("Browser"));
     auto *browser = qobject_cast<FileBrowser *>(panel->widget());
     QVERIFY(browser);
     QCOMPARE(browser->getFolder(),
