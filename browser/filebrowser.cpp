@@ -258,9 +258,24 @@ void FileBrowser::refreshCurrentFolderItems() {
     return;
   }
 
-  RkDirModel *model             = RkDirModel::instance();
-  const QModelIndex folderIndex = m_folder.isEmpty() ? QModelIndex()
-                                                     : model->getIndexByPath(m_folder);
+  RkDirModel *model       = RkDirModel::instance();
+  QModelIndex folderIndex = m_folder.isEmpty() ? QModelIndex() : model->getIndexByPath(m_folder);
+  if (!folderIndex.isValid() && QFileInfo(m_folder.getQString()).isDir()) {
+    // A folder made after the model read its parent: the nearest folder the
+    // model shows is read again, so the new one gets its node (and the tree
+    // can show it as the browser's folder).
+    TFilePath ancestor = m_folder.getParentDir();
+    QModelIndex ancestorIndex;
+    while (!ancestor.isEmpty() && !(ancestorIndex = model->getIndexByPath(ancestor)).isValid()) {
+      const TFilePath up = ancestor.getParentDir();
+      if (up == ancestor) break;
+      ancestor = up;
+    }
+    if (ancestorIndex.isValid()) {
+      model->refresh(ancestorIndex);
+      folderIndex = model->getIndexByPath(m_folder);
+    }
+  }
   if (!folderIndex.isValid()) {
     // The folder model does not hold it: the folder is read here instead,
     // sub-folders, files and sequences at once.

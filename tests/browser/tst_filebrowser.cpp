@@ -297,6 +297,23 @@ private slots:
     QVERIFY(!browser.isSceneItem(indexOfName(browser, "y.png")));
   }
 
+  // A folder made after the folder model read its parent is shown (and its
+  // sub-folders listed) like any other, also two levels deep.
+  void folderMadeAfterItsParentWasRead() {
+    const QString base = fileBrowserHome()->files("fresh");
+    FileBrowser browser;
+    browser.setFolder(TFilePath(base), false, true);
+    QCOMPARE(browser.getFolder(), TFilePath(base));
+    QVERIFY(QDir().mkpath(base + "/late/inner"));
+    QVERIFY(QDir().mkpath(base + "/later/deeper/deepest"));
+    browser.setFolder(TFilePath(base + "/late"), true, true, true);
+    QCOMPARE(browser.getFolder(), TFilePath(base + "/late"));
+    QCOMPARE(itemNames(browser), QStringList({"..", "inner"}));
+    browser.setFolder(TFilePath(base + "/later/deeper"), true, true, true);
+    QCOMPARE(browser.getFolder(), TFilePath(base + "/later/deeper"));
+    QCOMPARE(itemNames(browser), QStringList({"..", "deepest"}));
+  }
+
   void parsesSequenceNames_data() {
     QTest::addColumn<QString>("fullpath");
     QTest::addColumn<bool>("parsed");
