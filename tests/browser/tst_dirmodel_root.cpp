@@ -286,6 +286,28 @@ private slots:
     QVERIFY(!manager->hasListener(&first) && !manager->hasListener(&second));
   }
 
+  // Refreshing from the top re-reads every built folder, and nothing else.
+  void refreshEveryBuiltFolder() {
+    RkDirModel *model  = RkDirModel::instance();
+    const QString base = dirModelHome()->path("Downloads/all");
+    QVERIFY(makeFolders(base, {"built", "unbuilt"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Downloads")));
+    RkDirModelNode *built   = model->getNode(model->getIndexByPath(TFilePath(base + "/built")));
+    RkDirModelNode *unbuilt = model->getNode(model->getIndexByPath(TFilePath(base + "/unbuilt")));
+    QCOMPARE(built->getChildCount(), 0);
+    QVERIFY(!unbuilt->areChildrenValid());
+    QVERIFY(makeFolders(base, {"built/new", "unbuilt/new", "third"}));
+    RkDirModelNode *stuff   = model->getNode(model->index(4, 0));
+    RkDirModelNode *library = stuff->getChild(0);
+    model->refreshFolderChild();
+    // The fixed places survive, so lookups that go through them still work.
+    QCOMPARE(stuff->getChild(0), library);
+    QVERIFY(model->getIndexByPath(TFilePath(base + "/third")).isValid());
+    QCOMPARE(built->getChildCount(), 1);
+    QVERIFY(!unbuilt->areChildrenValid());
+    QCOMPARE(model->rowCount(model->getIndexByPath(TFilePath(base))), 3);
+  }
+
   // A view's persistent indexes follow kept nodes and let go of deleted ones.
   void refreshUpdatesPersistentIndexes() {
     RkDirModel *model = RkDirModel::instance();
