@@ -415,6 +415,8 @@ bool RkDirModel::removeRows(int row, int count, const QModelIndex &parent) {
   if (!parent.isValid()) return false;
   RkDirModelNode *node = getNode(parent);
   if (!node || count <= 0 || row < 0 || row + count > node->getChildCount()) return false;
+  // The stuff folder's places are fixed entries the root looks through.
+  if (dynamic_cast<RkDirModelStuffFolderNode *>(node)) return false;
   beginRemoveRows(parent, row, row + count - 1);
   node->removeChildren(row, count);
   endRemoveRows();

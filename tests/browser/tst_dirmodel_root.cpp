@@ -306,6 +306,16 @@ private slots:
     QCOMPARE(built->getChildCount(), 1);
     QVERIFY(!unbuilt->areChildrenValid());
     QCOMPARE(model->rowCount(model->getIndexByPath(TFilePath(base))), 3);
+
+    // A folder's rows go with their nodes, announced to the views.
+    const QModelIndex parent = model->getIndexByPath(TFilePath(base));
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(model->removeRows(0, 2, parent));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(model->rowCount(parent), 1);
+    QCOMPARE(model->data(model->index(0, 0, parent)).toString(), QString("third"));
+    QCOMPARE(model->getNode(model->index(0, 0, parent))->getRow(), 0);
+    QVERIFY(!model->removeRows(0, 2, parent));
   }
 
   // A view's persistent indexes follow kept nodes and let go of deleted ones.
@@ -401,6 +411,8 @@ private slots:
     QVERIFY(!model->setData(myPc, "Other"));
     QCOMPARE(model->data(myPc).toString(), QString("My Computer"));
     QVERIFY(!model->removeRows(0, 1, QModelIndex()));
+    QVERIFY(!model->removeRows(0, 1, model->index(4, 0)));
+    QCOMPARE(model->rowCount(model->index(4, 0)), 4);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QString("My Computer"));
     QCOMPARE(changed.count(), 0);
     QVERIFY(!model->index(0, 1).isValid());
