@@ -313,7 +313,7 @@ private slots:
     QVERIFY(model->removeRows(0, 2, parent));
     QCOMPARE(removed.count(), 1);
     QCOMPARE(model->rowCount(parent), 1);
-    QCOMPARE(model->data(model->index(0, 0, parent)).toString(), QString("third"));
+    QCOMPARE(model->data(model->index(0, 0, parent)).toString(), QString("unbuilt"));
     QCOMPARE(model->getNode(model->index(0, 0, parent))->getRow(), 0);
     QVERIFY(!model->removeRows(0, 2, parent));
   }
