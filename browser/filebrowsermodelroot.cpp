@@ -408,6 +408,10 @@ bool RkDirModel::setData(const QModelIndex &index, const QVariant &value, int) {
   if (text.isEmpty()) return false;
   if (!node->setName(text.toStdWString())) return false;
   emit dataChanged(index, index);
+  // Other entries showing the same folder (under Desktop and under the
+  // disk) learn of the new name at once; this node is kept by its name.
+  if (auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(node))
+    refreshFolder(folder->getPath().getParentDir());
   return true;
 }
 

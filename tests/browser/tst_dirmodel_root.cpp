@@ -402,6 +402,30 @@ private slots:
     QCOMPARE(model->getIndexByPath(TFilePath(base + "/" + folderAfter + "/inside")), inside);
   }
 
+  // A folder renamed through one entry shows its new name in every entry
+  // that shows it.
+  void renameReachesEveryCopy() {
+    RkDirModel *model    = RkDirModel::instance();
+    const QString shared = dirModelHome()->path("Desktop/copies");
+    QVERIFY(makeFolders(shared, {"before/kid"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Desktop")));
+    auto *root = static_cast<RkDirModelRootNode *>(model->getRootNode());
+    RkDirModelNode *diskCopy = nullptr;
+    for (int i = 0; i < root->getMyComputerNode()->getChildCount() && !diskCopy; ++i)
+      diskCopy = root->getMyComputerNode()->getChild(i)->getNodeByPath(TFilePath(shared));
+    QVERIFY(diskCopy);
+    QCOMPARE(diskCopy->getChildCount(), 1);
+    const QModelIndex desktopIndex = model->getIndexByPath(TFilePath(shared + "/before"));
+    QCOMPARE(QString::fromStdWString(topAncestor(model->getNode(desktopIndex))->getName()),
+             QString("Desktop"));
+    QVERIFY(model->setData(desktopIndex, "after"));
+    QCOMPARE(QString::fromStdWString(diskCopy->getChild(0)->getName()), QString("after"));
+    QCOMPARE(static_cast<RkDirModelFileFolderNode *>(diskCopy->getChild(0))->getPath(),
+             TFilePath(shared + "/after"));
+    QCOMPARE(model->getNode(model->getIndexByPath(TFilePath(shared + "/after/kid")))->getParent(),
+             model->getNode(desktopIndex));
+  }
+
   void entriesThatCannotChange() {
     RkDirModel *model       = RkDirModel::instance();
     const QModelIndex myPc  = model->index(0, 0);
