@@ -408,6 +408,10 @@ bool RkDirModel::setData(const QModelIndex &index, const QVariant &value, int) {
   if (text.isEmpty()) return false;
   if (!node->setName(text.toStdWString())) return false;
   emit dataChanged(index, index);
+  // Other entries showing the same folder (under Desktop and under the
+  // disk) learn of the new name at once; this node is kept by its name.
+  if (auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(node))
+    refreshFolder(folder->getPath().getParentDir());
   return true;
 }
 
@@ -415,6 +419,8 @@ bool RkDirModel::removeRows(int row, int count, const QModelIndex &parent) {
   if (!parent.isValid()) return false;
   RkDirModelNode *node = getNode(parent);
   if (!node || count <= 0 || row < 0 || row + count > node->getChildCount()) return false;
+  // The stuff folder's places are fixed entries the root looks through.
+  if (dynamic_cast<RkDirModelStuffFolderNode *>(node)) return false;
   beginRemoveRows(parent, row, row + count - 1);
   node->removeChildren(row, count);
   endRemoveRows();
