@@ -287,6 +287,14 @@ private slots:
     QCOMPARE(single.getSelection()->getSelectedFiles(),
              std::vector<TFilePath>({TFilePath(folder + "/z.png")}));
 
+    // Made current, the selection is what the document operations read.
+    browser.getSelection()->makeCurrent();
+    std::vector<TFilePath> current;
+    QVERIFY(FileBrowserHooks::getSelectedFiles(current));
+    QCOMPARE(current, files);
+    browser.getSelection()->makeNotCurrent();
+    QVERIFY(!FileBrowserHooks::getSelectedFiles(current));
+
     FileSelection loose;
     loose.select(0, true);
     QVERIFY(loose.getSelectedFiles().empty());
