@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 
 #include <list>
 #include <map>
@@ -27,6 +28,9 @@ class QSplitter;
 class RkDirModelNode;
 class RkDirTreeView;
 class RkItemViewer;
+class TPanel;
+class RkItemViewerButtonBar;
+class RkItemViewerTitleBar;
 
 class FileBrowser final : public FileBrowserWidget, public RkItemListModel {
   Q_OBJECT
@@ -83,6 +87,20 @@ public:
   // Makes this folder's browser what the document operations and the file
   // dialogs use (FileBrowserHooks). The program does it at start-up.
   static void installHooks();
+
+private:
+  // The folder's entries: levels (each sequence once) that pass the type
+  // filter, folded sequences collected from every file.
+  bool passesFilter(const TFilePath &path, bool unregistered) const;
+  void addLevelItems(const std::vector<TFilePath> &levels, bool unregistered);
+  void collectSequences(const std::vector<TFilePath> &files);
+  // The listing's last step: the remembered order applied to the new items.
+  void reapplyOrder();
+  // The folder a link resolves to, read once; empty for a dangling or
+  // looping link.
+  static TFilePath linkTarget(const TFilePath &folder);
+
+public:
   // ---- end p6 ----
 
   // ---- navigation, history and refresh (owner p7) ----
@@ -131,11 +149,37 @@ private:
   QLineEdit *m_folderName         = nullptr;
   RkItemViewer *m_itemViewer      = nullptr;
   FrameCountReader m_frameCountReader;
-  QList<QModelIndex> m_indexHistoryList;
+  // Persistent: a folder node the model deletes leaves an invalid entry, not
+  // a dangling one.
+  QList<QPersistentModelIndex> m_indexHistoryList;
   int m_currentPosition = 0;
   std::vector<Item> m_items;
   // m_folder and m_filter are FileBrowserWidget's.
   std::string m_dayDateString;
   std::map<TFilePath, Item> m_multiFileItemMap;
+  QWidget *m_itemArea                 = nullptr;
+  RkItemViewerTitleBar *m_titleBar    = nullptr;
+  RkItemViewerButtonBar *m_buttonBar  = nullptr;
+  bool m_multiSelectionEnabled        = false;
   // p7's members:
+  // Takes the browser out of the shown browsers when it is destroyed.
+  struct ShownRegistration {
+    FileBrowser *m_browser;
+    ~ShownRegistration();
+  } m_shownRegistration{this};
+  // Makes the history entry step places away (over entries gone invalid)
+  // the tree's current index; false when there is none.
+  bool stepHistory(int step);
+
+public:
+  // Whether the browser is among the shown ones that refreshFolder re-lists.
+  static bool isShownBrowser(const FileBrowser *browser);
+  // The "Browser" panel's content, made by the panel factory: a browser with
+  // its context menu and multiple selection on the current project's folder.
+  static FileBrowser *fillPanel(TPanel *panel);
 };
+
+// Splits a numbered file name: "/a/b/walk_0001.png" gives parentPath "/a/b/",
+// name "walk" and format "png". False when the name has no type or no frame
+// separator before it.
+bool parsePathName(const QString &fullpath, QString &parentPath, QString &name, QString &format);

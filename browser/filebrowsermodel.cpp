@@ -25,18 +25,18 @@
 namespace {
 
 // Pictures of the named icon at 16 x 16, the same open and closed.
-QPixmap nodeIcon16(const char *name) {
+QPixmap dirNodeIcon16(const char *name) {
   return createQIcon(name).pixmap(16, 16, QIcon::Normal, QIcon::Off);
 }
 
-const QPixmap &folderPixmap(bool isOpen) {
+const QPixmap &dirNodeFolderPixmap(bool isOpen) {
   static const QPixmap open   = generateIconPixmap("folder_on");
   static const QPixmap closed = generateIconPixmap("folder");
   return isOpen ? open : closed;
 }
 
 // A name the user typed names one entry of the folder it is typed in.
-bool isPlainFolderName(const std::wstring &name) {
+bool isPlainDirNodeName(const std::wstring &name) {
   if (name == L"." || name == L"..") return false;
   return name.find(L'/') == std::wstring::npos && name.find(L'\\') == std::wstring::npos &&
          name.find(L'\0') == std::wstring::npos;
@@ -129,7 +129,7 @@ RkDirModelFileFolderNode::RkDirModelFileFolderNode(RkDirModelNode *parent, const
 bool RkDirModelFileFolderNode::setName(std::wstring newName) {
   if (isSpaceString(QString::fromStdWString(newName))) return true;
   // A typed name renames this folder in place; it never moves it elsewhere.
-  if (!isPlainFolderName(newName)) return false;
+  if (!isPlainDirNodeName(newName)) return false;
   const TFilePath oldPath = m_path;
   const TFilePath newPath = m_path.getParentDir() + TFilePath(newName);
   if (newPath == oldPath) return false;
@@ -168,7 +168,7 @@ void RkDirModelFileFolderNode::visualizeContent(FileBrowser *browser) {
   if (browser) browser->setFolder(m_path, false, false, false);
 }
 
-QPixmap RkDirModelFileFolderNode::getPixmap(bool isOpen) const { return folderPixmap(isOpen); }
+QPixmap RkDirModelFileFolderNode::getPixmap(bool isOpen) const { return dirNodeFolderPixmap(isOpen); }
 
 void RkDirModelFileFolderNode::refreshChildren() {
   m_childrenValid = true;
@@ -272,6 +272,12 @@ RkDirModelSceneFolderNode::RkDirModelSceneFolderNode(RkDirModelNode *parent, std
 QPixmap RkDirModelSceneFolderNode::getPixmap(bool) const { return m_pixmap; }
 
 void RkDirModelSceneFolderNode::setPath(const TFilePath &path) {
+  if (path == m_path) return;
+  // The children were the old folder's: a sub-folder of the same name in
+  // the new one is another folder, so none is kept.
+  removeChildren(0, int(m_children.size()));
+  m_childrenValid = false;
+  m_hasChildren   = false;
   m_path          = path;
   m_existsChecked = false;
   m_exists        = true;
@@ -294,7 +300,7 @@ QPixmap RkDirModelProjectNode::getPixmap(bool isOpen) const {
 namespace {
 
 // The project of the folder, or null when its file cannot be read.
-std::unique_ptr<TProject> loadProjectOfNode(const TFilePath &projectPath) {
+std::unique_ptr<TProject> loadProjectOfDirNode(const TFilePath &projectPath) {
   auto project = std::make_unique<TProject>();
   try {
     project->load(projectPath);
@@ -308,7 +314,7 @@ std::unique_ptr<TProject> loadProjectOfNode(const TFilePath &projectPath) {
 
 void RkDirModelProjectNode::refreshChildren() {
   RkDirModelFileFolderNode::refreshChildren();
-  const std::unique_ptr<TProject> project = loadProjectOfNode(getProjectPath());
+  const std::unique_ptr<TProject> project = loadProjectOfDirNode(getProjectPath());
   for (RkDirModelNode *child : m_children) {
     auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(child);
     if (!folder) continue;
@@ -318,7 +324,7 @@ void RkDirModelProjectNode::refreshChildren() {
 
 void RkDirModelProjectNode::getChildrenNames(std::vector<std::wstring> &names) const {
   RkDirModelFileFolderNode::getChildrenNames(names);
-  const std::unique_ptr<TProject> project = loadProjectOfNode(getProjectPath());
+  const std::unique_ptr<TProject> project = loadProjectOfDirNode(getProjectPath());
   if (!project) return;
   for (int i = 0; i < project->getFolderCount(); ++i) {
     if (project->getFolder(i).isAbsolute() && project->isConstantFolder(i))
@@ -328,7 +334,7 @@ void RkDirModelProjectNode::getChildrenNames(std::vector<std::wstring> &names) c
 
 RkDirModelNode *RkDirModelProjectNode::makeChild(std::wstring name) {
   if (!name.empty() && name[0] == L'+') {
-    const std::unique_ptr<TProject> project = loadProjectOfNode(getProjectPath());
+    const std::unique_ptr<TProject> project = loadProjectOfDirNode(getProjectPath());
     if (!project) return nullptr;
     const std::string folderName = QString::fromStdWString(name.substr(1)).toStdString();
     const TFilePath folder       = project->getFolder(folderName, false);
@@ -364,15 +370,27 @@ RkDirModelMyComputerNode::RkDirModelMyComputerNode(RkDirModelNode *parent)
 }
 
 QPixmap RkDirModelMyComputerNode::getPixmap(bool) const {
-  static const QPixmap pixmap = nodeIcon16("my_computer");
+  static const QPixmap pixmap = dirNodeIcon16("my_computer");
   return pixmap;
 }
 
 void RkDirModelMyComputerNode::refreshChildren() {
-  removeChildren(0, int(m_children.size()));
   m_childrenValid = true;
-  for (const TFilePath &disk : TSystem::getDisks())
-    addChild(new RkDirModelFileFolderNode(this, disk.getWideString(), disk));
+  // The disks still mounted keep their nodes and what was built below them.
+  std::vector<RkDirModelNode *> old;
+  old.swap(m_children);
+  for (const TFilePath &disk : TSystem::getDisks()) {
+    auto it = std::find_if(old.begin(), old.end(), [&disk](RkDirModelNode *node) {
+      return node->getName() == disk.getWideString();
+    });
+    if (it != old.end()) {
+      addChild(*it);
+      old.erase(it);
+    } else {
+      addChild(new RkDirModelFileFolderNode(this, disk.getWideString(), disk));
+    }
+  }
+  for (RkDirModelNode *node : old) delete node;
 }
 
 RkDirModelNetworkNode::RkDirModelNetworkNode(RkDirModelNode *parent)
@@ -381,7 +399,7 @@ RkDirModelNetworkNode::RkDirModelNetworkNode(RkDirModelNode *parent)
 }
 
 QPixmap RkDirModelNetworkNode::getPixmap(bool) const {
-  static const QPixmap pixmap = nodeIcon16("network");
+  static const QPixmap pixmap = dirNodeIcon16("network");
   return pixmap;
 }
 
@@ -408,13 +426,15 @@ RkDirModelStuffFolderNode::RkDirModelStuffFolderNode(RkDirModelNode *parent)
 }
 
 QPixmap RkDirModelStuffFolderNode::getPixmap(bool) const {
-  static const QPixmap pixmap = nodeIcon16("quilbo");
+  static const QPixmap pixmap = dirNodeIcon16("quilbo");
   return pixmap;
 }
 
 void RkDirModelStuffFolderNode::refreshChildren() {
-  removeChildren(0, int(m_children.size()));
   m_childrenValid = true;
+  // The four places are fixed for the run, and the root keeps them for its
+  // lookups: made once, never replaced (their own refreshes re-read them).
+  if (!m_children.empty()) return;
   struct Entry {
     const wchar_t *label;
     TFilePath folder;
@@ -439,7 +459,7 @@ RkDirModelHistoryNode::RkDirModelHistoryNode(RkDirModelNode *parent)
 }
 
 QPixmap RkDirModelHistoryNode::getPixmap(bool) const {
-  static const QPixmap pixmap = nodeIcon16("history");
+  static const QPixmap pixmap = dirNodeIcon16("history");
   return pixmap;
 }
 
@@ -463,4 +483,4 @@ void RkDirModelDayNode::visualizeContent(FileBrowser *browser) {
   if (browser) browser->setHistoryDay(m_dayDateString);
 }
 
-QPixmap RkDirModelDayNode::getPixmap(bool isOpen) const { return folderPixmap(isOpen); }
+QPixmap RkDirModelDayNode::getPixmap(bool isOpen) const { return dirNodeFolderPixmap(isOpen); }

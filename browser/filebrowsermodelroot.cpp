@@ -341,7 +341,10 @@ RkDirModelNode *RkDirModel::getNode(const QModelIndex &index) const {
 }
 
 QModelIndex RkDirModel::getIndexByNode(RkDirModelNode *node) const {
-  if (!node || node == m_root || node->getRow() < 0) return QModelIndex();
+  if (!node || node == m_root) return QModelIndex();
+  // A node under a hidden entry (the scene folder's) is in no view.
+  for (RkDirModelNode *n = node; n && n != m_root; n = n->getParent())
+    if (n->getRow() < 0) return QModelIndex();
   return createIndex(node->getRow(), 0, node);
 }
 
@@ -357,7 +360,7 @@ QModelIndex RkDirModel::parent(const QModelIndex &index) const {
   RkDirModelNode *node = getNode(index);
   if (!node) return QModelIndex();
   RkDirModelNode *parentNode = node->getParent();
-  if (!parentNode || parentNode == m_root) return QModelIndex();
+  if (!parentNode || parentNode == m_root || parentNode->getRow() < 0) return QModelIndex();
   return createIndex(parentNode->getRow(), 0, parentNode);
 }
 
@@ -405,6 +408,10 @@ bool RkDirModel::setData(const QModelIndex &index, const QVariant &value, int) {
   if (text.isEmpty()) return false;
   if (!node->setName(text.toStdWString())) return false;
   emit dataChanged(index, index);
+  // Other entries showing the same folder (under Desktop and under the
+  // disk) learn of the new name at once; this node is kept by its name.
+  if (auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(node))
+    refreshFolder(folder->getPath().getParentDir());
   return true;
 }
 
@@ -412,6 +419,8 @@ bool RkDirModel::removeRows(int row, int count, const QModelIndex &parent) {
   if (!parent.isValid()) return false;
   RkDirModelNode *node = getNode(parent);
   if (!node || count <= 0 || row < 0 || row + count > node->getChildCount()) return false;
+  // The stuff folder's places are fixed entries the root looks through.
+  if (dynamic_cast<RkDirModelStuffFolderNode *>(node)) return false;
   beginRemoveRows(parent, row, row + count - 1);
   node->removeChildren(row, count);
   endRemoveRows();

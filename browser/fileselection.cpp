@@ -1,9 +1,16 @@
 #include "fileselection.h"
 
-#include "filebrowser.h"
+#include "rkitemlistmodel.h"
 
-void FileSelection::selectNone() {
-  if (m_files.empty()) return;
-  m_files.clear();
-  if (m_browser) m_browser->selectNone();
+FileSelection::FileSelection() {}
+
+FileSelection::~FileSelection() {}
+
+void FileSelection::getSelectedFiles(std::vector<TFilePath> &files) const {
+  if (!m_model) return;
+  for (int index : m_selectedIndices) {
+    const QString path = m_model->getItemData(index, RkItemListModel::FullPath).toString();
+    // An index the model no longer lists answers nothing: no empty path.
+    if (!path.isEmpty()) files.push_back(TFilePath(path));
+  }
 }

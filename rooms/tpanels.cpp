@@ -184,16 +184,6 @@ public:
   }
 } batchServersViewerFactory;
 
-class BrowserFactory final : public TPanelFactory {
-public:
-  BrowserFactory() : TPanelFactory("Browser") {}
-  void initialize(TPanel *panel) override {
-    placeholderContent(panel, "Browser");
-    panel->setWindowTitle(QObject::tr("File Browser"));
-    followTitleBarSwitch(panel);
-  }
-} browserFactory;
-
 class PreproductionBoardFactory final : public TPanelFactory {
 public:
   PreproductionBoardFactory() : TPanelFactory("PreproductionBoard") {}
@@ -457,7 +447,6 @@ OpenFloatingPanel openFileViewerPane("MI_OpenFileViewer", "FlipBook", QObject::t
 OpenFloatingPanel openTasksPane("MI_OpenTasks", "Tasks", QObject::tr("Tasks"));
 OpenFloatingPanel openBatchServersPane("MI_OpenBatchServers", "BatchServers",
                                        QObject::tr("Batch Servers"));
-OpenFloatingPanel openFileBrowserPane("MI_OpenFileBrowser", "Browser", QObject::tr("File Browser"));
 OpenFloatingPanel openPreproductionBoardPane("MI_OpenPreproductionBoard", "PreproductionBoard",
                                              QObject::tr("Preproduction Board"));
 OpenFloatingPanel openFileBrowser2Pane("MI_OpenFileBrowser2", "SceneCast",

@@ -20,6 +20,7 @@
 
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -255,6 +256,68 @@ private slots:
     FolderListenerManager::instance()->removeListener(model);
   }
 
+  // Listeners are told in order, once each; one removed while the others
+  // are told hears nothing more.
+  void folderListenersTold() {
+    struct Recorder : FolderListenerManager::Listener {
+      QStringList *log;
+      QString name;
+      Recorder *toRemove = nullptr;
+      void onFolderChanged(const TFilePath &folder) override {
+        *log << name + ":" + folder.getQString();
+        if (toRemove) FolderListenerManager::instance()->removeListener(toRemove);
+      }
+    };
+    QStringList log;
+    Recorder first, second;
+    first.log = second.log = &log;
+    first.name             = "first";
+    second.name            = "second";
+    FolderListenerManager *manager = FolderListenerManager::instance();
+    manager->addListener(&first);
+    manager->addListener(&second);
+    manager->addListener(&first);
+    manager->notifyFolderChanged(TFilePath("/x"));
+    QCOMPARE(log, QStringList({"first:/x", "second:/x"}));
+    first.toRemove = &second;
+    manager->notifyFolderChanged(TFilePath("/y"));
+    QCOMPARE(log, QStringList({"first:/x", "second:/x", "first:/y"}));
+    manager->removeListener(&first);
+    QVERIFY(!manager->hasListener(&first) && !manager->hasListener(&second));
+  }
+
+  // Refreshing from the top re-reads every built folder, and nothing else.
+  void refreshEveryBuiltFolder() {
+    RkDirModel *model  = RkDirModel::instance();
+    const QString base = dirModelHome()->path("Downloads/all");
+    QVERIFY(makeFolders(base, {"built", "unbuilt"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Downloads")));
+    RkDirModelNode *built   = model->getNode(model->getIndexByPath(TFilePath(base + "/built")));
+    RkDirModelNode *unbuilt = model->getNode(model->getIndexByPath(TFilePath(base + "/unbuilt")));
+    QCOMPARE(built->getChildCount(), 0);
+    QVERIFY(!unbuilt->areChildrenValid());
+    QVERIFY(makeFolders(base, {"built/new", "unbuilt/new", "third"}));
+    RkDirModelNode *stuff   = model->getNode(model->index(4, 0));
+    RkDirModelNode *library = stuff->getChild(0);
+    model->refreshFolderChild();
+    // The fixed places survive, so lookups that go through them still work.
+    QCOMPARE(stuff->getChild(0), library);
+    QVERIFY(model->getIndexByPath(TFilePath(base + "/third")).isValid());
+    QCOMPARE(built->getChildCount(), 1);
+    QVERIFY(!unbuilt->areChildrenValid());
+    QCOMPARE(model->rowCount(model->getIndexByPath(TFilePath(base))), 3);
+
+    // A folder's rows go with their nodes, announced to the views.
+    const QModelIndex parent = model->getIndexByPath(TFilePath(base));
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(model->removeRows(0, 2, parent));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(model->rowCount(parent), 1);
+    QCOMPARE(model->data(model->index(0, 0, parent)).toString(), QString("unbuilt"));
+    QCOMPARE(model->getNode(model->index(0, 0, parent))->getRow(), 0);
+    QVERIFY(!model->removeRows(0, 2, parent));
+  }
+
   // A view's persistent indexes follow kept nodes and let go of deleted ones.
   void refreshUpdatesPersistentIndexes() {
     RkDirModel *model = RkDirModel::instance();
@@ -274,6 +337,37 @@ private slots:
     QCOMPARE(c.row(), 1);
     QCOMPARE(model->getNode(c), cNode);
     QCOMPARE(model->data(model->index(2, 0, parent)).toString(), QString("D"));
+  }
+
+  // A tree view that expanded a folder deleted since keeps working after
+  // the refresh: it holds nothing of the deleted nodes.
+  void viewSurvivesRefreshOfExpandedFolders() {
+    RkDirModel *model  = RkDirModel::instance();
+    const QString base = dirModelHome()->path("Documents/viewed");
+    QVERIFY(makeFolders(base, {"gone/deep/deeper", "stays/inner"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Documents")));
+    QTreeView view;
+    view.setModel(model);
+    view.resize(300, 600);
+    view.show();
+    for (const QString &sub : {QString(), QString("/gone"), QString("/gone/deep"),
+                               QString("/stays")}) {
+      const QModelIndex index = model->getIndexByPath(TFilePath(base + sub));
+      QVERIFY(index.isValid());
+      view.expand(index);
+    }
+    view.setCurrentIndex(model->getIndexByPath(TFilePath(base + "/gone/deep/deeper")));
+    QVERIFY(QDir(base + "/gone").removeRecursively());
+    QVERIFY(QDir().mkdir(base + "/arrived"));
+    model->refreshFolder(TFilePath(base));
+    QApplication::processEvents();
+    const QModelIndex parent = model->getIndexByPath(TFilePath(base));
+    QCOMPARE(model->rowCount(parent), 2);
+    QVERIFY(view.isExpanded(model->getIndexByPath(TFilePath(base + "/stays"))));
+    QVERIFY(!view.currentIndex().isValid() ||
+            model->getPath(view.currentIndex()) != TFilePath(base + "/gone/deep/deeper"));
+    view.expandRecursively(parent);
+    QVERIFY(!view.grab().isNull());
   }
 
   void setDataRenames_data() {
@@ -308,6 +402,30 @@ private slots:
     QCOMPARE(model->getIndexByPath(TFilePath(base + "/" + folderAfter + "/inside")), inside);
   }
 
+  // A folder renamed through one entry shows its new name in every entry
+  // that shows it.
+  void renameReachesEveryCopy() {
+    RkDirModel *model    = RkDirModel::instance();
+    const QString shared = dirModelHome()->path("Desktop/copies");
+    QVERIFY(makeFolders(shared, {"before/kid"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Desktop")));
+    auto *root = static_cast<RkDirModelRootNode *>(model->getRootNode());
+    RkDirModelNode *diskCopy = nullptr;
+    for (int i = 0; i < root->getMyComputerNode()->getChildCount() && !diskCopy; ++i)
+      diskCopy = root->getMyComputerNode()->getChild(i)->getNodeByPath(TFilePath(shared));
+    QVERIFY(diskCopy);
+    QCOMPARE(diskCopy->getChildCount(), 1);
+    const QModelIndex desktopIndex = model->getIndexByPath(TFilePath(shared + "/before"));
+    QCOMPARE(QString::fromStdWString(topAncestor(model->getNode(desktopIndex))->getName()),
+             QString("Desktop"));
+    QVERIFY(model->setData(desktopIndex, "after"));
+    QCOMPARE(QString::fromStdWString(diskCopy->getChild(0)->getName()), QString("after"));
+    QCOMPARE(static_cast<RkDirModelFileFolderNode *>(diskCopy->getChild(0))->getPath(),
+             TFilePath(shared + "/after"));
+    QCOMPARE(model->getNode(model->getIndexByPath(TFilePath(shared + "/after/kid")))->getParent(),
+             model->getNode(desktopIndex));
+  }
+
   void entriesThatCannotChange() {
     RkDirModel *model       = RkDirModel::instance();
     const QModelIndex myPc  = model->index(0, 0);
@@ -317,6 +435,8 @@ private slots:
     QVERIFY(!model->setData(myPc, "Other"));
     QCOMPARE(model->data(myPc).toString(), QString("My Computer"));
     QVERIFY(!model->removeRows(0, 1, QModelIndex()));
+    QVERIFY(!model->removeRows(0, 1, model->index(4, 0)));
+    QCOMPARE(model->rowCount(model->index(4, 0)), 4);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QString("My Computer"));
     QCOMPARE(changed.count(), 0);
     QVERIFY(!model->index(0, 1).isValid());
@@ -363,6 +483,30 @@ private slots:
     SceneDocsFixture::freshCurrentScene(false);
     QCOMPARE(root->getSceneFolderNode()->getRow(), -1);
     setAliasPriority(Preferences::ProjectFolderAliases);
+  }
+
+  // The entry follows the scene to another folder: a sub-folder of the same
+  // name there is that folder's, not the old one's.
+  void sceneFolderMoves() {
+    RkDirModel *model = RkDirModel::instance();
+    auto *root        = static_cast<RkDirModelRootNode *>(model->getRootNode());
+    setAliasPriority(Preferences::ProjectFolderAliases);
+    QVERIFY(makeFolders(place("move1"), {"sub/only_in_1"}));
+    QVERIFY(makeFolders(place("move2"), {"sub/only_in_2"}));
+    SceneDocsFixture::freshCurrentScene(false);
+    SceneDocsFixture::scene()->setScenePath(TFilePath(place("move1/a.zmr")));
+    SceneDocsFixture::handle()->notifyNameSceneChange();
+    RkDirModelSceneFolderNode *entry = root->getSceneFolderNode();
+    QPersistentModelIndex old = model->index(0, 0, model->index(entry->getRow(), 0));
+    QCOMPARE(model->data(model->index(0, 0, old)).toString(), QString("only_in_1"));
+
+    SceneDocsFixture::scene()->setScenePath(TFilePath(place("move2/a.zmr")));
+    SceneDocsFixture::handle()->notifyNameSceneChange();
+    QVERIFY(!old.isValid());
+    auto *sub = static_cast<RkDirModelFileFolderNode *>(entry->getChild(0));
+    QCOMPARE(sub->getPath(), TFilePath(place("move2/sub")));
+    QCOMPARE(QString::fromStdWString(sub->getChild(0)->getName()), QString("only_in_2"));
+    SceneDocsFixture::freshCurrentScene(false);
   }
 
   // A scene of a project not in the tree appends it and says so once.

@@ -9,6 +9,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -242,6 +245,136 @@ private slots:
     QVERIFY(TFileStatus(at("link.png")).isLink());
     TSystem::deleteFile(at("link.png"));
     QVERIFY(TFileStatus(at("y.png")).doesExist());
+  }
+
+  // Sub-folder listings: names for the folder tree, full paths of folders
+  // the user may enter.
+  void subFolders_data() {
+    QTest::addColumn<QStringList>("entries");  // "d:" a folder, "f:" a file
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("only files") << QStringList{"f:a.png", "f:b..png"} << QStringList{};
+    QTest::newRow("sorted, hidden left out")
+        << QStringList{"d:beta", "d:Alpha", "d:.hidden", "f:c.txt", "d:gamma"}
+        << QStringList{"Alpha", "beta", "gamma"};
+    QTest::newRow("names with dots and spaces")
+        << QStringList{"d:shots.final", "d:my shots", "f:x.0001.png"}
+        << QStringList{"my shots", "shots.final"};
+  }
+  void subFolders() {
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const TFilePath folder(dir.path());
+    for (const QString &entry : entries) {
+      const TFilePath path = folder + entry.mid(2);
+      if (entry.startsWith("d:"))
+        TSystem::mkDir(path);
+      else
+        writeFile(path, "x");
+    }
+    QStringList items;
+    TSystem::readDirectory_DirItems(items, folder);
+    QCOMPARE(items, expected);
+    TFilePathSet paths;
+    TSystem::readDirectory_Dir_ReadExe(paths, folder);
+    QCOMPARE(names(paths, folder), expected);
+    for (const TFilePath &path : paths) QCOMPARE(path.getParentDir(), folder);
+  }
+
+  void subFoldersOfNoFolderThrow_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a file") << "y.png";
+    QTest::newRow("missing") << "missing";
+  }
+  void subFoldersOfNoFolderThrow() {
+    QFETCH(QString, name);
+    const TFilePath path = m_root + name;
+    QStringList items;
+    QVERIFY_EXCEPTION_THROWN(TSystem::readDirectory_DirItems(items, path), TSystemException);
+    TFilePathSet paths;
+    QVERIFY_EXCEPTION_THROWN(TSystem::readDirectory_Dir_ReadExe(paths, path), TSystemException);
+    QVERIFY(items.isEmpty());
+    QVERIFY(paths.empty());
+  }
+
+  // A folder the user may not read or enter is no place to browse into.
+  void unreadableFolderLeftOut() {
+    if (geteuid() == 0) QSKIP("the superuser reads and enters every folder");
+    QTemporaryDir dir;
+    const TFilePath folder(dir.path());
+    TSystem::mkDir(folder + "open");
+    TSystem::mkDir(folder + "closed");
+    TSystem::mkDir(folder + "noentry");
+    QVERIFY(QFile::setPermissions((folder + "closed").getQString(), QFileDevice::Permissions()));
+    QVERIFY(QFile::setPermissions((folder + "noentry").getQString(),
+                                  QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    TFilePathSet paths;
+    TSystem::readDirectory_Dir_ReadExe(paths, folder);
+    QCOMPARE(names(paths, folder), QStringList{"open"});
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QFile::setPermissions((folder + "closed").getQString(), all);
+    QFile::setPermissions((folder + "noentry").getQString(), all);
+  }
+
+  void disks() {
+    const TFilePathSet disks = TSystem::getDisks();
+    QVERIFY(!disks.empty());
+    QCOMPARE(disks.front(), TFilePath("/"));
+    std::set<TFilePath> seen;
+    for (const TFilePath &disk : disks) {
+      QVERIFY2(TFileStatus(disk).isDirectory(), qPrintable(disk.getQString()));
+      QVERIFY2(seen.insert(disk).second, qPrintable(disk.getQString()));
+    }
+  }
+
+  // A level is copied whole or not at all: a frame that cannot be written
+  // takes back the frames this copy made, and leaves those that were there.
+  void copyLevelAllOrNone_data() {
+    QTest::addColumn<int>("blockedFrame");  // a folder in the way of that frame; 0 none
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("every frame copied") << 0 << true;
+    QTest::newRow("last frame blocked") << 4 << false;
+    QTest::newRow("first frame blocked") << 1 << false;
+  }
+  void copyLevelAllOrNone() {
+    QFETCH(int, blockedFrame);
+    QFETCH(bool, copied);
+    QTemporaryDir dir;
+    const TFilePath folder(dir.path());
+    for (int f = 1; f <= 4; ++f)
+      writeFile(folder + QString("s.%1.png").arg(f, 4, 10, QChar('0')), QByteArray::number(f));
+    // The destination already holds frame 2 of its own.
+    TSystem::mkDir(folder + "out");
+    writeFile(folder + "out/d.0002.png", "old");
+    if (blockedFrame) TSystem::mkDir(folder + QString("out/d.%1.png").arg(blockedFrame, 4, 10, QChar('0')));
+
+    QCOMPARE(TSystem::copyFileOrLevel(folder + "out/d..png", folder + "s..png"), copied);
+    for (int f = 1; f <= 4; ++f) {
+      const TFilePath frame = folder + QString("out/d.%1.png").arg(f, 4, 10, QChar('0'));
+      if (f == blockedFrame) {
+        QVERIFY(TFileStatus(frame).isDirectory());
+      } else if (copied) {
+        QCOMPARE(readFile(frame), QByteArray::number(f));
+      } else if (f == 2) {
+        QVERIFY2(TFileStatus(frame).doesExist(), "a frame that was there is kept");
+      } else {
+        QVERIFY2(!TFileStatus(frame).doesExist(), qPrintable(frame.getQString()));
+      }
+    }
+    // The source is untouched.
+    for (int f = 1; f <= 4; ++f)
+      QCOMPARE(readFile(folder + QString("s.%1.png").arg(f, 4, 10, QChar('0'))),
+               QByteArray::number(f));
+    if (blockedFrame) {
+      // The thrown form names the frame that failed.
+      const TFilePath blocked = folder + QString("out/d.%1.png").arg(blockedFrame, 4, 10, QChar('0'));
+      try {
+        TSystem::copyFileOrLevel_throw(folder + "out/d..png", folder + "s..png");
+        QFAIL("no exception");
+      } catch (const TSystemException &e) {
+        QCOMPARE(e.getPath(), blocked);
+      }
+    }
   }
 
   void machine() {

@@ -14,12 +14,14 @@
 #include "tiio.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 class LoadLevelPopupScreenTest : public QObject {
   Q_OBJECT
@@ -67,9 +69,17 @@ private slots:
     QTest::qWait(200);
 
     // Every visible widget of the panels lies inside the dialog, and texts fit.
+    // The content of a scroll area (the browser's item panel) is clipped by
+    // its viewport and may be larger: the scroll area itself is checked.
+    auto scrolled = [](QWidget *widget) {
+      for (QWidget *w = widget; w && w->parentWidget(); w = w->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()->parentWidget()))
+          if (area->viewport() == w->parentWidget()) return true;
+      return false;
+    };
     const QRect inside = popup.rect();
     for (QWidget *widget : popup.findChildren<QWidget *>()) {
-      if (!widget->isVisible() || widget->isWindow()) continue;
+      if (!widget->isVisible() || widget->isWindow() || scrolled(widget)) continue;
       const QRect area(widget->mapTo(&popup, QPoint(0, 0)), widget->size());
       QVERIFY2(inside.contains(area), qPrintable(widget->objectName() + " " +
                                                  widget->metaObject()->className()));
@@ -77,8 +87,13 @@ private slots:
     for (QLabel *label : popup.findChildren<QLabel *>())
       if (label->isVisible())
         QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    // Buttons that show a text (the browser's Back and Forward show their icon only).
+    auto iconOnly = [](QAbstractButton *button) {
+      auto *tool = qobject_cast<QToolButton *>(button);
+      return tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
+    };
     for (QAbstractButton *button : popup.findChildren<QAbstractButton *>())
-      if (button->isVisible() && !button->text().isEmpty())
+      if (button->isVisible() && !button->text().isEmpty() && !iconOnly(button))
         QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()),
                  qPrintable(button->text()));
     for (QComboBox *combo : popup.findChildren<QComboBox *>())

@@ -9,6 +9,7 @@
 
 #include "lineedit.h"
 #include "rkdirtreeview.h"
+#include "rkitemview.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -44,12 +45,11 @@ private slots:
 
     auto *browser = static_cast<FileBrowser *>(popup.getBrowser());
     QCOMPARE(browser->getFolder(), m_fixture.projectFolder(TProject::Scenes));
-    QTreeView *items = browser->getItemView();
     QStringList listed;
-    for (int row = 0; row < items->model()->rowCount(); ++row)
-      listed << items->model()->index(row, 0).data().toString();
-    QCOMPARE(listed,
-             (QStringList{"seq01", "pencil test.zmr", "shot01.zmr", "shot02.zmr", "take.xdts"}));
+    for (int i = 0; i < browser->getItemCount(); ++i)
+      listed << browser->getItemData(i, RkItemListModel::Name).toString();
+    QCOMPARE(listed, (QStringList{"..", "seq01", "pencil test.zmr", "shot01.zmr", "shot02.zmr",
+                                  "take.xdts"}));
     browser->selectItems({m_fixture.projectFolder(TProject::Scenes) + TFilePath("shot02.zmr")});
     QCOMPARE(popup.findChild<RkGui::LineEdit *>("FileBrowserPopupNameField")->text(),
              QString("shot02.zmr"));
@@ -67,9 +67,13 @@ private slots:
         QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()),
                  qPrintable(button->text()));
     // Every row's name fits its column.
-    const int nameWidth = items->columnWidth(0);
+    RkItemViewerPanel *panel = browser->getItemViewer()->getPanel();
+    std::vector<RkItemViewerPanel::Column> columns;
+    panel->getColumns(columns);
+    QCOMPARE(columns.front().first, RkItemListModel::Name);
+    const int nameWidth = columns.front().second.first;
     for (const QString &name : listed)
-      QVERIFY2(items->fontMetrics().horizontalAdvance(name) + 40 < nameWidth, qPrintable(name));
+      QVERIFY2(panel->fontMetrics().horizontalAdvance(name) + 40 < nameWidth, qPrintable(name));
 
     QTest::qWait(200);
     const QImage shot =
@@ -78,11 +82,14 @@ private slots:
     QCOMPARE(shot.size(), popup.size() * popup.devicePixelRatioF());
 
     // Something is drawn: the selected row stands out from the list's rows.
-    const QRect selectedRow = items->visualRect(items->model()->index(3, 0));
-    const QPoint inRow      = items->viewport()->mapTo(&popup, selectedRow.center());
-    const QPoint belowRows =
-        items->viewport()->mapTo(&popup, QPoint(selectedRow.center().x(),
-                                                items->viewport()->height() - 5));
+    const int selected = browser->findIndexWithPath(m_fixture.projectFolder(TProject::Scenes) +
+                                                    TFilePath("shot02.zmr"));
+    QCOMPARE(selected, 4);
+    panel->updateViewParameters(panel->width());
+    const QRect selectedRow = panel->index2pos(selected);
+    const QPoint inRow      = panel->mapTo(&popup, selectedRow.center());
+    const QPoint belowRows  = browser->getItemViewer()->viewport()->mapTo(
+        &popup, QPoint(selectedRow.center().x(), browser->getItemViewer()->viewport()->height() - 5));
     QVERIFY(shot.pixelColor(inRow) != shot.pixelColor(belowRows));
     popup.hide();
     m_fixture.m_window->hide();

@@ -12,6 +12,7 @@
 #include "commandcatalogue.h"
 #include "commandmanager.h"
 #include "lineedit.h"
+#include "rkitemview.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -223,13 +224,10 @@ private slots:
     FileBrowser *browser = browserOf(popup.get());
     browser->selectItems({doomed});
     QCOMPARE(popup->getCurrentPath(), doomed);
-    const int row = int(std::find_if(browser->getItems().begin(), browser->getItems().end(),
-                                     [&](const FileBrowser::Item &item) {
-                                       return item.path == doomed;
-                                     }) -
-                        browser->getItems().begin());
+    const int row = browser->findIndexWithPath(doomed);
+    QVERIFY(row >= 0);
     QVERIFY(QFile::remove(doomed.getQString()));
-    emit browser->getItemView()->doubleClicked(browser->getItemView()->model()->index(row, 0));
+    browser->getItemViewer()->notifyDoubleClick(row);
     QCOMPARE(PopupFixture::askedTexts(),
              runsOk ? QStringList{doomed.getQString() + " does not exist."} : QStringList());
     popup->hide();
