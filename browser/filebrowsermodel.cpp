@@ -22,6 +22,10 @@
 
 #include <algorithm>
 
+QPixmap dirNodePicture(const char *iconName) {
+  return generateIconPixmap(iconName, 1.0, QSize(), Qt::IgnoreAspectRatio, true);
+}
+
 namespace {
 
 // Pictures of the named icon at 16 x 16, the same open and closed.
@@ -30,8 +34,8 @@ QPixmap dirNodeIcon16(const char *name) {
 }
 
 const QPixmap &dirNodeFolderPixmap(bool isOpen) {
-  static const QPixmap open   = generateIconPixmap("folder_on");
-  static const QPixmap closed = generateIconPixmap("folder");
+  static const QPixmap open   = dirNodePicture("folder_on");
+  static const QPixmap closed = dirNodePicture("folder");
   return isOpen ? open : closed;
 }
 
@@ -292,8 +296,8 @@ RkDirModelProjectNode::RkDirModelProjectNode(RkDirModelNode *parent,
 }
 
 QPixmap RkDirModelProjectNode::getPixmap(bool isOpen) const {
-  static const QPixmap open   = generateIconPixmap("folder_project_on");
-  static const QPixmap closed = generateIconPixmap("folder_project");
+  static const QPixmap open   = dirNodePicture("folder_project_on");
+  static const QPixmap closed = dirNodePicture("folder_project");
   return isOpen ? open : closed;
 }
 
@@ -448,7 +452,7 @@ void RkDirModelStuffFolderNode::refreshChildren() {
   };
   for (const Entry &entry : entries) {
     auto *node = new RkDirModelSpecialFileFolderNode(this, entry.label, entry.folder);
-    node->setPixmap(generateIconPixmap(entry.icon));
+    node->setPixmap(dirNodePicture(entry.icon));
     addChild(node);
   }
 }

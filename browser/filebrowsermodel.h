@@ -21,6 +21,9 @@ class FileBrowser;
 class RkDirModel;
 class RkDirVersionControlRootNode;
 
+// A node's picture: the named icon at full strength and its natural size.
+QPixmap dirNodePicture(const char *iconName);
+
 class RkDirModelNode {
 public:
   RkDirModelNode(RkDirModelNode *parent, std::wstring name);

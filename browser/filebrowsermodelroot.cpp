@@ -55,7 +55,7 @@ RkDirModelFileFolderNode *makeVersionControlRootNodeOfRoot(RkDirModelNode *paren
                                                            const SVNRepository &repo) {
   auto *node = new RkDirVersionControlRootNode(parent, repo.m_name.toStdWString(),
                                                TFilePath(repo.m_localPath));
-  node->setPixmap(generateIconPixmap("projects_folder"));
+  node->setPixmap(dirNodePicture("projects_folder"));
   node->setRepositoryPath(repo.m_repoPath.toStdWString());
   node->setLocalPath(repo.m_localPath.toStdWString());
   node->setUserName(repo.m_username.toStdWString());
@@ -100,7 +100,7 @@ void RkDirModelRootNode::makeFirstBuild() {
 
   auto addSpecial = [this](const wchar_t *label, const TFilePath &folder, const char *icon) {
     auto *node = new RkDirModelSpecialFileFolderNode(this, label, folder);
-    node->setPixmap(generateIconPixmap(icon));
+    node->setPixmap(dirNodePicture(icon));
     m_specialNodes.push_back(node);
     addChild(node);
   };
@@ -127,7 +127,7 @@ void RkDirModelRootNode::makeFirstBuild() {
 
   for (const auto &root : readProjectRoots()) {
     auto *node = new RkDirModelSpecialFileFolderNode(this, root.first, root.second);
-    node->setPixmap(generateIconPixmap("projects_folder"));
+    node->setPixmap(dirNodePicture("projects_folder"));
     m_projectDirNodes.push_back(node);
     addChild(node);
   }
@@ -209,7 +209,7 @@ void RkDirModelRootNode::refreshDefaultProjectPath() {
   int k = 0;
   for (const auto &root : readProjectRoots()) {
     auto *node = new RkDirModelSpecialFileFolderNode(this, root.first, root.second);
-    node->setPixmap(generateIconPixmap("projects_folder"));
+    node->setPixmap(dirNodePicture("projects_folder"));
     insertChild(first + k, node);
     m_projectDirNodes.push_back(node);
     ++k;

@@ -55,11 +55,7 @@ QColor styledOr(const QColor &styled, const QColor &fallback) {
 // folder is not a file drop).
 bool acceptDirTreeFileDrop(const QMimeData *mimeData) {
   if (!mimeData || !mimeData->hasUrls()) return false;
-  const QList<QUrl> urls = mimeData->urls();
-  if (!acceptResourceOrFolderDrop(urls)) return false;
-  for (const QUrl &url : urls)
-    if (QFileInfo(url.toLocalFile()).isDir()) return false;
-  return true;
+  return acceptResourceDrop(mimeData->urls());
 }
 
 bool isProjectNode(RkDirModelNode *node) {

@@ -31,14 +31,11 @@ int rkItemViewBarsSavedViewType(const RkItemViewer *viewer) {
   return int(TEnv::IntVar(cast ? "CastView" : "BrowserView", 1));
 }
 
-// The 8 by 8 mark of the sorted column: the theme's arrow when it has one,
-// otherwise a drawn triangle.
+// The 8 by 8 mark of the sorted column: the program's arrow picture, or a
+// drawn triangle when the pictures are not there.
 QPixmap rkItemViewBarsSortArrow(bool up) {
-  const QString path = ThemeManager::getInstance()->getIconPath(up ? "arrow_up" : "arrow_down");
-  if (!path.isEmpty()) {
-    QPixmap pixmap = QIcon(path).pixmap(8, 8);
-    if (!pixmap.isNull()) return pixmap;
-  }
+  const QPixmap arrow = createQIconPNG(up ? "arrow_up" : "arrow_down").pixmap(8, 8);
+  if (!arrow.isNull()) return arrow;
   QPixmap pixmap(8, 8);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);

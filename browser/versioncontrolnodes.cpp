@@ -24,8 +24,8 @@ struct VcNodePictures {
 
 const VcNodePictures &vcNodeIconPictures(const char *openName, const char *closedName) {
   auto *pictures   = new VcNodePictures;
-  pictures->open   = generateIconPixmap(openName);
-  pictures->closed = generateIconPixmap(closedName);
+  pictures->open   = dirNodePicture(openName);
+  pictures->closed = dirNodePicture(closedName);
   return *pictures;
 }
 
