@@ -11,6 +11,8 @@
 #include "history.h"
 #include "pane.h"
 #include "rkdirtreeview.h"
+#include "rkitemselection.h"
+#include "rkitemview.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -358,6 +360,26 @@ private slots:
     // Other files are left alone.
     panelBrowser.tryToOpenScene(TFilePath(f.getQString() + "/notes.txt"));
     QCOMPARE(TApp::instance()->getCurrentScene()->getScene()->getScenePath(), scenePath);
+  }
+
+  // A browser of a dialog that switches global selection off leaves the
+  // current selection: neither its tree nor its items stay current.
+  void globalSelectionOff_data() {
+    QTest::addColumn<bool>("tree");
+    QTest::newRow("items current") << false;
+    QTest::newRow("tree current") << true;
+  }
+  void globalSelectionOff() {
+    QFETCH(bool, tree);
+    FileBrowser browser;
+    TSelection *selection = tree ? static_cast<TSelection *>(browser.getFolderTree())
+                                 : browser.getItemViewer()->getPanel()->getSelection();
+    QVERIFY(selection);
+    selection->makeCurrent();
+    QVERIFY(selection->isCurrent());
+    browser.enableGlobalSelection(false);
+    QVERIFY(!selection->isCurrent());
+    browser.enableGlobalSelection(true);
   }
 
   void folderUp() {
