@@ -375,10 +375,22 @@ QPixmap RkDirModelMyComputerNode::getPixmap(bool) const {
 }
 
 void RkDirModelMyComputerNode::refreshChildren() {
-  removeChildren(0, int(m_children.size()));
   m_childrenValid = true;
-  for (const TFilePath &disk : TSystem::getDisks())
-    addChild(new RkDirModelFileFolderNode(this, disk.getWideString(), disk));
+  // The disks still mounted keep their nodes and what was built below them.
+  std::vector<RkDirModelNode *> old;
+  old.swap(m_children);
+  for (const TFilePath &disk : TSystem::getDisks()) {
+    auto it = std::find_if(old.begin(), old.end(), [&disk](RkDirModelNode *node) {
+      return node->getName() == disk.getWideString();
+    });
+    if (it != old.end()) {
+      addChild(*it);
+      old.erase(it);
+    } else {
+      addChild(new RkDirModelFileFolderNode(this, disk.getWideString(), disk));
+    }
+  }
+  for (RkDirModelNode *node : old) delete node;
 }
 
 RkDirModelNetworkNode::RkDirModelNetworkNode(RkDirModelNode *parent)
@@ -419,8 +431,10 @@ QPixmap RkDirModelStuffFolderNode::getPixmap(bool) const {
 }
 
 void RkDirModelStuffFolderNode::refreshChildren() {
-  removeChildren(0, int(m_children.size()));
   m_childrenValid = true;
+  // The four places are fixed for the run, and the root keeps them for its
+  // lookups: made once, never replaced (their own refreshes re-read them).
+  if (!m_children.empty()) return;
   struct Entry {
     const wchar_t *label;
     TFilePath folder;

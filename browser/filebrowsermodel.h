@@ -310,9 +310,9 @@ public slots:
 
 private:
   RkDirModel();
-  // After a rebuild under node: persistent indexes follow kept nodes to
-  // their rows and those of deleted nodes go invalid.
-  void changePersistentIndexesUnder(RkDirModelNode *node);
+  // After a rebuild: persistent indexes follow kept nodes to their rows and
+  // those of deleted nodes go invalid.
+  void updatePersistentIndexes();
 
   RkDirModelNode *m_root = nullptr;
 

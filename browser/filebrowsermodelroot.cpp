@@ -282,7 +282,7 @@ void RkDirModelRootNode::setSceneLocation(const TFilePath &folder) {
   m_sceneFolderNode->refreshChildren();
   if (m_model && m_sceneFolderNode->getRow() >= 0) {
     // Indexes of the vanished subtree must not outlive it.
-    m_model->changePersistentIndexesUnder(m_sceneFolderNode);
+    m_model->updatePersistentIndexes();
     emit m_model->layoutChanged();
   }
   if (aliasPriorityOfRoot() != Preferences::ProjectFolderOnly)
@@ -408,6 +408,10 @@ bool RkDirModel::setData(const QModelIndex &index, const QVariant &value, int) {
   if (text.isEmpty()) return false;
   if (!node->setName(text.toStdWString())) return false;
   emit dataChanged(index, index);
+  // Other entries showing the same folder (under Desktop and under the
+  // disk) learn of the new name at once; this node is kept by its name.
+  if (auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(node))
+    refreshFolder(folder->getPath().getParentDir());
   return true;
 }
 
@@ -415,6 +419,8 @@ bool RkDirModel::removeRows(int row, int count, const QModelIndex &parent) {
   if (!parent.isValid()) return false;
   RkDirModelNode *node = getNode(parent);
   if (!node || count <= 0 || row < 0 || row + count > node->getChildCount()) return false;
+  // The stuff folder's places are fixed entries the root looks through.
+  if (dynamic_cast<RkDirModelStuffFolderNode *>(node)) return false;
   beginRemoveRows(parent, row, row + count - 1);
   node->removeChildren(row, count);
   endRemoveRows();
@@ -444,7 +450,7 @@ TFilePath RkDirModel::getPath(const QModelIndex &index) const {
   return folder ? folder->getPath() : TFilePath();
 }
 
-void RkDirModel::changePersistentIndexesUnder(RkDirModelNode *node) {
+void RkDirModel::updatePersistentIndexes() {
   // Persistent indexes of nodes that a rebuild deleted would dangle: each
   // one either still names a node of the tree (kept, its row brought up to
   // date) or goes invalid. Dead nodes are never touched, only compared.
@@ -459,7 +465,6 @@ void RkDirModel::changePersistentIndexesUnder(RkDirModelNode *node) {
     if (!n->areChildrenValid()) continue;
     for (int i = 0; i < n->getChildCount(); ++i) stack.push_back(n->getChild(i));
   }
-  (void)node;
   QModelIndexList from, to;
   for (const QModelIndex &index : persistent) {
     auto *n = static_cast<RkDirModelNode *>(index.internalPointer());
@@ -477,7 +482,7 @@ void RkDirModel::refresh(const QModelIndex &index) {
   if (!node) return;
   emit layoutAboutToBeChanged();
   node->refreshChildren();
-  changePersistentIndexesUnder(node);
+  updatePersistentIndexes();
   emit layoutChanged();
 }
 
@@ -530,7 +535,7 @@ void RkDirModel::onPreferenceChanged(const QString &name) {
   } else if (name == "DefaultProjectPath") {
     emit layoutAboutToBeChanged();
     root->refreshDefaultProjectPath();
-    changePersistentIndexesUnder(root);
+    updatePersistentIndexes();
     emit layoutChanged();
   }
 }

@@ -141,6 +141,26 @@ private slots:
     QVERIFY(!root.getNodeByPath(TFilePath(folder("look/a/none"))));
   }
 
+  // A share is added on demand under the network entry; it and the folders
+  // made below it never look at the disk to answer hasChildren.
+  void networkShareNodes() {
+    QVERIFY(makeFolders(folder("share"), {"inner/leaf"}));
+    RkDirModelNetworkNode network(nullptr);
+    QCOMPARE(network.getChildCount(), 0);
+    RkDirModelNode *found = network.createNetworkFolderNode(TFilePath(folder("share/inner")));
+    QVERIFY(found);
+    QCOMPARE(static_cast<RkDirModelFileFolderNode *>(found)->getPath(),
+             TFilePath(folder("share/inner")));
+    QCOMPARE(network.getChildCount(), 1);
+    auto *shareRoot = static_cast<RkDirModelFileFolderNode *>(network.getChild(0));
+    QVERIFY(!shareRoot->peeks());
+    QVERIFY(!static_cast<RkDirModelFileFolderNode *>(found)->peeks());
+    auto *leafParent = static_cast<RkDirModelFileFolderNode *>(found);
+    QVERIFY(leafParent->hasChildren());
+    QCOMPARE(childNames(leafParent), QStringList({"leaf"}));
+    QVERIFY(static_cast<RkDirModelFileFolderNode *>(leafParent->getChild(0))->hasChildren());
+  }
+
   void rowsStayNumbered() {
     PlainNode root(nullptr, w("root"));
     root.refreshChildren();

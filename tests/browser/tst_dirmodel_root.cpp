@@ -286,6 +286,38 @@ private slots:
     QVERIFY(!manager->hasListener(&first) && !manager->hasListener(&second));
   }
 
+  // Refreshing from the top re-reads every built folder, and nothing else.
+  void refreshEveryBuiltFolder() {
+    RkDirModel *model  = RkDirModel::instance();
+    const QString base = dirModelHome()->path("Downloads/all");
+    QVERIFY(makeFolders(base, {"built", "unbuilt"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Downloads")));
+    RkDirModelNode *built   = model->getNode(model->getIndexByPath(TFilePath(base + "/built")));
+    RkDirModelNode *unbuilt = model->getNode(model->getIndexByPath(TFilePath(base + "/unbuilt")));
+    QCOMPARE(built->getChildCount(), 0);
+    QVERIFY(!unbuilt->areChildrenValid());
+    QVERIFY(makeFolders(base, {"built/new", "unbuilt/new", "third"}));
+    RkDirModelNode *stuff   = model->getNode(model->index(4, 0));
+    RkDirModelNode *library = stuff->getChild(0);
+    model->refreshFolderChild();
+    // The fixed places survive, so lookups that go through them still work.
+    QCOMPARE(stuff->getChild(0), library);
+    QVERIFY(model->getIndexByPath(TFilePath(base + "/third")).isValid());
+    QCOMPARE(built->getChildCount(), 1);
+    QVERIFY(!unbuilt->areChildrenValid());
+    QCOMPARE(model->rowCount(model->getIndexByPath(TFilePath(base))), 3);
+
+    // A folder's rows go with their nodes, announced to the views.
+    const QModelIndex parent = model->getIndexByPath(TFilePath(base));
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(model->removeRows(0, 2, parent));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(model->rowCount(parent), 1);
+    QCOMPARE(model->data(model->index(0, 0, parent)).toString(), QString("unbuilt"));
+    QCOMPARE(model->getNode(model->index(0, 0, parent))->getRow(), 0);
+    QVERIFY(!model->removeRows(0, 2, parent));
+  }
+
   // A view's persistent indexes follow kept nodes and let go of deleted ones.
   void refreshUpdatesPersistentIndexes() {
     RkDirModel *model = RkDirModel::instance();
@@ -370,6 +402,30 @@ private slots:
     QCOMPARE(model->getIndexByPath(TFilePath(base + "/" + folderAfter + "/inside")), inside);
   }
 
+  // A folder renamed through one entry shows its new name in every entry
+  // that shows it.
+  void renameReachesEveryCopy() {
+    RkDirModel *model    = RkDirModel::instance();
+    const QString shared = dirModelHome()->path("Desktop/copies");
+    QVERIFY(makeFolders(shared, {"before/kid"}));
+    model->refreshFolder(TFilePath(dirModelHome()->path("Desktop")));
+    auto *root = static_cast<RkDirModelRootNode *>(model->getRootNode());
+    RkDirModelNode *diskCopy = nullptr;
+    for (int i = 0; i < root->getMyComputerNode()->getChildCount() && !diskCopy; ++i)
+      diskCopy = root->getMyComputerNode()->getChild(i)->getNodeByPath(TFilePath(shared));
+    QVERIFY(diskCopy);
+    QCOMPARE(diskCopy->getChildCount(), 1);
+    const QModelIndex desktopIndex = model->getIndexByPath(TFilePath(shared + "/before"));
+    QCOMPARE(QString::fromStdWString(topAncestor(model->getNode(desktopIndex))->getName()),
+             QString("Desktop"));
+    QVERIFY(model->setData(desktopIndex, "after"));
+    QCOMPARE(QString::fromStdWString(diskCopy->getChild(0)->getName()), QString("after"));
+    QCOMPARE(static_cast<RkDirModelFileFolderNode *>(diskCopy->getChild(0))->getPath(),
+             TFilePath(shared + "/after"));
+    QCOMPARE(model->getNode(model->getIndexByPath(TFilePath(shared + "/after/kid")))->getParent(),
+             model->getNode(desktopIndex));
+  }
+
   void entriesThatCannotChange() {
     RkDirModel *model       = RkDirModel::instance();
     const QModelIndex myPc  = model->index(0, 0);
@@ -379,6 +435,8 @@ private slots:
     QVERIFY(!model->setData(myPc, "Other"));
     QCOMPARE(model->data(myPc).toString(), QString("My Computer"));
     QVERIFY(!model->removeRows(0, 1, QModelIndex()));
+    QVERIFY(!model->removeRows(0, 1, model->index(4, 0)));
+    QCOMPARE(model->rowCount(model->index(4, 0)), 4);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QString("My Computer"));
     QCOMPARE(changed.count(), 0);
     QVERIFY(!model->index(0, 1).isValid());
