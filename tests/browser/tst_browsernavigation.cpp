@@ -233,6 +233,31 @@ private slots:
     MyFileSystemWatcher::instance()->removePaths({f.getQString()});
   }
 
+  // Refreshing everything re-reads the model, keeps the expanded folders
+  // expanded and lists the shown folder again.
+  void refreshKeepsExpandedFolders() {
+    const TFilePath top = folder("refresh-all/top"), shown = folder("refresh-all/shown");
+    QVERIFY(QDir().mkpath(top.getQString() + "/inner"));
+    RkDirModel::instance()->refreshFolder(top);
+    FileBrowser browser;
+    browser.setFolder(shown, false, false, false);
+    RkDirTreeView *tree = browser.getFolderTree();
+    const QModelIndex topIndex = RkDirModel::instance()->getIndexByPath(top);
+    QVERIFY(topIndex.isValid());
+    tree->expand(topIndex);
+    QVERIFY(tree->isExpanded(topIndex));
+
+    QVERIFY(QDir().mkpath(top.getQString() + "/added"));
+    QVERIFY(writeSizedFile(shown.getQString() + "/new.png", 3));
+    browser.refresh();
+    const QModelIndex after = RkDirModel::instance()->getIndexByPath(top);
+    QVERIFY(after.isValid());
+    QVERIFY(tree->isExpanded(after));
+    QCOMPARE(RkDirModel::instance()->getNode(after)->getChildCount(), 2);
+    QCOMPARE(browser.getFolder(), shown);
+    QVERIFY(browserLists(browser, "new.png"));
+  }
+
   // A day of the file history is shown in the day's order, and again after
   // the browser was hidden and shown.
   void historyDay() {
