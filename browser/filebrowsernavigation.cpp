@@ -294,9 +294,11 @@ void FileBrowser::tryToOpenScene(const TFilePath &filePath) {
 }
 
 void FileBrowser::enableGlobalSelection(bool enabled) {
-  if (!enabled && m_itemViewer && m_itemViewer->getPanel()->getSelection())
-    m_itemViewer->getPanel()->getSelection()->makeNotCurrent();
-  // The tree leaves the current selection itself when switched off.
+  if (!enabled) {
+    if (m_folderTreeView) m_folderTreeView->makeNotCurrent();
+    if (m_itemViewer && m_itemViewer->getPanel()->getSelection())
+      m_itemViewer->getPanel()->getSelection()->makeNotCurrent();
+  }
   if (m_folderTreeView) m_folderTreeView->enableGlobalSelection(enabled);
   if (m_itemViewer) m_itemViewer->getPanel()->enableGlobalSelection(enabled);
 }

@@ -11,6 +11,8 @@
 #include "history.h"
 #include "pane.h"
 #include "rkdirtreeview.h"
+#include "rkitemselection.h"
+#include "rkitemview.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -231,6 +233,31 @@ private slots:
     MyFileSystemWatcher::instance()->removePaths({f.getQString()});
   }
 
+  // Refreshing everything re-reads the model, keeps the expanded folders
+  // expanded and lists the shown folder again.
+  void refreshKeepsExpandedFolders() {
+    const TFilePath top = folder("refresh-all/top"), shown = folder("refresh-all/shown");
+    QVERIFY(QDir().mkpath(top.getQString() + "/inner"));
+    RkDirModel::instance()->refreshFolder(top);
+    FileBrowser browser;
+    browser.setFolder(shown, false, false, false);
+    RkDirTreeView *tree = browser.getFolderTree();
+    const QModelIndex topIndex = RkDirModel::instance()->getIndexByPath(top);
+    QVERIFY(topIndex.isValid());
+    tree->expand(topIndex);
+    QVERIFY(tree->isExpanded(topIndex));
+
+    QVERIFY(QDir().mkpath(top.getQString() + "/added"));
+    QVERIFY(writeSizedFile(shown.getQString() + "/new.png", 3));
+    browser.refresh();
+    const QModelIndex after = RkDirModel::instance()->getIndexByPath(top);
+    QVERIFY(after.isValid());
+    QVERIFY(tree->isExpanded(after));
+    QCOMPARE(RkDirModel::instance()->getNode(after)->getChildCount(), 2);
+    QCOMPARE(browser.getFolder(), shown);
+    QVERIFY(browserLists(browser, "new.png"));
+  }
+
   // A day of the file history is shown in the day's order, and again after
   // the browser was hidden and shown.
   void historyDay() {
@@ -358,6 +385,26 @@ private slots:
     // Other files are left alone.
     panelBrowser.tryToOpenScene(TFilePath(f.getQString() + "/notes.txt"));
     QCOMPARE(TApp::instance()->getCurrentScene()->getScene()->getScenePath(), scenePath);
+  }
+
+  // A browser of a dialog that switches global selection off leaves the
+  // current selection: neither its tree nor its items stay current.
+  void globalSelectionOff_data() {
+    QTest::addColumn<bool>("tree");
+    QTest::newRow("items current") << false;
+    QTest::newRow("tree current") << true;
+  }
+  void globalSelectionOff() {
+    QFETCH(bool, tree);
+    FileBrowser browser;
+    TSelection *selection = tree ? static_cast<TSelection *>(browser.getFolderTree())
+                                 : browser.getItemViewer()->getPanel()->getSelection();
+    QVERIFY(selection);
+    selection->makeCurrent();
+    QVERIFY(selection->isCurrent());
+    browser.enableGlobalSelection(false);
+    QVERIFY(!selection->isCurrent());
+    browser.enableGlobalSelection(true);
   }
 
   void folderUp() {

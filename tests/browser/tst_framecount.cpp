@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,15 +85,20 @@ private slots:
     FrameCountReader reader;
     QSignalSpy done(&reader, &FrameCountReader::calculatedFrameCount);
     QCOMPARE(reader.getFrameCount(path), -1);
-    QCOMPARE(reader.getFrameCount(path), -1);  // still counting: no second task
-    QVERIFY(done.wait(10000));
+    // Still counting (or just counted on the worker): no second task.
+    const int again = reader.getFrameCount(path);
+    QVERIFY2(again == -1 || again == 12, qPrintable(QString::number(again)));
+    QVERIFY(done.count() == 1 || done.wait(10000));
     // A count queued now would answer -1: 12 means the cache answered.
     QCOMPARE(reader.getFrameCount(path), 12);
     QCOMPARE(reader.getFrameCount(path), 12);
     QTRY_COMPARE(done.count(), 1);
 
+    const QDateTime counted = QFileInfo(path.getQString()).lastModified();
     writeWbn(path, 5);
     setModified(path.getQString(), QDateTime::currentDateTime().addSecs(60));
+    QVERIFY2(QFileInfo(path.getQString()).lastModified() != counted,
+             qPrintable(counted.toString(Qt::ISODateWithMs)));
     QCOMPARE(reader.getFrameCount(path), -1);
     QVERIFY(done.wait(10000));
     QCOMPARE(reader.getFrameCount(path), 5);
@@ -105,7 +111,9 @@ private slots:
     FrameCountReader first, second;
     QSignalSpy secondDone(&second, &FrameCountReader::calculatedFrameCount);
     QCOMPARE(first.getFrameCount(path), -1);
-    QCOMPARE(second.getFrameCount(path), -1);
+    // Counting for the first reader, or already counted by it.
+    const int asked = second.getFrameCount(path);
+    QVERIFY2(asked == -1 || asked == 3, qPrintable(QString::number(asked)));
     QCOMPARE(countWhenDone(first, path), 3);
     QCOMPARE(second.getFrameCount(path), 3);
     QCOMPARE(secondDone.count(), 0);  // the second reader never counted
@@ -130,6 +138,9 @@ private slots:
     FrameCountReader reader;
     QCOMPARE(countWhenDone(reader, level), 4);
     QCOMPARE(reader.getFrameCount(level), 4);
+    // File times move in clock ticks of a few milliseconds: the change must
+    // come at a later tick than the frames written above to be seen.
+    QTest::qWait(30);
 
     if (change == "add") {
       writeFrames(dir, "walk", 5, 6);
