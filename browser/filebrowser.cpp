@@ -92,6 +92,9 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
       new RkItemViewer(itemArea, noContextMenu, multiSelectionEnabled, RkItemViewer::Browser);
   m_titleBar  = new RkItemViewerTitleBar(m_itemViewer, itemArea, true);
   m_buttonBar = new RkItemViewerButtonBar(m_itemViewer, itemArea);
+  // The browser makes no folders yet: the bar offers no New Folder button.
+  if (auto *newFolder = m_buttonBar->findChild<QAction *>("newFolder"))
+    newFolder->setVisible(false);
 
   RkItemViewerPanel *panel = m_itemViewer->getPanel();
   panel->addColumn(FileType, 50);

@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <set>
 
@@ -319,7 +320,12 @@ void FileBrowser::showEvent(QShowEvent *event) {
   } else {
     setFolder(m_folder, false, true, false);
   }
-  if (m_folderTreeView) m_folderTreeView->scrollTo(m_folderTreeView->currentIndex());
+  // Once the window holding the browser has taken its size (a dialog sizes
+  // itself as it shows), the tree brings its current folder into view.
+  if (RkDirTreeView *tree = m_folderTreeView)
+    QTimer::singleShot(0, tree, [tree] {
+      tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 void FileBrowser::hideEvent(QHideEvent *event) {

@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -355,9 +356,16 @@ void RkDirTreeView::setCurrentNode(TFilePath fp, bool expandNode) {
   auto *folderNode = dynamic_cast<RkDirModelFileFolderNode *>(getCurrentNode());
   if (folderNode && folderNode->getPath() == fp) return;
   const QModelIndex index = RkDirModel::instance()->getIndexByPath(fp);
+  // A folder the model does not hold (missing, or outside every place) keeps
+  // the current node: clearing it would empty the browsers that follow it.
+  if (!index.isValid()) return;
   setCurrentIndex(index);
   if (expandNode) expand(index);
   scrollTo(index);
+  // The column widens to the expanded names only at the next layout, and a
+  // horizontal scroll bar showing then would cover a node scrolled to the
+  // bottom edge: scroll again once the layout is done.
+  QTimer::singleShot(0, this, [this] { scrollTo(currentIndex()); });
 }
 
 void RkDirTreeView::resizeToConts() { resizeColumnToContents(0); }
@@ -376,7 +384,9 @@ void RkDirTreeView::currentChanged(const QModelIndex &current, const QModelIndex
   viewport()->update();
   Q_UNUSED(current);
   Q_UNUSED(previous);
-  if (m_globalSelectionEnabled) makeCurrent();
+  // A tree still being built or hidden leaves the user's current selection
+  // alone (a dialog puts that aside only as it shows).
+  if (m_globalSelectionEnabled && isVisible()) makeCurrent();
   // The Subversion status refresh of working-copy folders is started by the
   // version-control commands of the tree, which are not part of this view yet.
   emit currentNodeChanged();

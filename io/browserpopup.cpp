@@ -91,8 +91,10 @@ void BrowserPopupController::openPopup(QStringList filters, bool isDirectoryOnly
 
   popup->setFilterTypes(filters);
   popup->setWindowTitle(isDirectoryOnly ? tr("Choose Folder") : tr("File Browser"));
-  popup->initFolder(TFilePath(lastSelectedPath));
+  // The mode first: in folder mode the folder the browser opens on fills
+  // the name field, in file mode it must not.
   popup->setFileMode(isDirectoryOnly);
+  popup->initFolder(TFilePath(lastSelectedPath));
 
   // A field inside a modal dialog needs the browser above that dialog.
   const Qt::WindowFlags flags = popup->windowFlags();

@@ -280,13 +280,17 @@ void FileBrowserPopup::onApplyPressed() {
   QCoreApplication::processEvents();
 }
 
-void FileBrowserPopup::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (event->spontaneous()) return;
-  if (!m_selectionPushed) {
+void FileBrowserPopup::setVisible(bool visible) {
+  if (visible && !isVisible() && !m_selectionPushed) {
     TApp::instance()->getCurrentSelection()->pushSelection();
     m_selectionPushed = true;
   }
+  QDialog::setVisible(visible);
+}
+
+void FileBrowserPopup::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
   m_selectedPaths.clear();
   m_currentFIdsSet.clear();
 

@@ -84,6 +84,9 @@ protected:
   virtual bool execute() = 0;
   virtual bool executeApply() { return execute(); }
 
+  // The selection current before the dialog is put aside before any of its
+  // widgets shows (the browser's tree makes itself current as it shows).
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
 

@@ -477,7 +477,7 @@ void TestVersionControlNodes::pictures() {
 
   auto picture = [](const QString &source) {
     return source.startsWith(':') ? svgToPixmap(source)
-                                  : generateIconPixmap(source.toLatin1().constData());
+                                  : dirNodePicture(source.toLatin1().constData());
   };
   QCOMPARE(node->getPixmap(true).toImage(), picture(openPicture).toImage());
   QCOMPARE(node->getPixmap(false).toImage(), picture(closedPicture).toImage());

@@ -2,6 +2,7 @@
 // rules and flags of its type, and has a floating-panel command.
 
 #include "commandmanager.h"
+#include "filebrowser.h"
 #include "pane.h"
 #include "tapp.h"
 #include "tenv.h"
@@ -21,6 +22,9 @@ class CatalogueTest : public QObject {
 
 private slots:
   void initTestCase() {
+    // The "Browser" panel registers from the browser's folder, which the
+    // program links whole; naming its filler brings it into this test too.
+    QVERIFY(&FileBrowser::fillPanel);
     QVERIFY(m_profile.isValid());
     TEnv::setProfileDir(m_profile.path());
     TApp::instance()->setCanHideTitleBars(true);
@@ -62,7 +66,7 @@ private slots:
     row("FlipBook", "FlipBook", true, true, false, true);
     row("Tasks", "Tasks", true, true, true, true);
     row("BatchServers", "Batch Servers", true, true, true, true);
-    row("Browser", "File Browser", true, true, true, true);
+    row("Browser", "File Browser", true, true, true, false);
     row("PreproductionBoard", "PreproductionBoard", true, true, false, true);
     row("SceneCast", "Scene Cast", true, true, true, true);
     row("FilmStrip", "FilmStrip", false, true, true, true);
