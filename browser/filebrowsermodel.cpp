@@ -316,19 +316,27 @@ std::unique_ptr<TProject> loadProjectOfDirNode(const TFilePath &projectPath) {
 
 }  // namespace
 
-void RkDirModelProjectNode::refreshChildren() {
-  RkDirModelFileFolderNode::refreshChildren();
-  const std::unique_ptr<TProject> project = loadProjectOfDirNode(getProjectPath());
-  for (RkDirModelNode *child : m_children) {
+TFilePath DirProjectFolders::projectPath(const TFilePath &projectFolder) {
+  return TProjectManager::instance()->projectFolderToProjectPath(projectFolder);
+}
+
+bool DirProjectFolders::isCurrent(const TFilePath &projectFolder) {
+  return TProjectManager::instance()->getCurrentProjectPath().getParentDir() == projectFolder;
+}
+
+void DirProjectFolders::markProjectFolders(const std::vector<RkDirModelNode *> &children,
+                                           const TFilePath &projectFolder) {
+  const std::unique_ptr<TProject> project = loadProjectOfDirNode(projectPath(projectFolder));
+  for (RkDirModelNode *child : children) {
     auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(child);
     if (!folder) continue;
     folder->setIsProjectFolder(project && project->getFolderIndexFromPath(folder->getPath()) >= 0);
   }
 }
 
-void RkDirModelProjectNode::getChildrenNames(std::vector<std::wstring> &names) const {
-  RkDirModelFileFolderNode::getChildrenNames(names);
-  const std::unique_ptr<TProject> project = loadProjectOfDirNode(getProjectPath());
+void DirProjectFolders::appendAliasNames(std::vector<std::wstring> &names,
+                                         const TFilePath &projectFolder) {
+  const std::unique_ptr<TProject> project = loadProjectOfDirNode(projectPath(projectFolder));
   if (!project) return;
   for (int i = 0; i < project->getFolderCount(); ++i) {
     if (project->getFolder(i).isAbsolute() && project->isConstantFolder(i))
@@ -336,12 +344,27 @@ void RkDirModelProjectNode::getChildrenNames(std::vector<std::wstring> &names) c
   }
 }
 
+TFilePath DirProjectFolders::aliasFolder(const TFilePath &projectFolder,
+                                         const std::wstring &alias) {
+  if (alias.size() < 2 || alias[0] != L'+') return TFilePath();
+  const std::unique_ptr<TProject> project = loadProjectOfDirNode(projectPath(projectFolder));
+  if (!project) return TFilePath();
+  return project->getFolder(QString::fromStdWString(alias.substr(1)).toStdString(), false);
+}
+
+void RkDirModelProjectNode::refreshChildren() {
+  RkDirModelFileFolderNode::refreshChildren();
+  DirProjectFolders::markProjectFolders(m_children, m_path);
+}
+
+void RkDirModelProjectNode::getChildrenNames(std::vector<std::wstring> &names) const {
+  RkDirModelFileFolderNode::getChildrenNames(names);
+  DirProjectFolders::appendAliasNames(names, m_path);
+}
+
 RkDirModelNode *RkDirModelProjectNode::makeChild(std::wstring name) {
   if (!name.empty() && name[0] == L'+') {
-    const std::unique_ptr<TProject> project = loadProjectOfDirNode(getProjectPath());
-    if (!project) return nullptr;
-    const std::string folderName = QString::fromStdWString(name.substr(1)).toStdString();
-    const TFilePath folder       = project->getFolder(folderName, false);
+    const TFilePath folder = DirProjectFolders::aliasFolder(m_path, name);
     if (folder.isEmpty()) return nullptr;
     return new RkDirModelFileFolderNode(this, name, folder);
   }
@@ -349,12 +372,10 @@ RkDirModelNode *RkDirModelProjectNode::makeChild(std::wstring name) {
 }
 
 TFilePath RkDirModelProjectNode::getProjectPath() const {
-  return TProjectManager::instance()->projectFolderToProjectPath(m_path);
+  return DirProjectFolders::projectPath(m_path);
 }
 
-bool RkDirModelProjectNode::isCurrent() const {
-  return TProjectManager::instance()->getCurrentProjectPath().getParentDir() == m_path;
-}
+bool RkDirModelProjectNode::isCurrent() const { return DirProjectFolders::isCurrent(m_path); }
 
 void RkDirModelProjectNode::makeCurrent() {
   const TFilePath projectPath = getProjectPath();

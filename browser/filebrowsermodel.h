@@ -167,6 +167,22 @@ public:
   void makeCurrent();
 };
 
+// What the project nodes share, plain or inside a working copy: the project
+// of a project folder and the folders it keeps.
+namespace DirProjectFolders {
+// The project file of projectFolder.
+TFilePath projectPath(const TFilePath &projectFolder);
+bool isCurrent(const TFilePath &projectFolder);
+// Marks which of children are folders of the project.
+void markProjectFolders(const std::vector<RkDirModelNode *> &children,
+                        const TFilePath &projectFolder);
+// Appends "+name" for each constant folder the project places at an
+// absolute path.
+void appendAliasNames(std::vector<std::wstring> &names, const TFilePath &projectFolder);
+// The folder the alias "+name" stands for; empty when the project has none.
+TFilePath aliasFolder(const TFilePath &projectFolder, const std::wstring &alias);
+}  // namespace DirProjectFolders
+
 class RkDirModelMyComputerNode : public RkDirModelNode {
 public:
   explicit RkDirModelMyComputerNode(RkDirModelNode *parent);

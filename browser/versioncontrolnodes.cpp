@@ -81,15 +81,6 @@ std::wstring vcNodeEntryName(const TFilePath &path) {
   return path.withoutParentDir().getWideString();
 }
 
-bool loadVcProject(TProject &project, const TFilePath &projectPath) {
-  try {
-    project.load(projectPath);
-  } catch (const TException &) {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -277,32 +268,19 @@ QPixmap RkDirVersionControlProjectNode::getPixmap(bool isOpen) const {
 
 void RkDirVersionControlProjectNode::refreshChildren() {
   RkDirVersionControlNode::refreshChildren();
-  TProject project;
-  const bool loaded = loadVcProject(project, getProjectPath());
-  for (RkDirModelNode *child : m_children) {
-    auto *folder = dynamic_cast<RkDirModelFileFolderNode *>(child);
-    if (!folder) continue;
-    folder->setIsProjectFolder(loaded && project.getFolderIndexFromPath(folder->getPath()) >= 0);
-  }
+  DirProjectFolders::markProjectFolders(m_children, m_path);
 }
 
 void RkDirVersionControlProjectNode::getChildrenNames(std::vector<std::wstring> &names) const {
   RkDirVersionControlNode::getChildrenNames(names);
-  TProject project;
-  if (!loadVcProject(project, getProjectPath())) return;
-  for (int i = 0; i < project.getFolderCount(); ++i) {
-    if (project.getFolder(i).isAbsolute() && project.isConstantFolder(i))
-      names.push_back(L"+" + to_wstring(project.getFolderName(i)));
-  }
+  DirProjectFolders::appendAliasNames(names, m_path);
 }
 
 RkDirModelNode *RkDirVersionControlProjectNode::makeChild(std::wstring name) {
   if (name.size() < 2 || name[0] != L'+') return RkDirVersionControlNode::makeChild(name);
   // An alias shows the folder the project keeps under that name, wherever it
   // lies; like the plain project's aliases it keeps its label and its folder.
-  TProject project;
-  if (!loadVcProject(project, getProjectPath())) return nullptr;
-  const TFilePath folder = project.getFolder(to_string(name.substr(1)), false);
+  const TFilePath folder = DirProjectFolders::aliasFolder(m_path, name);
   if (folder.isEmpty()) return nullptr;
   auto *child = new RkDirVersionControlNode(this, std::move(name), folder);
   child->enableRename(false);
@@ -310,11 +288,11 @@ RkDirModelNode *RkDirVersionControlProjectNode::makeChild(std::wstring name) {
 }
 
 TFilePath RkDirVersionControlProjectNode::getProjectPath() const {
-  return TProjectManager::instance()->projectFolderToProjectPath(m_path);
+  return DirProjectFolders::projectPath(m_path);
 }
 
 bool RkDirVersionControlProjectNode::isCurrent() const {
-  return TProjectManager::instance()->getCurrentProjectPath().getParentDir() == m_path;
+  return DirProjectFolders::isCurrent(m_path);
 }
 
 void RkDirVersionControlProjectNode::makeCurrent() {

@@ -5,6 +5,7 @@
 // user's own folders and settings are never read or written. The test
 // programs declare their main with DIRMODEL_TEST_MAIN.
 
+#include "browsertesthome.h"
 #include "tfilepath.h"
 
 #include <QApplication>
@@ -14,36 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class DirModelHome {
-public:
-  QTemporaryDir home;
-
-  DirModelHome() {
-    const QString h = home.path();
-    qputenv("HOME", h.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (h + "/.config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (h + "/.local/share").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (h + "/.cache").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (h + "/.runtime").toLocal8Bit());
-    qputenv("XDG_DOCUMENTS_DIR", (h + "/Documents").toLocal8Bit());
-    qputenv("XDG_DESKTOP_DIR", (h + "/Desktop").toLocal8Bit());
-    qputenv("XDG_DOWNLOAD_DIR", (h + "/Downloads").toLocal8Bit());
-    for (const char *sub : {".config", ".local/share", ".cache", ".runtime", "Documents",
-                            "Desktop", "Downloads"})
-      QDir().mkpath(h + "/" + sub);
-    QFile::setPermissions(h + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
-    // The desktop and download folders as the standard paths read them.
-    QFile dirs(h + "/.config/user-dirs.dirs");
-    if (dirs.open(QIODevice::WriteOnly))
-      dirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
-                 "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
-  }
-
-  QString path(const QString &sub = QString()) const {
-    return sub.isEmpty() ? home.path() : home.path() + "/" + sub;
-  }
-};
+class DirModelHome : public BrowserTestHome {};
 
 // One home for the whole test program, made before the application.
 inline DirModelHome *&dirModelHome() {

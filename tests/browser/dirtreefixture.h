@@ -7,6 +7,7 @@
 // temporary folder, and helpers to find rows and make folders from outside.
 // Header-only: each test includes it once and uses DIRTREE_TEST_MAIN.
 
+#include "browsertesthome.h"
 #include "filebrowsermodel.h"
 #include "rkdirtreeview.h"
 
@@ -38,20 +39,7 @@ public:
   static QString home() { return root().filePath("home"); }
   static QString documents() { return home() + "/Documents"; }
 
-  static void setUpEnvironment() {
-    QDir().mkpath(home());
-    qputenv("HOME", home().toLocal8Bit());
-    const char *xdg[][2] = {{"XDG_CONFIG_HOME", "/.config"},   {"XDG_DATA_HOME", "/.local/share"},
-                            {"XDG_CACHE_HOME", "/.cache"},     {"XDG_DOCUMENTS_DIR", "/Documents"},
-                            {"XDG_DESKTOP_DIR", "/Desktop"},   {"XDG_DOWNLOAD_DIR", "/Downloads"},
-                            {"XDG_RUNTIME_DIR", "/.runtime"}};
-    for (const auto &var : xdg) {
-      QDir().mkpath(home() + var[1]);
-      qputenv(var[0], (home() + var[1]).toLocal8Bit());
-    }
-    QFile::setPermissions(home() + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
-  }
+  static void setUpEnvironment() { pointHomeAt(home()); }
 
   // Call from initTestCase, with the application made.
   static void setUp() {

@@ -7,6 +7,7 @@
 // helpers that make files of a given size. The test programs declare their
 // main with FILEBROWSER_TEST_MAIN.
 
+#include "browsertesthome.h"
 #include "filebrowser.h"
 
 #include "preferences.h"
@@ -21,25 +22,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class FileBrowserHome {
+class FileBrowserHome : public BrowserTestHome {
 public:
-  QTemporaryDir home;
-
   FileBrowserHome() {
-    const QString h = home.path();
-    qputenv("HOME", h.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (h + "/.config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (h + "/.local/share").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (h + "/.cache").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (h + "/.runtime").toLocal8Bit());
-    qputenv("XDG_DOCUMENTS_DIR", (h + "/Documents").toLocal8Bit());
-    qputenv("XDG_DESKTOP_DIR", (h + "/Desktop").toLocal8Bit());
-    qputenv("XDG_DOWNLOAD_DIR", (h + "/Downloads").toLocal8Bit());
-    for (const char *sub : {".config", ".local/share", ".cache", ".runtime", "Documents",
-                            "Desktop", "Downloads", "stuff/config", "files"})
-      QDir().mkpath(h + "/" + sub);
-    QFile::setPermissions(h + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
+    for (const char *sub : {"stuff/config", "files"}) QDir().mkpath(path(sub));
   }
 
   // After the application exists: the program's folders, settings and a

@@ -5,6 +5,7 @@
 // the user's own settings are never read or written) and a small item table
 // model that records what the viewer asks of it.
 
+#include "browsertesthome.h"
 #include "rkitemlistmodel.h"
 #include "tenv.h"
 
@@ -22,27 +23,9 @@
 #include <utility>
 #include <vector>
 
-class ItemViewerHome {
+class ItemViewerHome : public BrowserTestHome {
 public:
-  QTemporaryDir home;
-
-  ItemViewerHome() {
-    const QString h = home.path();
-    qputenv("HOME", h.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (h + "/.config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (h + "/.local/share").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (h + "/.cache").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (h + "/.runtime").toLocal8Bit());
-    qputenv("XDG_DOCUMENTS_DIR", (h + "/Documents").toLocal8Bit());
-    for (const char *sub : {".config", ".local/share", ".cache", ".runtime", "Documents", "profile"})
-      QDir().mkpath(h + "/" + sub);
-    QFile::setPermissions(h + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
-  }
-
-  QString path(const QString &sub = QString()) const {
-    return sub.isEmpty() ? home.path() : home.path() + "/" + sub;
-  }
+  ItemViewerHome() { QDir().mkpath(path("profile")); }
 };
 
 // One item of the table model.
