@@ -3,6 +3,7 @@
 // children, their pictures, and the same fed with the real client's answers
 // on a local repository.
 
+#include "browsertesthome.h"
 #include "versioncontrolnodes.h"
 
 #include "../versioncontrol/vc_fixture.h"
@@ -578,13 +579,8 @@ void TestVersionControlNodes::repositoryOnlyEntriesAreMissing() {
 // The home, settings and caches of the run live in a temporary folder made
 // before the application, so the user's own are never read or written.
 int main(int argc, char **argv) {
-  QTemporaryDir home;
-  if (!home.isValid()) return 1;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-  qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
-  qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toUtf8());
+  BrowserTestHome home;
+  if (!home.home.isValid()) return 1;
   QApplication app(argc, argv);
   initQuilboResources();
   TestVersionControlNodes test;

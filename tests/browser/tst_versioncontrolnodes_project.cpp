@@ -2,6 +2,7 @@
 // save guard decides, the project switches and a new scene starts, and the
 // project is not put among the recent projects.
 
+#include "browsertesthome.h"
 #include "scenedocsfixture.h"
 
 #include "recentfiles.h"
@@ -80,13 +81,8 @@ private slots:
 // The home, settings and caches of the run live in a temporary folder made
 // before the application, so the user's own are never read or written.
 int main(int argc, char **argv) {
-  QTemporaryDir home;
-  if (!home.isValid()) return 1;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-  qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
-  qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toUtf8());
+  BrowserTestHome home;
+  if (!home.home.isValid()) return 1;
   QApplication app(argc, argv);
   TestVersionControlProjectNode test;
   return QTest::qExec(&test, argc, argv);
