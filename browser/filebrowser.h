@@ -36,7 +36,7 @@ class FileBrowser final : public FileBrowserWidget, public RkItemListModel {
   Q_OBJECT
 
 public:
-  // ---- folder view and items (owner p6) ----
+  // The folder view and its items.
   struct Item {
     QString m_name;
     qlonglong m_fileSize = 0;
@@ -101,9 +101,7 @@ private:
   static TFilePath linkTarget(const TFilePath &folder);
 
 public:
-  // ---- end p6 ----
-
-  // ---- navigation, history and refresh (owner p7) ----
+  // Navigation, history and refresh.
   void setFolder(const TFilePath &fp, bool expandNode = false, bool forceUpdate = false,
                  bool collapseAll = false) override;
   void setHistoryDay(std::string dayDateString);
@@ -140,10 +138,8 @@ public slots:
 protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
-  // ---- end p7 ----
 
 private:
-  // ---- members (p6 owns the list; p7 may add below its mark) ----
   RkDirTreeView *m_folderTreeView = nullptr;
   QSplitter *m_mainSplitter       = nullptr;
   QLineEdit *m_folderName         = nullptr;
@@ -161,7 +157,6 @@ private:
   RkItemViewerTitleBar *m_titleBar    = nullptr;
   RkItemViewerButtonBar *m_buttonBar  = nullptr;
   bool m_multiSelectionEnabled        = false;
-  // p7's members:
   // Takes the browser out of the shown browsers when it is destroyed.
   struct ShownRegistration {
     FileBrowser *m_browser;
