@@ -6,6 +6,7 @@
 #include "rkdirtreeview.h"
 #include "rkitemview.h"
 #include "rkitemviewbars.h"
+#include "versioncontrol.h"
 #include "versioncontrolnodes.h"
 
 #include "commandmanager.h"
@@ -92,9 +93,6 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
       new RkItemViewer(itemArea, noContextMenu, multiSelectionEnabled, RkItemViewer::Browser);
   m_titleBar  = new RkItemViewerTitleBar(m_itemViewer, itemArea, true);
   m_buttonBar = new RkItemViewerButtonBar(m_itemViewer, itemArea);
-  // The browser makes no folders yet: the bar offers no New Folder button.
-  if (auto *newFolder = m_buttonBar->findChild<QAction *>("newFolder"))
-    newFolder->setVisible(false);
 
   RkItemViewerPanel *panel = m_itemViewer->getPanel();
   panel->addColumn(FileType, 50);
@@ -142,6 +140,11 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
   ret = ret && connect(m_itemViewer, SIGNAL(selectedItems(const std::set<int> &)), this,
                        SLOT(onSelectedItems(const std::set<int> &)));
   ret = ret && connect(m_buttonBar, SIGNAL(folderUp()), this, SLOT(folderUp()));
+  ret = ret && connect(m_buttonBar, SIGNAL(newFolder()), this, SLOT(newFolder()));
+  ret = ret && connect(m_folderName, SIGNAL(editingFinished()), this, SLOT(onFolderEdited()));
+  if (svnEnabled)
+    ret = ret && connect(VersionControl::instance(), SIGNAL(commandDone(const QStringList &)),
+                         this, SLOT(onVersionControlCommandDone(const QStringList &)));
   ret = ret && connect(&m_frameCountReader, SIGNAL(calculatedFrameCount()), panel,
                        SLOT(update()));
   QAction *refreshAction = CommandManager::instance()->getAction("MI_RefreshTree");
@@ -474,7 +477,9 @@ QVariant FileBrowser::getItemData(int index, DataType dataType, bool) {
     if (item.m_frameCount == -1) readFrameCount(item);
     return item.m_frameCount;
   case VersionControlStatus:
-    return int(VC_None);
+    return int(m_folderTreeView->getItemVersionControlStatus(
+        dynamic_cast<RkDirVersionControlNode *>(m_folderTreeView->getCurrentNode()),
+        item.m_path));
   case FileType:
     if (item.m_isFolder) return item.m_isLink ? QString("<LINK>") : QString("<DIR>");
     return browserTypeOf(item.m_path).toUpper();

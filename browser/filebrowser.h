@@ -23,6 +23,8 @@
 #include <vector>
 
 class FileSelection;
+class QMenu;
+class QMimeData;
 class QLineEdit;
 class QSplitter;
 class RkDirModelNode;
@@ -75,6 +77,21 @@ public:
   QVariant getItemData(int index, DataType dataType, bool isSelected = false) override;
   void sortByDataModel(DataType dataType, bool isDiscendent) override;
   bool isSceneItem(int index) const override;
+
+  // Item operations: rename in place, drags out, drops in, new folder, the
+  // typed folder, loading into the scene.
+  void startDragDrop() override;
+  bool canRenameItem(int index) const override;
+  void renameItem(int index, const QString &newName) override;
+  bool acceptDrop(const QMimeData *data) const override;
+  bool drop(const QMimeData *data) override;
+  // Renames the file or level fp to newName (extension and frame rules, the
+  // palette companion, a scene's icon); on success fp becomes the new path.
+  // False after the message, or silently for an unchanged name.
+  static bool renameFile(TFilePath &fp, QString newName);
+
+  // The context menu of the items under the pointer (index, or -1).
+  QMenu *getContextMenu(QWidget *parent, int index) override;
 
   RkDirTreeView *getFolderTree() const { return m_folderTreeView; }
   RkItemViewer *getItemViewer() const { return m_itemViewer; }
@@ -134,6 +151,33 @@ public slots:
   void clearHistory();
   void onFileSystemChanged(const QString &folderPath);
   void tryToOpenScene(const TFilePath &filePath);
+
+  // Item operations.
+  void newFolder();
+  void onFolderEdited();
+  void loadResources();
+  void changeFolder(const QModelIndex &index);
+
+  // Rename as level.
+  void renameAsKravoLevel();
+
+  // Subversion commands on the selected files.
+  void updateAndEditVersionControl();
+  void editVersionControl();
+  void unlockVersionControl();
+  void editFrameRangeVersionControl();
+  void unlockFrameRangeVersionControl();
+  void putFrameRangeVersionControl();
+  void revertFrameRangeVersionControl();
+  void showLockInformation();
+  void showFrameRangeLockInfo();
+  void putVersionControl();
+  void revertVersionControl();
+  void deleteVersionControl();
+  void getVersionControl();
+  void getRevisionVersionControl();
+  void getRevisionHistory();
+  void onVersionControlCommandDone(const QStringList &files);
 
 protected:
   void showEvent(QShowEvent *event) override;

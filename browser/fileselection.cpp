@@ -14,3 +14,29 @@ void FileSelection::getSelectedFiles(std::vector<TFilePath> &files) const {
     if (!path.isEmpty()) files.push_back(TFilePath(path));
   }
 }
+
+void FileSelection::enableCommands() { RkItemSelection::enableCommands(); }
+
+void FileSelection::duplicateFiles() {}
+
+void FileSelection::deleteFiles() {}
+
+void FileSelection::copyFiles() {}
+
+void FileSelection::pasteFiles() {}
+
+void FileSelection::showFolderContents() {}
+
+void FileSelection::viewFile() {}
+
+void FileSelection::viewFileInfo() {}
+
+void FileSelection::convertFiles() {}
+
+void FileSelection::addToBatchRenderList() {}
+
+void FileSelection::addToBatchCleanupList() {}
+
+void FileSelection::selectAll() { RkItemSelection::selectAll(); }
+
+void FileSelection::separateFilesByColors() {}

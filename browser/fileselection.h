@@ -8,7 +8,12 @@
 #include "rkitemselection.h"
 #include "tfilepath.h"
 
+#include <QList>
+
 #include <vector>
+
+class InfoViewer;
+class QWidget;
 
 class FileSelection final : public RkItemSelection {
   Q_OBJECT
@@ -25,4 +30,33 @@ public:
     getSelectedFiles(files);
     return files;
   }
+
+  void enableCommands() override;
+
+  // File commands on the selected files.
+  void duplicateFiles();
+  void deleteFiles();
+  void copyFiles();
+  void pasteFiles();
+  void showFolderContents();
+  void viewFile();
+  void viewFileInfo();
+  void convertFiles();
+  void addToBatchRenderList();
+  void addToBatchCleanupList();
+  // Hides RkItemSelection::selectAll: reached through MI_SelectAll.
+  void selectAll();
+  void separateFilesByColors();
+
+  // Scene commands: assets collected into the project, scenes imported into
+  // the current project, exported into another one.
+  void collectAssets();
+  void importScenes();
+  void exportScenes();
+  void exportScene(TFilePath scenePath);
+
+private:
+  QList<InfoViewer *> m_infoViewers;
+  // The export dialog (FileCommandServices), made on the first export.
+  QWidget *m_exportScenePopup = nullptr;
 };

@@ -5,6 +5,7 @@
 // folder, MI_Clear deleting a folder and, while the preference asks for it,
 // watching every visible folder on disk.
 
+#include "rkitemlistmodel.h"
 #include "tfilepath.h"
 #include "tselection.h"
 #include "versioncontrolthread.h"
@@ -148,6 +149,13 @@ public:
   // (a bare signature such as "deleteFolder()").
   QAction *createMenuAction(QMenu &menu, QString name, const char *slot, bool enable = true);
 
+  // Subversion: a status refresh of a version-control node, and the status
+  // of one file shown in the folder of node (VC_None for a null node).
+  void refreshVersionControl(RkDirVersionControlNode *node,
+                             const QStringList &files = QStringList());
+  RkItemListModel::Status getItemVersionControlStatus(RkDirVersionControlNode *node,
+                                                      const TFilePath &fp);
+
   // Registers the folders of every visible row with the shared watcher.
   void addPathsToWatcher();
   // The folder of every visible folder row at or below index, each once.
@@ -165,6 +173,32 @@ public slots:
   void onCollapsed(const QModelIndex &index);
   void onMonitoredDirectoryChanged(const QString &dirPath);
   void onPreferenceChanged(const QString &prefName);
+
+  // Subversion commands on a node, on the current node, and the runner's
+  // answers.
+  void cleanupVersionControl(RkDirVersionControlNode *node);
+  void purgeVersionControl(RkDirVersionControlNode *node);
+  void deleteVersionControl(RkDirVersionControlNode *node);
+  void putVersionControl(RkDirVersionControlNode *node);
+  void updateVersionControl(RkDirVersionControlNode *node);
+  void listVersionControl(RkDirVersionControlNode *lastExistingNode, const QString &relativePath);
+  void editCurrentVersionControlNode();
+  void unlockCurrentVersionControlNode();
+  void revertCurrentVersionControlNode();
+  void updateCurrentVersionControlNode();
+  void putCurrentVersionControlNode();
+  void deleteCurrentVersionControlNode();
+  void refreshCurrentVersionControlNode();
+  void cleanupCurrentVersionControlNode();
+  void purgeCurrentVersionControlNode();
+  void onInfoDone(const QString &xmlResponse);
+  void onListDone(const QString &xmlResponse);
+  void onCheckPartialLockError(const QString &text);
+  void onCheckPartialLockDone(const QString &xmlResults);
+  void onCheckOutError(const QString &text);
+  void onCheckOutDone(const QString &text);
+  void onRefreshStatusDone(const QString &text);
+  void onRefreshStatusError(const QString &text);
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -189,6 +223,7 @@ private:
   QStringList visibleFoldersBelow(const QModelIndex &index);
   // Moves one dropped file or level into folder; false (after the message) on failure.
   bool moveDroppedFile(const TFilePath &source, const TFilePath &folder);
+  void checkPartialLock(const QString &workingDir, const QStringList &files);
 
   bool m_globalSelectionEnabled = true;
   RkDirModelNode *m_currentDropItem = nullptr;

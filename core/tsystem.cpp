@@ -253,6 +253,30 @@ void TSystem::renameFile(const TFilePath &dst, const TFilePath &src, bool overwr
   throw TSystemException(dst, err);
 }
 
+void TSystem::renameFileOrLevel_throw(const TFilePath &dst, const TFilePath &src,
+                                      bool renamePalette) {
+  Q_UNUSED(renamePalette);
+  renameFile(dst, src, false);
+}
+
+bool TSystem::renameFileOrLevel(const TFilePath &dst, const TFilePath &src, bool renamePalette) {
+  try {
+    renameFileOrLevel_throw(dst, src, renamePalette);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TSystem::moveFileOrLevelToRecycleBin(const TFilePath &fp) {
+  throw TSystemException(fp, std::string("The trash is not reachable."));
+}
+
+bool TSystem::isUNC(const TFilePath &fp) {
+  const QString text = fp.getQString();
+  return text.startsWith("//") || text.startsWith("\\\\");
+}
+
 bool TSystem::touchParentDir(const TFilePath &fp) {
   const TFilePath parent = fp.getParentDir();
   if (parent.isEmpty()) return true;

@@ -38,6 +38,21 @@ void copyFileOrLevel_throw(const TFilePath &dst, const TFilePath &src);
 // As above; false instead of an exception.
 bool copyFileOrLevel(const TFilePath &dst, const TFilePath &src);
 void renameFile(const TFilePath &dst, const TFilePath &src, bool overwrite = true);
+// Renames a file, or every frame file of a level name ("x..png") to the same
+// frame of dst; with renamePalette also the level's palette companion ("qsd"
+// of a "wbn", "plt" of a "kvx" or "kvu"). All or none: what this call renamed
+// before a failure is renamed back. Throws TSystemException naming the path
+// that failed.
+void renameFileOrLevel_throw(const TFilePath &dst, const TFilePath &src,
+                             bool renamePalette = false);
+// As above; false instead of an exception.
+bool renameFileOrLevel(const TFilePath &dst, const TFilePath &src, bool renamePalette = false);
+// Moves a file, or every frame file of a level name, to the desktop's trash;
+// nothing is deleted for good. Throws TSystemException naming the path that
+// could not be moved.
+void moveFileOrLevelToRecycleBin(const TFilePath &fp);
+// A network path ("//host/share/..." or "\\\\host\\share\\...").
+bool isUNC(const TFilePath &fp);
 
 // Creates the folders above fp; false on failure.
 bool touchParentDir(const TFilePath &fp);
