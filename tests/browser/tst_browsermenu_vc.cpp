@@ -83,7 +83,8 @@ class TstBrowserMenuVc : public QObject {
         dynamic_cast<RkDirVersionControlNode *>(browser->getFolderTree()->getCurrentNode());
     if (!node) return nullptr;
     // The node outlives the browser: the records of earlier cases go first.
-    for (const char *name : {"a.pli", "b.pli", "photo.png", "sky.png"})
+    for (const char *name : {"a.pli", "b.pli", "photo.png", "sky.png", "run.0001.png",
+                             "run.0002.png"})
       node->insertVersionControlStatus(name, SVNStatus());
     for (const SVNStatus &record : records) node->insertVersionControlStatus(record.m_path, record);
     return browser;
@@ -110,7 +111,8 @@ private slots:
     m_folder      = m_workingCopy + "/shots";
     QVERIFY(QDir().mkpath(m_workingCopy + "/.svn"));
     QVERIFY(QDir().mkpath(m_folder));
-    for (const char *name : {"a.pli", "b.pli", "photo.png", "sky.png"})
+    for (const char *name : {"a.pli", "b.pli", "photo.png", "sky.png", "run.0001.png",
+                             "run.0002.png"})
       QVERIFY(writeSizedFile(m_folder + "/" + name, 16));
     VersionControl::instance()->setRepositories(
         {SVNRepository{"wc", m_workingCopy, "file:///nowhere", vcUser, "secret"}});
@@ -120,14 +122,12 @@ private slots:
     root->refreshChildren();
     QVERIFY(RkDirModel::instance()->getIndexByPath(TFilePath(m_workingCopy)).isValid());
 
-    // The browser shows the statuses of the records at all: the tree gives
-    // the status of each file.
+    // The tree gives each file the status of its record.
     std::unique_ptr<FileBrowser> browser = makeBrowser({vcRecord("a.pli", "modified")});
     QVERIFY2(browser, "the working copy's folder is no version-control node");
     const int index = browser->findIndexWithPath(file("a.pli"));
-    if (browser->getItemData(index, RkItemListModel::VersionControlStatus).toInt() ==
-        RkItemListModel::VC_None)
-      QSKIP("the folder tree gives no file statuses yet");
+    QCOMPARE(browser->getItemData(index, RkItemListModel::VersionControlStatus).toInt(),
+             int(RkItemListModel::VC_Modified));
   }
 
   void cleanupTestCase() { VersionControl::instance()->setRepositories({}); }
@@ -165,6 +165,14 @@ private slots:
         << QList<SVNStatus>{vcRecord("a.pli", "normal"), vcRecord("b.pli", "normal")}
         << QStringList{"a.pli", "b.pli"} << "b.pli"
         << "Version Control[Edit, Edit Frame Range..., Get, Delete, -, Get Revision...]";
+    QTest::newRow("read-only sequence")
+        << QList<SVNStatus>{vcRecord("run.0001.png", "normal"), vcRecord("run.0002.png", "normal")}
+        << QStringList{"run..png"} << "run..png"
+        << "Version Control[Edit, Edit Frame Range..., Get, Delete, -, Get Revision...]";
+    QTest::newRow("sequence with a frame newer in the repository")
+        << QList<SVNStatus>{vcRecord("run.0001.png", "normal"),
+                            vcRecord("run.0002.png", "normal", "modified")}
+        << QStringList{"run..png"} << "run..png" << "Version Control[Edit, Get, -, Get Revision...]";
     QTest::newRow("newer in the repository")
         << QList<SVNStatus>{vcRecord("a.pli", "normal", "modified")} << QStringList{"a.pli"}
         << "a.pli" << "Version Control[Edit, Get, -, Get Revision...]";
@@ -218,6 +226,26 @@ private slots:
     QVERIFY(entries.contains("MI_Clear"));
     QCOMPARE(entries.mid(entries.size() - 2), QStringList({"-", "MI_RefreshTree"}));
     if (!submenu.isEmpty()) QCOMPARE(entries.at(entries.size() - 3), submenu);
+  }
+
+  // This user's frame range with its edited copy beside the level: the
+  // copy's entries.
+  void frameRangeCopyMenu() {
+    SVNStatus s       = vcRecord("a.pli", "normal");
+    s.m_isPartialEdited = true;
+    s.m_editFrom      = 2;
+    s.m_editTo        = 4;
+    const QString copy =
+        m_folder + QString("/a_%1_%2_2-4.pli").arg(vcUser, TSystem::getHostName());
+    QVERIFY(writeSizedFile(copy, 16));
+    std::unique_ptr<FileBrowser> browser = makeBrowser({s});
+    QVERIFY(browser);
+    select(*browser, {"a.pli"});
+    std::unique_ptr<QMenu> menu(
+        browser->getContextMenu(nullptr, browser->findIndexWithPath(file("a.pli"))));
+    QVERIFY(QFile::remove(copy));
+    QVERIFY(menu);
+    QCOMPARE(vcSubmenu(menu.get()), QString("Version Control[Get, Put..., Revert]"));
   }
 
   // A missing file offers only what brings it back, and the refresh; the
