@@ -78,7 +78,7 @@ QMenu *FileBrowser::getContextMenu(QWidget *parent, int index) {
   if (areResources) {
     const QString title = clickedType == "zmr" ? tr("Load As Sub-Scene") : tr("Load");
     QAction *load       = menu->addAction(createQIcon("import", false, true), title);
-    connect(load, SIGNAL(triggered()), this, SLOT(loadResources()));
+    connect(load, &QAction::triggered, this, &FileBrowser::loadResources);
     menu->addSeparator();
   }
 
@@ -110,7 +110,7 @@ QMenu *FileBrowser::getContextMenu(QWidget *parent, int index) {
   const bool oneFile = files.size() == 1;
   if (oneFile) {
     QAction *rename = menu->addAction(createQIcon("rename", false, true), tr("Rename"));
-    connect(rename, SIGNAL(triggered()), this, SLOT(renameAsKravoLevel()));
+    connect(rename, &QAction::triggered, this, &FileBrowser::renameAsKravoLevel);
   }
 
   if (clickedType == "zmr") {
@@ -127,79 +127,80 @@ QMenu *FileBrowser::getContextMenu(QWidget *parent, int index) {
     if (status == VC_Missing) menu->clear();
 
     auto *vcMenu = new QMenu(tr("Version Control"), menu);
-    auto addVc   = [this, vcMenu](const QString &text, const char *slot) {
+    using Slot = void (FileBrowser::*)();
+    auto addVc = [this, vcMenu](const QString &text, Slot slot) {
       QAction *action = vcMenu->addAction(text);
-      connect(action, SIGNAL(triggered()), this, slot);
+      connect(action, &QAction::triggered, this, slot);
     };
     const TFilePath &first = files.front();
     auto addRevisionEntry  = [&]() {
       addVc(tr("Get Revision..."), oneFile && !isBrowserSequence(first)
-                                        ? SLOT(getRevisionHistory())
-                                        : SLOT(getRevisionVersionControl()));
+                                        ? &FileBrowser::getRevisionHistory
+                                        : &FileBrowser::getRevisionVersionControl);
     };
 
     switch (status) {
     case VC_ReadOnly: {
-      addVc(tr("Edit"), SLOT(editVersionControl()));
+      addVc(tr("Edit"), &FileBrowser::editVersionControl);
       const std::string type = first.getUndottedType();
       if (type == "wbn" || type == "pli" || isBrowserSequence(first))
-        addVc(tr("Edit Frame Range..."), SLOT(editFrameRangeVersionControl()));
-      addVc(tr("Get"), SLOT(getVersionControl()));
-      addVc(tr("Delete"), SLOT(deleteVersionControl()));
+        addVc(tr("Edit Frame Range..."), &FileBrowser::editFrameRangeVersionControl);
+      addVc(tr("Get"), &FileBrowser::getVersionControl);
+      addVc(tr("Delete"), &FileBrowser::deleteVersionControl);
       vcMenu->addSeparator();
       addRevisionEntry();
       break;
     }
     case VC_ToUpdate:
-      if (oneFile) addVc(tr("Edit"), SLOT(updateAndEditVersionControl()));
-      addVc(tr("Get"), SLOT(getVersionControl()));
+      if (oneFile) addVc(tr("Edit"), &FileBrowser::updateAndEditVersionControl);
+      addVc(tr("Get"), &FileBrowser::getVersionControl);
       vcMenu->addSeparator();
       addRevisionEntry();
       break;
     case VC_Modified:
-      addVc(tr("Put..."), SLOT(putVersionControl()));
-      addVc(tr("Revert"), SLOT(revertVersionControl()));
+      addVc(tr("Put..."), &FileBrowser::putVersionControl);
+      addVc(tr("Revert"), &FileBrowser::revertVersionControl);
       break;
     case VC_Edited:
-      addVc(tr("Unlock"), SLOT(unlockVersionControl()));
+      addVc(tr("Unlock"), &FileBrowser::unlockVersionControl);
       break;
     case VC_Unversioned:
-      addVc(tr("Put..."), SLOT(putVersionControl()));
+      addVc(tr("Put..."), &FileBrowser::putVersionControl);
       break;
     case VC_Locked:
       if (oneFile) {
-        addVc(tr("Unlock"), SLOT(unlockVersionControl()));
-        addVc(tr("Edit Info"), SLOT(showLockInformation()));
+        addVc(tr("Unlock"), &FileBrowser::unlockVersionControl);
+        addVc(tr("Edit Info"), &FileBrowser::showLockInformation);
       }
       break;
     case VC_Missing:
-      addVc(tr("Get"), SLOT(getVersionControl()));
+      addVc(tr("Get"), &FileBrowser::getVersionControl);
       if (oneFile) {
         vcMenu->addSeparator();
         addVc(tr("Revision History..."), isBrowserSequence(first)
-                                             ? SLOT(getRevisionVersionControl())
-                                             : SLOT(getRevisionHistory()));
+                                             ? &FileBrowser::getRevisionVersionControl
+                                             : &FileBrowser::getRevisionHistory);
       }
       break;
     case VC_PartialLocked:
-      addVc(tr("Get"), SLOT(getVersionControl()));
+      addVc(tr("Get"), &FileBrowser::getVersionControl);
       if (oneFile) {
-        addVc(tr("Edit Frame Range..."), SLOT(editFrameRangeVersionControl()));
-        addVc(tr("Edit Info"), SLOT(showFrameRangeLockInfo()));
+        addVc(tr("Edit Frame Range..."), &FileBrowser::editFrameRangeVersionControl);
+        addVc(tr("Edit Info"), &FileBrowser::showFrameRangeLockInfo);
       }
       break;
     case VC_PartialEdited:
-      addVc(tr("Get"), SLOT(getVersionControl()));
+      addVc(tr("Get"), &FileBrowser::getVersionControl);
       if (oneFile) {
-        addVc(tr("Unlock Frame Range"), SLOT(unlockFrameRangeVersionControl()));
-        addVc(tr("Edit Info"), SLOT(showFrameRangeLockInfo()));
+        addVc(tr("Unlock Frame Range"), &FileBrowser::unlockFrameRangeVersionControl);
+        addVc(tr("Edit Info"), &FileBrowser::showFrameRangeLockInfo);
       }
       break;
     case VC_PartialModified:
-      addVc(tr("Get"), SLOT(getVersionControl()));
+      addVc(tr("Get"), &FileBrowser::getVersionControl);
       if (oneFile) {
-        addVc(tr("Put..."), SLOT(putFrameRangeVersionControl()));
-        addVc(tr("Revert"), SLOT(revertFrameRangeVersionControl()));
+        addVc(tr("Put..."), &FileBrowser::putFrameRangeVersionControl);
+        addVc(tr("Revert"), &FileBrowser::revertFrameRangeVersionControl);
       }
       break;
     default:
