@@ -153,18 +153,23 @@ bool FileBrowser::renameFile(TFilePath &fp, QString newName) {
 
   try {
     TSystem::renameFileOrLevel_throw(newFp, fp, true);
-    IconGenerator::instance()->remove(fp, TFrameId(TFrameId::NO_FRAME));
-    if (fp.getUndottedType() == "zmr") {
+  } catch (...) {
+    RkGui::error(tr("Couldn't rename ") + toQString(fp) + " to " + toQString(newFp));
+    return false;
+  }
+  IconGenerator::instance()->remove(fp, TFrameId(TFrameId::NO_FRAME));
+  if (fp.getUndottedType() == "zmr") {
+    // The scene has its new name by now: an icon that cannot follow is made
+    // again when the scene is next saved, and the rename stands.
+    try {
       const TFilePath oldIcon = KravoScene::getIconPath(fp);
       const TFilePath newIcon = KravoScene::getIconPath(newFp);
       if (TFileStatus(oldIcon).doesExist()) {
         if (TFileStatus(newIcon).doesExist()) TSystem::deleteFile(newIcon);
         TSystem::renameFile(newIcon, oldIcon, true);
       }
+    } catch (...) {
     }
-  } catch (...) {
-    RkGui::error(tr("Couldn't rename ") + toQString(fp) + " to " + toQString(newFp));
-    return false;
   }
 
   fp = newFp;

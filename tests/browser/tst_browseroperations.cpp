@@ -168,6 +168,11 @@ private slots:
         << QStringList{"s.0001.png=1", "t.0005.png=5"} << "s..png" << "t..png"
         << QStringList{"s.0001.png=1", "t.0005.png=5"} << "s..png"
         << "Can't rename. File already exists: %1/t..png";
+    // The file system refuses a name this long: the rename fails and says so.
+    const QString tooLong(300, QChar('n'));
+    QTest::newRow("a failing rename is reported")
+        << walk << "walk.png" << tooLong << walk << "walk.png"
+        << "Couldn't rename %1/walk.png to %1/" + tooLong + ".png";
     QTest::newRow("a wbn takes its qsd")
         << QStringList{"r.wbn=r", "r.qsd=p"} << "r.wbn" << "q"
         << QStringList{"q.qsd=p", "q.wbn=r"} << "q.wbn" << "";
@@ -229,6 +234,16 @@ private slots:
     QCOMPARE(fp, TFilePath(folder + "/take.zmr"));
     QCOMPARE(readText(folder + "/take.zmr"), QByteArray("scene"));
     QCOMPARE(folderFiles(folder + "/scene_icons"), QStringList{"take.png=icon"});
+
+    // An icon that cannot follow (a folder holds its new name) leaves the
+    // rename standing: the scene has its new name and the caller is told so.
+    QDir().mkpath(folder + "/scene_icons/next.png/in");
+    TFilePath again(folder + "/take.zmr");
+    QVERIFY(FileBrowser::renameFile(again, "next"));
+    QCOMPARE(again, TFilePath(folder + "/next.zmr"));
+    QCOMPARE(readText(folder + "/next.zmr"), QByteArray("scene"));
+    QCOMPARE(folderFiles(folder + "/scene_icons"), QStringList{"take.png=icon"});
+    QCOMPARE(messages(), QStringList());
   }
 
   // Only a listed, existing file of a shown folder is renamed in place.
