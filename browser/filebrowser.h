@@ -89,6 +89,10 @@ public:
   // palette companion, a scene's icon); on success fp becomes the new path.
   // False after the message, or silently for an unchanged name.
   static bool renameFile(TFilePath &fp, QString newName);
+  // What a drag of the selection carries: the local-file URLs of the
+  // selected paths that exist, in view order; null when there is none. The
+  // caller owns it.
+  QMimeData *makeDragData() const;
 
   // The context menu of the items under the pointer (index, or -1).
   QMenu *getContextMenu(QWidget *parent, int index) override;
