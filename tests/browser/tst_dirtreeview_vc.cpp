@@ -512,6 +512,34 @@ private slots:
     QVERIFY(m_vc.update(m_vc.mine()));
   }
 
+  // Two missing folders listed one right after the other: each listing asks
+  // for its own folder's path.
+  void twoListingsAtOnce() {
+    QVERIFY(QDir(m_vc.mine("a/b")).removeRecursively());
+    QVERIFY(QDir(m_vc.mine("a/50% off")).removeRecursively());
+    auto view = makeView();
+    QVERIFY(refreshAndWait(*view, vcNode(entryPath("mine repo", "a"))));
+    RkDirVersionControlNode *b   = vcNode(entryPath("mine repo", "a/b"));
+    RkDirVersionControlNode *off = vcNode(entryPath("mine repo", "a/50% off"));
+    QVERIFY(b && off);
+    view->setRefreshVersionControlEnabled(true);
+    view->refreshVersionControl(b);
+    view->setCurrentNode(off);
+    view->refreshCurrentVersionControlNode();
+    QTRY_VERIFY_WITH_TIMEOUT(view->refreshVersionControlEnabled(), 20000);
+    auto children = [](RkDirVersionControlNode *node) {
+      QStringList names;
+      for (const TFilePath &folder : node->getMissingFolders())
+        names << folder.withoutParentDir().getQString();
+      names.sort();
+      return names;
+    };
+    QCOMPARE(children(vcNode(entryPath("mine repo", "a/b"))), (QStringList{"c", "d"}));
+    QCOMPARE(children(vcNode(entryPath("mine repo", "a/50% off"))), QStringList{"e"});
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
+    QVERIFY(m_vc.update(m_vc.mine()));
+  }
+
   // Done when: Get on a working copy without sub-folders checks out
   // "--depth=empty" into its folder; with sub-folders it opens the Get dialog.
   void getOnRoot() {
