@@ -576,6 +576,20 @@ private slots:
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
              QStringList{"The local path does not exist: " + m_vc.m_dir.path() + "/lost"});
     QCOMPARE(m_vc.m_opened.size(), 1);
+
+    // A checkout the client refuses: the message, and refreshing allowed again.
+    const QString empty = DirTreeFixture::makeFolder(m_vc.m_dir.path() + "/empty").getQString();
+    RkDirVersionControlRootNode bad(nullptr, L"bad", TFilePath(empty));
+    bad.setLocalPath(empty.toStdWString());
+    bad.setRepositoryPath((m_vc.m_url + "/no such folder").toStdWString());
+    RkGui::ScriptedAnswers::clear();
+    view->updateVersionControl(&bad);
+    QVERIFY(!view->refreshVersionControlEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(view->refreshVersionControlEnabled(), 20000);
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].startsWith("Refresh operation failed:\n"), qPrintable(asked[0]));
+    QVERIFY(!QFileInfo(empty + "/.svn").exists());
   }
 
   // The dialogs each command opens: folder, entries and flags.
