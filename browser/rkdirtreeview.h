@@ -2,8 +2,9 @@
 
 // The folder tree over the shared folder model: rows painted by their node,
 // single-click toggling, rename in place, file drops that move files into a
-// folder, MI_Clear deleting a folder and, while the preference asks for it,
-// watching every visible folder on disk.
+// folder, MI_Clear deleting a folder, while the preference asks for it,
+// watching every visible folder on disk, and the Subversion commands of
+// working-copy folders, run one at a time on the view's own runner.
 
 #include "rkitemlistmodel.h"
 #include "tfilepath.h"
@@ -243,6 +244,7 @@ private:
     RunnerCommandKind kind = StatusCommand;
     TFilePath nodePath;
     const RkDirVersionControlNode *node = nullptr;  // never dereferenced: tells twins apart
+    QString relativePath;  // the listing of a missing folder: its path below the working copy
   };
   void queueRunnerCommand(RunnerCommandKind kind, const TFilePath &nodePath,
                           const RkDirVersionControlNode *node);

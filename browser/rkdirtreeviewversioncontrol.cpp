@@ -409,6 +409,8 @@ void RkDirTreeView::listVersionControl(RkDirVersionControlNode *lastExistingNode
   const QString folder     = lastExistingNode->getPath().getQString();
   setNodeCredentials(lastExistingNode, folder);
   queueRunnerCommand(InfoCommand, m_currentRefreshedPath, m_currentRefreshedNode);
+  // A later listing must not change the path this one asks for.
+  m_runnerCommands.last().relativePath = relativePath;
   m_thread.executeCommand(folder, "svn", {"info", "--xml"}, true);
 }
 
@@ -420,7 +422,9 @@ void RkDirTreeView::onInfoDone(const QString &xmlResponse) {
     endRunnerChain();
     return;
   }
-  const QString target = url + "/" + vcEncodedRelativePath(m_getSVNListRelativePath);
+  const QString relativePath =
+      m_isAnswering ? m_answering.relativePath : m_getSVNListRelativePath;
+  const QString target = url + "/" + vcEncodedRelativePath(relativePath);
   // The missing folder is not on disk: the command runs in the nearest
   // folder above it that is, inside the same working copy.
   TFilePath folder = node->getPath();

@@ -11,6 +11,7 @@
 #include "versioncontrolnodes.h"
 
 #include "rkitemlistmodel.h"
+#include "tproject.h"
 #include "tsystem.h"
 #include "txshsimplelevel.h"
 
@@ -156,6 +157,15 @@ private slots:
                                            {"shots/away.png", "1"},
                                            {"shots/theirs.png", "1"},
                                            {"shots/plain.png", "1"}}));
+    // A project inside the working copy.
+    {
+      TProject project;
+      QVERIFY(QDir().mkpath(m_vc.theirs("projects/p1")));
+      QVERIFY(project.save(TFilePath(m_vc.theirs("projects/p1/p1.zmrproject"))));
+      QVERIFY(m_vc.svn({"add", "--force", "--parents", "--", "projects"}, m_vc.theirs())
+                  .exitCode == 0);
+      QVERIFY(m_vc.svn({"commit", "-m", "project"}, m_vc.theirs()).exitCode == 0);
+    }
     QVERIFY(m_vc.update(m_vc.mine()));
 
     // The stand-in client logs its folder and arguments, then runs the real one.
@@ -502,6 +512,34 @@ private slots:
     QVERIFY(m_vc.update(m_vc.mine()));
   }
 
+  // Two missing folders listed one right after the other: each listing asks
+  // for its own folder's path.
+  void twoListingsAtOnce() {
+    QVERIFY(QDir(m_vc.mine("a/b")).removeRecursively());
+    QVERIFY(QDir(m_vc.mine("a/50% off")).removeRecursively());
+    auto view = makeView();
+    QVERIFY(refreshAndWait(*view, vcNode(entryPath("mine repo", "a"))));
+    RkDirVersionControlNode *b   = vcNode(entryPath("mine repo", "a/b"));
+    RkDirVersionControlNode *off = vcNode(entryPath("mine repo", "a/50% off"));
+    QVERIFY(b && off);
+    view->setRefreshVersionControlEnabled(true);
+    view->refreshVersionControl(b);
+    view->setCurrentNode(off);
+    view->refreshCurrentVersionControlNode();
+    QTRY_VERIFY_WITH_TIMEOUT(view->refreshVersionControlEnabled(), 20000);
+    auto children = [](RkDirVersionControlNode *node) {
+      QStringList names;
+      for (const TFilePath &folder : node->getMissingFolders())
+        names << folder.withoutParentDir().getQString();
+      names.sort();
+      return names;
+    };
+    QCOMPARE(children(vcNode(entryPath("mine repo", "a/b"))), (QStringList{"c", "d"}));
+    QCOMPARE(children(vcNode(entryPath("mine repo", "a/50% off"))), QStringList{"e"});
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
+    QVERIFY(m_vc.update(m_vc.mine()));
+  }
+
   // Done when: Get on a working copy without sub-folders checks out
   // "--depth=empty" into its folder; with sub-folders it opens the Get dialog.
   void getOnRoot() {
@@ -538,6 +576,20 @@ private slots:
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
              QStringList{"The local path does not exist: " + m_vc.m_dir.path() + "/lost"});
     QCOMPARE(m_vc.m_opened.size(), 1);
+
+    // A checkout the client refuses: the message, and refreshing allowed again.
+    const QString empty = DirTreeFixture::makeFolder(m_vc.m_dir.path() + "/empty").getQString();
+    RkDirVersionControlRootNode bad(nullptr, L"bad", TFilePath(empty));
+    bad.setLocalPath(empty.toStdWString());
+    bad.setRepositoryPath((m_vc.m_url + "/no such folder").toStdWString());
+    RkGui::ScriptedAnswers::clear();
+    view->updateVersionControl(&bad);
+    QVERIFY(!view->refreshVersionControlEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(view->refreshVersionControlEnabled(), 20000);
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].startsWith("Refresh operation failed:\n"), qPrintable(asked[0]));
+    QVERIFY(!QFileInfo(empty + "/.svn").exists());
   }
 
   // The dialogs each command opens: folder, entries and flags.
@@ -560,6 +612,12 @@ private slots:
     QTest::newRow("Cleanup") << "cleanup" << "shots" << "SVNCleanupDialog" << "shots"
                              << QVariantList();
     QTest::newRow("Purge") << "purge" << "a" << "SVNPurgeDialog" << "a" << QVariantList();
+    QTest::newRow("Put on a project")
+        << "put" << "projects/p1" << "SVNCommitDialog" << "projects/p1"
+        << QVariantList{QStringList{".", "p1.zmrproject"}, true, 0};
+    QTest::newRow("Edit on a project")
+        << "edit" << "projects/p1" << "SVNLockDialog" << "projects/p1"
+        << QVariantList{QStringList{"p1.zmrproject", "SCENES"}, true, 0};
   }
   void dialogCommands() {
     QFETCH(QString, command);
@@ -582,6 +640,17 @@ private slots:
     if (command == "delete") view->deleteCurrentVersionControlNode();
     if (command == "cleanup") view->cleanupCurrentVersionControlNode();
     if (command == "purge") view->purgeCurrentVersionControlNode();
+    if (command == "edit") view->editCurrentVersionControlNode();
+    // The current project's scenes description, relative to the node.
+    if (args.size() && args[0].toStringList().contains("SCENES")) {
+      std::shared_ptr<TProject> project = TProjectManager::instance()->getCurrentProject();
+      const TFilePath description =
+          project->decode(project->getFolder(TProject::Scenes)) + TFilePath("scenes.xml");
+      QStringList files = args[0].toStringList();
+      files.replaceInStrings("SCENES", QDir(m_vc.mine(node)).relativeFilePath(
+                                           description.getQString()));
+      args[0] = files;
+    }
     if (className.isEmpty()) {
       QVERIFY(m_vc.m_opened.isEmpty());
       return;
@@ -640,16 +709,21 @@ private slots:
   // The Subversion entries of the tree's menu (watching on: no refresh command).
   void contextMenu_data() {
     QTest::addColumn<QString>("entry");  // "label" or "label/relative"
+    QTest::addColumn<QString>("lockFirst");  // a file of the folder locked by me first
     QTest::addColumn<QStringList>("expected");
+    const QStringList folderEntries{"Get", "Put...", "Delete", "|", "Refresh", "|", "Cleanup",
+                                    "Purge"};
     QTest::newRow("working copy")
-        << "mine repo" << QStringList{"Get", "Put...", "|", "Refresh", "|", "Cleanup", "Purge"};
-    QTest::newRow("folder") << "mine repo/shots"
-                            << QStringList{"Get", "Put...", "Delete", "|", "Refresh", "|",
-                                           "Cleanup", "Purge"};
-    QTest::newRow("missing folder") << "mine repo/a/b" << QStringList{"Get", "|", "Refresh"};
+        << "mine repo" << "" << QStringList{"Get", "Put...", "|", "Refresh", "|", "Cleanup", "Purge"};
+    QTest::newRow("folder") << "mine repo/shots" << "" << folderEntries;
+    QTest::newRow("missing folder") << "mine repo/a/b" << "" << QStringList{"Get", "|", "Refresh"};
+    QTest::newRow("project") << "mine repo/projects/p1" << "" << QStringList("Edit") + folderEntries;
+    QTest::newRow("project, edited by me")
+        << "mine repo/projects/p1" << "p1.zmrproject" << QStringList("Unlock") + folderEntries;
   }
   void contextMenu() {
     QFETCH(QString, entry);
+    QFETCH(QString, lockFirst);
     QFETCH(QStringList, expected);
     auto view = makeView();
     view->setRefreshVersionControlEnabled(false);
@@ -658,10 +732,17 @@ private slots:
       QVERIFY(refreshAndWait(*view, vcNode(entryPath("mine repo", "a"))));
       view->setRefreshVersionControlEnabled(false);
     }
+    if (entry.contains("projects")) {
+      if (!lockFirst.isEmpty()) QVERIFY(m_vc.lock(m_vc.mine("projects/p1"), lockFirst));
+      QVERIFY(refreshAndWait(*view, vcNode(entryPath("mine repo", "projects/p1"))));
+      view->setRefreshVersionControlEnabled(false);
+    }
     const QModelIndex index = entryPath(entry.section('/', 0, 0), entry.section('/', 1));
     QVERIFY(index.isValid());
     view->setCurrentNode(vcNode(index));
     QCOMPARE(contextMenuAt(*view, view->currentIndex()), expected);
+    if (!lockFirst.isEmpty())
+      QVERIFY(m_vc.svn({"unlock", "--", lockFirst}, m_vc.mine("projects/p1")).exitCode == 0);
     QVERIFY(m_vc.update(m_vc.mine()));
   }
 
