@@ -4,6 +4,7 @@
 #include "iconutils.h"
 #include "kravoscene.h"
 #include "rkitemlistmodel.h"
+#include "rkitemview.h"
 #include "texception.h"
 #include "tfilestatus.h"
 #include "tfiletype.h"
@@ -168,6 +169,7 @@ ItemViewPlayWidget::~ItemViewPlayWidget() {
 }
 
 void ItemViewPlayWidget::setIsPlaying(RkItemListModel *model, int index) {
+  if (isCurrentItemReplaced()) clear();
   const int current = m_currentItemIndex;
   if (current != -1 && index != current) {
     // Another item's button: the item played so far gives way to it.
@@ -190,6 +192,7 @@ void ItemViewPlayWidget::setIsPlaying(RkItemListModel *model, int index) {
 
 void ItemViewPlayWidget::setIsPlayingCurrentFrameIndex(RkItemListModel *model, int index,
                                                        int xValue, int length) {
+  if (isCurrentItemReplaced()) clear();
   // Another item's slider: the item played so far gives way to it.
   if (m_currentItemIndex != -1 && index != m_currentItemIndex) clear();
   m_isSliderMode = true;
@@ -234,6 +237,16 @@ void ItemViewPlayWidget::paint(QPainter *painter, QRect rect) {
   painter->drawPixmap(target, pixmap, QRectF(pixmap.rect()));
 }
 
+bool ItemViewPlayWidget::isCurrentItemReplaced() const {
+  if (m_currentItemIndex == -1 || m_playManager->getPath().isEmpty()) return false;
+  auto *panel = qobject_cast<RkItemViewerPanel *>(parentWidget());
+  RkItemListModel *model = panel ? panel->getModel() : nullptr;
+  if (!model) return false;
+  const TFilePath path(
+      model->getItemData(m_currentItemIndex, RkItemListModel::FullPath).toString());
+  return path != m_playManager->getPath();
+}
+
 void ItemViewPlayWidget::repaintParent() {
   if (QWidget *panel = parentWidget()) panel->update();
 }
@@ -241,6 +254,13 @@ void ItemViewPlayWidget::repaintParent() {
 void ItemViewPlayWidget::timerEvent(QTimerEvent *event) {
   if (event->timerId() != m_timerId) {
     QWidget::timerEvent(event);
+    return;
+  }
+  // The list changed under the player (another folder, a refresh): its
+  // frames belong to no item shown now.
+  if (isCurrentItemReplaced()) {
+    clear();
+    repaintParent();
     return;
   }
   if (!m_playManager->isFrameIndexInRange()) {
@@ -282,7 +302,7 @@ void RKItemViewPlayDelegate::paint(QPainter *painter, QRect rect, int index) {
   const QPixmap button = isPaused ? pauseIcon().pixmap(QSize(10, 11), QIcon::Normal, QIcon::Off)
                                   : playIcon().pixmap(QSize(6, 11), QIcon::Normal, QIcon::Off);
 
-  if (isCurrent) m_itemViewPlay->paint(painter, rect);
+  if (isCurrent && !m_itemViewPlay->isCurrentItemReplaced()) m_itemViewPlay->paint(painter, rect);
 
   const QRect b = getPlayButtonRect(rect);
   if (isPaused)

@@ -90,6 +90,9 @@ public:
   bool isPlaying() const { return m_currentItemIndex != -1 && !m_isSliderMode; }
   bool isTimerRunning() const { return m_timerId != 0; }
   PlayManager *getPlayManager() const { return m_playManager; }
+  // The viewer's list no longer holds the played item at its index (the
+  // folder changed or was listed anew).
+  bool isCurrentItemReplaced() const;
 
 protected:
   void timerEvent(QTimerEvent *event) override;

@@ -314,13 +314,41 @@ private slots:
     }
   }
 
-  // A press on another item or in empty space, and hiding the viewer, each
-  // stop playing and forget the frames.
+  // With two items selected, the button or slider of the second while the
+  // first plays starts the second with its own frames.
+  void anotherItemTakesOver_data() {
+    QTest::addColumn<bool>("slider");
+    QTest::newRow("button") << false;
+    QTest::newRow("slider") << true;
+  }
+  void anotherItemTakesOver() {
+    QFETCH(bool, slider);
+    QTemporaryDir dir;
+    writeSequence(dir.path(), "hop", 3);
+    PlayTableModel model(
+        {playItem("walk", sequencePath(), 5), playItem("hop", dir.filePath("hop..png"), 3)});
+    ItemViewPlayWidget player;
+    player.setIsPlaying(&model, 0);
+    QCOMPARE(int(player.getPlayManager()->getFrameIds().size()), 5);
+    if (slider)
+      player.setIsPlayingCurrentFrameIndex(&model, 1, 100, 100);
+    else
+      player.setIsPlaying(&model, 1);
+    QCOMPARE(player.getCurrentItemIndex(), 1);
+    QCOMPARE(player.getPlayManager()->getPath(), TFilePath(dir.filePath("hop..png")));
+    QCOMPARE(int(player.getPlayManager()->getFrameIds().size()), 3);
+    QCOMPARE(player.getPlayManager()->getCurrentFrameIndex(), slider ? 2 : 0);
+  }
+
+  // A press on another item or in empty space, hiding the viewer, and a new
+  // list in the viewer (another folder) each stop playing and forget the
+  // frames.
   void elsewhereOrHiddenStops_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("press on another item") << "other";
     QTest::newRow("press in empty space") << "empty";
     QTest::newRow("viewer hidden") << "hide";
+    QTest::newRow("item replaced") << "replace";
   }
   void elsewhereOrHiddenStops() {
     QFETCH(QString, how);
@@ -332,8 +360,13 @@ private slots:
     else if (how == "empty")
       QTest::mouseClick(v.panel(), Qt::LeftButton, Qt::NoModifier,
                         QPoint(v.panel()->width() - 3, v.panel()->height() - 3));
-    else
+    else if (how == "hide")
       v.viewer->hide();
+    else {
+      v.model.items[0].path = m_dir.filePath("other..png");
+      QTRY_COMPARE(v.player()->getCurrentItemIndex(), -1);
+      QCOMPARE(v.shownColor(0), QString("thumb"));
+    }
     QCOMPARE(v.player()->getCurrentItemIndex(), -1);
     QVERIFY(!v.player()->isTimerRunning());
     QVERIFY(v.player()->getPlayManager()->getFrameIds().empty());
