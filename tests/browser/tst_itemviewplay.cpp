@@ -340,15 +340,13 @@ private slots:
     QCOMPARE(player.getPlayManager()->getCurrentFrameIndex(), slider ? 2 : 0);
   }
 
-  // A press on another item or in empty space, hiding the viewer, and a new
-  // list in the viewer (another folder) each stop playing and forget the
-  // frames.
+  // A press on another item or in empty space, and hiding the viewer, each
+  // stop playing and forget the frames.
   void elsewhereOrHiddenStops_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("press on another item") << "other";
     QTest::newRow("press in empty space") << "empty";
     QTest::newRow("viewer hidden") << "hide";
-    QTest::newRow("item replaced") << "replace";
   }
   void elsewhereOrHiddenStops() {
     QFETCH(QString, how);
@@ -360,17 +358,32 @@ private slots:
     else if (how == "empty")
       QTest::mouseClick(v.panel(), Qt::LeftButton, Qt::NoModifier,
                         QPoint(v.panel()->width() - 3, v.panel()->height() - 3));
-    else if (how == "hide")
+    else
       v.viewer->hide();
-    else {
-      v.model.items[0].path = m_dir.filePath("other..png");
-      QTRY_COMPARE(v.player()->getCurrentItemIndex(), -1);
-      QCOMPARE(v.shownColor(0), QString("thumb"));
-    }
     QCOMPARE(v.player()->getCurrentItemIndex(), -1);
     QVERIFY(!v.player()->isTimerRunning());
     QVERIFY(v.player()->getPlayManager()->getFrameIds().empty());
     QVERIFY(v.player()->getPlayManager()->getPath().isEmpty());
+  }
+
+  // The viewer lists another folder while a frame of the old item's level
+  // is shown: the new item at that index shows its own thumbnail, and its
+  // button plays its own frames.
+  void newListDropsTheOldFrames() {
+    QTemporaryDir dir;
+    writeSequence(dir.path(), "hop", 3);
+    PlayViewer v({playItem("walk", sequencePath(), 5)});
+    const int length = RKItemViewPlayDelegate::getPlaySliderRect(v.iconRect(0)).width();
+    v.pressSlider(0, (length * 3) / 4);
+    QTRY_COMPARE(v.shownColor(0), QString("f4"));
+    QTRY_VERIFY(!v.player()->isTimerRunning());
+
+    v.model.items[0] = playItem("hop", dir.filePath("hop..png"), 3);
+    QCOMPARE(v.shownColor(0), QString("thumb"));
+    v.pressButton(0);
+    QCOMPARE(v.player()->getPlayManager()->getPath(), TFilePath(dir.filePath("hop..png")));
+    QCOMPARE(int(v.player()->getPlayManager()->getFrameIds().size()), 3);
+    QVERIFY(v.player()->isPlaying());
   }
 };
 
