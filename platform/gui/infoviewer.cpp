@@ -59,6 +59,7 @@ QString infoKindOf(const TFilePath &path, bool isSequence) {
 
 QString infoSizeText(qint64 bytes) {
   const QLocale locale;
+  if (bytes < 1024) return InfoViewer::tr("%1 bytes").arg(locale.toString(bytes));
   return InfoViewer::tr("%1 (%2 bytes)")
       .arg(locale.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat))
       .arg(locale.toString(bytes));

@@ -22,7 +22,7 @@ bool writeInfoPicture(const QString &path, QSize size, const QColor &color) {
   return picture.save(path);
 }
 
-QString infoBytes(qint64 bytes) { return QString("(%1 bytes)").arg(QLocale().toString(bytes)); }
+QString infoBytes(qint64 bytes) { return QString("%1 bytes").arg(QLocale().toString(bytes)); }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ private slots:
     QCOMPARE(viewer.getText("Name"), QString("photo.png"));
     QCOMPARE(viewer.getText("Folder"), TFilePath(m_dir.path()).getQString());
     QCOMPARE(viewer.getText("Type"), QString("Picture (png)"));
-    QVERIFY2(viewer.getText("Size").endsWith(infoBytes(QFileInfo(path).size())),
+    QVERIFY2(viewer.getText("Size").contains(infoBytes(QFileInfo(path).size())),
              qPrintable(viewer.getText("Size")));
     QCOMPARE(viewer.getText("Image Size"), QString("64 x 48 pixels"));
     QCOMPARE(viewer.getText("Frames"), QString("1"));
@@ -75,7 +75,7 @@ private slots:
     QCOMPARE(viewer.getText("Type"), QString("Image sequence (png)"));
     QCOMPARE(viewer.getText("Frames"), QString("4"));
     QCOMPARE(viewer.getText("Frame Range"), QString("3 - 7"));
-    QVERIFY2(viewer.getText("Size").endsWith(infoBytes(total)), qPrintable(viewer.getText("Size")));
+    QVERIFY2(viewer.getText("Size").contains(infoBytes(total)), qPrintable(viewer.getText("Size")));
     QCOMPARE(viewer.getText("Image Size"), QString("35 x 20 pixels"));
     QCOMPARE(viewer.getText("Access"), QString("Read only"));
 
