@@ -20,7 +20,6 @@
 #include <QTimerEvent>
 #include <QVariant>
 
-#include <cmath>
 #include <exception>
 
 namespace {
