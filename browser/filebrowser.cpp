@@ -3,6 +3,7 @@
 #include "filebrowsermodel.h"
 #include "fileselection.h"
 #include "foldertreeframe.h"
+#include "itemviewplaywidget.h"
 #include "rkdirtreeview.h"
 #include "rkitemview.h"
 #include "rkitemviewbars.h"
@@ -104,6 +105,7 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
   if (svnEnabled) panel->addColumn(VersionControlStatus, 120);
 
   panel->setSelection(new FileSelection());
+  panel->setItemViewPlayDelegate(new RKItemViewPlayDelegate(panel));
 
   m_mainSplitter->setObjectName("FileBrowserSplitter");
   m_folderTreeView->setObjectName("DirTreeView");

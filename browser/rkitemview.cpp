@@ -4,6 +4,7 @@
 #include "elidetext.h"
 #include "icongenerator.h"
 #include "iconutils.h"
+#include "itemviewplaywidget.h"
 #include "kravoscene.h"
 #include "lineedit.h"
 #include "resourcedrop.h"
@@ -230,20 +231,20 @@ RKItemViewPlayDelegate *RkItemViewerPanel::getItemViewPlayDelegate() const {
   return m_isPlayDelegateDisable ? nullptr : m_itemViewPlayDelegate;
 }
 
-// The thumbnail player is not part of this viewer yet: a delegate can be
-// stored but takes no press and paints nothing.
+// The press goes to the delegate with the picture part of the thumbnail.
 bool RkItemViewerPanel::offerToPlayDelegate(int index, const QPoint &pos) {
-  Q_UNUSED(index);
-  Q_UNUSED(pos);
-  return false;
+  if (m_isPlayDelegateDisable || !m_itemViewPlayDelegate) return false;
+  return m_itemViewPlayDelegate->setPlayWidget(getModel(), index, thumbnailIconRect(index), pos);
 }
 
-void RkItemViewerPanel::resetPlayDelegate() {}
+void RkItemViewerPanel::resetPlayDelegate() {
+  if (m_isPlayDelegateDisable || !m_itemViewPlayDelegate) return;
+  m_itemViewPlayDelegate->resetPlayWidget();
+}
 
 void RkItemViewerPanel::paintPlayDelegate(QPainter &p, const QRect &rect, int index) {
-  Q_UNUSED(p);
-  Q_UNUSED(rect);
-  Q_UNUSED(index);
+  if (m_isPlayDelegateDisable || !m_itemViewPlayDelegate) return;
+  m_itemViewPlayDelegate->paint(&p, rect, index);
 }
 
 //-----------------------------------------------------------------------------
