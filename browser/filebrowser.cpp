@@ -134,6 +134,9 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
 
   // Each connection is made only while the earlier ones held.
   bool ret = true;
+  // The thumbnail player stops before the new folder is listed.
+  ret = ret && connect(m_folderTreeView, SIGNAL(currentNodeChanged()),
+                       panel->getItemViewPlayDelegate(), SLOT(resetPlayWidget()));
   ret = ret && connect(m_folderTreeView, SIGNAL(currentNodeChanged()), this,
                        SLOT(onTreeFolderChanged()));
   ret = ret && connect(m_itemViewer, SIGNAL(clickedItem(int)), this, SLOT(onClickedItem(int)));
