@@ -1,6 +1,7 @@
 // The panel catalogue: every type name makes its panel, with the title, size
 // rules and flags of its type, and has a floating-panel command.
 
+#include "castviewer.h"
 #include "commandmanager.h"
 #include "filebrowser.h"
 #include "pane.h"
@@ -22,9 +23,11 @@ class CatalogueTest : public QObject {
 
 private slots:
   void initTestCase() {
-    // The "Browser" panel registers from the browser's folder, which the
-    // program links whole; naming its filler brings it into this test too.
+    // The "Browser" and "SceneCast" panels register from the browser's
+    // folder, which the program links whole; naming their fillers brings them
+    // into this test too.
     QVERIFY(&FileBrowser::fillPanel);
+    QVERIFY(&CastBrowser::fillPanel);
     QVERIFY(m_profile.isValid());
     TEnv::setProfileDir(m_profile.path());
     TApp::instance()->setCanHideTitleBars(true);
@@ -68,7 +71,7 @@ private slots:
     row("BatchServers", "Batch Servers", true, true, true, true);
     row("Browser", "File Browser", true, true, true, false);
     row("PreproductionBoard", "PreproductionBoard", true, true, false, true);
-    row("SceneCast", "Scene Cast", true, true, true, true);
+    row("SceneCast", "Scene Cast", true, true, true, false);
     row("FilmStrip", "FilmStrip", false, true, true, true);
     row("Export", "Export", true, true, true, true);
     row("ColorModel", "ColorModel", true, true, true, true);
