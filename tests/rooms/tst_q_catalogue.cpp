@@ -25,7 +25,8 @@ private slots:
   void initTestCase() {
     // The "Browser" and "SceneCast" panels register from the browser's
     // folder, which the program links whole; naming their fillers brings them
-    // into this test too.
+    // into this test too, with the level strip and viewer contents the cast
+    // panel's commands reach, as in the program.
     QVERIFY(&FileBrowser::fillPanel);
     QVERIFY(&CastBrowser::fillPanel);
     QVERIFY(m_profile.isValid());
@@ -72,25 +73,25 @@ private slots:
     row("Browser", "File Browser", true, true, true, false);
     row("PreproductionBoard", "PreproductionBoard", true, true, false, true);
     row("SceneCast", "Scene Cast", true, true, true, false);
-    row("FilmStrip", "FilmStrip", false, true, true, true);
+    row("FilmStrip", "Level Strip", false, true, true, false);
     row("Export", "Export", true, true, true, true);
     row("ColorModel", "ColorModel", true, true, true, true);
     row("FunctionEditor", "Function Editor", true, true, true, false);
     row("TMessage", "Message Center", true, true, true, false, QSize(0, 80));
     row("ScriptConsole", "Script Console", false, false, true, false, QSize(0, 80), QSize(800, 300));
-    row("ComboViewer", "Combo Viewer", true, true, false, true, none, QSize(700, 600));
-    row("SceneViewer", "Viewer", true, true, false, true, QSize(220, 280));
+    row("ComboViewer", "Combo Viewer", true, true, false, false, none, QSize(700, 600));
+    row("SceneViewer", "Viewer", true, true, false, false, QSize(220, 280));
     row("CleanupSettings", "CleanupSettings", false, true, true, true);
     row("HistoryPanel", "History", false, true, true, false);
-    row("VectorInspectorPanel", "Vector Inspector", false, true, false, true);
+    row("VectorInspectorPanel", "Vector Inspector", false, true, false, false);
     row("StopMotionController", "Stop Motion Controller", false, true, true, true);
-    row("MotionPathPanel", "Motion Paths", false, true, true, true, QSize(300, 400));
+    row("MotionPathPanel", "Motion Paths", false, true, true, false, QSize(300, 400));
     row("FxSettings", "Fx Settings", true, false, true, false, QSize(390, 85));
-    row("VectorGuidedDrawingPanel", "Vector Guided Tweening Controls", false, true, true, true,
+    row("VectorGuidedDrawingPanel", "Vector Guided Tweening Controls", false, true, true, false,
         QSize(405, 265));
-    row("AlignmentPanel", "Align and Distribute", false, true, true, true, QSize(235, 198));
+    row("AlignmentPanel", "Align and Distribute", false, true, true, false, QSize(235, 198));
     row("FxBrowser", "Fx Browser", true, true, true, true, QSize(233, 0));
-    row("Locator", "Locator", true, false, true, true);
+    row("Locator", "Locator", true, false, true, false);
     row("OutputSettingsPanel", "Output Settings", false, true, true, true, QSize(378, 0));
     row("PreviewSettingsPanel", "Preview Settings", false, true, true, true, QSize(321, 0));
     Q_UNUSED(unset);
