@@ -501,7 +501,15 @@ void CastBrowser::showEvent(QShowEvent *event) {
 }
 
 void CastBrowser::refresh() {
-  if (isHidden()) return;
+  if (isHidden()) {
+    // Not rebuilt while hidden (showing catches up), but the items go: their
+    // levels may leave with the cast or the scene meanwhile.
+    if (m_castItems->getItemCount() == 0) return;
+    m_castItems->clear();
+    if (RkItemSelection *selection = m_itemViewer->getPanel()->getSelection())
+      selection->selectNone();
+    return;
+  }
   refreshData();
   m_itemViewer->refresh();
 }

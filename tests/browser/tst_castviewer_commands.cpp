@@ -110,13 +110,22 @@ private slots:
     QCOMPARE(m_browser->getFolderNameLabel()->text(), QString("Cast/Chars"));
     choose("Audio");
     QCOMPARE(listed(), QStringList({"S"}));
-    // A hidden browser keeps its list until it shows again.
+    // A hidden browser lists nothing (its levels may go meanwhile) and
+    // lists the current folder again when it shows.
+    select({"S"});
     m_browser->hide();
     choose("Cast/Chars");
-    QCOMPARE(listed(), QStringList({"S"}));
+    QVERIFY(listed().isEmpty());
+    std::vector<TXshLevel *> selected;
+    auto *castSelection =
+        dynamic_cast<CastSelection *>(m_browser->getItemViewer()->getPanel()->getSelection());
+    QVERIFY(castSelection);
+    castSelection->getSelectedLevels(selected);
+    QVERIFY(selected.empty());
+    m_browser->show();
+    QCOMPARE(listed(), QStringList({"A"}));
 
     // An out-of-range index has no data; an unsaved palette is missing.
-    m_browser->show();
     choose("");
     QVERIFY(!m_browser->getItemData(-1, RkItemListModel::Name).isValid());
     QVERIFY(!m_browser->getItemData(4, RkItemListModel::Name).isValid());
