@@ -190,16 +190,6 @@ public:
   void initialize(TPanel *panel) override { placeholderContent(panel, "PreproductionBoard"); }
 } preproductionBoardFactory;
 
-class CastViewerFactory final : public TPanelFactory {
-public:
-  CastViewerFactory() : TPanelFactory("SceneCast") {}
-  void initialize(TPanel *panel) override {
-    placeholderContent(panel, "SceneCast");
-    panel->setWindowTitle(QObject::tr("Scene Cast"));
-    followTitleBarSwitch(panel);
-  }
-} castViewerFactory;
-
 class FilmStripFactory final : public TPanelFactory {
 public:
   FilmStripFactory() : TPanelFactory("FilmStrip") {}
@@ -449,8 +439,6 @@ OpenFloatingPanel openBatchServersPane("MI_OpenBatchServers", "BatchServers",
                                        QObject::tr("Batch Servers"));
 OpenFloatingPanel openPreproductionBoardPane("MI_OpenPreproductionBoard", "PreproductionBoard",
                                              QObject::tr("Preproduction Board"));
-OpenFloatingPanel openFileBrowser2Pane("MI_OpenFileBrowser2", "SceneCast",
-                                       QObject::tr("Scene Cast"));
 OpenFloatingPanel openFilmStripPane("MI_OpenFilmStrip", "FilmStrip", QObject::tr("Level: "));
 OpenFloatingPanel openExportPane("MI_OpenExport", "Export", QObject::tr("Export"));
 OpenFloatingPanel openColorModelPane("MI_OpenColorModel", "ColorModel", QObject::tr("Color Model"));

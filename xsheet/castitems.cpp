@@ -12,6 +12,8 @@
 #include "txshsimplelevel.h"
 #include "txshsoundlevel.h"
 
+#include <utility>
+
 namespace {
 
 QString nameOf(const TXshLevel *level) { return QString::fromStdWString(level->getName()); }
@@ -88,6 +90,12 @@ QStringList CastItems::formats() const { return QStringList(getMimeFormat()); }
 bool CastItems::hasFormat(const QString &mimeType) const { return mimeType == getMimeFormat(); }
 
 void CastItems::addItem(CastItem *item) { m_items.push_back(item); }
+
+void CastItems::swapItem(int index1, int index2) {
+  const int count = getItemCount();
+  if (index1 < 0 || index2 < 0 || index1 >= count || index2 >= count) return;
+  std::swap(m_items[size_t(index1)], m_items[size_t(index2)]);
+}
 
 void CastItems::clear() {
   for (CastItem *item : m_items) delete item;

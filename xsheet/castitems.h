@@ -107,6 +107,8 @@ public:
   void addItem(CastItem *item);
   int getItemCount() const { return int(m_items.size()); }
   CastItem *getItem(int index) const { return m_items[index]; }
+  // Exchanges two entries (sorting); out-of-range indices change nothing.
+  void swapItem(int index1, int index2);
   // Deletes the items; their levels stay.
   void clear();
   // Clones of the items at the indices, ascending, out-of-range ones

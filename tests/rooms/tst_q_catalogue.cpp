@@ -1,6 +1,7 @@
 // The panel catalogue: every type name makes its panel, with the title, size
 // rules and flags of its type, and has a floating-panel command.
 
+#include "castviewer.h"
 #include "commandmanager.h"
 #include "filebrowser.h"
 #include "pane.h"
@@ -22,9 +23,12 @@ class CatalogueTest : public QObject {
 
 private slots:
   void initTestCase() {
-    // The "Browser" panel registers from the browser's folder, which the
-    // program links whole; naming its filler brings it into this test too.
+    // The "Browser" and "SceneCast" panels register from the browser's
+    // folder, which the program links whole; naming their fillers brings them
+    // into this test too, with the level strip and viewer contents the cast
+    // panel's commands reach, as in the program.
     QVERIFY(&FileBrowser::fillPanel);
+    QVERIFY(&CastBrowser::fillPanel);
     QVERIFY(m_profile.isValid());
     TEnv::setProfileDir(m_profile.path());
     TApp::instance()->setCanHideTitleBars(true);
@@ -68,26 +72,26 @@ private slots:
     row("BatchServers", "Batch Servers", true, true, true, true);
     row("Browser", "File Browser", true, true, true, false);
     row("PreproductionBoard", "PreproductionBoard", true, true, false, true);
-    row("SceneCast", "Scene Cast", true, true, true, true);
-    row("FilmStrip", "FilmStrip", false, true, true, true);
+    row("SceneCast", "Scene Cast", true, true, true, false);
+    row("FilmStrip", "Level Strip", false, true, true, false);
     row("Export", "Export", true, true, true, true);
     row("ColorModel", "ColorModel", true, true, true, true);
     row("FunctionEditor", "Function Editor", true, true, true, false);
     row("TMessage", "Message Center", true, true, true, false, QSize(0, 80));
     row("ScriptConsole", "Script Console", false, false, true, false, QSize(0, 80), QSize(800, 300));
-    row("ComboViewer", "Combo Viewer", true, true, false, true, none, QSize(700, 600));
-    row("SceneViewer", "Viewer", true, true, false, true, QSize(220, 280));
+    row("ComboViewer", "Combo Viewer", true, true, false, false, none, QSize(700, 600));
+    row("SceneViewer", "Viewer", true, true, false, false, QSize(220, 280));
     row("CleanupSettings", "CleanupSettings", false, true, true, true);
     row("HistoryPanel", "History", false, true, true, false);
-    row("VectorInspectorPanel", "Vector Inspector", false, true, false, true);
+    row("VectorInspectorPanel", "Vector Inspector", false, true, false, false);
     row("StopMotionController", "Stop Motion Controller", false, true, true, true);
-    row("MotionPathPanel", "Motion Paths", false, true, true, true, QSize(300, 400));
+    row("MotionPathPanel", "Motion Paths", false, true, true, false, QSize(300, 400));
     row("FxSettings", "Fx Settings", true, false, true, false, QSize(390, 85));
-    row("VectorGuidedDrawingPanel", "Vector Guided Tweening Controls", false, true, true, true,
+    row("VectorGuidedDrawingPanel", "Vector Guided Tweening Controls", false, true, true, false,
         QSize(405, 265));
-    row("AlignmentPanel", "Align and Distribute", false, true, true, true, QSize(235, 198));
+    row("AlignmentPanel", "Align and Distribute", false, true, true, false, QSize(235, 198));
     row("FxBrowser", "Fx Browser", true, true, true, true, QSize(233, 0));
-    row("Locator", "Locator", true, false, true, true);
+    row("Locator", "Locator", true, false, true, false);
     row("OutputSettingsPanel", "Output Settings", false, true, true, true, QSize(378, 0));
     row("PreviewSettingsPanel", "Preview Settings", false, true, true, true, QSize(321, 0));
     Q_UNUSED(unset);
