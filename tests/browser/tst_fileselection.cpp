@@ -453,7 +453,9 @@ private slots:
   void viewFiles() {
     QFETCH(bool, defaultViewer);
     const QString folder = selTestFolder("view #2");
-    for (const char *name : {"a.png", "film #1?.mov", "cam.mpath"})
+    // A damaged palette file shows no palette; the good one, viewed last,
+    // stays shown.
+    for (const char *name : {"a.png", "film #1?.mov", "cam.mpath", "bad.qsd"})
       selTestWrite(folder + "/" + name, "x");
     TPalette *palette = new TPalette;
     palette->setPaletteName(L"viewed");
@@ -463,7 +465,7 @@ private slots:
     Preferences::instance()->setValue(defaultViewerEnabled, defaultViewer, false);
 
     SelTestBrowser view(folder);
-    view.select(folder, {"a.png", "film #1?.mov", "cam.mpath", "pal.qsd"});
+    view.select(folder, {"a.png", "bad.qsd", "film #1?.mov", "cam.mpath", "pal.qsd"});
     SelTestUrlCatcher urls;
     m_openPalette->runs = 0;
     view.selection()->viewFile();
@@ -482,7 +484,7 @@ private slots:
         TApp::instance()->getPaletteController()->getCurrentLevelPalette()->getPalette();
     QVERIFY(shown && shown != palette);
     QCOMPARE(shown->getPaletteName(), std::wstring(L"viewed"));
-    QCOMPARE(m_openPalette->runs, 1);
+    QCOMPARE(m_openPalette->runs, 2);
     TApp::instance()->getPaletteController()->getCurrentLevelPalette()->setPalette(nullptr);
   }
 
