@@ -9,6 +9,7 @@
 #include "tfilepath.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <vector>
 
@@ -56,7 +57,9 @@ public:
   void exportScene(TFilePath scenePath);
 
 private:
-  QList<InfoViewer *> m_infoViewers;
+  // The information windows opened here, a hidden one reused before a new
+  // one is made; a window deleted meanwhile drops out by itself.
+  QList<QPointer<InfoViewer>> m_infoViewers;
   // The export dialog (FileCommandServices), made on the first export.
   QWidget *m_exportScenePopup = nullptr;
 };

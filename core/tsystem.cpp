@@ -122,6 +122,17 @@ void renameNoReplace(const TFilePath &dst, const TFilePath &src) {
   throw TSystemException(dst, err);
 }
 
+// Puts a file moved to the trash back in its place and drops the trash's
+// record of it ("<trash>/info/<name>.trashinfo" beside "<trash>/files").
+void tsystemRestoreFromTrash(const QString &place, const QString &inTrash) {
+  if (inTrash.isEmpty() || !QFile::rename(inTrash, place)) return;
+  const QFileInfo trashed(inTrash);
+  const QDir filesDir = trashed.dir();
+  if (filesDir.dirName() != "files") return;
+  QFile::remove(QFileInfo(filesDir.absolutePath()).dir().absoluteFilePath(
+      "info/" + trashed.fileName() + ".trashinfo"));
+}
+
 }  // namespace
 
 bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {
@@ -346,7 +357,26 @@ bool TSystem::renameFileOrLevel(const TFilePath &dst, const TFilePath &src, bool
 }
 
 void TSystem::moveFileOrLevelToRecycleBin(const TFilePath &fp) {
-  throw TSystemException(fp, std::string("The trash is not reachable."));
+  if (fp.isEmpty()) throw TSystemException(fp, ENOENT);
+  TFilePathSet files;
+  const QFileInfo info(fp.getQString());
+  if (info.exists() || info.isSymLink())
+    files.push_back(fp);
+  else if (fp.isLevelName())
+    files = levelFrames(fp);
+  if (files.empty()) throw TSystemException(fp, ENOENT);
+  // All or none: when a frame cannot go, the frames already in the trash
+  // come back to their place, so a level is never left in part.
+  std::vector<std::pair<QString, QString>> moved;  // (place, place in the trash)
+  for (const TFilePath &file : files) {
+    QString inTrash;
+    if (!QFile::moveToTrash(file.getQString(), &inTrash)) {
+      for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        tsystemRestoreFromTrash(it->first, it->second);
+      throw TSystemException(file, std::wstring(L"Can't move the file to the trash"));
+    }
+    moved.emplace_back(file.getQString(), inTrash);
+  }
 }
 
 bool TSystem::isUNC(const TFilePath &fp) {

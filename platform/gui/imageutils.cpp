@@ -2,16 +2,21 @@
 
 #include "wbnconvert.h"
 
+#include "namebuilder.h"
 #include "texception.h"
 #include "timage.h"
 #include "tlevelio.h"
+#include "tsystem.h"
+#include "txshsimplelevel.h"
 
+#include <QFile>
 #include <QMetaType>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -106,6 +111,37 @@ bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
   if (errorText) *errorText = message;
   if (notifier) notifier->notifyError();
   return false;
+}
+
+TFilePath freeLevelPath(const TFilePath &dst) {
+  std::unique_ptr<NameBuilder> builder(NameBuilder::getBuilder(dst.getWideName()));
+  for (;;) {
+    const TFilePath candidate = dst.withName(builder->getNext());
+    if (TSystem::doesExistFileOrLevel(candidate)) continue;
+    TFilePathSet companions;
+    TXshSimpleLevel::getFiles(candidate, companions);
+    if (companions.empty()) return candidate;
+  }
+}
+
+void copyLevelFiles(const TFilePath &dst, const TFilePath &src) {
+  try {
+    TXshSimpleLevel::copyFiles(dst, src);
+  } catch (...) {
+    // dst was free: whatever is there now was written by this copy.
+    TFilePathSet written;
+    TXshSimpleLevel::getFiles(dst, written);
+    for (const TFilePath &file : written) QFile::remove(file.getQString());
+    throw;
+  }
+}
+
+TFilePath duplicate(const TFilePath &path) {
+  if (path.isEmpty() || !TSystem::doesExistFileOrLevel(path))
+    throw TException(path.getWideString() + L": the file does not exist");
+  const TFilePath copy = freeLevelPath(path);
+  copyLevelFiles(copy, path);
+  return copy;
 }
 
 }  // namespace ImageUtils

@@ -68,4 +68,23 @@ bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
 // zf stays; a factor that is not a positive number gives 1.
 double getQuantizedZoomFactor(double zf, bool forward);
 
+// Copying files and levels under free names.
+
+// The first path with dst's folder, type and frame form whose name a
+// NameBuilder proposes from dst's name (the name itself first) and where
+// neither a file or level nor one of a level's companion files (palette,
+// history, hooks) exists.
+TFilePath freeLevelPath(const TFilePath &dst);
+
+// Copies the file or level src to dst, which must be free: every frame and
+// the level's companion files, all or none. Throws TException (naming the
+// file that failed) and then leaves nothing at dst.
+void copyLevelFiles(const TFilePath &dst, const TFilePath &src);
+
+// A copy of the file or level path next to it, under the first free name
+// (freeLevelPath: "bg.png" gives "bg_2.png"), with its companion files.
+// Returns the copy's path. Throws TException when nothing exists at path or
+// the copy fails; nothing of the copy is left then.
+TFilePath duplicate(const TFilePath &path);
+
 }  // namespace ImageUtils

@@ -17,3 +17,12 @@ void StudioPalette::save(const TFilePath &path, const TPalette *palette) {
                                      L" cannot be created");
   PaletteFile::save(path, palette);
 }
+
+TPaletteP StudioPalette::getPalette(const TFilePath &path, bool loadRefImg) {
+  (void)loadRefImg;
+  try {
+    return PaletteFile::load(path);
+  } catch (const TException &) {
+    return TPaletteP();
+  }
+}

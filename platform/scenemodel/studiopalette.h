@@ -4,8 +4,9 @@
 // default palettes and the palette files of palette levels and of levels
 // that keep their palette beside them.
 
+#include "tpalette.h"
+
 class TFilePath;
-class TPalette;
 
 class StudioPalette {
 public:
@@ -15,6 +16,12 @@ public:
   // over it, creating the folder when missing. Throws TException naming the
   // file when it cannot be written; the previous file then stays.
   void save(const TFilePath &path, const TPalette *palette);
+
+  // A new palette read from the palette file at path; null when the file is
+  // missing, is no palette file or is damaged. loadRefImg asks for the
+  // palette's reference image too; the palette files read here keep none,
+  // so it changes nothing yet.
+  TPaletteP getPalette(const TFilePath &path, bool loadRefImg = false);
 
 private:
   StudioPalette() = default;

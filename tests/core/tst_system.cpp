@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,20 @@ QStringList names(const TFilePathSet &paths, const TFilePath &folder) {
   for (const TFilePath &fp : paths) list << (fp - folder).getQString();
   return list;
 }
+
+// Acts as another user (the effective user id) for its lifetime: file
+// permissions then apply as to that user. Needs root for another user.
+class ActingUser {
+  uid_t m_saved;
+
+public:
+  explicit ActingUser(uid_t uid) : m_saved(::geteuid()) {
+    if (uid != m_saved && ::seteuid(uid) != 0) qFatal("cannot act as user %u", unsigned(uid));
+  }
+  ~ActingUser() {
+    if (::geteuid() != m_saved && ::seteuid(m_saved) != 0) qFatal("cannot act as root again");
+  }
+};
 
 }  // namespace
 
@@ -222,6 +237,92 @@ private slots:
     QVERIFY(TSystem::touchParentDir(at("p/q/r.txt")));
     QVERIFY(!TSystem::touchParentDir(at("y.png/q/r.txt")));
     TSystem::rmDirTree(at("p"));
+  }
+
+  // The trash: a file, or every frame file of a level and nothing else, goes
+  // to $XDG_DATA_HOME/Trash; a frame that cannot go brings the others back.
+  void recycleBin_data() {
+    QTest::addColumn<int>("lockedFrame");  // a frame this user may not move; 0 none
+    QTest::newRow("every frame trashed") << 0;
+    QTest::newRow("middle frame kept") << 2;
+    QTest::newRow("first frame kept") << 1;
+    QTest::newRow("last frame kept") << 3;
+  }
+  void recycleBin() {
+    QFETCH(int, lockedFrame);
+    if (lockedFrame && ::geteuid() != 0) QSKIP("needs root to act as an unprivileged user");
+    QTemporaryDir dir;
+    const TFilePath root(dir.path());
+    const TFilePath trash = root + "data/Trash";
+    qputenv("XDG_DATA_HOME", (root + "data").getQString().toLocal8Bit());
+    const TFilePath folder = root + "shot";
+    TSystem::mkDir(folder);
+    TSystem::mkDir(root + "data");
+    auto frame = [&](int f) { return folder + QString("t.%1.png").arg(f, 4, 10, QChar('0')); };
+    for (int f = 1; f <= 3; ++f) writeFile(frame(f), QByteArray::number(f));
+    // Neighbours that only look like frames of t, and its palette.
+    for (const char *other : {"xt.0001.png", "t.0001.pngx", "t.qsd", "t.png"})
+      writeFile(folder + other, "other");
+
+    if (lockedFrame) {
+      // The frames belong to nobody but the locked one, in a sticky folder
+      // nobody may write: there nobody moves only what it owns.
+      TSystem::mkDir(trash + "files");
+      TSystem::mkDir(trash + "info");
+      for (const TFilePath &open : {root, root + "data"})
+        QCOMPARE(::chmod(open.getQString().toLocal8Bit().constData(), 0755), 0);
+      for (const TFilePath &owned : {trash, trash + "files", trash + "info"})
+        QCOMPARE(::chown(owned.getQString().toLocal8Bit().constData(), 65534, 65534), 0);
+      for (int f = 1; f <= 3; ++f)
+        if (f != lockedFrame)
+          QCOMPARE(::chown(frame(f).getQString().toLocal8Bit().constData(), 65534, 65534), 0);
+      QCOMPARE(::chmod(folder.getQString().toLocal8Bit().constData(), 01777), 0);
+    }
+
+    bool thrown = false;
+    TFilePath failed;
+    {
+      ActingUser nobody(lockedFrame ? 65534 : ::geteuid());
+      try {
+        TSystem::moveFileOrLevelToRecycleBin(folder + "t..png");
+      } catch (const TSystemException &e) {
+        thrown  = true;
+        failed = e.getPath();
+      }
+    }
+    QCOMPARE(thrown, lockedFrame != 0);
+    if (lockedFrame) QCOMPARE(failed.getQString(), frame(lockedFrame).getQString());
+
+    const QStringList inTrash = QDir((trash + "files").getQString()).entryList(QDir::Files);
+    const QStringList records = QDir((trash + "info").getQString()).entryList(QDir::Files);
+    if (lockedFrame) {
+      // All or none: every frame back in place with its content, the trash
+      // empty of them and of their records.
+      for (int f = 1; f <= 3; ++f) QCOMPARE(readFile(frame(f)), QByteArray::number(f));
+      QCOMPARE(inTrash, QStringList());
+      QCOMPARE(records, QStringList());
+    } else {
+      for (int f = 1; f <= 3; ++f) QVERIFY(!TFileStatus(frame(f)).doesExist());
+      QCOMPARE(inTrash, QStringList({"t.0001.png", "t.0002.png", "t.0003.png"}));
+      QCOMPARE(records.size(), 3);
+      QCOMPARE(readFile(trash + "files/t.0002.png"), QByteArray("2"));
+    }
+    for (const char *other : {"xt.0001.png", "t.0001.pngx", "t.qsd", "t.png"})
+      QCOMPARE(readFile(folder + other), QByteArray("other"));
+
+    // A plain file goes alone; nothing there throws and names the path.
+    TSystem::moveFileOrLevelToRecycleBin(folder + "t.png");
+    QVERIFY(!TFileStatus(folder + "t.png").doesExist());
+    QCOMPARE(readFile(trash + "files/t.png"), QByteArray("other"));
+    for (const char *missing : {"none.png", "none..png"}) {
+      try {
+        TSystem::moveFileOrLevelToRecycleBin(folder + missing);
+        QFAIL("no exception");
+      } catch (const TSystemException &e) {
+        QCOMPARE(e.getPath(), folder + missing);
+      }
+    }
+    qunsetenv("XDG_DATA_HOME");
   }
 
   void fileStatus() {
