@@ -1,5 +1,7 @@
 #include "fileviewcommands.h"
 
+#include "castselection.h"
+#include "castviewer.h"
 #include "fileselection.h"
 
 #include "tselection.h"
@@ -7,15 +9,24 @@
 ViewLevelHandler::ViewLevelHandler() : MenuItemHandler("MI_ViewFile") {}
 
 void ViewLevelHandler::execute() {
-  if (auto *selection = dynamic_cast<FileSelection *>(TSelection::getCurrent()))
+  TSelection *current = TSelection::getCurrent();
+  if (auto *selection = dynamic_cast<FileSelection *>(current))
     selection->viewFile();
+  else if (auto *cast = dynamic_cast<CastSelection *>(current)) {
+    // The scene cast's menu offers the command too: its levels are viewed.
+    if (auto *browser = dynamic_cast<CastBrowser *>(cast->getBrowser())) browser->viewFile();
+  }
 }
 
 ViewLevelFileInfoHandler::ViewLevelFileInfoHandler() : MenuItemHandler("MI_FileInfo") {}
 
 void ViewLevelFileInfoHandler::execute() {
-  if (auto *selection = dynamic_cast<FileSelection *>(TSelection::getCurrent()))
+  TSelection *current = TSelection::getCurrent();
+  if (auto *selection = dynamic_cast<FileSelection *>(current))
     selection->viewFileInfo();
+  else if (auto *cast = dynamic_cast<CastSelection *>(current)) {
+    if (auto *browser = dynamic_cast<CastBrowser *>(cast->getBrowser())) browser->viewFileInfo();
+  }
 }
 
 ViewLevelHandler viewLevelHandler;

@@ -1,9 +1,10 @@
 #pragma once
 
-// The handlers of "MI_ViewFile" and "MI_FileInfo" for the file browser: when
-// the application's current selection is a browser's file selection, they
-// view its files, or open their information windows. With any other
-// selection current they do nothing: those selections bind their own.
+// The handlers of "MI_ViewFile" and "MI_FileInfo" for the file browser and
+// the scene cast: when the application's current selection is a browser's
+// file selection, or the cast's selection, they view its files or levels, or
+// open their information windows. With any other selection current they do
+// nothing: those selections bind their own.
 
 #include "commandmanager.h"
 

@@ -30,6 +30,7 @@ public:
 
   // Not owned; set once by the panel that owns the selection.
   void setBrowser(CastView *browser) { m_browser = browser; }
+  CastView *getBrowser() const { return m_browser; }
 
   // The model's own commands, then, with a panel, its expose, edit and
   // show-folder commands.

@@ -5,7 +5,9 @@
 
 #include "castviewerfixture.h"
 
+#include "commandmanager.h"
 #include "filecommandservices.h"
+#include "fileviewcommands.h"
 #include "infoviewer.h"
 #include "iocommand.h"
 #include "iocommandbase.h"
@@ -320,6 +322,23 @@ private slots:
     QCOMPARE(m_browser->findChildren<InfoViewer *>().size(), 1);
     QCOMPARE(messages(), QStringList({"It is not possible to show the info of the selected file, "
                                       "as the file has not been saved yet."}));
+  }
+
+  // The menu's View and Info entries reach the cast's levels through the
+  // program's handlers of those commands.
+  void viewAndInfoCommandsActOnTheCast() {
+    const QString dir = files("commands");
+    savedLevel(OVL_XSHLEVEL, L"Pic", dir + "/pic.png");
+    m_browser->refreshData();
+    select({"Pic"});
+    // Named here so the program's handlers are linked into this test.
+    const MenuItemHandler *handlers[] = {&viewLevelHandler, &viewLevelFileInfoHandler};
+    Q_UNUSED(handlers);
+    CommandManager::instance()->execute("MI_ViewFile");
+    QCOMPARE(int(m_recorder.m_viewed.size()), 1);
+    QCOMPARE(m_recorder.m_viewed.front().getQString(), dir + "/pic.png");
+    CommandManager::instance()->execute("MI_FileInfo");
+    QCOMPARE(m_browser->findChildren<InfoViewer *>().size(), 1);
   }
 
   // The "SceneCast" panel holds a cast browser; its command is registered here.
