@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -87,6 +89,37 @@ void readTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames, bool
   for (const QFileInfo &entry : entries)
     if (entry.isDir() && !entry.isSymLink())
       readTree(dst, folder + TFilePath(entry.fileName()), groupFrames, onlyFiles, hidden);
+}
+
+// The type of the file that keeps a level's palette beside it, "" when the
+// level keeps none.
+std::string paletteTypeOfLevel(const TFilePath &level) {
+  const QString type = QString::fromStdString(level.getUndottedType()).toLower();
+  if (type == "wbn") return "qsd";
+  if (type == "kvx" || type == "kvu") return "plt";
+  return std::string();
+}
+
+// Renames src to dst, never replacing a file at dst: the kernel refuses an
+// existing target in the same step where the file system allows it; others
+// get the checked rename.
+void renameNoReplace(const TFilePath &dst, const TFilePath &src) {
+  const QByteArray from = QFile::encodeName(src.getQString());
+  const QByteArray to   = QFile::encodeName(dst.getQString());
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+    syncFolderOf(dst);
+    return;
+  }
+  const int err = errno;
+  if (err == EEXIST) throw TSystemException(dst, EEXIST);
+  if (err == ENOENT && !QFileInfo(src.getQString()).exists() &&
+      !QFileInfo(src.getQString()).isSymLink())
+    throw TSystemException(src, ENOENT);
+  if (err == EINVAL || err == ENOSYS || err == EXDEV) {
+    TSystem::renameFile(dst, src, false);
+    return;
+  }
+  throw TSystemException(dst, err);
 }
 
 }  // namespace
@@ -255,8 +288,52 @@ void TSystem::renameFile(const TFilePath &dst, const TFilePath &src, bool overwr
 
 void TSystem::renameFileOrLevel_throw(const TFilePath &dst, const TFilePath &src,
                                       bool renamePalette) {
-  Q_UNUSED(renamePalette);
-  renameFile(dst, src, false);
+  if (src.isEmpty() || dst.isEmpty()) throw TSystemException(src.isEmpty() ? src : dst, ENOENT);
+  if (dst == src) return;
+
+  // Every (target, source) pair first; nothing moves until all of them are
+  // known to be free, so a refused rename leaves the disk as it was.
+  std::vector<std::pair<TFilePath, TFilePath>> moves;
+  const QFileInfo srcInfo(src.getQString());
+  if (src.isLevelName() && !srcInfo.exists() && !srcInfo.isSymLink()) {
+    const TFilePathSet frames = levelFrames(src);
+    if (frames.empty()) throw TSystemException(src, ENOENT);
+    for (const TFilePath &frame : frames) moves.emplace_back(dst.withFrame(frame.getFrame()), frame);
+  } else {
+    if (!srcInfo.exists() && !srcInfo.isSymLink()) throw TSystemException(src, ENOENT);
+    moves.emplace_back(dst, src);
+  }
+  if (renamePalette) {
+    const std::string paletteType = paletteTypeOfLevel(src);
+    if (!paletteType.empty()) {
+      const TFilePath palette = src.withNoFrame().withType(paletteType);
+      const QFileInfo paletteInfo(palette.getQString());
+      if (paletteInfo.isFile())
+        moves.emplace_back(dst.withNoFrame().withType(paletteType), palette);
+    }
+  }
+  for (const auto &move : moves) {
+    const QFileInfo target(move.first.getQString());
+    if (target.exists() || target.isSymLink()) throw TSystemException(move.first, EEXIST);
+  }
+
+  // All or none: a failure half-way renames back what this call moved.
+  std::vector<std::pair<TFilePath, TFilePath>> done;
+  try {
+    for (const auto &move : moves) {
+      renameNoReplace(move.first, move.second);
+      done.push_back(move);
+    }
+  } catch (...) {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      try {
+        renameNoReplace(it->second, it->first);
+      } catch (...) {
+        // The name was taken meanwhile; the file stays under its new name.
+      }
+    }
+    throw;
+  }
 }
 
 bool TSystem::renameFileOrLevel(const TFilePath &dst, const TFilePath &src, bool renamePalette) {

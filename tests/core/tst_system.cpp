@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -375,6 +376,105 @@ private slots:
         QCOMPARE(e.getPath(), blocked);
       }
     }
+  }
+
+  // Renaming a file or a level: every frame goes to the same frame of the
+  // new name, a palette companion follows when asked, nothing is ever
+  // renamed onto an existing file, and a failure half-way renames back.
+  void renameFileOrLevel_data() {
+    QTest::addColumn<QStringList>("files");   // made before, "name=content"
+    QTest::addColumn<QString>("src");
+    QTest::addColumn<QString>("dst");
+    QTest::addColumn<bool>("renamePalette");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QStringList>("after");   // every file afterwards, "name=content"
+    QTest::addColumn<QString>("failedPath");  // named by the exception; "" when renamed
+
+    const QStringList level{"s.0001.png=1", "s.0002.png=2", "s.0003.png=3"};
+    QTest::newRow("plain file") << QStringList{"a.png=a"} << "a.png" << "b.png" << false << true
+                                << QStringList{"b.png=a"} << "";
+    QTest::newRow("level: every frame")
+        << level << "s..png" << "t..png" << false << true
+        << QStringList{"t.0001.png=1", "t.0002.png=2", "t.0003.png=3"} << "";
+    QTest::newRow("level with underscore frames keeps their form")
+        << QStringList{"u_0001.tif=1", "u_0002.tif=2"} << "u..tif" << "v..tif" << false << true
+        << QStringList{"v_0001.tif=1", "v_0002.tif=2"} << "";
+    QTest::newRow("level: a taken frame refuses all")
+        << (level + QStringList{"t.0002.png=old"}) << "s..png" << "t..png" << false << false
+        << (level + QStringList{"t.0002.png=old"}) << "t.0002.png";
+    QTest::newRow("plain file onto a taken name")
+        << QStringList{"a.png=a", "b.png=b"} << "a.png" << "b.png" << false << false
+        << QStringList{"a.png=a", "b.png=b"} << "b.png";
+    QTest::newRow("missing source") << QStringList{} << "a.png" << "b.png" << false << false
+                                    << QStringList{} << "a.png";
+    QTest::newRow("wbn with its qsd")
+        << QStringList{"r.wbn=r", "r.qsd=p"} << "r.wbn" << "q.wbn" << true << true
+        << QStringList{"q.wbn=r", "q.qsd=p"} << "";
+    QTest::newRow("wbn without the palette flag")
+        << QStringList{"r.wbn=r", "r.qsd=p"} << "r.wbn" << "q.wbn" << false << true
+        << QStringList{"q.wbn=r", "r.qsd=p"} << "";
+    QTest::newRow("wbn without a palette file")
+        << QStringList{"r.wbn=r"} << "r.wbn" << "q.wbn" << true << true
+        << QStringList{"q.wbn=r"} << "";
+    QTest::newRow("kvx with its plt")
+        << QStringList{"k.kvx=k", "k.plt=p"} << "k.kvx" << "m.kvx" << true << true
+        << QStringList{"m.kvx=k", "m.plt=p"} << "";
+    QTest::newRow("kvu with its plt")
+        << QStringList{"k.kvu=k", "k.plt=p"} << "k.kvu" << "m.kvu" << true << true
+        << QStringList{"m.kvu=k", "m.plt=p"} << "";
+    QTest::newRow("taken palette name refuses the level too")
+        << QStringList{"r.wbn=r", "r.qsd=p", "q.qsd=other"} << "r.wbn" << "q.wbn" << true << false
+        << QStringList{"r.wbn=r", "r.qsd=p", "q.qsd=other"} << "q.qsd";
+    QTest::newRow("pli keeps no palette file")
+        << QStringList{"v.pli=v", "v.plt=p"} << "v.pli" << "w.pli" << true << true
+        << QStringList{"w.pli=v", "v.plt=p"} << "";
+  }
+  void renameFileOrLevel() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, src);
+    QFETCH(QString, dst);
+    QFETCH(bool, renamePalette);
+    QFETCH(bool, renamed);
+    QFETCH(QStringList, after);
+    QFETCH(QString, failedPath);
+
+    QTemporaryDir dir;
+    const TFilePath folder(dir.path());
+    for (const QString &file : files)
+      writeFile(folder + file.section('=', 0, 0), file.section('=', 1).toUtf8());
+
+    QCOMPARE(TSystem::renameFileOrLevel(folder + dst, folder + src, renamePalette), renamed);
+
+    QStringList found;
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files, QDir::Name))
+      found << name + "=" + QString::fromUtf8(readFile(folder + name));
+    after.sort();
+    QCOMPARE(found, after);
+
+    if (!renamed) {
+      try {
+        TSystem::renameFileOrLevel_throw(folder + dst, folder + src, renamePalette);
+        QFAIL("no exception");
+      } catch (const TSystemException &e) {
+        QCOMPARE(e.getPath(), folder + failedPath);
+      }
+    }
+  }
+
+  // A frame that cannot be moved half-way puts the frames already moved back
+  // under their old names. The last frame's new name is one character too
+  // long for the file system; the shorter names before it fit.
+  void renameLevelRollsBack() {
+    QTemporaryDir dir;
+    const TFilePath folder(dir.path());
+    for (const char *frame : {"s.0001.png", "s.0002.png", "s.10000.png"})
+      writeFile(folder + frame, frame);
+    const QString longName = QString(255 - int(strlen(".0001.png")), QChar('n'));
+    const TFilePath dst    = folder + (longName + "..png");
+    QVERIFY(!TSystem::renameFileOrLevel(dst, folder + "s..png"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"s.0001.png", "s.0002.png", "s.10000.png"}));
+    QCOMPARE(readFile(folder + "s.0002.png"), QByteArray("s.0002.png"));
   }
 
   void machine() {
