@@ -192,6 +192,19 @@ private slots:
              QStringList{sandboxFolder() + "/extras/a1.png"});
   }
 
+  // A numbered sequence outside the project comes in whole, under its name.
+  void gathersEveryFrameOfSequence() {
+    for (int i = 1; i <= 3; ++i)
+      writeScenePicture(m_outside + QString("/walk.%1.png").arg(i, 4, 10, QChar('0')));
+    writeSceneUsing(m_scenes + "/s.zmr", {m_outside + "/walk..png"}, currentProject());
+    showAndSelect(m_scenes, {"s.zmr"});
+    selection()->collectAssets();
+    QCOMPARE(asked(), QStringList{"One asset imported"});
+    QCOMPARE(extras(), (QStringList{"walk.0001.png", "walk.0002.png", "walk.0003.png"}));
+    QCOMPARE(sceneLevelPaths(m_scenes + "/s.zmr"),
+             QStringList{sandboxFolder() + "/extras/walk..png"});
+  }
+
   // "Abort" while the first of five scenes is handled: its count is told and
   // the other four are not touched.
   void abortStopsAfterCurrentScene() {
