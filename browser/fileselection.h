@@ -60,6 +60,7 @@ private:
   // The information windows opened here, a hidden one reused before a new
   // one is made; a window deleted meanwhile drops out by itself.
   QList<QPointer<InfoViewer>> m_infoViewers;
-  // The export dialog (FileCommandServices), made on the first export.
-  QWidget *m_exportScenePopup = nullptr;
+  // The export dialog (FileCommandServices), made on the first export; a
+  // dialog that deletes itself is made again.
+  QPointer<QWidget> m_exportScenePopup;
 };

@@ -148,7 +148,7 @@ int runOnScenes(const std::vector<TFilePath> &files, const QString &label,
 
 // The selection's export dialog, made on the first export and then given
 // the new list, shown (not modal).
-void showExportScenePopup(QWidget *&popup, const std::vector<TFilePath> &files) {
+void showExportScenePopup(QPointer<QWidget> &popup, const std::vector<TFilePath> &files) {
   FileCommandServices *services = FileCommandServices::instance();
   if (!popup)
     popup = services->createExportScenePopup(files);
