@@ -119,7 +119,7 @@ private slots:
     QStringList names = frames("walk", 3);
     names << "walk_0001.png" << "xwalk.12.pngx" << "walk.00001.png" << "a.pli" << "a_hooks.xml"
           << "b.wbn" << "b.qsd" << "shot1.zmr" << "scene_icons/shot1.png" << "plain.zmr"
-          << "notes.txt";
+          << "cam.mpath";
     for (const QString &name : names)
       QVERIFY(vcfixture::writeFile(m_wc + "/" + name, name.toUtf8()));
     QVERIFY(vcfixture::writeFile(m_project + "/c.pli", "c"));
@@ -164,9 +164,9 @@ private slots:
     QTest::newRow("put sequence and pli")
         << "putVersionControl" << QStringList{"a.pli", "walk..png"} << "SVNCommitDialog"
         << QVariantList{pli + walk, false, 0};
-    QTest::newRow("revert") << "revertVersionControl" << QStringList{"notes.txt"}
+    QTest::newRow("revert") << "revertVersionControl" << QStringList{"cam.mpath"}
                             << "SVNRevertDialog"
-                            << QVariantList{QStringList{"notes.txt"}, false, 0};
+                            << QVariantList{QStringList{"cam.mpath"}, false, 0};
     QTest::newRow("delete sequence leaves look-alikes")
         << "deleteVersionControl" << QStringList{"walk..png"} << "SVNDeleteDialog"
         << QVariantList{walk, false, 0};
@@ -249,9 +249,9 @@ private slots:
   void updateAndEditPassesWorkingRevision_data() {
     QTest::addColumn<QString>("revision");
     QTest::addColumn<int>("expected");
-    QTest::newRow("number") << "7" << 7;
     QTest::newRow("no record") << "" << 0;
     QTest::newRow("not a number") << "x" << 0;
+    QTest::newRow("number") << "7" << 7;
   }
 
   void updateAndEditPassesWorkingRevision() {
@@ -285,6 +285,8 @@ private slots:
     QFETCH(QString, user);
     const QString path = folder == "shots" ? m_wc : m_project;
     QVERIFY(select(path, {file}));
+    // The project's working copy has no repository entry in the tree.
+    QCOMPARE(currentNode()->getVersionControlRootNode() == nullptr, folder == "book");
     for (const char *slot : {"editVersionControl", "putVersionControl", "getVersionControl",
                              "unlockFrameRangeVersionControl"}) {
       VersionControl::instance()->setUserName(leftBehind);
@@ -309,7 +311,7 @@ private slots:
     QTest::newRow("unlock scene file") << "unlockVersionControl" << "shot1.zmr" << unlock;
     QTest::newRow("edit level of the scene") << "editVersionControl" << "a.pli" << edit;
     QTest::newRow("unlock level companion") << "unlockVersionControl" << "b.wbn" << unlock;
-    QTest::newRow("edit other file") << "editVersionControl" << "notes.txt" << QString();
+    QTest::newRow("edit other file") << "editVersionControl" << "cam.mpath" << QString();
   }
 
   void openSceneFilesAreRefused() {
@@ -321,17 +323,18 @@ private slots:
     const TFilePath scenePath = scene->getScenePath();
     // Same name, another folder: compared by name.
     scene->setScenePath(TFilePath(fileBrowserHome()->files("elsewhere") + "/shot1.zmr"));
-    TXshSimpleLevel *a = new TXshSimpleLevel(L"a");
-    a->setPath(TFilePath(m_wc + "/a.pli"));
-    TXshSimpleLevel *b = new TXshSimpleLevel(L"b");
-    b->setPath(TFilePath(m_wc + "/b.wbn"));
-    QVERIFY(scene->getLevelSet()->insertLevel(a));
-    QVERIFY(scene->getLevelSet()->insertLevel(b));
-    QVERIFY(select(m_wc, {file}));
-    run(qPrintable(slot));
-    scene->getLevelSet()->removeLevel(a, true);
-    scene->getLevelSet()->removeLevel(b, true);
+    TXshLevelP a(new TXshSimpleLevel(L"a"));
+    a->getSimpleLevel()->setPath(TFilePath(m_wc + "/a.pli"));
+    TXshLevelP b(new TXshSimpleLevel(L"b"));
+    b->getSimpleLevel()->setPath(TFilePath(m_wc + "/b.wbn"));
+    QVERIFY(scene->getLevelSet()->insertLevel(a.getPointer()));
+    QVERIFY(scene->getLevelSet()->insertLevel(b.getPointer()));
+    const bool selected = select(m_wc, {file});
+    if (selected) run(qPrintable(slot));
+    scene->getLevelSet()->removeLevel(a.getPointer(), true);
+    scene->getLevelSet()->removeLevel(b.getPointer(), true);
     scene->setScenePath(scenePath);
+    QVERIFY(selected);
     if (warning.isEmpty()) {
       QCOMPARE(openedDialogs().size(), 1);
       QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
@@ -376,7 +379,7 @@ private slots:
 
   // Edit Info shows the lock of the first selected file.
   void lockInformationShowsTheRecord() {
-    QVERIFY(select(m_wc, {"b.wbn", "notes.txt"}));
+    QVERIFY(select(m_wc, {"b.wbn", "cam.mpath"}));
     putStatus(currentNode(), "b.wbn", "2");
     run("showLockInformation");
     auto *dialog = m_browser->findChild<SVNLockInfoDialog *>();
@@ -391,7 +394,9 @@ private slots:
   void revisionHistoryOpensTimeline() {
     QVERIFY(select(m_wc, {"b.wbn"}));
     run("getRevisionHistory");
-    auto *timeline = m_browser->findChild<SVNTimeline *>();
+    SVNTimeline *timeline = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *t = qobject_cast<SVNTimeline *>(widget)) timeline = t;
     QVERIFY(timeline);
     QVERIFY(timeline->windowTitle().endsWith("b.wbn"));
     delete timeline;
@@ -421,7 +426,8 @@ private slots:
   // program's current directory holds.
   void finishedCommandUpdatesSceneLevels() {
     KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
-    TXshSimpleLevel *a = new TXshSimpleLevel(L"a");
+    TXshLevelP level(new TXshSimpleLevel(L"a"));
+    TXshSimpleLevel *a = level->getSimpleLevel();
     a->setPath(TFilePath(m_wc + "/a.pli"));
     QVERIFY(scene->getLevelSet()->insertLevel(a));
     const QString other = fileBrowserHome()->files("cwd");
