@@ -303,14 +303,28 @@ RkDirTreeView::RkDirTreeView(QWidget *parent) : StyledTreeView(parent) {
   connect(TApp::instance()->getCurrentScene(), SIGNAL(preferenceChanged(const QString &)), this,
           SLOT(onPreferenceChanged(const QString &)));
 
+  // The runner's answers, delivered queued on this thread; each goes to the
+  // handler of the command it answers.
+  connect(&m_thread, SIGNAL(statusRetrieved(const QString &)), this,
+          SLOT(onRunnerStatusRetrieved(const QString &)));
+  connect(&m_thread, SIGNAL(done(const QString &)), this, SLOT(onRunnerDone(const QString &)));
+  connect(&m_thread, SIGNAL(error(const QString &)), this, SLOT(onRunnerError(const QString &)));
+
   setAcceptDrops(true);
   m_refreshVersionControlEnabled =
       Preferences::instance()->getBoolValue(automaticSVNFolderRefreshEnabled);
 }
 
 // The registrations in the shared watcher stay: other views may show the
-// same folders, and turning watching off clears them for every view.
-RkDirTreeView::~RkDirTreeView() {}
+// same folders, and turning watching off clears them for every view. The
+// answers of commands still on the runner will never come: the nodes they
+// are about get their names back.
+RkDirTreeView::~RkDirTreeView() {
+  m_thread.disconnect(this);
+  restoreLabel(rememberedNode());
+  for (const RunnerCommand &command : m_runnerCommands)
+    restoreLabel(findVersionControlNode(command.nodePath, command.node));
+}
 
 void RkDirTreeView::forgetDropNode() { m_currentDropItem = nullptr; }
 
@@ -387,8 +401,11 @@ void RkDirTreeView::currentChanged(const QModelIndex &current, const QModelIndex
   // A tree still being built or hidden leaves the user's current selection
   // alone (a dialog puts that aside only as it shows).
   if (m_globalSelectionEnabled && isVisible()) makeCurrent();
-  // The Subversion status refresh of working-copy folders is started by the
-  // version-control commands of the tree, which are not part of this view yet.
+  // A working-copy folder made current shows its fresh Subversion status.
+  if (m_refreshVersionControlEnabled && isVisible() &&
+      Preferences::instance()->getBoolValue(automaticSVNFolderRefreshEnabled))
+    if (auto *vcNode = dynamic_cast<RkDirVersionControlNode *>(getCurrentNode()))
+      refreshVersionControl(vcNode, QStringList());
   emit currentNodeChanged();
 }
 
@@ -425,13 +442,54 @@ void RkDirTreeView::deleteFolder() {
 void RkDirTreeView::contextMenuEvent(QContextMenuEvent *event) {
   const QModelIndex index = indexAt(event->pos());
   if (!index.isValid() || !RkDirModel::instance()->getNode(index)) return;
+  RkDirModelNode *node = RkDirModel::instance()->getNode(index);
   QMenu menu(this);
   if (!isWatchingFileSystem())
     if (QAction *refresh = CommandManager::instance()->getAction("MI_RefreshTree"))
       menu.addAction(refresh);
-  // The Subversion entries of working-copy folders come with the tree's
-  // version-control commands.
+  if (auto *vcNode = dynamic_cast<RkDirVersionControlNode *>(node))
+    addVersionControlEntries(menu, vcNode);
   if (!menu.actions().isEmpty()) menu.exec(event->globalPos());
+}
+
+void RkDirTreeView::addVersionControlEntries(QMenu &menu, RkDirVersionControlNode *node) {
+  const TFilePath p       = node->getPath();
+  const bool exists       = !p.isEmpty() && TFileStatus(p).doesExist();
+  const bool isScene      = p.getType() == "zmr";
+  const bool versioned    = node->isUnderVersionControl();
+  auto *projectNode       = dynamic_cast<RkDirVersionControlProjectNode *>(node);
+  if (versioned) {
+    if (projectNode || (exists && isScene)) {
+      RkItemListModel::Status status = RkItemListModel::VC_None;
+      if (isScene)
+        status = getItemVersionControlStatus(
+            dynamic_cast<RkDirVersionControlNode *>(node->getParent()), p);
+      else
+        status = getItemVersionControlStatus(
+            node, TProjectManager::instance()->projectFolderToProjectPath(p));
+      if (status == RkItemListModel::VC_ReadOnly)
+        createMenuAction(menu, tr("Edit"), "editCurrentVersionControlNode()");
+      else if (status == RkItemListModel::VC_Edited)
+        createMenuAction(menu, "Unlock", "unlockCurrentVersionControlNode()");
+      else if (status == RkItemListModel::VC_Modified)
+        createMenuAction(menu, "Revert", "revertCurrentVersionControlNode()");
+    }
+    createMenuAction(menu, tr("Get"), "updateCurrentVersionControlNode()");
+  }
+  if (exists) {
+    createMenuAction(menu, tr("Put..."), "putCurrentVersionControlNode()");
+    if (versioned && !dynamic_cast<RkDirVersionControlRootNode *>(node))
+      createMenuAction(menu, tr("Delete"), "deleteCurrentVersionControlNode()");
+  }
+  if (!isScene && versioned) {
+    menu.addSeparator();
+    createMenuAction(menu, tr("Refresh"), "refreshCurrentVersionControlNode()");
+    if (exists) {
+      menu.addSeparator();
+      createMenuAction(menu, tr("Cleanup"), "cleanupCurrentVersionControlNode()");
+      createMenuAction(menu, tr("Purge"), "purgeCurrentVersionControlNode()");
+    }
+  }
 }
 
 //-----------------------------------------------------------------------------

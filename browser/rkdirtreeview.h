@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QHash>
 #include <QItemDelegate>
+#include <QList>
 #include <QSet>
 #include <QStringList>
 #include <QTreeView>
@@ -213,6 +214,11 @@ protected:
 private slots:
   void onProjectAdded();
   void forgetDropNode();
+  // Every answer of the runner comes here first and goes on to the handler
+  // of the command it answers.
+  void onRunnerStatusRetrieved(const QString &text);
+  void onRunnerDone(const QString &text);
+  void onRunnerError(const QString &text);
 
 private:
   bool isRowShown(const QModelIndex &index) const;
@@ -224,13 +230,55 @@ private:
   // Moves one dropped file or level into folder; false (after the message) on failure.
   bool moveDroppedFile(const TFilePath &source, const TFilePath &folder);
   void checkPartialLock(const QString &workingDir, const QStringList &files);
+  // The Subversion entries of a working-copy row's context menu.
+  void addVersionControlEntries(QMenu &menu, RkDirVersionControlNode *node);
+
+  // A command on the runner and the folder of the node it is about. The
+  // runner answers each command once, in order: the answer finds its node
+  // again by that folder, so it never reaches a node deleted or refreshed
+  // in the meantime, nor the node of a later command.
+  enum RunnerCommandKind { StatusCommand, PartialLockCommand, InfoCommand, ListCommand,
+                           CheckoutCommand };
+  struct RunnerCommand {
+    RunnerCommandKind kind = StatusCommand;
+    TFilePath nodePath;
+    const RkDirVersionControlNode *node = nullptr;  // never dereferenced: tells twins apart
+  };
+  void queueRunnerCommand(RunnerCommandKind kind, const TFilePath &nodePath,
+                          const RkDirVersionControlNode *node);
+  bool takeRunnerCommand(RunnerCommand &command);
+  // The version-control node of the folder (the one remembered when several
+  // show it); null when the model has none any more.
+  RkDirVersionControlNode *findVersionControlNode(const TFilePath &path,
+                                                  const RkDirVersionControlNode *hint) const;
+  // The node the running handler is about: that of the command answered,
+  // else the node of the last refresh started.
+  RkDirVersionControlNode *answerNode() const;
+  RkDirVersionControlNode *rememberedNode() const;
+  void rememberNode(RkDirVersionControlNode *node);
+  // A runner chain ended: refreshing is allowed again once no command waits.
+  void endRunnerChain();
+  void showProgressLabel(RkDirVersionControlNode *node, const QString &label);
+  void restoreLabel(RkDirVersionControlNode *node);
+  void refreshNodeIndex(RkDirVersionControlNode *node);
+  void showRefreshError(const QString &text);
+  // Hands the front end the credentials of the repository the folder lies
+  // in, else those of the node's working copy.
+  void setNodeCredentials(RkDirVersionControlNode *node, const QString &folder);
+  void startStatusQuery(RkDirVersionControlNode *node, const QString &folder,
+                        const QStringList &files, bool showUpdates);
+  void listMissingFolder(RkDirVersionControlNode *node);
 
   bool m_globalSelectionEnabled = true;
   RkDirModelNode *m_currentDropItem = nullptr;
   VersionControlThread m_thread;
   bool m_refreshVersionControlEnabled = false;
   QString m_getSVNListRelativePath;
-  RkDirVersionControlNode *m_currentRefreshedNode = nullptr;
+  RkDirVersionControlNode *m_currentRefreshedNode = nullptr;  // found again by its folder
+  TFilePath m_currentRefreshedPath;
+  QList<RunnerCommand> m_runnerCommands;  // queued on the runner, oldest first
+  RunnerCommand m_answering;              // the command whose answer is being handled
+  bool m_isAnswering = false;
 };
 
 // One watcher for the whole program: each folder is watched once, however
