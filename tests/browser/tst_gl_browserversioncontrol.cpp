@@ -95,9 +95,9 @@ private slots:
 
   void tableShowsStatuses() {
     QWidget window;
-    window.resize(1000, 420);
+    window.resize(1250, 420);
     auto *browser = new FileBrowser(&window, Qt::WindowFlags(), false, true);
-    browser->setGeometry(0, 0, 1000, 420);
+    browser->setGeometry(0, 0, 1250, 420);
     browser->setStyleSheet(RkGui::builtInStyleSheet());
     RkItemViewerPanel *panel = browser->getItemViewer()->getPanel();
     panel->setTableView();
@@ -118,10 +118,15 @@ private slots:
       return index < 0 ? -1
                        : browser->getItemData(index, RkItemListModel::VersionControlStatus).toInt();
     };
-    // The tree asks the client in the background; the browser lists again
-    // when the answer is in.
+    // The tree asks the client in the background; the statuses of listed
+    // files follow its answer.
     for (const auto &item : expected)
-      QTRY_COMPARE_WITH_TIMEOUT(statusOf(item.first), item.second, 20000);
+      if (item.second != RkItemListModel::VC_Missing)
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(item.first), item.second, 20000);
+    // Files only the repository has join the list when the folder is listed
+    // again (the same folder shown anew is not re-listed by itself).
+    browser->refreshCurrentFolderItems();
+    QCOMPARE(statusOf("missing.png"), int(RkItemListModel::VC_Missing));
 
     browser->selectItems({});
     panel->update();
