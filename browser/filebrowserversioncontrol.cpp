@@ -1,35 +1,428 @@
 #include "filebrowser.h"
 
-// The browser's Subversion commands on the selected files.
+#include "dialogs.h"
+#include "fileselection.h"
+#include "icongenerator.h"
+#include "kravoscene.h"
+#include "rkdirtreeview.h"
+#include "rkitemview.h"
+#include "svnlockinfodialog.h"
+#include "tapp.h"
+#include "tfilestatus.h"
+#include "tlevelset.h"
+#include "tscenehandle.h"
+#include "tsystem.h"
+#include "txshsimplelevel.h"
+#include "versioncontrol.h"
+#include "versioncontrolmanager.h"
+#include "versioncontrolnodes.h"
+#include "versioncontroltimeline.h"
 
-void FileBrowser::updateAndEditVersionControl() {}
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegExp>
+#include <QSet>
 
-void FileBrowser::editVersionControl() {}
+#include <map>
+#include <vector>
 
-void FileBrowser::unlockVersionControl() {}
+// The browser's Subversion commands on the selected files: the selection
+// becomes a working folder and a list of entries relative to it (a level
+// with its frame files and companions, a scene with its icon), which one of
+// the front end's dialogs takes over.
 
-void FileBrowser::editFrameRangeVersionControl() {}
+namespace {
 
-void FileBrowser::unlockFrameRangeVersionControl() {}
+struct BrowserVcSource {
+  FileSelection *selection = nullptr;
+  std::vector<TFilePath> files;
+  RkDirVersionControlNode *node = nullptr;
+};
 
-void FileBrowser::putFrameRangeVersionControl() {}
+// The selection, its paths and the tree's working-copy folder; false, with
+// nothing to act on, when any of them is missing.
+bool browserVcCommandSource(const FileBrowser *browser, BrowserVcSource &source) {
+  source.selection = browser->getSelection();
+  if (!source.selection) return false;
+  source.files = source.selection->getSelectedFiles();
+  if (source.files.empty()) return false;
+  source.node =
+      dynamic_cast<RkDirVersionControlNode *>(browser->getFolderTree()->getCurrentNode());
+  return source.node != nullptr;
+}
 
-void FileBrowser::revertFrameRangeVersionControl() {}
+bool browserVcIsSequence(const TFilePath &path) { return path.getDots() == ".."; }
 
-void FileBrowser::showLockInformation() {}
+QString browserVcFileName(const TFilePath &path) { return path.withoutParentDir().getQString(); }
 
-void FileBrowser::showFrameRangeLockInfo() {}
+// The frame files "<name>.<number>.<type>" of a sequence level, in its
+// folder, by frame number. The whole name is matched and its dots taken
+// literally: "walk..png" never takes "walk_0001.png" nor "xwalk.12.pngx".
+QStringList browserVcLevelFileNames(const TFilePath &path) {
+  return VersionControl::frameFiles(path.getParentDir().getQString(),
+                                    QString::fromStdWString(path.getWideName()),
+                                    QString::fromStdString(path.getUndottedType()));
+}
 
-void FileBrowser::putVersionControl() {}
+// The same whole-name pattern for the entries the repository has and the
+// folder lacks.
+QRegExp browserVcFramePattern(const TFilePath &path) {
+  return QRegExp(QRegExp::escape(QString::fromStdWString(path.getWideName())) +
+                     "\\.[0-9]{1,4}\\." +
+                     QRegExp::escape(QString::fromStdString(path.getUndottedType())),
+                 Qt::CaseSensitive, QRegExp::RegExp);
+}
 
-void FileBrowser::revertVersionControl() {}
+// The files that go with a level: its palette, history and hook files. The
+// level's own files, which the level file list also names, are left out.
+void browserVcAppendCompanions(const TFilePath &path, QStringList &files) {
+  TFilePathSet levelFiles;
+  TXshSimpleLevel::getFiles(path, levelFiles);
+  const std::wstring levelName = path.getLevelNameW();
+  for (const TFilePath &file : levelFiles) {
+    if (file.getLevelNameW() == levelName) continue;
+    files.append(browserVcFileName(file));
+  }
+}
 
-void FileBrowser::deleteVersionControl() {}
+// A scene's icon, relative to the scene's folder, when the icon exists.
+bool browserVcAppendSceneIcon(const TFilePath &scenePath, QStringList &files) {
+  const TFilePath iconPath = KravoScene::getIconPath(scenePath);
+  if (iconPath.isEmpty() || !TFileStatus(iconPath).doesExist()) return false;
+  const QString relative =
+      QDir(scenePath.getParentDir().getQString()).relativeFilePath(iconPath.getQString());
+  files.append(QDir::toNativeSeparators(relative));
+  return true;
+}
 
-void FileBrowser::getVersionControl() {}
+// The credentials of the folder's repository become the front end's before
+// each command: the repository entry of the tree when the folder has one,
+// else the configured repository that holds the folder (a working copy that
+// is a project has no entry of its own). Never the pair another command
+// left behind.
+void browserVcSetCredentials(RkDirVersionControlNode *node) {
+  VersionControl *vc = VersionControl::instance();
+  if (RkDirVersionControlRootNode *root = node->getVersionControlRootNode()) {
+    vc->setUserName(QString::fromStdWString(root->getUserName()));
+    vc->setPassword(QString::fromStdWString(root->getPassword()));
+    return;
+  }
+  setVersionControlCredentials(node->getPath().getQString());
+}
 
-void FileBrowser::getRevisionVersionControl() {}
+// The list form: every selected item's entries, companions and scene icons.
+bool browserVcSetupCommand(const FileBrowser *browser, QStringList &files, QString &path,
+                    int &sceneIconsCount) {
+  BrowserVcSource source;
+  if (!browserVcCommandSource(browser, source)) return false;
+  for (const TFilePath &file : source.files) {
+    const std::string type = file.getUndottedType();
+    if (browserVcIsSequence(file)) {
+      QStringList names = browserVcLevelFileNames(file);
+      if (names.isEmpty()) names = source.node->getMissingFiles(browserVcFramePattern(file));
+      files.append(names);
+    } else
+      files.append(browserVcFileName(file));
 
-void FileBrowser::getRevisionHistory() {}
+    if (browserVcIsSequence(file) || type == "wbn" || type == "pli")
+      browserVcAppendCompanions(file, files);
+    else if (type == "zmr" && browserVcAppendSceneIcon(file, files))
+      ++sceneIconsCount;
+  }
+  browserVcSetCredentials(source.node);
+  path = source.node->getPath().getQString();
+  return true;
+}
 
-void FileBrowser::onVersionControlCommandDone(const QStringList &files) { Q_UNUSED(files); }
+// The single form: the first selected file's name and the working folder.
+RkDirVersionControlNode *browserVcSetupCommand(const FileBrowser *browser, QString &file,
+                                        QString &path) {
+  BrowserVcSource source;
+  if (!browserVcCommandSource(browser, source)) return nullptr;
+  browserVcSetCredentials(source.node);
+  path = source.node->getPath().getQString();
+  file = browserVcFileName(source.files.front());
+  return source.node;
+}
+
+// Whether the current scene's file, or one of its levels or their files,
+// is among the entries of the working folder.
+bool browserVcTouchesOpenScene(const QString &folder, const QStringList &files) {
+  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+  if (scene) {
+    const QString sceneName = browserVcFileName(scene->getScenePath());
+    if (!sceneName.isEmpty() && files.contains(sceneName, Qt::CaseSensitive)) return true;
+  }
+  const QStringList contents = VersionControl::instance()->getCurrentSceneContents();
+  if (contents.isEmpty()) return false;
+  const QSet<QString> open(contents.begin(), contents.end());
+  for (const QString &file : files)
+    if (open.contains(folder + QDir::separator() + file)) return true;
+  return false;
+}
+
+void browserVcShowWindow(QWidget *window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+// Where a finished dialog's entry lies: a full path as it is; a relative one
+// in the current folder, else in the nearest enclosing working-copy folder
+// that has it. Empty when no such file exists.
+TFilePath browserVcResolveEntry(const QString &entry, RkDirVersionControlNode *node) {
+  const TFilePath path(entry);
+  if (path.isAbsolute()) return TFileStatus(path).doesExist() ? path : TFilePath();
+  for (RkDirModelNode *n = node; n; n = n->getParent()) {
+    auto *vcNode = dynamic_cast<RkDirVersionControlNode *>(n);
+    if (!vcNode) break;
+    const TFilePath candidate = vcNode->getPath() + path;
+    if (TFileStatus(candidate).doesExist()) return candidate;
+  }
+  return TFilePath();
+}
+
+}  // namespace
+
+void FileBrowser::updateAndEditVersionControl() {
+  BrowserVcSource source;
+  if (!browserVcCommandSource(this, source)) return;
+  const TFilePath &file  = source.files.front();
+  const std::string type = file.getUndottedType();
+
+  QStringList files;
+  if (browserVcIsSequence(file))
+    files = browserVcLevelFileNames(file);
+  else
+    files.append(browserVcFileName(file));
+
+  bool isNumber             = false;
+  const int parsedRevision  = source.node->getVersionControlStatus(browserVcFileName(file))
+                                 .m_workingRevision.toInt(&isNumber);
+  const int workingRevision = isNumber ? parsedRevision : 0;
+
+  int sceneIconAdded = 0;
+  if (browserVcIsSequence(file) || type == "wbn" || type == "pli")
+    browserVcAppendCompanions(file, files);
+  else if (type == "zmr" && browserVcAppendSceneIcon(file, files))
+    sceneIconAdded = 1;
+
+  browserVcSetCredentials(source.node);
+  VersionControl::instance()->updateAndLock(this, source.node->getPath().getQString(), files,
+                                            workingRevision, sceneIconAdded);
+}
+
+void FileBrowser::editVersionControl() {
+  QStringList files;
+  QString path;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(this, files, path, sceneIconsCount);
+  if (files.isEmpty() || path.isEmpty()) return;
+  if (browserVcTouchesOpenScene(path, files)) {
+    RkGui::warning(
+        tr("Some files that you want to edit are currently opened. Close them first."));
+    return;
+  }
+  VersionControl::instance()->lock(this, path, files, sceneIconsCount);
+}
+
+void FileBrowser::unlockVersionControl() {
+  QStringList files;
+  QString path;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(this, files, path, sceneIconsCount);
+  if (files.isEmpty() || path.isEmpty()) return;
+  if (browserVcTouchesOpenScene(path, files)) {
+    RkGui::warning(
+        tr("Some files that you want to unlock are currently opened. Close them first."));
+    return;
+  }
+  VersionControl::instance()->unlock(this, path, files, sceneIconsCount);
+}
+
+void FileBrowser::editFrameRangeVersionControl() {
+  QString name, path;
+  browserVcSetupCommand(this, name, path);
+  if (name.isEmpty() || path.isEmpty()) return;
+  const TFilePath levelPath = TFilePath(path) + TFilePath(name);
+  if (browserVcIsSequence(levelPath)) {
+    VersionControl::instance()->lockFrameRange(this, path, browserVcLevelFileNames(levelPath));
+    return;
+  }
+  int frameCount = 0;
+  if (FileSelection *selection = getSelection()) {
+    const std::set<int> &indices = selection->getSelectedIndices();
+    if (!indices.empty())
+      frameCount = m_itemViewer->getModel()->getItemData(*indices.begin(), FrameCount).toInt();
+  }
+  VersionControl::instance()->lockFrameRange(this, path, name, frameCount);
+}
+
+void FileBrowser::unlockFrameRangeVersionControl() {
+  QString name, path;
+  browserVcSetupCommand(this, name, path);
+  if (name.isEmpty() || path.isEmpty()) return;
+  const TFilePath levelPath = TFilePath(path) + TFilePath(name);
+  if (browserVcIsSequence(levelPath))
+    VersionControl::instance()->unlockFrameRange(this, path, browserVcLevelFileNames(levelPath));
+  else
+    VersionControl::instance()->unlockFrameRange(this, path, name);
+}
+
+void FileBrowser::putFrameRangeVersionControl() {
+  QString name, path;
+  browserVcSetupCommand(this, name, path);
+  if (name.isEmpty() || path.isEmpty()) return;
+  VersionControl::instance()->commitFrameRange(this, path, name);
+}
+
+void FileBrowser::revertFrameRangeVersionControl() {
+  QString name, path;
+  RkDirVersionControlNode *node = browserVcSetupCommand(this, name, path);
+  if (!node || name.isEmpty() || path.isEmpty()) return;
+  const TFilePath levelPath = TFilePath(path) + TFilePath(name);
+  const QString userName    = VersionControl::instance()->getUserName();
+  const QString hostName    = TSystem::getHostName();
+
+  if (browserVcIsSequence(levelPath)) {
+    // The copy of a sequence is found through its hook file
+    // "<level>_<user>_<host>..._hooks.xml".
+    QString copyPath;
+    const QStringList xmlFiles =
+        QDir(path).entryList(QStringList("*.xml"), QDir::Files | QDir::Hidden,
+                             QDir::Name | QDir::IgnoreCase);
+    const QString prefix =
+        QString::fromStdWString(levelPath.getWideName()) + "_" + userName + "_" + hostName;
+    for (const QString &xmlFile : xmlFiles)
+      if (xmlFile.startsWith(prefix, Qt::CaseSensitive)) {
+        copyPath = path + "/" + QString(xmlFile).remove("_hooks");
+        break;
+      }
+    VersionControl::instance()->revertFrameRange(this, path, name, copyPath);
+    return;
+  }
+
+  const SVNStatus status = node->getVersionControlStatus(name);
+  if (status.m_path.isEmpty()) return;
+  const TFilePath recordPath(status.m_path);
+  const QString copyName = QString::fromStdWString(recordPath.getWideName()) + "_" + userName +
+                           "_" + hostName + "_" + QString::number(status.m_editFrom) + "-" +
+                           QString::number(status.m_editTo) + "." +
+                           QString::fromStdString(recordPath.getUndottedType());
+  const TFilePath copyPath = node->getPath() + TFilePath(copyName);
+  if (!TFileStatus(copyPath).doesExist()) return;
+  VersionControl::instance()->revertFrameRange(this, path, name, copyPath.getQString());
+}
+
+void FileBrowser::showLockInformation() {
+  BrowserVcSource source;
+  if (!browserVcCommandSource(this, source)) return;
+  const SVNStatus status = source.node->getVersionControlStatus(browserVcFileName(source.files.front()));
+  auto *dialog           = new SVNLockInfoDialog(this, status);
+  browserVcShowWindow(dialog);
+}
+
+void FileBrowser::showFrameRangeLockInfo() {
+  QString name, path;
+  browserVcSetupCommand(this, name, path);
+  if (name.isEmpty() || path.isEmpty()) return;
+  const TFilePath levelPath = TFilePath(path) + TFilePath(name);
+  if (browserVcIsSequence(levelPath))
+    VersionControl::instance()->showFrameRangeLockInfo(this, path, browserVcLevelFileNames(levelPath));
+  else
+    VersionControl::instance()->showFrameRangeLockInfo(this, path, name);
+}
+
+void FileBrowser::putVersionControl() {
+  QStringList files;
+  QString path;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(this, files, path, sceneIconsCount);
+  if (files.isEmpty() || path.isEmpty()) return;
+  VersionControl::instance()->commit(this, path, files, false, sceneIconsCount);
+}
+
+void FileBrowser::revertVersionControl() {
+  QStringList files;
+  QString path;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(this, files, path, sceneIconsCount);
+  if (files.isEmpty() || path.isEmpty()) return;
+  VersionControl::instance()->revert(this, path, files, false, sceneIconsCount);
+}
+
+void FileBrowser::deleteVersionControl() {
+  QStringList files;
+  QString path;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(this, files, path, sceneIconsCount);
+  if (files.isEmpty() || path.isEmpty()) return;
+  VersionControl::instance()->deleteFiles(this, path, files, sceneIconsCount);
+}
+
+void FileBrowser::getVersionControl() {
+  QStringList files;
+  QString path;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(this, files, path, sceneIconsCount);
+  if (files.isEmpty() || path.isEmpty()) return;
+  VersionControl::instance()->update(this, path, files, sceneIconsCount, false, false, false);
+}
+
+void FileBrowser::getRevisionVersionControl() {
+  QStringList files;
+  QString path;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(this, files, path, sceneIconsCount);
+  if (files.isEmpty() || path.isEmpty()) return;
+  VersionControl::instance()->update(this, path, files, sceneIconsCount, false, true, false);
+}
+
+void FileBrowser::getRevisionHistory() {
+  QString name, path;
+  browserVcSetupCommand(this, name, path);
+  if (name.isEmpty() || path.isEmpty()) return;
+  QStringList auxFiles;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(this, auxFiles, path, sceneIconsCount);
+  auxFiles.removeOne(name);
+  auto *timeline = new SVNTimeline(this, path, name, auxFiles);
+  connect(timeline, SIGNAL(commandDone(const QStringList &)), this,
+          SLOT(onVersionControlCommandDone(const QStringList &)));
+  browserVcShowWindow(timeline);
+}
+
+void FileBrowser::onVersionControlCommandDone(const QStringList &files) {
+  auto *node = dynamic_cast<RkDirVersionControlNode *>(m_folderTreeView->getCurrentNode());
+  if (!node) return;
+  m_folderTreeView->refreshVersionControl(node, QStringList());
+
+  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+  std::map<TFilePath, TXshLevel *> sceneLevels;
+  if (scene && scene->getLevelSet()) {
+    std::vector<TXshLevel *> levels;
+    scene->getLevelSet()->listLevels(levels);
+    for (TXshLevel *level : levels)
+      if (level) sceneLevels[scene->decodeFilePath(level->getPath())] = level;
+  }
+
+  auto *levelSet = new TLevelSet;
+  for (const QString &entry : files) {
+    const TFilePath path = browserVcResolveEntry(entry, node);
+    if (path.isEmpty()) continue;
+    IconGenerator::instance()->invalidate(path, TFrameId(TFrameId::NO_FRAME));
+    auto it = sceneLevels.find(path);
+    if (it == sceneLevels.end()) continue;
+    TXshSimpleLevel *sl = it->second->getSimpleLevel();
+    if (!sl) continue;
+    levelSet->insertLevel(sl);
+    sl->updateReadOnly();
+  }
+  if (levelSet->getLevelCount() == 0) {
+    delete levelSet;
+    return;
+  }
+  // The reader frees the set, also when it does not take it.
+  VersionControlManager::instance()->setFrameRange(levelSet, true);
+}

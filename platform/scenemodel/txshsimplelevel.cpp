@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +83,44 @@ void TXshSimpleLevel::clonePropertiesFrom(const TXshSimpleLevel *level) {
 
 bool TXshSimpleLevel::is16BitChannelLevel() const {
   return getType() == OVL_XSHLEVEL && m_properties.getBpp() == 64;
+}
+
+namespace {
+
+// The permission bits that apply to this user, read even for the superuser,
+// whom access() would let write anything.
+bool levelFileWritableByBits(const TFilePath &path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path.getQString()).constData(), &st) != 0) return true;
+  if (st.st_uid == ::geteuid()) return st.st_mode & S_IWUSR;
+  if (st.st_gid == ::getegid()) return st.st_mode & S_IWGRP;
+  gid_t groups[256];
+  const int count = ::getgroups(256, groups);
+  for (int i = 0; i < count; ++i)
+    if (groups[i] == st.st_gid) return st.st_mode & S_IWGRP;
+  return st.st_mode & S_IWOTH;
+}
+
+}  // namespace
+
+void TXshSimpleLevel::updateReadOnly() {
+  const TFilePath path = decodedPath(m_path);
+  if (path.isEmpty()) return;
+  bool readOnly = false;
+  if (path.getDots() == "..") {
+    TFilePathSet all;
+    try {
+      TSystem::readDirectory(all, path.getParentDir(), false, true);
+    } catch (const TException &) {
+    }
+    for (const TFilePath &file : all)
+      if (file.getLevelNameW() == path.getLevelNameW() && !levelFileWritableByBits(file)) {
+        readOnly = true;
+        break;
+      }
+  } else if (TFileStatus(path).doesExist())
+    readOnly = !levelFileWritableByBits(path);
+  m_isReadOnly = readOnly;
 }
 
 bool TXshSimpleLevel::isFrameReadOnly(const TFrameId &fid) const {

@@ -88,6 +88,11 @@ public:
 
   bool isReadOnly() const { return m_isReadOnly; }
   void setIsReadOnly(bool readOnly) { m_isReadOnly = readOnly; }
+  // Reads the state from the disk: the level is read-only when one of its
+  // files (a sequence's frame files, else its file) exists and its
+  // permission bits do not let this user write it, as a working copy leaves
+  // files that nobody has taken for editing.
+  void updateReadOnly();
   // Set when the level shows only part of the frames of its files.
   bool isSubsequence() const { return m_isSubsequence; }
   void setIsSubsequence(bool on) { m_isSubsequence = on; }
