@@ -8,6 +8,7 @@
 #include "fileselection.h"
 #include "rkdirtreeview.h"
 #include "rkitemview.h"
+#include "versioncontrolnodes.h"
 
 #include "commandmanager.h"
 #include "history.h"
@@ -101,10 +102,15 @@ RkDirModelNode *browserCurrentTreeNode(RkDirTreeView *tree) {
 
 void FileBrowser::onTreeFolderChanged() {
   RkDirModelNode *node = browserCurrentTreeNode(m_folderTreeView);
+  const TFilePath shown = m_folder;
   if (node)
     node->visualizeContent(this);
   else
     setFolder(TFilePath(), false, false, false);
+  // New statuses of the working-copy folder shown: the files only the
+  // repository has join the list.
+  if (dynamic_cast<RkDirVersionControlNode *>(node) && !shown.isEmpty() && m_folder == shown)
+    refreshCurrentFolderItems();
 
   if (m_itemViewer) {
     m_itemViewer->resetVerticalScrollBar();

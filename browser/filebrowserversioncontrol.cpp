@@ -34,6 +34,16 @@
 
 namespace {
 
+// The front end checks a command's files against the scene the application
+// has open (Edit and Unlock refuse the files of the open scene).
+struct BrowserVcSceneGetterRegistration {
+  BrowserVcSceneGetterRegistration() {
+    VersionControl::setCurrentSceneGetter(
+        [] { return TApp::instance()->getCurrentScene()->getScene(); });
+  }
+};
+const BrowserVcSceneGetterRegistration browserVcSceneGetterRegistration;
+
 struct BrowserVcSource {
   FileSelection *selection = nullptr;
   std::vector<TFilePath> files;

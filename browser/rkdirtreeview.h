@@ -231,6 +231,9 @@ private:
   // Moves one dropped file or level into folder; false (after the message) on failure.
   bool moveDroppedFile(const TFilePath &source, const TFilePath &folder);
   void checkPartialLock(const QString &workingDir, const QStringList &files);
+  // The status of a numbered sequence from its frame files' records.
+  RkItemListModel::Status sequenceVersionControlStatus(RkDirVersionControlNode *node,
+                                                       const TFilePath &fp);
   // The Subversion entries of a working-copy row's context menu.
   void addVersionControlEntries(QMenu &menu, RkDirVersionControlNode *node);
 

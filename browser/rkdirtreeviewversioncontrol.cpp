@@ -717,12 +717,30 @@ RkItemListModel::Status RkDirTreeView::getItemVersionControlStatus(RkDirVersionC
 
   if (fp.getDots() != "..") return RkItemListModel::VC_None;
 
-  // A numbered sequence: judged from its frame files, found by the anchored
-  // pattern ("walk..png" never takes "walk_0001.png" nor "xwalk.12.pngx").
+  // A numbered sequence is judged once per status answer: every paint of
+  // its row asks again.
+  int cached = 0;
+  if (fp.getParentDir() == folder && node->getSequenceStatus(name, cached))
+    return RkItemListModel::Status(cached);
+  const RkItemListModel::Status status = sequenceVersionControlStatus(node, fp);
+  if (fp.getParentDir() == folder) node->setSequenceStatus(name, int(status));
+  return status;
+}
+
+RkItemListModel::Status RkDirTreeView::sequenceVersionControlStatus(RkDirVersionControlNode *node,
+                                                                    const TFilePath &fp) {
+  const TFilePath folder      = node->getPath();
+  const QString userName      = vcUserNameOf(node);
+  // Judged from its frame files, found by the anchored pattern ("walk..png"
+  // never takes "walk_0001.png" nor "xwalk.12.pngx"), among the names of the
+  // folder read once per answer.
   const TFilePath levelFolder = fp.getParentDir();
-  const QStringList frames    = VersionControl::frameFiles(
-      levelFolder.getQString(), QString::fromStdWString(fp.getWideName()),
-      QString::fromStdString(fp.getType()));
+  const QString levelName     = QString::fromStdWString(fp.getWideName());
+  const QString type          = QString::fromStdString(fp.getType());
+  const QStringList frames =
+      levelFolder == folder
+          ? VersionControl::frameFiles(node->getFolderFileNames(), levelName, type)
+          : VersionControl::frameFiles(levelFolder.getQString(), levelName, type);
   if (frames.isEmpty()) return RkItemListModel::VC_Missing;
 
   const int n = frames.size();

@@ -130,6 +130,33 @@ void RkDirVersionControlNode::setIsUnderVersionControl(bool value) {
 void RkDirVersionControlNode::insertVersionControlStatus(const QString &fileName,
                                                          SVNStatus status) {
   m_statusMap.insert(fileName, std::move(status));
+  forgetSequenceStatuses();
+}
+
+bool RkDirVersionControlNode::getSequenceStatus(const QString &levelName, int &status) const {
+  const auto it = m_sequenceStatus.constFind(levelName);
+  if (it == m_sequenceStatus.constEnd()) return false;
+  status = it.value();
+  return true;
+}
+
+void RkDirVersionControlNode::setSequenceStatus(const QString &levelName, int status) {
+  m_sequenceStatus.insert(levelName, status);
+}
+
+const QStringList &RkDirVersionControlNode::getFolderFileNames() {
+  if (!m_folderFileNamesRead) {
+    m_folderFileNames =
+        QDir(m_path.getQString()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    m_folderFileNamesRead = true;
+  }
+  return m_folderFileNames;
+}
+
+void RkDirVersionControlNode::forgetSequenceStatuses() {
+  m_sequenceStatus.clear();
+  m_folderFileNames.clear();
+  m_folderFileNamesRead = false;
 }
 
 SVNStatus RkDirVersionControlNode::getVersionControlStatus(const QString &fileName) const {
@@ -138,6 +165,7 @@ SVNStatus RkDirVersionControlNode::getVersionControlStatus(const QString &fileNa
 
 QStringList RkDirVersionControlNode::refreshVersionControl(const QList<SVNStatus> &status) {
   if (m_path.isEmpty()) return QStringList();
+  forgetSequenceStatuses();
 
   bool synched = true;
   QStringList frameRangeFiles;

@@ -10,6 +10,7 @@
 #include "versioncontrolxmlreader.h"
 
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QPixmap>
 #include <QRegExp>
@@ -60,11 +61,24 @@ public:
   // The records, keyed as the status wrote the entries' paths.
   const QMap<QString, SVNStatus> &getStatusMap() const { return m_statusMap; }
 
+  // What the browser works out once per status answer: the status of each
+  // numbered sequence shown in this folder, and the folder's file names
+  // those are judged from. Every stored record clears both.
+  bool getSequenceStatus(const QString &levelName, int &status) const;
+  void setSequenceStatus(const QString &levelName, int status);
+  const QStringList &getFolderFileNames();
+
 protected:
   bool m_isSynched             = false;
   bool m_isUnversioned         = false;
   bool m_isUnderVersionControl = false;
   QMap<QString, SVNStatus> m_statusMap;
+
+private:
+  void forgetSequenceStatuses();
+  QHash<QString, int> m_sequenceStatus;
+  QStringList m_folderFileNames;
+  bool m_folderFileNamesRead = false;
 };
 
 // The top entry of one configured working copy, with the repository's

@@ -288,12 +288,16 @@ QString VersionControl::temporaryFolder() {
 
 QStringList VersionControl::frameFiles(const QString &folder, const QString &levelName,
                                        const QString &type) {
+  return frameFiles(QDir(folder).entryList(QDir::Files | QDir::Hidden), levelName, type);
+}
+
+QStringList VersionControl::frameFiles(const QStringList &names, const QString &levelName,
+                                       const QString &type) {
   // Anchored, dots taken literally: level "A" never picks the frames of "BA".
   const QRegularExpression pattern("^" + QRegularExpression::escape(levelName) +
                                    "\\.([0-9]{1,4})\\." + QRegularExpression::escape(type) +
                                    "$");
   QList<QPair<int, QString>> found;
-  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
   for (const QString &name : names) {
     const QRegularExpressionMatch match = pattern.match(name);
     if (match.hasMatch()) found.append(qMakePair(match.captured(1).toInt(), name));

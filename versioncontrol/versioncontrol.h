@@ -87,6 +87,9 @@ public:
   // folder, by frame number.
   static QStringList frameFiles(const QString &folder, const QString &levelName,
                                 const QString &type);
+  // The same, picked from the file names of one folder read before.
+  static QStringList frameFiles(const QStringList &fileNames, const QString &levelName,
+                                const QString &type);
 
   void commit(QWidget *parent, const QString &workingDir, const QStringList &filesToCommit,
               bool folderOnly, int sceneIconAdded);

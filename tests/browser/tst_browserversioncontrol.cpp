@@ -234,6 +234,27 @@ private slots:
     QCOMPARE(openedDialogs()[0].args, QVariantList{QStringList()});
   }
 
+  // New statuses of the folder shown (the tree's signal after an answer)
+  // list the files only the repository has, without leaving the folder.
+  void newStatusesListMissingFiles() {
+    m_browser->setFolder(TFilePath(m_wc), true, true);
+    RkDirVersionControlNode *node = currentNode();
+    QVERIFY(node);
+    auto listed = [this] {
+      for (const FileBrowser::Item &item : m_browser->getItems())
+        if (item.m_path.withoutParentDir().getQString() == "fresh.png") return true;
+      return false;
+    };
+    QVERIFY(!listed());
+    SVNStatus s;
+    s.m_path       = "fresh.png";
+    s.m_item       = "none";
+    s.m_repoStatus = "added";
+    node->insertVersionControlStatus("fresh.png", s);
+    emit m_browser->getFolderTree()->currentNodeChanged();
+    QVERIFY(listed());
+  }
+
   // Edit Frame Range of a single-file level passes the item's frame count.
   void editFrameRangePassesFrameCount() {
     QVERIFY(select(m_wc, {"a.pli"}));
