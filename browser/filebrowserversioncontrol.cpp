@@ -146,6 +146,18 @@ bool browserVcSetupCommand(const FileBrowser *browser, QStringList &files, QStri
 }
 
 // The single form: the first selected file's name and the working folder.
+// Hands the selection's entries, working folder and scene-icon count to one
+// front-end call; nothing when there is nothing to act on.
+template <class Call>
+void browserVcOnEntries(const FileBrowser *browser, Call call) {
+  QStringList files;
+  QString path;
+  int sceneIconsCount = 0;
+  browserVcSetupCommand(browser, files, path, sceneIconsCount);
+  if (files.isEmpty() || path.isEmpty()) return;
+  call(path, files, sceneIconsCount);
+}
+
 RkDirVersionControlNode *browserVcSetupCommand(const FileBrowser *browser, QString &file,
                                         QString &path) {
   BrowserVcSource source;
@@ -224,31 +236,25 @@ void FileBrowser::updateAndEditVersionControl() {
 }
 
 void FileBrowser::editVersionControl() {
-  QStringList files;
-  QString path;
-  int sceneIconsCount = 0;
-  browserVcSetupCommand(this, files, path, sceneIconsCount);
-  if (files.isEmpty() || path.isEmpty()) return;
-  if (browserVcTouchesOpenScene(path, files)) {
-    RkGui::warning(
-        tr("Some files that you want to edit are currently opened. Close them first."));
-    return;
-  }
-  VersionControl::instance()->lock(this, path, files, sceneIconsCount);
+  browserVcOnEntries(this, [this](const QString &path, const QStringList &files, int icons) {
+    if (browserVcTouchesOpenScene(path, files)) {
+      RkGui::warning(
+          tr("Some files that you want to edit are currently opened. Close them first."));
+      return;
+    }
+    VersionControl::instance()->lock(this, path, files, icons);
+  });
 }
 
 void FileBrowser::unlockVersionControl() {
-  QStringList files;
-  QString path;
-  int sceneIconsCount = 0;
-  browserVcSetupCommand(this, files, path, sceneIconsCount);
-  if (files.isEmpty() || path.isEmpty()) return;
-  if (browserVcTouchesOpenScene(path, files)) {
-    RkGui::warning(
-        tr("Some files that you want to unlock are currently opened. Close them first."));
-    return;
-  }
-  VersionControl::instance()->unlock(this, path, files, sceneIconsCount);
+  browserVcOnEntries(this, [this](const QString &path, const QStringList &files, int icons) {
+    if (browserVcTouchesOpenScene(path, files)) {
+      RkGui::warning(
+          tr("Some files that you want to unlock are currently opened. Close them first."));
+      return;
+    }
+    VersionControl::instance()->unlock(this, path, files, icons);
+  });
 }
 
 void FileBrowser::editFrameRangeVersionControl() {
@@ -345,48 +351,33 @@ void FileBrowser::showFrameRangeLockInfo() {
 }
 
 void FileBrowser::putVersionControl() {
-  QStringList files;
-  QString path;
-  int sceneIconsCount = 0;
-  browserVcSetupCommand(this, files, path, sceneIconsCount);
-  if (files.isEmpty() || path.isEmpty()) return;
-  VersionControl::instance()->commit(this, path, files, false, sceneIconsCount);
+  browserVcOnEntries(this, [this](const QString &path, const QStringList &files, int icons) {
+    VersionControl::instance()->commit(this, path, files, false, icons);
+  });
 }
 
 void FileBrowser::revertVersionControl() {
-  QStringList files;
-  QString path;
-  int sceneIconsCount = 0;
-  browserVcSetupCommand(this, files, path, sceneIconsCount);
-  if (files.isEmpty() || path.isEmpty()) return;
-  VersionControl::instance()->revert(this, path, files, false, sceneIconsCount);
+  browserVcOnEntries(this, [this](const QString &path, const QStringList &files, int icons) {
+    VersionControl::instance()->revert(this, path, files, false, icons);
+  });
 }
 
 void FileBrowser::deleteVersionControl() {
-  QStringList files;
-  QString path;
-  int sceneIconsCount = 0;
-  browserVcSetupCommand(this, files, path, sceneIconsCount);
-  if (files.isEmpty() || path.isEmpty()) return;
-  VersionControl::instance()->deleteFiles(this, path, files, sceneIconsCount);
+  browserVcOnEntries(this, [this](const QString &path, const QStringList &files, int icons) {
+    VersionControl::instance()->deleteFiles(this, path, files, icons);
+  });
 }
 
 void FileBrowser::getVersionControl() {
-  QStringList files;
-  QString path;
-  int sceneIconsCount = 0;
-  browserVcSetupCommand(this, files, path, sceneIconsCount);
-  if (files.isEmpty() || path.isEmpty()) return;
-  VersionControl::instance()->update(this, path, files, sceneIconsCount, false, false, false);
+  browserVcOnEntries(this, [this](const QString &path, const QStringList &files, int icons) {
+    VersionControl::instance()->update(this, path, files, icons, false, false, false);
+  });
 }
 
 void FileBrowser::getRevisionVersionControl() {
-  QStringList files;
-  QString path;
-  int sceneIconsCount = 0;
-  browserVcSetupCommand(this, files, path, sceneIconsCount);
-  if (files.isEmpty() || path.isEmpty()) return;
-  VersionControl::instance()->update(this, path, files, sceneIconsCount, false, true, false);
+  browserVcOnEntries(this, [this](const QString &path, const QStringList &files, int icons) {
+    VersionControl::instance()->update(this, path, files, icons, false, true, false);
+  });
 }
 
 void FileBrowser::getRevisionHistory() {

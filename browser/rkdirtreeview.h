@@ -20,6 +20,8 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <functional>
+
 class QFileSystemWatcher;
 class QMenu;
 class RkDirModelNode;
@@ -231,6 +233,10 @@ private:
   // Moves one dropped file or level into folder; false (after the message) on failure.
   bool moveDroppedFile(const TFilePath &source, const TFilePath &folder);
   void checkPartialLock(const QString &workingDir, const QStringList &files);
+  // Edit, Unlock and Revert of the current node: its scene or project
+  // entries handed to one front-end call, with its repository's credentials.
+  void onCurrentNodeLockTargets(
+      const std::function<void(QWidget *, const QString &, const QStringList &, int)> &call);
   // The status of a numbered sequence from its frame files' records.
   RkItemListModel::Status sequenceVersionControlStatus(RkDirVersionControlNode *node,
                                                        const TFilePath &fp);

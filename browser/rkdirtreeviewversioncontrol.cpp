@@ -616,6 +616,28 @@ bool vcLockTargets(RkDirVersionControlNode *node, QString &folder, QStringList &
 }  // namespace
 
 void RkDirTreeView::editCurrentVersionControlNode() {
+  onCurrentNodeLockTargets([](QWidget *view, const QString &folder, const QStringList &files,
+                              int count) {
+    VersionControl::instance()->lock(view, folder, files, count);
+  });
+}
+
+void RkDirTreeView::unlockCurrentVersionControlNode() {
+  onCurrentNodeLockTargets([](QWidget *view, const QString &folder, const QStringList &files,
+                              int count) {
+    VersionControl::instance()->unlock(view, folder, files, count);
+  });
+}
+
+void RkDirTreeView::revertCurrentVersionControlNode() {
+  onCurrentNodeLockTargets([](QWidget *view, const QString &folder, const QStringList &files,
+                              int count) {
+    VersionControl::instance()->revert(view, folder, files, false, count);
+  });
+}
+
+void RkDirTreeView::onCurrentNodeLockTargets(
+    const std::function<void(QWidget *, const QString &, const QStringList &, int)> &call) {
   auto *node = dynamic_cast<RkDirVersionControlNode *>(getCurrentNode());
   QString folder;
   QStringList files;
@@ -624,27 +646,7 @@ void RkDirTreeView::editCurrentVersionControlNode() {
   // The credentials of the folder's own repository, never those a command
   // elsewhere set last.
   setNodeCredentials(node, folder);
-  VersionControl::instance()->lock(this, folder, files, count);
-}
-
-void RkDirTreeView::unlockCurrentVersionControlNode() {
-  auto *node = dynamic_cast<RkDirVersionControlNode *>(getCurrentNode());
-  QString folder;
-  QStringList files;
-  int count = 0;
-  if (!node || !vcLockTargets(node, folder, files, count)) return;
-  setNodeCredentials(node, folder);
-  VersionControl::instance()->unlock(this, folder, files, count);
-}
-
-void RkDirTreeView::revertCurrentVersionControlNode() {
-  auto *node = dynamic_cast<RkDirVersionControlNode *>(getCurrentNode());
-  QString folder;
-  QStringList files;
-  int count = 0;
-  if (!node || !vcLockTargets(node, folder, files, count)) return;
-  setNodeCredentials(node, folder);
-  VersionControl::instance()->revert(this, folder, files, false, count);
+  call(this, folder, files, count);
 }
 
 //-----------------------------------------------------------------------------
