@@ -6,6 +6,8 @@
 
 #include "scenedocsfixture.h"
 
+#include "../viewer/gldriverpin.h"
+
 #include "filebrowser.h"
 #include "filebrowserhooks.h"
 #include "mainwindow.h"
@@ -64,6 +66,9 @@ private slots:
     RoomPanelFactory::install();
     // Every question is answered by the test: nothing may wait for a person.
     RkGui::ScriptedAnswers::setInteractive(false);
+    // The main window's room holds the viewer, whose context loads the GL
+    // driver: it stays until the leak check at exit.
+    pinGlDriver();
     m_window = new MainWindow();
     m_window->resize(1200, 800);
     m_window->show();
