@@ -4,11 +4,40 @@
 
 #include "tfx.h"
 #include "tfxport.h"
+#include "tgeometry.h"
+#include "traster.h"
+
+class TRenderSettings;
+
+// A raster with its place: pixel (0, 0)'s bottom-left corner stands at
+// m_pos in render space (the settings' m_affine applied to fx space).
+class TTile {
+public:
+  TRasterP m_ras;
+  TPointD m_pos;
+
+  TTile() = default;
+  TTile(const TRasterP &ras, const TPointD &pos = TPointD()) : m_ras(ras), m_pos(pos) {}
+  const TRasterP &getRaster() const { return m_ras; }
+};
 
 class TRasterFx : public TFx {
 public:
   TRasterFx();
   ~TRasterFx() override;
+
+  // Draws the fx at frame over the tile's raster (cleared by the caller).
+  // Returns at once when the settings' cancel flag is set.
+  void compute(TTile &tile, double frame, const TRenderSettings &info);
+  // The part of render space the fx draws into; false when it draws
+  // nothing.
+  bool getBBox(double frame, TRectD &bbox, const TRenderSettings &info);
+
+protected:
+  // What compute draws; by default the fx passes its first input on.
+  virtual void doCompute(TTile &tile, double frame, const TRenderSettings &info);
+  // By default the first input's box; false without one.
+  virtual bool doGetBBox(double frame, TRectD &bbox, const TRenderSettings &info);
 };
 
 class TRasterFxP final : public TDerivedSmartPointerT<TRasterFx, TFx> {

@@ -93,7 +93,7 @@ void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &styl
 namespace ImagePainter {
 
 bool VisualSettings::needRepaint(const VisualSettings &vs) const {
-  return m_colorMask != vs.m_colorMask || m_greytones != vs.m_greytones ||
+  return m_colorMask != vs.m_colorMask || m_bg != vs.m_bg || m_greytones != vs.m_greytones ||
          m_doCompare != vs.m_doCompare || m_useLoadbox != vs.m_useLoadbox ||
          m_showBBox != vs.m_showBBox || m_blankColor != vs.m_blankColor ||
          m_drawBlankFrame != vs.m_drawBlankFrame || m_useChecks != vs.m_useChecks ||

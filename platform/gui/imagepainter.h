@@ -22,6 +22,9 @@ public:
   // (a single colour channel shows as grey levels of that channel).
   int m_colorMask = 0;
   bool m_greytones = false;
+  // The background under transparent pixels: FlipConsole::eBlackBg,
+  // eWhiteBg, eCheckBg, or 0 for the viewer's own.
+  int m_bg = 0;
   bool m_doCompare = false;
   bool m_defineLoadbox = false;
   bool m_useLoadbox    = false;

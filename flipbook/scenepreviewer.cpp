@@ -1,0 +1,3 @@
+#include "scenepreviewer.h"
+
+void installScenePreviewers() {}

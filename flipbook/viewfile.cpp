@@ -1,0 +1,5 @@
+#include "viewfile.h"
+
+FlipBook *viewFile(const TFilePath &, int, int, int, int, TSoundTrack *, FlipBook *, bool, bool) {
+  return nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The fx tree that renders a frame of an xsheet as its camera sees it.
+// Render space is camera pixels (after shrink) with the origin at the
+// camera's centre and y up: a render's settings take m_affine from
+// getCameraRenderAffine and m_cameraBox from the part of the camera wanted
+// (the whole camera box, or a sub-camera's interest rectangle).
+
+#include "tfx.h"
+#include "tgeometry.h"
+
+class KravoScene;
+class TRenderSettings;
+class TXsheet;
+
+// What reaches the xsheet's output at row: the columns joined at the xsheet
+// node in column order, each placed by its stage object through the
+// camera; with isPreview the columns whose preview is off are left out.
+// Null when nothing is drawn.
+TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, int shrink, bool isPreview);
+// The same, ending at root (an fx of xsh's graph) instead of the output.
+TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, const TFxP &root, int shrink,
+                  bool isPreview);
+
+// The settings' affine that maps the camera's stage space to render space
+// at shrink, and the camera box (whole camera) in render space.
+TAffine getCameraRenderAffine(TXsheet *xsh, double row, int shrink);
+TRectD getCameraRenderBox(TXsheet *xsh, int shrink);
