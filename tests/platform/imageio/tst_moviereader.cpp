@@ -255,6 +255,32 @@ private slots:
     QVERIFY(distance(raster->pixels(Ly - 6)[10], TopColours[1]) <= 8);
   }
 
+  // The writers hand ffmpeg raw frames on its input.
+  void framesGoInThroughTheInput() {
+    const QString name = path("written.mov");
+    FfmpegProcess ffmpeg("ffmpeg");
+    QVERIFY2(ffmpeg.start({"-nostdin", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra",
+                           "-s", QString("%1x%2").arg(Lx).arg(Ly), "-r", "6", "-i", "-", "-c:v",
+                           "png", FfmpegProcess::fileArgument(name)}),
+             qPrintable(ffmpeg.errorString()));
+    for (int k = 0; k < 3; ++k) {
+      // Rows top first, as ffmpeg takes them: TPixel32 is laid out as bgra.
+      TRaster32P frame(Lx, Ly);
+      frame->fill(TopColours[k]);
+      QVERIFY2(ffmpeg.write(reinterpret_cast<const char *>(frame->getRawData()),
+                            qint64(Lx) * Ly * 4),
+               qPrintable(ffmpeg.errorString()));
+    }
+    ffmpeg.closeWriteChannel();
+    QVERIFY2(ffmpeg.finish(), qPrintable(ffmpeg.errorString()));
+
+    TLevelReaderP reader{TFilePath(name)};
+    QCOMPARE(reader->loadInfo()->getFrameCount(), 3);
+    const TRaster32P third = loadFrame(reader.getPointer(), 3);
+    QVERIFY(third);
+    QCOMPARE(text(third->pixels(0)[0]), text(TopColours[2]));
+  }
+
   // A reader that never gets its data is stopped after the timeout.
   void hungProgramIsStopped() {
     const QString name = path("hung.mp4");
