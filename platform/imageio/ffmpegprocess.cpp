@@ -96,7 +96,8 @@ bool FfmpegProcess::start(const QStringList &arguments) {
   m_limitMs = qint64(timeout()) * 1000;
   m_clock.start();
   m_process->start(path, arguments, QIODevice::ReadWrite);
-  if (!m_process->waitForStarted(int(std::min<qint64>(std::max<qint64>(remainingMs(), 1), INT_MAX)))) {
+  const qint64 wait = std::min<qint64>(std::max<qint64>(remainingMs(), 1), INT_MAX);
+  if (!m_process->waitForStarted(int(wait))) {
     m_error = trFfmpeg("Cannot start \"%1\": %2").arg(path, m_process->errorString());
     kill();
     return false;

@@ -185,7 +185,8 @@ MovieLevelReader::Info MovieLevelReader::probe(const TFilePath &path) {
                          // only count that is exact for every format.
                          "-count_frames", "-show_entries",
                          "stream=width,height,r_frame_rate,avg_frame_rate,nb_read_frames", "-of",
-                         "default=noprint_wrappers=1", FfmpegProcess::fileArgument(path.getQString())};
+                         "default=noprint_wrappers=1",
+                         FfmpegProcess::fileArgument(path.getQString())};
   FfmpegProcess ffprobe("ffprobe");
   QByteArray output;
   if (!ffprobe.start(args) || !ffprobe.finish(&output)) fail(path, ffprobe.errorString());

@@ -32,7 +32,8 @@ QString channel(const char *frames) {
 
 // The six-frame test movie, with a top half of the given opacity.
 QString source(int topAlpha = 255) {
-  return QString("color=c=black:s=%1x%2:r=6:d=1,format=rgba,geq=r=%3:g=%4:b=%5:a='if(lt(Y,%6),%7,255)'")
+  return QString("color=c=black:s=%1x%2:r=6:d=1,format=rgba,"
+                 "geq=r=%3:g=%4:b=%5:a='if(lt(Y,%6),%7,255)'")
       .arg(Lx)
       .arg(Ly)
       .arg(channel("eq(N,0)+eq(N,3)+eq(N,5)"), channel("eq(N,1)+eq(N,3)+eq(N,4)"),
@@ -60,7 +61,9 @@ int distance(const TPixel32 &a, const TPixel32 &b) {
                    std::abs(a.m - b.m)});
 }
 
-QString text(const TPixel32 &p) { return QString("(%1,%2,%3,%4)").arg(p.r).arg(p.g).arg(p.b).arg(p.m); }
+QString text(const TPixel32 &p) {
+  return QString("(%1,%2,%3,%4)").arg(p.r).arg(p.g).arg(p.b).arg(p.m);
+}
 
 TRaster32P loadFrame(TLevelReader *reader, int frame) {
   TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(TFrameId(frame));
