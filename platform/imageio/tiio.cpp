@@ -1,6 +1,7 @@
 #include "tiio.h"
 
 #include "kravorasterformats.h"
+#include "moviereader.h"
 #include "palettelevelreader.h"
 #include "plilevelreader.h"
 #include "plilevelwriter.h"
@@ -54,4 +55,6 @@ void initImageIo(bool) {
     Tiio::defineLevelReader(ext,
                             [](const TFilePath &path) { return new PaletteLevelReader(path); });
   registerKravoRasterFormats();
+  for (const std::string &ext : MovieLevelReader::extensions())
+    Tiio::defineLevelReader(ext, [](const TFilePath &path) { return new MovieLevelReader(path); });
 }

@@ -37,7 +37,7 @@ public:
 }  // namespace Tiio
 
 // Registers every format: those of Tiio::defineStd, the vector level "pli",
-// the palettes "qsd" and "plt" (read only), and the colour-mapped raster
-// levels. The flag asks for a lighter set at start-up; every format here is
+// the palettes "qsd" and "plt" (read only), the colour-mapped raster
+// levels, and the movies read through ffmpeg (moviereader.h). The flag asks for a lighter set at start-up; every format here is
 // light, so it changes nothing yet.
 void initImageIo(bool lightVersion = false);

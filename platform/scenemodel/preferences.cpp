@@ -1,5 +1,6 @@
 #include "preferences.h"
 
+#include "ffmpegprocess.h"
 #include "tenv.h"
 #include "tfilepath.h"
 #include "tsystem.h"
@@ -314,6 +315,12 @@ IniSections parseIni(const QString &text) {
     sections[section][decodedKey(line.left(eq).trimmed())] = unescaped(line.mid(eq + 1));
   }
   return sections;
+}
+
+// The movie readers and writers sit below the preferences and cannot read them.
+void handFfmpegSettingsDown(const Preferences &preferences) {
+  FfmpegProcess::setFolder(preferences.getStringValue(ffmpegPath));
+  FfmpegProcess::setTimeout(preferences.getIntValue(ffmpegTimeout));
 }
 
 }  // namespace
@@ -707,6 +714,7 @@ bool Preferences::setValue(PreferencesItemId id, const QVariant &value, bool sav
   }
   if (saveToFile && m_unsaved) save();
   if (changed && item.onEditedFunc) (this->*item.onEditedFunc)();
+  if (changed && (id == ffmpegPath || id == ffmpegTimeout)) handFfmpegSettingsDown(*this);
   return true;
 }
 
@@ -721,6 +729,7 @@ void Preferences::load() {
   m_unsaved = false;
 
   setUnits();
+  handFfmpegSettingsDown(*this);
   if (wasAutosaving != getBoolValue(autosaveEnabled)) enableAutosave();
   if (oldPeriod != getIntValue(autosavePeriod)) setAutosavePeriod();
 }

@@ -1,0 +1,236 @@
+#include "ffmpegprocess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct FfmpegSettings {
+  QMutex mutex;
+  QString folder;
+  int timeoutSeconds = 600;
+};
+
+// Movies are read on worker threads too.
+FfmpegSettings &ffmpegSettings() {
+  static FfmpegSettings s;
+  return s;
+}
+
+QString trFfmpeg(const char *text) { return QCoreApplication::translate("FfmpegProcess", text); }
+
+// Enough for ffmpeg's last few error lines.
+const int MaxErrorOutput = 4096;
+
+}  // namespace
+
+void FfmpegProcess::setFolder(const QString &folder) {
+  QMutexLocker guard(&ffmpegSettings().mutex);
+  ffmpegSettings().folder = folder.trimmed();
+}
+
+QString FfmpegProcess::folder() {
+  QMutexLocker guard(&ffmpegSettings().mutex);
+  return ffmpegSettings().folder;
+}
+
+void FfmpegProcess::setTimeout(int seconds) {
+  QMutexLocker guard(&ffmpegSettings().mutex);
+  ffmpegSettings().timeoutSeconds = std::max(seconds, 1);
+}
+
+int FfmpegProcess::timeout() {
+  QMutexLocker guard(&ffmpegSettings().mutex);
+  return ffmpegSettings().timeoutSeconds;
+}
+
+QString FfmpegProcess::findProgram(const QString &name, QString *error) {
+  const QString dir = folder();
+  if (!dir.isEmpty()) {
+    // The user chose this folder: a program elsewhere on the PATH would hide
+    // a wrong setting.
+    const QFileInfo info(QDir(dir).filePath(name));
+    if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
+    if (error)
+      *error = trFfmpeg("\"%1\" is not in the folder \"%2\": check \"Executable Directory:\" in "
+                        "the Preferences.")
+                   .arg(name, QDir::toNativeSeparators(dir));
+    return QString();
+  }
+  const QString found = QStandardPaths::findExecutable(name);
+  if (found.isEmpty() && error)
+    *error = trFfmpeg("\"%1\" was not found: install ffmpeg or set the folder that holds it in "
+                      "the Preferences, \"Executable Directory:\".")
+                 .arg(name);
+  return found;
+}
+
+QString FfmpegProcess::fileArgument(const QString &path) {
+  return QStringLiteral("file:") + QFileInfo(path).absoluteFilePath();
+}
+
+FfmpegProcess::FfmpegProcess(const QString &program) : m_program(program) {}
+
+FfmpegProcess::~FfmpegProcess() { kill(); }
+
+bool FfmpegProcess::start(const QStringList &arguments) {
+  kill();
+  m_process.reset();
+  m_timedOut = false;
+  m_error.clear();
+  m_errorOutput.clear();
+  const QString path = findProgram(m_program, &m_error);
+  if (path.isEmpty()) return false;
+
+  m_process = std::make_unique<QProcess>();
+  m_process->setProcessChannelMode(QProcess::SeparateChannels);
+  m_process->setReadChannel(QProcess::StandardOutput);
+  m_limitMs = qint64(timeout()) * 1000;
+  m_clock.start();
+  m_process->start(path, arguments, QIODevice::ReadWrite);
+  const qint64 wait = std::min<qint64>(std::max<qint64>(remainingMs(), 1), INT_MAX);
+  if (!m_process->waitForStarted(int(wait))) {
+    m_error = trFfmpeg("Cannot start \"%1\": %2").arg(path, m_process->errorString());
+    kill();
+    return false;
+  }
+  return true;
+}
+
+qint64 FfmpegProcess::remainingMs() const {
+  return std::max<qint64>(m_limitMs - m_clock.elapsed(), 0);
+}
+
+bool FfmpegProcess::checkTime() {
+  if (m_clock.elapsed() < m_limitMs) return true;
+  m_timedOut = true;
+  kill();
+  m_error = trFfmpeg("\"%1\" ran longer than %2 seconds and was stopped (\"Import/Export Timeout "
+                     "(seconds):\" in the Preferences).")
+                .arg(m_program)
+                .arg(m_limitMs / 1000);
+  return false;
+}
+
+bool FfmpegProcess::read(char *data, qint64 size) {
+  if (!m_process) {
+    if (m_error.isEmpty()) m_error = trFfmpeg("\"%1\" is not running.").arg(m_program);
+    return false;
+  }
+  qint64 done = 0;
+  while (done < size) {
+    const qint64 n = m_process->read(data + done, size - done);
+    if (n < 0) {
+      failWithExit();
+      return false;
+    }
+    done += n;
+    if (done == size) break;
+    collectErrors();
+    if (m_process->state() == QProcess::NotRunning) {
+      failWithExit();
+      if (m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0)
+        m_error = trFfmpeg("\"%1\" gave less than was expected.").arg(m_program);
+      return false;
+    }
+    if (!checkTime()) return false;
+    const int wait = int(std::min<qint64>(remainingMs(), INT_MAX));
+    // False when the program ended or closed its output: the loop looks again,
+    // giving the program a moment to exit instead of spinning.
+    if (!m_process->waitForReadyRead(wait) && m_process->state() != QProcess::NotRunning &&
+        m_process->bytesAvailable() == 0)
+      m_process->waitForFinished(std::min(wait, 20));
+  }
+  return true;
+}
+
+bool FfmpegProcess::write(const char *data, qint64 size) {
+  if (!m_process || m_process->state() != QProcess::Running) {
+    if (m_process) failWithExit();
+    if (m_error.isEmpty()) m_error = trFfmpeg("\"%1\" is not running.").arg(m_program);
+    return false;
+  }
+  if (m_process->write(data, size) != size) {
+    failWithExit();
+    return false;
+  }
+  // Waiting for the pipe to take it all keeps our buffer to one write.
+  while (m_process->bytesToWrite() > 0) {
+    if (!checkTime()) return false;
+    if (!m_process->waitForBytesWritten(int(std::min<qint64>(remainingMs(), INT_MAX))) &&
+        m_process->state() == QProcess::NotRunning) {
+      failWithExit();
+      return false;
+    }
+    collectErrors();
+  }
+  return true;
+}
+
+void FfmpegProcess::closeWriteChannel() {
+  if (m_process) m_process->closeWriteChannel();
+}
+
+bool FfmpegProcess::finish(QByteArray *rest) {
+  if (!m_process) {
+    if (m_error.isEmpty()) m_error = trFfmpeg("\"%1\" is not running.").arg(m_program);
+    return false;
+  }
+  QByteArray output;
+  while (m_process->state() != QProcess::NotRunning) {
+    if (!checkTime()) return false;
+    // Reading while waiting keeps a talkative program from filling its pipe.
+    m_process->waitForFinished(int(std::min<qint64>(remainingMs(), 100)));
+    if (rest) output += m_process->readAllStandardOutput();
+    collectErrors();
+  }
+  if (rest) *rest = output + m_process->readAllStandardOutput();
+  collectErrors();
+  if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0) {
+    failWithExit();
+    return false;
+  }
+  return true;
+}
+
+void FfmpegProcess::kill() {
+  if (!m_process || m_process->state() == QProcess::NotRunning) return;
+  m_process->kill();
+  m_process->waitForFinished(5000);
+}
+
+void FfmpegProcess::collectErrors() {
+  if (!m_process) return;
+  m_errorOutput += m_process->readAllStandardError();
+  if (m_errorOutput.size() > MaxErrorOutput)
+    m_errorOutput = m_errorOutput.right(MaxErrorOutput);
+}
+
+QString FfmpegProcess::errorTail() const {
+  QStringList lines = QString::fromUtf8(m_errorOutput).split('\n', Qt::SkipEmptyParts);
+  for (QString &line : lines) line = line.trimmed();
+  lines.removeAll(QString());
+  while (lines.size() > 3) lines.removeFirst();
+  return lines.join(QStringLiteral(" "));
+}
+
+void FfmpegProcess::failWithExit() {
+  collectErrors();
+  const QString tail = errorTail();
+  if (m_process && m_process->state() == QProcess::NotRunning &&
+      m_process->exitStatus() == QProcess::CrashExit)
+    m_error = trFfmpeg("\"%1\" stopped unexpectedly.").arg(m_program);
+  else if (m_process && m_process->state() == QProcess::NotRunning)
+    m_error = trFfmpeg("\"%1\" failed (exit status %2).").arg(m_program).arg(m_process->exitCode());
+  else
+    m_error = trFfmpeg("\"%1\" failed.").arg(m_program);
+  if (!tail.isEmpty()) m_error += QLatin1Char(' ') + tail;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// One run of Debian's ffmpeg or ffprobe program: found by absolute path in the
+// folder the user set ("Executable Directory:") or else on the PATH, started
+// with an argument list (never a shell), ended when it outlasts the
+// import/export timeout. Its output is read and its input written while it
+// runs; what it prints on its error channel becomes the error message.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QProcess;
+
+class FfmpegProcess {
+public:
+  // The folder holding ffmpeg and ffprobe; empty: look them up on the PATH.
+  // The preferences hand it down; any thread may read it.
+  static void setFolder(const QString &folder);
+  static QString folder();
+  // Seconds one run may last before it is stopped (at least 1).
+  static void setTimeout(int seconds);
+  static int timeout();
+
+  // The program's absolute path; empty, with a message naming the setting,
+  // when it is not there.
+  static QString findProgram(const QString &name, QString *error = nullptr);
+  // A local file as ffmpeg must be told it: "file:" and the absolute path, so
+  // that no name ("-y", "http:x.mp4", "concat:a|b") reads as an option or
+  // another protocol.
+  static QString fileArgument(const QString &path);
+
+  // "ffmpeg" or "ffprobe".
+  explicit FfmpegProcess(const QString &program);
+  // Kills a program still running.
+  ~FfmpegProcess();
+
+  // Starts the program; the timeout counts from here. False, with the reason
+  // in errorString(), when it is missing or cannot start.
+  bool start(const QStringList &arguments);
+  // Reads exactly size bytes of the program's output. False when the output
+  // ends first, the program fails or the time is up (it is killed then).
+  bool read(char *data, qint64 size);
+  // Writes all the bytes to the program's input; false as read().
+  bool write(const char *data, qint64 size);
+  void closeWriteChannel();
+  // Waits for the end, reading what is left of the output into *rest when
+  // given. True when the program exited with status 0.
+  bool finish(QByteArray *rest = nullptr);
+  // Stops the program at once.
+  void kill();
+
+  bool timedOut() const { return m_timedOut; }
+  // Why the last call failed, with the program's last error lines.
+  QString errorString() const { return m_error; }
+
+private:
+  qint64 remainingMs() const;
+  // Kills the program after the timeout; true while time is left.
+  bool checkTime();
+  void failWithExit();
+  // Keeps the end of what the program printed on its error channel.
+  void collectErrors();
+  QString errorTail() const;
+
+  QString m_program;
+  std::unique_ptr<QProcess> m_process;
+  QElapsedTimer m_clock;
+  qint64 m_limitMs = 0;
+  bool m_timedOut  = false;
+  QString m_error;
+  QByteArray m_errorOutput;
+};
