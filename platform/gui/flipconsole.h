@@ -203,7 +203,7 @@ public:
   bool isActive() const { return m_active; }
 
   // The per-frame render state of a preview, drawn along the frame slider
-  // while enabled: entry i is the range's (i + 1)-th frame, valued as
+  // while enabled: entry i is frame from + i of the range, valued as
   // FlipSlider::FrameStatus (0 not started, 1 being rendered, 2 ready,
   // 3 failed). The vector belongs to the caller, who keeps it alive while
   // set and calls updateProgressBar after changing it.

@@ -14,8 +14,8 @@ class FlipSlider : public QAbstractSlider {
   Q_OBJECT
 
 public:
-  // The values of a preview's per-frame render state, entry i for the
-  // range's (i + 1)-th frame. Entries past the vector are not started.
+  // The values of a preview's per-frame render state, entry i for frame
+  // minimum() + i. Entries past the vector are not started.
   enum FrameStatus : unsigned char {
     eFrameNotStarted = 0,
     eFrameRendering  = 1,
