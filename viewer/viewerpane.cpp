@@ -578,6 +578,8 @@ void BaseViewerPanel::onActiveViewerChanged() {
 }
 
 void BaseViewerPanel::onPreviewStatusChanged() {
+  // A frame's render state changed: the slider shows it.
+  m_flipConsole->updateProgressBar();
   TFrameHandle *frameHandle = TApp::instance()->getCurrentFrame();
   auto *selection = dynamic_cast<TCellSelection *>(
       TApp::instance()->getCurrentSelection()->getSelection());

@@ -1,13 +1,16 @@
 #include "flipconsole.h"
 
 #include "flipconsoleowner.h"
+#include "flipslider.h"
+#include "preferences.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QContextMenuEvent>
 #include <QLabel>
-#include <QSlider>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -18,6 +21,8 @@
 
 FlipConsole *FlipConsole::m_currentConsole = nullptr;
 bool FlipConsole::m_isLinkedPlaying        = false;
+std::vector<FlipConsole *> FlipConsole::m_linkable;
+bool FlipConsole::m_followingLink = false;
 
 namespace {
 
@@ -29,11 +34,37 @@ qint64 flipConsoleSteadyMsecs() {
   return timer.elapsed();
 }
 
+const int kMaxFps = 99;
+
+// The groups of the customise menu, in the order of the bar.
+struct ShowGroupEntry {
+  unsigned group;
+  const char *text;
+};
+const ShowGroupEntry kShowGroups[] = {
+    {FlipConsole::eShowVcr, QT_TRANSLATE_NOOP("FlipConsole", "Playback Controls")},
+    {FlipConsole::eShowFramerate, QT_TRANSLATE_NOOP("FlipConsole", "Framerate")},
+    {FlipConsole::eShowSound, QT_TRANSLATE_NOOP("FlipConsole", "Sound")},
+    {FlipConsole::eShowColor, QT_TRANSLATE_NOOP("FlipConsole", "Color Channels")},
+    {FlipConsole::eShowBg, QT_TRANSLATE_NOOP("FlipConsole", "Background Colors")},
+    {FlipConsole::eShowCompare, QT_TRANSLATE_NOOP("FlipConsole", "Compare to Snapshot")},
+    {FlipConsole::eShowSave, QT_TRANSLATE_NOOP("FlipConsole", "Save")},
+    {FlipConsole::eShowHisto, QT_TRANSLATE_NOOP("FlipConsole", "Histogram")},
+    {FlipConsole::eShowDefineSubCamera, QT_TRANSLATE_NOOP("FlipConsole", "Define Sub-camera")},
+    {FlipConsole::eShowFilledRaster,
+     QT_TRANSLATE_NOOP("FlipConsole", "Display Areas as Filled")},
+    {FlipConsole::eShowDefineLoadBox, QT_TRANSLATE_NOOP("FlipConsole", "Define Loading Box")},
+    {FlipConsole::eShowUseLoadBox, QT_TRANSLATE_NOOP("FlipConsole", "Use Loading Box")},
+    {FlipConsole::eShowGain, QT_TRANSLATE_NOOP("FlipConsole", "Gain")},
+    {FlipConsole::eShowViewerControls, QT_TRANSLATE_NOOP("FlipConsole", "Viewer Controls")},
+    {FlipConsole::eShowCustom, QT_TRANSLATE_NOOP("FlipConsole", "Custom Controls")}};
+
 }  // namespace
 
 FlipConsole::FlipConsole(QWidget *parent) : QWidget(parent) {
   m_clock = flipConsoleSteadyMsecs;
   buildWidgets({}, nullptr, true);
+  onPreferenceChanged(QString());
 }
 
 FlipConsole::FlipConsole(QVBoxLayout *layout, const std::vector<int> &gadgetsToLeaveOut,
@@ -45,10 +76,13 @@ FlipConsole::FlipConsole(QVBoxLayout *layout, const std::vector<int> &gadgetsToL
     , m_isLinkable(isLinkable) {
   m_clock = flipConsoleSteadyMsecs;
   buildWidgets(gadgetsToLeaveOut, customWidget, enableBlankFrames);
+  if (m_isLinkable) m_linkable.push_back(this);
+  onPreferenceChanged(QString());
 }
 
 FlipConsole::~FlipConsole() {
   if (m_currentConsole == this) m_currentConsole = nullptr;
+  m_linkable.erase(std::remove(m_linkable.begin(), m_linkable.end(), this), m_linkable.end());
 }
 
 QAction *FlipConsole::addGadget(QToolBar *bar, EGadget gadget, const QString &text,
@@ -62,7 +96,8 @@ QAction *FlipConsole::addGadget(QToolBar *bar, EGadget gadget, const QString &te
   // A click on the bar is a press of the gadget; a checkable gadget has
   // already flipped its state, so pressButton must not flip it again.
   connect(action, &QAction::triggered, this, [this, gadget, checkable, action]() {
-    if (checkable && gadget != ePlay && gadget != eLoop && gadget != ePause)
+    if (checkable && gadget != ePlay && gadget != eLoop && gadget != ePingPong &&
+        gadget != ePause)
       action->setChecked(!action->isChecked());
     pressButton(gadget);
   });
@@ -73,6 +108,14 @@ QAction *FlipConsole::addGadget(QToolBar *bar, EGadget gadget, const QString &te
 
 void FlipConsole::buildWidgets(const std::vector<int> &leaveOut, QWidget *customWidget,
                                bool enableBlankFrames) {
+  // Listeners may take the pressed gadget through a queued connection.
+  qRegisterMetaType<FlipConsole::EGadget>("FlipConsole::EGadget");
+  auto leftOut = [&leaveOut](EGadget g) {
+    return std::find(leaveOut.begin(), leaveOut.end(), int(g)) != leaveOut.end();
+  };
+  m_hasRate          = !leftOut(eRate);
+  m_hasMarkers       = !leftOut(eBegin) && !leftOut(eEnd);
+  m_hasCustomizeMenu = !leftOut(eCustomize);
   auto *mainLayout = new QVBoxLayout(this);
   mainLayout->setContentsMargins(0, 0, 0, 0);
   mainLayout->setSpacing(0);
@@ -84,12 +127,12 @@ void FlipConsole::buildWidgets(const std::vector<int> &leaveOut, QWidget *custom
   sliderLayout->setContentsMargins(2, 0, 2, 0);
   m_frameField = new QSpinBox(m_frameSliderBar);
   m_frameField->setRange(1, 1);
-  m_slider = new QSlider(Qt::Horizontal, m_frameSliderBar);
-  m_slider->setRange(1, 1);
+  m_slider = new FlipSlider(m_frameSliderBar);
+  m_slider->setObjectName("FlipConsoleSlider");
   sliderLayout->addWidget(m_frameField);
   sliderLayout->addWidget(m_slider, 1);
-  connect(m_slider, &QSlider::valueChanged, this, &FlipConsole::onSliderMoved);
-  connect(m_slider, &QSlider::sliderReleased, this, &FlipConsole::sliderReleased);
+  connect(m_slider, &FlipSlider::valueChanged, this, &FlipConsole::onSliderMoved);
+  connect(m_slider, &FlipSlider::sliderReleased, this, &FlipConsole::sliderReleased);
   connect(m_frameField, QOverload<int>::of(&QSpinBox::valueChanged), this,
           &FlipConsole::onSliderMoved);
 
@@ -105,12 +148,13 @@ void FlipConsole::buildWidgets(const std::vector<int> &leaveOut, QWidget *custom
   addGadget(bar, ePrev, tr("Previous Frame"), false, eShowVcr, leaveOut);
   QAction *play  = addGadget(bar, ePlay, tr("Play"), true, eShowVcr, leaveOut);
   QAction *loop  = addGadget(bar, eLoop, tr("Loop"), true, eShowVcr, leaveOut);
+  QAction *pingPong = addGadget(bar, ePingPong, tr("Ping Pong"), true, eShowVcr, leaveOut);
   QAction *pause = addGadget(bar, ePause, tr("Pause"), true, eShowVcr, leaveOut);
   addGadget(bar, eNext, tr("Next Frame"), false, eShowVcr, leaveOut);
   addGadget(bar, eLast, tr("Last Frame"), false, eShowVcr, leaveOut);
 
   m_rateField = new QSpinBox(bar);
-  m_rateField->setRange(1, 999);
+  m_rateField->setRange(1, kMaxFps);
   m_rateField->setValue(m_fps);
   m_rateField->setToolTip(tr("Frame Rate"));
   m_rateAction = bar->addWidget(m_rateField);
@@ -158,7 +202,7 @@ void FlipConsole::buildWidgets(const std::vector<int> &leaveOut, QWidget *custom
 
   // Play, loop and pause show the playing state: one of them is down.
   auto *vcrGroup = new QActionGroup(this);
-  for (QAction *a : {play, loop, pause})
+  for (QAction *a : {play, loop, pingPong, pause})
     if (a) vcrGroup->addAction(a);
   if (pause) pause->setChecked(true);
   auto *bgGroup = new QActionGroup(this);
@@ -182,11 +226,21 @@ void FlipConsole::pressButton(EGadget button) {
   switch (button) {
   case ePlay:
   case eLoop:
-    startPlayback(button == eLoop);
+  case ePingPong: {
+    const PlayMode mode =
+        button == ePlay ? PlayOnce : button == eLoop ? PlayLoop : PlayPingPong;
+    startPlayback(mode);
     if (!m_playing && m_gadgets.count(ePause)) m_gadgets[ePause]->setChecked(true);
+    forLinked([mode](FlipConsole *other) {
+      other->startPlayback(mode);
+      if (!other->m_playing && other->m_gadgets.count(ePause))
+        other->m_gadgets[ePause]->setChecked(true);
+    });
     break;
+  }
   case ePause:
     stopPlayback();
+    forLinked([](FlipConsole *other) { other->stopPlayback(); });
     break;
   case eFirst:
   case eLast:
@@ -199,19 +253,48 @@ void FlipConsole::pressButton(EGadget button) {
     if (button == eLast) frame = m_to;
     if (button == ePrev) frame = std::max(m_from, m_currentFrame - m_step);
     if (button == eNext) frame = std::min(m_to, m_currentFrame + m_step);
-    showFrame(frame);
+    moveToFrame(frame);
     break;
   }
   default:
     // The toggles flip as a click flips them.
     if (action && action->isCheckable()) action->setChecked(!action->isChecked());
     updateSettings();
+    if (button == eSound && m_playing && m_owner) {
+      if (isChecked(eSound)) {
+        int first, last;
+        playRange(first, last);
+        m_owner->onPlaySound(first, last, m_fps, m_playMode != PlayOnce);
+      } else
+        m_owner->onStopSound();
+    }
     break;
   }
   emit buttonPressed(button);
 }
 
 void FlipConsole::toggleLinked() { m_isLinkedPlaying = !m_isLinkedPlaying; }
+
+void FlipConsole::forLinked(const std::function<void(FlipConsole *)> &action) {
+  // A console moved by the link does not pass the move on: no echo.
+  if (!m_isLinkedPlaying || !m_isLinkable || m_followingLink) return;
+  m_followingLink = true;
+  const std::vector<FlipConsole *> others = m_linkable;
+  for (FlipConsole *other : others)
+    if (other != this && std::count(m_linkable.begin(), m_linkable.end(), other))
+      action(other);
+  m_followingLink = false;
+}
+
+void FlipConsole::moveToFrame(int frame) {
+  showFrame(frame);
+  forLinked([frame](FlipConsole *other) {
+    other->stopPlayback();
+    if (other->m_from > other->m_to) return;
+    const int f = std::min(other->m_to, std::max(other->m_from, frame));
+    if (f != other->m_currentFrame) other->showFrame(f);
+  });
+}
 
 void FlipConsole::triggerInbetweenFlip() { m_calls << QString("inbetween flip"); }
 
@@ -244,21 +327,29 @@ void FlipConsole::setCurrentFrame(int frame, bool forceResetting) {
   if (forceResetting && m_playing) resetPlayTiming();
 }
 
+void FlipConsole::setMarkers(int from, int to) {
+  m_markerFrom = from;
+  m_markerTo   = to;
+  if (m_hasMarkers) m_slider->setMarkers(from, to);
+}
+
 void FlipConsole::showFrame(int frame) {
   setCurrentFrame(frame);
+  m_showingBlank = false;
   if (m_owner) m_owner->onDrawFrame(frame, m_settings, nullptr, 0);
 }
 
 void FlipConsole::onSliderMoved(int frame) {
   if (frame == m_currentFrame) return;
   stopPlayback();
-  showFrame(frame);
+  forLinked([](FlipConsole *other) { other->stopPlayback(); });
+  moveToFrame(frame);
 }
 
 // ---- rate and playback --------------------------------------------------------
 
 void FlipConsole::setFrameRate(int rate, bool forceUpdate) {
-  m_fps = std::max(1, rate);
+  m_fps = std::min(kMaxFps, std::max(1, rate));
   {
     QSignalBlocker blocker(m_rateField);
     m_rateField->setValue(m_fps);
@@ -273,6 +364,11 @@ void FlipConsole::onRateEdited(int rate) {
 
 void FlipConsole::setClock(std::function<qint64()> msecs) {
   m_clock = msecs ? std::move(msecs) : std::function<qint64()>(flipConsoleSteadyMsecs);
+}
+
+void FlipConsole::setBlankFrames(int count, const TPixel32 &color) {
+  m_blanksCount = std::max(0, count);
+  m_blankColor  = color;
 }
 
 void FlipConsole::playRange(int &first, int &last) const {
@@ -292,14 +388,13 @@ void FlipConsole::resetPlayTiming() {
   m_playStartTime  = m_clock();
 }
 
-void FlipConsole::startPlayback(bool loop) {
+void FlipConsole::startPlayback(PlayMode mode) {
   int first, last;
   playRange(first, last);
   if (first > last) return;
-  m_looping = loop;
-  if (QAction *a = m_gadgets.count(loop ? eLoop : ePlay) ? m_gadgets[loop ? eLoop : ePlay]
-                                                          : nullptr)
-    a->setChecked(true);
+  m_playMode          = mode;
+  const EGadget shown = mode == PlayOnce ? ePlay : mode == PlayLoop ? eLoop : ePingPong;
+  if (m_gadgets.count(shown)) m_gadgets[shown]->setChecked(true);
   // Pressing play while playing starts over from where the console stands.
   if (m_currentFrame < first || m_currentFrame >= last) showFrame(first);
   resetPlayTiming();
@@ -308,12 +403,16 @@ void FlipConsole::startPlayback(bool loop) {
     m_playing = true;
     emit playStateChanged(true);
   }
+  if (m_owner && isChecked(eSound)) m_owner->onPlaySound(first, last, m_fps, mode != PlayOnce);
 }
 
 void FlipConsole::stopPlayback() {
   if (!m_playing) return;
   m_playTimer->stop();
   m_playing = false;
+  if (m_owner && isChecked(eSound)) m_owner->onStopSound();
+  // A pause on a blank frame shows the frame again.
+  if (m_showingBlank) showFrame(m_currentFrame);
   m_startAt = 0;
   m_stopAt  = 0;
   if (m_gadgets.count(ePause)) m_gadgets[ePause]->setChecked(true);
@@ -330,18 +429,37 @@ void FlipConsole::advancePlayback() {
   }
   const qint64 elapsed = std::max<qint64>(0, m_clock() - m_playStartTime);
   const qint64 steps   = elapsed * m_fps / 1000;
-  qint64 frame         = m_playStartFrame + steps * m_step;
-  bool ended           = false;
-  if (frame > last) {
-    if (m_looping) {
-      const qint64 length = last - first + 1;
-      frame               = first + (frame - first) % length;
-    } else {
-      frame = last;
-      ended = true;
+  // Positions count the played frames from first: k + 1 of them.
+  const qint64 k     = (last - first) / m_step;
+  const qint64 start = std::max<qint64>(0, std::min<qint64>(k, (m_playStartFrame - first) / m_step));
+  qint64 pos         = start + steps;
+  bool ended = false, blank = false;
+  if (m_playMode == PlayOnce) {
+    if (pos > k) pos = k, ended = true;
+  } else if (m_playMode == PlayLoop) {
+    const int blanks = isChecked(eBlankFrames) ? m_blanksCount : 0;
+    pos %= k + 1 + blanks;
+    if (pos > k) pos = k, blank = true;
+  } else if (k > 0) {
+    // Forward then back, the ends shown once per turn.
+    pos %= 2 * k;
+    if (pos > k) pos = 2 * k - pos;
+  } else
+    pos = 0;
+  const int frame = int(first + pos * m_step);
+  if (blank) {
+    if (!m_showingBlank) {
+      setCurrentFrame(frame);
+      m_showingBlank = true;
+      if (m_owner) {
+        ImagePainter::VisualSettings vs = m_settings;
+        vs.m_drawBlankFrame             = true;
+        vs.m_blankColor                 = m_blankColor;
+        m_owner->onDrawFrame(frame, vs, nullptr, 0);
+      }
     }
-  }
-  if (int(frame) != m_currentFrame) showFrame(int(frame));
+  } else if (frame != m_currentFrame || m_showingBlank)
+    showFrame(frame);
   if (ended) stopPlayback();
 }
 
@@ -394,6 +512,10 @@ void FlipConsole::updateSettings() {
   m_settings.m_doCompare = isChecked(eCompare);
   m_settings.m_defineLoadbox = isChecked(eDefineLoadBox);
   m_settings.m_useLoadbox    = isChecked(eUseLoadBox);
+  m_settings.m_bg            = isChecked(eBlackBg)   ? int(eBlackBg)
+                               : isChecked(eWhiteBg) ? int(eWhiteBg)
+                               : isChecked(eCheckBg) ? int(eCheckBg)
+                                                     : 0;
 }
 
 // ---- parts -------------------------------------------------------------------------
@@ -409,7 +531,7 @@ void FlipConsole::applyCustomizeMask() {
                        !m_hiddenGadgets.count(entry.first);
     entry.second->setVisible(shown);
   }
-  m_rateAction->setVisible(m_customizeMask & eShowFramerate);
+  m_rateAction->setVisible(m_hasRate && (m_customizeMask & eShowFramerate));
   if (m_customAction) m_customAction->setVisible(m_customizeMask & eShowCustom);
 }
 
@@ -430,16 +552,53 @@ void FlipConsole::setActive(bool active) {
 
 void FlipConsole::enableProgressBar(bool enable) {
   m_progressBarEnabled = enable;
-  update();
+  m_slider->setProgressBarEnabled(enable);
 }
 
 void FlipConsole::setProgressBarStatus(const std::vector<unsigned char> *status) {
   m_progressStatus = status;
-  update();
+  m_slider->setProgressBarStatus(status);
+}
+
+void FlipConsole::updateProgressBar() { m_slider->update(); }
+
+QMenu *FlipConsole::createCustomizeMenu(QWidget *parent) {
+  auto *menu = new QMenu(parent);
+  for (const ShowGroupEntry &entry : kShowGroups) {
+    bool present = false;
+    for (const auto &g : m_gadgetGroup)
+      if (g.second == entry.group) present = true;
+    if (entry.group == eShowFramerate) present = m_hasRate;
+    if (entry.group == eShowCustom) present = m_customAction != nullptr;
+    if (!present) continue;
+    QAction *action = menu->addAction(tr(entry.text));
+    action->setCheckable(true);
+    action->setChecked(m_customizeMask & entry.group);
+    const unsigned group = entry.group;
+    connect(action, &QAction::triggered, this, [this, group]() {
+      setCustomizemask(m_customizeMask ^ group);
+      emit customizeMaskChanged(m_customizeMask);
+    });
+  }
+  return menu;
+}
+
+void FlipConsole::contextMenuEvent(QContextMenuEvent *event) {
+  if (!m_hasCustomizeMenu || !m_playbar->isVisible() ||
+      !m_playbar->geometry().contains(event->pos())) {
+    QWidget::contextMenuEvent(event);
+    return;
+  }
+  QMenu *menu = createCustomizeMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 void FlipConsole::onPreferenceChanged(const QString &prefName) {
-  // The console keeps no preference of its own yet: the blank frames and
-  // the viewer controls read theirs when used.
-  Q_UNUSED(prefName);
+  if (prefName.isEmpty() || prefName == "blanksCount" || prefName == "blankColor") {
+    const Preferences *prefs = Preferences::instance();
+    const QColor c           = prefs->getColorValue(blankColor);
+    setBlankFrames(prefs->getIntValue(blanksCount),
+                   TPixel32(c.red(), c.green(), c.blue(), c.alpha()));
+  }
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // The playback console under a viewer or a flipbook: a playback bar (play,
-// loop, pause, first/previous/next/last, the rate field, the display
-// toggles, an optional custom widget of the owner) and a frame slider. It
+// loop, ping-pong, pause, first/previous/next/last, the rate field, the
+// display toggles, an optional custom widget of the owner) and a frame
+// slider that shows the marked part and a preview's render progress. It
 // plays the frame range on a timer and asks its owner to draw each frame.
 // The one used last is the current console: the playback commands press its
-// buttons.
+// buttons. A right click on the bar shows or hides groups of gadgets.
 
 #include "imagepainter.h"
 
@@ -18,9 +19,10 @@
 #include <vector>
 
 class FlipConsoleOwner;
+class FlipSlider;
 class QAction;
 class QActionGroup;
-class QSlider;
+class QMenu;
 class QSpinBox;
 class QTimer;
 class QToolBar;
@@ -36,6 +38,7 @@ public:
     ePlay        = 1,
     eLoop        = 2,
     ePingPong    = 3,
+    eRate        = 4,  // the rate field
     ePause       = 5,
     ePrev        = 6,
     eNext        = 7,
@@ -48,10 +51,13 @@ public:
     eGGreen      = 14,
     eGBlue       = 15,
     eMatte       = 16,
+    eBegin       = 17,  // the marked part's first frame on the slider
+    eEnd         = 18,  // the marked part's last frame on the slider
     eSound       = 19,
     eHisto       = 20,
     eSaveImg     = 21,
     eCompare     = 22,
+    eCustomize   = 23,  // the customise menu of a right click
     eSave        = 24,
     // The scene viewer's own buttons.
     eDefineSubCamera = 25,
@@ -73,6 +79,7 @@ public:
     eWhiteBg = 0x80000,
     eCheckBg = 0x100000
   };
+  Q_ENUM(EGadget)
 
   // Groups of gadgets the user shows or hides (bits of the customise mask).
   enum EShowGroup {
@@ -116,9 +123,12 @@ public:
   // As a click on the button does.
   void pressButton(EGadget button);
 
-  // Linked consoles play together; one switch for the whole program.
+  // Linked consoles play together; one switch for the whole program. While
+  // it is on, play, pause and frame moves of a linkable console are made on
+  // every other linkable console too.
   static void toggleLinked();
   static bool isLinked() { return m_isLinkedPlaying; }
+  bool isLinkable() const { return m_isLinkable; }
 
   // Flips back and forth over the drawings around the current frame.
   void triggerInbetweenFlip();
@@ -148,10 +158,7 @@ public:
   void setCurrentFrame(int frame, bool forceResetting = false);
   int getCurrentFrame() const { return m_currentFrame; }
   // The marked part of the range; from > to shows no markers.
-  void setMarkers(int from, int to) {
-    m_markerFrom = from;
-    m_markerTo   = to;
-  }
+  void setMarkers(int from, int to);
   void getMarkers(int &from, int &to) const {
     from = m_markerFrom;
     to   = m_markerTo;
@@ -160,13 +167,20 @@ public:
   TFrameHandle *getFrameHandle() const { return m_frameHandle; }
 
   // ---- rate and playback ----
-  // Frames per second played; rates below 1 play at 1. forceUpdate also
+  // Frames per second played, 1 to 99 (the rate field's range); other rates
+  // are brought into it. forceUpdate also
   // restarts the timing of a running playback.
   void setFrameRate(int rate, bool forceUpdate = true);
   int getCurrentFps() const { return m_fps; }
   bool isPlaying() const { return m_playing; }
   // The time source of playback in milliseconds; tests inject theirs.
   void setClock(std::function<qint64()> msecs);
+  // Looping with the blank-frames gadget checked shows this many blank
+  // frames of this colour before each new loop; both come from the
+  // preferences blanksCount and blankColor (onPreferenceChanged).
+  void setBlankFrames(int count, const TPixel32 &color);
+  int getBlanksCount() const { return m_blanksCount; }
+  TPixel32 getBlankColor() const { return m_blankColor; }
 
   // ---- gadgets ----
   void enableButton(EGadget gadget, bool enable, bool doShowHide = true);
@@ -188,12 +202,21 @@ public:
   void setActive(bool active);
   bool isActive() const { return m_active; }
 
-  // The per-frame render state of a preview (one entry per frame), drawn
-  // along the frame slider while enabled; the vector belongs to the caller.
+  // The per-frame render state of a preview, drawn along the frame slider
+  // while enabled: entry i is frame from + i of the range, valued as
+  // FlipSlider::FrameStatus (0 not started, 1 being rendered, 2 ready,
+  // 3 failed). The vector belongs to the caller, who keeps it alive while
+  // set and calls updateProgressBar after changing it.
   void enableProgressBar(bool enable);
   bool isProgressBarEnabled() const { return m_progressBarEnabled; }
   void setProgressBarStatus(const std::vector<unsigned char> *status);
   const std::vector<unsigned char> *getProgressBarStatus() const { return m_progressStatus; }
+  void updateProgressBar();
+  FlipSlider *getFrameSlider() const { return m_slider; }
+
+  // The menu of a right click on the bar: one checkable entry per group of
+  // gadgets the console has.
+  QMenu *createCustomizeMenu(QWidget *parent);
 
   const ImagePainter::VisualSettings &getVisualSettings() const { return m_settings; }
 
@@ -208,6 +231,11 @@ signals:
   // The user typed a rate into the rate field.
   void changeSceneFps(int fps);
   void sliderReleased();
+  // The user showed or hid a group through the customise menu.
+  void customizeMaskChanged(unsigned mask);
+
+protected:
+  void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
   void buildWidgets(const std::vector<int> &leaveOut, QWidget *customWidget,
@@ -215,8 +243,12 @@ private:
   QAction *addGadget(QToolBar *bar, EGadget gadget, const QString &text, bool checkable,
                      unsigned group, const std::vector<int> &leaveOut);
   void applyCustomizeMask();
-  void startPlayback(bool loop);
+  enum PlayMode { PlayOnce, PlayLoop, PlayPingPong };
+  void startPlayback(PlayMode mode);
   void stopPlayback();
+  // What this linkable console did, done by the other linked ones.
+  void forLinked(const std::function<void(FlipConsole *)> &action);
+  void moveToFrame(int frame);
   void resetPlayTiming();
   void playRange(int &first, int &last) const;
   void showFrame(int frame);
@@ -225,6 +257,8 @@ private:
   void onRateEdited(int rate);
 
   static bool m_isLinkedPlaying;
+  static std::vector<FlipConsole *> m_linkable;
+  static bool m_followingLink;
   int m_stopAt  = 0;
   int m_startAt = 0;
   QStringList m_calls;
@@ -233,6 +267,7 @@ private:
   TFrameHandle *m_frameHandle = nullptr;
   QString m_customizeId;
   bool m_isLinkable = false;
+  bool m_hasRate = true, m_hasMarkers = true, m_hasCustomizeMenu = true;
 
   int m_from = 1, m_to = 0, m_step = 1;
   int m_currentFrame = 1;
@@ -240,7 +275,10 @@ private:
   int m_fps = 24;
 
   bool m_playing = false;
-  bool m_looping = false;
+  PlayMode m_playMode = PlayOnce;
+  bool m_showingBlank = false;
+  int m_blanksCount   = 0;
+  TPixel32 m_blankColor = TPixel32::White;
   int m_playStartFrame  = 1;
   qint64 m_playStartTime = 0;
   std::function<qint64()> m_clock;
@@ -255,7 +293,7 @@ private:
 
   QWidget *m_playbar = nullptr;
   QWidget *m_frameSliderBar = nullptr;
-  QSlider *m_slider = nullptr;
+  FlipSlider *m_slider = nullptr;
   QSpinBox *m_frameField = nullptr;
   QSpinBox *m_rateField = nullptr;
   QAction *m_rateAction = nullptr;

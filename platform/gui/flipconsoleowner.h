@@ -19,5 +19,16 @@ public:
   virtual void onDrawFrame(int frame, const ImagePainter::VisualSettings &settings,
                            QElapsedTimer *timer = nullptr, qint64 targetInstant = 0) = 0;
   virtual void swapBuffers() {}
+  // Playback with the sound gadget on starts: play the audio of frames
+  // first..last at fps, looping when asked. Owners with no sound, or no
+  // audio device, stay silent.
+  virtual void onPlaySound(int first, int last, int fps, bool loop) {
+    Q_UNUSED(first);
+    Q_UNUSED(last);
+    Q_UNUSED(fps);
+    Q_UNUSED(loop);
+  }
+  // Playback stopped, or the sound gadget went off: stop the audio.
+  virtual void onStopSound() {}
   virtual void changeSwapBehavior(bool enable) { Q_UNUSED(enable); }
 };

@@ -10,6 +10,7 @@
 #include "commandcatalogue.h"
 #include "commandmanager.h"
 #include "flipconsole.h"
+#include "flipslider.h"
 #include "imagepainter.h"
 #include "onionskinmask.h"
 #include "playrange.h"
@@ -393,6 +394,38 @@ private slots:
              unsigned(written ? BaseViewerPanel::VPPARTS_PLAYBAR : BaseViewerPanel::VPPARTS_ALL));
     QCOMPARE(loaded.getConsole()->getCustomizeMask(), written ? 8u : 12332u);
     QCOMPARE(loaded.getConsole()->isFrameSliderShown(), !written);
+  }
+
+  // A viewer showing a preview paints the previewer's render state of each
+  // frame and the play range's markers on its slider; leaving the preview
+  // takes the progress away, the markers stay.
+  void previewProgressOnTheSlider() {
+    struct StatusPreviewer final : public Previewer {
+      StatusPreviewer() { m_progressBarStatus = {2, 2, 1}; }
+    };
+    fillRows(10);
+    XsheetGUI::setPlayRange(3, 5, 1, false);
+    StatusPreviewer previewer;
+    Previewer::install(&previewer, nullptr);
+    TestViewerPanel panel;
+    panel.onSceneChanged();
+    panel.enableFullPreview(true);
+    FlipSlider *slider = panel.getConsole()->getFrameSlider();
+    slider->resize(300, 24);
+    auto colourAt = [slider](const QImage &image, int frame, int y) {
+      return QColor(image.pixel((slider->frameToX(frame) + slider->frameToX(frame + 1)) / 2, y));
+    };
+    QImage image    = slider->grab().toImage();
+    const int cellY = slider->grooveRect().center().y();
+    QCOMPARE(colourAt(image, 2, cellY), FlipSlider::statusColor(FlipSlider::eFrameReady));
+    QCOMPARE(colourAt(image, 3, cellY), FlipSlider::statusColor(FlipSlider::eFrameRendering));
+    QCOMPARE(colourAt(image, 5, FlipSlider::markerLineY()), FlipSlider::markerColor());
+    QVERIFY(colourAt(image, 8, FlipSlider::markerLineY()) != FlipSlider::markerColor());
+
+    panel.enableFullPreview(false);
+    image = slider->grab().toImage();
+    QCOMPARE(colourAt(image, 2, cellY), FlipSlider::statusColor(FlipSlider::eFrameNotStarted));
+    QCOMPARE(colourAt(image, 5, FlipSlider::markerLineY()), FlipSlider::markerColor());
   }
 };
 
