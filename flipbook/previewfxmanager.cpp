@@ -159,8 +159,6 @@ public:
       if (row != currentRow) rows.push_back(row);
 
     TRenderer::RenderDataVector frames;
-    m_cancelFlags.push_back(0);
-    int *cancel = &m_cancelFlags.back();
     std::vector<std::pair<int, std::string>> queued;
     for (int row : rows) {
       if (m_pending.count(row)) continue;
@@ -177,7 +175,6 @@ public:
         storeFrame(row, blank, key);
         continue;
       }
-      info.m_isCanceled = cancel;
       frames.emplace_back(row, info, tree);
       queued.emplace_back(row, key);
     }
@@ -185,6 +182,9 @@ public:
       notifyFlipbook(-1);
       return;
     }
+    m_cancelFlags.push_back(0);
+    int *cancel = &m_cancelFlags.back();
+    for (auto &frame : frames) frame.m_info.m_isCanceled = cancel;
     unsigned long id = m_renderer->startRendering(frames);
     m_renderIds.push_back({id, cancel});
     for (auto &item : queued) {

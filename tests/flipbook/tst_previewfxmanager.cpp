@@ -240,7 +240,9 @@ private slots:
     QVERIFY(PreviewFxManager::instance()->showNewPreview(m_fx, false) == flipbook);
     QCoreApplication::processEvents();
     QCOMPARE(ColourFx::s_computed.load(), 0);
-    QVERIFY(!allReady(flipbook));
+    // No frame stays marked as rendering.
+    const std::vector<unsigned char> *status = flipbook->getProgressBarStatus();
+    QVERIFY(status && std::count(status->begin(), status->end(), 0) == 3);
 
     PreviewFxManager::suspendRendering(false);
     QTRY_VERIFY(allReady(flipbook));
