@@ -6,6 +6,7 @@
 #include "fxdag.h"
 #include "kravoscene.h"
 #include "scenefx.h"
+#include "startuphooks.h"
 #include "tapp.h"
 #include "tcolumnfx.h"
 #include "tfxhandle.h"
@@ -57,6 +58,14 @@ bool dependsOn(TFx *root, TFx *fx, TXsheet *xsh, std::set<TFx *> &visited) {
   }
   return false;
 }
+
+// The schematic and "MI_PreviewFx" reach the previews once the window exists.
+struct PanelServiceRegistration {
+  PanelServiceRegistration() {
+    StartupHooks::addAfterMainWindow([] { PreviewFxManager::installPanelService(); });
+  }
+};
+const PanelServiceRegistration panelServiceRegistration;
 
 }  // namespace
 

@@ -43,7 +43,7 @@ public:
   void addPreviewCommands(FlipBook *flipbook, QMenu *menu);
 
   // Makes the schematic's preview request and "MI_PreviewFx" show previews
-  // here; called once at start-up.
+  // here; start-up does it once the main window exists.
   static void installPanelService();
 
   // How long edits must pause before the previews they touched render again.

@@ -360,9 +360,12 @@ private slots:
     PreviewFxManager::installPanelService();
     QVERIFY(PanelServices::instance().showFxPreview);
     PanelServices::instance().showFxPreview(m_fx);
-    FlipBook *flipbook = PreviewFxManager::instance()->showNewPreview(m_fx, false);
-    QVERIFY(flipbook);
-    QCOMPARE(flipbook->getPreviewedFx(), m_fx.getPointer());
+    int shown = 0;
+    for (QWidget *widget : QApplication::allWidgets()) {
+      FlipBook *flipbook = qobject_cast<FlipBook *>(widget);
+      if (flipbook && flipbook->getPreviewedFx() == m_fx.getPointer()) ++shown;
+    }
+    QCOMPARE(shown, 1);
     PanelServices::instance() = PanelServices();
   }
 };
