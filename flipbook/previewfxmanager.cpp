@@ -320,6 +320,9 @@ PreviewFxManager::PreviewFxManager() : m_quietTimer(new QTimer(this)) {
           [this] { onEdit(TApp::instance()->getCurrentFx()->getFx()); });
   connect(app->getCurrentXsheet(), &TXsheetHandle::xsheetChanged, this, [this] { onEdit(nullptr); });
   connect(app->getCurrentScene(), &TSceneHandle::sceneChanged, this, [this] { onEdit(nullptr); });
+  // A preview's xsheet outlives the scene it belonged to: never render it
+  // once another scene is current.
+  connect(app->getCurrentScene(), &TSceneHandle::sceneSwitched, this, [this] { reset(true); });
 }
 
 PreviewFxManager::~PreviewFxManager() {

@@ -286,6 +286,19 @@ private slots:
     QCoreApplication::processEvents();
   }
 
+  // Another scene leaves the flipbook with its frames and no preview: the
+  // old xsheet is never rendered again.
+  void newSceneDetachesThePreviews() {
+    FlipBook *flipbook = readyPreview();
+    QVERIFY(flipbook);
+    TApp::instance()->init();
+    QCOMPARE(flipbook->getPreviewedFx(), nullptr);
+    QCOMPARE(redOf(flipbook, 2), 110);
+    QMenu menu;
+    PreviewFxManager::instance()->addPreviewCommands(flipbook, &menu);
+    QVERIFY(menu.actions().isEmpty());
+  }
+
   // The flipbook's menu: regenerate all or the current frame, clone into a
   // flipbook of its own, freeze and unfreeze.
   void previewCommands() {
