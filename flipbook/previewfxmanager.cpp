@@ -121,6 +121,7 @@ public:
       props->getRange(r0, r1, step);
       shrink = std::max(1, props->getShrink());
     }
+    r0 = std::max(0, r0);
     if (r1 < r0) r0 = 0, r1 = std::max(0, m_xsh->getFrameCount() - 1);
     step          = std::max(1, step);
     bool changed  = r0 != m_r0 || r1 != m_r1 || step != m_step || shrink != m_shrink;
