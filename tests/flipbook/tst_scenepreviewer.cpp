@@ -203,6 +203,25 @@ private slots:
     camera()->addFramesToRenderQueue({3});
     QTRY_COMPARE(kept.m_completed.size(), size_t(4));
     QCOMPARE(removed.m_started.size() + removed.m_completed.size(), heardBefore);
+
+    // A listener that unregisters another one while being told: the other
+    // is not told afterwards, not even of the same event.
+    struct Remover final : public Previewer::Listener {
+      Listener *m_victim = nullptr;
+      TRectD getPreviewRect() const override { return TRectD(); }
+      void onRenderStarted(int) override { Previewer::instance(false)->removeListener(m_victim); }
+    } remover;
+    RecordingListener victim;
+    remover.m_victim = &victim;
+    camera()->removeListener(&kept);
+    camera()->addListener(&remover);
+    camera()->addListener(&victim);
+    camera()->addListener(&kept);
+    camera()->clear(3);
+    camera()->addFramesToRenderQueue({3});
+    QTRY_COMPARE(kept.m_completed.size(), size_t(5));
+    QVERIFY(victim.m_started.empty());
+    QVERIFY(victim.m_completed.empty());
   }
 
   // The camera previewer renders the whole camera box, the sub-camera one the
