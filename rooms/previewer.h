@@ -62,11 +62,19 @@ public:
   virtual void clearAllUnfinishedFrames();
   // Refreshes range, settings, camera and rectangle and tells the listeners.
   virtual void update();
+  // The same as update(), under the name the viewer panels use.
+  void updateView() { update(); }
   // Asks where to save the rendered frames and saves them; a previewer that
   // rendered nothing has nothing to save.
   virtual void saveRenderedFrames();
   // The render state of each frame, for the playback console's slider; empty
-  // while nothing is rendered.
+  // while nothing is rendered. One entry per frame of the scene:
+  enum FrameStatus : unsigned char {
+    FrameNotRendered = 0,
+    FrameRendering   = 1,
+    FrameRendered    = 2,
+    FrameFailed      = 3
+  };
   virtual const std::vector<unsigned char> *getProgressBarStatus() const {
     return &m_progressBarStatus;
   }

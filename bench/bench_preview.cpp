@@ -1,0 +1,120 @@
+// The scene preview of the viewer: a 1920x1080 camera over 20 full-colour
+// raster columns (each a 1920x1080 drawing, a half-transparent band over a
+// quarter of the frame), 24 rows, the camera moving 4 inches right over them,
+// rendered through the camera previewer on all cores.
+//
+// Cached: the 24 frames are ready and are asked again (getRaster, as a
+// viewer playing them does). Uncached: the frames are cleared first, then
+// queued and waited for. Both report fps, frames per second.
+
+#include "benchscene.h"
+
+#include "levelproperties.h"
+#include "previewer.h"
+#include "scenepreviewer.h"
+#include "tcamera.h"
+#include "tdoubleparam.h"
+#include "timage.h"
+#include "tstageobject.h"
+#include "tstageobjectid.h"
+#include "txshcell.h"
+#include "txsheet.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <numeric>
+
+namespace PreviewBench {
+
+const int Width = 1920, Height = 1080, Columns = 20, Rows = 24;
+
+TImageP bandImage(int column) {
+  TRaster32P raster(Width, Height);
+  raster->clear();
+  const int band = Height / 4, y0 = (column * 41) % (Height - band);
+  const TPixel32 colour((column * 53) % 128, (column * 29) % 128, 100, 128);  // premultiplied
+  for (int y = y0; y < y0 + band; ++y) std::fill(raster->pixels(y), raster->pixels(y) + Width, colour);
+  TRasterImageP image(new TRasterImage(raster));
+  image->setDpi(120, 120);
+  return image;
+}
+
+KravoScene *buildScene(int rows) {
+  auto *scene     = new KravoScene();
+  TCamera *camera = scene->getCurrentCamera();
+  camera->setSize(TDimensionD(16, 9));
+  camera->setRes(TDimension(Width, Height));
+  TXsheet *xsh = scene->getXsheet();
+  for (int c = 0; c < Columns; ++c) {
+    TXshSimpleLevel *sl =
+        scene->createNewLevel(OVL_XSHLEVEL, L"band" + std::to_wstring(c))->getSimpleLevel();
+    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    sl->getProperties()->setDpi(120);
+    sl->setFrame(TFrameId(1), bandImage(c));
+    for (int r = 0; r < rows; ++r) xsh->setCell(r, c, TXshCell(sl, TFrameId(1)));
+  }
+  TStageObject *cameraObject = xsh->getStageObject(TStageObjectId::CameraId(0));
+  cameraObject->getParam(TStageObject::T_X)->setValue(0, 0);
+  cameraObject->getParam(TStageObject::T_X)->setValue(rows - 1, 4);
+  return scene;
+}
+
+std::vector<int> allRows() {
+  std::vector<int> rows(Rows);
+  std::iota(rows.begin(), rows.end(), 0);
+  return rows;
+}
+
+Previewer *readyPreviewer() {
+  installScenePreviewers();
+  useBenchScene(Rows, buildScene);
+  Previewer *previewer = Previewer::instance(false);
+  previewer->update();
+  return previewer;
+}
+
+// Queues every row and serves the GUI thread's events until all are ready.
+void renderAll(Previewer *previewer) {
+  const std::vector<int> rows = allRows();
+  previewer->addFramesToRenderQueue(rows);
+  const std::vector<unsigned char> &status = *previewer->getProgressBarStatus();
+  for (int r : rows)
+    while (!previewer->isFrameReady(r) && status[r] != Previewer::FrameFailed)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+void BM_PreviewCached(benchmark::State &state) {
+  Previewer *previewer = readyPreviewer();
+  renderAll(previewer);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < Rows; ++r) {
+      TRaster32P raster = previewer->getRaster(r, true);
+      benchmark::DoNotOptimize(raster.getPointer());
+    }
+    frames += Rows;
+  }
+  state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PreviewCached)->Name("PreviewCached")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PreviewUncached(benchmark::State &state) {
+  Previewer *previewer = readyPreviewer();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    previewer->clear();
+    renderAll(previewer);
+    frames += Rows;
+  }
+  state.counters["fps"]     = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  state.counters["threads"] = QThread::idealThreadCount();
+}
+BENCHMARK(BM_PreviewUncached)->Name("PreviewUncached")->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(3);
+
+}  // namespace PreviewBench
+
+int main(int argc, char **argv) { return runBenchScene(argc, argv); }
