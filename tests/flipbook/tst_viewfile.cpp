@@ -4,16 +4,21 @@
 
 #include "flipbookroom.h"
 
+#include "commandcatalogue.h"
+#include "commandmanager.h"
+#include "commandsurfaces.h"
 #include "dialogs.h"
 #include "flipbookpool.h"
 #include "preferences.h"
 #include "recentfiles.h"
+#include "rkaction.h"
 #include "tenv.h"
 #include "tfilepath.h"
 #include "timage.h"
 #include "traster.h"
 #include "viewfile.h"
 
+#include <QAction>
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
@@ -22,6 +27,17 @@
 namespace {
 
 QColor frameColor(int frame) { return QColor(frame * 40, 255 - frame * 30, 60); }
+
+// The entry of "Load Recent Image Files" at a list index (numbered from 1).
+QAction *recentImageEntry(int index) {
+  QAction *submenu   = CommandManager::instance()->getAction("MI_LoadRecentImage");
+  RkMenuAction *menu = submenu ? qobject_cast<RkMenuAction *>(submenu->menu()) : nullptr;
+  if (!menu) return nullptr;
+  const QString prefix = QString::number(index + 1) + ". ";
+  for (QAction *action : menu->actions())
+    if (action->text().startsWith(prefix)) return action;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -34,7 +50,11 @@ private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
     TEnv::setProfileDir(m_dir.filePath("profile"));
+    CommandSurfaces::install();
     installFlipbookProgram();
+    // The menu actions need an owner that outlives every test.
+    static QWidget *menuOwner = new QWidget();
+    CommandCatalogue::defineMenuCommands(menuOwner);
     Preferences::instance()->setValue(viewStep, 2, false);
     Preferences::instance()->setValue(viewShrink, 2, false);
   }
@@ -78,6 +98,28 @@ private slots:
                    qAbs(pixel.b - expected.blue()) <= 1,
                qPrintable(QString("frame %1").arg(shown)));
     }
+  }
+
+  void recentImageEntryOpensIt() {
+    const QString a = m_dir.filePath("a.png"), b = m_dir.filePath("b.png");
+    for (const QString &path : {a, b}) {
+      QImage image(16, 16, QImage::Format_ARGB32);
+      image.fill(Qt::white);
+      QVERIFY(image.save(path));
+    }
+    RecentFiles::instance()->addFilePath(b, RecentFiles::Flip);
+    RecentFiles::instance()->addFilePath(a, RecentFiles::Flip);
+
+    FlipbookRoom room;
+    QAction *entry = recentImageEntry(1);
+    QVERIFY(entry);
+    entry->trigger();
+    QCOMPARE(room.flipbookPanels().size(), 1);
+    QCOMPARE(RecentFiles::instance()->getFilePath(0, RecentFiles::Flip), b);
+    QCOMPARE(RecentFiles::instance()->getFilePath(1, RecentFiles::Flip), a);
+
+    QVERIFY(CommandManager::instance()->execute("MI_ClearRecentImage"));
+    QVERIFY(RecentFiles::instance()->getFilesNameList(RecentFiles::Flip).isEmpty());
   }
 
   void refusedFilesOpenNothing_data() {
