@@ -44,8 +44,8 @@
 #include "tsystem.h"
 #include "tthread.h"
 #include "ttool.h"
-#include "viewfile.h"
 #include "tundo.h"
+#include "viewfile.h"
 #include "xsheetviewercontent.h"
 
 #include <QAction>
@@ -177,8 +177,6 @@ void showMessage(QSplashScreen &splash, const QString &text, bool processEvents 
   if (processEvents) qApp->processEvents();
 }
 
-// Translation catalogues of the program and of its libraries; a missing one
-// is skipped.
 // The file commands of the browser and the cast view files in a pooled
 // flipbook; the flipbook's panel is handed back.
 class FlipbookFileCommandServices final : public FileCommandServices {
@@ -200,6 +198,8 @@ public:
   }
 };
 
+// Translation catalogues of the program and of its libraries; a missing one
+// is skipped.
 void installTranslators(std::vector<std::unique_ptr<QTranslator>> &translators) {
   const QString languageFolder =
       TEnv::getConfigDir().getQString() + "/loc/" + Preferences::instance()->getCurrentLanguage();
