@@ -3,7 +3,11 @@
 #include "crashhandler.h"
 #include "dialogs.h"
 #include "documentcommands.h"
+#include "documentservices.h"
 #include "expressionreferencemanager.h"
+#include "filecommandservices.h"
+#include "flipbook.h"
+#include "flipbookcommands.h"
 #include "iconutils.h"
 #include "iocommand.h"
 #include "kravofolder.h"
@@ -11,8 +15,11 @@
 #include "mainwindow.h"
 #include "palettecontroller.h"
 #include "preferences.h"
+#include "previewer.h"
+#include "previewfxmanager.h"
 #include "resources.h"
 #include "roompanelfactory.h"
+#include "scenepreviewer.h"
 #include "scriptengine.h"
 #include "startuphooks.h"
 #include "startuppopup.h"
@@ -38,6 +45,7 @@
 #include "tthread.h"
 #include "ttool.h"
 #include "tundo.h"
+#include "viewfile.h"
 #include "xsheetviewercontent.h"
 
 #include <QAction>
@@ -168,6 +176,27 @@ void showMessage(QSplashScreen &splash, const QString &text, bool processEvents 
   splash.showMessage(kStatusPrefix + text, Qt::AlignRight | Qt::AlignBottom, Qt::black);
   if (processEvents) qApp->processEvents();
 }
+
+// The file commands of the browser and the cast view files in a pooled
+// flipbook; the flipbook's panel is handed back.
+class FlipbookFileCommandServices final : public FileCommandServices {
+public:
+  QWidget *viewFile(const TFilePath &path) override {
+    FlipBook *flipbook = ::viewFile(path, -1, -1, -1, -1, nullptr, nullptr, false, false);
+    return flipbook ? flipbook->parentWidget() : nullptr;
+  }
+};
+
+// Replacing a scene stops the previews and drops what they rendered of it.
+class PreviewDocumentServices final : public DocumentServices {
+public:
+  void suspendScenePreviews(bool suspend) override { Previewer::suspendRendering(suspend); }
+  void suspendFxPreviews(bool suspend) override { PreviewFxManager::suspendRendering(suspend); }
+  void clearScenePreviews() override { Previewer::clearAll(); }
+  void resetFxPreviews(bool detachFlipbooks) override {
+    PreviewFxManager::instance()->reset(detachFlipbooks);
+  }
+};
 
 // Translation catalogues of the program and of its libraries; a missing one
 // is skipped.
@@ -398,6 +427,12 @@ int main(int argc, char *argv[]) {
   // its own.
   CommandSurfaces::install();
   RoomPanelFactory::install();
+  installScenePreviewers();
+  installFlipbookServices();
+  static FlipbookFileCommandServices fileCommandServices;
+  FileCommandServices::install(&fileCommandServices);
+  static PreviewDocumentServices documentServices;
+  DocumentServices::install(&documentServices);
   XsheetViewerContent::install();
   // Drops and the level commands load through the full loader.
   IoCmd::installLoadResources();
@@ -487,6 +522,8 @@ int main(int argc, char *argv[]) {
   }
 
   TUndoManager::manager()->reset();
+  // Flipbooks still showing fx previews keep their frames after the previews go.
+  PreviewFxManager::instance()->reset(true);
 
   geometrySettings.reset();
   w.reset();

@@ -4,6 +4,7 @@
 #include "commandmanager.h"
 #include "dialogs.h"
 #include "documentcommands.h"
+#include "flipbookhistory.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "mainwindowcommands.h"
@@ -242,6 +243,7 @@ void MainWindow::setLayoutName(const QString &name) {
 }
 
 void MainWindow::writeSettings() {
+  FlipbookHistory::instance()->keepFloatingFlipbooksAndSave(getCurrentRoom());
   for (int i = 0; i < getRoomCount(); ++i) getRoom(i)->save();
   // A set of rooms chosen during the run keeps its own list.
   if (Preferences::instance()->getStringValue(CurrentRoomChoice) == m_currentRoomsChoice)
@@ -536,6 +538,9 @@ void MainWindow::readSettings(const QString &argumentLayoutFileName) {
       if (Room *room = loadListedRoom(path)) appendRoom(room);
     }
   }
+
+  const TFilePath moduleDir = KravoFolder::getMyModuleDir();
+  if (!moduleDir.isEmpty()) FlipbookHistory::instance()->load(moduleDir + "fliphistory.ini");
 
   if (getRoomCount() == 0) {
     for (Room *room : {create2DRoom(), createStopMotionRoom(), createTimingRoom(), createFXRoom(),

@@ -24,7 +24,8 @@ public:
 
   // Opens the file in a pooled flipbook (frames, step and shrink from the
   // preferences, no sound); the flipbook's window, or null when the file
-  // cannot be viewed (the flipbook reports why).
+  // cannot be viewed (the flipbook reports why). Never the desktop's player:
+  // callers that want it decide with "defaultViewerEnabled" first.
   virtual QWidget *viewFile(const TFilePath &path) { return nullptr; }
 
   // The batch task list: whether its tasks panel was ever built, and the

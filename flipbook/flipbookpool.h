@@ -6,11 +6,15 @@
 
 #include "tfilepath.h"
 
+#include <QPoint>
 #include <QRect>
 
 #include <map>
+#include <set>
 
 class FlipBook;
+class TMainWindow;
+class TPanel;
 
 class FlipBookPool {
 public:
@@ -33,11 +37,31 @@ public:
   // Forgets every kept flipbook (their panels die with the room).
   void clear();
 
+  // Makes the flipbook shown by a "FlipBook" panel, also for panels read
+  // from room files, and sets it as the panel's content.
+  FlipBook *createContent(TPanel *panel);
+  // The remembered window geometry of a pool index; null when none.
+  QRect getGeometry(int index) const;
+  // Takes the floating flipbooks of room out of its layout into the pool,
+  // then saves.
+  void keepFloatingFlipbooks(TMainWindow *room);
+
 private:
   FlipBookPool();
 
+  // Gives the flipbook index and tells the room files through the content's
+  // "poolIndex" property.
+  void setPoolIndex(FlipBook *flipbook, int index);
+  int newIndex() const;
+  // Follows the flipbook's life, so a deleted one is never handed out.
+  void track(FlipBook *flipbook);
+
   std::map<int, FlipBook *> m_pool;
   std::map<int, QRect> m_geometries;
+  // Every flipbook alive, pooled or shown: a new one never takes the index
+  // of one of them.
+  std::set<FlipBook *> m_flipbooks;
   TFilePath m_historyPath;
   int m_overallFlipCount = 0;
+  QPoint m_lastCascade;
 };

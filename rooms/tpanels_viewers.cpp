@@ -1,6 +1,7 @@
 #include "tpanels.h"
 
 #include "commandmanager.h"
+#include "flipbookpanelcontent.h"
 #include "iconutils.h"
 #include "tooloptions.h"
 #include "tpanels_p.h"
@@ -80,7 +81,7 @@ void ComboViewerPanelContainer::widgetFocusOnEnter() {
 FlipbookBasePanel::FlipbookBasePanel(QWidget *parent) : TPanel(parent) {}
 
 FlipbookPanel::FlipbookPanel(QWidget *parent) : FlipbookBasePanel(parent), m_floatingSize(-1, -1) {
-  placeholderContent(this, "FlipBook");
+  if (!FlipbookPanelContent::instance()->createContent(this)) placeholderContent(this, "FlipBook");
   initializeTitleBar(getTitleBar());
 }
 
@@ -114,6 +115,7 @@ void FlipbookPanel::onDock(bool docked) {
 
 void FlipbookPanel::onMinimizeButtonToggled(bool doMinimize) {
   if (!isFloating()) return;
+  if (QWidget *content = widget()) FlipbookPanelContent::instance()->minimize(content, doMinimize);
   if (doMinimize) {
     m_floatingSize = geometry().size();
     resize(240, 20);
