@@ -221,6 +221,56 @@ void overTransformed(TRasterT<PIXEL> &out, const TRasterT<PIXEL> &up, const Plac
   }
 }
 
+// The antialiased bilinear form for 32-bit pixels, on 16.16 fixed-point
+// coordinates: samples whose four neighbours lie inside up take a path
+// without tests, the rest go through coveredBilinear32.
+void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, double hx,
+                   double hy) {
+  const int lx = up.getLx(), ly = up.getLy();
+  const int wrap = up.getWrap();
+  // Every in-range sample is whole when an out pixel is no wider than one
+  // of up's.
+  const bool wholeInside = hx <= 0.5 && hy <= 0.5;
+  const qint64 stepX = std::llround(p.back.a11 * 65536), stepY = std::llround(p.back.a21 * 65536);
+  for (int y = p.outRect.y0; y <= p.outRect.y1; ++y) {
+    TPixel32 *o     = out.pixels(y);
+    const TPointD q = p.back * TPointD(p.outRect.x0 + 0.5, y + 0.5);
+    const double reach =
+        std::max(std::abs(q.x), std::abs(q.y)) + (p.outRect.x1 - p.outRect.x0 + 1) * 2.0;
+    if (!wholeInside || reach > 1e9) {
+      TPointD r = q;
+      for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, r.x += p.back.a11, r.y += p.back.a21) {
+        bool inside      = false;
+        const TPixel32 u = coveredBilinear32(up, r, hx, hy, inside);
+        if (inside) overPixel(o[x], u);
+      }
+      continue;
+    }
+    // The sample point less half a pixel: its floor is the cell's corner.
+    qint64 fx = std::llround((q.x - 0.5) * 65536), fy = std::llround((q.y - 0.5) * 65536);
+    for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, fx += stepX, fy += stepY) {
+      const int ix = int(fx >> 16), iy = int(fy >> 16);
+      if (unsigned(ix) < unsigned(lx - 1) && unsigned(iy) < unsigned(ly - 1)) {
+        const int ax = int((fx >> 8) & 255), ay = int((fy >> 8) & 255);
+        const TPixel32 *r0 = up.pixels(iy) + ix, *r1 = r0 + wrap;
+        const TPixel32 &a = r0[0], &b = r0[1], &c = r1[0], &d = r1[1];
+        const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay), w01 = (256 - ax) * ay,
+                  w11 = ax * ay;
+        const auto mix = [&](int pa, int pb, int pc, int pd) {
+          return (pa * w00 + pb * w10 + pc * w01 + pd * w11 + 32768) >> 16;
+        };
+        overPixel(o[x], TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g),
+                                 mix(a.b, b.b, c.b, d.b), mix(a.m, b.m, c.m, d.m)));
+        continue;
+      }
+      bool inside      = false;
+      const TPixel32 u = coveredBilinear32(
+          up, TPointD(fx / 65536.0 + 0.5, fy / 65536.0 + 0.5), hx, hy, inside);
+      if (inside) overPixel(o[x], u);
+    }
+  }
+}
+
 // Full-colour pixels are blended by the filter; the others take the
 // nearest pixel.
 template <class PIXEL>
@@ -329,9 +379,7 @@ void TRop::over(const TRasterP &out, const TRasterP &up, const TAffine &aff,
     // Half the extent of an out pixel seen in up, along each axis.
     const double hx = 0.5 * (std::abs(p.back.a11) + std::abs(p.back.a12));
     const double hy = 0.5 * (std::abs(p.back.a21) + std::abs(p.back.a22));
-    overTransformed(*out32, *up32, p, [hx, hy](const TRaster32 &u, const TPointD &q, bool &in) {
-      return coveredBilinear32(u, q, hx, hy, in);
-    });
+    overCovered32(*out32, *up32, p, hx, hy);
     return;
   }
   withPixels(out, up, [&](auto &o, auto &u) { overAffine(o, u, p, filter); });
