@@ -153,14 +153,119 @@ PIXEL bilinear(const TRasterT<PIXEL> &up, const TPointD &p, bool &inside) {
   return PIXEL(int(acc[0] + 0.5), int(acc[1] + 0.5), int(acc[2] + 0.5), int(acc[3] + 0.5));
 }
 
+// Bilinear sample of premultiplied 8-bit channels with fixed-point weights,
+// as the form above: the renderer's inner loop.
+inline TPixel32 bilinear32(const TRaster32 &up, const TPointD &p, bool &inside) {
+  const int lx = up.getLx(), ly = up.getLy();
+  inside = p.x >= 0 && p.y >= 0 && p.x < lx && p.y < ly;
+  if (!inside) return TPixel32();
+  const double fx = p.x - 0.5, fy = p.y - 0.5;
+  const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+  const int ax = int((fx - x0) * 256 + 0.5), ay = int((fy - y0) * 256 + 0.5);
+  const int xa = std::max(x0, 0), xb = std::min(x0 + 1, lx - 1);
+  const int ya = std::max(y0, 0), yb = std::min(y0 + 1, ly - 1);
+  const TPixel32 *r0 = up.pixels(ya), *r1 = up.pixels(yb);
+  const TPixel32 &a = r0[xa], &b = r0[xb], &c = r1[xa], &d = r1[xb];
+  const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay), w01 = (256 - ax) * ay,
+            w11 = ax * ay;
+  const auto mix = [&](int pa, int pb, int pc, int pd) {
+    return (pa * w00 + pb * w10 + pc * w01 + pd * w11 + 32768) >> 16;
+  };
+  return TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
+                  mix(a.m, b.m, c.m, d.m));
+}
+
+// As bilinear32, with the pixels on the raster's border weighed by how much
+// of out's pixel the raster covers: its footprint in up reaches hx and hy
+// from p. Edges of a moved, scaled or turned raster come out antialiased,
+// and a raster on the pixel grid keeps its border pixels whole.
+inline TPixel32 coveredBilinear32(const TRaster32 &up, const TPointD &p, double hx, double hy,
+                                  bool &inside) {
+  const int lx = up.getLx(), ly = up.getLy();
+  inside = p.x > -hx && p.y > -hy && p.x < lx + hx && p.y < ly + hy;
+  if (!inside) return TPixel32();
+  const auto cover = [](double v, double h, int l) {
+    if (v >= h && v <= l - h) return 1.0;
+    return std::max(0.0, std::min(1.0, (v + h) / (2 * h))) *
+           std::max(0.0, std::min(1.0, (l - v + h) / (2 * h)));
+  };
+  const double coverage = cover(p.x, hx, lx) * cover(p.y, hy, ly);
+  if (coverage <= 0) {
+    inside = false;
+    return TPixel32();
+  }
+  const TPointD q(std::max(0.0, std::min(p.x, lx - 1e-9)),
+                  std::max(0.0, std::min(p.y, ly - 1e-9)));
+  TPixel32 c = bilinear32(up, q, inside);
+  if (coverage < 1) {
+    const int k = int(coverage * 256 + 0.5);
+    c = TPixel32((c.r * k + 128) >> 8, (c.g * k + 128) >> 8, (c.b * k + 128) >> 8,
+                 (c.m * k + 128) >> 8);
+  }
+  return c;
+}
+
 template <class PIXEL, class SAMPLE>
 void overTransformed(TRasterT<PIXEL> &out, const TRasterT<PIXEL> &up, const Placement &p,
                      SAMPLE sample) {
+  // Along a row the sample point moves by the back map's first column.
+  const double stepX = p.back.a11, stepY = p.back.a21;
   for (int y = p.outRect.y0; y <= p.outRect.y1; ++y) {
-    PIXEL *o = out.pixels(y);
-    for (int x = p.outRect.x0; x <= p.outRect.x1; ++x) {
+    PIXEL *o  = out.pixels(y);
+    TPointD q = p.back * TPointD(p.outRect.x0 + 0.5, y + 0.5);
+    for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, q.x += stepX, q.y += stepY) {
       bool inside   = false;
-      const PIXEL u = sample(up, p.back * TPointD(x + 0.5, y + 0.5), inside);
+      const PIXEL u = sample(up, q, inside);
+      if (inside) overPixel(o[x], u);
+    }
+  }
+}
+
+// The antialiased bilinear form for 32-bit pixels, on 16.16 fixed-point
+// coordinates: samples whose four neighbours lie inside up take a path
+// without tests, the rest go through coveredBilinear32.
+void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, double hx,
+                   double hy) {
+  const int lx = up.getLx(), ly = up.getLy();
+  const int wrap = up.getWrap();
+  // Every in-range sample is whole when an out pixel is no wider than one
+  // of up's.
+  const bool wholeInside = hx <= 0.5 && hy <= 0.5;
+  const qint64 stepX = std::llround(p.back.a11 * 65536), stepY = std::llround(p.back.a21 * 65536);
+  for (int y = p.outRect.y0; y <= p.outRect.y1; ++y) {
+    TPixel32 *o     = out.pixels(y);
+    const TPointD q = p.back * TPointD(p.outRect.x0 + 0.5, y + 0.5);
+    const double reach =
+        std::max(std::abs(q.x), std::abs(q.y)) + (p.outRect.x1 - p.outRect.x0 + 1) * 2.0;
+    if (!wholeInside || reach > 1e9) {
+      TPointD r = q;
+      for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, r.x += p.back.a11, r.y += p.back.a21) {
+        bool inside      = false;
+        const TPixel32 u = coveredBilinear32(up, r, hx, hy, inside);
+        if (inside) overPixel(o[x], u);
+      }
+      continue;
+    }
+    // The sample point less half a pixel: its floor is the cell's corner.
+    qint64 fx = std::llround((q.x - 0.5) * 65536), fy = std::llround((q.y - 0.5) * 65536);
+    for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, fx += stepX, fy += stepY) {
+      const int ix = int(fx >> 16), iy = int(fy >> 16);
+      if (unsigned(ix) < unsigned(lx - 1) && unsigned(iy) < unsigned(ly - 1)) {
+        const int ax = int((fx >> 8) & 255), ay = int((fy >> 8) & 255);
+        const TPixel32 *r0 = up.pixels(iy) + ix, *r1 = r0 + wrap;
+        const TPixel32 &a = r0[0], &b = r0[1], &c = r1[0], &d = r1[1];
+        const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay), w01 = (256 - ax) * ay,
+                  w11 = ax * ay;
+        const auto mix = [&](int pa, int pb, int pc, int pd) {
+          return (pa * w00 + pb * w10 + pc * w01 + pd * w11 + 32768) >> 16;
+        };
+        overPixel(o[x], TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g),
+                                 mix(a.b, b.b, c.b, d.b), mix(a.m, b.m, c.m, d.m)));
+        continue;
+      }
+      bool inside      = false;
+      const TPixel32 u = coveredBilinear32(
+          up, TPointD(fx / 65536.0 + 0.5, fy / 65536.0 + 0.5), hx, hy, inside);
       if (inside) overPixel(o[x], u);
     }
   }
@@ -175,7 +280,10 @@ void overAffine(TRasterT<PIXEL> &out, const TRasterT<PIXEL> &up, const Placement
       std::is_same<PIXEL, TPixel32>::value || std::is_same<PIXEL, TPixel64>::value;
   if constexpr (blends)
     if (filter != TRop::ClosestPixel) {
-      overTransformed(out, up, p, bilinear<PIXEL>);
+      if constexpr (std::is_same<PIXEL, TPixel32>::value)
+        overTransformed(out, up, p, bilinear32);
+      else
+        overTransformed(out, up, p, bilinear<PIXEL>);
       return;
     }
   overTransformed(out, up, p, nearest<PIXEL>);
@@ -238,6 +346,42 @@ void TRop::over(const TRasterP &out, const TRasterP &up, const TPoint &pos, cons
     return;
   }
   if (p.outRect.isEmpty() || std::abs(aff.det()) < 1e-12) return;
+  withPixels(out, up, [&](auto &o, auto &u) { overAffine(o, u, p, filter); });
+}
+
+void TRop::over(const TRasterP &out, const TRasterP &up, const TAffine &aff,
+                ResampleFilterType filter) {
+  if (!out || !up || up->isEmpty()) return;
+  const double tx = std::round(aff.a13), ty = std::round(aff.a23);
+  const TAffine linear(aff.a11, aff.a12, 0, aff.a21, aff.a22, 0);
+  if (linear.isIdentity(1e-9) && std::abs(aff.a13 - tx) < 1e-6 &&
+      std::abs(aff.a23 - ty) < 1e-6 && std::abs(tx) < 1e9 && std::abs(ty) < 1e9) {
+    over(out, up, TPoint(int(tx), int(ty)));
+    return;
+  }
+  if (std::abs(aff.det()) < 1e-12) return;
+  // The out pixels the transformed raster touches; clamped before rounding
+  // so that a huge map cannot overflow.
+  const TRectD box = aff * TRectD(0, 0, up->getLx(), up->getLy());
+  const double x0 = std::max(box.x0 - 1, -1.0), y0 = std::max(box.y0 - 1, -1.0);
+  const double x1 = std::min(box.x1 + 1, out->getLx() + 1.0);
+  const double y1 = std::min(box.y1 + 1, out->getLy() + 1.0);
+  if (x0 >= x1 || y0 >= y1) return;
+  Placement p;
+  p.identity = false;
+  p.outRect  = TRect(int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)) - 1,
+                     int(std::ceil(y1)) - 1) *
+              out->getBounds();
+  if (p.outRect.isEmpty()) return;
+  p.back = aff.inv();
+  TRaster32P out32 = out, up32 = up;
+  if (out32 && up32 && filter != ClosestPixel) {
+    // Half the extent of an out pixel seen in up, along each axis.
+    const double hx = 0.5 * (std::abs(p.back.a11) + std::abs(p.back.a12));
+    const double hy = 0.5 * (std::abs(p.back.a21) + std::abs(p.back.a22));
+    overCovered32(*out32, *up32, p, hx, hy);
+    return;
+  }
   withPixels(out, up, [&](auto &o, auto &u) { overAffine(o, u, p, filter); });
 }
 

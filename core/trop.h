@@ -27,6 +27,15 @@ void over(const TRasterP &out, const TRasterP &up, const TPoint &pos = TPoint())
 void over(const TRasterP &out, const TRasterP &up, const TPoint &pos, const TAffine &aff,
           ResampleFilterType filter = Triangle);
 
+// up over out through aff, which maps up's pixel space (pixel (i, j) covers
+// [i, i + 1] x [j, j + 1]) onto out's. An integer translation copies pixels
+// exactly; any other map samples up at the centres of out's pixels: the
+// filter blends full-colour pixels (premultiplied; 32-bit ones get
+// antialiased edges), the others take the nearest pixel. Rasters of
+// different pixel types throw as above.
+void over(const TRasterP &out, const TRasterP &up, const TAffine &aff,
+          ResampleFilterType filter = Bilinear);
+
 // A colour-mapped raster through the palette onto a full-colour one (32 or
 // 64 bits), placed as above: each pixel's colour is its ink's colour and its
 // paint's colour mixed by its tone; paint 0 and unknown styles are

@@ -1,8 +1,396 @@
 #include "scenefx.h"
 
-// Until the frame renderer lands: scenes render nothing.
+#include "stage.h"
+#include "tcamera.h"
+#include "tcolumnfx.h"
+#include "tpalette.h"
+#include "trasterfx.h"
+#include "trendersettings.h"
+#include "trop.h"
+#include "tstageobject.h"
+#include "tstageobjectid.h"
+#include "tstageobjecttree.h"
+#include "tstroke.h"
+#include "txshcell.h"
+#include "txshchildlevel.h"
+#include "txshcolumn.h"
+#include "txsheet.h"
+#include "txshsimplelevel.h"
+#include "fxdag.h"
 
-TFxP buildSceneFx(KravoScene *, TXsheet *, double, int, bool) { return TFxP(); }
-TFxP buildSceneFx(KravoScene *, TXsheet *, double, const TFxP &, int, bool) { return TFxP(); }
-TAffine getCameraRenderAffine(TXsheet *, double, int) { return TAffine(); }
-TRectD getCameraRenderBox(TXsheet *, int) { return TRectD(); }
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+namespace {
+
+bool sceneFxCanceled(const TRenderSettings &info) {
+  return info.m_isCanceled && *info.m_isCanceled;
+}
+
+TRop::ResampleFilterType sceneFxFilter(const TRenderSettings &info) {
+  return info.m_quality == TRenderSettings::ClosestPixel_FilterResampleQuality
+             ? TRop::ClosestPixel
+             : TRop::Bilinear;
+}
+
+// The strokes of a vector drawing, antialiased, each in its style's colour,
+// over a premultiplied picture; toPicture maps the drawing into the
+// picture's pixels.
+void sceneFxDrawStrokes(const TRaster32P &picture, const TVectorImage &vi, const TPalette *palette,
+                 const TAffine &toPicture) {
+  QImage image(reinterpret_cast<uchar *>(picture->getRawData()), picture->getLx(),
+               picture->getLy(), picture->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
+  // The raster's row 0 (the bottom one) is the image's first scan line, so
+  // picture coordinates are the image's as they are.
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const TRectD visible(0, 0, picture->getLx(), picture->getLy());
+  const double thickScale = std::sqrt(std::abs(toPicture.det()));
+  std::vector<QPointF> points, left, right;
+  std::vector<double> widths;
+  for (int i = 0; i < vi.getStrokeCount(); ++i) {
+    const TStroke *stroke = vi.getStroke(i);
+    TPixel32 color        = TPixel32::Black;
+    if (palette) {
+      const TColorStyle *style = palette->getStyle(stroke->getStyle());
+      if (!style) continue;
+      color = style->getMainColor();
+    }
+    if (color.m == 0) continue;
+    double maxThick = 0;
+    for (int k = 0; k < stroke->getControlPointCount(); ++k)
+      maxThick = std::max(maxThick, stroke->getControlPoint(k).thick);
+    if (!(toPicture * stroke->getBBox()).enlarge(maxThick * thickScale + 2).overlaps(visible))
+      continue;
+    const double length = stroke->getLength() * thickScale;
+    const int steps     = std::max(1, std::min(4096, int(std::ceil(length / 2.0))));
+    points.clear(), widths.clear(), left.clear(), right.clear();
+    for (int k = 0; k <= steps; ++k) {
+      const TThickPoint q = stroke->getThickPoint(double(k) / steps);
+      const TPointD pos   = toPicture * TPointD(q);
+      points.emplace_back(pos.x, pos.y);
+      widths.push_back(std::max(0.35, q.thick * thickScale));
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    // The round ends turn the way the outline does, so that the winding
+    // rule fills their overlap instead of cutting it out.
+    double turn = 1;
+    if (length > 0) {
+      for (int k = 0; k <= steps; ++k) {
+        const QPointF d = points[std::min(steps, k + 1)] - points[std::max(0, k - 1)];
+        const double n  = std::hypot(d.x(), d.y());
+        const QPointF normal = n > 0 ? QPointF(-d.y() / n, d.x() / n) : QPointF(0, 0);
+        left.push_back(points[k] + normal * widths[k]);
+        right.push_back(points[k] - normal * widths[k]);
+      }
+      QPolygonF outline;
+      for (const QPointF &p : left) outline << p;
+      for (auto it = right.rbegin(); it != right.rend(); ++it) outline << *it;
+      double area = 0;
+      for (int k = 0; k < outline.size(); ++k) {
+        const QPointF &a = outline[k], &b = outline[(k + 1) % outline.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+      }
+      if (area < 0) turn = -1;
+      path.addPolygon(outline);
+      path.closeSubpath();
+    }
+    for (int end = 0; end < 2; ++end) {
+      const QPointF centre = end ? points.back() : points.front();
+      const double radius  = end ? widths.back() : widths.front();
+      const int segments   = std::max(8, std::min(64, int(radius * 2)));
+      QPolygonF cap;
+      for (int k = 0; k < segments; ++k) {
+        const double angle = turn * 2 * M_PI * k / segments;
+        cap << centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
+      }
+      path.addPolygon(cap);
+      path.closeSubpath();
+    }
+    painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
+  }
+}
+
+// One drawing of a level, placed: m_aff maps the drawing (raster pixels, or
+// a vector drawing's own units) to the stage of the xsheet rendered.
+class SceneLevelFrameFx final : public TRasterFx {
+public:
+  TRasterP m_ras;          // full-colour or colour-mapped
+  TVectorImageP m_vector;  // a copy: the level's stays editable
+  TPaletteP m_palette;     // a copy, for colour-mapped and vector drawings
+  TAffine m_aff;
+
+protected:
+  void doCompute(TTile &tile, double, const TRenderSettings &info) override {
+    TRaster32P out = tile.getRaster();
+    if (!out) return;
+    const TAffine toTile = TTranslation(-tile.m_pos.x, -tile.m_pos.y) * info.m_affine * m_aff;
+    if (m_vector) {
+      sceneFxDrawStrokes(out, *m_vector, m_palette.getPointer(), toTile);
+      return;
+    }
+    TRasterP source = m_ras;
+    if (TRasterCM32P cm = m_ras) {
+      TRaster32P colors(cm->getSize());
+      TRop::convert(colors, cm, m_palette.getPointer());
+      source = colors;
+    }
+    if (TRaster32P(source)) TRop::over(out, source, toTile, sceneFxFilter(info));
+  }
+
+  bool doGetBBox(double, TRectD &bbox, const TRenderSettings &info) override {
+    if (m_vector) {
+      double thick = 0;
+      for (int i = 0; i < m_vector->getStrokeCount(); ++i) {
+        const TStroke *s = m_vector->getStroke(i);
+        for (int k = 0; k < s->getControlPointCount(); ++k)
+          thick = std::max(thick, s->getControlPoint(k).thick);
+      }
+      const TRectD box = m_vector->getBBox();
+      if (box.isEmpty() && m_vector->getStrokeCount() == 0) return false;
+      bbox = info.m_affine * m_aff * box.enlarge(thick + 1);
+      return true;
+    }
+    if (!m_ras) return false;
+    bbox = info.m_affine * m_aff * TRectD(0, 0, m_ras->getLx(), m_ras->getLy());
+    return true;
+  }
+};
+
+// The layers joined at an xsheet node, bottom first.
+class SceneLayersFx final : public TRasterFx {
+public:
+  std::vector<TRasterFxP> m_layers;
+
+protected:
+  void doCompute(TTile &tile, double frame, const TRenderSettings &info) override {
+    if (!tile.getRaster()) return;
+    for (const TRasterFxP &layer : m_layers) {
+      if (sceneFxCanceled(info)) return;
+      // Drawings and nested layers lay themselves over the tile; any other
+      // fx draws on a blank tile of its own, laid over afterwards.
+      if (dynamic_cast<SceneLevelFrameFx *>(layer.getPointer()) ||
+          dynamic_cast<SceneLayersFx *>(layer.getPointer())) {
+        layer->compute(tile, frame, info);
+        continue;
+      }
+      TRasterP own = tile.getRaster()->create();
+      own->clear();
+      TTile ownTile(own, tile.m_pos);
+      layer->compute(ownTile, frame, info);
+      if (!sceneFxCanceled(info)) TRop::over(tile.getRaster(), own);
+    }
+  }
+
+  bool doGetBBox(double frame, TRectD &bbox, const TRenderSettings &info) override {
+    bool any = false;
+    for (const TRasterFxP &layer : m_layers) {
+      TRectD box;
+      if (!layer->getBBox(frame, box, info)) continue;
+      bbox = any ? bbox + box : box;
+      any  = true;
+    }
+    return any;
+  }
+};
+
+// Where the walk through a graph stands: the xsheet and its row, and how a
+// sub-xsheet's drawings reach the top xsheet's stage.
+struct SceneFxContext {
+  TXsheet *xsh;
+  int row;
+  TAffine outerAff;  // the sub-xsheet column's placement on the top stage
+  double outerZ;
+  bool isTop;
+  bool isPreview;
+  int depth;
+};
+
+const int sceneFxMaxDepth = 32;
+
+TFxP sceneFxCopy(TFx *fx, const SceneFxContext &ctx);
+
+TColumnFx *sceneFxUpstreamColumn(TFx *fx, int depth = 0) {
+  if (!fx || depth > 64) return nullptr;
+  if (TColumnFx *column = dynamic_cast<TColumnFx *>(fx)) return column;
+  for (int p = 0; p < fx->getInputPortCount(); ++p)
+    if (TColumnFx *column = sceneFxUpstreamColumn(fx->getInputPort(p)->getFx(), depth + 1))
+      return column;
+  return nullptr;
+}
+
+TFxP sceneFxCopyColumn(TColumnFx *columnFx, const SceneFxContext &ctx) {
+  TXshColumn *column = columnFx->getXshColumn();
+  if (!column || !dynamic_cast<TLevelColumnFx *>(columnFx)) return TFxP();
+  if (ctx.isPreview && !column->isPreviewVisible(true)) return TFxP();
+  TXsheet *xsh = column->getXsheet();
+  const int col = columnFx->getColumnIndex();
+  if (!xsh || xsh != ctx.xsh || col < 0) return TFxP();
+  const TXshCell cell = xsh->getCell(ctx.row, col);
+  if (cell.isEmpty()) return TFxP();
+  TAffine placement;
+  if (!Stage::getColumnPlacement(placement, xsh, ctx.row, col, ctx.outerAff, ctx.outerZ,
+                                 ctx.isTop))
+    return TFxP();
+
+  if (TXshChildLevel *child = cell.getChildLevel()) {
+    TXsheet *childXsh = child->getXsheet();
+    const int childRow = cell.getFrameId().getNumber() - 1;
+    if (!childXsh || childXsh == xsh || childRow < 0 || ctx.depth >= sceneFxMaxDepth)
+      return TFxP();
+    SceneFxContext inner = ctx;
+    inner.xsh            = childXsh;
+    inner.row            = childRow;
+    inner.outerAff       = placement;
+    inner.outerZ         = xsh->getZ(TStageObjectId::ColumnId(col), ctx.row) + ctx.outerZ;
+    inner.isTop          = false;
+    inner.depth          = ctx.depth + 1;
+    return sceneFxCopy(childXsh->getFxDag()->getXsheetFx(), inner);
+  }
+
+  TXshSimpleLevel *sl = cell.getSimpleLevel();
+  if (!sl) return TFxP();
+  const TImageP image = sl->getFrame(cell.getFrameId(), false);
+  if (!image) return TFxP();
+  TPalette *palette = sl->getPalette() ? sl->getPalette() : image->getPalette();
+  SceneLevelFrameFx *leaf = new SceneLevelFrameFx();
+  TFxP held(leaf);
+  const TAffine &toStage = placement;
+  if (TVectorImageP vi = image) {
+    leaf->m_vector = TVectorImageP(vi->cloneImage());
+    leaf->m_aff    = toStage;
+  } else {
+    TRasterP raster;
+    int subsampling = 1;
+    if (TRasterImageP ri = image) {
+      raster      = ri->getRaster();
+      subsampling = ri->getSubsampling();
+    } else if (TKravoImageP ki = image) {
+      raster      = ki->getRaster();
+      subsampling = ki->getSubsampling();
+    }
+    if (!raster || raster->isEmpty()) return TFxP();
+    leaf->m_ras = raster;
+    // Image coordinates put the origin on the pixel corner nearest the
+    // centre, as the viewer draws them.
+    leaf->m_aff = toStage * Stage::getDpiAffine(sl, cell.getFrameId(), false) *
+                  TScale(std::max(1, subsampling)) *
+                  TTranslation(-(raster->getLx() / 2), -(raster->getLy() / 2));
+  }
+  if (palette && (leaf->m_vector || TRasterCM32P(leaf->m_ras)))
+    leaf->m_palette = TPaletteP(palette->clone());
+  return held;
+}
+
+TFxP sceneFxCopyXsheet(const SceneFxContext &ctx) {
+  const TFxSet *terminals = ctx.xsh->getFxDag()->getTerminalFxs();
+  // The stage's order: depth, stacking order, then column.
+  struct Entry {
+    std::tuple<double, double, int> key;
+    TFx *fx;
+  };
+  std::vector<Entry> entries;
+  for (int i = 0; i < terminals->getFxCount(); ++i) {
+    TFx *fx = terminals->getFx(i);
+    Entry e{std::make_tuple(0.0, 0.0, std::numeric_limits<int>::max()), fx};
+    if (TColumnFx *column = sceneFxUpstreamColumn(fx)) {
+      const int col = column->getColumnIndex();
+      if (col >= 0) {
+        const TStageObjectId id = TStageObjectId::ColumnId(col);
+        e.key = std::make_tuple(ctx.xsh->getZ(id, ctx.row),
+                                ctx.xsh->getStageObject(id)->getSO(ctx.row), col);
+      }
+    }
+    entries.push_back(e);
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry &a, const Entry &b) { return a.key < b.key; });
+  SceneLayersFx *layers = new SceneLayersFx();
+  TFxP held(layers);
+  for (const Entry &e : entries)
+    if (TRasterFxP layer = sceneFxCopy(e.fx, ctx)) layers->m_layers.push_back(layer);
+  if (layers->m_layers.empty()) return TFxP();
+  return held;
+}
+
+TFxP sceneFxCopy(TFx *fx, const SceneFxContext &ctx) {
+  if (!fx) return TFxP();
+  if (TOutputFx *output = dynamic_cast<TOutputFx *>(fx))
+    return sceneFxCopy(output->getInputPort().getFx(), ctx);
+  if (dynamic_cast<TXsheetFx *>(fx)) return sceneFxCopyXsheet(ctx);
+  if (TColumnFx *column = dynamic_cast<TColumnFx *>(fx)) return sceneFxCopyColumn(column, ctx);
+  if (!TRasterFxP(fx)) return TFxP();
+  // Any other fx computes as itself over the copies of its inputs; one that
+  // cannot be copied passes its first input on.
+  TFxP copy(fx->clone(false));
+  if (!copy || copy->getInputPortCount() != fx->getInputPortCount())
+    return fx->getInputPortCount() > 0 ? sceneFxCopy(fx->getInputPort(0)->getFx(), ctx) : TFxP();
+  for (int p = 0; p < fx->getInputPortCount(); ++p) {
+    const TFxP input = sceneFxCopy(fx->getInputPort(p)->getFx(), ctx);
+    try {
+      copy->getInputPort(p)->setFx(input.getPointer());
+    } catch (const TException &) {
+      // A port that takes another kind of fx stays empty.
+    }
+  }
+  return copy;
+}
+
+TCamera *sceneFxCamera(TXsheet *xsh) {
+  return xsh ? xsh->getStageObjectTree()->getCurrentCamera() : nullptr;
+}
+
+}  // namespace
+
+TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, int shrink, bool isPreview) {
+  if (!xsh) return TFxP();
+  TFx *root = xsh->getFxDag()->getCurrentOutputFx();
+  return buildSceneFx(scene, xsh, row, TFxP(root ? root : xsh->getFxDag()->getXsheetFx()),
+                      shrink, isPreview);
+}
+
+TFxP buildSceneFx(KravoScene *, TXsheet *xsh, double row, const TFxP &root, int,
+                  bool isPreview) {
+  if (!xsh || !root || row < 0) return TFxP();
+  SceneFxContext ctx;
+  ctx.xsh          = xsh;
+  ctx.row          = int(std::floor(row));
+  ctx.outerAff     = TAffine();
+  ctx.outerZ       = 0;
+  ctx.isTop        = true;
+  ctx.isPreview    = isPreview;
+  ctx.depth        = 0;
+  return sceneFxCopy(root.getPointer(), ctx);
+}
+
+TAffine getCameraRenderAffine(TXsheet *xsh, double row, int shrink) {
+  const TCamera *camera = sceneFxCamera(xsh);
+  if (!camera) return TAffine();
+  const TPointD dpi = camera->getDpi();
+  const double s    = 1.0 / std::max(1, shrink);
+  return TScale(dpi.x / Stage::inch * s, dpi.y / Stage::inch * s) *
+         xsh->getCameraAff(int(std::floor(row))).inv();
+}
+
+TRectD getCameraRenderBox(TXsheet *xsh, int shrink) {
+  const TCamera *camera = sceneFxCamera(xsh);
+  if (!camera) return TRectD();
+  const TDimension res = camera->getRes();
+  const int lx = std::max(1, res.lx / std::max(1, shrink));
+  const int ly = std::max(1, res.ly / std::max(1, shrink));
+  return TRectD(-(lx / 2), -(ly / 2), lx - lx / 2, ly - ly / 2);
+}
+
+bool isScenePreview(const TRenderSettings &info) {
+  for (const TRasterFxRenderDataP &data : info.m_data)
+    if (dynamic_cast<const ScenePreviewRenderData *>(data.getPointer())) return true;
+  return false;
+}

@@ -8,6 +8,7 @@
 
 #include "tfx.h"
 #include "tgeometry.h"
+#include "trasterfxrenderdata.h"
 
 class KravoScene;
 class TRenderSettings;
@@ -17,12 +18,28 @@ class TXsheet;
 // node in column order, each placed by its stage object through the
 // camera; with isPreview the columns whose preview is off are left out.
 // Null when nothing is drawn.
+// The tree is a copy: it is built from the xsheet on the thread that owns
+// the scene (it reads the stage and loads the level frames) and holds the
+// placements, palettes and vector drawings it needs, so it can be computed
+// on any thread, for its row only, while the scene goes on changing. Raster
+// drawings are shared, not copied. Shrink is carried by the settings'
+// affine; full-colour 32-bit tiles are drawn.
 TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, int shrink, bool isPreview);
 // The same, ending at root (an fx of xsh's graph) instead of the output.
 TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, const TFxP &root, int shrink,
                   bool isPreview);
 
 // The settings' affine that maps the camera's stage space to render space
-// at shrink, and the camera box (whole camera) in render space.
+// at shrink, and the camera box (whole camera) in render space. The box is
+// whole pixels: an odd size keeps its extra pixel on the right and top, as
+// images do about their centre.
 TAffine getCameraRenderAffine(TXsheet *xsh, double row, int shrink);
 TRectD getCameraRenderBox(TXsheet *xsh, int shrink);
+
+// Marks the settings of a preview: the column and xsheet nodes computed
+// directly then leave out the columns whose preview is off.
+class ScenePreviewRenderData final : public TRasterFxRenderData {
+public:
+  std::string toString() const override { return "preview"; }
+};
+bool isScenePreview(const TRenderSettings &info);

@@ -22,6 +22,22 @@
 
 namespace {
 
+// Where the column's drawings stand at row (see Stage::getColumnPlacement).
+bool stageColumnPlacement(TAffine &placement, TXsheet *xsh, const TStageObjectId &colId,
+                          int row, const TAffine &cameraAff, double cameraZ,
+                          const TAffine &outerAff, double outerZ, bool isTop) {
+  const TAffine columnAff = xsh->getPlacement(colId, row);
+  if (!isTop) {
+    // Inside a sub-xsheet: what its camera sees, placed as the column is.
+    placement = outerAff * cameraAff.inv() * columnAff;
+    return true;
+  }
+  TStageObject *object  = xsh->getStageObject(colId);
+  const double columnZ  = xsh->getZ(colId, row) + outerZ;
+  const double noScaleZ = object ? object->getGlobalNoScaleZ() : 0;
+  return TStageObject::perspective(placement, cameraAff, cameraZ, columnAff, columnZ, noScaleZ);
+}
+
 // A player with what orders it among the others.
 struct StagePlayerEntry {
   Stage::Player player;
@@ -138,17 +154,12 @@ private:
     TStageObject *object         = xsh->getStageObject(colId);
     const TAffine columnAff      = xsh->getPlacement(colId, cellRow);
     const double columnZ         = xsh->getZ(colId, cellRow) + outerZ;
-    const double noScaleZ        = object ? object->getGlobalNoScaleZ() : 0;
     TAffine placement;
-    if (m_args.m_camera3d) {
+    if (m_args.m_camera3d)
       placement = outerAff * columnAff;
-    } else if (isTop) {
-      if (!TStageObject::perspective(placement, cameraAff, cameraZ, columnAff, columnZ, noScaleZ))
-        return;
-    } else {
-      // Inside a sub-xsheet: what its camera sees, placed as the column is.
-      placement = outerAff * cameraAff.inv() * columnAff;
-    }
+    else if (!stageColumnPlacement(placement, xsh, colId, cellRow, cameraAff, cameraZ,
+                                   outerAff, outerZ, isTop))
+      return;
 
     if (TXshChildLevel *child = cell.getChildLevel()) {
       TXsheet *childXsh = child->getXsheet();
@@ -211,6 +222,15 @@ TImageP Player::image() const {
   if (m_image) return m_image;
   if (!m_sl) return TImageP();
   return m_sl->getFrame(m_fid, false);
+}
+
+bool getColumnPlacement(TAffine &placement, TXsheet *xsh, int row, int col,
+                        const TAffine &outerAff, double outerZ, bool isTop) {
+  if (!xsh) return false;
+  const TStageObjectId cameraId = xsh->getStageObjectTree()->getCurrentCameraId();
+  return stageColumnPlacement(placement, xsh, TStageObjectId::ColumnId(col), row,
+                              xsh->getPlacement(cameraId, row), xsh->getZ(cameraId, row),
+                              outerAff, outerZ, isTop);
 }
 
 TAffine getDpiAffine(const TXshSimpleLevel *level, const TFrameId &fid, bool) {

@@ -123,6 +123,14 @@ void visit(Visitor &visitor, TXshLevel *level, const TFrameId &fid, const OnionS
            bool isPlaying, TXsheet *xsh = nullptr, double guidedType = 0, int backStroke = -1,
            int frontStroke = -1);
 
+// Where the drawings of column col of xsh stand at row, as a 2D visit places
+// them: at the top xsheet (isTop) through the current camera's perspective,
+// false when the column is at or behind the camera; inside a sub-xsheet as
+// its camera sees them, then placed by outerAff (the sub-xsheet column's
+// own placement), outerZ adding to the depth.
+bool getColumnPlacement(TAffine &placement, TXsheet *xsh, int row, int col,
+                        const TAffine &outerAff, double outerZ, bool isTop);
+
 // Stage units per image pixel of the level's frame: identity for vector
 // levels, inch / dpi for the raster kinds (the level's dpi, else the
 // image's, else the standard one).

@@ -35,6 +35,13 @@ public:
   TXshColumn *getXshColumn() const override;
   // The rows of the column's cells, in frames: (r0, r1 + 1); empty when none.
   bool getTimeRegion(int &r0, int &r1) const;
+
+protected:
+  // The column's cell at frame (a row), placed through the camera: settings
+  // whose m_affine maps the stage to render space (getCameraRenderAffine).
+  // Computed on the scene's thread; workers compute buildSceneFx's copy.
+  void doCompute(TTile &tile, double frame, const TRenderSettings &info) override;
+  bool doGetBBox(double frame, TRectD &bbox, const TRenderSettings &info) override;
 };
 
 class TPaletteColumnFx final : public TColumnFx {
@@ -77,6 +84,12 @@ public:
 
   FxDag *getFxDag() const { return m_fxDag; }
   void setFxDag(FxDag *dag) { m_fxDag = dag; }
+
+protected:
+  // The terminal fxs over each other in the stage's order, as the column
+  // node above; on the scene's thread only.
+  void doCompute(TTile &tile, double frame, const TRenderSettings &info) override;
+  bool doGetBBox(double frame, TRectD &bbox, const TRenderSettings &info) override;
 };
 
 // An output node: what is connected to its one input is what is rendered.

@@ -1,0 +1,314 @@
+// Frames of a scene rendered through the fx tree buildSceneFx makes: the
+// columns placed through the camera, in order, with the kinds of drawing a
+// level holds.
+
+#include "renderscenefixture.h"
+
+#include "fxdag.h"
+#include "tcolumnfx.h"
+#include "tpalette.h"
+#include "tstroke.h"
+#include "txshchildlevel.h"
+#include "txshcolumn.h"
+#include "txshlevelcolumn.h"
+
+#include <QtTest>
+
+using namespace RenderSceneFixture;
+
+Q_DECLARE_METATYPE(TPixel32)
+
+namespace {
+
+bool near(const TPixel32 &a, const TPixel32 &b, int tolerance = 1) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance && std::abs(a.m - b.m) <= tolerance;
+}
+
+QByteArray show(const TPixel32 &p) {
+  return QByteArray::number(p.r) + "," + QByteArray::number(p.g) + "," +
+         QByteArray::number(p.b) + "," + QByteArray::number(p.m);
+}
+
+#define COMPARE_PIXEL(actual, expected)                                                       \
+  QVERIFY2(near(actual, expected), show(actual) + " instead of " + show(expected))
+
+double cameraX(TXsheet *xsh, int row) { return xsh->getCameraAff(row).a13; }
+
+// An fx of the graph with one input and no drawing of its own; copyable
+// or not.
+class PlainFx final : public TRasterFx {
+  TRasterFxPort m_input;
+  bool m_copyable;
+
+public:
+  explicit PlainFx(bool copyable) : m_copyable(copyable) { addInputPort("Source", m_input); }
+  TRasterFxPort &input() { return m_input; }
+
+protected:
+  TFx *create() const override { return m_copyable ? new PlainFx(true) : nullptr; }
+};
+
+}  // namespace
+
+class SceneFxTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<KravoScene> m_scene;
+  TXsheet *xsh() const { return m_scene->getXsheet(); }
+
+  TRaster32P render(int row, bool isPreview = true) {
+    const TRenderSettings info = cameraSettings(xsh(), row);
+    return renderFrame(buildSceneFx(m_scene.get(), xsh(), row, 1, isPreview), row, info);
+  }
+
+private slots:
+  void init() { m_scene = makeScene(); }
+  void cleanup() { m_scene.reset(); }
+
+  void framesFollowTheCameraPan_data() {
+    QTest::addColumn<int>("row");
+    QTest::newRow("frame 1") << 0;
+    QTest::newRow("frame 2") << 1;
+    QTest::newRow("frame 3") << 2;
+  }
+
+  // Each frame holds the drawings where the panned camera sees them, the
+  // later column over the earlier one, nothing around them.
+  void framesFollowTheCameraPan() {
+    QFETCH(int, row);
+    const double camX = cameraX(xsh(), row);
+    QCOMPARE(camX, row * panPerRow);
+    const TRaster32P ras = render(row);
+    QCOMPARE(ras->getSize(), TDimension(cameraLx, cameraLy));
+    COMPARE_PIXEL(atStage(ras, -7.5, -7.5, camX), marker);
+    COMPARE_PIXEL(atStage(ras, -6.5, -7.5, camX), red);
+    COMPARE_PIXEL(atStage(ras, -4, 0, camX), red);
+    COMPARE_PIXEL(atStage(ras, 7.5, 7.5, camX), red);
+    COMPARE_PIXEL(atStage(ras, 4, 0, camX), blue);
+    COMPARE_PIXEL(atStage(ras, 9.5, -3.5, camX), blue);
+    COMPARE_PIXEL(atStage(ras, 12, 0, camX), TPixel32::Transparent);
+    COMPARE_PIXEL(atStage(ras, 0, 9, camX), TPixel32::Transparent);
+    COMPARE_PIXEL(atStage(ras, -8.5, 0, camX), TPixel32::Transparent);
+  }
+
+  // A camera half a unit off the pixel grid blends neighbours: the edge of
+  // the red drawing falls half into a pixel.
+  void offGridCameraBlends() {
+    xsh()->getStageObject(xsh()->getStageObjectTree()->getCurrentCameraId())
+        ->getParam(TStageObject::T_X)
+        ->setValue(0, 0.5 / Stage::inch);
+    const TRaster32P ras = render(0);
+    // Raster column 23 covers stage [-8.5, -7.5]: the red edge lies at its
+    // middle. Further in the drawing is whole.
+    const TPixel32 edge = ras->pixels(16)[23];
+    QVERIFY2(edge.m > 0 && edge.m < 255, show(edge));
+    COMPARE_PIXEL(ras->pixels(16)[28], red);
+  }
+
+  // The stage's order: a column stacked over another is drawn later
+  // whatever its index.
+  void stackingOrderComesBeforeColumns() {
+    xsh()->getStageObject(TStageObjectId::ColumnId(0))
+        ->getParam(TStageObject::T_SO)
+        ->setDefaultValue(1);
+    COMPARE_PIXEL(atStage(render(0), 4, 0, 0), red);
+  }
+
+  // A preview leaves out the columns whose preview is off; a render that is
+  // not a preview keeps them. Hiding a column on the camstand changes
+  // neither.
+  void previewOffColumnsLeftOut() {
+    xsh()->getColumn(1)->setPreviewVisible(false);
+    xsh()->getColumn(0)->setCamstandVisible(false);
+    const TRaster32P preview = render(0, true);
+    COMPARE_PIXEL(atStage(preview, 4, 0, 0), red);
+    COMPARE_PIXEL(atStage(preview, 9.5, 0, 0), TPixel32::Transparent);
+    COMPARE_PIXEL(atStage(render(0, false), 4, 0, 0), blue);
+  }
+
+  // A colour-mapped drawing shows its palette's colours: paint inside, ink
+  // on its border, nothing where it has neither.
+  void kravoRasterThroughItsPalette() {
+    TXshSimpleLevel *sl = m_scene->createNewLevel(KVX_XSHLEVEL, L"K")->getSimpleLevel();
+    QVERIFY(sl);
+    TPalette *palette   = new TPalette();
+    const int ink       = palette->addStyle(TPixel32(0, 255, 0, 255));
+    const int paint     = palette->addStyle(TPixel32(255, 255, 0, 255));
+    sl->setPalette(palette);
+    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    sl->getProperties()->setDpi(Stage::inch);
+    TRasterCM32P cm(10, 10);
+    cm->fill(TPixelCM32(ink, paint, 255));  // all paint
+    for (int x = 0; x < 10; ++x) cm->pixels(0)[x] = TPixelCM32(ink, 0, 0);  // an ink row
+    cm->pixels(9)[9] = TPixelCM32();                                         // nothing
+    TKravoImageP image(new TKravoImage(cm, cm->getBounds()));
+    image->setDpi(Stage::inch, Stage::inch);
+    sl->setFrame(TFrameId(1), image);
+    xsh()->setCell(0, 2, TXshCell(sl, TFrameId(1)));
+    // The drawing lies at stage [-5, 5]^2, over the others.
+    const TRaster32P ras = render(0);
+    COMPARE_PIXEL(atStage(ras, 0, 0, 0), TPixel32(255, 255, 0, 255));
+    COMPARE_PIXEL(atStage(ras, 0, -4.5, 0), TPixel32(0, 255, 0, 255));
+    // The blank corner shows what lies under it: the red drawing.
+    COMPARE_PIXEL(atStage(ras, 4.5, 4.5, 0), red);
+  }
+
+  // A vector drawing is drawn antialiased in its style's colour.
+  void vectorDrawingRasterised() {
+    TXshSimpleLevel *sl = m_scene->createNewLevel(PLI_XSHLEVEL, L"V")->getSimpleLevel();
+    QVERIFY(sl);
+    TPalette *palette = new TPalette();
+    const int style   = palette->addStyle(TPixel32(0, 0, 0, 255));
+    sl->setPalette(palette);
+    TVectorImageP vi(new TVectorImage);
+    TStroke *stroke = new TStroke({TThickPoint(-20, 12, 2.5), TThickPoint(0, 12, 2.5),
+                                   TThickPoint(20, 12, 2.5)});
+    stroke->setStyle(style);
+    vi->addStroke(stroke);
+    sl->setFrame(TFrameId(1), vi);
+    xsh()->setCell(0, 2, TXshCell(sl, TFrameId(1)));
+    const TRaster32P ras = render(0);
+    COMPARE_PIXEL(atStage(ras, 0.5, 12.5, 0), TPixel32(0, 0, 0, 255));
+    COMPARE_PIXEL(atStage(ras, -10.5, 11.5, 0), TPixel32(0, 0, 0, 255));
+    // The stroke's edge at 14.5 cuts the pixel [14, 15] in half.
+    const TPixel32 edge = atStage(ras, 0.5, 14.5, 0);
+    QVERIFY2(edge.m > 64 && edge.m < 192, show(edge));
+    COMPARE_PIXEL(atStage(ras, 0.5, 15.5, 0), TPixel32::Transparent);
+  }
+
+  // A sub-xsheet column shows its xsheet's frame (the cell's frame number)
+  // placed as the column is.
+  void subXsheetColumn() {
+    TXshLevel *level = m_scene->createNewLevel(CHILD_XSHLEVEL);
+    QVERIFY(level && level->getChildLevel());
+    TXsheet *child = level->getChildLevel()->getXsheet();
+    TXshSimpleLevel *g = rasterLevel(*m_scene, L"G", 4, TPixel32(0, 255, 0, 255), false);
+    child->setCell(1, 0, TXshCell(g, TFrameId(2)));  // the child's frame 2 only
+    xsh()->setCell(0, 2, TXshCell(level, TFrameId(2)));
+    xsh()->setCell(1, 2, TXshCell(level, TFrameId(1)));
+    xsh()->getStageObject(TStageObjectId::ColumnId(2))
+        ->getParam(TStageObject::T_Y)
+        ->setDefaultValue(-12 / Stage::inch);
+    const TRaster32P ras = render(0);
+    COMPARE_PIXEL(atStage(ras, 0, -12, 0), TPixel32(0, 255, 0, 255));
+    COMPARE_PIXEL(atStage(ras, 1.5, -10.5, 0), TPixel32(0, 255, 0, 255));
+    COMPARE_PIXEL(atStage(ras, 2.5, -12, 0), TPixel32::Transparent);
+    // The child's frame 1 is empty.
+    const double camX = cameraX(xsh(), 1);
+    COMPARE_PIXEL(atStage(render(1), 0, -12, camX), TPixel32::Transparent);
+  }
+
+  // A sub-camera's interest rectangle renders only that part: a raster of
+  // its size holding the full render's pixels there.
+  void interestRectIsACropOfTheFullFrame() {
+    const TRaster32P full = render(1);
+    TRenderSettings info  = cameraSettings(xsh(), 1);
+    const TRect part(20, 6, 43, 21);  // camera pixels, last ones inside
+    info.m_cameraBox = TRectD(info.m_cameraBox.x0 + part.x0, info.m_cameraBox.y0 + part.y0,
+                              info.m_cameraBox.x0 + part.x1 + 1,
+                              info.m_cameraBox.y0 + part.y1 + 1);
+    const TRaster32P crop = renderFrame(buildSceneFx(m_scene.get(), xsh(), 1, 1, true), 1, info);
+    QCOMPARE(crop->getSize(), part.getSize());
+    for (int y = 0; y < crop->getLy(); ++y)
+      for (int x = 0; x < crop->getLx(); ++x)
+        QCOMPARE(crop->pixels(y)[x], full->pixels(y + part.y0)[x + part.x0]);
+  }
+
+  // At shrink 2 the frame is half the size and the drawings with it.
+  void shrinkHalvesTheFrame() {
+    const TRenderSettings info = cameraSettings(xsh(), 0, 2);
+    const TRaster32P ras = renderFrame(buildSceneFx(m_scene.get(), xsh(), 0, 2, true), 0, info);
+    QCOMPARE(ras->getSize(), TDimension(cameraLx / 2, cameraLy / 2));
+    COMPARE_PIXEL(ras->pixels(8)[14], red);   // stage (-4, 0)
+    COMPARE_PIXEL(ras->pixels(8)[18], blue);  // stage (4, 0)
+    COMPARE_PIXEL(ras->pixels(8)[22], TPixel32::Transparent);
+  }
+
+  // Rendering an fx of the graph renders only what reaches it; an output
+  // with nothing connected, or no xsheet, gives no tree.
+  void rootLimitsTheRender() {
+    TFx *column1 = xsh()->getColumn(1)->getFx();
+    QVERIFY(column1);
+    const TRaster32P ras = renderFrame(
+        buildSceneFx(m_scene.get(), xsh(), 0, TFxP(column1), 1, true), 0,
+        cameraSettings(xsh(), 0));
+    COMPARE_PIXEL(atStage(ras, 4, 0, 0), blue);
+    COMPARE_PIXEL(atStage(ras, -4, 0, 0), TPixel32::Transparent);
+    xsh()->getFxDag()->getCurrentOutputFx()->getInputPort().setFx(nullptr);
+    QVERIFY(!buildSceneFx(m_scene.get(), xsh(), 0, 1, true));
+    QVERIFY(!buildSceneFx(m_scene.get(), nullptr, 0, 1, true));
+  }
+
+  // An fx between a column and the xsheet node passes the column on, in
+  // the column's place among the layers, whether it can be copied or not.
+  void fxBetweenColumnAndXsheet_data() {
+    QTest::addColumn<bool>("copyable");
+    QTest::newRow("copyable") << true;
+    QTest::newRow("not copyable") << false;
+  }
+
+  void fxBetweenColumnAndXsheet() {
+    QFETCH(bool, copyable);
+    FxDag *dag      = xsh()->getFxDag();
+    TFx *column1    = xsh()->getColumn(1)->getFx();
+    PlainFx *plain  = new PlainFx(copyable);
+    TFxP held(plain);
+    plain->input().setFx(column1);
+    dag->removeFromXsheet(column1);
+    dag->addToXsheet(plain);
+    // Column 0 rejoins after it: the order is still the columns'.
+    TFx *column0 = xsh()->getColumn(0)->getFx();
+    dag->removeFromXsheet(column0);
+    dag->addToXsheet(column0);
+    const TRaster32P ras = render(0);
+    COMPARE_PIXEL(atStage(ras, 4, 0, 0), blue);
+    COMPARE_PIXEL(atStage(ras, -4, 0, 0), red);
+  }
+
+  // The tree is a copy: changing the scene after building it changes
+  // nothing of what it draws.
+  void treeKeepsItsFrame() {
+    const TFxP fx = buildSceneFx(m_scene.get(), xsh(), 0, 1, true);
+    const TRenderSettings info = cameraSettings(xsh(), 0);
+    xsh()->getColumn(1)->setPreviewVisible(false);
+    xsh()->getStageObject(TStageObjectId::ColumnId(0))
+        ->getParam(TStageObject::T_X)
+        ->setDefaultValue(20 / Stage::inch);
+    m_scene.reset();
+    const TRaster32P ras = renderFrame(fx, 0, info);
+    COMPARE_PIXEL(atStage(ras, -4, 0, 0), red);
+    COMPARE_PIXEL(atStage(ras, 4, 0, 0), blue);
+  }
+
+  // The column and xsheet nodes computed directly draw as the tree does.
+  void nodesComputedDirectly() {
+    const TRenderSettings info = cameraSettings(xsh(), 2);
+    const TRaster32P tree = render(2);
+    TFx *xsheetNode = xsh()->getFxDag()->getXsheetFx();
+    const TRaster32P direct = renderFrame(TFxP(xsheetNode), 2, info);
+    for (int y = 0; y < tree->getLy(); ++y)
+      for (int x = 0; x < tree->getLx(); ++x)
+        QCOMPARE(direct->pixels(y)[x], tree->pixels(y)[x]);
+    // A preview's settings leave preview-off columns out here too.
+    xsh()->getColumn(1)->setPreviewVisible(false);
+    TRenderSettings preview = info;
+    preview.m_data.push_back(TRasterFxRenderDataP(new ScenePreviewRenderData()));
+    const double camX = cameraX(xsh(), 2);
+    COMPARE_PIXEL(atStage(renderFrame(TFxP(xsheetNode), 2, preview), 4, 0, camX), red);
+    COMPARE_PIXEL(atStage(renderFrame(TFxP(xsheetNode), 2, info), 4, 0, camX), blue);
+  }
+
+  // A set cancel flag stops the computation before any column is drawn.
+  void cancelledRenderDrawsNothing() {
+    TRenderSettings info = cameraSettings(xsh(), 0);
+    int cancel           = 1;
+    info.m_isCanceled    = &cancel;
+    const TRaster32P ras = renderFrame(buildSceneFx(m_scene.get(), xsh(), 0, 1, true), 0, info);
+    for (int y = 0; y < ras->getLy(); ++y)
+      for (int x = 0; x < ras->getLx(); ++x) QCOMPARE(ras->pixels(y)[x].m, UCHAR(0));
+  }
+};
+
+QTEST_GUILESS_MAIN(SceneFxTest)
+#include "tst_scenefx.moc"
