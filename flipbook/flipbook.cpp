@@ -241,6 +241,17 @@ void FlipBook::setLevel(const TFilePath &path, TPalette *palette, int from, int 
     m_lr     = lr;
     m_lrPath = path;
   }
+  // A file whose frame table reads but whose pictures do not is refused
+  // whole, not played as blank frames.
+  if (!getCurrentImage(m_framesCount - playedCount(item) + 1)) {
+    m_framesCount -= playedCount(item);
+    m_levels.pop_back();
+    m_levelNames.pop_back();
+    m_lr     = TLevelReaderP();
+    m_lrPath = TFilePath();
+    RkGui::warning(tr("It is not possible to load the level %1").arg(path.getQString()));
+    return;
+  }
   if (snd && !append) m_snd = TSoundTrackP(snd);
 
   const int first = append ? std::max(1, getCurrentFrame()) : 1;

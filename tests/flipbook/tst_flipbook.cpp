@@ -113,9 +113,10 @@ private slots:
     QFETCH(QSize, size);
 
     FlipBook book;
-    QSignalSpy loaded(&book, &FlipBook::imageLoaded);
+    QStringList loaded;
+    connect(&book, &FlipBook::imageLoaded, this, [&loaded](QString &name) { loaded << name; });
     book.setLevel(fp("shot..png"), nullptr, from, to, step, shrink);
-    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(loaded, QStringList{path("shot..png")});
     QCOMPARE(book.m_framesCount, int(frames.size()));
     QCOMPARE(shownFrames(book), frames);
     int cFrom, cTo, cStep;
@@ -148,25 +149,31 @@ private slots:
     QCOMPARE(rasterOf(book.getCurrentImage(1))->getLx(), 10);
   }
 
-  // A file that cannot be shown says so and leaves the flipbook empty; the
-  // level shown before is not half replaced.
+  // A file that cannot be shown says so and adds nothing: replacing, the
+  // flipbook is left empty; appending, what it showed stays as it was.
   void unreadableFileReportsAndShowsNothing_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing picture") << "nothing.png";
-    QTest::newRow("damaged picture") << "bad.png";
-    QTest::newRow("unknown type") << "x.qqq";
-    QTest::newRow("sequence without frames") << "none..png";
+    QTest::addColumn<bool>("append");
+    QTest::newRow("missing picture") << "nothing.png" << false;
+    QTest::newRow("damaged picture") << "bad.png" << false;
+    QTest::newRow("damaged picture, appended") << "bad.png" << true;
+    QTest::newRow("unknown type") << "x.qqq" << false;
+    QTest::newRow("sequence without frames, appended") << "none..png" << true;
   }
   void unreadableFileReportsAndShowsNothing() {
     QFETCH(QString, name);
+    QFETCH(bool, append);
     FlipBook book;
     book.setLevel(fp("shot..png"));
-    QSignalSpy loaded(&book, &FlipBook::imageLoaded);
-    book.setLevel(fp(name));
-    QCOMPARE(loaded.count(), 0);
-    QCOMPARE(book.m_framesCount, 0);
-    QVERIFY(!book.getImageViewer()->getImage());
-    QVERIFY(!book.getCurrentImage(1));
+    int loaded = 0;
+    connect(&book, &FlipBook::imageLoaded, this, [&loaded](QString &) { ++loaded; });
+    book.setLevel(fp(name), nullptr, -1, -1, 1, 1, nullptr, append);
+    QCOMPARE(loaded, 0);
+    QCOMPARE(book.m_framesCount, append ? 6 : 0);
+    QCOMPARE(int(book.m_levels.size()), append ? 1 : 0);
+    QCOMPARE(bool(book.getImageViewer()->getImage()), append);
+    QCOMPARE(bool(book.getCurrentImage(1)), append);
+    QVERIFY(!book.getCurrentImage(7));
     const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains(name), qPrintable(asked.first()));
