@@ -8,6 +8,8 @@
 #include "imageviewer.h"
 #include "tiio.h"
 #include "tlevelio.h"
+#include "tsoundtrack.h"
+#include "tsoundtrackformat.h"
 #include "txshsimplelevel.h"
 
 #include <QDir>
@@ -338,6 +340,34 @@ private slots:
     emit parent.closeButtonPressed();
     QCOMPARE(book->m_framesCount, 0);
     QVERIFY(!book->getImageViewer()->getImage());
+  }
+
+  // Minimized, only the title strip is left: the view and every part of the
+  // console hide, and come back on restore.
+  void minimizeHidesViewAndConsole() {
+    FlipBook book;
+    book.minimize(true);
+    QVERIFY(book.getImageViewer()->isHidden());
+    QVERIFY(!book.getFlipConsole()->isPlaybarShown());
+    QVERIFY(!book.getFlipConsole()->isFrameSliderShown());
+    book.minimize(false);
+    QVERIFY(!book.getImageViewer()->isHidden());
+    QVERIFY(book.getFlipConsole()->isPlaybarShown());
+    QVERIFY(book.getFlipConsole()->isFrameSliderShown());
+  }
+
+  // A sound track plays with the frames; without an output device the
+  // frames still play, silently, and stopping is safe.
+  void soundWithoutDeviceStaysSilent() {
+    TSoundTrackP track = TSoundTrack::create(TSoundTrackFormat(8000, 16, 1, true), 8000);
+    FlipBook book;
+    book.setLevel(fp("shot..png"), nullptr, -1, -1, 1, 1, track.getPointer());
+    book.getFlipConsole()->pressButton(FlipConsole::ePlay);
+    QVERIFY(book.getFlipConsole()->isPlaying());
+    QTRY_VERIFY(book.getCurrentFrame() > 1);
+    book.getFlipConsole()->pressButton(FlipConsole::ePause);
+    QVERIFY(!book.getFlipConsole()->isPlaying());
+    book.reset();
   }
 
   // Dropped files are shown one after the other.
