@@ -129,6 +129,7 @@ FlipBook::~FlipBook() {
   cancelSave();
   waitForSave();
   stopSound();
+  if (m_palette) m_palette->release();
 }
 
 // ---------------------------------------------------------------------------

@@ -166,6 +166,7 @@ public:
   std::map<std::string, TRect> m_loadboxes;
   std::vector<std::string> m_levelNames;
   int m_framesCount = 0;
+  // Holds one reference (addRef when setting it, release when dropping it).
   TPalette *m_palette = nullptr;
   TLevelReaderP m_lr;
   TRect m_loadbox;

@@ -8,6 +8,7 @@
 #include "imageviewer.h"
 #include "tiio.h"
 #include "tlevelio.h"
+#include "tpalette.h"
 #include "tsoundtrack.h"
 #include "tsoundtrackformat.h"
 #include "txshsimplelevel.h"
@@ -212,6 +213,23 @@ private slots:
     // The flipbook never hands out the level's own raster.
     rasterOf(book.getCurrentImage(1))->fill(TPixel32::Black);
     QCOMPARE(frameOfRed(rasterOf(book.getCurrentImage(1))), 1);
+  }
+
+  // Colour-mapped frames show in the colours of the level's palette.
+  void kravoFramesThroughPalette() {
+    TPalette *palette = new TPalette;
+    const int green   = palette->addStyle(TPixel32(0, 255, 0));
+    TRasterCM32P cm(new TRasterCM32(4, 2));
+    cm->fill(TPixelCM32(green, green, 0));
+    TXshSimpleLevelP level(new TXshSimpleLevel(L"Ink"));
+    level->setPalette(palette);
+    level->setFrame(TFrameId(1), TKravoImageP(new TKravoImage(cm, cm->getBounds())));
+    FlipBook book;
+    book.setLevel(level.getPointer());
+    TRaster32P shown = rasterOf(book.getImageViewer()->getImage());
+    QVERIFY(shown);
+    QCOMPARE(QSize(shown->getLx(), shown->getLy()), QSize(4, 2));
+    QCOMPARE(shown->pixels(1)[3], TPixel32(0, 255, 0));
   }
 
   // Released after each read with the flag, kept open without it.
