@@ -342,6 +342,20 @@ private slots:
     QVERIFY2(left.isEmpty() || left.size() == 3, qPrintable(left.join(",")));
   }
 
+  // The save button asks for the path through the file dialog and writes
+  // the played frames there.
+  void saveButtonAsksForPath() {
+    QTemporaryDir out;
+    FlipBook book;
+    book.setLevel(fp("shot..png"), nullptr, 1, 2);
+    QSignalSpy saved(&book, &FlipBook::imagesSaved);
+    RkGui::ScriptedAnswers::pushText(out.filePath("asked.png"));
+    book.getFlipConsole()->pressButton(FlipConsole::eSave);
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+             (QStringList{"asked.0001.png", "asked.0002.png"}));
+  }
+
   void saveWithNothingShown() {
     QTemporaryDir out;
     FlipBook book;
