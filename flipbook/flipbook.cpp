@@ -5,20 +5,16 @@
 #include "flipconsole.h"
 #include "imageviewer.h"
 #include "previewfxmanager.h"
-#include "tfx.h"
 #include "timageutils.h"
 #include "tpalette.h"
 #include "trop.h"
-#include "tsounddeviceexception.h"
 #include "tsoundoutputdevice.h"
 #include "tsoundtrack.h"
-#include "txsheet.h"
 #include "txshsimplelevel.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>

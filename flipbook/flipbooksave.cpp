@@ -4,16 +4,13 @@
 #include "flipbook.h"
 
 #include "dialogs.h"
-#include "flipconsole.h"
 #include "genericfilepopups.h"
 #include "progressdialog.h"
 #include "tiio.h"
 #include "tpalette.h"
-#include "txshsimplelevel.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
