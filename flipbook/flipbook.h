@@ -12,12 +12,18 @@
 
 #include <QWidget>
 
+#include <atomic>
+#include <list>
 #include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 class FlipConsole;
 class ImageViewer;
+class QContextMenuEvent;
 class QVBoxLayout;
+class TSoundOutputDevice;
 class TFx;
 class TPalette;
 class TSoundTrack;
@@ -63,15 +69,24 @@ public:
   // is emptied first.
   void setLevel(TXshSimpleLevel *level);
   // Plays an fx preview: the frames arrive one by one in level (the preview
-  // manager fills it and calls showFrame); xsh is the previewed xsheet.
+  // manager fills it on the GUI thread and calls showFrame); xsh is the
+  // previewed xsheet. Frame f of the console (1-based) shows the level's
+  // frame TFrameId(from + (f - 1) * step), from and to being 1-based frame
+  // numbers; a frame not in the level yet shows blank and playback goes on.
+  // The flipbook holds a reference on level, so detaching keeps it alive.
   void setLevel(TFx *previewedFx, TXsheet *xsh, TLevel *level, TPalette *palette, int from, int to,
                 int step, int currentFrame, TSoundTrack *snd);
-  // Empties the flipbook: no level, no title, no cache.
+  // Empties the flipbook: no level, no title, no cache; playback and sound
+  // stop and a running save is cancelled.
   void reset();
   // Drops the cached images of its levels.
   void clearCache();
-  // The image at a 1-based frame of the played range; none without levels.
+  // The image at a 1-based frame of the played range (0 gives the first),
+  // shrunk and as a full-colour raster; none without levels or past the
+  // end. Read images are cached by level, frame and shrink.
   TImageP getCurrentImage(int frame);
+  // The level name and frame id behind a 1-based frame; false past the end.
+  bool getFrameInfo(int frame, std::string &levelName, TFrameId &fid) const;
   void showFrame(int frame);
   int getCurrentFrame() const;
   bool isSavable() const;
@@ -96,6 +111,25 @@ public:
   QString getTitle() const { return m_title; }
   void setTitle(const QString &title);
 
+  // ---- load box and snapshot ----
+  // The load box of the level shown now (image pixels, origin at the bottom
+  // left), kept per level name; an empty rectangle drops it. Drawn frames
+  // of that level show only the box while the console uses load boxes.
+  void setLoadbox(const TRect &box);
+  TRect getLoadbox() const { return m_loadbox; }
+  // The picture taken by the snapshot button, compared with the shown one.
+  TImageP getSnapshot() const { return m_snapshot; }
+
+  // ---- saving the played frames ----
+  // Writes the played frames to path (a level name or a file of a format
+  // with a level writer) on a worker thread; the files appear only once
+  // every frame is written. False when a save runs or nothing is shown.
+  bool saveImages(const TFilePath &path);
+  bool isSaving() const { return m_saveThread.joinable(); }
+  void cancelSave();
+  // Blocks until the running save ends (for callers that must know).
+  void waitForSave();
+
   // ---- FlipConsoleOwner ----
   void onDrawFrame(int frame, const ImagePainter::VisualSettings &settings,
                    QElapsedTimer *timer = nullptr, qint64 targetInstant = 0) override;
@@ -108,6 +142,9 @@ signals:
   void imageLoaded(QString &name);
   // The title the panel shows changed.
   void titleChanged(const QString &title);
+  // A save of the played frames ended: ok, or the reason it did not.
+  void imagesSaved(bool ok, const QString &message);
+  void saveProgress(int done, int total);
 
 public slots:
   // The panel's close button: reset, back to the pool.
@@ -117,6 +154,11 @@ public slots:
 protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+private slots:
+  void onPlayStateChanged(bool playing);
+  void onSaveFinished(bool ok, const QString &message);
 
 public:
   // Set directly by the colour model viewer.
@@ -124,6 +166,7 @@ public:
   std::map<std::string, TRect> m_loadboxes;
   std::vector<std::string> m_levelNames;
   int m_framesCount = 0;
+  // Holds one reference (addRef when setting it, release when dropping it).
   TPalette *m_palette = nullptr;
   TLevelReaderP m_lr;
   TRect m_loadbox;
@@ -140,4 +183,44 @@ protected:
   bool m_isColorModel = false;
   TFx *m_previewedFx = nullptr;
   TXsheet *m_previewXsh = nullptr;
+
+private:
+  // Where a played frame comes from.
+  struct FrameRef {
+    int m_levelIndex = -1;
+    TFrameId m_fid;
+  };
+  bool locateFrame(int frame, FrameRef &ref) const;
+  int playedCount(const Level &level) const;
+  std::vector<TFrameId> levelFids(const Level &level) const;
+  TImageP readImage(int levelIndex, const TFrameId &fid);
+  // A full-colour copy of image, shrunk; thread-safe for images no one edits.
+  static TImageP toDisplayImage(const TImageP &image, TPalette *palette, int shrink);
+  void cacheImage(const std::string &key, const TImageP &image);
+  void updateFrameRange(int current);
+  void updateTitle();
+  void stopSound();
+  void askAndSaveImages();
+
+  // The scene level shown from memory (setLevel(TXshSimpleLevel*)).
+  TSmartPointerT<TXshSimpleLevel> m_xl;
+  // The fx preview's frames; kept after the preview is detached.
+  TSmartPointerT<TLevel> m_previewLevel;
+  int m_previewFrom = 1;
+  int m_previewStep = 1;
+  const std::vector<unsigned char> *m_progressStatus = nullptr;
+  TFilePath m_lrPath;
+
+  // Shown images by "level|frame|shrink", the oldest dropped past the cap.
+  std::map<std::string, TImageP> m_cache;
+  std::list<std::string> m_cacheOrder;
+  size_t m_cacheBytes = 0;
+
+  TImageP m_shownImage;
+  TImageP m_snapshot;
+  TSmartPointerT<TSoundTrack> m_snd;
+  std::unique_ptr<TSoundOutputDevice> m_soundDevice;
+
+  std::thread m_saveThread;
+  std::shared_ptr<std::atomic<bool>> m_saveCancel;
 };
