@@ -9,12 +9,14 @@
 #include "room.h"
 #include "roompanelfactory.h"
 #include "tapp.h"
+#include "tiio.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QStackedWidget>
 
 inline void installFlipbookProgram() {
+  initImageIo();
   RoomPanelFactory::install();
   installFlipbookServices();
 }

@@ -4,6 +4,7 @@
 
 #include "fxdag.h"
 #include "flipbook.h"
+#include "flipbookpool.h"
 #include "kravoscene.h"
 #include "previewfxmanager.h"
 #include "tapp.h"
@@ -23,7 +24,9 @@
 #include "txsheethandle.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -140,6 +143,12 @@ private slots:
     PreviewFxManager::instance()->reset(false);
     QTRY_COMPARE(ColourFx::s_running.load(), 0);
     m_fx = TFxP();
+    // With no room the previews' flipbooks float on their own: close them.
+    FlipBookPool::instance()->clear();
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (qobject_cast<FlipBook *>(widget) || widget->findChild<FlipBook *>()) windows.append(widget);
+    for (const QPointer<QWidget> &window : windows) delete window.data();
   }
 
   void nullFxShowsNothing() {
