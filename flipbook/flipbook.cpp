@@ -115,7 +115,6 @@ FlipBook::FlipBook(QWidget *parent, QString viewerTitle, std::vector<int> flipCo
 
   connect(m_flipConsole, &FlipConsole::buttonPressed, this,
           [this](FlipConsole::EGadget button) { onButtonPressed(int(button)); });
-  connect(m_flipConsole, &FlipConsole::playStateChanged, this, &FlipBook::onPlayStateChanged);
 
   if (parent && parent->metaObject()->indexOfSignal("closeButtonPressed()") >= 0)
     connect(parent, SIGNAL(closeButtonPressed()), this, SLOT(onCloseButtonPressed()));
@@ -249,7 +248,11 @@ void FlipBook::setLevel(const TFilePath &path, TPalette *palette, int from, int 
     RkGui::warning(tr("It is not possible to load the level %1").arg(path.getQString()));
     return;
   }
-  if (snd && !append) m_snd = TSoundTrackP(snd);
+  if (snd && !append) {
+    m_snd = TSoundTrackP(snd);
+    // A file given with its sound track plays it unless the user turns it off.
+    m_flipConsole->setChecked(FlipConsole::eSound, true);
+  }
 
   const int first = append ? std::max(1, getCurrentFrame()) : 1;
   updateFrameRange(first);
@@ -302,7 +305,10 @@ void FlipBook::setLevel(TFx *previewedFx, TXsheet *xsh, TLevel *level, TPalette 
   m_levels.push_back(item);
   m_levelNames.push_back(level->getName());
   m_framesCount = playedCount(item);
-  if (snd) m_snd = TSoundTrackP(snd);
+  if (snd) {
+    m_snd = TSoundTrackP(snd);
+    m_flipConsole->setChecked(FlipConsole::eSound, true);
+  }
   m_flipConsole->enableProgressBar(true);
   // currentFrame is a frame number of the range; the console counts from 1.
   const int current = std::min(std::max(1, (currentFrame - m_previewFrom) / m_previewStep + 1),
@@ -646,15 +652,13 @@ void FlipBook::contextMenuEvent(QContextMenuEvent *event) {
 // ---------------------------------------------------------------------------
 // Sound
 
-void FlipBook::onPlayStateChanged(bool playing) {
-  if (!playing || !m_snd) {
-    stopSound();
-    return;
-  }
-  const int fps          = std::max(1, m_flipConsole->getCurrentFps());
-  const double rate      = m_snd->getSampleRate();
-  const TINT32 s0        = TINT32((getCurrentFrame() - 1) * rate / fps);
-  const TINT32 s1        = TINT32(m_framesCount * rate / fps) - 1;
+void FlipBook::onPlaySound(int first, int last, int fps, bool loop) {
+  Q_UNUSED(loop);
+  if (!m_snd) return;
+  fps               = std::max(1, fps);
+  const double rate = m_snd->getSampleRate();
+  const TINT32 s0   = TINT32((first - 1) * rate / fps);
+  const TINT32 s1   = std::min(TINT32(last * rate / fps), m_snd->getSampleCount()) - 1;
   if (s0 >= m_snd->getSampleCount() || s1 < s0) return;
   try {
     if (!m_soundDevice) m_soundDevice.reset(new TSoundOutputDevice);
@@ -663,6 +667,8 @@ void FlipBook::onPlayStateChanged(bool playing) {
     // No audio device: the frames play silently.
   }
 }
+
+void FlipBook::onStopSound() { stopSound(); }
 
 void FlipBook::stopSound() {
   if (m_soundDevice && m_soundDevice->isPlaying()) m_soundDevice->stop();

@@ -133,6 +133,8 @@ public:
   // ---- FlipConsoleOwner ----
   void onDrawFrame(int frame, const ImagePainter::VisualSettings &settings,
                    QElapsedTimer *timer = nullptr, qint64 targetInstant = 0) override;
+  void onPlaySound(int first, int last, int fps, bool loop) override;
+  void onStopSound() override;
 
   // The flipbook's place in the pool; kept in room files under "index".
   int m_poolIndex = -1;
@@ -157,7 +159,6 @@ protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
 
 private slots:
-  void onPlayStateChanged(bool playing);
   void onSaveFinished(bool ok, const QString &message);
 
 public:
