@@ -347,7 +347,7 @@ private slots:
     QCOMPARE(m_viewer->getCompareSettings().m_compareX, colorModel ? 0.5 : 0.4);
   }
 
-  // A close queued before setImage (the flipbook deleted later) must not
+  // A close queued before setImage (the flipbook deleted by it) must not
   // happen inside setImage: the caller still holds the flipbook. The view
   // paints the image at once, without the event loop.
   void queuedDeleteWaits_data() {
@@ -363,9 +363,11 @@ private slots:
     bool aliveAfterSetImage = false;
     QImage painted;
     QEventLoop loop;
-    // Inside the event loop, as a button's slot would run.
+    // Inside the event loop, as a button's slot would run: a close of the
+    // flipbook queued, then its next image shown.
     QTimer::singleShot(0, [&] {
-      m_host.release()->deleteLater();
+      QWidget *doomed = m_host.release();
+      QMetaObject::invokeMethod(doomed, [doomed] { delete doomed; }, Qt::QueuedConnection);
       viewer->setImage(plainImage(2, 2, TPixel32::Red));
       aliveAfterSetImage = !host.isNull() && !viewer.isNull();
       if (aliveAfterSetImage) painted = viewer->grabFramebuffer();
