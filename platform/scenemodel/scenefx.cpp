@@ -1,6 +1,7 @@
 #include "scenefx.h"
 
 #include "stage.h"
+#include "strokeoutline.h"
 #include "tcamera.h"
 #include "tcolumnfx.h"
 #include "tpalette.h"
@@ -53,8 +54,6 @@ void sceneFxDrawStrokes(const TRaster32P &picture, const TVectorImage &vi, const
   painter.setPen(Qt::NoPen);
   const TRectD visible(0, 0, picture->getLx(), picture->getLy());
   const double thickScale = std::sqrt(std::abs(toPicture.det()));
-  std::vector<QPointF> points, left, right;
-  std::vector<double> widths;
   for (int i = 0; i < vi.getStrokeCount(); ++i) {
     const TStroke *stroke = vi.getStroke(i);
     TPixel32 color        = TPixel32::Black;
@@ -69,52 +68,7 @@ void sceneFxDrawStrokes(const TRaster32P &picture, const TVectorImage &vi, const
       maxThick = std::max(maxThick, stroke->getControlPoint(k).thick);
     if (!(toPicture * stroke->getBBox()).enlarge(maxThick * thickScale + 2).overlaps(visible))
       continue;
-    const double length = stroke->getLength() * thickScale;
-    const int steps     = std::max(1, std::min(4096, int(std::ceil(length / 2.0))));
-    points.clear(), widths.clear(), left.clear(), right.clear();
-    for (int k = 0; k <= steps; ++k) {
-      const TThickPoint q = stroke->getThickPoint(double(k) / steps);
-      const TPointD pos   = toPicture * TPointD(q);
-      points.emplace_back(pos.x, pos.y);
-      widths.push_back(std::max(0.35, q.thick * thickScale));
-    }
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    // The round ends turn the way the outline does, so that the winding
-    // rule fills their overlap instead of cutting it out.
-    double turn = 1;
-    if (length > 0) {
-      for (int k = 0; k <= steps; ++k) {
-        const QPointF d = points[std::min(steps, k + 1)] - points[std::max(0, k - 1)];
-        const double n  = std::hypot(d.x(), d.y());
-        const QPointF normal = n > 0 ? QPointF(-d.y() / n, d.x() / n) : QPointF(0, 0);
-        left.push_back(points[k] + normal * widths[k]);
-        right.push_back(points[k] - normal * widths[k]);
-      }
-      QPolygonF outline;
-      for (const QPointF &p : left) outline << p;
-      for (auto it = right.rbegin(); it != right.rend(); ++it) outline << *it;
-      double area = 0;
-      for (int k = 0; k < outline.size(); ++k) {
-        const QPointF &a = outline[k], &b = outline[(k + 1) % outline.size()];
-        area += a.x() * b.y() - b.x() * a.y();
-      }
-      if (area < 0) turn = -1;
-      path.addPolygon(outline);
-      path.closeSubpath();
-    }
-    for (int end = 0; end < 2; ++end) {
-      const QPointF centre = end ? points.back() : points.front();
-      const double radius  = end ? widths.back() : widths.front();
-      const int segments   = std::max(8, std::min(64, int(radius * 2)));
-      QPolygonF cap;
-      for (int k = 0; k < segments; ++k) {
-        const double angle = turn * 2 * M_PI * k / segments;
-        cap << centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
-      }
-      path.addPolygon(cap);
-      path.closeSubpath();
-    }
+    const QPainterPath path = strokeOutline(*stroke, toPicture, thickScale, 2.0, 4096);
     painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
   }
 }

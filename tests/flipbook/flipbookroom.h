@@ -11,6 +11,7 @@
 #include "tapp.h"
 #include "tiio.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -33,7 +34,13 @@ public:
     m_window.show();
     TApp::instance()->setMainWindow(&m_window);
   }
-  ~FlipbookRoom() { TApp::instance()->setMainWindow(nullptr); }
+  ~FlipbookRoom() {
+    // Activations the window system queued for the flipbooks reach them
+    // before they go: the offscreen platform would deliver them to freed
+    // windows (a real display does not).
+    QCoreApplication::processEvents();
+    TApp::instance()->setMainWindow(nullptr);
+  }
 
   Room *room() const { return m_room; }
 
