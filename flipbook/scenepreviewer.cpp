@@ -381,12 +381,6 @@ private:
     TXsheet *xsh          = scene->getXsheet();
     const TCamera *camera = xsh->getStageObjectTree()->getCurrentCamera();
     TRectD box            = getCameraRenderBox(xsh, shrink);
-    if (box.isEmpty() && camera) {
-      // No box from the frame renderer: the camera's resolution, centred.
-      const double lx = camera->getRes().lx / double(shrink);
-      const double ly = camera->getRes().ly / double(shrink);
-      box             = TRectD(-lx / 2, -ly / 2, lx / 2, ly / 2);
-    }
     if (m_subcamera) {
       // The interest rectangle is in whole camera pixels from the camera's
       // bottom-left corner; both its ends are inside.
