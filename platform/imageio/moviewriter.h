@@ -24,12 +24,20 @@ public:
   static QStringList extensions();
   static bool isMovieExtension(const std::string &ext);
 
-  // A WAV file muxed in as the movie's sound; set before the first frame.
+  // A WAV file muxed in as the movie's sound; set before the first frame
+  // (later calls change nothing). Not used by "gif".
   void setAudioFile(const QString &wavPath);
+  // Frames per second; set before the first frame.
+  void setFrameRate(double fps) override;
 
   // Frames must be saved in order, each once; every frame has the size of
-  // the first (others are placed on a transparent frame of that size). The
-  // frame id only orders them.
+  // the first (others are placed centred on a transparent frame of that
+  // size). Movies show the frames over black. The
+  // frame id only orders them; frames without a number (TFrameId::NO_FRAME)
+  // follow one another. A frame's save() throws TImageException when
+  // the image is no full-colour raster, comes out of order, or the encoder
+  // already failed; it waits while the encoder is a few frames behind.
+  // Frame writers may be used on any thread, one at a time.
   TSmartPointerT<TImageWriter> getFrameWriter(const TFrameId &fid) override;
   // Ends the movie once every frame is saved: waits for the encoder and
   // moves the movie into place. Throws TException (with errorString()) when
@@ -41,7 +49,9 @@ public:
 
 private:
   class Imp;
-  std::unique_ptr<Imp> m_imp;
+  class FrameWriter;
+  // Frame writers hold it weakly: one that outlives this writer fails.
+  std::shared_ptr<Imp> m_imp;
 };
 
 // Registers the movie writers with the level I/O registry (initImageIo does).
