@@ -92,7 +92,6 @@ public:
   bool m_closing  = false;
   bool m_aborting = false;
   bool m_failed   = false;
-  bool m_finished = false;
   QString m_error;
   FfmpegProcess *m_ffmpeg = nullptr;
 
@@ -287,8 +286,7 @@ void MovieLevelWriter::Imp::encode(QStringList args) {
       m_failed = true;
       m_error  = ffmpeg.errorString();
     }
-    m_finished = true;
-    m_ffmpeg   = nullptr;
+    m_ffmpeg = nullptr;
     m_queue.clear();
   }
   m_wake.notify_all();

@@ -5,7 +5,8 @@
 // movie is encoded under a temporary name beside the target and moved into
 // place by close(); a writer dropped before that (a cancelled or failed
 // render) stops the encoder, removes the temporary file and leaves an
-// earlier movie untouched.
+// earlier movie untouched. So whoever writes a level through TLevelWriterP
+// must call close() on a MovieLevelWriter, or no movie is made.
 
 #include "tlevelio.h"
 
@@ -32,12 +33,12 @@ public:
 
   // Frames must be saved in order, each once; every frame has the size of
   // the first (others are placed centred on a transparent frame of that
-  // size). Movies show the frames over black. The
-  // frame id only orders them; frames without a number (TFrameId::NO_FRAME)
-  // follow one another. A frame's save() throws TImageException when
-  // the image is no full-colour raster, comes out of order, or the encoder
-  // already failed; it waits while the encoder is a few frames behind.
-  // Frame writers may be used on any thread, one at a time.
+  // size), and movies show them over black. The frame id only orders them;
+  // frames without a number (TFrameId::NO_FRAME) follow one another. A
+  // frame's save() throws TImageException when the image is no full-colour
+  // raster, comes out of order, or the encoder already failed; it waits
+  // while the encoder is a few frames behind. Frame writers may be used on
+  // any thread, one at a time.
   TSmartPointerT<TImageWriter> getFrameWriter(const TFrameId &fid) override;
   // Ends the movie once every frame is saved: waits for the encoder and
   // moves the movie into place. Throws TException (with errorString()) when

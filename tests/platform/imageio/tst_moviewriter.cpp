@@ -56,10 +56,9 @@ QString text(const TPixel32 &p) {
 
 QString messageOf(const TException &e) { return QString::fromStdWString(e.getMessage()); }
 
-TRaster32P decodedFrame(const QString &path, int frame) {
-  TLevelReaderP reader{TFilePath(path)};
+// One reader decodes a short movie's frames in one run of ffmpeg.
+TRaster32P decodedFrame(const TLevelReaderP &reader, int frame) {
   if (!reader) return TRaster32P();
-  reader->loadInfo();
   TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(TFrameId(frame));
   if (!frameReader) return TRaster32P();
   const TRasterImageP image = frameReader->load();
@@ -201,8 +200,9 @@ private slots:
     // Points well inside each area; the padded column and row lie outside.
     const double fx = double(size.width()) / movieSize.width() * (scale / 100.0);
     const double fy = double(size.height()) / movieSize.height() * (scale / 100.0);
+    const TLevelReaderP reader{TFilePath(file)};
     for (int frame : {1, 3, 6}) {
-      const TRaster32P raster = decodedFrame(file, frame);
+      const TRaster32P raster = decodedFrame(reader, frame);
       QVERIFY(raster);
       const struct {
         double x, y;
@@ -235,7 +235,8 @@ private slots:
     dynamic_cast<MovieLevelWriter *>(writer.getPointer())->close();
     writer = TLevelWriterP();
 
-    const TRaster32P small = decodedFrame(file, 2);
+    const TLevelReaderP reader{TFilePath(file)};
+    const TRaster32P small = decodedFrame(reader, 2);
     QVERIFY(small);
     QCOMPARE(small->getSize(), TDimension(64, 48));
     QVERIFY2(distance(pixelAt(small, 0.5, 0.5), TPixel32::Red) <= 4,
@@ -244,7 +245,7 @@ private slots:
     QVERIFY(distance(pixelAt(small, 0.9, 0.9), TPixel32::Black) <= 4);
 
     // The large frame's centre is where its four areas meet.
-    const TRaster32P large = decodedFrame(file, 3);
+    const TRaster32P large = decodedFrame(reader, 3);
     QVERIFY(large);
     QVERIFY(distance(pixelAt(large, 0.25, 0.25), FrameColours[1]) <= 4);
     QVERIFY(distance(pixelAt(large, 0.75, 0.25), TPixel32::Black) <= 4);
@@ -372,16 +373,15 @@ private slots:
   void timeoutCountsFromLastProgress() {
     QFETCH(bool, hung);
     const QString folder = freshFolder("timeout");
-    if (hung) {
-      // An "ffmpeg" that never reads its input.
-      const QString programs = freshFolder("hung-programs");
-      QFile script(programs + "/ffmpeg");
-      QVERIFY(script.open(QIODevice::WriteOnly));
-      script.write("#!/bin/sh\nexec sleep 30\n");
-      script.close();
-      QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-      FfmpegProcess::setFolder(programs);
-    }
+    // An "ffmpeg" that takes its input at once, or never; a real encoder's
+    // pace on a busy machine would blur the one second.
+    const QString programs = freshFolder("stand-in-programs");
+    QFile script(programs + "/ffmpeg");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(hung ? "#!/bin/sh\nexec sleep 30\n" : "#!/bin/sh\nexec cat >/dev/null\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    FfmpegProcess::setFolder(programs);
     FfmpegProcess::setTimeout(1);
     const QString file   = folder + "/shot.mp4";
     TLevelWriterP writer = makeWriter(file, nullptr);
