@@ -199,6 +199,9 @@ QStringList MovieLevelWriter::Imp::arguments() const {
     filters << "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
                "[b][p]paletteuse=new=1";
   if (!filters.isEmpty()) args << "-vf" << filters.join(',');
+  // The movie lasts as long as its frames: a shorter sound is padded with
+  // silence, a longer one cut.
+  if (sound) args << "-af" << "apad" << "-shortest";
 
   if (m_ext == "mp4" || m_ext == "mov") {
     args << "-c:v" << "libx264" << "-preset" << "medium" << "-crf"

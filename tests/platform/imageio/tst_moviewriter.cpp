@@ -124,21 +124,23 @@ private slots:
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("scale");
     QTest::addColumn<QSize>("movieSize");
-    QTest::addColumn<bool>("sound");
+    // Seconds of sound; the movie's frames last 0.24 s.
+    QTest::addColumn<double>("sound");
     QTest::addColumn<int>("tolerance");
-    QTest::newRow("mp4") << "mp4" << QSize(64, 48) << 100 << QSize(64, 48) << false << 12;
-    QTest::newRow("webm") << "webm" << QSize(64, 48) << 100 << QSize(64, 48) << false << 12;
-    QTest::newRow("avi") << "avi" << QSize(64, 48) << 100 << QSize(64, 48) << false << 12;
+    QTest::newRow("mp4") << "mp4" << QSize(64, 48) << 100 << QSize(64, 48) << 0.0 << 12;
+    QTest::newRow("webm") << "webm" << QSize(64, 48) << 100 << QSize(64, 48) << 0.0 << 12;
+    QTest::newRow("avi") << "avi" << QSize(64, 48) << 100 << QSize(64, 48) << 0.0 << 12;
     // One palette per frame holds these few colours exactly.
-    QTest::newRow("gif") << "gif" << QSize(64, 48) << 100 << QSize(64, 48) << false << 4;
+    QTest::newRow("gif") << "gif" << QSize(64, 48) << 100 << QSize(64, 48) << 0.0 << 4;
     // H.264 in 4:2:0 takes even sizes only.
     QTest::newRow("mp4 odd size padded")
-        << "mp4" << QSize(63, 47) << 100 << QSize(64, 48) << false << 12;
+        << "mp4" << QSize(63, 47) << 100 << QSize(64, 48) << 0.0 << 12;
     QTest::newRow("mov at half size")
-        << "mov" << QSize(128, 96) << 50 << QSize(64, 48) << false << 12;
-    QTest::newRow("mp4 with sound") << "mp4" << QSize(64, 48) << 100 << QSize(64, 48) << true << 12;
-    QTest::newRow("webm with sound")
-        << "webm" << QSize(64, 48) << 100 << QSize(64, 48) << true << 12;
+        << "mov" << QSize(128, 96) << 50 << QSize(64, 48) << 0.0 << 12;
+    QTest::newRow("mp4 with longer sound")
+        << "mp4" << QSize(64, 48) << 100 << QSize(64, 48) << 2.0 << 12;
+    QTest::newRow("webm with shorter sound")
+        << "webm" << QSize(64, 48) << 100 << QSize(64, 48) << 0.1 << 12;
   }
 
   void writesPlayableMovie() {
@@ -146,7 +148,7 @@ private slots:
     QFETCH(QSize, size);
     QFETCH(int, scale);
     QFETCH(QSize, movieSize);
-    QFETCH(bool, sound);
+    QFETCH(double, sound);
     QFETCH(int, tolerance);
     FfmpegProcess::setMultiThread(true);
     const QString folder = freshFolder("playable");
@@ -165,8 +167,9 @@ private slots:
       bool ok;
       const QString wav = folder + "/sound.wav";
       const QString out = runFfmpeg(
-          "ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=0.24",
-                     "-f", "wav", "file:" + wav},
+          "ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
+                     QString("sine=frequency=440:duration=%1").arg(sound), "-f", "wav",
+                     "file:" + wav},
           &ok);
       QVERIFY2(ok, qPrintable(out));
       movie->setAudioFile(wav);
@@ -182,7 +185,7 @@ private slots:
     }
     writer = TLevelWriterP();
     QCOMPARE(QDir(folder).entryList(QDir::Files),
-             sound ? QStringList({"shot." + ext, "sound.wav"}) : QStringList("shot." + ext));
+             sound > 0 ? QStringList({"shot." + ext, "sound.wav"}) : QStringList("shot." + ext));
 
     const MovieLevelReader::Info info = MovieLevelReader::probe(TFilePath(file));
     QCOMPARE(info.m_frameCount, Frames);
@@ -191,11 +194,14 @@ private slots:
 
     bool ok;
     const QString streams = runFfmpeg(
-        "ffprobe", {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
-                    "file:" + file},
+        "ffprobe", {"-v", "error", "-show_entries", "stream=codec_type:format=duration", "-of",
+                    "default=nw=1:nk=1", "file:" + file},
         &ok);
     QVERIFY2(ok, qPrintable(streams));
-    QCOMPARE(streams.contains("audio"), sound);
+    QCOMPARE(streams.contains("audio"), sound > 0);
+    // The sound neither outlasts the frames nor cuts them short.
+    const double duration = streams.split('\n', Qt::SkipEmptyParts).last().toDouble();
+    QVERIFY2(duration > 0.2 && duration < 0.4, qPrintable(streams));
 
     // Points well inside each area; the padded column and row lie outside.
     const double fx = double(size.width()) / movieSize.width() * (scale / 100.0);
