@@ -25,10 +25,12 @@ public:
   // The preferences hand it down; any thread may read it.
   static void setFolder(const QString &folder);
   static QString folder();
-  // Seconds one run may last before it is stopped (at least 1).
+  // Seconds a run may go without progress before it is stopped (at least 1);
+  // see above for what counts as progress.
   static void setTimeout(int seconds);
   static int timeout();
   // Whether encoders may use every core ("-threads 0") or one ("-threads 1").
+  // The preferences hand it down too.
   static void setMultiThread(bool on);
   static bool multiThread();
 
