@@ -1,3 +1,5 @@
+#include "batches.h"
+#include "camerasettingspopup.h"
 #include "commandmanager.h"
 #include "commandsurfaces.h"
 #include "crashhandler.h"
@@ -17,6 +19,8 @@
 #include "preferences.h"
 #include "previewer.h"
 #include "previewfxmanager.h"
+#include "rendercommand.h"
+#include "renderpanels.h"
 #include "resources.h"
 #include "roompanelfactory.h"
 #include "scenepreviewer.h"
@@ -179,11 +183,18 @@ void showMessage(QSplashScreen &splash, const QString &text, bool processEvents 
 
 // The file commands of the browser and the cast view files in a pooled
 // flipbook; the flipbook's panel is handed back.
-class FlipbookFileCommandServices final : public FileCommandServices {
+class AppFileCommandServices final : public FileCommandServices {
 public:
   QWidget *viewFile(const TFilePath &path) override {
     FlipBook *flipbook = ::viewFile(path, -1, -1, -1, -1, nullptr, nullptr, false, false);
     return flipbook ? flipbook->parentWidget() : nullptr;
+  }
+  bool hasTasksTree() override { return BatchesController::instance()->getTasksTree(); }
+  bool addComposerTask(const TFilePath &scenePath, QString *error) override {
+    return BatchesController::instance()->addComposerTask(scenePath, error);
+  }
+  bool addCleanupTask(const TFilePath &path, QString *error) override {
+    return BatchesController::instance()->addCleanupTask(path, error);
   }
 };
 
@@ -429,7 +440,10 @@ int main(int argc, char *argv[]) {
   RoomPanelFactory::install();
   installScenePreviewers();
   installFlipbookServices();
-  static FlipbookFileCommandServices fileCommandServices;
+  installRenderCommands();
+  installRenderPanels();
+  installCameraSettingsPopup();
+  static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);
   static PreviewDocumentServices documentServices;
   DocumentServices::install(&documentServices);

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QString;
 class QWidget;
 class TFilePath;
 
@@ -29,10 +30,13 @@ public:
   virtual QWidget *viewFile(const TFilePath &path) { return nullptr; }
 
   // The batch task list: whether its tasks panel was ever built, and the
-  // render and cleanup tasks added for a file (failures add nothing).
+  // render and cleanup tasks added for a file. A failure adds nothing and
+  // answers false, with the reason (naming the file) in *error when given.
   virtual bool hasTasksTree() { return false; }
-  virtual void addComposerTask(const TFilePath &scenePath) {}
-  virtual void addCleanupTask(const TFilePath &path) {}
+  virtual bool addComposerTask(const TFilePath &scenePath, QString *error = nullptr) {
+    return false;
+  }
+  virtual bool addCleanupTask(const TFilePath &path, QString *error = nullptr) { return false; }
 
   // The "Export Scene" dialog on a list of scene files, not shown yet; null
   // when there is none. setExportScenes replaces the list of a dialog made

@@ -5,6 +5,7 @@
 #include "historypane.h"
 #include "levelstripcontent.h"
 #include "menuitemhandlers.h"
+#include "renderpanelcontent.h"
 #include "scriptconsolepanel.h"
 #include "tapp.h"
 #include "tmessageviewer.h"
@@ -169,7 +170,10 @@ public:
   TasksViewerFactory() : TPanelFactory("Tasks") {}
   void initialize(TPanel *panel) override {
     panel->setWindowTitle(QObject::tr("Tasks"));
-    placeholderContent(panel, "Tasks");
+    if (QWidget *content = RenderPanelContent::instance()->createTasksViewer(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "Tasks");
     followTitleBarSwitch(panel);
   }
 } tasksViewerFactory;
@@ -179,7 +183,10 @@ public:
   BatchServersViewerFactory() : TPanelFactory("BatchServers") {}
   void initialize(TPanel *panel) override {
     panel->setWindowTitle(QObject::tr("Batch Servers"));
-    placeholderContent(panel, "BatchServers");
+    if (QWidget *content = RenderPanelContent::instance()->createBatchServersViewer(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "BatchServers");
     followTitleBarSwitch(panel);
   }
 } batchServersViewerFactory;

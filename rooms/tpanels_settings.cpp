@@ -3,6 +3,7 @@
 #include "commandbar.h"
 #include "fxsettings.h"
 #include "preferences.h"
+#include "renderpanelcontent.h"
 #include "tapp.h"
 #include "tpanels_p.h"
 #include "viewerpanelcontent.h"
@@ -66,12 +67,18 @@ LocatorPanel::LocatorPanel(QWidget *parent) : TPanel(parent) {
 }
 
 OutputSettingsPanel::OutputSettingsPanel(QWidget *parent) : TPanel(parent) {
-  placeholderContent(this, "OutputSettingsPanel");
+  if (QWidget *content = RenderPanelContent::instance()->createOutputSettings(this, false))
+    setWidget(content);
+  else
+    placeholderContent(this, "OutputSettingsPanel");
   setIsMaximizable(false);
 }
 
 PreviewSettingsPanel::PreviewSettingsPanel(QWidget *parent) : TPanel(parent) {
-  placeholderContent(this, "PreviewSettingsPanel");
+  if (QWidget *content = RenderPanelContent::instance()->createOutputSettings(this, true))
+    setWidget(content);
+  else
+    placeholderContent(this, "PreviewSettingsPanel");
   setIsMaximizable(false);
 }
 

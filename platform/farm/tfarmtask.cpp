@@ -97,3 +97,6 @@ void TFarmTask::setDependencies(Dependencies *dependencies) {
   delete m_dependencies;
   m_dependencies = dependencies ? dependencies : new Dependencies;
 }
+
+void TFarmTask::saveData(TOStream &) const {}
+void TFarmTask::loadData(TIStream &) {}

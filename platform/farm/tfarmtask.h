@@ -5,6 +5,9 @@
 
 #include "tfilepath.h"
 
+class TIStream;
+class TOStream;
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -63,6 +66,12 @@ public:
   // A plain task counts as one; a group counts its sub-tasks.
   virtual int getTaskCount() const { return 1; }
   virtual TFarmTask *getTask(int index) { return index == 0 ? this : nullptr; }
+
+  // The task in a tagged stream (a batch list "zmrbat" holds one per task):
+  // every field but the run-time ones a controller sets again. loadData
+  // throws TException on a malformed record.
+  virtual void saveData(TOStream &os) const;
+  virtual void loadData(TIStream &is);
 
   Dependencies *getDependencies() const { return m_dependencies; }
   // Takes ownership; null stands for an empty list.

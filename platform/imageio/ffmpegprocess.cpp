@@ -17,6 +17,7 @@ struct FfmpegSettings {
   QMutex mutex;
   QString folder;
   int timeoutSeconds = 600;
+  bool multiThread   = false;
 };
 
 // Movies are read on worker threads too.
@@ -29,6 +30,9 @@ QString trFfmpeg(const char *text) { return QCoreApplication::translate("FfmpegP
 
 // Enough for ffmpeg's last few error lines.
 const int MaxErrorOutput = 4096;
+
+// How soon a cancel() from another thread is noticed.
+const int CancelSliceMs = 100;
 
 }  // namespace
 
@@ -50,6 +54,16 @@ void FfmpegProcess::setTimeout(int seconds) {
 int FfmpegProcess::timeout() {
   QMutexLocker guard(&ffmpegSettings().mutex);
   return ffmpegSettings().timeoutSeconds;
+}
+
+void FfmpegProcess::setMultiThread(bool on) {
+  QMutexLocker guard(&ffmpegSettings().mutex);
+  ffmpegSettings().multiThread = on;
+}
+
+bool FfmpegProcess::multiThread() {
+  QMutexLocker guard(&ffmpegSettings().mutex);
+  return ffmpegSettings().multiThread;
 }
 
 QString FfmpegProcess::findProgram(const QString &name, QString *error) {
@@ -87,6 +101,10 @@ bool FfmpegProcess::start(const QStringList &arguments) {
   m_timedOut = false;
   m_error.clear();
   m_errorOutput.clear();
+  if (m_cancelled) {
+    m_error = trFfmpeg("\"%1\" was stopped.").arg(m_program);
+    return false;
+  }
   const QString path = findProgram(m_program, &m_error);
   if (path.isEmpty()) return false;
 
@@ -109,7 +127,16 @@ qint64 FfmpegProcess::remainingMs() const {
   return std::max<qint64>(m_limitMs - m_clock.elapsed(), 0);
 }
 
+int FfmpegProcess::sliceMs() const {
+  return int(std::min<qint64>(remainingMs(), CancelSliceMs));
+}
+
 bool FfmpegProcess::checkTime() {
+  if (m_cancelled) {
+    kill();
+    m_error = trFfmpeg("\"%1\" was stopped.").arg(m_program);
+    return false;
+  }
   if (m_clock.elapsed() < m_limitMs) return true;
   m_timedOut = true;
   kill();
@@ -142,17 +169,23 @@ bool FfmpegProcess::read(char *data, qint64 size) {
       return false;
     }
     if (!checkTime()) return false;
-    const int wait = int(std::min<qint64>(remainingMs(), INT_MAX));
+    QElapsedTimer waited;
+    waited.start();
+    const int wait = sliceMs();
     // False when the program ended or closed its output: the loop looks again,
     // giving the program a moment to exit instead of spinning.
     if (!m_process->waitForReadyRead(wait) && m_process->state() != QProcess::NotRunning &&
-        m_process->bytesAvailable() == 0)
+        m_process->bytesAvailable() == 0 && waited.elapsed() < wait)
       m_process->waitForFinished(std::min(wait, 20));
   }
   return true;
 }
 
 bool FfmpegProcess::write(const char *data, qint64 size) {
+  // Time spent between writes (rendering the next frame) is not the
+  // program's: the clock counts from here and from each part it takes.
+  m_clock.restart();
+  if (m_process && !checkTime()) return false;
   if (!m_process || m_process->state() != QProcess::Running) {
     if (m_process) failWithExit();
     if (m_error.isEmpty()) m_error = trFfmpeg("\"%1\" is not running.").arg(m_program);
@@ -163,20 +196,26 @@ bool FfmpegProcess::write(const char *data, qint64 size) {
     return false;
   }
   // Waiting for the pipe to take it all keeps our buffer to one write.
-  while (m_process->bytesToWrite() > 0) {
+  qint64 left = m_process->bytesToWrite();
+  while (left > 0) {
     if (!checkTime()) return false;
-    if (!m_process->waitForBytesWritten(int(std::min<qint64>(remainingMs(), INT_MAX))) &&
+    if (!m_process->waitForBytesWritten(sliceMs()) &&
         m_process->state() == QProcess::NotRunning) {
       failWithExit();
       return false;
     }
     collectErrors();
+    const qint64 now = m_process->bytesToWrite();
+    if (now < left) m_clock.restart();
+    left = now;
   }
   return true;
 }
 
 void FfmpegProcess::closeWriteChannel() {
-  if (m_process) m_process->closeWriteChannel();
+  if (!m_process) return;
+  m_process->closeWriteChannel();
+  m_clock.restart();
 }
 
 bool FfmpegProcess::finish(QByteArray *rest) {
@@ -188,7 +227,7 @@ bool FfmpegProcess::finish(QByteArray *rest) {
   while (m_process->state() != QProcess::NotRunning) {
     if (!checkTime()) return false;
     // Reading while waiting keeps a talkative program from filling its pipe.
-    m_process->waitForFinished(int(std::min<qint64>(remainingMs(), 100)));
+    m_process->waitForFinished(sliceMs());
     if (rest) output += m_process->readAllStandardOutput();
     collectErrors();
   }

@@ -5,11 +5,16 @@
 // with an argument list (never a shell), ended when it outlasts the
 // import/export timeout. Its output is read and its input written while it
 // runs; what it prints on its error channel becomes the error message.
+//
+// The timeout ends a program that hangs, not one that works long: it counts
+// from the start, and again from each write and from closeWriteChannel(), so
+// an encoder fed frame after frame runs as long as the frames keep coming.
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class QProcess;
@@ -20,9 +25,14 @@ public:
   // The preferences hand it down; any thread may read it.
   static void setFolder(const QString &folder);
   static QString folder();
-  // Seconds one run may last before it is stopped (at least 1).
+  // Seconds a run may go without progress before it is stopped (at least 1);
+  // see above for what counts as progress.
   static void setTimeout(int seconds);
   static int timeout();
+  // Whether encoders may use every core ("-threads 0") or one ("-threads 1").
+  // The preferences hand it down too.
+  static void setMultiThread(bool on);
+  static bool multiThread();
 
   // The program's absolute path; empty, with a message naming the setting,
   // when it is not there.
@@ -43,14 +53,21 @@ public:
   // Reads exactly size bytes of the program's output. False when the output
   // ends first, the program fails or the time is up (it is killed then).
   bool read(char *data, qint64 size);
-  // Writes all the bytes to the program's input; false as read().
+  // Writes all the bytes to the program's input; false as read(). The
+  // timeout counts from the call and from every part the program takes.
   bool write(const char *data, qint64 size);
+  // Ends the input; the timeout counts again from here, for the program to
+  // finish what it was given.
   void closeWriteChannel();
   // Waits for the end, reading what is left of the output into *rest when
   // given. True when the program exited with status 0.
   bool finish(QByteArray *rest = nullptr);
   // Stops the program at once.
   void kill();
+  // Safe from any thread: the thread running this program stops it within a
+  // tenth of a second, and every later call fails.
+  void cancel() { m_cancelled = true; }
+  bool cancelled() const { return m_cancelled; }
 
   bool timedOut() const { return m_timedOut; }
   // Why the last call failed, with the program's last error lines.
@@ -58,7 +75,9 @@ public:
 
 private:
   qint64 remainingMs() const;
-  // Kills the program after the timeout; true while time is left.
+  // The longest single wait: short enough to notice cancel() soon.
+  int sliceMs() const;
+  // Kills the program after the timeout or a cancel(); true while it may go on.
   bool checkTime();
   void failWithExit();
   // Keeps the end of what the program printed on its error channel.
@@ -70,6 +89,7 @@ private:
   QElapsedTimer m_clock;
   qint64 m_limitMs = 0;
   bool m_timedOut  = false;
+  std::atomic<bool> m_cancelled{false};
   QString m_error;
   QByteArray m_errorOutput;
 };

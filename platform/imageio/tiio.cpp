@@ -2,6 +2,7 @@
 
 #include "kravorasterformats.h"
 #include "moviereader.h"
+#include "moviewriter.h"
 #include "palettelevelreader.h"
 #include "plilevelreader.h"
 #include "plilevelwriter.h"
@@ -11,11 +12,38 @@
 #include "sequencelevelwriter.h"
 #include "svgimagewriter.h"
 #include "tlevelio.h"
+#include "tproperty.h"
+
+#include <QCoreApplication>
 
 namespace {
 
 TImageWriter *makeRasterImageWriter(const TFilePath &path) { return new RasterImageWriter(path); }
 TImageWriter *makeSvgImageWriter(const TFilePath &path) { return new SvgImageWriter(path); }
+
+QString tiioMovieOptionName(const char *name) {
+  return QCoreApplication::translate("Tiio", name);
+}
+
+// The options of the movies written through ffmpeg (moviewriter.h).
+TPropertyGroup *makeMovieWriterProperties(const std::string &ext) {
+  TPropertyGroup *group = new TPropertyGroup;
+  if (ext != "gif") {
+    TIntProperty *quality = new TIntProperty("Quality", 1, 100, 90);
+    quality->setQStringName(tiioMovieOptionName("Quality"));
+    group->add(quality);
+  }
+  // Percent of the rendered frame's size.
+  TIntProperty *scale = new TIntProperty("Scale", 1, 100, 100);
+  scale->setQStringName(tiioMovieOptionName("Scale"));
+  group->add(scale);
+  if (ext == "gif") {
+    TBoolProperty *looping = new TBoolProperty("Looping", true);
+    looping->setQStringName(tiioMovieOptionName("Looping"));
+    group->add(looping);
+  }
+  return group;
+}
 
 }  // namespace
 
@@ -35,6 +63,8 @@ void Tiio::defineStd() {
 }
 
 TPropertyGroup *Tiio::makeWriterProperties(const std::string &extension) {
+  if (MovieLevelWriter::isMovieExtension(extension))
+    return makeMovieWriterProperties(QString::fromStdString(extension).toLower().toStdString());
   return RasterCodec::makeProperties(extension);
 }
 
@@ -57,4 +87,5 @@ void initImageIo(bool) {
   registerKravoRasterFormats();
   for (const std::string &ext : MovieLevelReader::extensions())
     Tiio::defineLevelReader(ext, [](const TFilePath &path) { return new MovieLevelReader(path); });
+  defineMovieWriters();
 }

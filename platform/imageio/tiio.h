@@ -19,7 +19,8 @@ void defineStd();
 
 // A new group of the format's writing options ("Bits Per Pixel", "Alpha
 // Channel", "Quality", ...), owned by the caller; null for a format without
-// options.
+// options. Movies: "Quality" (1-100) and "Scale" (percent) for "mp4", "mov",
+// "webm" and "avi"; "Scale" and "Looping" for "gif".
 TPropertyGroup *makeWriterProperties(const std::string &extension);
 
 // Option names are translated when a group is made, so only groups made
@@ -38,6 +39,7 @@ public:
 
 // Registers every format: those of Tiio::defineStd, the vector level "pli",
 // the palettes "qsd" and "plt" (read only), the colour-mapped raster
-// levels, and the movies read through ffmpeg (moviereader.h). The flag asks for a lighter set at start-up; every format here is
-// light, so it changes nothing yet.
+// levels, and the movies read and written through ffmpeg (moviereader.h,
+// moviewriter.h). The flag asks for a lighter set at start-up; every format
+// here is light, so it changes nothing yet.
 void initImageIo(bool lightVersion = false);

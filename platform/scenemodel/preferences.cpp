@@ -321,6 +321,7 @@ IniSections parseIni(const QString &text) {
 void handFfmpegSettingsDown(const Preferences &preferences) {
   FfmpegProcess::setFolder(preferences.getStringValue(ffmpegPath));
   FfmpegProcess::setTimeout(preferences.getIntValue(ffmpegTimeout));
+  FfmpegProcess::setMultiThread(preferences.getBoolValue(ffmpegMultiThread));
 }
 
 }  // namespace
@@ -714,7 +715,8 @@ bool Preferences::setValue(PreferencesItemId id, const QVariant &value, bool sav
   }
   if (saveToFile && m_unsaved) save();
   if (changed && item.onEditedFunc) (this->*item.onEditedFunc)();
-  if (changed && (id == ffmpegPath || id == ffmpegTimeout)) handFfmpegSettingsDown(*this);
+  if (changed && (id == ffmpegPath || id == ffmpegTimeout || id == ffmpegMultiThread))
+    handFfmpegSettingsDown(*this);
   return true;
 }
 

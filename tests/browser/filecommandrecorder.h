@@ -50,11 +50,13 @@ public:
     calls << "hasTasksTree";
     return tasksTree;
   }
-  void addComposerTask(const TFilePath &scenePath) override {
+  bool addComposerTask(const TFilePath &scenePath, QString *) override {
     calls << "addComposerTask " + scenePath.getQString();
+    return true;
   }
-  void addCleanupTask(const TFilePath &path) override {
+  bool addCleanupTask(const TFilePath &path, QString *) override {
     calls << "addCleanupTask " + path.getQString();
+    return true;
   }
 
   QWidget *createExportScenePopup(const std::vector<TFilePath> &scenes) override {

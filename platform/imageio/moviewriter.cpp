@@ -1,0 +1,436 @@
+#include "moviewriter.h"
+
+#include "ffmpegprocess.h"
+#include "imagefileerror.h"
+#include "rasterconvert.h"
+#include "tproperty.h"
+#include "tsystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include <unistd.h>
+
+namespace {
+
+// Frames converted and waiting for the encoder: rendering goes on while it
+// encodes, and memory stays bounded when it is the slower one.
+const size_t MovieQueuedFrames = 3;
+
+// How each container is encoded. Every movie shows its frames over black:
+// the GIF encoder of ffmpeg 5.1 leaves each frame on the one before, so
+// transparent areas would smear a moving drawing.
+struct MovieFormat {
+  const char *muxer;
+  // H.264 and MPEG-4 in 4:2:0 need even sizes.
+  bool evenSize;
+};
+
+MovieFormat movieFormatOf(const std::string &ext) {
+  if (ext == "mp4") return {"mp4", true};
+  if (ext == "mov") return {"mov", true};
+  if (ext == "webm") return {"webm", false};
+  if (ext == "avi") return {"avi", true};
+  return {"gif", false};
+}
+
+int movieIntOption(TPropertyGroup *group, const char *name, int fallback, int lo, int hi) {
+  const TIntProperty *p =
+      group ? dynamic_cast<const TIntProperty *>(group->getProperty(name)) : nullptr;
+  return std::clamp(p ? p->getValue() : fallback, lo, hi);
+}
+
+bool movieBoolOption(TPropertyGroup *group, const char *name, bool fallback) {
+  const TBoolProperty *p =
+      group ? dynamic_cast<const TBoolProperty *>(group->getProperty(name)) : nullptr;
+  return p ? p->getValue() : fallback;
+}
+
+// Quality 1..100 onto an encoder scale where low is good: 100 gives best,
+// 1 gives worst.
+int movieQualityScale(int quality, int best, int worst) {
+  return int(std::lround(best + (worst - best) * (100.0 - quality) / 99.0));
+}
+
+QString movieRate(double fps) {
+  if (!(fps > 0) || !std::isfinite(fps)) fps = 24;
+  return QString::number(fps, 'g', 12);
+}
+
+}  // namespace
+
+class MovieLevelWriter::Imp {
+public:
+  TFilePath m_path;
+  std::string m_ext;
+  TPropertyGroup *m_properties = nullptr;
+  double m_fps = 24;
+  QString m_audioPath;
+
+  // Calls from the renderer, one at a time.
+  std::mutex m_callMutex;
+  bool m_hasFrames = false;
+  TFrameId m_lastFid;
+  TDimension m_size;
+  bool m_closed = false;
+  QString m_tempPath;
+  std::unique_ptr<QThread> m_thread;
+
+  // Shared with the encoder thread.
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<QByteArray> m_queue;
+  bool m_closing  = false;
+  bool m_aborting = false;
+  bool m_failed   = false;
+  QString m_error;
+  FfmpegProcess *m_ffmpeg = nullptr;
+
+  ~Imp() {
+    abort();
+    if (m_thread) m_thread->wait();
+    if (!m_tempPath.isEmpty()) QFile::remove(m_tempPath);
+  }
+
+  // Stops the encoder within a moment and wakes a frame waiting for room;
+  // the movie is then given up.
+  void abort() {
+    {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      m_aborting = true;
+      if (m_ffmpeg) m_ffmpeg->cancel();
+    }
+    m_wake.notify_all();
+  }
+
+  void saveFrame(const TFrameId &fid, const TImageP &image);
+  void close();
+
+private:
+  QByteArray frameBytes(const TImageP &image) const;
+  void start();
+  QStringList arguments() const;
+  void encode(QStringList args);
+  void removeTemp() {
+    if (!m_tempPath.isEmpty()) QFile::remove(m_tempPath);
+    m_tempPath.clear();
+  }
+  void setFailed(const QString &error) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (!m_failed) m_error = error;
+    m_failed = true;
+  }
+  [[noreturn]] void failWith(const QString &error) {
+    setFailed(error);
+    fail(m_path, error);
+  }
+};
+
+QByteArray MovieLevelWriter::Imp::frameBytes(const TImageP &image) const {
+  const TRasterImageP rasterImage = image;
+  const QImage source =
+      rasterImage && rasterImage->getRaster()
+          ? RasterConvert::toQImage(rasterImage->getRaster())
+          : QImage();
+  if (source.isNull()) fail(m_path, "only full-colour raster images can be written to a movie");
+  QImage frame = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int lx = m_size.lx, ly = m_size.ly;
+  if (frame.width() != lx || frame.height() != ly) {
+    // Centred on a transparent frame of the movie's size; copy() fills what
+    // lies outside the picture with zeros.
+    const int dx = (lx - frame.width()) / 2, dy = (ly - frame.height()) / 2;
+    frame        = frame.copy(-dx, -dy, lx, ly);
+  }
+  frame = frame.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  if (frame.isNull()) fail(m_path, "not enough memory for the movie's frame");
+
+  QByteArray bytes(qsizetype(lx) * ly * 4, Qt::Uninitialized);
+  char *out = bytes.data();
+  for (int y = 0; y < ly; ++y, out += lx * 4) {
+    std::copy_n(reinterpret_cast<const char *>(frame.constScanLine(y)), lx * 4, out);
+    // Premultiplied colours with full opacity: the picture over black.
+    for (int x = 3; x < lx * 4; x += 4) out[x] = char(255);
+  }
+  return bytes;
+}
+
+QStringList MovieLevelWriter::Imp::arguments() const {
+  TPropertyGroup *properties = m_properties;
+  const MovieFormat format = movieFormatOf(m_ext);
+  const int scale          = movieIntOption(properties, "Scale", 100, 1, 100);
+  const int quality        = movieIntOption(properties, "Quality", 90, 1, 100);
+
+  QStringList args{"-hide_banner", "-nostdin", "-v", "error", "-y",
+                   // Our own input and sound file only.
+                   "-protocol_whitelist", "file,pipe",
+                   "-f", "rawvideo", "-pix_fmt", "rgba",
+                   "-s", QString("%1x%2").arg(m_size.lx).arg(m_size.ly),
+                   "-r", movieRate(m_fps), "-i", "pipe:0"};
+  const bool sound = !m_audioPath.isEmpty() && m_ext != "gif";
+  if (sound) args << "-i" << FfmpegProcess::fileArgument(m_audioPath);
+  args << "-map" << "0:v:0";
+  if (sound) args << "-map" << "1:a:0";
+
+  QStringList filters;
+  if (scale != 100) {
+    int lx = std::max(1, int(std::lround(m_size.lx * scale / 100.0)));
+    int ly = std::max(1, int(std::lround(m_size.ly * scale / 100.0)));
+    if (format.evenSize) {
+      lx = std::max(2, lx + (lx & 1));
+      ly = std::max(2, ly + (ly & 1));
+    }
+    filters << QString("scale=%1:%2:flags=area").arg(lx).arg(ly);
+  } else if (format.evenSize && ((m_size.lx | m_size.ly) & 1)) {
+    // A row or column more rather than a resampled picture.
+    filters << "pad=ceil(iw/2)*2:ceil(ih/2)*2";
+  }
+  if (m_ext == "gif")
+    // A palette per frame: one for the whole movie would keep every frame in
+    // memory until the end.
+    filters << "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
+               "[b][p]paletteuse=new=1";
+  if (!filters.isEmpty()) args << "-vf" << filters.join(',');
+  // The movie lasts as long as its frames: a shorter sound is padded with
+  // silence, a longer one cut.
+  if (sound) args << "-af" << "apad" << "-shortest";
+
+  if (m_ext == "mp4" || m_ext == "mov") {
+    args << "-c:v" << "libx264" << "-preset" << "medium" << "-crf"
+         << QString::number(movieQualityScale(quality, 12, 51)) << "-pix_fmt" << "yuv420p"
+         << "-movflags" << "+faststart";
+    if (sound) args << "-c:a" << "aac" << "-b:a" << "192k";
+  } else if (m_ext == "webm") {
+    args << "-c:v" << "libvpx-vp9" << "-crf" << QString::number(movieQualityScale(quality, 15, 63))
+         << "-b:v" << "0" << "-deadline" << "good" << "-cpu-used" << "4" << "-row-mt" << "1"
+         << "-pix_fmt" << "yuv420p";
+    if (sound) args << "-c:a" << "libopus" << "-b:a" << "160k";
+  } else if (m_ext == "avi") {
+    args << "-c:v" << "mpeg4" << "-q:v" << QString::number(movieQualityScale(quality, 1, 31))
+         << "-pix_fmt" << "yuv420p";
+    if (sound) args << "-c:a" << "pcm_s16le";
+  } else {
+    // The GIF muxer's -loop: 0 repeats for ever, -1 plays once.
+    args << "-loop" << (movieBoolOption(properties, "Looping", true) ? "0" : "-1");
+  }
+  args << "-threads" << (FfmpegProcess::multiThread() ? "0" : "1");
+  // The temporary name's extension is not the container's.
+  args << "-f" << format.muxer << FfmpegProcess::fileArgument(m_tempPath);
+  return args;
+}
+
+void MovieLevelWriter::Imp::start() {
+  if (m_size.lx <= 0 || m_size.ly <= 0) failWith(QStringLiteral("the first frame is empty"));
+  if (m_size.lx > MaxPictureSide || m_size.ly > MaxPictureSide)
+    failWith(QStringLiteral("the frames are too large for a movie"));
+  if (!m_audioPath.isEmpty() && m_ext != "gif" && !QFileInfo(m_audioPath).isFile())
+    failWith(QString("the sound file \"%1\" is missing").arg(m_audioPath));
+  QString error;
+  if (FfmpegProcess::findProgram("ffmpeg", &error).isEmpty()) failWith(error);
+
+  // Beside the target, so that the finished movie is renamed into place.
+  const QFileInfo target(m_path.getQString());
+  QTemporaryFile temp(target.absoluteFilePath() + ".XXXXXX.tmp");
+  temp.setAutoRemove(false);
+  if (!temp.open())
+    failWith(QString("cannot write in the folder \"%1\": %2")
+                 .arg(target.absolutePath(), temp.errorString()));
+  m_tempPath = temp.fileName();
+  temp.close();
+
+  const QStringList args = arguments();
+  m_thread.reset(QThread::create([this, args] { encode(args); }));
+  m_thread->start();
+}
+
+// The encoder thread: it alone touches the ffmpeg process.
+void MovieLevelWriter::Imp::encode(QStringList args) {
+  FfmpegProcess ffmpeg("ffmpeg");
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_aborting) return;
+    m_ffmpeg = &ffmpeg;
+  }
+  bool ok = ffmpeg.start(args);
+  while (ok) {
+    QByteArray frame;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [this] { return m_aborting || m_closing || !m_queue.empty(); });
+      if (m_aborting) break;
+      if (m_queue.empty()) break;  // closing, every frame given
+      frame = std::move(m_queue.front());
+      m_queue.pop_front();
+    }
+    m_wake.notify_all();
+    ok = ffmpeg.write(frame.constData(), frame.size());
+  }
+  bool aborting;
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    aborting = m_aborting;
+  }
+  if (ok && !aborting) {
+    ffmpeg.closeWriteChannel();
+    ok = ffmpeg.finish();
+  }
+  if (!ok) ffmpeg.kill();
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (!ok && !m_failed) {
+      m_failed = true;
+      m_error  = ffmpeg.errorString();
+    }
+    m_ffmpeg = nullptr;
+    m_queue.clear();
+  }
+  m_wake.notify_all();
+}
+
+void MovieLevelWriter::Imp::saveFrame(const TFrameId &fid, const TImageP &image) {
+  std::lock_guard<std::mutex> call(m_callMutex);
+  if (m_closed) fail(m_path, "the movie is already closed");
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_failed) fail(m_path, m_error);
+    if (m_aborting) fail(m_path, "the movie was given up");
+  }
+  // A frame without a number is simply the next one.
+  if (m_hasFrames && !fid.isNoFrame() && !(m_lastFid < fid))
+    fail(m_path, QString("frame %1 comes after frame %2 in the movie")
+                     .arg(QString::fromStdString(fid.expand()),
+                          QString::fromStdString(m_lastFid.expand())));
+  if (!m_thread) {
+    const TRasterImageP rasterImage = image;
+    if (rasterImage && rasterImage->getRaster()) m_size = rasterImage->getRaster()->getSize();
+    QByteArray first = frameBytes(image);
+    start();
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_queue.push_back(std::move(first));
+  } else {
+    QByteArray bytes = frameBytes(image);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait(lock, [this] {
+      return m_failed || m_aborting || m_queue.size() < MovieQueuedFrames;
+    });
+    if (m_failed) fail(m_path, m_error);
+    if (m_aborting) fail(m_path, "the movie was given up");
+    m_queue.push_back(std::move(bytes));
+  }
+  m_wake.notify_all();
+  m_hasFrames = true;
+  m_lastFid   = fid;
+}
+
+void MovieLevelWriter::Imp::close() {
+  std::lock_guard<std::mutex> call(m_callMutex);
+  if (m_closed) return;
+  m_closed = true;
+  if (!m_thread) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_failed) fail(m_path, m_error);
+    m_failed = true;
+    m_error  = QStringLiteral("no frames were written to the movie");
+    fail(m_path, m_error);
+  }
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_closing = true;
+  }
+  m_wake.notify_all();
+  m_thread->wait();
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_failed || m_aborting) {
+      removeTemp();
+      fail(m_path, m_failed ? m_error : QStringLiteral("the movie was given up"));
+    }
+  }
+  // On the disk before it takes the target's place.
+  QFile temp(m_tempPath);
+  if (temp.open(QIODevice::ReadOnly)) {
+    ::fsync(temp.handle());
+    temp.close();
+  }
+  try {
+    TSystem::renameFile(m_path, TFilePath(m_tempPath), true);
+  } catch (const TException &e) {
+    setFailed(QString::fromStdWString(e.getMessage()));
+    removeTemp();
+    throw;
+  }
+  m_tempPath.clear();
+}
+
+MovieLevelWriter::MovieLevelWriter(const TFilePath &path, TPropertyGroup *properties)
+    : TLevelWriter(path, properties), m_imp(std::make_shared<Imp>()) {
+  m_imp->m_path       = path;
+  m_imp->m_ext        = QString::fromStdString(path.getUndottedType()).toLower().toStdString();
+  m_imp->m_properties = properties;
+  m_imp->m_fps        = getFrameRate();
+}
+
+// A frame writer still saving keeps the encoder's state alive until it
+// returns; abort() makes that at once.
+MovieLevelWriter::~MovieLevelWriter() { m_imp->abort(); }
+
+QStringList MovieLevelWriter::extensions() { return {"mp4", "webm", "gif", "mov", "avi"}; }
+
+bool MovieLevelWriter::isMovieExtension(const std::string &ext) {
+  return extensions().contains(QString::fromStdString(ext).toLower());
+}
+
+void MovieLevelWriter::setAudioFile(const QString &wavPath) {
+  std::lock_guard<std::mutex> call(m_imp->m_callMutex);
+  if (!m_imp->m_thread) m_imp->m_audioPath = wavPath;
+}
+
+void MovieLevelWriter::setFrameRate(double fps) {
+  TLevelWriter::setFrameRate(fps);
+  std::lock_guard<std::mutex> call(m_imp->m_callMutex);
+  if (!m_imp->m_thread) m_imp->m_fps = fps;
+}
+
+class MovieLevelWriter::FrameWriter final : public TImageWriter {
+  std::weak_ptr<Imp> m_movie;
+  TFrameId m_fid;
+
+public:
+  FrameWriter(const TFilePath &path, const std::shared_ptr<Imp> &movie, const TFrameId &fid)
+      : TImageWriter(path), m_movie(movie), m_fid(fid) {}
+
+  void save(const TImageP &image) override {
+    const std::shared_ptr<Imp> movie = m_movie.lock();
+    if (!movie) fail(getFilePath(), "the movie was given up");
+    movie->saveFrame(m_fid, image);
+  }
+};
+
+TSmartPointerT<TImageWriter> MovieLevelWriter::getFrameWriter(const TFrameId &fid) {
+  if (fid.isEmptyFrame() || fid.isStopFrame()) return TSmartPointerT<TImageWriter>();
+  TSmartPointerT<TImageWriter> writer(new FrameWriter(getFilePath(), m_imp, fid));
+  writer->setProperties(getProperties());
+  return writer;
+}
+
+void MovieLevelWriter::close() { m_imp->close(); }
+
+QString MovieLevelWriter::errorString() const {
+  std::lock_guard<std::mutex> guard(m_imp->m_mutex);
+  return m_imp->m_error;
+}
+
+void defineMovieWriters() {
+  for (const QString &ext : MovieLevelWriter::extensions())
+    Tiio::defineLevelWriter(ext.toStdString(), [](const TFilePath &path, TPropertyGroup *props) {
+      return new MovieLevelWriter(path, props);
+    });
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// Renders frames of a scene to image files or a movie: frames are computed
+// in parallel on the renderer's threads and written in order, the
+// clapperboard first. Nothing half-written is ever left under the output's
+// name: each picture of a sequence, and a movie as a whole, is written under
+// a temporary name and moved into place once complete, so a cancelled or
+// failed render leaves an earlier output as it was.
+//
+// Lives on the GUI thread: the frames are built from the scene there (the
+// scene is read nowhere else) and the listeners are told there. An event
+// loop must run for it to make progress.
+
+#include "tfilepath.h"
+#include "tfxpair.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class KravoScene;
+class TOutputProperties;
+class TRenderSettings;
+
+class MovieRenderer final : public QObject {
+  Q_OBJECT
+
+public:
+  class Listener {
+  public:
+    virtual ~Listener() = default;
+    // After the frame (its scene row) is written, in order; false cancels.
+    virtual bool onFrameCompleted(int frame) { return true; }
+    // A frame that could not be computed or written; the render stops.
+    virtual void onFrameFailed(int frame, const QString &error) {}
+    // Once, at the end: ok when every frame was written and the output is in
+    // place; otherwise error says why (empty when cancelled).
+    virtual void onSequenceCompleted(const TFilePath &path, bool ok, const QString &error) {}
+  };
+
+  // outputPath: absolute and decoded (getSceneOutputPath); its extension
+  // picks the writer: a level path ("shot..png") writes numbered pictures, a
+  // movie file ("shot.mp4") one movie. threadCount: frames computed at once.
+  MovieRenderer(KravoScene *scene, const TFilePath &outputPath, int threadCount);
+  // Cancels what is still running and waits for its threads.
+  ~MovieRenderer() override;
+
+  // Copied; shrink, bits per pixel and resampling are taken from it, the
+  // camera affine and box are set per frame.
+  void setRenderSettings(const TRenderSettings &rs);
+  // Copied: the options of the output's format, the frame rate, the frame
+  // number template and the clapperboard (drawn first when active).
+  void setOutputProperties(const TOutputProperties &op);
+  // Movies only: the scene's sound, mixed over the rendered rows, goes in.
+  void enableSound(bool on);
+
+  // One output frame: the fxs to compute for scene row `row` (0-based).
+  void addFrame(double row, const TFxPair &fxs);
+  // Rows r0..r1 (0-based, inclusive) by step of the scene's current xsheet,
+  // as its output sees them (buildSceneFx).
+  void addSceneFrames(int r0, int r1, int step);
+  int getFrameCount() const;
+
+  void addListener(Listener *listener);
+  void removeListener(Listener *listener);
+
+  void start();
+  // Frames under way stop at their next column, nothing more is written and
+  // the temporary files go; the listeners hear onSequenceCompleted(false).
+  void cancel();
+  bool isRunning() const;
+
+private:
+  class Imp;
+  std::unique_ptr<Imp> m_imp;
+};
+
+// Where a scene renders to with these properties: the output path decoded
+// against the scene's project, named after the scene when the path gives no
+// name, and for picture formats in level form ("shot..png").
+TFilePath getSceneOutputPath(KravoScene *scene, const TOutputProperties &op);

@@ -1,0 +1,7 @@
+#include "tasksviewer.h"
+
+class TasksViewer::Imp {};
+
+TasksViewer::TasksViewer(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_imp(new Imp) {}
+TasksViewer::~TasksViewer() { delete m_imp; }

@@ -1,0 +1,29 @@
+#pragma once
+
+// The camera settings dialog: the name, size, resolution, DPI and aspect
+// ratio of the current xsheet's current camera. Edits are undo records;
+// changed() follows each one.
+
+#include "dialogs.h"
+
+class CameraSettingsPopup final : public RkGui::Dialog {
+  Q_OBJECT
+
+public:
+  explicit CameraSettingsPopup(QWidget *parent = nullptr);
+  ~CameraSettingsPopup() override;
+
+  // Reloads the fields from the current camera.
+  void updateFields();
+
+signals:
+  void changed();
+
+private:
+  class Imp;
+  Imp *m_imp;
+};
+
+// Binds "MI_CameraSettings" to the dialog and installs it as the output
+// settings page's camera dialog; start-up calls it once.
+void installCameraSettingsPopup();
