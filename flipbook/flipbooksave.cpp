@@ -5,6 +5,7 @@
 
 #include "dialogs.h"
 #include "genericfilepopups.h"
+#include "moviewriter.h"
 #include "progressdialog.h"
 #include "tiio.h"
 #include "tpalette.h"
@@ -118,6 +119,15 @@ bool FlipBook::saveImages(const TFilePath &requested) {
           QMetaObject::invokeMethod(this, "saveProgress", Qt::QueuedConnection, Q_ARG(int, i + 1),
                                     Q_ARG(int, int(items.size())));
         }
+        // A movie is complete, and in place, only once closed.
+        if (ok && !*cancel)
+          if (auto *movie = dynamic_cast<MovieLevelWriter *>(writer.getPointer())) {
+            try {
+              movie->close();
+            } catch (const TException &e) {
+              throw QString::fromStdWString(e.getMessage());
+            }
+          }
         writer = TLevelWriterP();  // closes single-file formats
         if (ok && !*cancel) {
           // Every frame is written: only now do the files replace the old ones.

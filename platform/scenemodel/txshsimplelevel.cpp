@@ -3,6 +3,7 @@
 #include "hookset.h"
 #include "imagemanager.h"
 #include "kravoscene.h"
+#include "moviewriter.h"
 #include "palettefile.h"
 #include "scenefileformat.h"
 #include "texception.h"
@@ -451,6 +452,8 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
                          L" cannot be written");
       imageWriter->save(frame.second);
     }
+    // A movie is complete, and in place, only once closed.
+    if (auto *movie = dynamic_cast<MovieLevelWriter *>(writer.getPointer())) movie->close();
   }  // the writer completes the file as it goes
   // Levels that keep their palette beside them: the palette file is written
   // when asked for, and always for a level saved for the first time there.
