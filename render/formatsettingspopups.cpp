@@ -18,6 +18,8 @@ namespace {
 // Frame numbers go up to nine digits in file names; more padding than that
 // adds nothing but zeros.
 const int FormatPopupMaxPadding = 9;
+// Both sections share one label width, so their fields line up.
+const int FormatPopupLabelWidth = 90;
 
 bool formatPopupIsSequenceFormat(const std::string &format) {
   const TFileType::Type type = TFileType::getInfoFromExtension(format);
@@ -75,6 +77,7 @@ FormatSettingsPopup::FormatSettingsPopup(QWidget *parent, const std::string &for
     auto *grid      = new QGridLayout(frameBox);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(0, FormatPopupLabelWidth);
 
     auto *padding = m_imp->m_paddingBox = new QComboBox(frameBox);
     padding->setObjectName("paddingBox");
@@ -154,6 +157,7 @@ void FormatSettingsPopup::setFormatProperties(TPropertyGroup *props) {
   auto *grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setColumnStretch(1, 1);
+  grid->setColumnMinimumWidth(0, FormatPopupLabelWidth);
   const int count = props ? props->getPropertyCount() : 0;
   int row         = 0;
   for (int i = 0; i < count; ++i) {

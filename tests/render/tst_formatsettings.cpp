@@ -135,6 +135,7 @@ private slots:
     QTest::newRow("png template") << "png" << "empty" << true << true << true;
     QTest::newRow("tif, group without template") << "tif" << "tif" << false << true << false;
     QTest::newRow("mp4 group and template") << "mp4" << "all kinds" << true << true << false;
+    QTest::newRow("png group and template") << "png" << "all kinds" << true << true << true;
   }
   void shownOnlyWithSomethingToEdit() {
     QFETCH(QString, format);
