@@ -28,6 +28,9 @@ public:
   void setFormatProperties(TPropertyGroup *props);
 
 private:
+  void updateTitle();
+  void updateFrameExample();
+
   class Imp;
   Imp *m_imp;
 };
