@@ -280,8 +280,9 @@ public:
   RkGui::FileField *m_imagePathFld;
   QComboBox *m_arModeCombo;
   BoardEditorView *m_view;
-  int m_current   = -1;
-  bool m_updating = false;
+  int m_current     = -1;
+  bool m_updating   = false;
+  bool m_committing = false;  // the scene's change signal is our own
 
   explicit Imp(BoardSettingsPopup *popup) : m_popup(popup) {}
 
@@ -478,7 +479,7 @@ void BoardSettingsPopup::Imp::build() {
 
   TSceneHandle *sceneHandle = TApp::instance()->getCurrentScene();
   auto follow               = [this] {
-    if (m_popup->isVisible()) refresh();
+    if (m_popup->isVisible() && !m_committing) refresh();
   };
   QObject::connect(sceneHandle, &TSceneHandle::sceneChanged, m_popup, follow);
   QObject::connect(sceneHandle, &TSceneHandle::sceneSwitched, m_popup, follow);
@@ -566,7 +567,9 @@ void BoardSettingsPopup::Imp::commit(const BoardSettings &newBoard, int current)
   const BoardSettings oldBoard = *board;
   *board                       = newBoard;
   TUndoManager::manager()->add(new BoardEditorUndo(oldBoard, newBoard));
+  m_committing = true;
   TApp::instance()->getCurrentScene()->notifySceneChanged(true);
+  m_committing = false;
   refresh();
 }
 

@@ -74,6 +74,8 @@ private slots:
   void cleanupTestCase() { delete m_popup; }
 
   void init() {
+    // A modified scene would be asked about before it is replaced.
+    TApp::instance()->getCurrentScene()->setDirtyFlag(false);
     TApp::instance()->init();
     camera()->setSize(TDimensionD(16, 9));
     camera()->setRes(TDimension(1920, 1080));
