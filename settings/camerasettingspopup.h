@@ -2,9 +2,11 @@
 
 // The camera settings dialog: the name, size, resolution, DPI and aspect
 // ratio of the current xsheet's current camera. Edits are undo records;
-// changed() follows each one.
+// changed() follows each one, and each undo or redo of one.
 
 #include "dialogs.h"
+
+class QShowEvent;
 
 class CameraSettingsPopup final : public RkGui::Dialog {
   Q_OBJECT
@@ -19,11 +21,15 @@ public:
 signals:
   void changed();
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
   class Imp;
   Imp *m_imp;
 };
 
 // Binds "MI_CameraSettings" to the dialog and installs it as the output
-// settings page's camera dialog; start-up calls it once.
+// settings page's camera dialog; start-up calls it once. Both open the same
+// dialog.
 void installCameraSettingsPopup();
