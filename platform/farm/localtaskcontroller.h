@@ -9,6 +9,7 @@
 
 #include "tfarmcontroller.h"
 
+#include <QHostAddress>
 #include <QObject>
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
   bool listen(bool allowRemote = false, quint16 first = kFirstPort, quint16 last = kLastPort);
   quint16 port() const;
   bool isListening() const;
+  // The address listened on (null while not listening).
+  QHostAddress serverAddress() const;
 
   // The renderer started for each task; by default "quilbo-render" beside
   // the running program.
@@ -35,6 +38,7 @@ public:
   QString renderProgram() const;
   // Tasks run at once (at least 1).
   void setMaxRunningTasks(int count);
+  int maxRunningTasks() const;
 
   TaskId addTask(const TFarmTask &task, bool suspended) override;
   bool removeTask(const TaskId &id) override;
