@@ -131,7 +131,7 @@ int farmTaskReadInt(TIStream &is, int minimum, const char *what) {
 
 void TFarmTask::saveData(TOStream &os) const {
   os.child("id") << m_id;
-  if (!m_parentId.isEmpty()) os.child("parentId") << m_parentId;
+  os.child("parentId") << m_parentId;
   os.child("name") << m_name;
   os.child("taskFile") << m_taskFilePath;
   os.child("outputFile") << m_outputPath;
@@ -160,14 +160,13 @@ void TFarmTask::loadData(TIStream &is) {
   TFarmTask task(*this);
   std::string tag;
   while (is.matchTag(tag)) {
-    task.loadField(is, tag);
+    loadField(task, is, tag);
     is.closeChild();
   }
   *this = task;
 }
 
-void TFarmTask::loadField(TIStream &is, const std::string &tag) {
-  TFarmTask &task = *this;
+void TFarmTask::loadField(TFarmTask &task, TIStream &is, const std::string &tag) {
   if (tag == "id")
     is >> task.m_id;
   else if (tag == "parentId")

@@ -80,9 +80,9 @@ public:
   void setDependencies(Dependencies *dependencies);
 
 protected:
-  // Reads the content of one field element just entered (unknown ones are
-  // left for the caller to pass over).
-  void loadField(TIStream &is, const std::string &tag);
+  // Reads into task the content of one field element just entered
+  // (unknown ones are left for the caller to pass over).
+  static void loadField(TFarmTask &task, TIStream &is, const std::string &tag);
 
 private:
   Dependencies *m_dependencies;

@@ -79,7 +79,7 @@ void TFarmTaskGroup::loadData(TIStream &is) {
         is.closeChild();
       }
     } else {
-      own.loadField(is, tag);
+      loadField(own, is, tag);
     }
     is.closeChild();
   }

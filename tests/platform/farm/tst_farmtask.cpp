@@ -47,6 +47,15 @@ QVariantMap fieldsOf(const TFarmTask &t) {
           {"dependencies", deps}};
 }
 
+// The names of the fields that differ, empty when none does.
+QStringList differingFields(const TFarmTask &a, const TFarmTask &b) {
+  const QVariantMap fa = fieldsOf(a), fb = fieldsOf(b);
+  QStringList names;
+  for (auto it = fa.begin(); it != fa.end(); ++it)
+    if (it.value() != fb.value(it.key())) names << it.key();
+  return names;
+}
+
 // The record as a batch list holds it: one "task" element.
 QByteArray writeRecord(const std::function<void(TOStream &)> &write) {
   QBuffer buffer;
@@ -169,7 +178,7 @@ private slots:
     // Read over a task holding other values: everything written replaces them.
     TFarmTask read = full ? TFarmTask("other") : fullTask();
     readRecord(bytes, read);
-    QCOMPARE(fieldsOf(read), fieldsOf(task));
+    QCOMPARE(differingFields(read, task), QStringList());
   }
 
   void malformedRecordsThrow_data() {
@@ -204,7 +213,7 @@ private slots:
     });
     TFarmTask task = fullTask();
     QVERIFY_EXCEPTION_THROWN(readRecord(bytes, task), TException);
-    QCOMPARE(fieldsOf(task), fieldsOf(fullTask()));
+    QCOMPARE(differingFields(task, fullTask()), QStringList());
   }
 
   void unknownTagsArePassedOver() {
@@ -235,7 +244,7 @@ private slots:
     QCOMPARE(read.m_name, QString("scene"));
     QCOMPARE(read.getTaskCount(), 2);
     QCOMPARE(read.getTask(0)->m_name, QString("chunk 1"));
-    QCOMPARE(fieldsOf(*read.getTask(1)), fieldsOf(*second));
+    QCOMPARE(differingFields(*read.getTask(1), *second), QStringList());
     QCOMPARE(read.getTask(1)->m_parentId, QString("g"));
   }
 
