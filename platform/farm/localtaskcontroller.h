@@ -40,9 +40,13 @@ public:
   void setMaxRunningTasks(int count);
   int maxRunningTasks() const;
 
+  // A task runs once the tasks it depends on have completed; a dependency
+  // that is not (or no longer) listed holds nothing. Higher priority first.
   TaskId addTask(const TFarmTask &task, bool suspended) override;
   bool removeTask(const TaskId &id) override;
   bool activateTask(const TaskId &id) override;
+  // A running renderer is asked to stop (it removes its partial output) and
+  // waited for, up to 5 s before it is killed; the task is Aborted on return.
   bool abortTask(const TaskId &id) override;
   bool getTasks(std::vector<TaskId> &ids) override;
   bool queryTaskInfo(const TaskId &id, TFarmTask &task) override;
