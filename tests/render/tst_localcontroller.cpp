@@ -1,6 +1,7 @@
 #include "../platform/scenemodel/renderscenefixture.h"
 
 #include "localtaskcontroller.h"
+#include "tlevelset.h"
 #include "texception.h"
 #include "tiio.h"
 
