@@ -98,7 +98,10 @@ private slots:
       return controller.queryTaskInfo(id, task) &&
              (task.m_status == Completed || task.m_status == Aborted);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(done(a, taskA) && done(b, taskB), kRenderTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(done(a, taskA), kRenderTimeoutMs);
+    // Past a failed first task the second would wait for ever.
+    QVERIFY2(taskA.m_status == Completed, qPrintable(controller.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(done(b, taskB), kRenderTimeoutMs);
     const QList<TaskState> expected{Waiting, Running, Completed};
     QVERIFY2(states[a] == expected, qPrintable(controller.errorString()));
     QVERIFY2(states[b] == expected, qPrintable(controller.errorString()));
