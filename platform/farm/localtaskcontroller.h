@@ -9,6 +9,7 @@
 
 #include "tfarmcontroller.h"
 
+#include <QHostAddress>
 #include <QObject>
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
   bool listen(bool allowRemote = false, quint16 first = kFirstPort, quint16 last = kLastPort);
   quint16 port() const;
   bool isListening() const;
+  // The address listened on (null while not listening).
+  QHostAddress serverAddress() const;
 
   // The renderer started for each task; by default "quilbo-render" beside
   // the running program.
@@ -35,10 +38,15 @@ public:
   QString renderProgram() const;
   // Tasks run at once (at least 1).
   void setMaxRunningTasks(int count);
+  int maxRunningTasks() const;
 
+  // A task runs once the tasks it depends on have completed; a dependency
+  // that is not (or no longer) listed holds nothing. Higher priority first.
   TaskId addTask(const TFarmTask &task, bool suspended) override;
   bool removeTask(const TaskId &id) override;
   bool activateTask(const TaskId &id) override;
+  // A running renderer is asked to stop (it removes its partial output) and
+  // waited for, up to 5 s before it is killed; the task is Aborted on return.
   bool abortTask(const TaskId &id) override;
   bool getTasks(std::vector<TaskId> &ids) override;
   bool queryTaskInfo(const TaskId &id, TFarmTask &task) override;

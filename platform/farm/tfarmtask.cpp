@@ -1,5 +1,10 @@
 #include "tfarmtask.h"
 
+#include "texception.h"
+#include "tstream.h"
+
+#include <string>
+
 void TFarmTask::Dependencies::add(const TaskId &id) {
   if (!m_ids.contains(id)) m_ids.append(id);
 }
@@ -98,5 +103,128 @@ void TFarmTask::setDependencies(Dependencies *dependencies) {
   m_dependencies = dependencies ? dependencies : new Dependencies;
 }
 
-void TFarmTask::saveData(TOStream &) const {}
-void TFarmTask::loadData(TIStream &) {}
+namespace {
+
+// Dates travel as ISO 8601 text in UTC; an unset date as an empty string.
+QString farmTaskDateText(const QDateTime &date) {
+  return date.isValid() ? date.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime farmTaskReadDate(TIStream &is) {
+  QString text;
+  is >> text;
+  if (text.isEmpty()) return QDateTime();
+  QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!date.isValid()) date = QDateTime::fromString(text, Qt::ISODate);
+  if (!date.isValid()) is.throwError("the task date \"" + text.toStdString() + "\" is not a date");
+  return date;
+}
+
+int farmTaskReadInt(TIStream &is, int minimum, const char *what) {
+  int value = 0;
+  is >> value;
+  if (value < minimum) is.throwError(std::string("the task's ") + what + " is out of range");
+  return value;
+}
+
+}  // namespace
+
+void TFarmTask::saveData(TOStream &os) const {
+  os.child("id") << m_id;
+  os.child("parentId") << m_parentId;
+  os.child("name") << m_name;
+  os.child("taskFile") << m_taskFilePath;
+  os.child("outputFile") << m_outputPath;
+  os.child("callerMachine") << m_callerMachineName;
+  os.child("range") << m_from << m_to;
+  os.child("step") << m_step;
+  os.child("shrink") << m_shrink;
+  os.child("chunkSize") << m_chunkSize;
+  os.child("priority") << m_priority;
+  os.child("user") << m_user;
+  os.child("host") << m_hostName;
+  os.child("state") << int(m_status);
+  os.child("dates") << farmTaskDateText(m_submissionDate) << farmTaskDateText(m_startDate)
+                    << farmTaskDateText(m_completionDate);
+  os.child("steps") << m_successfulSteps << m_failedSteps << m_stepCount;
+  os.child("server") << m_server;
+  os.child("composer") << (m_isComposerTask ? 1 : 0);
+  os.openChild("dependencies");
+  for (int i = 0; i < m_dependencies->getTaskCount(); ++i)
+    os.child("task") << m_dependencies->getTaskId(i);
+  os.closeChild();
+}
+
+void TFarmTask::loadData(TIStream &is) {
+  // Read into a copy so a malformed record leaves this task as it was.
+  TFarmTask task(*this);
+  std::string tag;
+  while (is.matchTag(tag)) {
+    loadField(task, is, tag);
+    is.closeChild();
+  }
+  *this = task;
+}
+
+void TFarmTask::loadField(TFarmTask &task, TIStream &is, const std::string &tag) {
+  if (tag == "id")
+    is >> task.m_id;
+  else if (tag == "parentId")
+    is >> task.m_parentId;
+  else if (tag == "name")
+    is >> task.m_name;
+  else if (tag == "taskFile")
+    is >> task.m_taskFilePath;
+  else if (tag == "outputFile")
+    is >> task.m_outputPath;
+  else if (tag == "callerMachine")
+    is >> task.m_callerMachineName;
+  else if (tag == "range") {
+    task.m_from = farmTaskReadInt(is, -1, "range");
+    task.m_to   = farmTaskReadInt(is, -1, "range");
+  } else if (tag == "step")
+    task.m_step = farmTaskReadInt(is, 1, "step");
+  else if (tag == "shrink")
+    task.m_shrink = farmTaskReadInt(is, 1, "shrink");
+  else if (tag == "chunkSize")
+    task.m_chunkSize = farmTaskReadInt(is, 1, "chunk size");
+  else if (tag == "priority")
+    is >> task.m_priority;
+  else if (tag == "user")
+    is >> task.m_user;
+  else if (tag == "host")
+    is >> task.m_hostName;
+  else if (tag == "state") {
+    const int state = farmTaskReadInt(is, Suspended, "state");
+    if (state > TaskUnknown) is.throwError("the task's state is out of range");
+    task.m_status = TaskState(state);
+  } else if (tag == "dates") {
+    task.m_submissionDate = farmTaskReadDate(is);
+    task.m_startDate      = farmTaskReadDate(is);
+    task.m_completionDate = farmTaskReadDate(is);
+  } else if (tag == "steps") {
+    task.m_successfulSteps = farmTaskReadInt(is, 0, "steps");
+    task.m_failedSteps     = farmTaskReadInt(is, 0, "steps");
+    task.m_stepCount       = farmTaskReadInt(is, 0, "steps");
+  } else if (tag == "server")
+    is >> task.m_server;
+  else if (tag == "composer") {
+    const int flag = farmTaskReadInt(is, 0, "composer flag");
+    if (flag > 1) is.throwError("the task's composer flag is out of range");
+    task.m_isComposerTask = flag == 1;
+  } else if (tag == "dependencies") {
+    Dependencies *dependencies = new Dependencies;
+    task.setDependencies(dependencies);
+    std::string inner;
+    while (is.matchTag(inner)) {
+      if (inner == "task") {
+        QString id;
+        is >> id;
+        if (id.isEmpty()) is.throwError("a task dependency has no id");
+        dependencies->add(id);
+      }
+      is.closeChild();
+    }
+  }
+  // Tags of newer versions are passed over by the caller's closeChild.
+}

@@ -12,6 +12,8 @@ class TOStream;
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 typedef QString TaskId;
 
 enum TaskState { Suspended = 0, Waiting, Running, Completed, Aborted, TaskUnknown };
@@ -76,6 +78,11 @@ public:
   Dependencies *getDependencies() const { return m_dependencies; }
   // Takes ownership; null stands for an empty list.
   void setDependencies(Dependencies *dependencies);
+
+protected:
+  // Reads into task the content of one field element just entered
+  // (unknown ones are left for the caller to pass over).
+  static void loadField(TFarmTask &task, TIStream &is, const std::string &tag);
 
 private:
   Dependencies *m_dependencies;

@@ -24,6 +24,11 @@ public:
   // Deletes the sub-task; nothing for a task that is not one of the group's.
   void removeTask(TFarmTask *task);
 
+  // The group's own fields, then its sub-tasks under "subTasks"; loading
+  // replaces the sub-tasks and throws TException on a malformed record.
+  void saveData(TOStream &os) const override;
+  void loadData(TIStream &is) override;
+
 private:
   void clearTasks();
 };
