@@ -406,6 +406,10 @@ bool BatchesController::stopTask(const TaskId &id, QString *error) {
   if (!task) return true;
   auto sent = m_imp->m_sent.find(id);
   if (sent == m_imp->m_sent.end()) return true;  // never sent: nothing runs
+  readState(id);
+  if (!batchesIsActive(task->m_status)) return true;  // over already
+  sent = m_imp->m_sent.find(id);
+  if (sent == m_imp->m_sent.end()) return true;
   TFarmController *controller = m_imp->controllerOf(sent->second);
   if (!controller || !controller->abortTask(sent->second.controllerId)) {
     if (error)

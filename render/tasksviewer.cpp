@@ -156,7 +156,8 @@ public:
   QSpinBox *m_from, *m_to, *m_step, *m_shrink, *m_priority, *m_chunkSize;
   QListWidget *m_dependencies;
   QString m_shownId;
-  bool m_filling = false;
+  bool m_filling  = false;
+  bool m_applying = false;  // the fields already show what is being stored
 
   explicit Imp(TasksViewer *viewer) : m_viewer(viewer) {}
 
@@ -299,7 +300,9 @@ public:
       if (m_dependencies->item(i)->checkState() == Qt::Checked)
         dependencies->add(m_dependencies->item(i)->data(kTasksIdRole).toString());
     task->setDependencies(dependencies);
+    m_applying = true;
     batches()->taskEdited(m_shownId);
+    m_applying = false;
   }
 
   void updateActions() {
@@ -462,7 +465,8 @@ TasksViewer::TasksViewer(QWidget *parent, Qt::WindowFlags flags)
   });
   connect(batches, &BatchesController::taskChanged, this, [this](const QString &id) {
     m_imp->m_model->refreshTask(id);
-    if (id == m_imp->m_shownId && !m_imp->m_filling) m_imp->fillProperties();
+    if (id == m_imp->m_shownId && !m_imp->m_filling && !m_imp->m_applying)
+      m_imp->fillProperties();
   });
   connect(batches, &BatchesController::listChanged, this, [this] {
     m_imp->m_model->rebuild();

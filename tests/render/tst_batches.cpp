@@ -19,7 +19,10 @@
 
 #include <QAbstractItemModel>
 #include <QImage>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -255,6 +258,28 @@ private slots:
     // The list outlives the panel.
     batches()->addTask(TFarmTask("three"));
     QCOMPARE(batches()->getTaskCount(), 3);
+  }
+
+  // The properties pane edits the selected task and marks the list modified.
+  void panelEditsTheSelectedTask() {
+    batches()->addTask(TFarmTask("one"));
+    const TaskId second = batches()->addTask(TFarmTask("two"));
+    batches()->setDirtyFlag(false);
+    TasksViewer viewer;
+    auto *tree = viewer.findChild<QTreeView *>("tasksTree");
+    auto *priority = viewer.findChild<QSpinBox *>("taskPriority");
+    auto *dependencies = viewer.findChild<QListWidget *>("taskDependencies");
+    QVERIFY(tree && priority && dependencies);
+    tree->setCurrentIndex(tree->model()->index(1, 0));
+    QCOMPARE(dependencies->count(), 1);
+    priority->setValue(80);
+    dependencies->item(0)->setCheckState(Qt::Checked);
+    const TFarmTask *task = batches()->getTask(second);
+    QCOMPARE(task->m_priority, 80);
+    QCOMPARE(task->getDependencies()->getTaskCount(), 1);
+    QCOMPARE(task->getDependencies()->getTaskId(0), batches()->getTaskIds().first());
+    QVERIFY(batches()->isDirty());
+    QCOMPARE(tree->model()->index(1, 3).data().toString(), QString("80"));
   }
 
   // Started, the task renders through the command-line renderer and
