@@ -151,8 +151,8 @@ public:
 
   // The properties of the selected task.
   QWidget *m_properties;
-  QLineEdit *m_name, *m_output;
-  QLabel *m_kind, *m_scene, *m_user, *m_submitted, *m_started, *m_completed, *m_server;
+  QLineEdit *m_name, *m_output, *m_scene;
+  QLabel *m_kind, *m_user, *m_submitted, *m_started, *m_completed, *m_server;
   QSpinBox *m_from, *m_to, *m_step, *m_shrink, *m_priority, *m_chunkSize;
   QListWidget *m_dependencies;
   QString m_shownId;
@@ -190,15 +190,14 @@ public:
     for (QLineEdit *edit : {m_name, m_output})
       QObject::connect(edit, &QLineEdit::editingFinished, m_viewer, [this] { applyEdits(); });
     m_kind      = new QLabel;
-    m_scene     = new QLabel;
+    m_scene     = new QLineEdit;  // read only; scrolls to show the file's name
     m_user      = new QLabel;
     m_submitted = new QLabel;
     m_started   = new QLabel;
     m_completed = new QLabel;
     m_server    = new QLabel;
     m_scene->setObjectName("taskScene");
-    m_scene->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_scene->setWordWrap(true);
+    m_scene->setReadOnly(true);
     m_from      = spinBox("taskFrom", 1, 1000000);
     m_to        = spinBox("taskTo", 1, 1000000);
     m_step      = spinBox("taskStep", 1, 1000);
@@ -244,8 +243,8 @@ public:
       field->setEnabled(editable);
     m_dependencies->clear();
     if (!task) {
-      for (QLineEdit *edit : {m_name, m_output}) edit->clear();
-      for (QLabel *label : {m_kind, m_scene, m_user, m_submitted, m_started, m_completed, m_server})
+      for (QLineEdit *edit : {m_name, m_output, m_scene}) edit->clear();
+      for (QLabel *label : {m_kind, m_user, m_submitted, m_started, m_completed, m_server})
         label->clear();
       m_filling = false;
       return;

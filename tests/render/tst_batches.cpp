@@ -89,7 +89,7 @@ private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
     TEnv::setProfileDir(path("profile"));
-    Tiio::initImageIo();
+    initImageIo();
     m_project = std::make_shared<TProject>();
     QVERIFY(m_project->save(TFilePath(path("proj")) + "proj.zmrproject"));
     // No panel was ever built.
@@ -227,9 +227,10 @@ private slots:
 
     // The copy kept for the next run holds the same list.
     const TFilePath working = BatchesController::getWorkingListPath();
-    QVERIFY(QFile::exists(working.getQString()));
+    const QString kept      = path("lists/kept.zmrbat");
+    QVERIFY(QFile::copy(working.getQString(), kept));
     batches()->removeAllTasks();
-    batches()->load(working);
+    batches()->load(TFilePath(kept));
     loaded.clear();
     for (const QString &id : batches()->getTaskIds()) loaded << batchesTestFields(*batches()->getTask(id));
     QCOMPARE(loaded, saved);
