@@ -376,20 +376,41 @@ void fileSelectionOpenTasksIfNeeded(FileCommandServices *services) {
     action->activate(QAction::Trigger);
 }
 
-}  // namespace
-
-void FileSelection::addToBatchRenderList() {
+// The files whose task could not be added, one reason a line; empty when
+// every file was added.
+QStringList fileSelectionAddTasks(const std::vector<TFilePath> &files, bool render) {
   FileCommandServices *services = FileCommandServices::instance();
   fileSelectionOpenTasksIfNeeded(services);
-  for (const TFilePath &file : getSelectedFiles()) services->addComposerTask(file);
-  RkGui::info(QObject::tr(" Task added to the Batch Render List."));
+  QStringList failures;
+  for (const TFilePath &file : files) {
+    QString error;
+    const bool added = render ? services->addComposerTask(file, &error)
+                              : services->addCleanupTask(file, &error);
+    if (!added) failures << (error.isEmpty() ? file.getQString() : error);
+  }
+  return failures;
+}
+
+}  // namespace
+
+// The success message only when every selected file got its task; otherwise
+// the failing files are named and nothing claims they were added.
+void FileSelection::addToBatchRenderList() {
+  const QStringList failures = fileSelectionAddTasks(getSelectedFiles(), true);
+  if (failures.isEmpty())
+    RkGui::info(QObject::tr(" Task added to the Batch Render List."));
+  else
+    RkGui::warning(QObject::tr("These files could not be added to the Batch Render List:\n%1")
+                       .arg(failures.join('\n')));
 }
 
 void FileSelection::addToBatchCleanupList() {
-  FileCommandServices *services = FileCommandServices::instance();
-  fileSelectionOpenTasksIfNeeded(services);
-  for (const TFilePath &file : getSelectedFiles()) services->addCleanupTask(file);
-  RkGui::info(QObject::tr(" Task added to the Batch Cleanup List."));
+  const QStringList failures = fileSelectionAddTasks(getSelectedFiles(), false);
+  if (failures.isEmpty())
+    RkGui::info(QObject::tr(" Task added to the Batch Cleanup List."));
+  else
+    RkGui::warning(QObject::tr("These files could not be added to the Batch Cleanup List:\n%1")
+                       .arg(failures.join('\n')));
 }
 
 void FileSelection::selectAll() {

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <set>
 
 class QAbstractItemModel;
 class TFarmController;
@@ -37,6 +38,8 @@ public:
   bool addCleanupTask(const TFilePath &path, QString *error = nullptr);
   // Takes a copy; its id is kept when free, otherwise the next free one.
   TaskId addTask(const TFarmTask &task);
+  // A task still queued or running is stopped and forgotten by its
+  // controller first; other tasks stop depending on it.
   void removeTask(const TaskId &id);
   void removeAllTasks();
 
@@ -45,18 +48,27 @@ public:
   int getTaskCount() const;
   TaskId nextFreeId() const;
 
-  // Queues the task with the controller (Waiting), or stops it (Aborted,
-  // nothing half-written left).
-  void startTask(const TaskId &id);
-  void stopTask(const TaskId &id);
-  void startAll();
-  void stopAll();
+  // Call after changing a task's fields through getTask(): marks the list
+  // modified, and a controller that holds an idle copy of the task forgets
+  // it, so the next start sends the new fields.
+  void taskEdited(const TaskId &id);
+  // Whether the task's fields may be edited: not while it is queued or runs.
+  bool isTaskEditable(const TaskId &id) const;
+
+  // Queues the task with the controller (Waiting), the tasks it depends on
+  // first, or stops it (Aborted, nothing half-written left). False with the
+  // reason in *error when the controller refuses or cannot be reached.
+  bool startTask(const TaskId &id, QString *error = nullptr);
+  bool stopTask(const TaskId &id, QString *error = nullptr);
+  bool startAll(QString *error = nullptr);
+  bool stopAll(QString *error = nullptr);
   // Reads the controller's states into the tasks (the Tasks panel calls it
   // every 3000 ms).
   void update();
 
   // The farm's controller, when the tasks go there (BatchServersViewer sets
-  // it); empty host: tasks run on this machine.
+  // it); empty host: tasks run on this machine. Kept in the user's settings.
+  // Tasks already sent stay with the controller that has them.
   void setFarmController(const QString &host, quint16 port);
   QString farmHost() const;
   quint16 farmPort() const;
@@ -64,11 +76,14 @@ public:
   // first use).
   TFarmController *getController();
 
-  // The list file: "zmrbat". Load replaces the list; both throw TException
-  // naming the file on failure.
+  // The list file: "zmrbat". Load replaces the list (nothing changes when it
+  // fails); both throw TException naming the file on failure. The file is
+  // written aside and renamed, so a failed save keeps the former one.
   void save(const TFilePath &path);
   void load(const TFilePath &path);
-  TFilePath getListPath() const;
+  TFilePath getListPath() const;  // last loaded or saved; empty for none
+  // The copy kept in the profile folder; empty when there is no profile.
+  static TFilePath getWorkingListPath();
   bool isDirty() const;
   void setDirtyFlag(bool dirty);
 
@@ -78,9 +93,17 @@ signals:
   void taskChanged(const QString &id);  // state, progress or fields
   void listChanged();                   // loaded, cleared or renamed
 
+private slots:
+  void onControllerTaskChanged(const QString &controllerId);
+
 private:
   BatchesController();
   ~BatchesController() override;
   class Imp;
   std::unique_ptr<Imp> m_imp;
+
+  bool startTask(const TaskId &id, QString *error, std::set<TaskId> &visiting);
+  // The controller's state, dates and progress of a sent task.
+  void readState(const TaskId &id);
+  void saveWorkingList();
 };

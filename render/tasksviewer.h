@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+class QHideEvent;
+class QShowEvent;
+
 class TasksViewer final : public QWidget {
   Q_OBJECT
 
@@ -15,6 +18,11 @@ public:
   ~TasksViewer() override;
 
   static const int kRefreshMs = 3000;
+
+protected:
+  // The states are refreshed only while the panel shows.
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   class Imp;

@@ -100,6 +100,36 @@ public:
   void execute() override { ++runs; }
 };
 
+// Batch lists that refuse the files named in `failing`, with a reason
+// naming the file, as the real list does for a file it cannot read.
+class SelTestBatchRecorder final : public FileCommandRecorder {
+public:
+  QStringList failing;
+
+  bool add(const QString &call, const TFilePath &path, QString *error) {
+    calls << call + " " + path.getQString();
+    if (!failing.contains(QString::fromStdWString(path.withoutParentDir().getWideString())))
+      return true;
+    if (error) *error = "Cannot read " + path.getQString();
+    return false;
+  }
+  bool addComposerTask(const TFilePath &scenePath, QString *error) override {
+    return add("addComposerTask", scenePath, error);
+  }
+  bool addCleanupTask(const TFilePath &path, QString *error) override {
+    return add("addCleanupTask", path, error);
+  }
+};
+
+// Puts the services back when a case that installed its own ends.
+class SelTestReinstall {
+  FileCommandServices *m_services;
+
+public:
+  explicit SelTestReinstall(FileCommandServices *services) : m_services(services) {}
+  ~SelTestReinstall() { FileCommandServices::install(m_services); }
+};
+
 int historyCount() { return TUndoManager::manager()->getHistoryCount(); }
 
 const FileData *clipboardFiles() {
@@ -559,24 +589,34 @@ private slots:
   }
 
   // Batch lists: the tasks panel opens first when it was never built; one
-  // task per file, one message per command (also with no file).
+  // task per file, one message per command (also with no file). The
+  // success message only when every file was added; otherwise a warning
+  // names the files that were not.
   void batchLists_data() {
     QTest::addColumn<bool>("cleanup");
     QTest::addColumn<bool>("tasksTree");
     QTest::addColumn<int>("files");
-    QTest::newRow("render, panel built") << false << true << 2;
-    QTest::newRow("render, no panel yet") << false << false << 2;
-    QTest::newRow("cleanup, no panel yet") << true << false << 2;
-    QTest::newRow("cleanup, nothing selected") << true << true << 0;
+    QTest::addColumn<QStringList>("failing");
+    QTest::newRow("render, panel built") << false << true << 2 << QStringList();
+    QTest::newRow("render, no panel yet") << false << false << 2 << QStringList();
+    QTest::newRow("cleanup, no panel yet") << true << false << 2 << QStringList();
+    QTest::newRow("cleanup, nothing selected") << true << true << 0 << QStringList();
+    QTest::newRow("render, one fails") << false << true << 2 << QStringList({"a.zmr"});
+    QTest::newRow("cleanup, both fail") << true << true << 2 << QStringList({"a.zmr", "b.zmr"});
   }
   void batchLists() {
     QFETCH(bool, cleanup);
     QFETCH(bool, tasksTree);
     QFETCH(int, files);
+    QFETCH(QStringList, failing);
     const QString folder = selTestFolder("batch");
     for (const char *name : {"a.zmr", "b.zmr"}) selTestWrite(folder + "/" + name, name);
     SelTestBrowser view(folder);
-    m_recorder.tasksTree = tasksTree;
+    SelTestBatchRecorder recorder;
+    SelTestReinstall reinstall(&m_recorder);
+    FileCommandServices::install(&recorder);
+    recorder.tasksTree = tasksTree;
+    recorder.failing   = failing;
     QAction openTasks("Tasks", nullptr);
     QAction *tasks = CommandManager::instance()->getAction("MI_OpenTasks");
     if (!tasks) {
@@ -594,10 +634,17 @@ private slots:
     const QString call = cleanup ? "addCleanupTask" : "addComposerTask";
     QStringList expected;
     if (files) expected << call + " " + folder + "/a.zmr" << call + " " + folder + "/b.zmr";
-    QCOMPARE(m_recorder.callsOf(call), expected);
-    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
-             QStringList({cleanup ? " Task added to the Batch Cleanup List."
-                                  : " Task added to the Batch Render List."}));
+    QCOMPARE(recorder.callsOf(call), expected);
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    if (failing.isEmpty()) {
+      QCOMPARE(asked, QStringList({cleanup ? " Task added to the Batch Cleanup List."
+                                           : " Task added to the Batch Render List."}));
+      return;
+    }
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(!asked.first().contains("Task added"), qPrintable(asked.first()));
+    for (const QString &name : {QString("a.zmr"), QString("b.zmr")})
+      QCOMPARE(asked.first().contains("Cannot read " + folder + "/" + name), failing.contains(name));
   }
 };
 
