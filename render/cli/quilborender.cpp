@@ -142,6 +142,19 @@ int main(int argc, char *argv[]) {
     return ExitFailed;
   }
 
+  // From here on a stop request waits in the pipe until the render can be
+  // cancelled: nothing is written after it.
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
+    printError("Cannot set up the signal handling.");
+    return ExitFailed;
+  }
+  struct sigaction action = {};
+  action.sa_handler       = quilboRenderOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
   TEnv::setApplicationFileName(argv[0]);
   TEnv::setRootVarName("QUILBOROOT");
   TEnv::setSystemVarPrefix("QUILBO");
@@ -202,10 +215,6 @@ int main(int argc, char *argv[]) {
   renderer.addListener(&progress);
 
   bool cancelled = false;
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
-    printError("Cannot set up the signal handling.");
-    return ExitFailed;
-  }
   QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
   QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
     char byte;
@@ -215,13 +224,11 @@ int main(int argc, char *argv[]) {
     cancelled = true;
     renderer.cancel();
   });
-  struct sigaction action = {};
-  action.sa_handler       = quilboRenderOnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-
+  char pending;
+  if (::recv(g_signalPipe[0], &pending, 1, MSG_PEEK | MSG_DONTWAIT) == 1) {
+    printError("Cancelled.");
+    return ExitCancelled;
+  }
   renderer.start();
   if (!progress.m_finished) app.exec();
   notifier.setEnabled(false);
