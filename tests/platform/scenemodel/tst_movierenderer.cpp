@@ -92,6 +92,7 @@ private slots:
   void picturesInOrderWithTheirColours();
   void cancelKeepsOlderFilesAndLeavesNothingHalfWritten();
   void boardComesFirst();
+  void failedFrameStopsTheRender();
   void outputPath_data();
   void outputPath();
 };
@@ -206,6 +207,24 @@ void MovieRendererTest::boardComesFirst() {
   QVERIFY(!first.isNull());
   QCOMPARE(filePixel(first, int(std::floor(-4 + cameraLx / 2)), cameraLy / 2), red);
   QVERIFY(!QFile::exists(dir + "/shot.0006.png"));
+}
+
+void MovieRendererTest::failedFrameStopsTheRender() {
+  std::unique_ptr<KravoScene> scene = sixRowScene();
+  const QString dir                 = m_dir.path() + "/failed";
+  // The third picture cannot be written: a folder holds its temporary name.
+  QVERIFY(QDir().mkpath(dir + "/shot.0003.png.tmp"));
+  MovieRenderer renderer(scene.get(), TFilePath(dir + "/shot..png"), 2);
+  renderer.setRenderSettings(renderSettings());
+  renderer.addSceneFrames(0, 11, 1);
+  Recorder recorder;
+  run(renderer, recorder);
+  QVERIFY(!recorder.ok);
+  QVERIFY(!recorder.error.isEmpty());
+  QCOMPARE(recorder.failed, QList<int>{2});
+  QCOMPARE(recorder.rows, (QList<int>{0, 1}));
+  QCOMPARE(QDir(dir).entryList({"shot.*.png"}, QDir::Files),
+           (QStringList{"shot.0001.png", "shot.0002.png"}));
 }
 
 void MovieRendererTest::outputPath_data() {
