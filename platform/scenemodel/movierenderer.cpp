@@ -1,23 +1,558 @@
 #include "movierenderer.h"
 
+#include "boardpainter.h"
+#include "kravofolder.h"
 #include "kravoscene.h"
+#include "moviewriter.h"
+#include "rasterconvert.h"
+#include "scenefx.h"
+#include "texception.h"
+#include "tiio.h"
+#include "tlevelio.h"
 #include "toutputproperties.h"
+#include "tproperty.h"
+#include "trenderer.h"
 #include "trendersettings.h"
+#include "tsoundtrack.h"
+#include "tsoundtrackwriter.h"
+#include "tsystem.h"
+#include "txsheet.h"
 
-class MovieRenderer::Imp {};
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QThread>
 
-MovieRenderer::MovieRenderer(KravoScene *, const TFilePath &, int) : m_imp(new Imp) {}
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// Rows given as doubles are written under the number of their whole row.
+int movieRendererRowNumber(double row) { return int(std::floor(row + 1e-9)); }
+
+TRasterP movieRendererSixteenBit(const TRasterP &source) {
+  TRaster32P in(source);
+  if (!in) return source;
+  TRaster64P out(in->getLx(), in->getLy());
+  for (int y = 0; y < in->getLy(); ++y) {
+    const TPixel32 *s = in->pixels(y);
+    TPixel64 *d       = out->pixels(y);
+    for (int x = 0; x < in->getLx(); ++x) d[x] = toPixel64(s[x]);
+  }
+  return out;
+}
+
+std::atomic<int> movieRendererSoundCounter{0};
+
+}  // namespace
+
+class MovieRenderer::Imp final : public TRenderPort {
+public:
+  // One scene frame of the output; its fxs are built when its turn comes.
+  struct Entry {
+    double m_row = 0;
+    TFxPair m_fxs;
+    bool m_built = false;
+  };
+  // A raster on its way to the writer thread.
+  struct Job {
+    int m_index = 0;
+    TFrameId m_fid;
+    TRasterP m_raster;
+  };
+
+  MovieRenderer *q;
+  KravoScene *m_scene;
+  TFilePath m_path;
+  int m_threadCount;
+  TRenderSettings m_settings;
+  TOutputProperties m_output;
+  bool m_sound = false;
+  std::vector<Entry> m_entries;
+  std::vector<Listener *> m_listeners;
+
+  // Run state, GUI thread only.
+  bool m_running = false, m_stopping = false;
+  int m_boardCount = 0;
+  TRasterP m_boardRaster;
+  TRectD m_cameraBox;
+  int m_shrink = 1;
+  int m_nextToSubmit = 0, m_nextToHandOver = 0, m_written = 0;
+  std::map<int, TRasterP> m_ready;
+  std::map<unsigned long, int> m_renderIds;
+  TFilePath m_wavPath;
+  // Bumped by every start and stop: notifications of an older run are ignored.
+  unsigned m_generation = 0;
+
+  // The writer thread and what it shares with the GUI thread.
+  QThread *m_writerThread = nullptr;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<Job> m_jobs;
+  bool m_noMoreJobs = false, m_abort = false;
+  std::unique_ptr<TPropertyGroup> m_defaultProperties;
+  TPropertyGroup *m_properties = nullptr;
+  bool m_isMovie               = false;
+  bool m_sixteenBit            = false;
+  double m_frameRate           = 24;
+
+  // Declared last: dies first, so its workers never see a dead port.
+  std::unique_ptr<TRenderer> m_renderer;
+
+  Imp(MovieRenderer *owner, KravoScene *scene, const TFilePath &path, int threadCount)
+      : q(owner), m_scene(scene), m_path(path), m_threadCount(std::max(1, threadCount)) {}
+
+  ~Imp() override { stopEverything(); }
+
+  int totalCount() const { return m_boardCount + int(m_entries.size()); }
+  int window() const { return m_threadCount * 2 + 2; }
+  double rowOf(int index) const {
+    return index < m_boardCount ? -1 : m_entries[index - m_boardCount].m_row;
+  }
+
+  bool hasListener(Listener *l) const {
+    return std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end();
+  }
+
+  // Pictures of a sequence are numbered by row (row 0 is frame 1); an active
+  // board takes the first numbers and moves the rows after it. A movie
+  // numbers its frames in order.
+  TFrameId frameIdOf(int index) const {
+    int number = index + 1;
+    if (!m_isMovie) {
+      const int firstRow =
+          m_entries.empty() ? 0 : movieRendererRowNumber(m_entries.front().m_row);
+      number = index < m_boardCount ? firstRow + index + 1
+                                    : movieRendererRowNumber(rowOf(index)) + 1 + m_boardCount;
+    }
+    const TFrameId &format = m_output.formatTemplateFId();
+    return TFrameId(number, 0, format.getZeroPadding(), format.getStartSeqInd());
+  }
+
+  // TRenderPort, on the GUI thread.
+  void onRenderRasterCompleted(const RenderData &data) override {
+    auto it = m_renderIds.find(data.m_renderId);
+    if (it == m_renderIds.end()) return;
+    const int index = it->second;
+    m_renderIds.erase(it);
+    if (!data.m_rasA) {
+      fail(index, QObject::tr("The frame could not be rendered."));
+      return;
+    }
+    m_ready[index] = data.m_rasA;
+    handOver();
+  }
+
+  void onRenderFailure(const RenderData &data, TException &e) override {
+    auto it = m_renderIds.find(data.m_renderId);
+    if (it == m_renderIds.end()) return;
+    fail(it->second, QString::fromStdWString(e.getMessage()));
+  }
+
+  TRasterP blankFrame() const {
+    TRaster32P ras(int(std::lround(m_cameraBox.getLx())), int(std::lround(m_cameraBox.getLy())));
+    ras->clear();
+    return ras;
+  }
+
+  // Builds (on this thread, which owns the scene) and queues output frame i.
+  bool submit(int index) {
+    if (index < m_boardCount) {
+      m_ready[index] = m_boardRaster;
+      return true;
+    }
+    Entry &entry = m_entries[index - m_boardCount];
+    TXsheet *xsh = m_scene->getXsheet();
+    try {
+      if (!entry.m_built) {
+        entry.m_fxs   = TFxPair(buildSceneFx(m_scene, xsh, entry.m_row, m_shrink, false), {});
+        entry.m_built = true;
+      }
+      // The fxs are needed once: the renderer holds them from here on.
+      TFxP fx = entry.m_fxs.m_frameA;
+      entry.m_fxs = TFxPair();
+      if (!fx) {
+        m_ready[index] = blankFrame();
+        return true;
+      }
+      TRenderSettings info = m_settings;
+      info.m_affine        = getCameraRenderAffine(xsh, entry.m_row, m_shrink);
+      info.m_cameraBox     = m_cameraBox;
+      info.m_shrinkX = info.m_shrinkY = m_shrink;
+      const unsigned long id =
+          m_renderer->startRendering({TRenderer::RenderData(entry.m_row, info, fx)});
+      m_renderIds[id] = index;
+    } catch (const TException &e) {
+      fail(index, QString::fromStdWString(e.getMessage()));
+      return false;
+    } catch (const std::exception &e) {
+      fail(index, QString::fromLocal8Bit(e.what()));
+      return false;
+    }
+    return true;
+  }
+
+  void submitMore() {
+    while (m_running && !m_stopping && m_nextToSubmit < totalCount() &&
+           m_nextToSubmit - m_written < window()) {
+      if (!submit(m_nextToSubmit++)) return;
+    }
+    handOver();
+  }
+
+  // Gives the writer the finished frames that are next in order.
+  void handOver() {
+    if (!m_running || m_stopping) return;
+    std::vector<Job> jobs;
+    for (auto it = m_ready.find(m_nextToHandOver); it != m_ready.end();
+         it = m_ready.find(m_nextToHandOver)) {
+      jobs.push_back({m_nextToHandOver, frameIdOf(m_nextToHandOver), it->second});
+      m_ready.erase(it);
+      ++m_nextToHandOver;
+    }
+    const bool last = m_nextToHandOver == totalCount();
+    if (jobs.empty() && !last) return;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (Job &job : jobs) m_jobs.push_back(std::move(job));
+      if (last) m_noMoreJobs = true;
+    }
+    m_wake.notify_all();
+  }
+
+  // On the GUI thread, from the writer's reports.
+  void frameWritten(unsigned generation, int index) {
+    if (generation != m_generation || !m_running || m_stopping) return;
+    ++m_written;
+    const int row = index < m_boardCount ? -1 : movieRendererRowNumber(rowOf(index));
+    const std::vector<Listener *> listeners = m_listeners;
+    bool goOn = true;
+    for (Listener *l : listeners)
+      if (hasListener(l) && !l->onFrameCompleted(row)) goOn = false;
+    if (generation != m_generation || !m_running || m_stopping) return;
+    if (!goOn) {
+      stop(false, QString());
+      return;
+    }
+    submitMore();
+  }
+
+  void fail(int index, const QString &error) {
+    if (!m_running || m_stopping) return;
+    const int row = index < m_boardCount ? -1 : movieRendererRowNumber(rowOf(index));
+    const QString reason =
+        error.isEmpty() ? QObject::tr("The frame %1 could not be written.").arg(row + 1) : error;
+    const std::vector<Listener *> listeners = m_listeners;
+    for (Listener *l : listeners)
+      if (hasListener(l)) l->onFrameFailed(row, reason);
+    stop(false, reason);
+  }
+
+  // Ends the run: stops the workers and the writer (whose dropped movie
+  // takes its temporary file with it), then tells the listeners from the
+  // event loop, so that they may drop the renderer there.
+  void stop(bool ok, const QString &error) {
+    if (!m_running || m_stopping) return;
+    m_stopping = true;
+    stopEverything();
+    const unsigned generation = ++m_generation;
+    QMetaObject::invokeMethod(
+        q, [this, generation, ok, error] { finished(generation, ok, error); },
+        Qt::QueuedConnection);
+  }
+
+  void stopEverything() {
+    if (m_renderer) m_renderer->stopRendering(true);
+    m_renderIds.clear();
+    m_ready.clear();
+    joinWriter(true);
+    removeWav();
+  }
+
+  void joinWriter(bool abort) {
+    if (!m_writerThread) return;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (abort) m_abort = true;
+    }
+    m_wake.notify_all();
+    m_writerThread->wait();
+    delete m_writerThread;
+    m_writerThread = nullptr;
+    m_jobs.clear();
+  }
+
+  void removeWav() {
+    if (m_wavPath.isEmpty()) return;
+    QFile::remove(m_wavPath.getQString());
+    m_wavPath = TFilePath();
+  }
+
+  // Reported by the writer once every frame is in place, or by stop.
+  void finished(unsigned generation, bool ok, const QString &error) {
+    if (generation != m_generation || !m_running) return;
+    if (!m_stopping) {
+      if (!ok) {
+        // The writer failed at the end (closing the movie).
+        m_stopping = true;
+        stopEverything();
+      } else {
+        joinWriter(false);
+        removeWav();
+      }
+    }
+    m_running  = false;
+    m_stopping = false;
+    m_renderer.reset();
+    const std::vector<Listener *> listeners = m_listeners;
+    const TFilePath path                    = m_path;
+    // Listeners may delete the renderer here: nothing is touched after them.
+    for (Listener *l : listeners)
+      if (hasListener(l)) l->onSequenceCompleted(path, ok, error);
+  }
+
+  // The writer thread: makes the format's writer, writes the frames in the
+  // order they come, and closes a movie at the end.
+  void writerLoop(unsigned generation) {
+    auto post = [this](std::function<void()> call) {
+      QMetaObject::invokeMethod(q, std::move(call), Qt::QueuedConnection);
+    };
+    TLevelWriterP writer;
+    MovieLevelWriter *movie = nullptr;
+    try {
+      if (m_isMovie) {
+        movie = new MovieLevelWriter(m_path, m_properties);
+        writer = TLevelWriterP(movie);
+        if (!m_wavPath.isEmpty()) movie->setAudioFile(m_wavPath.getQString());
+      } else {
+        writer = TLevelWriterP(m_path, m_properties);
+      }
+      if (!writer)
+        throw TException(QObject::tr("There is no writer for the format \"%1\".")
+                             .arg(QString::fromStdString(m_path.getType()))
+                             .toStdWString());
+      writer->setFrameRate(m_frameRate);
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      post([this, generation, message] { finished(generation, false, message); });
+      return;
+    }
+
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_abort || !m_jobs.empty() || m_noMoreJobs; });
+        if (m_abort) return;  // the writer goes, and a movie's temporary file with it
+        if (m_jobs.empty()) break;
+        job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+      }
+      QString error;
+      try {
+        TRasterP raster = m_sixteenBit ? movieRendererSixteenBit(job.m_raster) : job.m_raster;
+        TSmartPointerT<TImageWriter> frameWriter = writer->getFrameWriter(job.m_fid);
+        if (!frameWriter)
+          throw TException(QObject::tr("The frame %1 cannot be written in this format.")
+                               .arg(job.m_fid.getNumber())
+                               .toStdWString());
+        frameWriter->save(TRasterImageP(raster));
+      } catch (const TException &e) {
+        error = QString::fromStdWString(e.getMessage());
+      } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+      }
+      const int index = job.m_index;
+      if (!error.isEmpty()) {
+        post([this, generation, index, error] {
+          if (generation == m_generation) fail(index, error);
+        });
+        // Wait to be stopped: nothing after a failed frame is written.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_abort; });
+        return;
+      }
+      post([this, generation, index] { frameWritten(generation, index); });
+    }
+
+    QString error;
+    try {
+      if (movie) movie->close();
+    } catch (const TException &e) {
+      error = QString::fromStdWString(e.getMessage());
+      if (error.isEmpty()) error = movie->errorString();
+    }
+    writer = TLevelWriterP();
+    const bool ok = error.isEmpty();
+    post([this, generation, ok, error] { finished(generation, ok, error); });
+  }
+
+  // The scene's sound over the rendered rows, after silence for the board,
+  // as a WAV in the cache's "ffmpeg" folder.
+  void writeSound() {
+    if (!m_sound || !m_isMovie || m_entries.empty()) return;
+    TXsheet *xsh = m_scene->getXsheet();
+    int r0 = movieRendererRowNumber(m_entries.front().m_row), r1 = r0;
+    for (const Entry &e : m_entries) {
+      r0 = std::min(r0, movieRendererRowNumber(e.m_row));
+      r1 = std::max(r1, movieRendererRowNumber(e.m_row));
+    }
+    TXsheet::SoundProperties props;
+    props.m_fromFrame = r0;
+    props.m_toFrame   = r1;
+    TSoundTrackP track = xsh->makeSound(&props);
+    if (!track) return;
+    if (m_boardCount > 0) {
+      const TINT32 lead =
+          TINT32(std::lround(m_boardCount / m_frameRate * double(track->getSampleRate())));
+      TSoundTrackP padded =
+          TSoundTrack::create(track->getFormat(), lead + track->getSampleCount());
+      padded->copy(track, lead);
+      track = padded;
+    }
+    TFilePath folder = KravoFolder::getCacheRootFolder();
+    if (folder.isEmpty()) folder = TFilePath(QDir::tempPath());
+    folder = folder + "ffmpeg";
+    TSystem::mkDir(folder);
+    const TFilePath wav =
+        folder + TFilePath(QString("render-%1-%2.wav")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(++movieRendererSoundCounter));
+    TSoundTrackWriter::save(wav, track);
+    m_wavPath = wav;
+  }
+
+  void start() {
+    if (m_running) return;
+    ++m_generation;
+    m_running = true;
+    m_stopping = false;
+    m_nextToSubmit = m_nextToHandOver = m_written = 0;
+    m_jobs.clear();
+    m_noMoreJobs = m_abort = false;
+
+    TXsheet *xsh   = m_scene->getXsheet();
+    m_shrink       = std::max(1, m_settings.m_shrinkX);
+    m_cameraBox    = getCameraRenderBox(xsh, m_shrink);
+    m_frameRate    = m_output.getFrameRate();
+    m_isMovie      = MovieLevelWriter::isMovieExtension(m_path.getType());
+    m_sixteenBit   = m_settings.m_bpp == 64;
+    const std::string ext = m_path.getType();
+    m_properties          = m_output.getFileFormatProperties(ext);
+    if (!m_properties || m_properties->getPropertyCount() == 0) {
+      m_defaultProperties.reset(Tiio::makeWriterProperties(ext));
+      if (m_defaultProperties) m_properties = m_defaultProperties.get();
+    }
+
+    const BoardSettings *board = m_output.getBoardSettings();
+    m_boardCount               = board->m_active ? std::max(0, board->m_duration) : 0;
+    m_boardRaster              = TRasterP();
+    if (m_boardCount > 0) {
+      const QSize size(int(std::lround(m_cameraBox.getLx())), int(std::lround(m_cameraBox.getLy())));
+      const BoardContext context =
+          BoardContext::fromScene(m_scene, m_path, int(m_entries.size()));
+      m_boardRaster = RasterConvert::toRaster32(paintBoard(*board, size, context));
+    }
+
+    m_renderer.reset(new TRenderer(m_threadCount));
+    m_renderer->addPort(this);
+
+    QString error;
+    try {
+      if (m_cameraBox.getLx() < 1 || m_cameraBox.getLy() < 1)
+        throw TException(QObject::tr("The camera has no size.").toStdWString());
+      if (!m_path.getParentDir().isEmpty()) TSystem::mkDir(m_path.getParentDir());
+      writeSound();
+    } catch (const TException &e) {
+      error = QString::fromStdWString(e.getMessage());
+    }
+    if (!error.isEmpty()) {
+      stop(false, error);
+      return;
+    }
+
+    const unsigned generation = m_generation;
+    m_writerThread = QThread::create([this, generation] { writerLoop(generation); });
+    m_writerThread->start();
+    submitMore();
+  }
+};
+
+MovieRenderer::MovieRenderer(KravoScene *scene, const TFilePath &outputPath, int threadCount)
+    : m_imp(new Imp(this, scene, outputPath, threadCount)) {}
+
 MovieRenderer::~MovieRenderer() = default;
-void MovieRenderer::setRenderSettings(const TRenderSettings &) {}
-void MovieRenderer::setOutputProperties(const TOutputProperties &) {}
-void MovieRenderer::enableSound(bool) {}
-void MovieRenderer::addFrame(double, const TFxPair &) {}
-void MovieRenderer::addSceneFrames(int, int, int) {}
-int MovieRenderer::getFrameCount() const { return 0; }
-void MovieRenderer::addListener(Listener *) {}
-void MovieRenderer::removeListener(Listener *) {}
-void MovieRenderer::start() {}
-void MovieRenderer::cancel() {}
-bool MovieRenderer::isRunning() const { return false; }
 
-TFilePath getSceneOutputPath(KravoScene *, const TOutputProperties &op) { return op.getPath(); }
+void MovieRenderer::setRenderSettings(const TRenderSettings &rs) { m_imp->m_settings = rs; }
+
+void MovieRenderer::setOutputProperties(const TOutputProperties &op) {
+  if (!m_imp->m_running) m_imp->m_output = op;
+}
+
+void MovieRenderer::enableSound(bool on) { m_imp->m_sound = on; }
+
+void MovieRenderer::addFrame(double row, const TFxPair &fxs) {
+  Imp::Entry entry;
+  entry.m_row   = row;
+  entry.m_fxs   = fxs;
+  entry.m_built = true;
+  m_imp->m_entries.push_back(entry);
+}
+
+void MovieRenderer::addSceneFrames(int r0, int r1, int step) {
+  step = std::max(1, step);
+  for (int r = std::max(0, r0); r <= r1; r += step) {
+    Imp::Entry entry;
+    entry.m_row = r;
+    m_imp->m_entries.push_back(entry);
+  }
+}
+
+int MovieRenderer::getFrameCount() const {
+  const BoardSettings *board = m_imp->m_output.getBoardSettings();
+  const int boardCount       = board->m_active ? std::max(0, board->m_duration) : 0;
+  return int(m_imp->m_entries.size()) + boardCount;
+}
+
+void MovieRenderer::addListener(Listener *listener) {
+  if (listener && !m_imp->hasListener(listener)) m_imp->m_listeners.push_back(listener);
+}
+
+void MovieRenderer::removeListener(Listener *listener) {
+  auto &ls = m_imp->m_listeners;
+  ls.erase(std::remove(ls.begin(), ls.end(), listener), ls.end());
+}
+
+void MovieRenderer::start() { m_imp->start(); }
+
+void MovieRenderer::cancel() { m_imp->stop(false, QString()); }
+
+bool MovieRenderer::isRunning() const { return m_imp->m_running; }
+
+TFilePath getSceneOutputPath(KravoScene *scene, const TOutputProperties &op) {
+  TFilePath path = op.getPath();
+  if (scene) path = scene->decodeFilePath(path);
+  if (!path.isAbsolute() && scene && !scene->getScenePath().isEmpty())
+    path = scene->getScenePath().getParentDir() + path;
+  // A path naming only a type (".png", "..png", ".mp4") takes the scene's name.
+  const QString fileName = path.withoutParentDir().getQString();
+  if (fileName.startsWith('.') || path.getWideName().empty()) {
+    QString type = fileName;
+    while (type.startsWith('.')) type.remove(0, 1);
+    if (type.isEmpty()) type = QString::fromStdString(path.getType());
+    QString name = scene ? QString::fromStdWString(scene->getSceneName()) : QString();
+    if (name.isEmpty()) name = "untitled";
+    path = path.getParentDir() + TFilePath(name + "." + type);
+  }
+  if (!MovieLevelWriter::isMovieExtension(path.getType()) && path.getDots() != "..")
+    path = path.withFrame();
+  return path;
+}

@@ -30,18 +30,25 @@ public:
   class Listener {
   public:
     virtual ~Listener() = default;
-    // After the frame (its scene row) is written, in order; false cancels.
+    // After the frame (its scene row; -1 for a clapperboard frame) is
+    // written, in order; false cancels.
     virtual bool onFrameCompleted(int frame) { return true; }
     // A frame that could not be computed or written; the render stops.
     virtual void onFrameFailed(int frame, const QString &error) {}
-    // Once, at the end: ok when every frame was written and the output is in
-    // place; otherwise error says why (empty when cancelled).
+    // Once, at the end, from the event loop: ok when every frame was written
+    // and the output is in place; otherwise error says why (empty when
+    // cancelled). The renderer may be deleted here.
     virtual void onSequenceCompleted(const TFilePath &path, bool ok, const QString &error) {}
   };
 
   // outputPath: absolute and decoded (getSceneOutputPath); its extension
   // picks the writer: a level path ("shot..png") writes numbered pictures, a
   // movie file ("shot.mp4") one movie. threadCount: frames computed at once.
+  // Pictures are numbered after their rows, row r as frame r + 1 (padding and
+  // separator from the output's frame number template), so rows 0-5 write
+  // shot.0001.png to shot.0006.png. An active clapperboard of d frames takes
+  // the d numbers from the first row's, and the rows follow shifted by d.
+  // The output's folder is made when missing.
   MovieRenderer(KravoScene *scene, const TFilePath &outputPath, int threadCount);
   // Cancels what is still running and waits for its threads.
   ~MovieRenderer() override;
@@ -60,6 +67,7 @@ public:
   // Rows r0..r1 (0-based, inclusive) by step of the scene's current xsheet,
   // as its output sees them (buildSceneFx).
   void addSceneFrames(int r0, int r1, int step);
+  // The frames the output gets: the clapperboard's and the rows'.
   int getFrameCount() const;
 
   void addListener(Listener *listener);

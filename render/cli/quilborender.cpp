@@ -7,4 +7,237 @@
 // "progress <done>/<total>" per frame written; errors to the standard error.
 // Exit status: 0 done, 1 failed, 2 cancelled (SIGINT or SIGTERM).
 
-int main(int argc, char *argv[]) { return 1; }
+#include "kravoscene.h"
+#include "movierenderer.h"
+#include "tenv.h"
+#include "texception.h"
+#include "tiio.h"
+#include "toutputproperties.h"
+#include "trendersettings.h"
+#include "tsceneproperties.h"
+#include "tsoundio.h"
+#include "tsystem.h"
+#include "txsheet.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+enum ExitCode { ExitDone = 0, ExitFailed = 1, ExitCancelled = 2 };
+
+// The signal handler only writes to this pipe; the event loop reads it.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void quilboRenderOnSignal(int) {
+  const char byte = 1;
+  const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+  (void)written;
+}
+
+void printError(const QString &text) {
+  std::fprintf(stderr, "quilbo-render: %s\n", text.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
+void printUsage() {
+  std::fprintf(stderr,
+               "usage: quilbo-render [-o <output>] [-range <first> <last>] [-step <n>]\n"
+               "                     [-shrink <n>] [-cleanup] [--] <scene>\n");
+}
+
+struct Options {
+  QString output;
+  int first = 0, last = 0;  // 1-based; 0: the output settings' range
+  int step = 0, shrink = 0;  // 0: the output settings'
+  bool cleanup = false;
+  QString scene;
+};
+
+bool parsePositive(const QString &text, int &value) {
+  bool ok = false;
+  value   = text.toInt(&ok);
+  return ok && value > 0;
+}
+
+bool parseArguments(const QStringList &args, Options &o) {
+  bool options = true;
+  for (int i = 1; i < args.size(); ++i) {
+    const QString &a = args[i];
+    auto next        = [&](QString &value) {
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return true;
+    };
+    QString v1, v2;
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a == "-o") {
+      if (!next(o.output) || o.output.isEmpty()) return false;
+    } else if (options && a == "-range") {
+      if (!next(v1) || !next(v2) || !parsePositive(v1, o.first) || !parsePositive(v2, o.last) ||
+          o.last < o.first)
+        return false;
+    } else if (options && a == "-step") {
+      if (!next(v1) || !parsePositive(v1, o.step)) return false;
+    } else if (options && a == "-shrink") {
+      if (!next(v1) || !parsePositive(v1, o.shrink)) return false;
+    } else if (options && a == "-cleanup") {
+      o.cleanup = true;
+    } else if (options && a.startsWith('-') && a.size() > 1) {
+      return false;
+    } else {
+      if (!o.scene.isEmpty()) return false;
+      o.scene = a;
+    }
+  }
+  return !o.scene.isEmpty();
+}
+
+class Progress final : public MovieRenderer::Listener {
+public:
+  int m_done = 0, m_total = 0;
+  bool m_finished = false, m_ok = false;
+  QString m_error;
+
+  bool onFrameCompleted(int) override {
+    std::printf("progress %d/%d\n", ++m_done, m_total);
+    std::fflush(stdout);
+    return true;
+  }
+  void onFrameFailed(int frame, const QString &error) override {
+    printError(frame >= 0 ? QString("frame %1: %2").arg(frame + 1).arg(error) : error);
+  }
+  void onSequenceCompleted(const TFilePath &, bool ok, const QString &error) override {
+    m_finished = true;
+    m_ok       = ok;
+    m_error    = error;
+    QCoreApplication::exit(0);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  // Batch tasks have no screen; a run by hand without one should work too.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+
+  Options o;
+  if (!parseArguments(app.arguments(), o)) {
+    printUsage();
+    return ExitFailed;
+  }
+  if (o.cleanup) {
+    printError("Cleanup tasks cannot run here: this renderer has no cleanup.");
+    return ExitFailed;
+  }
+
+  // From here on a stop request waits in the pipe until the render can be
+  // cancelled: nothing is written after it.
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
+    printError("Cannot set up the signal handling.");
+    return ExitFailed;
+  }
+  struct sigaction action = {};
+  action.sa_handler       = quilboRenderOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  TEnv::setApplicationFileName(argv[0]);
+  TEnv::setRootVarName("QUILBOROOT");
+  TEnv::setSystemVarPrefix("QUILBO");
+  Tiio::defineStd();
+  initImageIo(false);
+  initSoundIo();
+
+  const QFileInfo sceneInfo(o.scene);
+  if (!sceneInfo.isFile()) {
+    printError(QString("The scene %1 does not exist.").arg(o.scene));
+    return ExitFailed;
+  }
+  KravoScene scene;
+  try {
+    scene.load(TFilePath(sceneInfo.absoluteFilePath()), false);
+  } catch (const TException &e) {
+    printError(QString("The scene %1 could not be read: %2")
+                   .arg(o.scene, QString::fromStdWString(e.getMessage())));
+    return ExitFailed;
+  }
+
+  TOutputProperties op = *scene.getProperties()->getOutputProperties();
+  if (!o.output.isEmpty()) {
+    // Aliases ("+outputs/...", "$scenefolder/...") are the scene's; any other
+    // relative path is taken from where the program was started.
+    const bool alias = o.output.startsWith('+') || o.output.startsWith('$');
+    op.setPath(TFilePath(alias ? o.output : QFileInfo(o.output).absoluteFilePath()));
+  }
+  if (o.shrink > 0) op.setShrink(o.shrink);
+
+  int r0 = 0, r1 = -1, step = 1;
+  if (!op.getRange(r0, r1, step) || r1 < r0) {
+    r0 = 0;
+    r1 = scene.getFrameCount() - 1;
+  }
+  if (o.first > 0) {
+    r0 = o.first - 1;
+    r1 = o.last - 1;
+  }
+  if (o.step > 0) step = o.step;
+  if (r1 < r0) {
+    printError("The scene has no frames to render.");
+    return ExitFailed;
+  }
+
+  const TFilePath outputPath = getSceneOutputPath(&scene, op);
+  TRenderSettings rs         = op.getRenderSettings();
+  rs.m_shrinkX = rs.m_shrinkY = op.getShrink();
+
+  MovieRenderer renderer(&scene, outputPath, std::max(1, QThread::idealThreadCount()));
+  renderer.setRenderSettings(rs);
+  renderer.setOutputProperties(op);
+  renderer.enableSound(true);
+  renderer.addSceneFrames(r0, r1, step);
+
+  Progress progress;
+  progress.m_total = renderer.getFrameCount();
+  renderer.addListener(&progress);
+
+  bool cancelled = false;
+  QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+    char byte;
+    const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+    (void)got;
+    if (cancelled) return;
+    cancelled = true;
+    renderer.cancel();
+  });
+  char pending;
+  if (::recv(g_signalPipe[0], &pending, 1, MSG_PEEK | MSG_DONTWAIT) == 1) {
+    printError("Cancelled.");
+    return ExitCancelled;
+  }
+  renderer.start();
+  if (!progress.m_finished) app.exec();
+  notifier.setEnabled(false);
+
+  if (progress.m_ok) return ExitDone;
+  if (cancelled && progress.m_error.isEmpty()) {
+    printError("Cancelled.");
+    return ExitCancelled;
+  }
+  printError(progress.m_error.isEmpty() ? QString("The render stopped.") : progress.m_error);
+  return ExitFailed;
+}

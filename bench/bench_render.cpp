@@ -1,0 +1,112 @@
+// The movie renderer writing a shot to numbered PNG pictures: the scene of
+// bench_preview (a 1920x1080 camera over 20 full-colour raster columns, the
+// camera moving over them), 48 frames rendered on all cores and written in
+// order. Reports fps, frames per second, and speedup, the fps over the fps
+// of the same render on one thread.
+
+#include "benchscene.h"
+
+#include "levelproperties.h"
+#include "movierenderer.h"
+#include "tcamera.h"
+#include "tdoubleparam.h"
+#include "timage.h"
+#include "tiio.h"
+#include "trendersettings.h"
+#include "tstageobject.h"
+#include "tstageobjectid.h"
+#include "txshcell.h"
+#include "txsheet.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace RenderBench {
+
+const int Width = 1920, Height = 1080, Columns = 20, Rows = 48;
+
+TImageP bandImage(int column) {
+  TRaster32P raster(Width, Height);
+  raster->clear();
+  const int band = Height / 4, y0 = (column * 41) % (Height - band);
+  const TPixel32 colour((column * 53) % 128, (column * 29) % 128, 100, 128);  // premultiplied
+  for (int y = y0; y < y0 + band; ++y) std::fill(raster->pixels(y), raster->pixels(y) + Width, colour);
+  TRasterImageP image(new TRasterImage(raster));
+  image->setDpi(120, 120);
+  return image;
+}
+
+KravoScene *buildScene(int rows) {
+  auto *scene     = new KravoScene();
+  TCamera *camera = scene->getCurrentCamera();
+  camera->setSize(TDimensionD(16, 9));
+  camera->setRes(TDimension(Width, Height));
+  TXsheet *xsh = scene->getXsheet();
+  for (int c = 0; c < Columns; ++c) {
+    TXshSimpleLevel *sl =
+        scene->createNewLevel(OVL_XSHLEVEL, L"band" + std::to_wstring(c))->getSimpleLevel();
+    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    sl->getProperties()->setDpi(120);
+    sl->setFrame(TFrameId(1), bandImage(c));
+    for (int r = 0; r < rows; ++r) xsh->setCell(r, c, TXshCell(sl, TFrameId(1)));
+  }
+  TStageObject *cameraObject = xsh->getStageObject(TStageObjectId::CameraId(0));
+  cameraObject->getParam(TStageObject::T_X)->setValue(0, 0);
+  cameraObject->getParam(TStageObject::T_X)->setValue(rows - 1, 4);
+  return scene;
+}
+
+struct Done final : public MovieRenderer::Listener {
+  bool done = false, ok = false;
+  void onSequenceCompleted(const TFilePath &, bool ok_, const QString &) override {
+    done = true;
+    ok   = ok_;
+  }
+};
+
+// Renders the 48 rows to PNG in a fresh folder; the seconds it took.
+double renderOnce(int threads) {
+  Tiio::defineStd();
+  useBenchScene(Rows, buildScene);
+  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+  QTemporaryDir dir;
+  MovieRenderer renderer(scene, TFilePath(dir.path() + "/shot..png"), threads);
+  TRenderSettings rs;
+  rs.m_shrinkX = rs.m_shrinkY = 1;
+  renderer.setRenderSettings(rs);
+  renderer.addSceneFrames(0, Rows - 1, 1);
+  Done done;
+  renderer.addListener(&done);
+  const auto start = std::chrono::steady_clock::now();
+  renderer.start();
+  while (!done.done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const double seconds = benchMsSince(start) / 1000.0;
+  if (!done.ok) std::fprintf(stderr, "bench_render: the render failed\n");
+  return seconds;
+}
+
+void BM_RenderPng(benchmark::State &state) {
+  const int threads = std::max(1, QThread::idealThreadCount());
+  static const double oneThreadFps = Rows / renderOnce(1);
+  double total = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const double seconds = renderOnce(threads);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    frames += Rows;
+  }
+  const double fps          = frames / total;
+  state.counters["fps"]     = fps;
+  state.counters["speedup"] = fps / oneThreadFps;
+  state.counters["threads"] = threads;
+}
+BENCHMARK(BM_RenderPng)->Name("RenderPng")->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(2);
+
+}  // namespace RenderBench
+
+int main(int argc, char **argv) { return runBenchScene(argc, argv); }

@@ -1,0 +1,179 @@
+// The command-line renderer that batch tasks start: the frames it writes,
+// its progress lines and its exit status.
+
+#include "../platform/scenemodel/renderscenefixture.h"
+
+#include "tiio.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace RenderSceneFixture;
+
+namespace {
+
+// The fixture's scene, its drawings saved beside it, over `rows` rows.
+QString saveScene(const QString &dir, int rows, int cameraLx_, int cameraLy_) {
+  std::unique_ptr<KravoScene> scene = makeScene();
+  TXsheet *xsh                      = scene->getXsheet();
+  setCameraRes(xsh, cameraLx_, cameraLy_);
+  for (int r = 3; r < rows; ++r)
+    for (int c = 0; c < 2; ++c) xsh->setCell(r, c, xsh->getCell(r % 3, c));
+  for (int c = 0; c < 2; ++c) {
+    TXshSimpleLevel *sl = xsh->getCell(0, c).getSimpleLevel();
+    const TFilePath path(QString("%1/%2..png").arg(dir).arg(c == 0 ? "A" : "B"));
+    sl->save(path);
+    sl->setPath(path);
+  }
+  const QString file = dir + "/walk.zmr";
+  scene->save(TFilePath(file));
+  return file;
+}
+
+QStringList pictures(const QString &dir) {
+  return QDir(dir).entryList({"shot*"}, QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+class QuilboRenderTest final : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  QString m_scene;
+
+  int run(const QStringList &args, QString *out = nullptr, QString *err = nullptr) {
+    QProcess p;
+    p.start(QUILBO_RENDER_PROGRAM, args);
+    if (!p.waitForFinished(120000)) {
+      p.kill();
+      p.waitForFinished();
+      return -1;
+    }
+    if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    if (err) *err = QString::fromLocal8Bit(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    Tiio::defineStd();
+    QVERIFY(QDir().mkpath(m_dir.path() + "/small"));
+    m_scene = saveScene(m_dir.path() + "/small", 6, cameraLx, cameraLy);
+  }
+
+  void framesWritten_data();
+  void framesWritten();
+  void failures_data();
+  void failures();
+  void terminatedRenderLeavesNothingPartial();
+};
+
+void QuilboRenderTest::framesWritten_data() {
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QSize>("size");
+  const QSize full(cameraLx, cameraLy);
+  QTest::newRow("whole scene")
+      << QStringList{} << QStringList{"shot.0001.png", "shot.0002.png", "shot.0003.png",
+                                      "shot.0004.png", "shot.0005.png", "shot.0006.png"}
+      << full;
+  QTest::newRow("range") << QStringList{"-range", "2", "3"}
+                         << QStringList{"shot.0002.png", "shot.0003.png"} << full;
+  QTest::newRow("step") << QStringList{"-step", "2"}
+                        << QStringList{"shot.0001.png", "shot.0003.png", "shot.0005.png"} << full;
+  QTest::newRow("range and step") << QStringList{"-range", "1", "6", "-step", "3"}
+                                  << QStringList{"shot.0001.png", "shot.0004.png"} << full;
+  QTest::newRow("shrink") << QStringList{"-range", "1", "1", "-shrink", "2"}
+                          << QStringList{"shot.0001.png"} << full / 2;
+}
+
+void QuilboRenderTest::framesWritten() {
+  QFETCH(QStringList, options);
+  QFETCH(QStringList, files);
+  QFETCH(QSize, size);
+  const QString out = m_dir.path() + "/" + QTest::currentDataTag();
+  QString output, errors;
+  const int status =
+      run(QStringList{"-o", out + "/shot.png"} + options + QStringList{"--", m_scene}, &output,
+          &errors);
+  QVERIFY2(status == 0, qPrintable(errors));
+  QCOMPARE(pictures(out), files);
+
+  QStringList expected;
+  for (int i = 1; i <= files.size(); ++i) expected << QString("progress %1/%2").arg(i).arg(files.size());
+  QCOMPARE(output.split('\n', Qt::SkipEmptyParts), expected);
+
+  const QImage first(out + "/" + files.first());
+  QCOMPARE(first.size(), size);
+  if (size == QSize(cameraLx, cameraLy) && files.first() == "shot.0001.png") {
+    // Row 0: the camera at 0, red left of the centre, blue right of it.
+    QCOMPARE(QColor(first.pixel(cameraLx / 2 - 4, cameraLy / 2)), QColor(Qt::red));
+    QCOMPARE(QColor(first.pixel(cameraLx / 2 + 6, cameraLy / 2)), QColor(Qt::blue));
+  }
+}
+
+void QuilboRenderTest::failures_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("missing scene") << QStringList{"--", "/nonexistent/none.zmr"} << "does not exist";
+  QTest::newRow("cleanup") << QStringList{"-cleanup", "SCENE"} << "Cleanup";
+  QTest::newRow("bad range") << QStringList{"-range", "3", "1", "SCENE"} << "usage";
+  QTest::newRow("unknown option") << QStringList{"-x", "SCENE"} << "usage";
+  QTest::newRow("no scene") << QStringList{"-step", "2"} << "usage";
+}
+
+void QuilboRenderTest::failures() {
+  QFETCH(QStringList, args);
+  QFETCH(QString, message);
+  args.replaceInStrings("SCENE", m_scene);
+  const QString out = m_dir.path() + "/fail";
+  QString output, errors;
+  QCOMPARE(run(QStringList{"-o", out + "/shot.png"} + args, &output, &errors), 1);
+  QVERIFY2(errors.contains(message), qPrintable(errors));
+  QVERIFY(output.isEmpty());
+  QVERIFY(pictures(out).isEmpty());
+}
+
+void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
+  // Large frames, so that the render is still going when it is stopped.
+  const QString dir = m_dir.path() + "/large";
+  QVERIFY(QDir().mkpath(dir + "/out"));
+  const QString scene = saveScene(dir, 300, 1920, 1080);
+  const QString older = dir + "/out/shot.0300.png";
+  QImage old(16, 16, QImage::Format_ARGB32);
+  old.fill(Qt::green);
+  QVERIFY(old.save(older));
+  QFile olderFile(older);
+  QVERIFY(olderFile.open(QIODevice::ReadOnly));
+  const QByteArray olderBytes = olderFile.readAll();
+  olderFile.close();
+
+  QProcess p;
+  p.start(QUILBO_RENDER_PROGRAM, {"-o", dir + "/out/shot.png", "--", scene});
+  QVERIFY(p.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine() || p.state() == QProcess::NotRunning, 60000);
+  QVERIFY(p.readLine().startsWith("progress 1/300"));
+  ::kill(pid_t(p.processId()), SIGTERM);
+  QVERIFY(p.waitForFinished(30000));
+  QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(p.exitCode(), 2);
+
+  QVERIFY(olderFile.open(QIODevice::ReadOnly));
+  QCOMPARE(olderFile.readAll(), olderBytes);
+  const QStringList written = pictures(dir + "/out");
+  QVERIFY(written.size() < 300);
+  for (const QString &name : written) {
+    QVERIFY2(name.endsWith(".png"), qPrintable(name));
+    QVERIFY2(!QImage(dir + "/out/" + name).isNull(), qPrintable(name));
+  }
+}
+
+QTEST_MAIN(QuilboRenderTest)
+#include "tst_quilborender.moc"
