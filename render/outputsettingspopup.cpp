@@ -692,13 +692,13 @@ void OutputSettingsPopup::Imp::onFormatOptions() {
   const QStringList valuesBefore = outputOptionValues(filled, ext);
   // Movies have no frame numbers: their template is not shown.
   TFrameId *tmpl = MovieLevelWriter::isMovieExtension(ext) ? nullptr : &op->formatTemplateFId();
+  const QPointer<OutputSettingsPopup> page(m_page);
   if (!openFormatSettingsPopup(m_page, ext, op->getFileFormatProperties(ext), tmpl, false)) {
     RkGui::info(tr("The %1 format has no options.").arg(QString::fromStdString(ext)));
     return;
   }
-  // The page may be gone with the scene while the dialog was open.
-  TOutputProperties *now = props();
-  if (now != op || outputOptionValues(*op, ext) == valuesBefore) return;
+  // The dialog is modal, yet the page or the scene may have gone meanwhile.
+  if (!page || props() != op || outputOptionValues(*op, ext) == valuesBefore) return;
   TUndoManager::manager()->add(new OutputPropertiesUndo(before, *op, m_isPreview, tr("Format Options")));
   if (m_presetCombo) m_presetCombo->setCurrentIndex(0);
   TSceneHandle *sh = TApp::instance()->getCurrentScene();
@@ -817,8 +817,9 @@ void OutputSettingsPopup::Imp::onAddPreset() {
   TOutputProperties *op = props();
   if (!op) return;
   bool ok            = false;
+  const QPointer<OutputSettingsPopup> page(m_page);
   const QString name = RkGui::getText(tr("Add Preset"), tr("Preset name:"), QString(), &ok).trimmed();
-  if (!ok || name.isEmpty()) return;
+  if (!page || !ok || name.isEmpty()) return;
   if (!OutputSettingsPresets::isValidName(name)) {
     RkGui::error(tr("\"%1\" cannot name a preset: use a name that can be a file name.").arg(name));
     return;
@@ -827,6 +828,8 @@ void OutputSettingsPopup::Imp::onAddPreset() {
       RkGui::MsgBox(tr("The preset \"%1\" already exists.\nDo you want to replace it?").arg(name),
                     tr("Replace"), tr("Cancel"), 1, m_page) != 1)
     return;
+  op = props();
+  if (!page || !op) return;
   QString error;
   if (!OutputSettingsPresets::save(name, *op, &error)) {
     RkGui::error(error);
@@ -839,8 +842,10 @@ void OutputSettingsPopup::Imp::onRemovePreset() {
   const int index = m_presetCombo->currentIndex();
   if (index <= 0) return;
   const QString name = m_presetCombo->itemText(index);
+  const QPointer<OutputSettingsPopup> page(m_page);
   if (RkGui::MsgBox(tr("Remove the preset \"%1\"?").arg(name), tr("Remove"), tr("Cancel"), 1,
-                    m_page) != 1)
+                    m_page) != 1 ||
+      !page)
     return;
   QString error;
   if (!OutputSettingsPresets::remove(name, &error)) RkGui::error(error);
@@ -907,7 +912,14 @@ OutputSettingsPopup::OutputSettingsPopup(QWidget *parent, bool isPreview)
   updateField();
 }
 
-OutputSettingsPopup::~OutputSettingsPopup() { delete m_imp; }
+OutputSettingsPopup::~OutputSettingsPopup() {
+  // Fields finishing their edit while the children go must not reach the
+  // state deleted here.
+  for (QObject *child : findChildren<QObject *>()) QObject::disconnect(child, nullptr, this, nullptr);
+  QObject::disconnect(TApp::instance()->getCurrentScene(), nullptr, this, nullptr);
+  QObject::disconnect(TApp::instance()->getCurrentXsheet(), nullptr, this, nullptr);
+  delete m_imp;
+}
 
 bool OutputSettingsPopup::isPreview() const { return m_imp->m_isPreview; }
 

@@ -235,7 +235,7 @@ private slots:
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no name yet") << "+outputs/.png" << "" << "mp4" << "+outputs/.mp4";
+    QTest::newRow("no name yet") << "+outputs/.png" << "" << "tga" << "+outputs/.tga";
     QTest::newRow("level form") << "+outputs/shot..png" << "shot" << "tif"
                                 << "+outputs/shot.tif";
     QTest::newRow("dotted name") << "+outputs/sc1.take2.png" << "sc1.take2" << "jpg"
@@ -328,9 +328,11 @@ private slots:
       userEdit(p->findChild<QComboBox *>("FormatCombo"), "tif");
       userEdit(p->findChild<QComboBox *>("ChannelWidthCombo"), "16 bit");
       userEdit(p->findChild<QLineEdit *>("FrameRateField"), "30");
-      TEnumProperty *compression = dynamic_cast<TEnumProperty *>(
-          output()->getFileFormatProperties("tif")->getProperty("Compression Type"));
-      if (compression) compression->setIndex(compression->getCount() - 1);
+      // An option away from the writer's default, as the options dialog sets it.
+      auto *option =
+          dynamic_cast<TEnumProperty *>(output()->getFileFormatProperties("tif")->getProperty(0));
+      QVERIFY(option && option->getCount() > 1);
+      option->setIndex(option->getCount() - 1);
       RkGui::ScriptedAnswers::pushText("Print 16");
       p->findChild<QPushButton *>("AddPresetButton")->click();
       QCOMPARE(p->findChild<QComboBox *>("PresetCombo")->currentText(), QString("Print 16"));
