@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -149,14 +150,14 @@ public:
 
   QWidget *m_presetSection          = nullptr;
   QComboBox *m_presetCombo          = nullptr;
-  QPushButton *m_addPresetBtn       = nullptr;
-  QPushButton *m_removePresetBtn    = nullptr;
+  QToolButton *m_addPresetBtn       = nullptr;
+  QToolButton *m_removePresetBtn    = nullptr;
 
   QWidget *m_outputSection          = nullptr;
   RkGui::FileField *m_folderFld     = nullptr;
   RkGui::LineEdit *m_nameFld        = nullptr;
   QComboBox *m_formatCombo          = nullptr;
-  QPushButton *m_formatOptionsBtn   = nullptr;
+  QToolButton *m_formatOptionsBtn   = nullptr;
 
   QComboBox *m_resampleCombo        = nullptr;
   QComboBox *m_channelWidthCombo    = nullptr;
@@ -242,7 +243,7 @@ QGridLayout *OutputSettingsPopup::Imp::section(QVBoxLayout *outer, const QString
   v->setSpacing(4);
   v->addWidget(new RkGui::Separator(title, box));
   auto *grid = new QGridLayout();
-  grid->setContentsMargins(8, 0, 0, 0);
+  grid->setContentsMargins(4, 0, 0, 0);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(5);
   grid->setColumnStretch(1, 1);
@@ -264,7 +265,7 @@ QComboBox *outputCombo(const QString &name, QWidget *parent) {
   auto *combo = new QComboBox(parent);
   combo->setObjectName(name);
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(8);
+  combo->setMinimumContentsLength(6);
   return combo;
 }
 
@@ -290,10 +291,13 @@ void OutputSettingsPopup::Imp::build() {
   if (!m_isPreview) {
     QGridLayout *g = section(v, tr("Presets"), "PresetSection", &m_presetSection);
     m_presetCombo  = outputCombo("PresetCombo", content);
-    m_addPresetBtn = new QPushButton(tr("Add"), content);
+    // Tool buttons are as narrow as their text: the row fits a docked panel.
+    m_addPresetBtn = new QToolButton(content);
+    m_addPresetBtn->setText(tr("Add..."));
     m_addPresetBtn->setObjectName("AddPresetButton");
     m_addPresetBtn->setToolTip(tr("Save the format and render settings as a new preset"));
-    m_removePresetBtn = new QPushButton(tr("Remove"), content);
+    m_removePresetBtn = new QToolButton(content);
+    m_removePresetBtn->setText(tr("Remove"));
     m_removePresetBtn->setObjectName("RemovePresetButton");
     m_removePresetBtn->setToolTip(tr("Remove the chosen preset"));
     auto *h = new QHBoxLayout();
@@ -351,11 +355,15 @@ void OutputSettingsPopup::Imp::build() {
     QGridLayout *g = section(v, tr("File"), "OutputSection", &m_outputSection);
     m_folderFld    = new RkGui::FileField(content, QString(), false, false, true);
     m_folderFld->setObjectName("SaveInField");
+    // The browse button shows "...": as narrow as that, for a docked panel.
+    if (auto *browse = m_folderFld->findChild<QPushButton *>("FileFieldBrowseButton"))
+      browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(browse->text()) + 16);
     m_nameFld = new RkGui::LineEdit(content);
     m_nameFld->setObjectName("NameField");
     m_formatCombo = outputCombo("FormatCombo", content);
     for (const QString &f : outputRenderFormats()) m_formatCombo->addItem(f, f);
-    m_formatOptionsBtn = new QPushButton(tr("Options"), content);
+    m_formatOptionsBtn = new QToolButton(content);
+    m_formatOptionsBtn->setText(tr("Options"));
     m_formatOptionsBtn->setObjectName("FormatOptionsButton");
     int row = 0;
     g->addWidget(outputRowLabel(tr("Save in:"), content), row, 0);
@@ -699,7 +707,8 @@ void OutputSettingsPopup::Imp::onFormatOptions() {
   }
   // The dialog is modal, yet the page or the scene may have gone meanwhile.
   if (!page || props() != op || outputOptionValues(*op, ext) == valuesBefore) return;
-  TUndoManager::manager()->add(new OutputPropertiesUndo(before, *op, m_isPreview, tr("Format Options")));
+  TUndoManager::manager()->add(
+      new OutputPropertiesUndo(before, *op, m_isPreview, tr("Format Options")));
   if (m_presetCombo) m_presetCombo->setCurrentIndex(0);
   TSceneHandle *sh = TApp::instance()->getCurrentScene();
   sh->setDirtyFlag(true);
@@ -818,7 +827,8 @@ void OutputSettingsPopup::Imp::onAddPreset() {
   if (!op) return;
   bool ok            = false;
   const QPointer<OutputSettingsPopup> page(m_page);
-  const QString name = RkGui::getText(tr("Add Preset"), tr("Preset name:"), QString(), &ok).trimmed();
+  const QString name =
+      RkGui::getText(tr("Add Preset"), tr("Preset name:"), QString(), &ok).trimmed();
   if (!page || !ok || name.isEmpty()) return;
   if (!OutputSettingsPresets::isValidName(name)) {
     RkGui::error(tr("\"%1\" cannot name a preset: use a name that can be a file name.").arg(name));
@@ -881,13 +891,13 @@ OutputSettingsPopup::OutputSettingsPopup(QWidget *parent, bool isPreview)
   } else {
     connect(d->m_presetCombo, QOverload<int>::of(&QComboBox::activated), this,
             [d](int i) { d->onPresetChosen(i); });
-    connect(d->m_addPresetBtn, &QPushButton::clicked, this, [d] { d->onAddPreset(); });
-    connect(d->m_removePresetBtn, &QPushButton::clicked, this, [d] { d->onRemovePreset(); });
+    connect(d->m_addPresetBtn, &QToolButton::clicked, this, [d] { d->onAddPreset(); });
+    connect(d->m_removePresetBtn, &QToolButton::clicked, this, [d] { d->onRemovePreset(); });
     connect(d->m_folderFld, &RkGui::FileField::pathChanged, this, [d] { d->onFolderEdited(); });
     connect(d->m_nameFld, &QLineEdit::editingFinished, this, [d] { d->onNameEdited(); });
     connect(d->m_formatCombo, QOverload<int>::of(&QComboBox::activated), this,
             [d](int i) { d->onFormatChosen(i); });
-    connect(d->m_formatOptionsBtn, &QPushButton::clicked, this, [d] { d->onFormatOptions(); });
+    connect(d->m_formatOptionsBtn, &QToolButton::clicked, this, [d] { d->onFormatOptions(); });
     connect(d->m_frameRateFld, &QLineEdit::editingFinished, this, [d] { d->onFrameRateEdited(); });
     connect(d->m_multimediaCombo, QOverload<int>::of(&QComboBox::activated), this,
             [d](int i) { d->onMultimediaChosen(i); });
@@ -915,7 +925,8 @@ OutputSettingsPopup::OutputSettingsPopup(QWidget *parent, bool isPreview)
 OutputSettingsPopup::~OutputSettingsPopup() {
   // Fields finishing their edit while the children go must not reach the
   // state deleted here.
-  for (QObject *child : findChildren<QObject *>()) QObject::disconnect(child, nullptr, this, nullptr);
+  for (QObject *child : findChildren<QObject *>())
+    QObject::disconnect(child, nullptr, this, nullptr);
   QObject::disconnect(TApp::instance()->getCurrentScene(), nullptr, this, nullptr);
   QObject::disconnect(TApp::instance()->getCurrentXsheet(), nullptr, this, nullptr);
   delete m_imp;

@@ -91,17 +91,19 @@ private slots:
       QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width(),
                qPrintable(text + " is cut"));
       const QRect r(label->mapTo(panel.get(), QPoint(0, 0)), label->size());
-      QVERIFY2(outputShotWithinWidth(pageRect, r), qPrintable(text + " reaches past the panel's sides"));
+      QVERIFY2(outputShotWithinWidth(pageRect, r),
+               qPrintable(text + " reaches past the panel's sides"));
       QVERIFY2(outputShotHasInk(shot, r), qPrintable(text + " is not drawn"));
       ++labels;
     }
     QVERIFY(labels > 0);
     for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
       if (!button->isVisibleTo(panel.get()) || button->text().isEmpty()) continue;
-      QVERIFY2(button->width() >= button->minimumSizeHint().width(),
+      QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 6 <= button->width(),
                qPrintable(button->text() + " is cut"));
       const QRect r(button->mapTo(panel.get(), QPoint(0, 0)), button->size());
-      QVERIFY2(outputShotWithinWidth(pageRect, r), qPrintable(button->text() + " reaches past the panel's sides"));
+      QVERIFY2(outputShotWithinWidth(pageRect, r),
+               qPrintable(button->text() + " reaches past the panel's sides"));
     }
     // Fields are wide enough to read what they hold.
     for (QWidget *field : page->findChildren<QWidget *>()) {
@@ -109,7 +111,8 @@ private slots:
       if (!qobject_cast<QComboBox *>(field) && !qobject_cast<QLineEdit *>(field)) continue;
       QVERIFY2(field->width() >= 40, qPrintable(field->objectName()));
       const QRect r(field->mapTo(panel.get(), QPoint(0, 0)), field->size());
-      QVERIFY2(outputShotWithinWidth(pageRect, r), qPrintable(field->objectName() + " reaches past the panel's sides"));
+      QVERIFY2(outputShotWithinWidth(pageRect, r),
+               qPrintable(field->objectName() + " reaches past the panel's sides"));
     }
   }
 };

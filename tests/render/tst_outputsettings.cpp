@@ -25,6 +25,7 @@
 #include "tundo.h"
 #include "txsheethandle.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -97,7 +98,9 @@ class OutputSettingsTest : public QObject {
 
   // A fresh clean scene of three rows with an empty history.
   void newScene() {
-    sceneHandle()->setScene(RenderSceneFixture::makeScene().release());
+    auto scene = RenderSceneFixture::makeScene();
+    scene->getProperties()->getOutputProperties()->setPath(TFilePath("+outputs/.png"));
+    sceneHandle()->setScene(scene.release());
     sceneHandle()->setDirtyFlag(false);
     TUndoManager::manager()->reset();
   }
@@ -334,7 +337,7 @@ private slots:
       QVERIFY(option && option->getCount() > 1);
       option->setIndex(option->getCount() - 1);
       RkGui::ScriptedAnswers::pushText("Print 16");
-      p->findChild<QPushButton *>("AddPresetButton")->click();
+      p->findChild<QAbstractButton *>("AddPresetButton")->click();
       QCOMPARE(p->findChild<QComboBox *>("PresetCombo")->currentText(), QString("Print 16"));
     }
     const QString savedOptions =
@@ -362,7 +365,7 @@ private slots:
 
     // Removing asks first, then the file goes.
     RkGui::ScriptedAnswers::push(1);
-    p->findChild<QPushButton *>("RemovePresetButton")->click();
+    p->findChild<QAbstractButton *>("RemovePresetButton")->click();
     QVERIFY(!OutputSettingsPresets::exists("Print 16"));
     QCOMPARE(presets->findText("Print 16"), -1);
   }
@@ -403,7 +406,7 @@ private slots:
   void presetNameStaysInItsFolder() {
     std::unique_ptr<TPanel> p = panel("OutputSettingsPanel");
     RkGui::ScriptedAnswers::pushText("../escape");
-    p->findChild<QPushButton *>("AddPresetButton")->click();
+    p->findChild<QAbstractButton *>("AddPresetButton")->click();
     QVERIFY(!QFileInfo::exists(OutputSettingsPresets::folder().getParentDir().getQString() +
                                "/escape.opreset"));
     QCOMPARE(p->findChild<QComboBox *>("PresetCombo")->findText("../escape"), -1);
