@@ -14,6 +14,7 @@
 #include "progressdialog.h"
 #include "scenefx.h"
 #include "tapp.h"
+#include "tcolumnfx.h"
 #include "toutputproperties.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
