@@ -346,7 +346,7 @@ void RenderCommand::onFastRender() {
   std::wstring name = scene->getSceneName();
   if (name.empty()) name = L"untitled";
   TOutputProperties op = *scene->getProperties()->getOutputProperties();
-  const TFilePath path = folder + (name + L".mp4");
+  const TFilePath path = folder + TFilePath(name + L".mp4");
   op.setPath(path);
   op.setMultimediaRendering(0);
   render(scene, op, path, false);

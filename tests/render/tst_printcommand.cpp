@@ -49,7 +49,9 @@ private slots:
 
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromLatin1(file.readAll());
+    // Binary streams hold NULs: the whole file, not up to the first one.
+    const QByteArray bytes = file.readAll();
+    const QString text     = QString::fromLatin1(bytes.constData(), bytes.size());
     QCOMPARE(text.count(QRegularExpression("/Type\\s*/Page\\b")), 1);
     QVERIFY(text.contains(QRegularExpression("/Count\\s+1\\b")));
     // The frame went in as a picture.

@@ -18,6 +18,7 @@
 #include "previewfxmanager.h"
 #include "progressdialog.h"
 #include "rendercommand.h"
+#include "tcolumnfx.h"
 #include "tenv.h"
 #include "toutputproperties.h"
 #include "tscenehandle.h"
@@ -292,7 +293,7 @@ private slots:
 
     QSignalSpy finished(RenderCommand::instance(), &RenderCommand::renderFinished);
     QVERIFY(renderWith("MI_Render", finished));
-    QCOMPARE(RenderCommand::instance()->lastOutputPath(), TFilePath(movie));
+    QCOMPARE(RenderCommand::instance()->lastOutputPath().getQString(), movie);
 
     const QMap<QString, QString> info = probeMovie(movie);
     QCOMPARE(info.value("width"), QString("64"));
@@ -436,7 +437,7 @@ private slots:
     QSignalSpy finished(RenderCommand::instance(), &RenderCommand::renderFinished);
     QVERIFY(renderWith("MI_FastRender", finished));
     const QString movie = fastFolder + "/myshot.mp4";
-    QCOMPARE(RenderCommand::instance()->lastOutputPath(), TFilePath(movie));
+    QCOMPARE(RenderCommand::instance()->lastOutputPath().getQString(), movie);
     QCOMPARE(probeMovie(movie).value("nb_read_frames"), QString("4"));
     QVERIFY(!QFileInfo::exists(at("fast/out")));
   }
