@@ -162,6 +162,15 @@ void RenderCommand::Imp::startJob() {
   }
   renderer->addListener(this);
   m_renderer = renderer;
+  // The clapperboard's frames count too: the first output tells how many
+  // frames each one gets.
+  if (m_jobIndex == 0 && renderer->getFrameCount() > 0) {
+    m_total = renderer->getFrameCount() * int(m_jobs.size());
+    if (m_dialog) {
+      m_dialog->setMaximum(m_total);
+      m_dialog->setLabelText(RenderCommand::tr("Rendering frame %1 of %2").arg(1).arg(m_total));
+    }
+  }
   renderer->start();
 }
 
@@ -200,12 +209,13 @@ void RenderCommand::Imp::viewOutput() const {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path.getQString()));
     return;
   }
-  // A sequence shows the frames just written (row r is frame r + 1), not
-  // older ones of the same name beside them; the clapperboard's frames come
-  // before those, so with one the whole level shows.
-  const bool board = m_op.getBoardSettings()->m_active;
-  if (path.isLevelName() && !board)
-    viewFile(path, m_r0 + 1, m_r1 + 1, 1, 1, nullptr, nullptr, false, true);
+  // A sequence shows the frames just written (row r is frame r + 1, after
+  // the clapperboard's frames when there is one), not older ones of the same
+  // name beside them.
+  const BoardSettings *board = m_op.getBoardSettings();
+  const int boardFrames      = board->m_active ? std::max(0, board->m_duration) : 0;
+  if (path.isLevelName())
+    viewFile(path, m_r0 + 1, m_r1 + 1 + boardFrames, 1, 1, nullptr, nullptr, false, true);
   else
     viewFile(path, -1, -1, 1, 1, nullptr, nullptr, false, true);
 }

@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -352,12 +353,12 @@ private slots:
     QSignalSpy finished(RenderCommand::instance(), &RenderCommand::renderFinished);
     trigger("MI_Render");
     QVERIFY(RenderCommand::instance()->isRendering());
-    RkGui::ProgressDialog *dialog = renderDialog();
+    QPointer<RkGui::ProgressDialog> dialog = renderDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->maximum(), 300);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->value() >= 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog || dialog->value() >= 3, 60000);
+    QVERIFY2(dialog && finished.isEmpty(), "the render ended by itself");
     QVERIFY(dialog->labelText().contains(" of 300"));
-    QVERIFY(finished.isEmpty());
 
     trigger("MI_Render");
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
