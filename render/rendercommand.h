@@ -9,8 +9,11 @@
 
 #include <QObject>
 
+#include <memory>
+
 class KravoScene;
 class MovieRenderer;
+class TOutputProperties;
 
 class RenderCommand final : public QObject {
   Q_OBJECT
@@ -45,7 +48,16 @@ signals:
   void renderFinished(bool ok);
 
 private:
+  class Imp;
+  std::unique_ptr<Imp> m_imp;
+
   RenderCommand();
+  ~RenderCommand() override;
+
+  // Renders scene with op to outputPath (absolute, decoded); with
+  // perColumn, the per-column output op asks for is honoured.
+  void render(KravoScene *scene, const TOutputProperties &op, const TFilePath &outputPath,
+              bool perColumn);
 };
 
 // Binds the commands above to their ids; start-up calls it once.
