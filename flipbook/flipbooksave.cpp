@@ -7,6 +7,7 @@
 #include "genericfilepopups.h"
 #include "moviewriter.h"
 #include "progressdialog.h"
+#include "texception.h"
 #include "tiio.h"
 #include "tpalette.h"
 
