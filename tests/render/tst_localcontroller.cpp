@@ -6,6 +6,7 @@
 #include "tiio.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -133,7 +134,12 @@ private slots:
     QVERIFY(controller.queryTaskInfo(id, task));
     QCOMPARE(task.m_status, Aborted);
     QVERIFY(task.m_completionDate.isValid());
-    QVERIFY(outputFiles(out).isEmpty());
+    // The pictures finished before the stop stay, whole; nothing is left
+    // half-written, under a temporary name or the final one.
+    for (const QString &name : outputFiles(out)) {
+      QVERIFY2(name.endsWith(".png"), qPrintable(name));
+      QVERIFY2(!QImage(QDir(out).filePath(name)).isNull(), qPrintable(name));
+    }
     std::vector<ServerInfo> servers;
     QVERIFY(controller.getServers(servers));
     QCOMPARE(servers.at(0).m_state, Ready);
