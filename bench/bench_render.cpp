@@ -69,6 +69,45 @@ void BM_RenderPng(benchmark::State &state) {
 BENCHMARK(BM_RenderPng)->Name("RenderPng")->Unit(benchmark::kMillisecond)->UseManualTime()
     ->Iterations(2);
 
+// A long render cancelled once three frames are written: the milliseconds
+// from cancel() until the renderer reports the end (target under 1000).
+void BM_RenderCancel(benchmark::State &state) {
+  const int threads = std::max(1, QThread::idealThreadCount());
+  Tiio::defineStd();
+  useBenchScene(300, buildScene);
+  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+  double totalMs = 0;
+  int runs       = 0;
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    MovieRenderer renderer(scene, TFilePath(dir.path() + "/shot..png"), threads);
+    TRenderSettings rs;
+    rs.m_shrinkX = rs.m_shrinkY = 1;
+    renderer.setRenderSettings(rs);
+    renderer.addSceneFrames(0, 299, 1);
+    struct Written final : public MovieRenderer::Listener {
+      int frames = 0;
+      bool done  = false;
+      bool onFrameCompleted(int) override { return ++frames < 1000000; }
+      void onSequenceCompleted(const TFilePath &, bool, const QString &) override { done = true; }
+    } written;
+    renderer.addListener(&written);
+    renderer.start();
+    while (written.frames < 3 && !written.done)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const auto start = std::chrono::steady_clock::now();
+    renderer.cancel();
+    while (!written.done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double ms = benchMsSince(start);
+    state.SetIterationTime(ms / 1000.0);
+    totalMs += ms;
+    ++runs;
+  }
+  state.counters["cancel_ms"] = runs ? totalMs / runs : 0;
+}
+BENCHMARK(BM_RenderCancel)->Name("RenderCancel")->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(3);
+
 }  // namespace RenderBench
 
 int main(int argc, char **argv) { return runBenchScene(argc, argv); }

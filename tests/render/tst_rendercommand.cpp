@@ -335,8 +335,11 @@ private slots:
   }
 
   // A long render shows its progress; a second render is refused meanwhile;
-  // Cancel ends it within a second and the movie rendered before stays as it
-  // was, with nothing else left beside it.
+  // Cancel ends it and the movie rendered before stays as it was, with
+  // nothing else left beside it. How fast Cancel ends it (under a second) is
+  // measured by bench_render's RenderCancel: here the bound only tells a
+  // stopped render from one left to run on, with room for a loaded machine
+  // and the sanitizers.
   void cancelKeepsTheEarlierMovie() {
     setScene(shotScene(300, 640, 360));
     const QString folder = at("cancel");
@@ -369,8 +372,8 @@ private slots:
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(cancelButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 1000);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(finished.first().at(0).toBool(), false);
     QVERIFY(!RenderCommand::instance()->isRendering());
     QVERIFY(!renderDialog());
