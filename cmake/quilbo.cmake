@@ -18,14 +18,25 @@ set(QUILBO_PCH_HEADERS
 option(QUILBO_UNITY "Compile each library in batches of files (unity build)" ON)
 set(QUILBO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
 
+# Static libraries make one self-contained program, which starts fastest.
+# The test tree builds shared ones instead: several hundred test programs,
+# each with its own copy of the sanitized libraries, would not fit the disk of
+# a build machine, and linking them would cost more than compiling.
+option(QUILBO_SHARED_LIBRARIES "Build each folder as a shared library" OFF)
+if(QUILBO_SHARED_LIBRARIES)
+  set(QUILBO_LIBRARY_TYPE SHARED)
+else()
+  set(QUILBO_LIBRARY_TYPE STATIC)
+endif()
+
 # quilbo_library(<target> [DEPS <target>...])
-# One static library made of every .cpp and .h of the calling folder.
+# One library made of every .cpp and .h of the calling folder.
 function(quilbo_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${QUILBO_LIBRARY_TYPE} ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   # A precompiled header costs about one parse of its headers to build and

@@ -54,9 +54,9 @@ quilbo_build() {
 
 # The test tree under AddressSanitizer and UndefinedBehaviorSanitizer: light
 # optimisation and line tables only, to keep its build and run time down.
-# Its programs are linked position-dependent: without the relocation tables
-# of a position-independent program each test program is a third smaller,
-# which keeps the whole tree within the disk of a build machine.
+# Its libraries are shared: linked statically, each of the several hundred test
+# programs carried its own copy of them and the tree outgrew a build machine's
+# disk. Its programs are linked position-dependent, which makes them smaller.
 QUILBO_SANITIZED_BUILD_DIR="${QUILBO_SANITIZED_BUILD_DIR:-$QUILBO_SOURCE_DIR/build-asan}"
 quilbo_build_sanitized() {
   local sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
@@ -64,5 +64,5 @@ quilbo_build_sanitized() {
     "-DCMAKE_CXX_FLAGS=$sanitize" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     "-DCMAKE_EXE_LINKER_FLAGS=$sanitize -no-pie" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize" \
-    -DQUILBO_BENCH=OFF "$@"
+    -DQUILBO_SHARED_LIBRARIES=ON -DQUILBO_BENCH=OFF "$@"
 }
