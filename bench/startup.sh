@@ -29,11 +29,13 @@ idle="${IDLE_SECONDS:-3}"
 [ -x "$program" ] || { echo "no program at $program (build first)" >&2; exit 1; }
 if [ -n "$other" ]; then
   [ -n "$other_title" ] || { echo "a title pattern must follow $other" >&2; exit 1; }
-  if ! command -v "$other" >/dev/null; then
-    echo "$other is not installed; the programs the benchmarks compare with are listed in" \
-      "bench/debian-packages.txt (sudo apt-get install \$(grep -v '^#' bench/debian-packages.txt))" >&2
-    exit 1
+  # The programs compared with come from Debian (bench/debian-packages.txt).
+  if ! command -v "$other" >/dev/null && [ "$other" = "$(basename "$other")" ] &&
+     grep -qx "$other" "$here/bench/debian-packages.txt"; then
+    source "$here/scripts/setup.sh"
+    quilbo_install_packages "$here/bench/debian-packages.txt"
   fi
+  command -v "$other" >/dev/null || { echo "no program $other" >&2; exit 1; }
 fi
 command -v xwininfo >/dev/null || { echo "xwininfo is needed (Debian package x11-utils)" >&2; exit 1; }
 

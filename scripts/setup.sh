@@ -8,15 +8,17 @@ quilbo_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# quilbo_install_packages [list]: the packages of the list file (by default
+# the program's own, scripts/debian-packages.txt) that are not installed yet.
 quilbo_install_packages() {
-  local missing=() pkg
+  local list="${1:-$QUILBO_SOURCE_DIR/scripts/debian-packages.txt}" missing=() pkg
   while read -r pkg; do
     pkg="${pkg%%#*}"; pkg="${pkg// /}"
     [ -z "$pkg" ] && continue
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$pkg")
     fi
-  done < "$QUILBO_SOURCE_DIR/scripts/debian-packages.txt"
+  done < "$list"
   if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     quilbo_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
@@ -35,7 +37,8 @@ quilbo_use_ccache() {
 }
 
 # quilbo_build_in <folder> [cmake arguments...]: configures the folder when it
-# is new or its arguments changed, then builds it.
+# is new or its arguments changed, then builds it: every target, or only those
+# QUILBO_BUILD_TARGETS names (and what they need).
 quilbo_build_in() {
   local dir="$1"; shift
   quilbo_use_ccache
@@ -44,7 +47,9 @@ quilbo_build_in() {
     cmake -S "$QUILBO_SOURCE_DIR" -B "$dir" -G Ninja "$@"
     printf '%s' "$wanted" >"$dir/.quilbo-configure"
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  local targets=()
+  for target in ${QUILBO_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # The Release build run by scripts/run and the benchmarks.
