@@ -67,8 +67,6 @@
 #include <QSvgRenderer>
 #include <QTranslator>
 
-#include <GL/glut.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -399,8 +397,9 @@ int main(int argc, char *argv[]) {
   installTranslators(translators);
 
   showMessage(*splash, QObject::tr("Initializing QGLFormat..."));
-  // GLUT talks to the X server itself; without one it would end the process.
-  if (QGuiApplication::platformName() == "xcb") glutInit(&argc, argv);
+  // GLUT is initialised when its fonts are first drawn (tglGlutReady): its own
+  // connection to the X server sets up the GL driver a second time, which
+  // would cost the start-up about as much as the first window does.
 
   showMessage(*splash, QObject::tr("Initializing environment..."));
   setUpEnvironment(refusedKeys);
