@@ -14,10 +14,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +62,22 @@ QImage svgToImage(const QString &path) {
   return image;
 }
 
+// The picture of an icon file as svgToImage draws it, drawn once per file
+// (the same title-bar icons sit on many panels) and again if the file
+// changes. GUI thread only.
+QImage paneIconImage(const QString &path) {
+  static QHash<QString, QPair<QString, QImage>> cache;
+  const QFileInfo info(path);
+  const QString stamp = info.exists() ? QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                                            QLatin1Char('/') + QString::number(info.size())
+                                      : QString();
+  auto found = cache.constFind(path);
+  if (found != cache.constEnd() && found->first == stamp) return found->second;
+  const QImage image = svgToImage(path);
+  cache.insert(path, qMakePair(stamp, image));
+  return image;
+}
+
 // The image centred on a canvas of size (its own size when size is invalid)
 // filled with background.
 QImage compositeImage(const QImage &image, QSize size, const QColor &background) {
@@ -73,7 +91,7 @@ QImage compositeImage(const QImage &image, QSize size, const QColor &background)
 
 QImage closeIconImage() {
   QString path = ThemeManager::getInstance()->getIconPath("pane_close");
-  if (!path.isEmpty()) return svgToImage(path);
+  if (!path.isEmpty()) return paneIconImage(path);
   // No themed icon: a plain cross of the same size.
   QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -99,10 +117,12 @@ QString popupsPath() {
 // TPanelTitleBarButton
 
 TPanelTitleBarButton::TPanelTitleBarButton(QWidget *parent, const QString &standardPixmapName)
-    : QWidget(parent), m_standardPixmapName(standardPixmapName) {
-  updatePixmaps();
-  qreal ratio = m_onPixmap.devicePixelRatio();
-  setFixedSize(qRound(m_onPixmap.width() / ratio), qRound(m_onPixmap.height() / ratio));
+    : QWidget(parent),
+      m_standardPixmapName(standardPixmapName),
+      m_image(paneIconImage(standardPixmapName)) {
+  // The looks are drawn on first paint: most panels are never shown at start.
+  qreal ratio = m_image.devicePixelRatio();
+  setFixedSize(qRound(m_image.width() / ratio), qRound(m_image.height() / ratio));
 }
 
 QColor TPanelTitleBarButton::pressedBackground() const {
@@ -111,18 +131,32 @@ QColor TPanelTitleBarButton::pressedBackground() const {
   return m_pressedColor;
 }
 
-void TPanelTitleBarButton::updatePixmaps() {
-  QImage image = svgToImage(m_standardPixmapName);
-  m_onPixmap   = QPixmap::fromImage(compositeImage(image, QSize(), pressedBackground()));
-  m_offPixmap  = QPixmap::fromImage(
-      adjustImageOpacity(image, ThemeManager::getInstance()->getOffOpacity()));
-  m_overPixmap = QPixmap::fromImage(compositeImage(image, QSize(), m_overColor));
+void TPanelTitleBarButton::updatePixmaps() const {
+  if (m_pixmapsValid) return;
+  m_pixmapsValid = true;
+  m_onPixmap     = QPixmap::fromImage(compositeImage(m_image, QSize(), pressedBackground()));
+  m_offPixmap    = QPixmap::fromImage(
+      adjustImageOpacity(m_image, ThemeManager::getInstance()->getOffOpacity()));
+  m_overPixmap = QPixmap::fromImage(compositeImage(m_image, QSize(), m_overColor));
+}
+
+const QPixmap &TPanelTitleBarButton::onPixmap() const {
+  updatePixmaps();
+  return m_onPixmap;
+}
+const QPixmap &TPanelTitleBarButton::offPixmap() const {
+  updatePixmaps();
+  return m_offPixmap;
+}
+const QPixmap &TPanelTitleBarButton::overPixmap() const {
+  updatePixmaps();
+  return m_overPixmap;
 }
 
 void TPanelTitleBarButton::changeColor(QColor &member, const QColor &color) {
   if (color == member) return;
-  member = color;
-  updatePixmaps();
+  member         = color;
+  m_pixmapsValid = false;
   update();
 }
 
@@ -151,7 +185,7 @@ void TPanelTitleBarButton::setPressed(bool pressed) {
 
 void TPanelTitleBarButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  p.drawPixmap(0, 0, m_pressed ? m_onPixmap : m_rollover ? m_overPixmap : m_offPixmap);
+  p.drawPixmap(0, 0, m_pressed ? onPixmap() : m_rollover ? overPixmap() : offPixmap());
 }
 
 void TPanelTitleBarButton::enterEvent(QEvent *) {

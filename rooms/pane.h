@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -56,9 +57,10 @@ public:
 
   // The background the pressed look is drawn on: freeze, preview or plain.
   QColor pressedBackground() const;
-  const QPixmap &onPixmap() const { return m_onPixmap; }
-  const QPixmap &offPixmap() const { return m_offPixmap; }
-  const QPixmap &overPixmap() const { return m_overPixmap; }
+  // The three looks, drawn when first needed.
+  const QPixmap &onPixmap() const;
+  const QPixmap &offPixmap() const;
+  const QPixmap &overPixmap() const;
 
 signals:
   void toggled(bool pressed);
@@ -76,12 +78,17 @@ protected:
 
   // The press of a plain button: the set's choice, or a toggle.
   void togglePressed();
-  void updatePixmaps();
-  // Stores a changed colour and rebuilds the looks; an equal one changes nothing.
+  // Draws the looks if a colour changed since they were drawn, or they never were.
+  void updatePixmaps() const;
+  // Stores a changed colour; the looks are drawn again when next painted. An
+  // equal colour changes nothing.
   void changeColor(QColor &member, const QColor &color);
 
   QString m_standardPixmapName;
-  QPixmap m_onPixmap, m_offPixmap, m_overPixmap;
+  // The icon's picture, shared by every button of the same icon file.
+  QImage m_image;
+  mutable QPixmap m_onPixmap, m_offPixmap, m_overPixmap;
+  mutable bool m_pixmapsValid = false;
   QColor m_overColor, m_pressedColor, m_freezeColor, m_previewColor;
   bool m_rollover                     = false;
   TPanelTitleBarButtonSet *m_buttonSet = nullptr;

@@ -1,5 +1,7 @@
 #include "iconutils.h"
 
+#include "namediconengine.h"
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -9,40 +11,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
-
-namespace {
-
-QString findIcon(const QString &name) {
-  QString path = QStringLiteral(":Resources/") + name + QStringLiteral(".svg");
-  if (QFile::exists(path)) return path;
-  return ThemeManager::getInstance()->getIconPath(name);
-}
-
-// At size (in device-independent pixels), or at the picture's own size when
-// size is invalid; sharp on high-density screens.
-QImage renderIcon(const QString &path, QSize size) {
-  qreal ratio = qApp->devicePixelRatio();
-  QSvgRenderer renderer(path);
-  QImage image;
-  if (renderer.isValid()) {
-    if (!size.isValid()) size = renderer.defaultSize();
-    if (size.isEmpty()) return QImage();
-    image = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size) * ratio));
-  } else {
-    image = QImage(path);
-    if (image.isNull()) return image;
-    if (!size.isValid()) size = image.size();
-    image = image.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  }
-  image.setDevicePixelRatio(ratio);
-  return image;
-}
-
-}  // namespace
 
 QImage adjustImageOpacity(const QImage &image, double opacity) {
   if (image.isNull()) return image;
@@ -67,38 +35,13 @@ QIcon createQIcon(const char *iconSVGName, bool useFullOpacity, bool isForMenuIt
                   QSize newSize) {
   // Pixmaps need a GUI application.
   if (!iconSVGName || !*iconSVGName || !qobject_cast<QGuiApplication *>(qApp)) return QIcon();
-  QString name = QString::fromUtf8(iconSVGName);
-  QString path = findIcon(name);
+  const QString name = QString::fromUtf8(iconSVGName);
+  const QString path = NamedIconEngine::findIconFile(name);
   if (path.isEmpty()) return QIcon();
-
-  QSize size   = newSize.isValid() ? newSize : isForMenuItem ? QSize(16, 16) : QSize();
-  QImage plain = renderIcon(path, size);
-  if (plain.isNull()) return QIcon();
-  // The variants match the plain picture.
-  size = (QSizeF(plain.size()) / plain.devicePixelRatio()).toSize();
-
-  auto variant = [&](const char *suffix) {
-    QString variantPath = findIcon(name + QLatin1String(suffix));
-    return variantPath.isEmpty() ? QImage() : renderIcon(variantPath, size);
-  };
-  QImage on       = variant("_on");
-  QImage over     = variant("_over");
-  QImage disabled = variant("_disabled");
-  if (on.isNull()) on = plain;
-  if (over.isNull()) over = plain;
-
-  const double offOpacity = ThemeManager::getInstance()->getOffOpacity();
-  QIcon icon;
-  icon.addPixmap(QPixmap::fromImage(useFullOpacity ? plain : adjustImageOpacity(plain, offOpacity)),
-                 QIcon::Normal, QIcon::Off);
-  icon.addPixmap(QPixmap::fromImage(on), QIcon::Normal, QIcon::On);
-  icon.addPixmap(QPixmap::fromImage(over), QIcon::Active, QIcon::Off);
-  icon.addPixmap(QPixmap::fromImage(on), QIcon::Active, QIcon::On);
-  if (!disabled.isNull()) {
-    icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled, QIcon::Off);
-    icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled, QIcon::On);
-  }
-  return icon;
+  const QSize size = newSize.isValid() ? newSize : isForMenuItem ? QSize(16, 16) : QSize();
+  if (size.isValid() && size.isEmpty()) return QIcon();
+  // Most command icons are never painted: the pictures are drawn when first asked for.
+  return QIcon(new NamedIconEngine(name, path, size, useFullOpacity));
 }
 
 QIcon createQIconPNG(const char *iconPNGName) {
@@ -159,7 +102,7 @@ QPixmap svgToPixmap(const QString &svgFilePath, QSize size, Qt::AspectRatioMode 
 QPixmap generateIconPixmap(const char *iconSVGName, qreal pixelRatio, QSize newSize,
                            Qt::AspectRatioMode aspectRatioMode, bool useFullOpacity) {
   if (!iconSVGName || !*iconSVGName || !qobject_cast<QGuiApplication *>(qApp)) return QPixmap();
-  const QString path = findIcon(QString::fromUtf8(iconSVGName));
+  const QString path = NamedIconEngine::findIconFile(QString::fromUtf8(iconSVGName));
   if (path.isEmpty()) return QPixmap();
   QImage image = fitted(path, newSize, aspectRatioMode, Qt::transparent, pixelRatio);
   if (image.isNull()) return QPixmap();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
@@ -243,6 +244,30 @@ private slots:
     QCOMPARE(button.pressedBackground(), expected);
     QCOMPARE(button.onPixmap().toImage().pixelColor(0, 0), expected);
     QCOMPARE(button.size(), button.onPixmap().size());
+  }
+
+  // Buttons of one icon file share its picture; a file changed on disk is
+  // read again by the next button, at its new size and colour.
+  void buttonsFollowTheirIconFile() {
+    const QString path = m_dir.filePath("shared_icon.svg");
+    auto write         = [&](int width, const char *colour) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='12'>"
+                         "<rect width='%1' height='12' fill='%2'/></svg>")
+                     .arg(width)
+                     .arg(colour)
+                     .toUtf8());
+    };
+    write(14, "#ff0000");
+    TPanelTitleBarButton first(nullptr, path), second(nullptr, path);
+    QCOMPARE(first.size(), QSize(14, 12));
+    QCOMPARE(second.onPixmap().toImage().pixelColor(7, 6), QColor(Qt::red));
+    write(18, "#0000ff");
+    TPanelTitleBarButton changed(nullptr, path);
+    QCOMPARE(changed.size(), QSize(18, 12));
+    QCOMPARE(changed.onPixmap().toImage().pixelColor(9, 6), QColor(Qt::blue));
+    QCOMPARE(first.onPixmap().toImage().pixelColor(7, 6), QColor(Qt::red));
   }
 
   void rightClickOpensAMenuAndNeverToggles_data() {

@@ -4,10 +4,14 @@
 
 #include "fxiconmanager.h"
 #include "iconutils.h"
+#include "namediconengine.h"
 #include "resourcedrop.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +23,43 @@ void writeIconSvg(const QString &path, const char *colour) {
   file.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                         "<rect width='20' height='10' fill='") +
              colour + "'/></svg>");
+}
+
+void writeShapeSvg(const QString &path, const char *colour) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                        "<rect x='1' y='1' width='17' height='7' fill='") +
+             colour + "'/><circle cx='6' cy='5' r='3.3' fill='#ffcc00'/></svg>");
+}
+
+// An icon built at once from its pictures, the way icons were made before
+// they were drawn on demand.
+QImage referencePicture(const QString &path, QSize size) {
+  QSvgRenderer renderer(path);
+  if (!size.isValid()) size = renderer.defaultSize();
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  return image;
+}
+QIcon referenceIcon(const QDir &dir, const QString &name, bool fullOpacity, QSize size) {
+  const QImage plain = referencePicture(dir.filePath(name + ".svg"), size);
+  auto variant       = [&](const char *suffix) {
+    const QString path = dir.filePath(name + suffix + ".svg");
+    return QFile::exists(path) ? referencePicture(path, plain.size()) : plain;
+  };
+  QIcon icon;
+  icon.addPixmap(QPixmap::fromImage(fullOpacity ? plain : adjustImageOpacity(plain, 0.8)));
+  icon.addPixmap(QPixmap::fromImage(variant("_on")), QIcon::Normal, QIcon::On);
+  icon.addPixmap(QPixmap::fromImage(variant("_over")), QIcon::Active, QIcon::Off);
+  icon.addPixmap(QPixmap::fromImage(variant("_on")), QIcon::Active, QIcon::On);
+  if (QFile::exists(dir.filePath(name + "_disabled.svg"))) {
+    icon.addPixmap(QPixmap::fromImage(variant("_disabled")), QIcon::Disabled, QIcon::Off);
+    icon.addPixmap(QPixmap::fromImage(variant("_disabled")), QIcon::Disabled, QIcon::On);
+  }
+  return icon;
 }
 
 }  // namespace
@@ -33,6 +74,11 @@ private slots:
     QVERIFY(m_icons.isValid());
     writeIconSvg(m_icons.filePath("fx_colorCardFx.svg"), "#ff0000");
     writeIconSvg(m_icons.filePath("fx_unknown.svg"), "#0000ff");
+    writeShapeSvg(m_icons.filePath("lazyshape.svg"), "#3060c0");
+    writeShapeSvg(m_icons.filePath("lazyshape_on.svg"), "#c03030");
+    writeShapeSvg(m_icons.filePath("lazyshape_over.svg"), "#30c060");
+    writeShapeSvg(m_icons.filePath("lazydimmed.svg"), "#808080");
+    writeShapeSvg(m_icons.filePath("lazydimmed_disabled.svg"), "#202020");
     ThemeManager::getInstance()->buildIconPathsMap(m_icons.path());
   }
 
@@ -102,6 +148,89 @@ private slots:
     QVERIFY(createQIconPNG("no_such_arrow").isNull());
     QVERIFY(createQIconPNG("").isNull());
     QVERIFY(createQIconPNG(nullptr).isNull());
+  }
+
+  // A named icon draws nothing until a picture or a size is asked of it,
+  // then gives exactly the pictures of the icon built at once from the plain
+  // picture and its variants, in every mode and state, at its own size and
+  // smaller and larger ones; a picture a caller adds (a larger size) counts
+  // as on the icon built at once, and a streamed copy keeps the pictures.
+  void namedIconsDrawOnDemand_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fullOpacity");
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("addLarger");
+    QTest::newRow("faded, own size") << QString("lazyshape") << false << false << QSize() << false;
+    QTest::newRow("menu, full opacity") << QString("lazyshape") << true << true << QSize() << false;
+    QTest::newRow("given size, larger added") << QString("lazyshape") << false << false << QSize(30, 12) << true;
+    QTest::newRow("own disabled picture") << QString("lazydimmed") << false << false << QSize() << false;
+  }
+  void namedIconsDrawOnDemand() {
+    QFETCH(QString, name);
+    QFETCH(bool, fullOpacity);
+    QFETCH(bool, menu);
+    QFETCH(QSize, size);
+    QFETCH(bool, addLarger);
+    ThemeManager::getInstance()->buildIconPathsMap(m_icons.path());
+    const int rendered = NamedIconEngine::renderedIcons();
+    QIcon icon         = createQIcon(name.toUtf8().constData(), fullOpacity, menu, size);
+    QIcon expected =
+        referenceIcon(QDir(m_icons.path()), name, fullOpacity, menu ? QSize(16, 16) : size);
+    QVERIFY(!icon.isNull());
+    const QIcon shared = icon;  // the added picture makes the copy its own
+    if (addLarger) {
+      QPixmap larger(48, 24);
+      larger.fill(Qt::darkMagenta);
+      icon.addPixmap(larger, QIcon::Active, QIcon::Off);
+      expected.addPixmap(larger, QIcon::Active, QIcon::Off);
+    }
+    QCOMPARE(NamedIconEngine::renderedIcons(), rendered);
+
+    const QSize own = expected.availableSizes().value(0);
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled, QIcon::Selected})
+      for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+        QCOMPARE(icon.availableSizes(mode, state), expected.availableSizes(mode, state));
+        for (QSize asked : {own, QSize(16, 16), QSize(8, 8), QSize(64, 64)}) {
+          const QByteArray where = QString("mode %1 state %2 at %3x%4")
+                                       .arg(mode).arg(state).arg(asked.width())
+                                       .arg(asked.height()).toUtf8();
+          QVERIFY2(icon.actualSize(asked, mode, state) == expected.actualSize(asked, mode, state),
+                   where);
+          QVERIFY2(icon.pixmap(asked, mode, state).toImage() ==
+                       expected.pixmap(asked, mode, state).toImage(),
+                   where);
+        }
+      }
+    QCOMPARE(shared.availableSizes(QIcon::Active, QIcon::Off), QList<QSize>{own});
+
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << icon;
+    QIcon streamed;
+    QDataStream in(bytes);
+    in >> streamed;
+    QCOMPARE(streamed.pixmap(own, QIcon::Active, QIcon::On).toImage(),
+             expected.pixmap(own, QIcon::Active, QIcon::On).toImage());
+    QCOMPARE(streamed.availableSizes(QIcon::Active, QIcon::Off),
+             expected.availableSizes(QIcon::Active, QIcon::Off));
+  }
+
+  // Names without a picture give a null icon at once, without drawing.
+  void namedIconsThatDoNotExist_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("unknown") << QByteArray("no_such_icon_anywhere") << QSize();
+    QTest::newRow("empty") << QByteArray("") << QSize();
+    QTest::newRow("no name") << QByteArray() << QSize();
+    QTest::newRow("empty size") << QByteArray("lazyshape") << QSize(0, 16);
+  }
+  void namedIconsThatDoNotExist() {
+    QFETCH(QByteArray, name);
+    QFETCH(QSize, size);
+    const int rendered = NamedIconEngine::renderedIcons();
+    QVERIFY(createQIcon(name.isNull() ? nullptr : name.constData(), false, false, size).isNull());
+    QCOMPARE(NamedIconEngine::renderedIcons(), rendered);
   }
 
   // Which dragged URLs are loadable: files of known types only, or with
