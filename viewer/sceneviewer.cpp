@@ -5,8 +5,6 @@
 #include "cleanuppreviewcheck.h"
 #include "commandmanager.h"
 #include "fullscreenwidget.h"
-#include "iconutils.h"
-#include "imageconvert.h"
 #include "imageutils.h"
 #include "kravoscene.h"
 #include "lutcalibrator.h"
@@ -215,9 +213,7 @@ SceneViewer::SceneViewer(ImageUtils::FullScreenWidget *parent) : ActiveViewer(pa
   setViewMatrix(getNormalZoomScale(), LEVEL_VIEWMODE);
   m_rotationAngle[0] = m_rotationAngle[1] = 0;
 
-  m_3DSideR = rasterFromQPixmap(svgToPixmap(":Resources/3Dside_r.svg"));
-  m_3DSideL = rasterFromQPixmap(svgToPixmap(":Resources/3Dside_l.svg"));
-  m_3DTop   = rasterFromQPixmap(svgToPixmap(":Resources/3Dtop.svg"));
+  // The 3D view's handle pictures are made when that view is first drawn.
 
   Preferences *prefs = Preferences::instance();
   if (prefs->getBoolValue(colorCalibrationEnabled)) m_lutCalibrator = new LutCalibrator();
