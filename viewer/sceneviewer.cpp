@@ -5,8 +5,6 @@
 #include "cleanuppreviewcheck.h"
 #include "commandmanager.h"
 #include "fullscreenwidget.h"
-#include "iconutils.h"
-#include "imageconvert.h"
 #include "imageutils.h"
 #include "kravoscene.h"
 #include "lutcalibrator.h"
@@ -42,14 +40,17 @@
 #include "viewerdraw.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMatrix4x4>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QRect>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVector3D>
+#include <QWindow>
 
 #include <GL/gl.h>
 
@@ -212,9 +213,7 @@ SceneViewer::SceneViewer(ImageUtils::FullScreenWidget *parent) : ActiveViewer(pa
   setViewMatrix(getNormalZoomScale(), LEVEL_VIEWMODE);
   m_rotationAngle[0] = m_rotationAngle[1] = 0;
 
-  m_3DSideR = rasterFromQPixmap(svgToPixmap(":Resources/3Dside_r.svg"));
-  m_3DSideL = rasterFromQPixmap(svgToPixmap(":Resources/3Dside_l.svg"));
-  m_3DTop   = rasterFromQPixmap(svgToPixmap(":Resources/3Dtop.svg"));
+  // The 3D view's handle pictures are made when that view is first drawn.
 
   Preferences *prefs = Preferences::instance();
   if (prefs->getBoolValue(colorCalibrationEnabled)) m_lutCalibrator = new LutCalibrator();
@@ -222,6 +221,7 @@ SceneViewer::SceneViewer(ImageUtils::FullScreenWidget *parent) : ActiveViewer(pa
 }
 
 SceneViewer::~SceneViewer() {
+  if (m_glSetupWindow) m_glSetupWindow->removeEventFilter(this);
   // The base destroys the context after this object is gone: its
   // aboutToBeDestroyed must not reach this viewer's slots any more.
   if (QOpenGLContext *glContext = context()) disconnect(glContext, nullptr, this, nullptr);
@@ -377,6 +377,48 @@ void SceneViewer::hideEvent(QHideEvent *event) {
                &SceneViewer::onStopMotionLiveViewStopped);
   }
   ActiveViewer::hideEvent(event);
+}
+
+bool SceneViewer::holdGlSetup() {
+  if (context()) return false;
+  QWidget *top   = window();
+  QWindow *shown = top->windowHandle();
+  // A window that is hidden (a grab of an unshown viewer) or already on
+  // screen sets the viewer up at once.
+  if (!top->isVisible() || !shown || shown->isExposed()) return false;
+  if (m_glSetupWindow != shown) {
+    if (m_glSetupWindow) m_glSetupWindow->removeEventFilter(this);
+    m_glSetupWindow = shown;
+    shown->installEventFilter(this);
+  }
+  m_glSetupHeld = true;
+  return true;
+}
+
+void SceneViewer::finishHeldGlSetup() {
+  if (m_glSetupWindow) m_glSetupWindow->removeEventFilter(this);
+  m_glSetupWindow = nullptr;
+  // A viewer hidden meanwhile sets up at its next show.
+  if (!m_glSetupHeld || !isVisible()) return;
+  m_glSetupHeld = false;
+  // The resize that was held: QOpenGLWidget makes the context (unless a grab
+  // made it already), the framebuffer, then resizeGL and the first paintGL,
+  // all before the window's first paint is composed.
+  QResizeEvent resize(size(), size());
+  QCoreApplication::sendEvent(this, &resize);
+}
+
+void SceneViewer::resizeEvent(QResizeEvent *event) {
+  if (holdGlSetup()) return;
+  ActiveViewer::resizeEvent(event);
+}
+
+bool SceneViewer::eventFilter(QObject *watched, QEvent *event) {
+  // The window is exposed when its expose event arrives, before it paints.
+  if (watched == m_glSetupWindow && event->type() == QEvent::Expose &&
+      m_glSetupWindow->isExposed())
+    finishHeldGlSetup();
+  return ActiveViewer::eventFilter(watched, event);
 }
 
 void SceneViewer::onSceneChanged() {

@@ -8,6 +8,8 @@
 #include "cameratestcheck.h"
 #include "commandmanager.h"
 #include "glwidgetforhighdpi.h"
+#include "iconutils.h"
+#include "imageconvert.h"
 #include "kravocheck.h"
 #include "preferences.h"
 #include "ruler.h"
@@ -251,6 +253,12 @@ void SceneViewer::drawOverlay() {
   // The 3D view's icons, then the end of the 3D transform the camera stand opened.
   if (in3D) {
     if (!m_isPicking) {
+      // Made on first use: most viewers never show the 3D view.
+      if (!m_3DTop) {
+        m_3DSideR = rasterFromQPixmap(svgToPixmap(":Resources/3Dside_r.svg"));
+        m_3DSideL = rasterFromQPixmap(svgToPixmap(":Resources/3Dside_l.svg"));
+        m_3DTop   = rasterFromQPixmap(svgToPixmap(":Resources/3Dtop.svg"));
+      }
       glColor3d(0, 0, 0);
       GLfloat mv[16], pr[16];
       GLint vp[4];

@@ -568,6 +568,14 @@ private slots:
     QVERIFY(!depthTest);
     QCOMPARE(viewer->m_topRasterPos == TPointD(-1, -1), picking);
     QCOMPARE(viewer->m_sideRasterPos == TPointD(-1, -1), picking);
+    if (picking) return;
+    // The handles are drawn from their pictures, each with its own face.
+    for (const TRaster32P &icon : {viewer->m_3DSideL, viewer->m_3DSideR, viewer->m_3DTop}) {
+      QVERIFY(icon);
+      QCOMPARE(icon->getLx(), 30);
+      QCOMPARE(icon->getLy(), 30);
+    }
+    QVERIFY(viewer->m_3DSideL->pixels(12)[6] != viewer->m_3DSideR->pixels(12)[6]);
   }
 
   // Ruler guides as grey dashed lines across the view, with the guide

@@ -63,14 +63,6 @@ private slots:
     QVERIFY(v->acceptDrops());
     QVERIFY(v->hasMouseTracking());
     QVERIFY(v->testAttribute(Qt::WA_AcceptTouchEvents));
-    // The handles of the 3D view, drawn from their pictures.
-    for (const TRaster32P &icon : {v->m_3DSideL, v->m_3DSideR, v->m_3DTop}) {
-      QVERIFY(icon);
-      QCOMPARE(icon->getLx(), 30);
-      QCOMPARE(icon->getLy(), 30);
-    }
-    // Each shows its own face: the pictures differ.
-    QVERIFY(v->m_3DSideL->pixels(12)[6] != v->m_3DSideR->pixels(12)[6]);
     QVERIFY(affinesClose(v->m_viewAff[0], v->getNormalZoomScale()));
     QVERIFY(affinesClose(v->m_viewAff[1], v->getNormalZoomScale()));
   }
