@@ -547,6 +547,9 @@ void MainWindow::readSettings(const QString &argumentLayoutFileName) {
       if (loaded.contains(path) || !isRegularFile(path)) continue;
       loaded.append(path);
       if (Room *room = loadListedRoom(path)) {
+        // Flipbooks are numbered across all rooms, from those that exist
+        // when the history below is read: a room holding one is built now.
+        if (room->holdsPanel("FlipBook")) room->build();
         rooms.append(room);
         if (roomTabBar) roomTabBar->addTab(room->getTrName());
       }
@@ -875,6 +878,8 @@ void MainWindow::resetRoomsLayout() {
       delete room;
       return;
     }
+    // A flipbook takes its number in the flipbook pool when it is made.
+    if (room->holdsPanel("FlipBook")) room->build();
     // The stack shows the page, and builds it, when it becomes current.
     appendRoom(room);
   }

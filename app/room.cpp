@@ -193,9 +193,13 @@ bool Room::read(const TFilePath &fp) {
   }
   QSettings settings(fp.getQString(), QSettings::IniFormat);
   if (!beginRoomGroup(fp, settings)) return false;
+  QStringList panes;
+  const int paneCount = settings.childGroups().size();
+  for (int i = 0; i < paneCount; ++i) panes << settings.value(paneGroup(i) + "/name").toString();
   m_unbuilt   = true;
   m_readBytes = bytes;
   m_readPath  = fp;
+  m_readPanes = panes;
   setName(settings.value("name").toString());
   m_readName = m_name;
   return true;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -42,6 +43,8 @@ public:
   bool read(const TFilePath &fp);
   // False while the room is read but its panels are not made yet.
   bool isBuilt() const { return !m_unbuilt; }
+  // Whether the file read by read() has a pane of the type.
+  bool holdsPanel(const QString &type) const { return m_readPanes.contains(type); }
   // Makes the panels of a room that is read but not built; nothing else.
   void build();
   // Rebuilds the panels from the room file, keeping the room's place; a
@@ -75,4 +78,5 @@ private:
   QByteArray m_readBytes;
   TFilePath m_readPath;
   QString m_readName;
+  QStringList m_readPanes;
 };

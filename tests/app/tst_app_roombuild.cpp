@@ -158,6 +158,21 @@ private slots:
     }
   }
 
+  // Flipbooks are numbered across all rooms: a room holding one is made at
+  // start-up, shown or not.
+  void roomHoldingAFlipbookIsBuiltAtOnce() {
+    writeProfile("2D");
+    QSettings fx(myRoom("room4.ini"), QSettings::IniFormat);
+    fx.setValue("room/pane_2/name", "FlipBook");
+    fx.setValue("room/pane_2/index", 3);
+    fx.sync();
+    MainWindow window;
+    for (int i = 0; i < 5; ++i) QCOMPARE(page(&window, i)->isBuilt(), i == 0 || i == 3);
+    DockLayout *layout = page(&window, 3)->dockLayout();
+    QCOMPARE(layout->count(), 3);
+    QCOMPARE(layout->dockWidgetAt(2)->objectName(), QString("FlipBook"));
+  }
+
   // A floating panel that follows the user into a room not built yet joins
   // the room's own panels.
   void floatingPanelFollowsIntoANewlyBuiltRoom() {
