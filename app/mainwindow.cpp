@@ -244,7 +244,8 @@ void MainWindow::setLayoutName(const QString &name) {
 
 void MainWindow::writeSettings() {
   FlipbookHistory::instance()->keepFloatingFlipbooksAndSave(getCurrentRoom());
-  for (int i = 0; i < getRoomCount(); ++i) getRoom(i)->save();
+  // A room never shown writes back what it read.
+  for (int i = 0; i < getRoomCount(); ++i) getRoomPage(i)->save();
   // A set of rooms chosen during the run keeps its own list.
   if (Preferences::instance()->getStringValue(CurrentRoomChoice) == m_currentRoomsChoice)
     writeRoomList();
@@ -468,19 +469,27 @@ QString MainWindow::roomFileName(const QString &entry) {
 int MainWindow::getRoomCount() const { return m_stackedWidget->count(); }
 
 Room *MainWindow::getRoom(int index) const {
+  Room *room = getRoomPage(index);
+  if (room) room->build();
+  return room;
+}
+
+Room *MainWindow::getRoomPage(int index) const {
   return qobject_cast<Room *>(m_stackedWidget->widget(index));
 }
 
 Room *MainWindow::getRoomByName(const QString &name) const {
   for (int i = 0; i < getRoomCount(); ++i) {
-    Room *room = getRoom(i);
-    if (room && room->getName() == name) return room;
+    Room *room = getRoomPage(i);
+    if (room && room->getName() == name) return getRoom(i);
   }
   return nullptr;
 }
 
 Room *MainWindow::getCurrentRoom() const {
-  return qobject_cast<Room *>(m_stackedWidget->currentWidget());
+  Room *room = qobject_cast<Room *>(m_stackedWidget->currentWidget());
+  if (room) room->build();
+  return room;
 }
 
 RoomTabWidget *MainWindow::roomTabs() const {
@@ -494,11 +503,11 @@ void MainWindow::appendRoom(Room *room) {
 
 Room *MainWindow::loadListedRoom(const TFilePath &path) {
   Room *room = new Room(this);
-  if (room->load(path)) return room;
+  if (room->read(path)) return room;
   // A damaged room comes back as shipped, and its file gets the restored room.
   const TFilePath templates = KravoFolder::getTemplateRoomsDir();
   const TFilePath shipped = templates.isEmpty() ? TFilePath() : templates + path.withoutParentDir();
-  if (!shipped.isEmpty() && shipped != path && room->load(shipped)) {
+  if (!shipped.isEmpty() && shipped != path && room->read(shipped)) {
     qWarning() << "Room file" << path.getQString() << "is damaged; its default layout is used";
     room->setPath(path);
     return room;
@@ -529,28 +538,35 @@ void MainWindow::readSettings(const QString &argumentLayoutFileName) {
   }
   if (listFile.isEmpty()) listFile = KravoFolder::getRoomsFile(QString(kRoomListName));
 
+  // The rooms are read here; only the current one is built (see below).
+  QList<Room *> rooms;
   if (!listFile.isEmpty() && isRegularFile(listFile)) {
     QList<TFilePath> loaded;
     for (const TFilePath &path : readRoomList(listFile)) {
       // A file listed twice would be one file for two rooms.
       if (loaded.contains(path) || !isRegularFile(path)) continue;
       loaded.append(path);
-      if (Room *room = loadListedRoom(path)) appendRoom(room);
+      if (Room *room = loadListedRoom(path)) {
+        // Flipbooks are numbered across all rooms, from those that exist
+        // when the history below is read: a room holding one is built now.
+        if (room->holdsPanel("FlipBook")) room->build();
+        rooms.append(room);
+        if (roomTabBar) roomTabBar->addTab(room->getTrName());
+      }
     }
   }
 
   const TFilePath moduleDir = KravoFolder::getMyModuleDir();
   if (!moduleDir.isEmpty()) FlipbookHistory::instance()->load(moduleDir + "fliphistory.ini");
 
-  if (getRoomCount() == 0) {
-    for (Room *room : {create2DRoom(), createStopMotionRoom(), createTimingRoom(), createFXRoom(),
-                       createBrowserRoom()})
-      m_stackedWidget->addWidget(room);
-  }
+  if (rooms.isEmpty())
+    rooms = {create2DRoom(), createStopMotionRoom(), createTimingRoom(), createFXRoom(),
+             createBrowserRoom()};
 
-  for (int i = 0; i < getRoomCount(); ++i) makeRoomPrivate(getRoom(i));
-  writeRoomList();
+  for (Room *room : rooms) makeRoomPrivate(room);
 
+  // The room current at the last exit: the first of its name.
+  int current                     = 0;
   const TFilePath currentRoomFile = KravoFolder::getRoomsFile(QString(kCurrentRoomName));
   QFile file(currentRoomFile.getQString());
   if (!currentRoomFile.isEmpty() && file.open(QIODevice::ReadOnly)) {
@@ -558,15 +574,24 @@ void MainWindow::readSettings(const QString &argumentLayoutFileName) {
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     const QString name = QString::fromUtf8(line);
     if (!name.isEmpty()) {
-      for (int i = 0; i < getRoomCount(); ++i) {
-        if (getRoom(i)->getName() != name) continue;
-        m_oldRoomIndex = i;
-        if (roomTabBar) roomTabBar->setCurrentIndex(i);
-        m_stackedWidget->setCurrentIndex(i);
+      for (int i = 0; i < rooms.size(); ++i) {
+        if (rooms[i]->getName() != name) continue;
+        current = i;
         break;
       }
     }
   }
+
+  // The stack shows the first page it gets, and a room builds when shown:
+  // the current room goes in first, the others around it in their order.
+  m_stackedWidget->addWidget(rooms[current]);
+  for (int i = 0; i < rooms.size(); ++i)
+    if (i != current) m_stackedWidget->insertWidget(i, rooms[i]);
+  rooms[current]->build();
+  m_oldRoomIndex = current;
+  if (roomTabBar) roomTabBar->setCurrentIndex(current);
+
+  writeRoomList();
 
   RecentFiles::instance()->loadRecentFiles();
   RoomPanels::instance()->roomsRead();
@@ -593,7 +618,7 @@ void MainWindow::writeRoomList() const {
   QSaveFile file(listFile.getQString());
   if (!file.open(QIODevice::WriteOnly)) return;
   for (int i = 0; i < getRoomCount(); ++i) {
-    const TFilePath path = getRoom(i)->getPath();
+    const TFilePath path = getRoomPage(i)->getPath();
     // A room without a file has nothing to list.
     if (path.isEmpty()) continue;
     file.write(path.withoutParentDir().getQString().toUtf8() + '\n');
@@ -603,7 +628,7 @@ void MainWindow::writeRoomList() const {
 
 void MainWindow::writeCurrentRoomFile() const {
   const TFilePath myRooms = KravoFolder::getMyRoomsDir();
-  Room *room              = getCurrentRoom();
+  Room *room              = getRoomPage(m_stackedWidget->currentIndex());
   if (myRooms.isEmpty() || !room) return;
   const TFilePath path = myRooms + QString(kCurrentRoomName);
   if (!TSystem::touchParentDir(path)) return;
@@ -716,7 +741,8 @@ void MainWindow::startupFloatingPanels() {
 }
 
 void MainWindow::onCurrentRoomChanged(int newRoomIndex) {
-  Room *oldRoom = getRoom(m_oldRoomIndex);
+  Room *oldRoom = getRoomPage(m_oldRoomIndex);
+  // Built when shown; its own panels come before the ones it takes in.
   Room *newRoom = getRoom(newRoomIndex);
   if (oldRoom && newRoom && oldRoom != newRoom) {
     // Floating panels follow the user from room to room, in the same place.
@@ -747,8 +773,19 @@ void MainWindow::onIndexSwapped(int firstIndex, int secondIndex) {
   QWidget *current = m_stackedWidget->currentWidget();
   {
     QSignalBlocker blocker(m_stackedWidget);
-    m_stackedWidget->removeWidget(moved);
-    m_stackedWidget->insertWidget(secondIndex, moved);
+    if (moved != current) {
+      m_stackedWidget->removeWidget(moved);
+      m_stackedWidget->insertWidget(secondIndex, moved);
+    } else {
+      // Taking the current page out would show, and so build, a neighbour:
+      // the rooms in between move the other way instead.
+      const int step = secondIndex > firstIndex ? 1 : -1;
+      for (int i = firstIndex + step; i != secondIndex + step; i += step) {
+        QWidget *room = m_stackedWidget->widget(i);
+        m_stackedWidget->removeWidget(room);
+        m_stackedWidget->insertWidget(i - step, room);
+      }
+    }
     m_stackedWidget->setCurrentWidget(current);
   }
   m_oldRoomIndex = m_stackedWidget->currentIndex();
@@ -764,7 +801,7 @@ void MainWindow::insertNewRoom() {
 }
 
 void MainWindow::deleteRoom(int index) {
-  Room *room = getRoom(index);
+  Room *room = getRoomPage(index);
   if (!room) return;
   // A room that never had a file, or whose file is gone, has nothing to delete.
   const TFilePath path = room->getPath();
@@ -783,7 +820,7 @@ void MainWindow::deleteRoom(int index) {
 }
 
 void MainWindow::renameRoom(int index, const QString name) {
-  Room *room = getRoom(index);
+  Room *room = getRoomPage(index);
   if (!room) return;
   room->setName(name);
   if (m_saveSettingsOnQuit) room->save();
@@ -824,8 +861,8 @@ void MainWindow::resetRoomsLayout() {
     if (TFileStatus(mine).doesExist()) {
       // The user's own file is reloaded, never replaced.
       for (int i = 0; i < getRoomCount(); ++i) {
-        if (getRoom(i)->getPath() != mine) continue;
-        getRoom(i)->reload();
+        if (getRoomPage(i)->getPath() != mine) continue;
+        getRoomPage(i)->reload();
         break;
       }
       continue;
@@ -837,11 +874,13 @@ void MainWindow::resetRoomsLayout() {
     }
     Room *room = new Room(this);
     room->hide();
-    if (!room->load(mine)) {
+    if (!room->read(mine)) {
       delete room;
       return;
     }
-    // The stack shows the page when it becomes current.
+    // A flipbook takes its number in the flipbook pool when it is made.
+    if (room->holdsPanel("FlipBook")) room->build();
+    // The stack shows the page, and builds it, when it becomes current.
     appendRoom(room);
   }
 }

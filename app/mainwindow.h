@@ -49,9 +49,14 @@ public:
   Q_INVOKABLE void writeSettings();
   void refreshWriteSettings() { writeSettings(); }
 
-  // The rooms, one page of the stack each, in the order of their tabs.
+  // The rooms, one page of the stack each, in the order of their tabs. Only
+  // the current room is built at start-up; the others are read (name, file)
+  // and get their panels when first shown. A room returned by getRoom,
+  // getRoomByName or getCurrentRoom has its panels.
   int getRoomCount() const;
   Room *getRoom(int index) const;
+  // The room as it is, without building it: for its name and file only.
+  Room *getRoomPage(int index) const;
   // The first room in page order whose stored name is name.
   Room *getRoomByName(const QString &name) const;
   Room *getCurrentRoom() const;

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QShowEvent>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,11 @@ const char *const kBuiltInRoomNames[] = {
 const int kMaxPanes = 100;
 
 QString paneGroup(int index) { return QStringLiteral("pane_") + QString::number(index); }
+
+QByteArray roomReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The flipbook keeps its place in the flipbook pool as this property of its
 // content widget.
@@ -57,6 +65,7 @@ void Room::setName(QString name) {
 
 bool Room::save() {
   if (m_path.isEmpty()) return false;
+  if (m_unbuilt) return saveAsRead();
   DockLayout *layout            = dockLayout();
   const DockLayout::State state = layout->saveState();
 
@@ -104,13 +113,52 @@ bool Room::save() {
   return true;
 }
 
-bool Room::load(const TFilePath &fp) {
-  m_path = fp;
-  if (fp.isEmpty() || !QFileInfo(fp.getQString()).isFile()) return false;
-  QSettings settings(fp.getQString(), QSettings::IniFormat);
+bool Room::saveAsRead() {
+  const QString target = m_path.getQString();
+  const bool renamed   = m_name != m_readName;
+  // The file already holds the room as read: it is left untouched.
+  if (!renamed && roomReadAll(target) == m_readBytes) return true;
+
+  const QString temp = target + ".tmp";
+  if (!TSystem::touchParentDir(m_path)) return false;
+  QFile::remove(temp);
+  {
+    QFile file(temp);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(m_readBytes) == m_readBytes.size() && file.flush();
+    file.close();
+    if (!written) {
+      QFile::remove(temp);
+      return false;
+    }
+  }
+  if (renamed) {
+    QSettings settings(temp, QSettings::IniFormat);
+    settings.setValue("room/name", m_name);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+      QFile::remove(temp);
+      return false;
+    }
+  }
+  const QByteArray written = roomReadAll(temp);
+  // The previous file stays whole until the new one is complete.
+  try {
+    TSystem::renameFile(m_path, TFilePath(temp), true);
+  } catch (...) {
+    QFile::remove(temp);
+    return false;
+  }
+  // The room now reads as its own file holds it.
+  m_readBytes = written;
+  m_readPath  = m_path;
+  m_readName  = m_name;
+  return true;
+}
+
+bool Room::beginRoomGroup(const TFilePath &fp, QSettings &settings) {
   if (!settings.childGroups().contains("room")) return false;
   settings.beginGroup("room");
-
   // Only the number of pane groups counts: the panes are read as pane_0 to
   // pane_(n-1), whatever the groups are called.
   const int paneCount = settings.childGroups().size();
@@ -119,6 +167,69 @@ bool Room::load(const TFilePath &fp) {
                << "panes, more than a room can hold; it is not read";
     return false;
   }
+  return true;
+}
+
+bool Room::load(const TFilePath &fp) {
+  m_path = fp;
+  if (fp.isEmpty() || !QFileInfo(fp.getQString()).isFile()) return false;
+  QSettings settings(fp.getQString(), QSettings::IniFormat);
+  if (!beginRoomGroup(fp, settings)) return false;
+  m_unbuilt = false;
+  m_readBytes.clear();
+  createPanels(settings);
+  setName(settings.value("name").toString());
+  return true;
+}
+
+bool Room::read(const TFilePath &fp) {
+  m_path = fp;
+  if (fp.isEmpty() || !QFileInfo(fp.getQString()).isFile()) return false;
+  QByteArray bytes;
+  {
+    QFile file(fp.getQString());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bytes = file.readAll();
+  }
+  QSettings settings(fp.getQString(), QSettings::IniFormat);
+  if (!beginRoomGroup(fp, settings)) return false;
+  QStringList panes;
+  const int paneCount = settings.childGroups().size();
+  for (int i = 0; i < paneCount; ++i) panes << settings.value(paneGroup(i) + "/name").toString();
+  m_unbuilt   = true;
+  m_readBytes = bytes;
+  m_readPath  = fp;
+  m_readPanes = panes;
+  setName(settings.value("name").toString());
+  m_readName = m_name;
+  return true;
+}
+
+void Room::build() {
+  if (!m_unbuilt) return;
+  m_unbuilt              = false;
+  const QByteArray bytes = m_readBytes;
+  m_readBytes.clear();
+  // The panels come from the file as it was read, even when it changed since.
+  QString source = m_readPath.getQString();
+  QTemporaryFile copy;
+  if (roomReadAll(source) != bytes && copy.open()) {
+    if (copy.write(bytes) == bytes.size() && copy.flush()) source = copy.fileName();
+    copy.close();
+  }
+  QSettings settings(source, QSettings::IniFormat);
+  settings.beginGroup("room");
+  createPanels(settings);
+}
+
+void Room::setVisible(bool visible) {
+  // A room gets its panels before it first shows, so it never shows empty.
+  if (visible) build();
+  TMainWindow::setVisible(visible);
+}
+
+void Room::createPanels(QSettings &settings) {
+  const int paneCount = std::min(int(settings.childGroups().size()), kMaxPanes);
   RoomPanels *panels  = RoomPanels::instance();
   QList<QRect> rects;
   for (int i = 0; i < paneCount; ++i) {
@@ -148,8 +259,9 @@ bool Room::load(const TFilePath &fp) {
     settings.endGroup();
   }
 
-  // The new panels are laid out once before they are arranged.
-  QCoreApplication::processEvents();
+  // The new panels are laid out once before they are arranged. A room may be
+  // built in the middle of a click on its tab: input waits until it is done.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   const QString hierarchy = settings.value("hierarchy").toString();
   DockLayout *layout      = dockLayout();
@@ -160,8 +272,6 @@ bool Room::load(const TFilePath &fp) {
     DockWidget *item = layout->dockWidgetAt(i);
     if (item && !item->isDocked() && !item->isFloating()) layout->dockItem(item, nullptr, i);
   }
-  setName(settings.value("name").toString());
-  return true;
 }
 
 void Room::clearPanels() {
@@ -176,6 +286,15 @@ void Room::clearPanels() {
 }
 
 void Room::reload() {
+  if (m_unbuilt) {
+    // Nothing is made yet: the file is read again. A file that no longer
+    // holds a room leaves the room empty, as for a built one.
+    if (!read(m_path)) {
+      m_unbuilt = false;
+      m_readBytes.clear();
+    }
+    return;
+  }
   // A room that is not the page on show stays hidden.
   const bool wasVisible = isVisible();
   hide();

@@ -25,9 +25,10 @@ bool isShippedFile(const TFilePath &fp) {
   return !fp.isEmpty() && QFileInfo(fp.getQString()).isFile();
 }
 
+// The room behind a tab, as it is: the tabs need its name and file only.
 Room *roomAt(int index) {
   MainWindow *mainWindow = qobject_cast<MainWindow *>(TApp::instance()->getMainWindow());
-  return mainWindow ? mainWindow->getRoom(index) : nullptr;
+  return mainWindow ? mainWindow->getRoomPage(index) : nullptr;
 }
 
 // The shipped room file a room's own file was copied from; empty when none.
