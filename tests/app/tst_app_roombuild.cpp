@@ -2,6 +2,7 @@
 // has panels at start, another one gets the panels its file holds when it
 // becomes current, and a room never shown keeps its file as it was.
 
+#include "../rooms/roomtestsupport.h"
 #include "commandsurfaces.h"
 #include "dialogs.h"
 #include "docklayout.h"
@@ -29,23 +30,6 @@ namespace {
 
 const QStringList kShippedRooms = {"room1.ini", "room2.ini", "room3.ini", "room4.ini",
                                    "room5.ini"};
-
-QString rectText(const QRect &r) {
-  return QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// The room's name, panels, their places and arrangement, as one line.
-QString describe(Room *room) {
-  DockLayout *layout            = room->dockLayout();
-  const DockLayout::State state = layout->saveState();
-  QStringList panels, rects;
-  for (int i = 0; i < layout->count(); ++i) {
-    panels << layout->dockWidgetAt(i)->objectName();
-    rects << rectText(state.first.value(i));
-  }
-  return room->getName() + " | " + panels.join(',') + " | " + rects.join(',') + " | [" +
-         state.second + "]";
-}
 
 QByteArray readAll(const QString &path) {
   QFile file(path);
@@ -91,7 +75,7 @@ class AppRoomBuildTest : public QObject {
   QString eagerlyLoaded(const QString &path) {
     Room room;
     if (!room.load(TFilePath(path))) return QString();
-    return describe(&room);
+    return describeRoom(&room);
   }
 
   static Room *page(MainWindow *window, int index) { return window->getRoomPage(index); }
@@ -99,14 +83,7 @@ class AppRoomBuildTest : public QObject {
 private slots:
   void initTestCase() {
     m_dir.reset(new QTemporaryDir);
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir->filePath("stuff").toStdString()));
-    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir->filePath("profiles").toStdString()));
-    TEnv::setProfileDir(m_dir->filePath("profile"));
-    Preferences::instance()->load();
-    QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
-    TApp::instance()->init();
-    CommandSurfaces::install();
-    RoomPanelFactory::install();
+    QVERIFY(setUpRoomTestProfile(*m_dir));
     QVERIFY(!shipped("layouts.txt").isEmpty());
   }
 
@@ -145,7 +122,7 @@ private slots:
       QCOMPARE(page(&window, i)->isBuilt(), i == 2);
       QCOMPARE(page(&window, i)->dockLayout()->count() > 0, i == 2);
     }
-    QCOMPARE(describe(page(&window, 2)), expected[2]);
+    QCOMPARE(describeRoom(page(&window, 2)), expected[2]);
 
     writeFile(myRoom("room1.ini"), "[room]\nname=Changed\n");
     for (int i : {0, 1, 3, 4}) {
@@ -154,7 +131,7 @@ private slots:
       else
         QCOMPARE(window.getRoom(i), page(&window, i));
       QVERIFY(page(&window, i)->isBuilt());
-      QCOMPARE(describe(page(&window, i)), expected[i]);
+      QCOMPARE(describeRoom(page(&window, i)), expected[i]);
     }
   }
 
@@ -244,7 +221,7 @@ private slots:
 
     MainWindow window;
     QCOMPARE(window.getTopBar()->getRoomTabWidget()->tabText(3), QString("Effects"));
-    QCOMPARE(describe(window.getRoom(3)), QString(fx).replace(QRegularExpression("^FX"), "Effects"));
+    QCOMPARE(describeRoom(window.getRoom(3)), QString(fx).replace(QRegularExpression("^FX"), "Effects"));
   }
 
   void damagedRoomFallsBackToTheShippedOne_data() {
@@ -275,11 +252,11 @@ private slots:
       QCOMPARE(room->isBuilt(), currentRoom == "Timing");
       QCOMPARE(readAll(myRoom("room3.ini")), bytes);
       window.writeSettings();
-      QCOMPARE(describe(window.getRoom(2)), timing);
+      QCOMPARE(describeRoom(window.getRoom(2)), timing);
     }
     if (currentRoom != "Timing") QCOMPARE(readAll(myRoom("room3.ini")), readAll(shipped("room3.ini")));
     MainWindow window;
-    QCOMPARE(describe(window.getRoom(2)), timing);
+    QCOMPARE(describeRoom(window.getRoom(2)), timing);
   }
 };
 

@@ -1,6 +1,7 @@
 // Custom panels: binding forms to commands, the submenu, building panels from
 // the user's folder, and a panel made in the editor and opened from the menu.
 
+#include "roomtestsupport.h"
 #include "commandmanager.h"
 #include "commandsurfaces.h"
 #include "custompaneleditorpopup.h"
@@ -117,14 +118,7 @@ private slots:
     QVERIFY(QDir().mkpath(library));
     for (const QString &name : QDir(templates).entryList({"*.ui"}, QDir::Files))
       QVERIFY(QFile::copy(QDir(templates).filePath(name), QDir(library).filePath(name)));
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir->filePath("stuff").toStdString()));
-    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir->filePath("profiles").toStdString()));
-    TEnv::setProfileDir(m_dir->filePath("profile"));
-    Preferences::instance()->load();
-    QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
-    TApp::instance()->init();
-    CommandSurfaces::install();
-    RoomPanelFactory::install();
+    QVERIFY(setUpRoomTestProfile(*m_dir));
     m_window.reset(new MainWindow(QString()));
     QVERIFY(TApp::instance()->getCurrentRoom());
     defineTestCommands(&m_owner);

@@ -1,6 +1,7 @@
 // Rooms on disk: the default rooms of a first start, the restart round trip,
 // the room list, -layout, and damaged room files.
 
+#include "roomtestsupport.h"
 #include "commandsurfaces.h"
 #include "dialogs.h"
 #include "docklayout.h"
@@ -27,26 +28,9 @@ namespace {
 
 const QStringList kDefaultRoomNames = {"2D", "StopMotion", "Timing", "FX", "Browser"};
 
-QString rectText(const QRect &r) {
-  return QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Everything a room file keeps of a room, as one line.
-QString describe(Room *room) {
-  DockLayout *layout            = room->dockLayout();
-  const DockLayout::State state = layout->saveState();
-  QStringList panels, rects;
-  for (int i = 0; i < layout->count(); ++i) {
-    panels << layout->dockWidgetAt(i)->objectName();
-    rects << rectText(state.first.value(i));
-  }
-  return room->getName() + " | " + panels.join(',') + " | " + rects.join(',') + " | [" +
-         state.second + "]";
-}
-
 QStringList describeAll(MainWindow *window) {
   QStringList rooms;
-  for (int i = 0; i < window->getRoomCount(); ++i) rooms << describe(window->getRoom(i));
+  for (int i = 0; i < window->getRoomCount(); ++i) rooms << describeRoom(window->getRoom(i));
   return rooms;
 }
 
@@ -122,14 +106,7 @@ class RoomFilesTest : public QObject {
 private slots:
   void initTestCase() {
     m_dir.reset(new QTemporaryDir);
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir->filePath("stuff").toStdString()));
-    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir->filePath("profiles").toStdString()));
-    TEnv::setProfileDir(m_dir->filePath("profile"));
-    Preferences::instance()->load();
-    QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
-    TApp::instance()->init();
-    CommandSurfaces::install();
-    RoomPanelFactory::install();
+    QVERIFY(setUpRoomTestProfile(*m_dir));
   }
 
   // A fresh stuff folder and profile for every test.

@@ -2,6 +2,7 @@
 // adding, deleting, renaming and resetting rooms, the room lock, floating
 // panels following the current room, maximizing, restoring default rooms.
 
+#include "roomtestsupport.h"
 #include "commandmanager.h"
 #include "commandsurfaces.h"
 #include "dialogs.h"
@@ -33,19 +34,6 @@
 namespace {
 
 const QStringList kDefaultRoomNames = {"2D", "StopMotion", "Timing", "FX", "Browser"};
-
-QString describe(Room *room) {
-  DockLayout *layout            = room->dockLayout();
-  const DockLayout::State state = layout->saveState();
-  QStringList panels, rects;
-  for (int i = 0; i < layout->count(); ++i) {
-    panels << layout->dockWidgetAt(i)->objectName();
-    const QRect r = state.first.value(i);
-    rects << QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-  }
-  return room->getName() + " | " + panels.join(',') + " | " + rects.join(',') + " | [" +
-         state.second + "]";
-}
 
 QByteArray readAll(const QString &path) {
   QFile file(path);
@@ -127,14 +115,7 @@ class RoomTabsTest : public QObject {
 private slots:
   void initTestCase() {
     m_dir.reset(new QTemporaryDir);
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir->filePath("stuff").toStdString()));
-    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir->filePath("profiles").toStdString()));
-    TEnv::setProfileDir(m_dir->filePath("profile"));
-    Preferences::instance()->load();
-    QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
-    TApp::instance()->init();
-    CommandSurfaces::install();
-    RoomPanelFactory::install();
+    QVERIFY(setUpRoomTestProfile(*m_dir));
   }
 
   // Every test starts from the default rooms, unlocked, the first room current.
@@ -379,18 +360,18 @@ private slots:
   void resetToSavedLayout() {
     QFETCH(int, answer);
     Room *room          = m_window->getRoom(0);
-    const QString saved = describe(room);
+    const QString saved = describeRoom(room);
     DockLayout *layout  = room->dockLayout();
     QVERIFY(layout->undockItem(layout->dockWidgetAt(0)));
     layout->dockItem(layout->dockWidgetAt(0), layout->dockWidgetAt(1), Qt::RightDockWidgetArea);
-    const QString changed = describe(room);
+    const QString changed = describeRoom(room);
     QVERIFY(changed != saved);
 
     RkGui::ScriptedAnswers::push(answer);
     chooseFromMenu(0, "Reset Room \"2D\" to Saved Layout");
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
              QStringList{"Are you sure you want to reset room \"2D\" to the last saved layout?"});
-    QCOMPARE(describe(m_window->getRoom(0)), answer == 1 ? saved : changed);
+    QCOMPARE(describeRoom(m_window->getRoom(0)), answer == 1 ? saved : changed);
     QVERIFY(m_window->getRoom(0)->isVisible());
   }
 
@@ -398,7 +379,7 @@ private slots:
     shipTemplates();
     const QString shipped = QDir(KravoFolder::getTemplateRoomsDir().getQString()).filePath("room1.ini");
     Room *room          = m_window->getRoom(0);
-    const QString original = describe(room);
+    const QString original = describeRoom(room);
     DockLayout *layout  = room->dockLayout();
     QVERIFY(layout->undockItem(layout->dockWidgetAt(0)));
     layout->dockItem(layout->dockWidgetAt(0), layout->dockWidgetAt(1), Qt::RightDockWidgetArea);
@@ -408,7 +389,7 @@ private slots:
     RkGui::ScriptedAnswers::push(1);
     chooseFromMenu(0, "Reset Room \"Mine\" to Default Layout");
     QCOMPARE(readAll(myRoom("room1.ini")), readAll(shipped));
-    QCOMPARE(describe(m_window->getRoom(0)), original);
+    QCOMPARE(describeRoom(m_window->getRoom(0)), original);
     QCOMPARE(tabs()->tabText(0), QString("2D"));
     QVERIFY(RkGui::ScriptedAnswers::popupTexts().isEmpty());
   }
@@ -416,7 +397,7 @@ private slots:
   void resetToDefaultLayoutFailure() {
     shipTemplates();
     const QString shipped = QDir(KravoFolder::getTemplateRoomsDir().getQString()).filePath("room1.ini");
-    const QString before  = describe(m_window->getRoom(0));
+    const QString before  = describeRoom(m_window->getRoom(0));
     QMenu *menu           = contextMenuAt(tabCenter(0));
     QVERIFY(menu);
     QAction *reset = menuAction(menu, "Reset Room \"2D\" to Default Layout");
@@ -426,7 +407,7 @@ private slots:
     reset->trigger();
     delete menu;
     QCOMPARE(RkGui::ScriptedAnswers::popupTexts(), QStringList{"Failed to reset room!"});
-    QCOMPARE(describe(m_window->getRoom(0)), before);
+    QCOMPARE(describeRoom(m_window->getRoom(0)), before);
   }
 
   // Floating panels follow the current room; a floating locator closes.
@@ -490,12 +471,12 @@ private slots:
     shipTemplates();
     startWindow();
     Room *room          = m_window->getRoom(0);
-    const QString saved = describe(room);
-    const QString browser = describe(m_window->getRoom(4));
+    const QString saved = describeRoom(room);
+    const QString browser = describeRoom(m_window->getRoom(4));
     DockLayout *layout  = room->dockLayout();
     QVERIFY(layout->undockItem(layout->dockWidgetAt(0)));
     layout->dockItem(layout->dockWidgetAt(0), layout->dockWidgetAt(1), Qt::RightDockWidgetArea);
-    const QString changed = describe(room);
+    const QString changed = describeRoom(room);
     m_window->deleteRoom(4);
     tabs()->removeTab(4);
 
@@ -507,12 +488,12 @@ private slots:
     if (answer == 1) {
       QCOMPARE(roomNames(), kDefaultRoomNames);
       QCOMPARE(tabTexts(), kDefaultRoomNames);
-      QCOMPARE(describe(m_window->getRoom(0)), saved);
-      QCOMPARE(describe(m_window->getRoom(4)), browser);
+      QCOMPARE(describeRoom(m_window->getRoom(0)), saved);
+      QCOMPARE(describeRoom(m_window->getRoom(4)), browser);
       QVERIFY(!m_window->getRoom(4)->isVisible());
     } else {
       QCOMPARE(roomNames().size(), 4);
-      QCOMPARE(describe(m_window->getRoom(0)), changed);
+      QCOMPARE(describeRoom(m_window->getRoom(0)), changed);
     }
   }
 };
