@@ -31,18 +31,6 @@ namespace {
 const QStringList kShippedRooms = {"room1.ini", "room2.ini", "room3.ini", "room4.ini",
                                    "room5.ini"};
 
-QByteArray readAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
 }  // namespace
 
 class AppRoomBuildTest : public QObject {

@@ -147,13 +147,9 @@ void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
   QVERIFY(QDir().mkpath(dir + "/out"));
   const QString scene = saveScene(dir, 300, 1920, 1080);
   const QString older = dir + "/out/shot.0300.png";
-  QImage old(16, 16, QImage::Format_ARGB32);
-  old.fill(Qt::green);
-  QVERIFY(old.save(older));
+  const QByteArray olderBytes = RenderSceneFixture::writeOlderPicture(older, 16);
+  QVERIFY(!olderBytes.isEmpty());
   QFile olderFile(older);
-  QVERIFY(olderFile.open(QIODevice::ReadOnly));
-  const QByteArray olderBytes = olderFile.readAll();
-  olderFile.close();
 
   QProcess p;
   p.start(QUILBO_RENDER_PROGRAM, {"-o", dir + "/out/shot.png", "--", scene});

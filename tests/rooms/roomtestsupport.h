@@ -12,9 +12,14 @@
 #include "tenv.h"
 #include "tproject.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
 
 // Points the stuff folder, the profiles and the profile into dir, reads the
 // preferences and installs the commands and panels a main window takes.
@@ -47,4 +52,17 @@ inline QString describeRoom(Room *room) {
   }
   return room->getName() + " | " + panels.join(',') + " | " + rects.join(',') + " | [" +
          state.second + "]";
+}
+
+inline QByteArray readAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes bytes to path, making its folder; fails the test when it can't.
+inline void writeFile(const QString &path, const QByteArray &bytes) {
+  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }

@@ -59,13 +59,6 @@ void defineTestCommands(QObject *owner) {
   for (int i = 0; i < 3; ++i) cm->setHandler(kIds[i], new CountingHandler(&runs[i]));
 }
 
-void writeFile(const QString &path, const QByteArray &data) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  QVERIFY(file.open(QFile::WriteOnly));
-  file.write(data);
-}
-
 QByteArray formWithButton(const QString &name) {
   return QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ui version=\"4.0\"><widget "
                  "class=\"QWidget\" name=\"Form\"><widget class=\"QPushButton\" name=\"%1\">"

@@ -51,18 +51,6 @@ QStringList roomNames(MainWindow *window) {
   return names;
 }
 
-QByteArray readAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
 // A room file of one panel of the type, named name.
 QByteArray roomFileText(const QString &name, const QString &panelType) {
   return QString("[room]\nhierarchy=\"-1 0 0 \"\nname=%1\npane_0\\geometry=@Rect(0 0 400 300)\n"

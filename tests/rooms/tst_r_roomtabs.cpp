@@ -35,11 +35,6 @@ namespace {
 
 const QStringList kDefaultRoomNames = {"2D", "StopMotion", "Timing", "FX", "Browser"};
 
-QByteArray readAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void send(QWidget *widget, QEvent::Type type, const QPoint &pos,
           Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons buttons = Qt::LeftButton,
           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

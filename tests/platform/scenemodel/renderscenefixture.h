@@ -21,10 +21,25 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
 #include <cmath>
 #include <memory>
 
 namespace RenderSceneFixture {
+
+// Saves a small green picture at path, as an earlier render would have left
+// it, and returns the file's bytes: empty when it could not be written.
+inline QByteArray writeOlderPicture(const QString &path, int size) {
+  QImage old(size, size, QImage::Format_ARGB32);
+  old.fill(Qt::green);
+  if (!old.save(path)) return QByteArray();
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 inline const TPixel32 red(255, 0, 0, 255);
 inline const TPixel32 blue(0, 0, 255, 255);

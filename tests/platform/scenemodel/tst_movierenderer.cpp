@@ -143,13 +143,9 @@ void MovieRendererTest::cancelKeepsOlderFilesAndLeavesNothingHalfWritten() {
   const QString dir                 = m_dir.path() + "/cancel";
   QVERIFY(QDir().mkpath(dir));
   const QString older = dir + "/shot.0012.png";
-  QImage old(8, 8, QImage::Format_ARGB32);
-  old.fill(Qt::green);
-  QVERIFY(old.save(older));
+  const QByteArray olderBytes = RenderSceneFixture::writeOlderPicture(older, 8);
+  QVERIFY(!olderBytes.isEmpty());
   QFile olderFile(older);
-  QVERIFY(olderFile.open(QIODevice::ReadOnly));
-  const QByteArray olderBytes = olderFile.readAll();
-  olderFile.close();
 
   MovieRenderer renderer(scene.get(), TFilePath(dir + "/shot..png"), 1);
   renderer.setRenderSettings(renderSettings());
