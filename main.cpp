@@ -65,7 +65,10 @@
 #include <QSplashScreen>
 #include <QSurfaceFormat>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QTranslator>
+
+#include <xcb/xcb.h>
 
 #include <clocale>
 #include <cstdio>
@@ -73,6 +76,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -326,6 +330,36 @@ int runScript(const TFilePath &scriptPath) {
   return 1;
 }
 
+
+// The arguments Qt is started with. Every window of the program is a raster
+// window (the OpenGL views draw off screen), yet Qt's X11 GL integration
+// picks each window's visual through GLX, which loads the GL driver (the
+// longest step of the start-up) before the splash can show. Naming the
+// screen's default visual (Qt's own "-visual" argument) lets the windows be
+// made without GLX: the driver loads when the first view sets up, after the
+// main window is on screen. Not with 30-bit display, whose visual GLX picks,
+// nor on other platforms than X11.
+// The connection stays open until Qt has made its own: the X server answers a
+// new connection slowly for a while after another one closes.
+std::vector<std::string> qtArguments(const char *program, bool displayIn30bit,
+                                     xcb_connection_t *&connection) {
+  std::vector<std::string> arguments{program};
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool x11 = platform.isEmpty() || platform == "xcb" || platform.startsWith("xcb:");
+  if (displayIn30bit || !x11 || qEnvironmentVariableIsEmpty("DISPLAY")) return arguments;
+  int screenNumber = 0;
+  connection       = xcb_connect(nullptr, &screenNumber);
+  if (!xcb_connection_has_error(connection)) {
+    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screen.rem; ++i) xcb_screen_next(&screen);
+    if (screen.rem && screen.data->root_depth >= 24) {
+      arguments.push_back("-visual");
+      arguments.push_back(std::to_string(screen.data->root_visual));
+    }
+  }
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -358,7 +392,16 @@ int main(int argc, char *argv[]) {
   Preferences *prefs = Preferences::instance();
   if (prefs->getBoolValue(highDpiScalingEnabled))
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-  std::unique_ptr<QApplication> app(new QApplication(argc, argv));
+  // Qt keeps them for the application's life.
+  xcb_connection_t *visualQuery = nullptr;
+  static std::vector<std::string> qtArgumentTexts =
+      qtArguments(argv[0], prefs->getBoolValue(displayIn30bit), visualQuery);
+  static std::vector<char *> qtArgv;
+  for (std::string &text : qtArgumentTexts) qtArgv.push_back(&text[0]);
+  static int qtArgc = int(qtArgv.size());
+  qtArgv.push_back(nullptr);
+  std::unique_ptr<QApplication> app(new QApplication(qtArgc, qtArgv.data()));
+  if (visualQuery) xcb_disconnect(visualQuery);
   // Qt has set the numeric locale from the environment meanwhile.
   std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
@@ -482,12 +525,14 @@ int main(int argc, char *argv[]) {
 
     app->setQuitOnLastWindowClosed(false);
 
-    if (prefs->getBoolValue(latestVersionCheckEnabled)) w->checkForUpdates();
-
     // The window is shown before the splash is closed onto it: closing onto a
     // window that is not on screen yet waits a whole second for it to appear.
     w->show();
     splash->finish(w.get());
+    // The check starts the network stack, which waits on the system's
+    // message bus: only once the window is on screen.
+    if (prefs->getBoolValue(latestVersionCheckEnabled))
+      QTimer::singleShot(0, w.get(), [window = w.get()] { window->checkForUpdates(); });
 
     if (prefs->getBoolValue(startupPopupEnabled)) {
       // Lives with the main window, its parent.

@@ -27,7 +27,7 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
-#include <QOpenGLWidget>
+#include "glwidgetforhighdpi.h"
 #include <QTemporaryDir>
 
 #include <GL/gl.h>
@@ -39,8 +39,8 @@ namespace ViewerPaintBench {
 const int Width = 1920, Height = 1080;
 
 // Runs a GL widget's paint directly, without the window's composition.
-struct PaintAccess : QOpenGLWidget {
-  static void paint(QOpenGLWidget *widget) { (widget->*&PaintAccess::paintGL)(); }
+struct PaintAccess : GLWidgetForHighDpi {
+  static void paint(GLWidgetForHighDpi *widget) { (widget->*&PaintAccess::paintGL)(); }
 };
 
 TImageP inkedBand(int index) {

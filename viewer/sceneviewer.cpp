@@ -50,7 +50,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVector3D>
-#include <QWindow>
 
 #include <GL/gl.h>
 
@@ -207,7 +206,7 @@ SceneViewer::SceneViewer(ImageUtils::FullScreenWidget *parent) : ActiveViewer(pa
   grabGesture(Qt::PanGesture);
   grabGesture(Qt::PinchGesture);
   grabGesture(Qt::TapGesture);
-  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+  setUpdateBehavior(PartialUpdate);
 
   setViewMatrix(getNormalZoomScale(), SCENE_VIEWMODE);
   setViewMatrix(getNormalZoomScale(), LEVEL_VIEWMODE);
@@ -221,7 +220,6 @@ SceneViewer::SceneViewer(ImageUtils::FullScreenWidget *parent) : ActiveViewer(pa
 }
 
 SceneViewer::~SceneViewer() {
-  if (m_glSetupWindow) m_glSetupWindow->removeEventFilter(this);
   // The base destroys the context after this object is gone: its
   // aboutToBeDestroyed must not reach this viewer's slots any more.
   if (QOpenGLContext *glContext = context()) disconnect(glContext, nullptr, this, nullptr);
@@ -377,48 +375,6 @@ void SceneViewer::hideEvent(QHideEvent *event) {
                &SceneViewer::onStopMotionLiveViewStopped);
   }
   ActiveViewer::hideEvent(event);
-}
-
-bool SceneViewer::holdGlSetup() {
-  if (context()) return false;
-  QWidget *top   = window();
-  QWindow *shown = top->windowHandle();
-  // A window that is hidden (a grab of an unshown viewer) or already on
-  // screen sets the viewer up at once.
-  if (!top->isVisible() || !shown || shown->isExposed()) return false;
-  if (m_glSetupWindow != shown) {
-    if (m_glSetupWindow) m_glSetupWindow->removeEventFilter(this);
-    m_glSetupWindow = shown;
-    shown->installEventFilter(this);
-  }
-  m_glSetupHeld = true;
-  return true;
-}
-
-void SceneViewer::finishHeldGlSetup() {
-  if (m_glSetupWindow) m_glSetupWindow->removeEventFilter(this);
-  m_glSetupWindow = nullptr;
-  // A viewer hidden meanwhile sets up at its next show.
-  if (!m_glSetupHeld || !isVisible()) return;
-  m_glSetupHeld = false;
-  // The resize that was held: QOpenGLWidget makes the context (unless a grab
-  // made it already), the framebuffer, then resizeGL and the first paintGL,
-  // all before the window's first paint is composed.
-  QResizeEvent resize(size(), size());
-  QCoreApplication::sendEvent(this, &resize);
-}
-
-void SceneViewer::resizeEvent(QResizeEvent *event) {
-  if (holdGlSetup()) return;
-  ActiveViewer::resizeEvent(event);
-}
-
-bool SceneViewer::eventFilter(QObject *watched, QEvent *event) {
-  // The window is exposed when its expose event arrives, before it paints.
-  if (watched == m_glSetupWindow && event->type() == QEvent::Expose &&
-      m_glSetupWindow->isExposed())
-    finishHeldGlSetup();
-  return ActiveViewer::eventFilter(watched, event);
 }
 
 void SceneViewer::onSceneChanged() {

@@ -15,7 +15,6 @@
 #include <QColor>
 #include <QMatrix4x4>
 #include <QPointF>
-#include <QPointer>
 #include <QTouchDevice>
 
 #include "activeviewer.h"
@@ -36,7 +35,6 @@ class StopMotionLiveView;
 class QKeyEvent;
 class QTabletEvent;
 class QResizeEvent;
-class QWindow;
 class TMouseEvent;
 class TTool;
 struct T3DPointD;
@@ -254,17 +252,6 @@ protected:
   // ---- sceneviewer.cpp ----
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
-  // The GL context, framebuffer and first frame wait until the viewer's
-  // window is exposed: setting them up inside a window's show() delays its
-  // appearance. These hold the resize and show that would set them up and
-  // give the resize again at the window's first expose, before it paints.
-  void resizeEvent(QResizeEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
-  // True (and the window watched) while the GL set-up must wait: the viewer
-  // has no context and its window is shown but not exposed yet.
-  bool holdGlSetup();
-  // Sets up what was held, once the viewer is shown in an exposed window.
-  void finishHeldGlSetup();
   // (owner v1: add declarations above)
 
   // ---- sceneviewerevents.cpp ----
@@ -419,9 +406,6 @@ public:
        m_drawEditingLevel = false;
   TRect m_actualClipRect = TRect(0, 0, -1, -1);
 
-  // The window watched for its first expose, and whether a set-up is owed.
-  QPointer<QWindow> m_glSetupWindow;
-  bool m_glSetupHeld = false;
   // -- fields of sceneviewer.cpp (v1 adds above this line) --
 
   // -- fields of sceneviewerevents.cpp and sceneviewergestures.cpp (v2) --

@@ -239,7 +239,10 @@ void SceneViewer::bindFBO() {
 }
 
 void SceneViewer::releaseFBO() {
-  if (m_fbo) m_fbo->release();
+  if (!m_fbo) return;
+  // Back to the view's own framebuffer, which is not the context's default.
+  m_fbo->release();
+  context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 }
 
 void SceneViewer::onContextAboutToBeDestroyed() {

@@ -77,21 +77,6 @@ bool SceneViewer::event(QEvent *e) {
   const QEvent::Type type = e->type();
   if (gesturesIsLoggedEvent(type)) gesturesLogEvent(e);
 
-  // QOpenGLWidget sets up its context on show and on a new window as well as
-  // on resize: while the window is not exposed yet, only the widget's own
-  // handling runs. A set-up held before is owed once the window is exposed:
-  // on show it comes first (as the resize did); on a new window after the
-  // base has let the old context go.
-  if (type == QEvent::Show || type == QEvent::WindowChangeInternal) {
-    if (holdGlSetup()) return QWidget::event(e);
-    if (m_glSetupHeld) {
-      if (type == QEvent::Show) finishHeldGlSetup();
-      const bool handled = ActiveViewer::event(e);
-      finishHeldGlSetup();
-      return handled;
-    }
-  }
-
   // Keys of the stop-motion live view.
   if (type == QEvent::KeyPress && m_stopMotion) {
     QKeyEvent *keyEvent       = static_cast<QKeyEvent *>(e);

@@ -1,7 +1,231 @@
 #include "glwidgetforhighdpi.h"
 
 #include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The contexts of the views alive: a new one shares with them.
+std::vector<QOpenGLContext *> l_viewContexts;
+// Set once a view has tried to set up OpenGL: the driver is loaded (or
+// missing), so later views set up at once.
+bool l_glTried = false;
+
+QOpenGLContext *shareContextForNewView() {
+  if (QOpenGLContext *global = QOpenGLContext::globalShareContext()) return global;
+  return l_viewContexts.empty() ? nullptr : l_viewContexts.front();
+}
+
+// A paint for the screen: the widget is shown in a window on screen. Grabs
+// and renders into pictures are not.
+bool paintsOnScreen(const QWidget *widget) {
+  if (!widget->isVisible()) return false;
+  const QWindow *window = widget->window()->windowHandle();
+  return window && window->isExposed();
+}
+
+}  // namespace
+
+GLWidgetForHighDpi::GLWidgetForHighDpi(QWidget *parent, Qt::WindowFlags f)
+    : QWidget(parent, f), m_format(QSurfaceFormat::defaultFormat()) {
+  // Every pixel comes from the frame; nothing to erase beneath it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+GLWidgetForHighDpi::~GLWidgetForHighDpi() {
+  if (m_context) {
+    m_context->makeCurrent(m_surface);
+    delete m_fbo;
+    m_fbo = nullptr;
+    l_viewContexts.erase(std::remove(l_viewContexts.begin(), l_viewContexts.end(), m_context),
+                         l_viewContexts.end());
+    // Emits aboutToBeDestroyed for whoever keeps objects in the context.
+    delete m_context;
+    m_context = nullptr;
+  }
+  delete m_surface;
+}
+
+void GLWidgetForHighDpi::setFormat(const QSurfaceFormat &format) {
+  if (!m_context) m_format = format;
+}
+
+QSurfaceFormat GLWidgetForHighDpi::format() const {
+  return m_context ? m_context->format() : m_format;
+}
+
+void GLWidgetForHighDpi::setTextureFormat(GLenum internalFormat) {
+  if (!m_context) m_textureFormat = internalFormat;
+}
+
+void GLWidgetForHighDpi::makeCurrent() {
+  if (!m_context) return;
+  m_context->makeCurrent(m_surface);
+  if (m_fbo) m_fbo->bind();
+}
+
+void GLWidgetForHighDpi::doneCurrent() {
+  if (m_context) m_context->doneCurrent();
+}
+
+GLuint GLWidgetForHighDpi::defaultFramebufferObject() const {
+  return m_fbo ? m_fbo->handle() : 0;
+}
+
+bool GLWidgetForHighDpi::setUpGl() {
+  if (m_context || m_glFailed) return m_context != nullptr;
+  l_glTried = true;
+  auto *context = new QOpenGLContext;
+  context->setFormat(m_format);
+  context->setShareContext(shareContextForNewView());
+  auto *surface = new QOffscreenSurface(screen());
+  bool ready = context->create();
+  if (ready) {
+    surface->setFormat(context->format());
+    surface->create();
+    ready = surface->isValid() && context->makeCurrent(surface);
+  }
+  if (!ready) {
+    qWarning("OpenGL could not be set up: the view stays empty.");
+    delete context;
+    delete surface;
+    m_glFailed = true;
+    return false;
+  }
+  m_context = context;
+  m_surface = surface;
+  l_viewContexts.push_back(context);
+  // The framebuffer first, so that initializeGL draws where frames do.
+  resizeFramebuffer(true);
+  m_fbo->bind();
+  initializeGL();
+  resizeGL(width(), height());
+  return true;
+}
+
+// Makes the framebuffer again when the widget's size in device pixels is not
+// its size any more (or when forced); true when it did. The context is current.
+bool GLWidgetForHighDpi::resizeFramebuffer(bool force) {
+  const QSize size(std::max(1, getDevPixWidth()), std::max(1, getDevPixHeight()));
+  if (!force && m_fbo && m_fbo->size() == size) return false;
+  delete m_fbo;
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  if (m_textureFormat) format.setInternalTextureFormat(m_textureFormat);
+  m_fbo = new QOpenGLFramebufferObject(size, format);
+  return true;
+}
+
+void GLWidgetForHighDpi::drawFrame() {
+  m_context->makeCurrent(m_surface);
+  const bool resized = resizeFramebuffer(false);
+  m_fbo->bind();
+  if (resized) resizeGL(width(), height());
+  m_context->functions()->glViewport(0, 0, m_fbo->width(), m_fbo->height());
+  m_inPaintGL = true;
+  paintGL();
+  m_inPaintGL = false;
+}
+
+// Reads the framebuffer into image (reusing its memory when it can), top
+// row first. Without keepAlpha the picture is opaque RGB32, as the frame is
+// shown on screen.
+void GLWidgetForHighDpi::readFrame(QImage &image, bool keepAlpha) {
+  const QSize size = m_fbo->size();
+  // A 10-bit framebuffer keeps its depth on a 30-bit display.
+  const bool deep = m_textureFormat == GL_RGB10_A2;
+  const QImage::Format read =
+      deep ? QImage::Format_A2RGB30_Premultiplied : QImage::Format_ARGB32_Premultiplied;
+  const QImage::Format shown =
+      keepAlpha ? read : deep ? QImage::Format_RGB30 : QImage::Format_RGB32;
+  // The last frame's memory serves again when it has the size.
+  if (image.size() != size || (image.format() != read && image.format() != shown))
+    image = QImage(size, read);
+  else
+    image.reinterpretAsFormat(read);
+  if (image.isNull()) return;
+  QOpenGLFunctions *f = m_context->functions();
+  f->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo->handle());
+  f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  // Words with alpha on top, then red, green and blue, whatever the byte
+  // order: the layouts of ARGB32 and A2RGB30.
+  f->glReadPixels(0, 0, size.width(), size.height(), GL_BGRA,
+                  deep ? GL_UNSIGNED_INT_2_10_10_10_REV : GL_UNSIGNED_INT_8_8_8_8_REV,
+                  image.bits());
+  image = std::move(image).mirrored(false, true);
+  if (!keepAlpha) {
+    const quint32 opaque = deep ? 0xc0000000u : 0xff000000u;
+    for (int y = 0; y < size.height(); ++y) {
+      quint32 *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+      for (int x = 0; x < size.width(); ++x) line[x] |= opaque;
+    }
+    image.reinterpretAsFormat(shown);
+  }
+  image.setDevicePixelRatio(getDevPixRatio());
+}
+
+QImage GLWidgetForHighDpi::grabFramebuffer() {
+  if (!setUpGl()) return QImage();
+  if (m_inPaintGL)
+    makeCurrent();
+  else
+    drawFrame();
+  QImage image;
+  readFrame(image, format().hasAlpha());
+  return image;
+}
+
+void GLWidgetForHighDpi::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (!m_context || m_inPaintGL) return;
+  m_context->makeCurrent(m_surface);
+  if (resizeFramebuffer(false)) {
+    m_fbo->bind();
+    resizeGL(width(), height());
+  }
+}
+
+void GLWidgetForHighDpi::paintEvent(QPaintEvent *event) {
+  const bool firstPaint = !m_painted;
+  m_painted             = true;
+  if (!m_context && !m_glFailed) {
+    if (!l_glTried && firstPaint && paintsOnScreen(this)) {
+      // The first view of the process shows its background and sets up
+      // right after: loading the driver would hold the window's first frame.
+      // Any later paint (a grab, say) sets up at once.
+      QPainter(this).fillRect(event->rect(), palette().color(backgroundRole()));
+      if (!m_setUpQueued) {
+        m_setUpQueued = true;
+        QTimer::singleShot(0, this, [this] {
+          m_setUpQueued = false;
+          if (isVisible() && setUpGl()) update();
+        });
+      }
+      return;
+    }
+    setUpGl();
+  }
+  QPainter painter(this);
+  if (!m_context) {
+    painter.fillRect(event->rect(), palette().color(backgroundRole()));
+    return;
+  }
+  drawFrame();
+  readFrame(m_frame, false);
+  painter.drawImage(QPointF(0, 0), m_frame);
+}
 
 qreal getDevicePixelRatio(const QWidget *widget) {
   if (widget) return widget->devicePixelRatioF();

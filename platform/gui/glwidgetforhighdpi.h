@@ -1,18 +1,101 @@
 #pragma once
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QSurfaceFormat>
+#include <QWidget>
+#include <qopengl.h>
 
-// Base of the OpenGL views. OpenGL works in device pixels while widgets are
-// laid out in device-independent ones; the views scale by getDevPixRatio().
-class GLWidgetForHighDpi : public QOpenGLWidget {
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+
+// Base of the OpenGL views. A view draws with OpenGL into its own
+// framebuffer, off screen, and shows the finished frame as a picture in an
+// ordinary widget: the window around it stays a plain raster window, which
+// needs no OpenGL of its own. So a window opens without waiting for the GL
+// driver, and its other panels are not composed by OpenGL on every update.
+//
+// The interface is the one of an OpenGL widget: initializeGL, resizeGL and
+// paintGL are called with the view's context current and its framebuffer
+// bound (defaultFramebufferObject()); makeCurrent() and doneCurrent() work
+// outside them. The context is made when the view first paints or is
+// grabbed, never when it is only shown or resized. The first view of the
+// process paints its background in its first paint and sets up right after,
+// so the window's first frame does not wait for the driver to load. All
+// views' contexts share their objects. The framebuffer keeps its content
+// between frames.
+//
+// OpenGL works in device pixels while widgets are laid out in device
+// independent ones; the views scale by getDevPixRatio().
+class GLWidgetForHighDpi : public QWidget {
 public:
-  explicit GLWidgetForHighDpi(QWidget *parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags())
-      : QOpenGLWidget(parent, f) {}
+  // Kept for the callers of an OpenGL widget: the framebuffer always keeps
+  // what the last frame drew.
+  enum UpdateBehavior { NoPartialUpdate, PartialUpdate };
+
+  explicit GLWidgetForHighDpi(QWidget *parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
+  ~GLWidgetForHighDpi() override;
+
+  // Before the context is made; later calls are ignored.
+  void setFormat(const QSurfaceFormat &format);
+  // The context's format once it is made, else the one asked for.
+  QSurfaceFormat format() const;
+  // The framebuffer's internal format (GL_RGBA8 by default).
+  void setTextureFormat(GLenum internalFormat);
+  GLenum textureFormat() const { return m_textureFormat; }
+  void setUpdateBehavior(UpdateBehavior behavior) { m_updateBehavior = behavior; }
+  UpdateBehavior updateBehavior() const { return m_updateBehavior; }
+
+  // Null until the view first paints or is grabbed, and when OpenGL could
+  // not be set up.
+  QOpenGLContext *context() const { return m_context; }
+  bool isValid() const { return m_context != nullptr; }
+  // Makes the context current and binds the view's framebuffer; nothing
+  // before the context is made.
+  void makeCurrent();
+  void doneCurrent();
+  // The view's framebuffer; 0 before the context is made.
+  GLuint defaultFramebufferObject() const;
+  // Draws a frame and returns it, device pixels (the ratio set on the
+  // picture): RGB32, or premultiplied ARGB32 when the format has alpha.
+  // Makes the context first if needed; null when there is no OpenGL.
+  QImage grabFramebuffer();
 
   qreal getDevPixRatio() const { return devicePixelRatioF(); }
   // The widget's size in device pixels, as the GL viewport sees it.
   int getDevPixWidth() const { return qRound(width() * getDevPixRatio()); }
   int getDevPixHeight() const { return qRound(height() * getDevPixRatio()); }
+
+protected:
+  virtual void initializeGL() {}
+  // Called with the widget's size (device-independent pixels) whenever the
+  // framebuffer is made for a new size, before the next paintGL.
+  virtual void resizeGL(int width, int height) {}
+  virtual void paintGL() {}
+
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  // Makes the context, the surface and the framebuffer, then initializeGL.
+  bool setUpGl();
+  bool resizeFramebuffer(bool force);
+  // Context current, framebuffer of the widget's size (resizeGL when it is
+  // new), paintGL.
+  void drawFrame();
+  void readFrame(QImage &image, bool keepAlpha);
+
+  QSurfaceFormat m_format;
+  QOpenGLContext *m_context        = nullptr;
+  QOffscreenSurface *m_surface     = nullptr;
+  QOpenGLFramebufferObject *m_fbo  = nullptr;
+  QImage m_frame;  // the last frame shown, its memory reused
+  GLenum m_textureFormat           = 0;
+  UpdateBehavior m_updateBehavior  = NoPartialUpdate;
+  bool m_glFailed                  = false;
+  bool m_setUpQueued               = false;
+  bool m_painted                   = false;
+  bool m_inPaintGL                 = false;
 };
 
 // The device pixel ratio of widget's screen; the primary screen's when

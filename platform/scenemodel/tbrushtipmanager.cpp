@@ -28,7 +28,8 @@ TBrushTipManager::TBrushTipManager() {
   if (!library.isEmpty()) m_rootFolder = library + TFilePath("brush tips");
   m_filters         = "*.tif *.png *.tga *.tiff *.rgb *.bmp";
   m_size            = QSize(64, 64);
-  m_defaultTipImage = new QImage(":Resources/default_brushtip.png");
+  // Named format: reading by content would load every image plugin first.
+  m_defaultTipImage = new QImage(":Resources/default_brushtip.png", "PNG");
 }
 
 TBrushTipManager::~TBrushTipManager() {

@@ -13,6 +13,10 @@
 
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Makes a context once, so that the driver is loaded, and pins every DRI
 // driver loaded by then.
 inline void pinGlDriver() {
@@ -30,3 +34,17 @@ inline void pinGlDriver() {
       nullptr);
   context.doneCurrent();
 }
+
+// Mesa keeps a few allocations for the life of the process that the leak
+// checker cannot name (its driver loader's, made when the first context is
+// created, and a buffer per context the first time something is drawn in
+// selection mode): the checker looks away while they are made.
+class MesaLeaksIgnored {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+  MesaLeaksIgnored() { __lsan_disable(); }
+  ~MesaLeaksIgnored() { __lsan_enable(); }
+  MesaLeaksIgnored(const MesaLeaksIgnored &) = delete;
+  MesaLeaksIgnored &operator=(const MesaLeaksIgnored &) = delete;
+#endif
+};

@@ -16,6 +16,8 @@ class TestGlPointerInput : public QObject {
     SceneViewer *viewer = f.openRecordingViewer();
     f.m_host->show();
     if (!QTest::qWaitForWindowExposed(f.m_host.get())) return nullptr;
+    // The process's first view sets up right after the window's first frame.
+    if (!QTest::qWaitFor([viewer] { return viewer->context() != nullptr; })) return nullptr;
     viewer->setMouseTracking(true);
     return viewer;
   }

@@ -71,7 +71,7 @@ private slots:
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QVERIFY(viewer->isVisible());
-    QVERIFY(viewer->context());
+    QTRY_VERIFY(viewer->context());
 
     // Give the rulers a thickness, as their painting does, to see them placed.
     content->getVRuler()->setFixedWidth(20);

@@ -1,11 +1,10 @@
-// A viewer in a window on its way to the screen makes its GL context only
-// once the window is exposed, then shows what a viewer made in a window that
-// is already on screen shows.
+// A viewer's window is a raster window that shows without GL: the viewer
+// makes its GL context only once it paints on screen, then shows what a
+// viewer grabbed directly shows.
 
 #include "viewerfixture.h"
 
 #include <QMainWindow>
-#include <QWindow>
 
 namespace {
 
@@ -14,8 +13,8 @@ struct ViewerFrame {
   QMatrix4x4 projection;
 };
 
-// What a viewer of the size given paints when it is made inside a window that
-// is already exposed: it sets up at once, as soon as it is shown.
+// What a viewer of the size given draws when it is grabbed in a window that is
+// already exposed: a grab sets it up at once.
 ViewerFrame referenceFrame(const QSize &size) {
   QWidget window;
   window.resize(size + QSize(20, 20));
@@ -27,8 +26,9 @@ ViewerFrame referenceFrame(const QSize &size) {
   host->setGeometry(QRect(QPoint(10, 10), size));
   MesaLeaksIgnored ignoreMesaLeaks;
   host->show();
+  const QImage picture = viewer->grabFramebuffer();
   if (!viewer->context()) return {};
-  return {viewer->grabFramebuffer(), viewer->m_projectionMatrix};
+  return {picture, viewer->m_projectionMatrix};
 }
 
 }  // namespace
@@ -48,14 +48,14 @@ private slots:
   }
   void cleanupTestCase() { f.cleanupProgram(); }
 
-  void setsUpOnceTheWindowIsExposed_data() {
+  void setsUpOncePaintedOnScreen_data() {
     QTest::addColumn<bool>("hiddenMeanwhile");
     QTest::newRow("shown with the window") << false;
-    // Hidden (its room left) before the window reached the screen: it sets
-    // up when it is shown again.
+    // Hidden (its room left) before it ever painted: it sets up when it is
+    // shown again.
     QTest::newRow("hidden until the window is exposed") << true;
   }
-  void setsUpOnceTheWindowIsExposed() {
+  void setsUpOncePaintedOnScreen() {
     QFETCH(bool, hiddenMeanwhile);
     QMainWindow window;
     auto *host   = new ImageUtils::FullScreenWidget(&window);
@@ -66,23 +66,29 @@ private slots:
 
     MesaLeaksIgnored ignoreMesaLeaks;
     window.show();
-    QVERIFY2(!window.windowHandle()->isExposed(), "the display exposed the window at once");
     QVERIFY(!viewer->context());
     if (hiddenMeanwhile) host->hide();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (hiddenMeanwhile) {
+      QTest::qWait(50);
       QVERIFY(!viewer->context());
       host->show();
     }
-    QVERIFY(viewer->context());
+    QTRY_VERIFY(viewer->context());
 
     const ViewerFrame reference = referenceFrame(viewer->size());
     QVERIFY(!reference.picture.isNull());
     const QImage picture = viewer->grabFramebuffer();
     QCOMPARE(picture.size(), viewer->size() * viewer->devicePixelRatio());
     QCOMPARE(picture, reference.picture);
-    // The held resize reached resizeGL: the projection is the one of its size.
+    // The first frame's resizeGL had the viewer's size: the projection is
+    // the one of its size.
     QCOMPARE(viewer->m_projectionMatrix, reference.projection);
+    // And the window shows that frame where the viewer is.
+    const QImage shown = window.grab(QRect(viewer->mapTo(&window, QPoint()), viewer->size()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, picture.convertToFormat(QImage::Format_RGB32));
   }
 };
 

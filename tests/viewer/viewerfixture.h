@@ -20,24 +20,6 @@
 
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-// Mesa keeps a few allocations for the life of the process that the leak
-// checker cannot name (its driver loader's, made when the first context is
-// created, and a buffer per context the first time something is drawn in
-// selection mode): the checker looks away while they are made.
-class MesaLeaksIgnored {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-  MesaLeaksIgnored() { __lsan_disable(); }
-  ~MesaLeaksIgnored() { __lsan_enable(); }
-  MesaLeaksIgnored(const MesaLeaksIgnored &) = delete;
-  MesaLeaksIgnored &operator=(const MesaLeaksIgnored &) = delete;
-#endif
-};
-
 class ViewerFixture {
 public:
   QTemporaryDir m_profile;
@@ -81,6 +63,9 @@ public:
       MesaLeaksIgnored ignoreMesaLeaks;
       m_host->show();
       if (!QTest::qWaitForWindowExposed(m_host.get())) return nullptr;
+      // The process's first view sets up right after the window's first
+      // frame.
+      if (!QTest::qWaitFor([this] { return m_viewer->context() != nullptr; })) return nullptr;
     }
     return m_viewer;
   }
