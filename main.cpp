@@ -331,6 +331,18 @@ int runScript(const TFilePath &scriptPath) {
 }
 
 
+// Whether the screen's default visual shows colours as they are (any other
+// class would need a colour map of ours).
+bool isTrueColor(const xcb_screen_t &screen) {
+  for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(&screen); depth.rem;
+       xcb_depth_next(&depth))
+    for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+         xcb_visualtype_next(&visual))
+      if (visual.data->visual_id == screen.root_visual)
+        return visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR;
+  return false;
+}
+
 // The arguments Qt is started with. Every window of the program is a raster
 // window (the OpenGL views draw off screen), yet Qt's X11 GL integration
 // picks each window's visual through GLX, which loads the GL driver (the
@@ -352,7 +364,7 @@ std::vector<std::string> qtArguments(const char *program, bool displayIn30bit,
   if (!xcb_connection_has_error(connection)) {
     xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screen.rem; ++i) xcb_screen_next(&screen);
-    if (screen.rem && screen.data->root_depth >= 24) {
+    if (screen.rem && screen.data->root_depth >= 24 && isTrueColor(*screen.data)) {
       arguments.push_back("-visual");
       arguments.push_back(std::to_string(screen.data->root_visual));
     }
