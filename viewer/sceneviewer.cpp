@@ -206,7 +206,6 @@ SceneViewer::SceneViewer(ImageUtils::FullScreenWidget *parent) : ActiveViewer(pa
   grabGesture(Qt::PanGesture);
   grabGesture(Qt::PinchGesture);
   grabGesture(Qt::TapGesture);
-  setUpdateBehavior(PartialUpdate);
 
   setViewMatrix(getNormalZoomScale(), SCENE_VIEWMODE);
   setViewMatrix(getNormalZoomScale(), LEVEL_VIEWMODE);

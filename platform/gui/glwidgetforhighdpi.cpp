@@ -38,7 +38,7 @@ bool paintsOnScreen(const QWidget *widget) {
 }  // namespace
 
 GLWidgetForHighDpi::GLWidgetForHighDpi(QWidget *parent, Qt::WindowFlags f)
-    : QWidget(parent, f), m_format(QSurfaceFormat::defaultFormat()) {
+    : QWidget(parent, f) {
   // Every pixel comes from the frame; nothing to erase beneath it.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -57,12 +57,8 @@ GLWidgetForHighDpi::~GLWidgetForHighDpi() {
   delete m_surface;
 }
 
-void GLWidgetForHighDpi::setFormat(const QSurfaceFormat &format) {
-  if (!m_context) m_format = format;
-}
-
 QSurfaceFormat GLWidgetForHighDpi::format() const {
-  return m_context ? m_context->format() : m_format;
+  return m_context ? m_context->format() : QSurfaceFormat::defaultFormat();
 }
 
 void GLWidgetForHighDpi::setTextureFormat(GLenum internalFormat) {
@@ -87,7 +83,7 @@ bool GLWidgetForHighDpi::setUpGl() {
   if (m_context || m_glFailed) return m_context != nullptr;
   l_glTried = true;
   auto *context = new QOpenGLContext;
-  context->setFormat(m_format);
+  context->setFormat(QSurfaceFormat::defaultFormat());
   context->setShareContext(shareContextForNewView());
   auto *surface = new QOffscreenSurface(screen());
   bool ready = context->create();

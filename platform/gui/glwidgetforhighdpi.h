@@ -29,27 +29,17 @@ class QOpenGLFramebufferObject;
 // independent ones; the views scale by getDevPixRatio().
 class GLWidgetForHighDpi : public QWidget {
 public:
-  // Kept for the callers of an OpenGL widget: the framebuffer always keeps
-  // what the last frame drew.
-  enum UpdateBehavior { NoPartialUpdate, PartialUpdate };
-
   explicit GLWidgetForHighDpi(QWidget *parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
   ~GLWidgetForHighDpi() override;
 
-  // Before the context is made; later calls are ignored.
-  void setFormat(const QSurfaceFormat &format);
-  // The context's format once it is made, else the one asked for.
+  // The context's format once it is made, else the default one.
   QSurfaceFormat format() const;
   // The framebuffer's internal format (GL_RGBA8 by default).
   void setTextureFormat(GLenum internalFormat);
-  GLenum textureFormat() const { return m_textureFormat; }
-  void setUpdateBehavior(UpdateBehavior behavior) { m_updateBehavior = behavior; }
-  UpdateBehavior updateBehavior() const { return m_updateBehavior; }
 
   // Null until the view first paints or is grabbed, and when OpenGL could
   // not be set up.
   QOpenGLContext *context() const { return m_context; }
-  bool isValid() const { return m_context != nullptr; }
   // Makes the context current and binds the view's framebuffer; nothing
   // before the context is made.
   void makeCurrent();
@@ -85,13 +75,11 @@ private:
   void drawFrame();
   void readFrame(QImage &image, bool keepAlpha);
 
-  QSurfaceFormat m_format;
   QOpenGLContext *m_context        = nullptr;
   QOffscreenSurface *m_surface     = nullptr;
   QOpenGLFramebufferObject *m_fbo  = nullptr;
   QImage m_frame;  // the last frame shown, its memory reused
   GLenum m_textureFormat           = 0;
-  UpdateBehavior m_updateBehavior  = NoPartialUpdate;
   bool m_glFailed                  = false;
   bool m_setUpQueued               = false;
   bool m_painted                   = false;

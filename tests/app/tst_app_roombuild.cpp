@@ -77,10 +77,7 @@ private slots:
 
   void init() {
     m_dir.reset(new QTemporaryDir);
-    QVERIFY(QDir().mkpath(m_dir->filePath("stuff")));
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir->filePath("stuff").toStdString()));
-    TEnv::setProfileDir(m_dir->filePath("profile"));
-    RkGui::ScriptedAnswers::clear();
+    QVERIFY(setUpFreshRoomStuff(*m_dir));
   }
 
   void roomsAreBuiltWhenFirstNeeded_data() {

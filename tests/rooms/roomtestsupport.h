@@ -4,6 +4,7 @@
 // description of a room to compare rooms by.
 
 #include "commandsurfaces.h"
+#include "dialogs.h"
 #include "docklayout.h"
 #include "preferences.h"
 #include "room.h"
@@ -33,6 +34,17 @@ inline bool setUpRoomTestProfile(const QTemporaryDir &dir) {
   TApp::instance()->init();
   CommandSurfaces::install();
   RoomPanelFactory::install();
+  return true;
+}
+
+// A fresh, empty stuff folder and profile in dir for one test, and no
+// answers left scripted by an earlier one.
+inline bool setUpFreshRoomStuff(const QTemporaryDir &dir) {
+  if (!QDir().mkpath(dir.filePath("stuff")) ||
+      !TEnv::setArgPathValue("QUILBOROOT", dir.filePath("stuff").toStdString()))
+    return false;
+  TEnv::setProfileDir(dir.filePath("profile"));
+  RkGui::ScriptedAnswers::clear();
   return true;
 }
 

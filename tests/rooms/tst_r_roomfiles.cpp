@@ -100,10 +100,7 @@ private slots:
   // A fresh stuff folder and profile for every test.
   void init() {
     m_dir.reset(new QTemporaryDir);
-    QVERIFY(QDir().mkpath(m_dir->filePath("stuff")));
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir->filePath("stuff").toStdString()));
-    TEnv::setProfileDir(m_dir->filePath("profile"));
-    RkGui::ScriptedAnswers::clear();
+    QVERIFY(setUpFreshRoomStuff(*m_dir));
   }
 
   void firstStartBuildsTheDefaultRooms() {

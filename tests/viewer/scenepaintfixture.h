@@ -72,7 +72,6 @@ public:
   SceneViewer *openIdentityViewer(QSize size = QSize(800, 600)) {
     SceneViewer *viewer = openViewer(size);
     if (!viewer) return nullptr;
-    viewer->setUpdateBehavior(GLWidgetForHighDpi::PartialUpdate);
     viewer->m_viewAff[0] = TAffine();
     viewer->m_viewAff[1] = TAffine();
     viewer->m_visualSettings = ImagePainter::VisualSettings();

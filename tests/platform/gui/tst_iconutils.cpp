@@ -17,20 +17,20 @@
 
 namespace {
 
-void writeIconSvg(const QString &path, const char *colour) {
+// A 20x10 SVG picture of the shapes given.
+void writeSvg(const QString &path, const QByteArray &shapes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
-                        "<rect width='20' height='10' fill='") +
-             colour + "'/></svg>");
+  file.write("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>" + shapes + "</svg>");
+}
+
+void writeIconSvg(const QString &path, const char *colour) {
+  writeSvg(path, QByteArray("<rect width='20' height='10' fill='") + colour + "'/>");
 }
 
 void writeShapeSvg(const QString &path, const char *colour) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
-                        "<rect x='1' y='1' width='17' height='7' fill='") +
-             colour + "'/><circle cx='6' cy='5' r='3.3' fill='#ffcc00'/></svg>");
+  writeSvg(path, QByteArray("<rect x='1' y='1' width='17' height='7' fill='") + colour +
+                     "'/><circle cx='6' cy='5' r='3.3' fill='#ffcc00'/>");
 }
 
 // An icon built at once from its pictures, the way icons were made before
