@@ -52,6 +52,19 @@ function(quilbo_library target)
   set(QUILBO_ALL_LIBRARIES ${QUILBO_ALL_LIBRARIES} ${target} CACHE INTERNAL "")
 endfunction()
 
+# quilbo_link_whole(<target> <library>...)
+# Links every object of the libraries, as the program does: command handlers,
+# panel factories and format registrations are static objects that nothing
+# refers to, and a static library would otherwise leave them out.
+function(quilbo_link_whole target)
+  if(QUILBO_SHARED_LIBRARIES)
+    target_link_libraries(${target} PRIVATE ${ARGN})
+  else()
+    target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${ARGN}
+      -Wl,--no-whole-archive ${ARGN})
+  endif()
+endfunction()
+
 # quilbo_tests(LABEL <label> LIBS <target>...)
 # One Qt Test executable per tst_*.cpp of the calling folder, registered in
 # CTest with the label. Tests named tst_gl_* need a real display (Xvfb);
@@ -64,7 +77,8 @@ function(quilbo_tests)
     string(REPLACE "/" "_" prefix "${ARG_LABEL}")
     set(target "${prefix}_${name}")
     add_executable(${target} "${src}")
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} quilbo_test_support)
+    quilbo_link_whole(${target} ${ARG_LIBS})
+    target_link_libraries(${target} PRIVATE quilbo_test_support)
     if(QUILBO_PCH)
       target_precompile_headers(${target} REUSE_FROM quilbo_test_pch)
       # The tests include their own moc output, so the moc file CMake adds

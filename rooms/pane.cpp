@@ -64,17 +64,18 @@ QImage svgToImage(const QString &path) {
 
 // The picture of an icon file as svgToImage draws it, drawn once per file
 // (the same title-bar icons sit on many panels) and again if the file
-// changes. GUI thread only.
+// changes. A rewrite can keep the file's size and modification time, so the
+// cache compares the file's bytes: icon files are a few kilobytes. GUI thread
+// only.
 QImage paneIconImage(const QString &path) {
-  static QHash<QString, QPair<QString, QImage>> cache;
-  const QFileInfo info(path);
-  const QString stamp = info.exists() ? QString::number(info.lastModified().toMSecsSinceEpoch()) +
-                                            QLatin1Char('/') + QString::number(info.size())
-                                      : QString();
+  static QHash<QString, QPair<QByteArray, QImage>> cache;
+  QByteArray content;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) content = file.readAll();
   auto found = cache.constFind(path);
-  if (found != cache.constEnd() && found->first == stamp) return found->second;
+  if (found != cache.constEnd() && found->first == content) return found->second;
   const QImage image = svgToImage(path);
-  cache.insert(path, qMakePair(stamp, image));
+  cache.insert(path, qMakePair(content, image));
   return image;
 }
 

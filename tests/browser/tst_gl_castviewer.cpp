@@ -36,7 +36,7 @@ class GlCastViewerTest : public QObject, public CastViewerFixture {
   QImage shot(QWidget *widget, const QString &name) {
     QApplication::processEvents();
     const QImage image = widget->grab().toImage();
-    image.save(QDir::temp().filePath(QString("castviewer_%1.png").arg(name)));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QString("castviewer_%1.png").arg(name)));
     return image;
   }
 

@@ -65,7 +65,7 @@ class GlItemViewerTest : public QObject {
     m_viewer->updateContentSize();
     QApplication::processEvents();
     const QImage image = m_viewer->getPanel()->grab().toImage();
-    image.save(QDir::temp().filePath(QString("itemviewer_%1.png").arg(name)));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QString("itemviewer_%1.png").arg(name)));
     return image;
   }
 

@@ -200,7 +200,7 @@ private slots:
       if (!getStatusPixmap(status).isNull())
         p.drawPixmap(QRect(status * 20 + 1, 1, 18, 18), getStatusPixmap(status));
     p.end();
-    row.save(QDir::temp().filePath("p4_status_pictures.png"));
+    row.save(QDir(QCoreApplication::applicationDirPath()).filePath("p4_status_pictures.png"));
   }
 
   void selectAllSkipsTheParentEntry_data() {

@@ -290,7 +290,7 @@ private slots:
     model.sortByDataModel(RkItemListModel::FileSize, true);
 
     const QImage image = w.header->grab().toImage();
-    image.save(QDir::temp().filePath("p4_itemviewbars_header.png"));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("p4_itemviewbars_header.png"));
     auto near = [](QColor a, QColor b) {
       return qAbs(a.red() - b.red()) < 8 && qAbs(a.green() - b.green()) < 8 &&
              qAbs(a.blue() - b.blue()) < 8;
@@ -339,7 +339,7 @@ private slots:
     QVERIFY(bar.getForwardAction()->isEnabled());
     bar.onHistoryChanged(false, true);
     bar.adjustSize();
-    bar.grab().save(QDir::temp().filePath("p4_itemviewbars_buttons.png"));
+    bar.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("p4_itemviewbars_buttons.png"));
     QVERIFY(!bar.getBackAction()->isEnabled());
     QVERIFY(bar.getForwardAction()->isEnabled());
   }

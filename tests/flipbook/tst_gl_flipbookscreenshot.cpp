@@ -2,7 +2,6 @@
 // it; the picture is kept as flipbookscreenshot.png in the test's folder.
 
 #include "flipbookroom.h"
-#include "gldriverpin.h"
 
 #include "flipconsole.h"
 #include "imageviewer.h"
@@ -22,7 +21,6 @@ class FlipbookScreenshotTest : public QObject {
 
 private slots:
   void initTestCase() {
-    pinGlDriver();
     QVERIFY(m_dir.isValid());
     TEnv::setProfileDir(m_dir.filePath("profile"));
     installFlipbookProgram();

@@ -5,8 +5,6 @@
 // colour-model mode left presses reach the parent and the cursor is left
 // alone; a close queued before setImage does not happen under its caller.
 
-#include "gldriverpin.h"
-
 #include "flipconsole.h"
 #include "imageviewer.h"
 #include "preferences.h"
@@ -28,10 +26,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -94,15 +88,8 @@ class TestGlImageViewer : public QObject {
     layout->addWidget(m_viewer);
     m_host->resize(size);
     {
-#if defined(__SANITIZE_ADDRESS__)
-      // Mesa keeps allocations of its own for the life of the process.
-      __lsan_disable();
-#endif
       m_host->show();
       const bool exposed = QTest::qWaitForWindowExposed(m_host.get());
-#if defined(__SANITIZE_ADDRESS__)
-      __lsan_enable();
-#endif
       if (!exposed) return nullptr;
     }
     return m_viewer;
@@ -122,7 +109,6 @@ class TestGlImageViewer : public QObject {
 
 private slots:
   void initTestCase() {
-    pinGlDriver();
     QVERIFY(m_profile.isValid());
     TEnv::setProfileDir(m_profile.path());
     Preferences::instance()->load();

@@ -6,8 +6,6 @@
 
 #include "scenedocsfixture.h"
 
-#include "../viewer/gldriverpin.h"
-
 #include "filebrowser.h"
 #include "filebrowserhooks.h"
 #include "mainwindow.h"
@@ -68,7 +66,6 @@ private slots:
     RkGui::ScriptedAnswers::setInteractive(false);
     // The main window's room holds the viewer, whose context loads the GL
     // driver: it stays until the leak check at exit.
-    pinGlDriver();
     m_window = new MainWindow();
     m_window->resize(1200, 800);
     m_window->show();

@@ -6,7 +6,6 @@
 // labels are painted under the icons.
 
 #include "cellfixture.h"
-#include "../viewer/gldriverpin.h"
 
 #include "filmstrip.h"
 #include "filmstripselection.h"
@@ -28,8 +27,6 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QTemporaryDir>
-
-#include <sanitizer/lsan_interface.h>
 
 #include <map>
 #include <memory>
@@ -217,13 +214,13 @@ private slots:
           break;
         }
     QVERIFY2(blackText, "no \"no icon\" text");
-    before.save(QDir::temp().filePath(QString("filmstrip_noicon_%1.png").arg(which)));
+    before.save(QDir(QCoreApplication::applicationDirPath()).filePath(QString("filmstrip_noicon_%1.png").arg(which)));
 
     m_area->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
     // The icons are made off the GUI thread and arrive later.
     QImage after;
-    const QString shot = QDir::temp().filePath(QString("filmstrip_icons_%1.png").arg(which));
+    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QString("filmstrip_icons_%1.png").arg(which));
     QTRY_COMPARE_WITH_TIMEOUT((after = m_frames->grab().toImage(), after.save(shot),
                                wrongMarks(after, int(c.fids.size()))),
                               QString(), 15000);
@@ -250,7 +247,7 @@ private slots:
     QImage image;
     QTRY_VERIFY_WITH_TIMEOUT(
         (image = m_frames->grab().toImage(), wrongMarks(image, 3).isEmpty()), 15000);
-    image.save(QDir::temp().filePath("filmstrip_selected.png"));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("filmstrip_selected.png"));
     // The outline runs one pixel left of the frame rectangle (x = 1).
     auto outlined = [&](int index) {
       const QColor c = image.pixelColor(1, m_frames->index2y(index) + 30);
@@ -287,16 +284,13 @@ private slots:
     TApp::instance()->getCurrentLevel()->setLevel(level.getPointer());
     TApp::instance()->getCurrentFrame()->setFid(TFrameId(1));
 
-    pinGlDriver();
     std::unique_ptr<ImageUtils::FullScreenWidget> host(new ImageUtils::FullScreenWidget());
     SceneViewer *viewer = new SceneViewer(host.get());
     host->setWidget(viewer);
     host->resize(800, 600);
     {
-      __lsan_disable();
       host->show();
       const bool exposed = QTest::qWaitForWindowExposed(host.get());
-      __lsan_enable();
       QVERIFY(exposed);
     }
     // Zoomed in 8 times: the viewer shows about the middle 60 % of the picture.
@@ -311,7 +305,7 @@ private slots:
     QImage image;
     QTRY_COMPARE_WITH_TIMEOUT((image = m_frames->grab().toImage(), wrongMarks(image, 2)), QString(),
                               15000);
-    image.save(QDir::temp().filePath("filmstrip_navigator.png"));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("filmstrip_navigator.png"));
     const QSize icon      = m_frames->getIconSize();
     const QPoint centre(7 + icon.width() / 2, 8 + icon.height() / 2);
     const QRect box = navigatorBox(image, 0);
@@ -324,7 +318,7 @@ private slots:
     const QPoint click(centre.x() - 12, centre.y() - 8);
     m_frames->execNavigatorPan(click);
     image = m_frames->grab().toImage();
-    image.save(QDir::temp().filePath("filmstrip_navigator_panned.png"));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("filmstrip_navigator_panned.png"));
     const QRect panned = navigatorBox(image, 0);
     QVERIFY2((panned.center() - click).manhattanLength() <= 3,
              qPrintable(QString("centre %1,%2").arg(panned.center().x()).arg(panned.center().y())));

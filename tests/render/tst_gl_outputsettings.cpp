@@ -81,7 +81,7 @@ private slots:
     QApplication::processEvents();
 
     const QImage shot = panel->grab().toImage();
-    QVERIFY(shot.save(QDir::temp().filePath(QString("outputsettings_%1.png").arg(panelType))));
+    QVERIFY(shot.save(QDir(QCoreApplication::applicationDirPath()).filePath(QString("outputsettings_%1.png").arg(panelType))));
 
     const QRect pageRect(page->mapTo(panel.get(), QPoint(0, 0)), page->size());
     int labels = 0;

@@ -1,8 +1,6 @@
 // The Tasks panel with two tasks, the first selected, as the user sees it;
 // the picture is kept as tasksviewerscreenshot.png in the test's folder.
 
-#include "gldriverpin.h"
-
 #include "batches.h"
 #include "tasksviewer.h"
 
@@ -22,7 +20,6 @@ class TasksViewerScreenshotTest : public QObject {
 
 private slots:
   void initTestCase() {
-    pinGlDriver();
     QVERIFY(m_dir.isValid());
     TEnv::setProfileDir(m_dir.filePath("profile"));
   }

@@ -25,9 +25,6 @@ class TestLocator : public QObject {
     return std::sqrt(std::abs(viewer->getViewMatrix().det()));
   }
   static bool showLocator(LocatorPopup *locator) {
-    static const bool pinned = (pinGlDriver(), true);
-    Q_UNUSED(pinned);
-    MesaLeaksIgnored ignoreMesaLeaks;
     locator->show();
     return QTest::qWaitForWindowExposed(locator);
   }

@@ -24,7 +24,6 @@ class TestGlPointerInput : public QObject {
 
 private slots:
   void initTestCase() {
-    pinGlDriver();
     f.initProgram();
     f.defineCommands(this);
   }
@@ -69,7 +68,7 @@ private slots:
     glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     viewer->doneCurrent();
     image = image.mirrored();
-    image.save("/tmp/v2-rotation-centre.png");
+    image.save(QCoreApplication::applicationDirPath() + "/v2-rotation-centre.png");
 
     auto dark = [&](int dx, int dy) {
       return qGray(image.pixel(W / 2 + dx, H - 1 - (H / 2 + dy))) < 128;

@@ -1,4 +1,3 @@
-#include "gldriverpin.h"
 #include "kravoscene.h"
 #include "onionskinmask.h"
 #include "preferences.h"
@@ -86,7 +85,6 @@ class TestGlScenePaint3D : public QObject {
 
 private slots:
   void initTestCase() {
-    pinGlDriver();
     QVERIFY(m_dir.isValid());
     m_project = std::make_shared<TProject>();
     QVERIFY(m_project->save(TFilePath(m_dir.path()) + "proj" + "proj.zmrproject"));
@@ -141,7 +139,7 @@ private slots:
   void imagesAreDrawnWhereTheStagePutsThem() {
     double minZ = 1;
     const QImage image = paint(0, &minZ);
-    image.save("/tmp/v4_scenepaint3d.png");
+    image.save(QCoreApplication::applicationDirPath() + "/v4_scenepaint3d.png");
     QVERIFY2(near(at(image, -40, 0), QColor(255, 0, 0, 255)), describe(at(image, -40, 0)));
     QVERIFY2(near(at(image, -49, 4), QColor(255, 0, 0, 255)), describe(at(image, -49, 4)));
     QVERIFY2(near(at(image, -40, 8), QColor(0, 0, 0, 0)), describe(at(image, -40, 8)));
@@ -156,7 +154,7 @@ private slots:
     m_osm.enable(true);
     m_osm.setMos(-1, true);
     const QImage image = paint(1);
-    image.save("/tmp/v4_scenepaint3d_ghost.png");
+    image.save(QCoreApplication::applicationDirPath() + "/v4_scenepaint3d_ghost.png");
     QVERIFY2(near(at(image, -40, 0), QColor(0, 0, 255, 255)), describe(at(image, -40, 0)));
     // Red half way to the colour of earlier ghosts, faded.
     const QColor tint  = Preferences::instance()->getColorValue(backOnionColor);

@@ -9,8 +9,6 @@
 
 #include "viewerfixture.h"
 
-#include "gldriverpin.h"
-
 #include "kravoscene.h"
 #include "preferences.h"
 #include "tcolumnhandle.h"
@@ -175,7 +173,6 @@ class Screenshot2DTest : public QObject {
 private slots:
   void initTestCase() {
     if (QGuiApplication::platformName() != "xcb") QSKIP("needs the X display the tests start");
-    pinGlDriver();
     QVERIFY(m_dir.isValid());
     QVERIFY(copyFolder(QStringLiteral(QUILBO_SHIPPED_STUFF) + "/profiles",
                        stuffDir() + "/profiles"));

@@ -8,7 +8,6 @@
 #include "commandcatalogue.h"
 #include "commandmanager.h"
 #include "comboviewerpane.h"
-#include "gldriverpin.h"
 #include "pane.h"
 #include "roompanelfactory.h"
 #include "tenv.h"
@@ -49,7 +48,6 @@ private slots:
   void initTestCase() {
     if (!qEnvironmentVariableIsSet("QUILBO_TEST_DISPLAY")) QSKIP("needs a display");
     f.initProgram();
-    pinGlDriver();
     m_owner.reset(new QWidget());
     defineAllCommands(m_owner.get(), new QActionGroup(m_owner.get()));
     RoomPanelFactory::install();
@@ -76,7 +74,6 @@ private slots:
                                  ? viewer->m_previewBgColor
                                  : Preferences::instance()->getColorValue(previewBGColor);
 
-    MesaLeaksIgnored ignoreMesaLeaks;
     panel->resize(900, 700);
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));

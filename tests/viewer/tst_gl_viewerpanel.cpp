@@ -5,8 +5,6 @@
 
 #include "viewerfixture.h"
 
-#include "gldriverpin.h"
-
 #include "commandcatalogue.h"
 #include "commandmanager.h"
 #include "flipconsole.h"
@@ -37,7 +35,6 @@ private slots:
   void initTestCase() {
     f.initProgram();
     RoomPanelFactory::install();
-    pinGlDriver();
     ViewerPanelHooks::install();
     m_owner.reset(new QWidget());
     defineAllCommands(m_owner.get(), new QActionGroup(m_owner.get()));

@@ -24,7 +24,6 @@ ViewerFrame referenceFrame(const QSize &size) {
   auto *viewer = new SceneViewer(host);
   host->setWidget(viewer);
   host->setGeometry(QRect(QPoint(10, 10), size));
-  MesaLeaksIgnored ignoreMesaLeaks;
   host->show();
   const QImage picture = viewer->grabFramebuffer();
   if (!viewer->context()) return {};
@@ -64,7 +63,6 @@ private slots:
     window.setCentralWidget(host);
     window.resize(200, 150);
 
-    MesaLeaksIgnored ignoreMesaLeaks;
     window.show();
     QVERIFY(!viewer->context());
     if (hiddenMeanwhile) host->hide();

@@ -41,7 +41,6 @@ class TestSceneViewerShow : public QObject {
 private slots:
   void initTestCase() {
     f.initProgram();
-    MesaLeaksIgnored ignoreMesaLeaks;
     f.newScene();
     QVERIFY(f.openViewer(QSize(64, 64)));
     f.m_viewer->grabFramebuffer();
@@ -241,7 +240,6 @@ private slots:
     QVERIFY(v && v->context());
     v->makeCurrent();
 
-    MesaLeaksIgnored ignoreMesaLeaks;
     static const int bufferSize = 512;
     GLuint buffer[bufferSize]   = {};
     glSelectBuffer(bufferSize, buffer);

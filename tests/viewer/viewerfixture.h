@@ -5,7 +5,6 @@
 // full-screen host at a given size.
 
 #include "fullscreenwidget.h"
-#include "gldriverpin.h"
 #include "kravoscene.h"
 #include "preferences.h"
 #include "sceneviewer.h"
@@ -58,9 +57,6 @@ public:
     m_host->setWidget(m_viewer);
     m_host->resize(size);
     if (show) {
-      static const bool pinned = (pinGlDriver(), true);
-      Q_UNUSED(pinned);
-      MesaLeaksIgnored ignoreMesaLeaks;
       m_host->show();
       if (!QTest::qWaitForWindowExposed(m_host.get())) return nullptr;
       // The process's first view sets up right after the window's first

@@ -213,7 +213,7 @@ private slots:
     mask.enable(true);
     setCurrentMask(mask);
     const QImage image = paintStrip(10);
-    image.save(QDir::temp().filePath("frameheadgadget.png"));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("frameheadgadget.png"));
     auto blue = [&](QPoint pt) { return image.pixelColor(pt).blue(); };
     auto red  = [&](QPoint pt) { return image.pixelColor(pt).red(); };
     // Fixed dot of index 2 tinted cyan: red drops, blue stays.
@@ -249,7 +249,7 @@ private slots:
     shiftTrace->setChecked(true);
     const QImage image = paintStrip(10);
     shiftTrace->setChecked(false);
-    image.save(QDir::temp().filePath("frameheadgadget_shifttrace.png"));
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("frameheadgadget_shifttrace.png"));
     // Square edges (x 3, rows 37..48 of a cell): back ghost on index 2, current
     // on 4, front ghost on 5; the fixed mark is not drawn.
     QCOMPARE(image.pixelColor(at(2, 3, 42)), Preferences::instance()->getColorValue(backOnionColor));

@@ -5,8 +5,6 @@
 // reach resizeGL before the next frame; the framebuffer keeps what earlier
 // frames drew; views share their GL objects.
 
-#include "gldriverpin.h"
-
 #include "glwidgetforhighdpi.h"
 
 #include <QOpenGLFunctions>
@@ -72,7 +70,6 @@ private slots:
     auto *view = new TestView;
     layout->addWidget(view);
     window.resize(160, 120);
-    MesaLeaksIgnored ignoreMesaLeaks;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The window's first frame did not wait for the driver: the view showed
@@ -82,7 +79,6 @@ private slots:
     QTRY_VERIFY(view->m_paintCount > 0);
     QCOMPARE(view->m_initializeCount, 1);
     QCOMPARE(view->m_resized, view->size());
-    pinGlDriver();
 
     // What the window shows is the view's frame.
     const QImage shown = window.grab().toImage();
