@@ -995,21 +995,14 @@ void CellArea::drawNotes(QPainter &p, const QRect toBeUpdated) {
 
 namespace {
 
-// The interface font at 12 pixels and its 15-pixel copy, built once for the
-// rest of the program.
-const QFont &cellAreaTextFont(bool large) {
-  static const QFont *fonts[2] = {nullptr, nullptr};
-  if (!fonts[0]) {
-    QString family = Preferences::instance()->getStringValue(interfaceFont);
-    if (family.isEmpty()) family = "Helvetica";
-    QFont *normal = new QFont(family, -1, QFont::Normal);
-    normal->setPixelSize(12);
-    QFont *big = new QFont(*normal);
-    big->setPixelSize(15);
-    fonts[0] = normal;
-    fonts[1] = big;
-  }
-  return *fonts[large ? 1 : 0];
+// The interface font at the size asked, looked up at each paint: the family
+// follows the preferences and no size is kept from an earlier call.
+QFont cellAreaTextFont(bool large) {
+  QString family = Preferences::instance()->getStringValue(interfaceFont);
+  if (family.isEmpty()) family = "Helvetica";
+  QFont font(family, -1, QFont::Normal);
+  font.setPixelSize(large ? 15 : 12);
+  return font;
 }
 
 bool cellAreaHasSound(const TXshCell &cell) {
@@ -1239,7 +1232,7 @@ void CellArea::drawSoundTextColumn(QPainter &p, int r0, int r1, int col) {
     row = rowTo + 1;
     if (text.isEmpty()) continue;
     p.setPen(Qt::black);
-    const QFont &font = cellAreaTextFont(false);
+    const QFont font = cellAreaTextFont(false);
     const QFontMetrics fm(font);
     QRect unitedRect = infos.first().nameRect.united(infos.last().nameRect);
 

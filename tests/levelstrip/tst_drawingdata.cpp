@@ -3,6 +3,7 @@
 // colour-mapped levels, and the image-cache entries records share.
 
 #include "cellfixture.h"
+#include "dialogs.h"
 #include "drawingdata.h"
 #include "drawingfixture.h"
 
@@ -75,7 +76,12 @@ class DrawingDataTest : public QObject {
   TXshSimpleLevelP m_vector, m_raster;
 
 private slots:
-  void initTestCase() { f.initProgram(); }
+  void initTestCase() {
+    f.initProgram();
+    // Questions and notices are answered by the test, never shown, whether
+    // or not a display is at hand.
+    RkGui::ScriptedAnswers::setInteractive(false);
+  }
   void init() {
     f.newScene();
     m_vector = newDataLevel(PLI_XSHLEVEL, L"V");
@@ -84,7 +90,10 @@ private slots:
     for (int k : {5, 7, 9})
       m_raster->setFrame(TFrameId(k), blankRaster(m_raster.getPointer(), 100, 100));
   }
-  void cleanupTestCase() { f.cleanupProgram(); }
+  void cleanupTestCase() {
+    RkGui::ScriptedAnswers::resetInteractive();
+    f.cleanupProgram();
+  }
 
   void heldFramesAndClones() {
     Hook *hook = m_vector->getHookSet()->addHook();

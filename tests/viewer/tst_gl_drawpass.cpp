@@ -63,7 +63,6 @@ private slots:
     f.m_viewer->GLInvalidateRect(TRectD(50, 20, 60, 30));
     QCOMPARE(f.m_viewer->m_clipRect, TRectD(0, 0, 60, 30));
     const QImage image = f.m_viewer->grabFramebuffer();
-    image.save(QCoreApplication::applicationDirPath() + "/v4_drawpass_union.png");
     // (-3, -3)..(63, 33) around the centre (400, 300), both ends included.
     const TRect expected(397, 297, 463, 333);
     QCOMPARE(f.m_viewer->m_actualClipRect, expected);
@@ -139,7 +138,6 @@ private slots:
     f.m_host->resize(640, 480);
     QTRY_COMPARE(f.m_viewer->size(), QSize(640, 480));
     image = f.m_viewer->grabFramebuffer();
-    image.save(QCoreApplication::applicationDirPath() + "/v4_drawpass_frozen_resized.png");
     QCOMPARE(f.m_viewer->m_freezedStatus, SceneViewer::NORMAL_FREEZED);
     QCOMPARE(f.m_viewer->m_viewGrabImage->getSize(), TDimension(640, 480));
     // All of it but the "FROZEN" indicator in the corner.

@@ -120,7 +120,6 @@ private slots:
     QVERIFY(viewer);
     viewer->m_freezedStatus = frozen ? SceneViewer::NORMAL_FREEZED : SceneViewer::NO_FREEZED;
     const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Indicators);
-    image.save(QString(QCoreApplication::applicationDirPath() + "/v5_indicators_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
 
     for (int i = 0; i < 3; ++i) {
       const QRect line(10, 10 + 20 * i, 250, 17);
@@ -193,7 +192,6 @@ private slots:
     spline->setIsPlaying(playing);
     spline->setCurrentStep(1);
     const QImage image = drawPaths(viewer);
-    image.save(QString(QCoreApplication::applicationDirPath() + "/v5_steps_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
 
     // Above the path, only the ticks (and the disk).
     int ticks = 0;
@@ -220,7 +218,6 @@ private slots:
     objects->setObjectId(TStageObjectId::ColumnId(0));
     objects->setIsSpline(true);
     const QImage image = drawPaths(viewer);
-    image.save(QCoreApplication::applicationDirPath() + "/v5_edited_path.png");
 
     const int orange = countPixels(image, QRect(110, 297, 580, 5), isOrange);
     QVERIFY2(orange > 300, qPrintable(QString::number(orange)));

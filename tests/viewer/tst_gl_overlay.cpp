@@ -164,7 +164,6 @@ private slots:
     QVERIFY(viewer);
     setToggle("MI_ViewCamera", true);
     const QImage image = OverlayPassRunner::run(viewer);
-    image.save(QString("/tmp/v5_overlay_camera_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
 
     const int h = frame.height() - 40, w = frame.width() - 40;
     auto redAlong = [&](const QRect &band) { return countPixels(image, band, isRed); };
@@ -256,7 +255,6 @@ private slots:
     QVERIFY(viewer);
     setToggle("MI_SafeArea", toggle);
     const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
-    image.save(QString("/tmp/v5_overlay_safe_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
     EnvSafeAreaName = std::string("PR_safe");
 
     auto isBlue = [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; };
@@ -303,7 +301,6 @@ private slots:
     QVERIFY(viewer);
     setToggle("MI_FieldGuide", toggle);
     const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
-    image.save(QString("/tmp/v5_overlay_lines_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
     ShowRuleOfThirds = 1;
     ShowGoldenRatio  = 0;
 
@@ -375,7 +372,6 @@ private slots:
     const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
     CleanupPreviewCheck::instance()->setIsEnabled(false);
     *cleanup = former;
-    image.save("/tmp/v5_overlay_cleanup_camera.png");
     QCOMPARE(ViewerDraw::getCameraRect(), f.m_scene->getCurrentCamera()->getStageRect());
 
     // 480 stage units to the left: column 208; the full camera's edge at 16 is gone.
@@ -618,7 +614,6 @@ private slots:
     QVERIFY(viewer);
     setToggle("MI_FieldGuide", true);
     const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
-    image.save(QString("/tmp/v5_overlay_fieldguide_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
     ShowFieldGuide   = 0;
     ShowRuleOfThirds = 1;
     auto isDarkGrey = [](QRgb c) { return qAbs(qRed(c) - 102) < 12 && qAbs(qBlue(c) - 102) < 12; };
@@ -645,7 +640,6 @@ private slots:
     QCOMPARE(countPixels(image, image.rect(), isMagenta), 0);
     viewer->m_previewMode = SceneViewer::SUBCAMERA_PREVIEW;
     image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
-    image.save("/tmp/v5_overlay_subcamera.png");
     // Its right edge at the camera's centre column, its top at the centre row.
     QVERIFY(countPixels(image, QRect(398, 330, 3, 150), isMagenta) > 50);
     QVERIFY(countPixels(image, QRect(50, 298, 300, 4), isMagenta) > 100);
@@ -676,7 +670,6 @@ private slots:
     KravoCheck::instance()->setChecks(KravoCheck::eBlackBg);
     const QImage black = OverlayPassRunner::run(viewer, 0, drawDiskOnce);
     KravoCheck::instance()->setChecks(0);
-    black.save("/tmp/v5_table_disk_black.png");
 
     // A second viewer's list, built before the change, follows it too.
     int otherId = -1, otherBefore = -1;
@@ -772,7 +765,6 @@ private slots:
     viewer->m_stopMotion       = &liveView;
     const QImage image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
     viewer->m_stopMotion = former;
-    image.save(QString("/tmp/v5_overlay_stopmotion_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
     QCOMPARE(isRed(image.pixel(16, 15)), dot);
     QCOMPARE(countPixels(image, QRect(0, 0, 40, 40), isRed) > 200, dot);
     // The box: 200 camera units at 0.4, centred.

@@ -1,6 +1,9 @@
 #include "pointerfixture.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <qopengl.h>
@@ -14,8 +17,15 @@ class TestGlPointerInput : public QObject {
 
   SceneViewer *openShown() {
     SceneViewer *viewer = f.openRecordingViewer();
+    // A pointer resting where the window opens would send it hovers and
+    // crossings of its own: the window opens in one corner, the pointer
+    // waits in the other.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    f.m_host->move(screen.topLeft());
+    QCursor::setPos(screen.bottomRight());
     f.m_host->show();
     if (!QTest::qWaitForWindowExposed(f.m_host.get())) return nullptr;
+    if (f.m_host->frameGeometry().contains(QCursor::pos())) return nullptr;
     // The process's first view sets up right after the window's first frame.
     if (!QTest::qWaitFor([viewer] { return viewer->context() != nullptr; })) return nullptr;
     viewer->setMouseTracking(true);
@@ -68,7 +78,6 @@ private slots:
     glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     viewer->doneCurrent();
     image = image.mirrored();
-    image.save(QCoreApplication::applicationDirPath() + "/v2-rotation-centre.png");
 
     auto dark = [&](int dx, int dy) {
       return qGray(image.pixel(W / 2 + dx, H - 1 - (H / 2 + dy))) < 128;

@@ -42,7 +42,6 @@ class TestGlScenePaint : public QObject {
 
   QImage grab(const char *name) {
     const QImage image = f.m_viewer->grabFramebuffer();
-    image.save(QString(QCoreApplication::applicationDirPath() + "/v4_scenepaint_%1.png").arg(name));
     return image;
   }
 

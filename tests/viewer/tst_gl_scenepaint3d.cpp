@@ -139,7 +139,6 @@ private slots:
   void imagesAreDrawnWhereTheStagePutsThem() {
     double minZ = 1;
     const QImage image = paint(0, &minZ);
-    image.save(QCoreApplication::applicationDirPath() + "/v4_scenepaint3d.png");
     QVERIFY2(near(at(image, -40, 0), QColor(255, 0, 0, 255)), describe(at(image, -40, 0)));
     QVERIFY2(near(at(image, -49, 4), QColor(255, 0, 0, 255)), describe(at(image, -49, 4)));
     QVERIFY2(near(at(image, -40, 8), QColor(0, 0, 0, 0)), describe(at(image, -40, 8)));
@@ -154,7 +153,6 @@ private slots:
     m_osm.enable(true);
     m_osm.setMos(-1, true);
     const QImage image = paint(1);
-    image.save(QCoreApplication::applicationDirPath() + "/v4_scenepaint3d_ghost.png");
     QVERIFY2(near(at(image, -40, 0), QColor(0, 0, 255, 255)), describe(at(image, -40, 0)));
     // Red half way to the colour of earlier ghosts, faded.
     const QColor tint  = Preferences::instance()->getColorValue(backOnionColor);

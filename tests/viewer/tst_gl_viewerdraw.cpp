@@ -64,7 +64,6 @@ private slots:
     SceneViewer *viewer = openViewer(cameraAff);
     QVERIFY(viewer);
     const QImage image = drawMask(viewer);
-    image.save(QString(QCoreApplication::applicationDirPath() + "/p3_halfmask_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
 
     // Blue at half over the mid grey, the same at every masked pixel: a
     // pixel masked twice would be bluer. The framebuffer keeps the blended
@@ -126,7 +125,6 @@ private slots:
       glCallList(GLuint(second));
       glPopMatrix();
     });
-    image.save(QCoreApplication::applicationDirPath() + "/p3_disk_second_viewer.png");
     QVERIFY(oldFirstFreed);
     QVERIFY(oldSecondFreed);
     // The second viewer's disk has the black opening across its centre.

@@ -149,11 +149,13 @@ private slots:
     XsheetViewer *viewer = f.viewer();
     viewer->setCurrentColumn(0);
 
+    // The icons arrive one by one from the generator: wait for each.
     QTRY_VERIFY(picturesInk(picturesHeaderImage(viewer),
                             picturesBox(viewer, PredefinedRect::THUMBNAIL, 1), Qt::green) > 500);
+    QTRY_VERIFY(picturesInk(picturesHeaderImage(viewer),
+                            picturesBox(viewer, PredefinedRect::THUMBNAIL, 0), Qt::red) > 500);
     const QImage image = picturesHeaderImage(viewer);
     image.save(QCoreApplication::applicationDirPath() + "/columnpictures_xsheet.png");
-    QVERIFY(picturesInk(image, picturesBox(viewer, PredefinedRect::THUMBNAIL, 0), Qt::red) > 500);
     QVERIFY(f.xsh()->getColumn(1)->isIconVisible());
 
     // An empty column has no picture and only its base fill.

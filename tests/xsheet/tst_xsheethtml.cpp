@@ -40,10 +40,16 @@ class XsheetHtmlTest : public QObject {
   QString scenePath() const { return m_dir.filePath("scene1.tnz"); }
   QString pagePath() const { return m_dir.filePath("scene1.html"); }
 
+  // The user's own template, in the fixture's temporary profile: it takes
+  // the place of the shipped one, which stays untouched.
   void writeTemplate(const QByteArray &text) {
-    QFile file(KravoFolder::getModuleFile(QStringLiteral("xsheet_html.xml")).getQString());
+    const TFilePath mine = KravoFolder::getMyModuleDir() + "xsheet_html.xml";
+    QFile file(mine.getQString());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    QCOMPARE(file.write(text), qint64(text.size()));
+    file.close();
+    QCOMPARE(KravoFolder::getModuleFile(QStringLiteral("xsheet_html.xml")).getQString(),
+             mine.getQString());
   }
   // Level name -> a drawing level of the scene's cast, with a path.
   TXshLevel *castLevel(QChar name) {
