@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
 

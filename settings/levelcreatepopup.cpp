@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -443,7 +444,7 @@ bool LevelCreatePopup::apply() {
   std::vector<TXshCell> written;
   written.reserve(size_t(rows));
   for (int64_t n = from; n <= to; n += inc) {
-    TFrameId fid(int(n));
+    TFrameId fid(static_cast<int>(n));
     if (lvlType == PLI_XSHLEVEL) {
       sl->setFrame(fid, TImageP(new TVectorImage()));
     } else if (lvlType == KVX_XSHLEVEL) {

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

@@ -26,6 +26,7 @@
 #include "tsystem.h"
 
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
