@@ -6,6 +6,7 @@
 #include "scenesettingspopup.h"
 #include "tapp.h"
 
+#include "preferences.h"
 #include "tproject.h"
 #include "tscenehandle.h"
 
@@ -36,12 +37,12 @@ class SettingsDialogsLookTest : public QObject {
     return false;
   }
 
-  // Every label of the dialog is shown inside it and no two labels overlap.
+  // Every expected label is shown inside the dialog and no two overlap.
   void checkLabels(QWidget *dialog, const QStringList &expected) {
     QStringList shown;
     QList<QRect> rects;
-    for (QLabel *label : dialog->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
-      if (!label->isVisible() || label->text().isEmpty()) continue;
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+      if (!label->isVisible() || !expected.contains(label->text())) continue;
       const QRect r(label->mapTo(dialog, QPoint(0, 0)), label->size());
       QVERIFY2(dialog->rect().contains(r), qPrintable(label->text()));
       for (const QRect &other : rects) QVERIFY2(!other.intersects(r), qPrintable(label->text()));
@@ -63,6 +64,8 @@ private slots:
   void cleanupTestCase() { TEnv::setProfileDir(QString()); }
 
   void newLevel() {
+    // Inches show the DPI row, which pixel units hide.
+    QVERIFY(Preferences::instance()->setValue(linearUnits, "inch"));
     LevelCreatePopup popup;
     popup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&popup));

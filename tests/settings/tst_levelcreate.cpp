@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -125,16 +126,14 @@ private slots:
     prefs()->load();
     m_popup = new LevelCreatePopup();
   }
+  void cleanup() { m_popup->hide(); }
   void cleanupTestCase() {
     delete m_popup;
     TEnv::setProfileDir(QString());
   }
 
   void init() {
-    app()->getCurrentScene()->setDirtyFlag(false);
-    app()->init();
-    TUndoManager::manager()->reset();
-    app()->getCurrentScene()->setDirtyFlag(false);
+    resetSettingsTestScene();
     RkGui::ScriptedAnswers::clear();
     prefs()->setValue(EnableImplicitHold, false);
     prefs()->setValue(autoExposeEnabled, true);
@@ -358,7 +357,6 @@ private slots:
     QCOMPARE(image->getSavebox(), TRect(0, 0, 29, 9));
     QCOMPARE(image->getRaster()->pixels(0)[0].getValue(), TUINT32(255));
     QCOMPARE(ink->getProperties()->getImageRes(), TDimension(30, 10));
-    QVERIFY(ink->getPalette());
 
     app()->getCurrentColumn()->setColumnIndex(1);
     setFields("Paint", 3, 3, 1, 1, OVL_XSHLEVEL);

@@ -6,9 +6,11 @@
 
 #include "colorfield.h"
 #include "dialogs.h"
+#include "filefield.h"
 #include "intfield.h"
 
 #include "kravoscene.h"
+#include "toutputproperties.h"
 #include "tproject.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
@@ -69,10 +71,7 @@ private slots:
   }
 
   void init() {
-    app()->getCurrentScene()->setDirtyFlag(false);
-    app()->init();
-    TUndoManager::manager()->reset();
-    app()->getCurrentScene()->setDirtyFlag(false);
+    resetSettingsTestScene();
     m_popup->show();
   }
   void cleanup() { m_popup->hide(); }
