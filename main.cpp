@@ -14,16 +14,19 @@
 #include "iocommand.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
+#include "levelcreatepopup.h"
 #include "mainwindow.h"
 #include "palettecontroller.h"
 #include "preferences.h"
 #include "previewer.h"
 #include "previewfxmanager.h"
+#include "projectpopup.h"
 #include "rendercommand.h"
 #include "renderpanels.h"
 #include "resources.h"
 #include "roompanelfactory.h"
 #include "scenepreviewer.h"
+#include "scenesettingspopup.h"
 #include "scriptengine.h"
 #include "startuphooks.h"
 #include "startuppopup.h"
@@ -497,6 +500,9 @@ int main(int argc, char *argv[]) {
   installRenderCommands();
   installRenderPanels();
   installCameraSettingsPopup();
+  installLevelCreatePopup();
+  installSceneSettingsPopup();
+  installProjectCommands();
   static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);
   static PreviewDocumentServices documentServices;

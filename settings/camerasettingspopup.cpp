@@ -24,7 +24,11 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QLabel>
+#include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
+
+#include <map>
 
 #include <algorithm>
 #include <cmath>
@@ -114,12 +118,7 @@ public:
 
   explicit Imp(CameraSettingsPopup *popup) : m_popup(popup) {}
 
-  TStageObject *cameraObject() const {
-    TXsheet *xsh = TApp::instance()->getCurrentXsheet()->getXsheet();
-    if (!xsh) return nullptr;
-    const TStageObjectId id = xsh->getStageObjectTree()->getCurrentCameraId();
-    return id.isCamera() ? xsh->getStageObject(id) : nullptr;
-  }
+  TStageObject *cameraObject() const { return m_popup->getCameraObject(); }
 
   bool isEdited(QLineEdit *field) const { return field->text() != m_shown.value(field); }
 
@@ -301,13 +300,56 @@ CameraSettingsPopup::CameraSettingsPopup(QWidget *parent)
   m_imp->load();
 }
 
-CameraSettingsPopup::~CameraSettingsPopup() { delete m_imp; }
+CameraSettingsPopup::~CameraSettingsPopup() {
+  // A bound dialog deleted other than by hiding leaves no dangling entry.
+  auto it = stagePopups().find(m_cameraId);
+  if (it != stagePopups().end() && it->second == this) stagePopups().erase(it);
+  delete m_imp;
+}
+
+std::map<TStageObjectId, CameraSettingsPopup *> &CameraSettingsPopup::stagePopups() {
+  static std::map<TStageObjectId, CameraSettingsPopup *> popups;
+  return popups;
+}
+
+CameraSettingsPopup *CameraSettingsPopup::createPopup(const TStageObjectId &id) {
+  auto it = stagePopups().find(id);
+  if (it != stagePopups().end()) return it->second;
+  CameraSettingsPopup *popup = new CameraSettingsPopup(TApp::instance()->getMainWindow());
+  popup->m_cameraId          = id;
+  stagePopups()[id]          = popup;
+  return popup;
+}
+
+TStageObject *CameraSettingsPopup::getCameraObject() const {
+  TXsheet *xsh = TApp::instance()->getCurrentXsheet()->getXsheet();
+  if (!xsh) return nullptr;
+  const TStageObjectId id =
+      m_cameraId.isCamera() ? m_cameraId : xsh->getStageObjectTree()->getCurrentCameraId();
+  return id.isCamera() ? xsh->getStageObject(id) : nullptr;
+}
+
+TCamera *CameraSettingsPopup::getCamera() const {
+  TStageObject *object = getCameraObject();
+  return object ? object->getCamera() : nullptr;
+}
 
 void CameraSettingsPopup::updateFields() { m_imp->load(); }
 
 void CameraSettingsPopup::showEvent(QShowEvent *event) {
   RkGui::Dialog::showEvent(event);
+  setWindowTitle(m_cameraId.isCamera()
+                     ? tr("Camera#%1 Settings").arg(m_cameraId.getIndex() + 1)
+                     : tr("Current Camera Settings"));
   m_imp->load();
+}
+
+void CameraSettingsPopup::hideEvent(QHideEvent *event) {
+  RkGui::Dialog::hideEvent(event);
+  if (m_cameraId == TStageObjectId::NoneId) return;
+  stagePopups().erase(m_cameraId);
+  m_cameraId = TStageObjectId::NoneId;
+  deleteLater();
 }
 
 namespace {
@@ -337,8 +379,30 @@ public:
 
 }  // namespace
 
+namespace {
+
+// One dialog per stage object, moved by the object's index so that the
+// dialogs of several cameras do not cover one another.
+class OpenCameraStageCommandHandler final : public MenuItemHandler {
+public:
+  OpenCameraStageCommandHandler() : MenuItemHandler("MI_CameraStage") {}
+  void execute() override {
+    const TStageObjectId id = TApp::instance()->getCurrentObject()->getObjectId();
+    CameraSettingsPopup *popup = CameraSettingsPopup::createPopup(id);
+    const int index            = std::max(0, id.getIndex());
+    popup->move(popup->pos() + QPoint(20 * index, 10 * index));
+    popup->show();
+    popup->raise();
+    popup->activateWindow();
+  }
+};
+
+}  // namespace
+
 void installCameraSettingsPopup() {
   cameraSettingsHandler();
+  static auto *stageHandler = new OpenCameraStageCommandHandler();
+  (void)stageHandler;
   static CameraSettingsPopupOpener opener;
   CameraSettingsOpener::install(&opener);
 }

@@ -25,6 +25,7 @@
 #include "tpalettehandle.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
+#include "tstageobject.h"
 #include "ttileset.h"
 #include "ttool.h"
 #include "txsheethandle.h"
@@ -652,10 +653,18 @@ void notifyLevelCreation() {
 void CreateLevelUndo::undo() const {
   KravoScene *scene = currentScene();
   TXsheet *xsh      = scene->getXsheet();
-  if (m_areColumnsShifted)
+  if (m_areColumnsShifted) {
     xsh->removeColumn(m_columnIndex);
-  else if (m_frameCount > 0)
-    xsh->removeCells(m_rowIndex, m_columnIndex, m_frameCount);
+  } else {
+    // The rows are emptied in place: cells below them keep their rows.
+    if (m_frameCount > 0) {
+      xsh->removeCells(m_rowIndex, m_columnIndex, m_frameCount);
+      xsh->insertCells(m_rowIndex, m_columnIndex, m_frameCount);
+    }
+    if (m_renameColumn)
+      if (TStageObject *object = xsh->getStageObject(TStageObjectId::ColumnId(m_columnIndex)))
+        object->setName(m_oldColumnName);
+  }
   if (!m_keepLevel) {
     TLevelSet *levels = scene->getLevelSet();
     for (int i = levels->getLevelCount() - 1; i >= m_oldLevelCount && i >= 0; --i)
@@ -686,6 +695,9 @@ void CreateLevelUndo::redo() const {
         xsh->setCell(row++, m_columnIndex, TXshCell(m_sl.getPointer(), fid));
     }
   }
+  if (m_renameColumn)
+    if (TStageObject *object = xsh->getStageObject(TStageObjectId::ColumnId(m_columnIndex)))
+      object->setName(m_newColumnName);
   notifyLevelCreation();
 }
 

@@ -10,6 +10,7 @@
 #include "txshsimplelevel.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 class CellPasteContext;
@@ -70,6 +71,13 @@ public:
   // The cells the creator wrote from the record's row; redo writes these
   // instead of filling the rows frame after frame.
   void setCells(const std::vector<TXshCell> &cells) { m_cells = cells; }
+  // The creator named the column's stage object after the level: redo
+  // names it again, undo of a column that stays gives back the old name.
+  void setColumnRename(const std::string &oldName, const std::string &newName) {
+    m_renameColumn = true;
+    m_oldColumnName = oldName;
+    m_newColumnName = newName;
+  }
 
   int getSize() const override;
   void undo() const override;
@@ -81,4 +89,6 @@ private:
   TXshSimpleLevelP m_sl;
   bool m_areColumnsShifted, m_keepLevel;
   std::vector<TXshCell> m_cells;
+  bool m_renameColumn = false;
+  std::string m_oldColumnName, m_newColumnName;
 };

@@ -11,7 +11,9 @@
 #include "dialogs.h"
 
 #include "kravoscene.h"
+#include "preferences.h"
 #include "tcamera.h"
+#include "tobjecthandle.h"
 #include "tscenehandle.h"
 #include "tstageobject.h"
 #include "tstageobjecttree.h"
@@ -23,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -186,6 +189,60 @@ private slots:
     QCOMPARE(CameraSettingsOpener::instance()->openCameraSettings(nullptr), first);
     QVERIFY(first->isVisible());
     first->hide();
+  }
+
+  // "MI_CameraStage" opens the dialog of the current stage object, moved
+  // by its index; a second run finds the same dialog, hiding deletes it.
+  void cameraStageDialogs() {
+    installCameraSettingsPopup();
+    TXsheet *xsh = TApp::instance()->getCurrentScene()->getScene()->getXsheet();
+    xsh->getStageObjectTree()->getStageObject(TStageObjectId::CameraId(1), true);
+    TApp::instance()->getCurrentObject()->setObjectId(TStageObjectId::CameraId(1));
+
+    CameraSettingsPopup *bound = CameraSettingsPopup::createPopup(TStageObjectId::CameraId(1));
+    const QPoint start = bound->pos();
+    CommandManager::instance()->execute("MI_CameraStage");
+    QVERIFY(bound->isVisible());
+    QCOMPARE(bound->windowTitle(), QString("Camera#2 Settings"));
+    QCOMPARE(bound->pos(), start + QPoint(20, 10));
+    QCOMPARE(bound->getCameraObject()->getId(), TStageObjectId::CameraId(1));
+    CommandManager::instance()->execute("MI_CameraStage");
+    QCOMPARE(CameraSettingsPopup::createPopup(TStageObjectId::CameraId(1)), bound);
+    QCOMPARE(bound->pos(), start + QPoint(40, 20));
+
+    // Confirming the name unchanged leaves the scene clean.
+    emit bound->findChild<QLineEdit *>("nameFld")->editingFinished();
+    QVERIFY(!dirty());
+
+    QPointer<CameraSettingsPopup> watched(bound);
+    bound->hide();
+    QTRY_VERIFY(!watched);
+    QVERIFY(CameraSettingsPopup::createPopup(TStageObjectId::CameraId(1)) != nullptr);
+    CameraSettingsPopup::createPopup(TStageObjectId::CameraId(1))->show();
+    CameraSettingsPopup::createPopup(TStageObjectId::CameraId(1))->hide();
+
+    // Another kind of object: the current camera, titled so.
+    TApp::instance()->getCurrentObject()->setObjectId(TStageObjectId::ColumnId(0));
+    CommandManager::instance()->execute("MI_CameraStage");
+    CameraSettingsPopup *column = CameraSettingsPopup::createPopup(TStageObjectId::ColumnId(0));
+    QCOMPARE(column->windowTitle(), QString("Current Camera Settings"));
+    QCOMPARE(column->getCameraObject(), cameraObject());
+    watched = column;
+    column->hide();
+    QTRY_VERIFY(!watched);
+  }
+
+  // Refreshing in pixels-only mode reloads the fields and leaves the camera
+  // and a clean scene as they are.
+  void pixelsOnlyRefreshEditsNothing() {
+    Preferences::instance()->setValue(pixelsOnly, true, false);
+    camera()->setSize(TDimensionD(10, 9));
+    const QString before = cameraText(*camera());
+    m_popup->updateFields();
+    QCOMPARE(cameraText(*camera()), before);
+    QVERIFY(!dirty());
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
+    Preferences::instance()->setValue(pixelsOnly, false, false);
   }
 };
 

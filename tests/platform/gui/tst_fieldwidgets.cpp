@@ -4,6 +4,8 @@
 #include "doublelineedit.h"
 #include "filenamecheck.h"
 #include "lineedit.h"
+#include "measureddoublelineedit.h"
+#include "tunit.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -61,6 +63,42 @@ private slots:
     QTest::keyClick(&field, Qt::Key_Return);
     QTest::keyClick(&field, Qt::Key_Enter);
     QCOMPARE(pressed.size(), 2);
+  }
+
+  // A measured field keeps inches and shows the measure's unit; a typed unit
+  // name is honoured, anything else falls back to the value before.
+  void measuredField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("inches");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("number in cm") << "5.08" << 2.0 << "5.08";
+    QTest::newRow("inches named") << "3 in" << 3.0 << "7.62";
+    QTest::newRow("mm named") << "254mm" << 10.0 << "25.40";
+    QTest::newRow("lone point") << "." << 1.0 << "2.54";
+    QTest::newRow("word") << "wide" << 1.0 << "2.54";
+    QTest::newRow("unknown unit") << "4 parsecs" << 1.0 << "2.54";
+    QTest::newRow("below the range") << "0.01" << 0.1 << "0.25";
+  }
+  void measuredField() {
+    QFETCH(QString, typed);
+    QFETCH(double, inches);
+    QFETCH(QString, shown);
+    TMeasure *measure = TMeasureManager::instance()->get("level.lx");
+    QVERIFY(measure);
+    const TUnit *before = measure->getCurrentUnit();
+    QVERIFY(measure->setCurrentUnit(L"cm"));
+    RkGui::MeasuredDoubleLineEdit field;
+    field.setDecimals(2);
+    field.setRange(0.1, 1000);
+    field.setMeasure("level.lx");
+    field.setValue(1.0);
+    QSignalSpy changed(&field, &RkGui::MeasuredDoubleLineEdit::valueChanged);
+    field.setText(typed);
+    emit field.editingFinished();
+    QCOMPARE(field.getValue(), inches);
+    QCOMPARE(field.text(), shown);
+    QCOMPARE(changed.count(), inches == 1.0 ? 0 : 1);
+    measure->setCurrentUnit(before);
   }
 };
 
