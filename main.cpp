@@ -50,6 +50,7 @@
 #include "ttool.h"
 #include "tundo.h"
 #include "viewfile.h"
+#include "xdtsio.h"
 #include "xsheetviewercontent.h"
 
 #include <QAction>
@@ -201,7 +202,7 @@ public:
 };
 
 // Replacing a scene stops the previews and drops what they rendered of it.
-class PreviewDocumentServices final : public DocumentServices {
+class PreviewDocumentServices final : public XdtsIo::XdtsDocumentServices {
 public:
   void suspendScenePreviews(bool suspend) override { Previewer::suspendRendering(suspend); }
   void suspendFxPreviews(bool suspend) override { PreviewFxManager::suspendRendering(suspend); }
