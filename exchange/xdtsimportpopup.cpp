@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -49,16 +48,6 @@ TFilePath findLevel(const TFilePathSet &paths, const QString &name) {
   return TFilePath();
 }
 
-void fillMarkCombo(QComboBox *combo, const QList<TSceneProperties::CellMark> &marks) {
-  combo->addItem(QObject::tr("None"), -1);
-  for (int i = 0; i < marks.size(); ++i) {
-    QPixmap swatch(15, 15);
-    const TPixel32 c = marks[i].color;
-    swatch.fill(QColor(c.r, c.g, c.b));
-    combo->addItem(QIcon(swatch), QString("%1: %2").arg(i).arg(marks[i].name), i);
-  }
-}
-
 }  // namespace
 
 XDTSImportPopup::XDTSImportPopup(QStringList levelNames, KravoScene *scene, TFilePath scenePath)
@@ -76,14 +65,12 @@ XDTSImportPopup::XDTSImportPopup(QStringList levelNames, KravoScene *scene, TFil
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   addButtonBarWidget(loadButton, cancelButton);
 
-  const QList<TSceneProperties::CellMark> marks =
-      TApp::instance()->getCurrentScene()->getScene()->getProperties()->getCellMarks();
   m_tick1Combo = new QComboBox(this);
   m_tick2Combo = new QComboBox(this);
   m_tick1Combo->setObjectName("Tick1Combo");
   m_tick2Combo->setObjectName("Tick2Combo");
-  fillMarkCombo(m_tick1Combo, marks);
-  fillMarkCombo(m_tick2Combo, marks);
+  XdtsIo::refreshCellMarkComboItems(m_tick1Combo);
+  XdtsIo::refreshCellMarkComboItems(m_tick2Combo);
   m_tick1Combo->setCurrentIndex(m_tick1Combo->findData(0));
   m_tick2Combo->setCurrentIndex(m_tick2Combo->findData(1));
 

@@ -18,6 +18,7 @@
 #include "txshcellcolumn.h"
 #include "txshcolumn.h"
 #include "txsheet.h"
+#include "txsheethandle.h"
 #include "txshlevel.h"
 #include "txshsimplelevel.h"
 
@@ -671,8 +672,8 @@ bool XdtsDocumentServices::loadXdtsScene(KravoScene *scene, const TFilePath &pat
 
 namespace {
 
-// "None", then one entry per cell mark; the chosen mark stays chosen while it
-// exists, and a mark that went leaves no current item.
+}  // namespace
+
 void refreshCellMarkComboItems(QComboBox *combo) {
   const int current = combo->count() > 0 && combo->currentIndex() >= 0
                           ? combo->currentData().toInt()
@@ -688,6 +689,8 @@ void refreshCellMarkComboItems(QComboBox *combo) {
   }
   if (current >= 0) combo->setCurrentIndex(combo->findData(current));
 }
+
+namespace {
 
 int markOf(const QComboBox *combo) {
   return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();

@@ -18,6 +18,7 @@
 #include <QVector>
 
 class KravoScene;
+class QComboBox;
 class TXsheet;
 class TXshCellColumn;
 
@@ -183,6 +184,11 @@ QByteArray xdtsFileBytes(const XdtsData &data);
 // the given options; false with the reason in *error.
 bool exportXdts(TXsheet *xsheet, int duration, const TFilePath &path, int tick1Id,
                 int tick2Id, bool exportAllColumns, QString *error);
+
+// Refills a cell-mark choice: "None" (-1), then "<id>: <name>" per mark of
+// the current scene; the chosen mark stays chosen while it exists, and a mark
+// that went leaves no current item.
+void refreshCellMarkComboItems(QComboBox *combo);
 
 // The information box of a finished export, with "Open containing folder".
 void showExportedMessage(const TFilePath &path);

@@ -285,9 +285,9 @@ private slots:
     int r0, r1, step;
     TSceneProperties *props = ExchangeFixture::scene()->getProperties();
     QVERIFY(props->getOutputProperties()->getRange(r0, r1, step));
-    QCOMPARE(QPair<int, int>(r0, r1), qMakePair(0, 23));
+    QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("0-23"));
     QVERIFY(props->getPreviewProperties()->getRange(r0, r1, step));
-    QCOMPARE(QPair<int, int>(r0, r1), qMakePair(0, 23));
+    QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("0-23"));
   }
 
   // A damaged or hostile sheet is refused with a message before the current
