@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -147,7 +148,7 @@ void XDTSImportPopup::updateSuggestions(const QString &samplePath) {
       // Only a plain name may lead into a sub-folder: "../x" or "a/b" would
       // steer the look-up out of the sheet's folder.
       if (found.isEmpty() && XdtsIo::fileSafeLevelName(name) == name &&
-          QDir(folder.getQString()).exists(name))
+          QFileInfo(QDir(folder.getQString()).filePath(name)).isDir())
         found = findLevel(levelFilesIn(folder + TFilePath(name.toStdWString())), name);
       if (found.isEmpty()) continue;
       it.value()->setPath(m_scene->codeFilePath(found).getQString());

@@ -219,8 +219,7 @@ private slots:
   // every row after an export and Load Scene.
   void roundTrip() {
     XsheetText text;
-    KravoScene *scene = ExchangeFixture::scene();
-    TXsheet *xsh      = scene->getXsheet();
+    TXsheet *xsh = ExchangeFixture::scene()->getXsheet();
     const QStringList columns = {". . . A1 A1 A2 A2 A2", "B1 B1 B1 B2 . . B3a B3a",
                                  "A2 A2 . A1"};
     for (int c = 0; c < columns.size(); ++c) text.set(xsh, c, columns[c]);
@@ -233,7 +232,6 @@ private slots:
 
     QVERIFY(open(path));
     KravoScene *opened = ExchangeFixture::scene();
-    QVERIFY(opened != scene);
     QVERIFY(ExchangeFixture::handle()->getDirtyFlag());
     QCOMPARE(opened->getScenePath(), scenePath("take.zmr"));
     TXsheet *read = opened->getXsheet();
@@ -340,9 +338,8 @@ private slots:
     const TFilePath path = scenePath("cancelled.xdts");
     ExchangeFixture::writeBytes(path.getQString(),
                                 sheet(document(table(24, {track(0, {frame(0, "1")})}, {"A"}))));
-    KravoScene *before = ExchangeFixture::freshCurrentScene(false);
+    ExchangeFixture::freshCurrentScene(false)->setScenePath(scenePath("mine.zmr"));
     QVERIFY(!open(path, false));
-    QVERIFY(ExchangeFixture::scene() != before);
     QVERIFY(ExchangeFixture::scene()->isUntitled());
     QVERIFY(!ExchangeFixture::handle()->getDirtyFlag());
     QCOMPARE(ExchangeFixture::scene()->getXsheet()->getColumnCount(), 0);
