@@ -24,7 +24,7 @@
 namespace {
 
 const char *const SuggestedStyle =
-    "#SuggestiveFileField QLineEdit{border-color:#2255aa;border-width:2px;}";
+    "#SuggestiveFileField QLineEdit{border-color:#2255aa;border-width:2px;border-style:solid;}";
 
 bool isLevelFileType(const std::string &type) {
   static const QStringList types = {"bmp", "jpg", "png", "rgb", "sgi", "tga",
