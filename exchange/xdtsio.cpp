@@ -59,6 +59,28 @@ bool _exportAllColumn  = true;
 
 QString xdtsTr(const char *text) { return QObject::tr(text); }
 
+// Every item written as an object of the array, in list order.
+template <class Item>
+QJsonArray writtenArray(const QList<Item> &items) {
+  QJsonArray array;
+  for (const Item &item : items) {
+    QJsonObject object;
+    item.write(object);
+    array.append(object);
+  }
+  return array;
+}
+
+// Every element of the array read into a fresh item and appended.
+template <class Item>
+void readArray(const QJsonValue &value, QList<Item> &items) {
+  for (const QJsonValue &element : value.toArray()) {
+    Item item;
+    item.read(element.toObject());
+    items.append(item);
+  }
+}
+
 }  // namespace
 
 void setExportOptions(int tick1Id, int tick2Id, bool exportAllColumns) {
@@ -129,22 +151,12 @@ TFrameId XdtsFrameDataItem::getFrameId() const {
 }
 
 void XdtsTrackFrameItem::read(const QJsonObject &json) {
-  for (const QJsonValue &value : json["data"].toArray()) {
-    XdtsFrameDataItem item;
-    item.read(value.toObject());
-    m_data.append(item);
-  }
+  readArray(json["data"], m_data);
   m_frame = json["frame"].toInt();
 }
 
 void XdtsTrackFrameItem::write(QJsonObject &json) const {
-  QJsonArray data;
-  for (const XdtsFrameDataItem &item : m_data) {
-    QJsonObject object;
-    item.write(object);
-    data.append(object);
-  }
-  json["data"]  = data;
+  json["data"]  = writtenArray(m_data);
   json["frame"] = m_frame;
 }
 
@@ -153,43 +165,23 @@ QPair<int, TFrameId> XdtsTrackFrameItem::frameFid() const {
 }
 
 void XdtsFieldTrackItem::read(const QJsonObject &json) {
-  for (const QJsonValue &value : json["frames"].toArray()) {
-    XdtsTrackFrameItem item;
-    item.read(value.toObject());
-    m_frames.append(item);
-  }
+  readArray(json["frames"], m_frames);
   m_trackNo = json["trackNo"].toInt();
 }
 
 void XdtsFieldTrackItem::write(QJsonObject &json) const {
-  QJsonArray frames;
-  for (const XdtsTrackFrameItem &item : m_frames) {
-    QJsonObject object;
-    item.write(object);
-    frames.append(object);
-  }
-  json["frames"]  = frames;
+  json["frames"]  = writtenArray(m_frames);
   json["trackNo"] = m_trackNo;
 }
 
 void XdtsTimeTableFieldItem::read(const QJsonObject &json) {
   m_fieldId = FieldId(qRound(json["fieldId"].toDouble()));
-  for (const QJsonValue &value : json["tracks"].toArray()) {
-    XdtsFieldTrackItem track;
-    track.read(value.toObject());
-    m_tracks.append(track);
-  }
+  readArray(json["tracks"], m_tracks);
 }
 
 void XdtsTimeTableFieldItem::write(QJsonObject &json) const {
   json["fieldId"] = int(m_fieldId);
-  QJsonArray tracks;
-  for (const XdtsFieldTrackItem &track : m_tracks) {
-    QJsonObject object;
-    track.write(object);
-    tracks.append(object);
-  }
-  json["tracks"] = tracks;
+  json["tracks"]  = writtenArray(m_tracks);
 }
 
 void XdtsTimeTableHeaderItem::read(const QJsonObject &json) {
@@ -224,31 +216,15 @@ void XdtsTimeTableItem::read(const QJsonObject &json) {
 void XdtsTimeTableItem::write(QJsonObject &json) const {
   json["duration"] = m_duration;
   if (!m_fields.isEmpty()) {
-    QJsonArray fields;
-    for (const XdtsTimeTableFieldItem &field : m_fields) {
-      QJsonObject object;
-      field.write(object);
-      fields.append(object);
-    }
-    json["fields"] = fields;
+    json["fields"] = writtenArray(m_fields);
   }
   json["name"] = m_name;
-  QJsonArray headers;
-  for (const XdtsTimeTableHeaderItem &header : m_timeTableHeaders) {
-    QJsonObject object;
-    header.write(object);
-    headers.append(object);
-  }
-  json["timeTableHeaders"] = headers;
+  json["timeTableHeaders"] = writtenArray(m_timeTableHeaders);
 }
 
 void XdtsData::read(const QJsonObject &json) {
   if (json.contains("header")) m_header.read(json["header"].toObject());
-  for (const QJsonValue &value : json["timeTables"].toArray()) {
-    XdtsTimeTableItem table;
-    table.read(value.toObject());
-    m_timeTables.append(table);
-  }
+  readArray(json["timeTables"], m_timeTables);
   m_version = Version(qRound(json["version"].toDouble()));
 }
 
@@ -258,13 +234,7 @@ void XdtsData::write(QJsonObject &json) const {
     m_header.write(header);
     json["header"] = header;
   }
-  QJsonArray tables;
-  for (const XdtsTimeTableItem &table : m_timeTables) {
-    QJsonObject object;
-    table.write(object);
-    tables.append(object);
-  }
-  json["timeTables"] = tables;
+  json["timeTables"] = writtenArray(m_timeTables);
   json["version"]    = int(m_version);
 }
 
