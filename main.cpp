@@ -53,6 +53,7 @@
 #include "ttool.h"
 #include "tundo.h"
 #include "viewfile.h"
+#include "xdtsio.h"
 #include "xsheetviewercontent.h"
 
 #include <QAction>
@@ -204,7 +205,7 @@ public:
 };
 
 // Replacing a scene stops the previews and drops what they rendered of it.
-class PreviewDocumentServices final : public DocumentServices {
+class PreviewDocumentServices final : public XdtsIo::XdtsDocumentServices {
 public:
   void suspendScenePreviews(bool suspend) override { Previewer::suspendRendering(suspend); }
   void suspendFxPreviews(bool suspend) override { PreviewFxManager::suspendRendering(suspend); }

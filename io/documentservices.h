@@ -28,6 +28,9 @@ public:
   virtual void clearScenePreviews() {}
   // PreviewFxManager::reset: every fx preview starts over.
   virtual void resetFxPreviews(bool detachFlipbooks) {}
+  // Whether the exchange file can be opened as a scene; a refusal has been
+  // shown. Asked before the current scene is touched.
+  virtual bool checkXdtsScene(const TFilePath &path) { return true; }
   // XdtsIo::loadXdtsScene: reads the exchange file into the empty scene;
   // false when it cannot be read or the user cancels.
   virtual bool loadXdtsScene(KravoScene *scene, const TFilePath &path) { return false; }

@@ -238,10 +238,10 @@ bool saveSceneIfNeeded(QString msg) {
   return true;
 }
 
-void newScene() {
-  RenderingSuspender suspender;
-  if (!saveSceneIfNeeded(sceneDocTr("New Scene"))) return;
+namespace {
 
+// A fresh untitled scene made current, the outgoing one already guarded.
+void installNewScene() {
   TApp *app = TApp::instance();
   app->getCurrentLevel()->setLevel(nullptr);
   IconGenerator::instance()->clearRequests();
@@ -304,6 +304,14 @@ void newScene() {
   updateRevertSceneCommand(scene);
 }
 
+}  // namespace
+
+void newScene() {
+  RenderingSuspender suspender;
+  if (!saveSceneIfNeeded(sceneDocTr("New Scene"))) return;
+  installNewScene();
+}
+
 bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldScene) {
   RenderingSuspender suspender;
 
@@ -319,6 +327,8 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
     return false;
   }
   if (!TSystem::doesExistFileOrLevel(scenePath)) return false;
+  // A sheet that cannot be opened is refused while the current scene is intact.
+  if (isXdts && !DocumentServices::instance()->checkXdtsScene(scenePath)) return false;
 
   const TFilePath partialSave(scenePath.getQString() + ".tmp");
   const bool hasPartialSave = TSystem::doesExistFileOrLevel(partialSave);
@@ -370,9 +380,15 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
 
     scene = new KravoScene();
     try {
-      if (isXdts)
-        DocumentServices::instance()->loadXdtsScene(scene, scenePath);
-      else
+      if (isXdts) {
+        if (!DocumentServices::instance()->loadXdtsScene(scene, scenePath)) {
+          // Cancelled or failed: an untitled scene rather than an emptied one
+          // named after the sheet.
+          if (handle->getScene() != scene) delete scene;
+          installNewScene();
+          return false;
+        }
+      } else
         scene->load(scenePath, false);
       if (isSceneOfOtherProject(scene)) importSceneIntoCurrentProject(scene);
       VersionControlManager::instance()->setFrameRange(scene->getLevelSet(), false);

@@ -1,0 +1,113 @@
+#pragma once
+
+// What the exchange tests share: a sandbox project in a temporary folder, the
+// application with its document operations and the sheet reader installed as
+// the program has them, and a way to answer the modal import dialog.
+
+#include "xdtsimportpopup.h"
+#include "xdtsio.h"
+
+#include "commandsurfaces.h"
+#include "iocommand.h"
+#include "tapp.h"
+
+#include "dialogs.h"
+
+#include "kravoscene.h"
+#include "preferences.h"
+#include "tproject.h"
+#include "tscenehandle.h"
+
+#include "tenv.h"
+#include "tfilepath.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+class ExchangeFixture {
+public:
+  QTemporaryDir dir;
+  XdtsIo::XdtsDocumentServices services;
+
+  // Call once, in initTestCase.
+  bool setUp() {
+    if (!dir.isValid()) return false;
+    QDir().mkpath(dir.filePath("stuff/config"));
+    if (!TEnv::setArgPathValue("QUILBOROOT", dir.filePath("stuff").toStdString())) return false;
+    if (!TEnv::setArgPathValue("PROFILES", dir.filePath("profiles").toStdString())) return false;
+    TEnv::setProfileDir(dir.filePath("profile"));
+    Preferences::instance()->load();
+    if (!TProjectManager::instance()->createSandboxIfNeeded()) return false;
+    IoCmd::installDocumentCommands();
+    CommandSurfaces::install();
+    TApp::instance()->init();
+    DocumentServices::install(&services);
+    QDir().mkpath(scenesFolder());
+    return TProjectManager::instance()->setCurrentProjectPath(TFilePath(sandboxFile()));
+  }
+
+  QString sandboxFolder() const { return dir.filePath("stuff/projects/sandbox"); }
+  QString scenesFolder() const { return sandboxFolder() + "/scenes"; }
+  QString sandboxFile() const { return sandboxFolder() + "/sandbox.zmrproject"; }
+
+  static TSceneHandle *handle() { return TApp::instance()->getCurrentScene(); }
+  static KravoScene *scene() { return handle()->getScene(); }
+
+  static KravoScene *freshCurrentScene(bool dirty) {
+    KravoScene *s = new KravoScene();
+    handle()->setScene(s);
+    handle()->setDirtyFlag(dirty);
+    return s;
+  }
+
+  static void writeBytes(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  }
+
+  static QByteArray readBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+// Answers the next import dialog: the callback sees it, then Load (accept)
+// or Cancel is pressed. Polls, since the dialog opens inside the load.
+class ImportAnswer : public QObject {
+  QTimer m_timer;
+  std::function<void(XDTSImportPopup *)> m_look;
+  bool m_accept;
+
+public:
+  bool answered = false;
+
+  ImportAnswer(std::function<void(XDTSImportPopup *)> look, bool accept)
+      : m_look(std::move(look)), m_accept(accept) {
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *popup = qobject_cast<XDTSImportPopup *>(w);
+        if (!popup || !popup->isVisible()) continue;
+        m_timer.stop();
+        answered = true;
+        if (m_look) m_look(popup);
+        if (m_accept)
+          popup->accept();
+        else
+          popup->reject();
+        return;
+      }
+    });
+    m_timer.start();
+  }
+};
