@@ -385,9 +385,11 @@ bool LipSyncPopup::runRhubarb(TFilePath &dataPath) {
                               result = r;
                               loop.quit();
                             });
+  m_applyButton->setEnabled(false);
   m_recognizerRun->start(options);
   if (!done) loop.exec();
   disconnect(connection);
+  m_applyButton->setEnabled(true);
   m_progressDialog->hide();
   if (result != LipSyncRecognizer::Done) return false;
   if (m_startFrame > 0) m_startAt->setValue(m_startFrame);
