@@ -10,7 +10,7 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("AudioWriterWAV", text); }
+QString writerText(const char *text) { return QCoreApplication::translate("AudioWriterWAV", text); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ bool AudioWriterWAV::fail(const QString &reason) {
 }
 
 bool AudioWriterWAV::start(const QString &filename, bool useMem) {
-  if (m_state) return fail(tr("A recording is already running."));
+  if (m_state) return fail(writerText("A recording is already running."));
   m_error.clear();
   m_filename = filename;
   if (useMem) {
@@ -68,7 +68,7 @@ bool AudioWriterWAV::start(const QString &filename, bool useMem) {
       const QString reason = m_wavFile->errorString();
       delete m_wavFile;
       m_wavFile = nullptr;
-      return fail(tr("Unable to write the file %1: %2").arg(m_filename, reason));
+      return fail(writerText("Unable to write the file %1: %2").arg(m_filename, reason));
     }
     m_wavFile->seek(44);
   }
@@ -81,16 +81,16 @@ bool AudioWriterWAV::start(const QString &filename, bool useMem) {
 }
 
 bool AudioWriterWAV::stop() {
-  if (!m_state) return fail(tr("No recording is running."));
+  if (!m_state) return fail(writerText("No recording is running."));
   close();
   bool ok = true;
   if (m_wavBuff) {
     QFile file(m_filename);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return fail(tr("Unable to write the file %1: %2").arg(m_filename, file.errorString()));
+      return fail(writerText("Unable to write the file %1: %2").arg(m_filename, file.errorString()));
     writeWAVHeader(file);
     ok = file.write(*m_wavBuff) == m_wavBuff->size() && file.flush();
-    if (!ok) fail(tr("Unable to write the file %1: %2").arg(m_filename, file.errorString()));
+    if (!ok) fail(writerText("Unable to write the file %1: %2").arg(m_filename, file.errorString()));
     file.close();
     delete m_wavBuff;
     m_wavBuff = nullptr;
@@ -98,7 +98,7 @@ bool AudioWriterWAV::stop() {
     writeWAVHeader(*m_wavFile);
     ok = m_wavFile->error() == QFileDevice::NoError && m_wavFile->flush();
     if (!ok)
-      fail(tr("Unable to write the file %1: %2").arg(m_filename, m_wavFile->errorString()));
+      fail(writerText("Unable to write the file %1: %2").arg(m_filename, m_wavFile->errorString()));
     m_wavFile->close();
     delete m_wavFile;
     m_wavFile = nullptr;
@@ -175,7 +175,7 @@ qint64 AudioWriterWAV::writeData(const char *data, qint64 len) {
                                   : m_limit;
   if (m_wrRawB + quint64(len) > limit) {
     m_failed = true;
-    fail(tr("The recording reached the largest size a WAV file can hold."));
+    fail(writerText("The recording reached the largest size a WAV file can hold."));
     emit writeFailed(m_error);
     return -1;
   }
@@ -185,7 +185,7 @@ qint64 AudioWriterWAV::writeData(const char *data, qint64 len) {
     m_wavBuff->append(data, int(len));
   else if (m_wavFile && m_wavFile->write(data, len) != len) {
     m_failed = true;
-    fail(tr("Unable to write the file %1: %2").arg(m_filename, m_wavFile->errorString()));
+    fail(writerText("Unable to write the file %1: %2").arg(m_filename, m_wavFile->errorString()));
     emit writeFailed(m_error);
     return -1;
   }

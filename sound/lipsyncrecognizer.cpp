@@ -13,7 +13,9 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("LipSyncPopup", text); }
+QString recognizerText(const char *text) {
+  return QCoreApplication::translate("LipSyncPopup", text);
+}
 
 }  // namespace
 
@@ -82,7 +84,7 @@ void LipSyncRecognizer::start(const Options &options) {
   m_timeoutSeconds = options.timeoutSeconds;
   m_running        = true;
   if (!m_workDir) {
-    finish(Failed, tr("Unable to create the folder for the lip sync data."));
+    finish(Failed, recognizerText("Unable to create the folder for the lip sync data."));
     return;
   }
   const QDir work(m_workDir->path());
@@ -155,14 +157,14 @@ void LipSyncRecognizer::readRecord(const QByteArray &line) {
     if (ok && fraction >= 0 && fraction <= 1) emit progressChanged(int(fraction * 100));
   } else {
     m_failureShown = true;
-    emit warning(tr("Rhubarb Processing Error:\n\n") + value);
+    emit warning(recognizerText("Rhubarb Processing Error:\n\n") + value);
   }
 }
 
 void LipSyncRecognizer::onProcessError(QProcess::ProcessError error) {
   if (error != QProcess::FailedToStart || !m_running) return;
   finish(Failed,
-         tr("Rhubarb could not be started:\n%1").arg(m_process->errorString()));
+         recognizerText("Rhubarb could not be started:\n%1").arg(m_process->errorString()));
 }
 
 void LipSyncRecognizer::onProcessFinished(int exitCode, QProcess::ExitStatus status) {
@@ -172,12 +174,12 @@ void LipSyncRecognizer::onProcessFinished(int exitCode, QProcess::ExitStatus sta
   m_pending.clear();
   if (m_cancelled) return finish(Cancelled);
   if (m_timedOut)
-    return finish(Failed, tr("Rhubarb did not finish within %1 seconds.").arg(m_timeoutSeconds));
-  if (status == QProcess::CrashExit) return finish(Failed, tr("Rhubarb stopped unexpectedly."));
+    return finish(Failed, recognizerText("Rhubarb did not finish within %1 seconds.").arg(m_timeoutSeconds));
+  if (status == QProcess::CrashExit) return finish(Failed, recognizerText("Rhubarb stopped unexpectedly."));
   if (exitCode != 0)
     return finish(Failed, m_failureShown
                               ? QString()
-                              : tr("Rhubarb Processing Error:\n\nThe program ended with exit "
+                              : recognizerText("Rhubarb Processing Error:\n\nThe program ended with exit "
                                    "code %1.")
                                     .arg(exitCode));
   finish(Done);

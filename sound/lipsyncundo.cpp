@@ -16,9 +16,9 @@
 
 namespace {
 
-TXsheet *currentXsheet() { return TApp::instance()->getCurrentScene()->getScene()->getXsheet(); }
+TXsheet *sceneXsheet() { return TApp::instance()->getCurrentScene()->getScene()->getXsheet(); }
 
-void notifyChanged() {
+void notifySheetChanged() {
   TApp::instance()->getCurrentXsheet()->notifyXsheetChanged();
   TApp::instance()->getCurrentScene()->setDirtyFlag(true);
 }
@@ -40,7 +40,7 @@ LipSyncUndo::LipSyncUndo(int col, TXshSimpleLevel *sl, TXshLevelP cl,
     , m_activeFrameIds(std::move(activeFrameIds)) {}
 
 void LipSyncUndo::redo() const {
-  TXsheet *xsh = currentXsheet();
+  TXsheet *xsh = sceneXsheet();
   const TXshLevelP level = m_sl ? TXshLevelP(m_sl.getPointer()) : m_cl;
   const bool hold        = Preferences::instance()->isImplicitHoldEnabled();
   const qint64 span      = qint64(m_lastFrame) - m_startFrame;
@@ -62,16 +62,16 @@ void LipSyncUndo::redo() const {
     i = stop;
   }
   if (hold) xsh->setCell(m_lastFrame, m_col, TXshCell(level, TFrameId(TFrameId::STOP_FRAME)));
-  notifyChanged();
+  notifySheetChanged();
 }
 
 void LipSyncUndo::undo() const {
-  TXsheet *xsh = currentXsheet();
+  TXsheet *xsh = sceneXsheet();
   std::vector<TXshCell> cells(m_previousFrameIds.size());
   for (size_t k = 0; k < cells.size(); ++k)
     cells[k] = TXshCell(m_previousLevels[k], m_previousFrameIds[k]);
   if (!cells.empty()) xsh->setCells(m_startFrame, m_col, int(cells.size()), cells.data());
-  notifyChanged();
+  notifySheetChanged();
 }
 
 QString LipSyncUndo::getHistoryString() {
@@ -87,7 +87,7 @@ QString apply(const LipSyncTarget &target, const QStringList &textLines) {
   if (textLines.size() < 2 || int(target.shapeFrameIds.size()) != LipSyncData::ShapeCount)
     return LipSyncData::invalidDataText();
 
-  TXsheet *xsh   = currentXsheet();
+  TXsheet *xsh   = sceneXsheet();
   const qint64 s = qint64(target.insertFrame) - 1;
   // A damaged file may name any frame: refuse rows far past the sheet
   // instead of keeping one saved cell for each.
