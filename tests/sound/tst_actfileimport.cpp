@@ -12,6 +12,7 @@
 #include "filefield.h"
 
 #include "iocommand.h"
+#include "tiio.h"
 #include "tframehandle.h"
 #include "tcolumnhandle.h"
 #include "txsheet.h"
@@ -65,6 +66,7 @@ class ActFileImportTest : public QObject {
 
 private slots:
   void initTestCase() {
+    initImageIo();
     m_fixture.setUp();
     m_folder = m_fixture.projectFolder(TProject::Drawings);
     for (const char *name : {"talk.wbz", "shout.wbz"})

@@ -48,9 +48,10 @@ class LipSyncPopupTest : public QObject {
   void showOverLevel() {
     TXshSimpleLevel *level = m_f.m_text.level('M')->getSimpleLevel();
     for (int k = 1; k <= 4; ++k) level->setFrame(TFrameId(k), TImageP());
-    m_f.app()->getCurrentLevel()->setLevel(level);
+    // Column and frame first: moving them makes the level of that cell current.
     m_f.app()->getCurrentColumn()->setColumnIndex(0);
     m_f.app()->getCurrentFrame()->setFrame(11);
+    m_f.app()->getCurrentLevel()->setLevel(level);
     m_popup->hide();
     m_popup->show();
   }
