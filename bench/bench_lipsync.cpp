@@ -6,6 +6,7 @@
 
 #include "lipsyncundo.h"
 
+#include "tlevelset.h"
 #include "txshcellcolumn.h"
 #include "txsheet.h"
 #include "txshleveltypes.h"
