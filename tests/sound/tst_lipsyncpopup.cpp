@@ -1,0 +1,178 @@
+// The Lip Sync dialog offscreen over a level of four drawings: what it takes
+// from the current column, frame and level, the drawing choosers, and Apply
+// from a data file or through a stand-in recogniser.
+
+#include "cellfixture.h"
+#include "standinrecognizer.h"
+
+#include "lipsyncpopup.h"
+
+#include "filefield.h"
+#include "intlineedit.h"
+#include "progressdialog.h"
+
+#include "tcolumnhandle.h"
+#include "tframehandle.h"
+#include "txshlevelhandle.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+
+class LipSyncPopupTest : public QObject {
+  Q_OBJECT
+
+  CellFixture m_f;
+  QTemporaryDir m_dir;
+  QString m_program;
+  LipSyncPopup *m_popup = nullptr;
+
+  template <class T>
+  T *child(const char *name) const {
+    return m_popup->findChild<T *>(name);
+  }
+  QString drawingText(int shape) const {
+    return child<QLabel>(qPrintable(QString("LipSyncDrawing%1").arg(shape)))->text();
+  }
+  void click(const char *name) { child<QPushButton>(name)->click(); }
+  QString writeData(const QByteArray &content) {
+    const QString path = m_dir.filePath("data.dat");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(content);
+    return path;
+  }
+  // Level M with drawings 1-4 current, column 0 and row 11 current.
+  void showOverLevel() {
+    TXshSimpleLevel *level = m_f.m_text.level('M')->getSimpleLevel();
+    for (int k = 1; k <= 4; ++k) level->setFrame(TFrameId(k), TImageP());
+    // Column and frame first: moving them makes the level of that cell current.
+    m_f.app()->getCurrentColumn()->setColumnIndex(0);
+    m_f.app()->getCurrentFrame()->setFrame(11);
+    m_f.app()->getCurrentLevel()->setLevel(level);
+    m_popup->hide();
+    m_popup->show();
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_f.initProgram();
+    QVERIFY(TEnv::setArgPathValue("CACHEROOT", m_dir.filePath("cache").toStdString()));
+    m_program = m_dir.filePath("bin");
+    QVERIFY(StandInRecognizer::install(m_program));
+    m_popup = new LipSyncPopup();
+  }
+  void cleanupTestCase() {
+    delete m_popup;
+    m_f.cleanupProgram();
+  }
+  void init() {
+    m_f.newScene();
+    StandInRecognizer::clear(m_program);
+    Preferences::instance()->setValue(rhubarbPath, QString(), false);
+    Preferences::instance()->setValue(EnableImplicitHold, false, false);
+  }
+
+  void takesTheCurrentTarget() {
+    showOverLevel();
+    QCOMPARE(child<RkGui::IntLineEdit>("LipSyncInsertAt")->getValue(), 12);
+    const QStringList expected{"1", "2", "3", "4", "1", "1", "1", "1", "1", "1"};
+    for (int k = 0; k < 10; ++k) QCOMPARE(drawingText(k), "Drawing: " + expected[k]);
+
+    click("LipSyncNav1");  // A I: next
+    QCOMPARE(drawingText(0), QString("Drawing: 2"));
+    click("LipSyncNav7");  // U at the last drawing: next wraps
+    QCOMPARE(drawingText(3), QString("Drawing: 1"));
+    click("LipSyncNav18");  // rest at the first: previous wraps
+    QCOMPARE(drawingText(9), QString("Drawing: 4"));
+
+    auto *insertAt = child<RkGui::IntLineEdit>("LipSyncInsertAt");
+    insertAt->setValue(-3);
+    emit insertAt->editingFinished();
+    QCOMPARE(insertAt->getValue(), 1);
+  }
+
+  void noLevelWarns() {
+    m_f.app()->getCurrentLevel()->setLevel(nullptr);
+    m_popup->hide();
+    m_popup->show();
+    QCOMPARE(CellFixture::messages(),
+             QStringList{"Unable to apply lip sync data to this column type"});
+  }
+
+  void appliesADataFile() {
+    showOverLevel();
+    child<QTabBar>("LipSyncTabBar")->setCurrentIndex(1);
+    auto *file = child<RkGui::FileField>("LipSyncDataFile");
+    file->setPath(writeData("just a header\n"));
+    click("LipSyncApplyButton");
+    QCOMPARE(CellFixture::messages(),
+             QStringList{"Invalid data file.\n Please choose a valid lip sync data file to "
+                         "continue."});
+    QVERIFY(m_popup->isVisible());
+
+    file->setPath(writeData("1 rest\n3 AI\n4 e\n"));
+    child<RkGui::IntLineEdit>("LipSyncInsertAt")->setValue(2);
+    click("LipSyncApplyButton");
+    QVERIFY(!m_popup->isVisible());
+    QCOMPARE(m_f.column(0), QString(". M1 M1 M1 M2"));
+  }
+
+  void recognizerNeedsProgramAndSound() {
+    showOverLevel();
+    child<QTabBar>("LipSyncTabBar")->setCurrentIndex(0);
+    auto *source = child<QComboBox>("LipSyncAudioSource");
+    QCOMPARE(source->currentText(), QString("Choose File"));
+    child<RkGui::FileField>("LipSyncAudioFile")->setPath(m_dir.filePath("gone.wav"));
+    click("LipSyncApplyButton");
+    child<RkGui::FileField>("LipSyncAudioFile")->setPath(writeData("RIFF"));
+    click("LipSyncApplyButton");
+    QCOMPARE(CellFixture::messages(),
+             (QStringList{"Please choose an audio file and try again.",
+                          "Rhubarb not found, please set the location in Preferences and "
+                          "restart."}));
+    QVERIFY(m_popup->isVisible());
+    QCOMPARE(CellFixture::historyCount(), 0);
+  }
+
+  void recognizerRunApplies() {
+    Preferences::instance()->setValue(rhubarbPath, m_program, false);
+    StandInRecognizer::setFile(m_program, "stderr.txt",
+                               "{ \"type\": \"progress\", \"value\": 0.355 }\n");
+    StandInRecognizer::setFile(m_program, "data.txt", "1 o\n2 rest\n");
+    showOverLevel();
+    child<QTabBar>("LipSyncTabBar")->setCurrentIndex(0);
+    child<RkGui::FileField>("LipSyncAudioFile")->setPath(writeData("RIFF"));
+    child<RkGui::IntLineEdit>("LipSyncInsertAt")->setValue(1);
+    auto *progress = m_popup->findChild<RkGui::ProgressDialog *>("LipSyncProgress");
+    QSignalSpy values(progress, &RkGui::ProgressDialog::valueChanged);
+    click("LipSyncApplyButton");
+    QVERIFY(values.contains(QList<QVariant>{35}));
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(CellFixture::messages(), QStringList());
+    QCOMPARE(m_f.column(0), QString("M3 M1"));
+    QVERIFY(!m_popup->isVisible());
+  }
+
+  // A run that fails applies nothing, even when the program left data.
+  void failedRunAppliesNothing() {
+    Preferences::instance()->setValue(rhubarbPath, m_program, false);
+    StandInRecognizer::setFile(m_program, "stderr.txt",
+                               "{ \"type\": \"failure\", \"reason\": \"No speech\" }\n");
+    StandInRecognizer::setFile(m_program, "data.txt", "1 o\n2 rest\n");
+    StandInRecognizer::setFile(m_program, "exitcode", "2");
+    showOverLevel();
+    child<QTabBar>("LipSyncTabBar")->setCurrentIndex(0);
+    child<RkGui::FileField>("LipSyncAudioFile")->setPath(writeData("RIFF"));
+    click("LipSyncApplyButton");
+    QCOMPARE(CellFixture::messages(), QStringList{"Rhubarb Processing Error:\n\nNo speech"});
+    QCOMPARE(CellFixture::historyCount(), 0);
+    QVERIFY(m_popup->isVisible());
+  }
+};
+
+QTEST_MAIN(LipSyncPopupTest)
+#include "tst_lipsyncpopup.moc"
