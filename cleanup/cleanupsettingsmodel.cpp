@@ -272,7 +272,8 @@ void CleanupSettingsModel::rebuildPreview() {
 
 void CleanupSettingsModel::processFrame(TXshSimpleLevel *sl, const TFrameId &fid) {
   CleanupParameters *params = getCurrentParameters();
-  TRasterImageP image       = sl->getFrameToCleanup(fid, true);
+  // The level holds its scans as they were read.
+  TRasterImageP image       = sl->getFrame(fid, false);
   if (!image || !params) return;
   m_original          = image;
   TCleanupper *engine = TCleanupper::instance();
@@ -336,6 +337,9 @@ void CleanupSettingsModel::onCellChanged() {
 void CleanupSettingsModel::onPaletteChanged() { commitChanges(POSTPROCESS); }
 
 void CleanupSettingsModel::onSceneSwitched() {
+  // The old scene's levels are gone; a new level may even take an old address.
+  m_sl = nullptr;
+  m_c  = -1;
   CleanupParameters *params = getCurrentParameters();
   if (!params) return;
   CleanupParameters::GlobalParameters.assign(params, true);

@@ -159,12 +159,6 @@ public:
   // Empty for a frame without an image. An image not in memory is read from
   // the level's file, when it was loaded from one, and kept.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
-  // The scan a frame is cleaned up from: the frame as the level holds it.
-  // The flag (whether lines will be processed) is accepted for callers.
-  TImageP getFrameToCleanup(const TFrameId &fid, bool toBeLineProcessed) const {
-    (void)toBeLineProcessed;
-    return getFrame(fid);
-  }
   // The frame at full resolution, for copying it. With the flag
   // ImageManager::dontPutInCache an image not in memory is read from the
   // file for the caller alone: the level does not keep it.

@@ -209,7 +209,8 @@ private slots:
     QCOMPARE(read.m_path, TFilePath("+drawings/out"));
     QCOMPARE(read.m_flipx, false);
 
-    writeText(at("old.cln"), "<despeckling>5</despeckling><sharpness>12</sharpness>");
+    writeText(at("old.cln"),
+              "<quilbostream><despeckling>5</despeckling><sharpness>12</sharpness></quilbostream>");
     CleanupParameters old;
     old.m_rotate = 180;
     QVERIFY(CleanupSettingsModel::loadSettings(&old, at("old.cln")));
@@ -226,7 +227,8 @@ private slots:
   void damagedClnFile_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("number expected") << QByteArray("<sharpness>sharp</sharpness>");
-    QTest::newRow("truncated") << QByteArray("<version>1 19</version><transform>90 0");
+    QTest::newRow("truncated")
+        << QByteArray("<quilbostream><version>1 19</version><transform>90 0");
     QTest::newRow("not a tagged file") << QByteArray("\x89PNG garbage <<<");
   }
   void damagedClnFile() {
@@ -256,7 +258,7 @@ private slots:
     CleanupParameters fileA;
     fileA.m_sharpness = 11;
     QVERIFY(CleanupSettingsModel::saveSettings(&fileA, at("A.cln")));
-    writeText(at("C.cln"), "<sharpness>oops</sharpness>");
+    writeText(at("C.cln"), "<quilbostream><sharpness>oops</sharpness></quilbostream>");
     current()->m_sharpness = 55;
     model()->commitChanges();
     Attached listener(CleanupSettingsModel::LISTENER);

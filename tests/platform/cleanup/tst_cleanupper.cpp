@@ -6,6 +6,8 @@
 
 #include "tcleanupper.h"
 
+#include "tcleanupstyle.h"
+
 #include <QtTest>
 
 namespace {
