@@ -54,6 +54,12 @@ public:
     setFolder(folder);
     setFilename(levelPath.isEmpty() ? TFilePath() : levelPath.withoutParentDir());
   }
+
+protected:
+  // The first path chosen; empty when none was.
+  TFilePath chosenPath() const {
+    return m_selectedPaths.empty() ? TFilePath() : *m_selectedPaths.begin();
+  }
 };
 
 class SaveSettingsPopup final : public IOSettingsPopup {
@@ -63,8 +69,7 @@ public:
   }
 
   bool execute() override {
-    if (m_selectedPaths.empty()) return false;
-    TFilePath path = *m_selectedPaths.begin();
+    TFilePath path = chosenPath();
     if (path.isEmpty()) return false;
     path = path.withNoFrame().withType("cln");
     if (TSystem::doesExistFileOrLevel(path)) {
@@ -87,8 +92,7 @@ public:
   }
 
   bool execute() override {
-    if (m_selectedPaths.empty()) return false;
-    const TFilePath path = *m_selectedPaths.begin();
+    const TFilePath path = chosenPath();
     if (path.isEmpty()) return false;
     if (!TSystem::doesExistFileOrLevel(path)) {
       RkGui::error(QObject::tr("%1 does not exist.").arg(path.getQString()));
