@@ -3,10 +3,20 @@
 // moves, the question before leaving modified settings, and the save and
 // load dialogs.
 
-#include "popupfixture.h"
 #include "scanfixture.h"
 
 #include "cleanupsettingsmodel.h"
+
+#include "room.h"
+#include "tapp.h"
+
+#include "dialogs.h"
+
+#include "preferences.h"
+#include "tproject.h"
+#include "tscenehandle.h"
+
+#include "tenv.h"
 
 #include "kravoscene.h"
 #include "tcolumnhandle.h"
@@ -21,7 +31,13 @@
 
 #include "tstream.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
 
 namespace {
 
@@ -48,11 +64,17 @@ void writeText(const TFilePath &path, const QByteArray &text) {
 
 }  // namespace
 
+// A sandbox project in a temporary folder and a main window with a room, so
+// the file dialogs find their parent. The dialogs embed the bare browser of
+// the io folder, which takes typed names.
 class CleanupSettingsModelTest : public QObject {
   Q_OBJECT
 
-  PopupFixture m_fixture;
+  QTemporaryDir m_dir;
+  QMainWindow *m_window = nullptr;
   TFilePath m_folder;
+
+  static QStringList askedTexts() { return RkGui::ScriptedAnswers::askedTexts(); }
 
   TFilePath at(const QString &name) const { return m_folder + TFilePath(name); }
   TXsheet *xsh() const { return TApp::instance()->getCurrentXsheet()->getXsheet(); }
@@ -79,10 +101,31 @@ class CleanupSettingsModelTest : public QObject {
 
 private slots:
   void initTestCase() {
-    m_fixture.setUp();
-    m_folder = m_fixture.projectFolder(TProject::Drawings);
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir().mkpath(m_dir.filePath("stuff/config")));
+    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir.filePath("stuff").toStdString()));
+    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir.filePath("profiles").toStdString()));
+    TEnv::setProfileDir(m_dir.filePath("profile"));
+    Preferences::instance()->load();
+    TProjectManager *projects = TProjectManager::instance();
+    QVERIFY(projects->createSandboxIfNeeded());
+    QVERIFY(projects->setCurrentProjectPath(
+        TFilePath(m_dir.filePath("stuff/projects/sandbox/sandbox.zmrproject"))));
+    m_folder = projects->getCurrentProject()->getFolder(TProject::Drawings, true);
+    QVERIFY(QDir().mkpath(m_folder.getQString()));
+    TApp::instance()->init();
+    m_window    = new QMainWindow();
+    auto *stack = new QStackedWidget(m_window);
+    stack->setObjectName("MainStackedWidget");
+    stack->addWidget(new Room(stack));
+    m_window->setCentralWidget(stack);
+    TApp::instance()->setMainWindow(m_window);
   }
-  void cleanupTestCase() { m_fixture.tearDown(); }
+  void cleanupTestCase() {
+    TApp::instance()->setMainWindow(nullptr);
+    delete m_window;
+    TEnv::setProfileDir(QString());
+  }
 
   void init() {
     RkGui::ScriptedAnswers::clear();
@@ -245,8 +288,8 @@ private slots:
     model()->commitChanges();
     QVERIFY(!model()->loadSettings(at("bad.cln"), true));
     QCOMPARE(current()->m_sharpness, 66.0);
-    QCOMPARE(PopupFixture::askedTexts().size(), 1);
-    QVERIFY(PopupFixture::askedTexts().first().startsWith("The cleanup settings file"));
+    QCOMPARE(askedTexts().size(), 1);
+    QVERIFY(askedTexts().first().startsWith("The cleanup settings file"));
   }
 
   // Moving between columns attaches the file beside each level's source, and
@@ -275,8 +318,8 @@ private slots:
     setColumn(2);
     QTRY_VERIFY(model()->clnPath().isEmpty());
     QCOMPARE(current()->m_sharpness, 55.0);
-    QCOMPARE(PopupFixture::askedTexts().size(), 1);
-    QVERIFY(PopupFixture::askedTexts().first().contains("C.cln"));
+    QCOMPARE(askedTexts().size(), 1);
+    QVERIFY(askedTexts().first().contains("C.cln"));
   }
 
   // Leaving modified settings of a file asks first: Save writes them,
@@ -309,8 +352,8 @@ private slots:
     setColumn(1);
     QTRY_COMPARE(RkGui::ScriptedAnswers::pendingCount(), 0);
     QCoreApplication::processEvents();
-    QCOMPARE(PopupFixture::askedTexts().size(), 1);
-    QVERIFY(PopupFixture::askedTexts().first().startsWith(
+    QCOMPARE(askedTexts().size(), 1);
+    QVERIFY(askedTexts().first().startsWith(
         "The cleanup settings for the current level have been modified..."));
     QCOMPARE(model()->clnPath().isEmpty(), leaves);
     QCOMPARE(TApp::instance()->getCurrentColumn()->getColumnIndex(), leaves ? 1 : 0);
@@ -351,7 +394,7 @@ private slots:
     RkGui::ScriptedAnswers::pushText(at("mine.cln").getQString());
     RkGui::ScriptedAnswers::push(2);  // Don't Overwrite
     model()->promptSave();
-    QVERIFY(PopupFixture::askedTexts().contains(
+    QVERIFY(askedTexts().contains(
         "The cleanup settings file for the mine.cln level already exists.\n Do you want to "
         "overwrite it?"));
     QVERIFY(readAll(at("mine.cln")).contains("<sharpness>44</sharpness>"));
@@ -360,7 +403,7 @@ private slots:
     RkGui::ScriptedAnswers::clear();
     RkGui::ScriptedAnswers::pushText(at("nothing.cln").getQString());
     model()->promptLoad();
-    QVERIFY(PopupFixture::askedTexts().contains(at("nothing.cln").getQString() + " does not exist."));
+    QVERIFY(askedTexts().contains(at("nothing.cln").getQString() + " does not exist."));
 
     RkGui::ScriptedAnswers::clear();
     RkGui::ScriptedAnswers::pushText(at("mine.cln").getQString());
