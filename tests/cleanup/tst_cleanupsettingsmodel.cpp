@@ -265,6 +265,24 @@ private slots:
     QVERIFY(!CleanupSettingsModel::loadSettings(&old, TFilePath()));
   }
 
+  // A file that cannot be written is reported with the reason, stays dirty
+  // and does not become the attached file.
+  void failedWrite() {
+    CleanupParameters params;
+    params.m_dirtyFlag = true;
+    QString error;
+    QVERIFY(!CleanupSettingsModel::saveSettings(&params, at("no/such/folder/x.cln"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(params.m_dirtyFlag);
+
+    QVERIFY(!model()->saveSettings(at("no/such/folder/x.cln")));
+    QVERIFY(model()->clnPath().isEmpty());
+    QCOMPARE(askedTexts().size(), 1);
+    QVERIFY(askedTexts().first().startsWith("The cleanup settings file " +
+                                            at("no/such/folder/x.cln").getQString() +
+                                            " could not be saved: "));
+  }
+
   // A damaged file changes nothing and says why, both to the reader and
   // through the model, where it must not escape the slot that loads it.
   void damagedClnFile_data() {
