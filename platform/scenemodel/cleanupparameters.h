@@ -10,6 +10,11 @@
 #include "tpalette.h"
 
 #include <string>
+#include <vector>
+
+class KravoScene;
+class TIStream;
+class TOStream;
 
 class CleanupParameters {
 public:
@@ -47,6 +52,7 @@ public:
   double m_altBrightness, m_altContrast;
   std::string m_lpNoneFormat;
 
+  // The defaults, with a default cleanup palette.
   CleanupParameters();
 
   // The settings in use, copied from and into the current scene's when a
@@ -56,4 +62,32 @@ public:
   // Copies every setting of src; with clonePalette the cleanup palette is
   // a copy of src's, else shared with it.
   void assign(const CleanupParameters *src, bool clonePalette = true);
+
+  // The output folder decoded through the scene; empty when unset.
+  TFilePath getPath(KravoScene *scene) const;
+  // The cleaned image's size in pixels and its resolution: the cleanup camera's.
+  void getOutputImageInfo(TDimension &outDim, double &outDpiX, double &outDpiY) const;
+
+  // The field guides the cleanup knows, by name.
+  static void getFdgNames(std::vector<std::string> &names);
+  // Takes the named guide's geometry; false (nothing changes) for an unknown name.
+  bool setFdgByName(const std::string &name);
+  const FDG_INFO &getFdgInfo() const { return m_fdgInfo; }
+
+  // Every setting, as a sequence of elements at the stream's current level.
+  void saveData(TOStream &os) const;
+  // Reads what saveData wrote up to the end of the current level; settings
+  // the stream lacks keep their values, unknown elements are passed over.
+  // Malformed values throw TException. A cleanup palette read is marked as
+  // one; globalParams tells that the set read is the scene's own and is
+  // accepted for the callers' sake.
+  void loadData(TIStream &is, bool globalParams);
+
+  // A cleanup palette with its black-line style as style 1.
+  static TPalette *createDefaultCleanupPalette();
+
+private:
+  struct WithoutPalette {};
+  // The process-wide set is built before any palette can be.
+  explicit CleanupParameters(WithoutPalette);
 };
