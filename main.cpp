@@ -25,6 +25,7 @@
 #include "roompanelfactory.h"
 #include "scenepreviewer.h"
 #include "scriptengine.h"
+#include "separatecolorspopup.h"
 #include "startuphooks.h"
 #include "startuppopup.h"
 #include "stylesheet.h"
@@ -197,6 +198,14 @@ public:
   }
   bool addCleanupTask(const TFilePath &path, QString *error) override {
     return BatchesController::instance()->addCleanupTask(path, error);
+  }
+  bool isSeparating() override { return SeparateColorsPopup::browserInstance()->isConverting(); }
+  void separateFilesByColors(const std::vector<TFilePath> &files) override {
+    SeparateColorsPopup *popup = SeparateColorsPopup::browserInstance();
+    popup->setFiles(files);
+    popup->show();
+    popup->raise();
+    popup->activateWindow();
   }
 };
 
