@@ -15,6 +15,7 @@
 #include "menuitemhandlers.h"
 #include "progressdialog.h"
 #include "tapp.h"
+#include "texception.h"
 #include "tlevelio.h"
 #include "toutputproperties.h"
 #include "tscenehandle.h"
@@ -193,7 +194,6 @@ SeparateColorsPopup::SeparateColorsPopup()
   m_fromFld->setObjectName("StartField");
   m_toFld->setObjectName("EndField");
   m_saveInFileFld->setObjectName("SaveInField");
-  m_saveInFileFld->setFileMode(QFileDialog::DirectoryOnly);
   m_fileFormatCombo->setObjectName("FormatCombo");
   m_previewFrameField->setObjectName("PreviewFrameField");
   m_previewFrameLabel->setObjectName("PreviewFrameLabel");
@@ -323,9 +323,7 @@ SeparateColorsPopup::SeparateColorsPopup()
   }
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
-  QVBoxLayout *mainLayout = new QVBoxLayout;
-  mainLayout->addWidget(splitter, 1);
-  setLayout(mainLayout);
+  topLayout()->addWidget(splitter, 1);
 
   m_progressDialog = new RkGui::ProgressDialog("", tr("Cancel"), 0, 100);
   m_progressDialog->setWindowTitle(tr("Separate by colors ... "));

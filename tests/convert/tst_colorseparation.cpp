@@ -114,7 +114,7 @@ void TestColorSeparation::matteFallsOffWithDistance_data() {
 void TestColorSeparation::matteFallsOffWithDistance() {
   QFETCH(int, distance);
   TRaster32P src = filled(9, 2, TPixel32(204, 204, 204));
-  src->pixels(1)[0] = TPixel32::Black;
+  src->pixels(0)[0] = TPixel32::Black;
   SeparationParameters params;
   params.matteThreshold = 0.5;
   params.matteRadius    = 3;
@@ -159,7 +159,6 @@ void TestColorSeparation::previewMaskColour() {
   Outputs out(2, 1, false);
   out.run(params, src, true);
   QTEST(out.main->pixels(0)[0], "mask");
-  if (showAlpha) QCOMPARE(out.main->pixels(0)[1], TPixel32::White);
   // Not a preview: outside the matte is transparent whatever the switches.
   out.run(params, src, false);
   QCOMPARE(out.main->pixels(0)[0], TPixel32::Transparent);

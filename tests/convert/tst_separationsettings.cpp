@@ -13,7 +13,7 @@ namespace {
 
 SeparationSettings changedSettings() {
   SeparationSettings s;
-  s.params.paperColor     = TPixel32(250, 240, 230, 17);  // alpha is not kept
+  s.params.paperColor     = TPixel32(250, 240, 230);
   s.params.mainColor      = TPixel32(10, 20, 30);
   s.params.sub1Color      = TPixel32(200, 10, 20);
   s.params.sub2Color      = TPixel32(20, 10, 200);
@@ -77,7 +77,9 @@ private slots:
 
   void saveThenLoadRestoresEveryField() {
     const SeparationSettings saved = changedSettings();
-    QVERIFY(SeparationSettingsIO::save(path("A.sep"), saved));
+    SeparationSettings translucent = saved;
+    translucent.params.paperColor.m = 17;  // not kept
+    QVERIFY(SeparationSettingsIO::save(path("A.sep"), translucent));
     SeparationSettings loaded;
     SeparationSettingsIO::LoadOptions options;
     options.loadAll    = true;
@@ -101,10 +103,12 @@ private slots:
     QCOMPARE(ini.value("SeparateColorsParameters/MainSuffix").toString(), QString("_m"));
   }
 
-  void saveIntoMissingFolderFails() {
+  void saveIntoUnwritablePlaceFails() {
+    QFile blocker(m_dir.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     QString error;
-    QVERIFY(!SeparationSettingsIO::save(path("no/such/folder/C.sep"), SeparationSettings(),
-                                        &error));
+    QVERIFY(!SeparationSettingsIO::save(path("blocker/C.sep"), SeparationSettings(), &error));
     QVERIFY(error.contains("C.sep"));
   }
 
@@ -117,9 +121,10 @@ private slots:
   void onlyListedKeysChange() {
     QFETCH(QString, key);
     QFETCH(bool, applied);
-    writeIni("D.sep", {{key, "#102030"}});
+    const QString name = QString("D%1.sep").arg(applied);
+    writeIni(name, {{key, "#102030"}});
     SeparationSettings loaded = changedSettings();
-    QVERIFY(SeparationSettingsIO::load(path("D.sep"), loaded, {}));
+    QVERIFY(SeparationSettingsIO::load(path(name), loaded, {}));
     SeparationSettings expected = changedSettings();
     if (applied) expected.params.paperColor = TPixel32(0x10, 0x20, 0x30);
     compareAll(loaded, expected);
