@@ -28,6 +28,7 @@
 #include "scenepreviewer.h"
 #include "scenesettingspopup.h"
 #include "scriptengine.h"
+#include "separatecolorspopup.h"
 #include "startuphooks.h"
 #include "startuppopup.h"
 #include "stylesheet.h"
@@ -201,6 +202,14 @@ public:
   }
   bool addCleanupTask(const TFilePath &path, QString *error) override {
     return BatchesController::instance()->addCleanupTask(path, error);
+  }
+  bool isSeparating() override { return SeparateColorsPopup::browserInstance()->isConverting(); }
+  void separateFilesByColors(const std::vector<TFilePath> &files) override {
+    SeparateColorsPopup *popup = SeparateColorsPopup::browserInstance();
+    popup->setFiles(files);
+    popup->show();
+    popup->raise();
+    popup->activateWindow();
   }
 };
 
