@@ -233,6 +233,14 @@ bool getColumnPlacement(TAffine &placement, TXsheet *xsh, int row, int col,
                               outerAff, outerZ, isTop);
 }
 
+bool getColumnPlacement(TAffine &placement, TXsheet *xsh, double row, int col, bool) {
+  if (!xsh || col < 0) return false;
+  const int r = int(std::floor(row));
+  if (getColumnPlacement(placement, xsh, r, col, TAffine(), 0, true)) return true;
+  placement = xsh->getPlacement(TStageObjectId::ColumnId(col), r);
+  return true;
+}
+
 TAffine getDpiAffine(const TXshSimpleLevel *level, const TFrameId &fid, bool) {
   if (!level || level->getType() == PLI_XSHLEVEL) return TAffine();
   TPointD dpi = level->getDpi(fid);

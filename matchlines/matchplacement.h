@@ -1,0 +1,14 @@
+#pragma once
+
+// Where a drawing of one column lands in the raster of a drawing of another,
+// shared by applying match lines and by the raster merges.
+
+#include "tgeometry.h"
+
+// aff: the upper drawing's centred pixels to the lower drawing's centred
+// pixels. On return aff maps the upper raster's pixels into a raster of
+// outSize whose lower-left corner sits at offset in the lower raster; outSize
+// is cut to the lower raster. False when the upper drawing lies wholly
+// outside the lower raster.
+bool placeOverRaster(TAffine &aff, const TDimension &upper, const TDimension &lower,
+                     TPoint &offset, TDimension &outSize);
