@@ -49,18 +49,13 @@ struct MatchlineCmappedPair {
   TAffine m_matchAff;
 };
 
-TPalette *paletteOf(const TImageP &image, const TXshCell &cell) {
-  if (image && image->getPalette()) return image->getPalette();
-  return cell.getPalette();
-}
-
 // Lays the match lines of every pair into its target raster, then gives the
 // target palette the match inks that were added.
 void applyMatchlinePairs(const std::vector<MatchlineCmappedPair> &pairs, int inkIndex,
                          int inkPrevalence) {
   if (pairs.empty()) return;
-  TPalette *palette = paletteOf(pairs[0].m_cell->getImage(false), *pairs[0].m_cell);
-  TPalette *matchPalette = paletteOf(pairs[0].m_mcell->getImage(false), *pairs[0].m_mcell);
+  TPalette *palette = drawingPalette(pairs[0].m_cell->getImage(false), *pairs[0].m_cell);
+  TPalette *matchPalette = drawingPalette(pairs[0].m_mcell->getImage(false), *pairs[0].m_mcell);
   std::map<int, int> usedInks;
   for (const MatchlineCmappedPair &pair : pairs) {
     const TKravoImageP img   = pair.m_cell->getImage(true);

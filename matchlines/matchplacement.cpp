@@ -1,5 +1,7 @@
 #include "matchplacement.h"
 
+#include "txshcell.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,4 +25,9 @@ bool placeOverRaster(TAffine &aff, const TDimension &upper, const TDimension &lo
   lyout    = std::min(lyout, ly - offset.y);
   outSize  = TDimension(lxout, lyout);
   return true;
+}
+
+TPalette *drawingPalette(const TImageP &image, const TXshCell &cell) {
+  if (image && image->getPalette()) return image->getPalette();
+  return cell.getPalette();
 }

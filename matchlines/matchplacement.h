@@ -12,3 +12,10 @@
 // outside the lower raster.
 bool placeOverRaster(TAffine &aff, const TDimension &upper, const TDimension &lower,
                      TPoint &offset, TDimension &outSize);
+
+class TPalette;
+class TXshCell;
+#include "timage.h"
+
+// The palette of a cell's drawing: the image's own, else its level's.
+TPalette *drawingPalette(const TImageP &image, const TXshCell &cell);
