@@ -27,6 +27,7 @@
 #include "txshsimplelevel.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QDebug>
 #include <QGridLayout>
 #include <QLabel>

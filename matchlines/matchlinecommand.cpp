@@ -212,7 +212,7 @@ void doMatchlines(int column, int mColumn, int index, int inkPrevalence, int run
   xsh->getCellRange(column, r0, r1);
   if (r0 > r1) return;
   const int n = r1 - r0 + 1;
-  std::vector<TXshCell> cells(size_t(n)), mCells(size_t(n));
+  std::vector<TXshCell> cells(static_cast<size_t>(n)), mCells(static_cast<size_t>(n));
   xsh->getCells(r0, column, n, cells.data());
   if (mColumn >= 0) xsh->getCells(r0, mColumn, n, mCells.data());
 

@@ -11,6 +11,7 @@
 #include "txsheethandle.h"
 
 #include <QButtonGroup>
+#include <QMainWindow>
 #include <QDebug>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -174,7 +174,7 @@ TXshSimpleLevel *runMergeCmapped(int column, int mColumn, const QString &fullpat
     mStart = start, mEnd = end;
   const int base = std::min(start, mStart);
   const int n    = std::max(end, mEnd) - base + 1;
-  std::vector<TXshCell> cells(size_t(n)), mCells(size_t(n));
+  std::vector<TXshCell> cells(static_cast<size_t>(n)), mCells(static_cast<size_t>(n));
   xsh->getCells(base, column, n, cells.data(), true, false);
   if (mColumn >= 0) xsh->getCells(base, mColumn, n, mCells.data(), true, false);
   const std::vector<TXshCell> before = cells;

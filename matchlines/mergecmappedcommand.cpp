@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QDebug>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,7 +94,7 @@ bool cloneLevels(const TCellSelection::Range &range, const QString &newLevelName
           shown[image.getPointer()] = cell.getFrameId();
         }
       }
-      xsh->setCell(r, c + count, TXshCell(clone, cell.getFrameId()));
+      xsh->setCell(r, c + count, TXshCell(TXshLevelP(clone.getPointer()), cell.getFrameId()));
       lastClone = clone.getPointer();
       copied    = true;
     }

@@ -203,7 +203,7 @@ void mergeColumns(int column, int mColumn, bool isRedo, bool groupLevels) {
   xsh->getCellRange(column, start, end);
   if (start > end) return;
   const int n = end - start + 1;
-  std::vector<TXshCell> cells(size_t(n)), mCells(size_t(n));
+  std::vector<TXshCell> cells(static_cast<size_t>(n)), mCells(static_cast<size_t>(n));
   xsh->getCells(start, column, n, cells.data(), false, false);
   xsh->getCells(start, mColumn, n, mCells.data(), true, false);
 

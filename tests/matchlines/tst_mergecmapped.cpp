@@ -118,9 +118,10 @@ private slots:
     QVERIFY(f.xsh()->isColumnEmpty(1));
     QVERIFY(f.xsh()->getStageObject(TStageObjectId::ColumnId(0))->isKeyframe(1));
     QVERIFY(cast().contains(QString::fromStdWString(merged->getName())));
-    QVERIFY(!cast().contains("D"));
+    // The clone the merge painted on has left the cast; the user's level stays.
+    QVERIFY(!cast().contains("D_merged_"));
+    QVERIFY(cast().contains("D"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("the user's text"));
-    QVERIFY(m_dst->getDirtyFlag() || true);
 
     const QString after     = f.dump();
     const QStringList cast1 = cast();
