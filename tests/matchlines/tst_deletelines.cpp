@@ -26,8 +26,8 @@ class DeleteLinesTest : public QObject {
   // line of ink 3 on row 2 and one of ink 1 on row 5 (ink 3's line is drawn
   // across the whole raster on a paint of style 2).
   TXshSimpleLevel *m_level = nullptr;
-  TKravoImageP twoLines() {
-    TKravoImageP image = inkLine(3, 2, 2);
+  TKravoImageP twoLines(int ink = 3) {
+    TKravoImageP image = inkLine(ink, 2, 2);
     for (int x = 0; x < 8; ++x) image->getCMapped()->pixels(5)[x] = TPixelCM32(1, 2, 0);
     return image;
   }
@@ -107,16 +107,21 @@ private slots:
   // frames included.
   void deleteMatchLinesByPage() {
     smartLevel();
-    m_level->setFrame(TFrameId(5, 'a'), twoLines());
+    TPalette::Page *page = m_level->getPalette()->addPage(L"match lines");
+    page->addStyle(TPixel32::Red);
+    const int matchInk = page->getStyleId(0);
+    for (int fr : {1, 2, 5}) m_level->setFrame(TFrameId(fr), twoLines(matchInk));
+    m_level->setFrame(TFrameId(5, 'a'), twoLines(matchInk));
     f.xsh()->setCell(3, 0, TXshCell(m_level, TFrameId(5, 'a')));
-    m_level->getPalette()->addPage(L"match lines")->addStyle(3);
     const QString before = levelText(m_level);
     m_columns.selectColumn(0, true);
     f.app()->getCurrentSelection()->setSelection(&m_columns);
     runCommand("MI_DeleteMatchLines");
     QCOMPARE(f.messages(), QStringList());
-    QVERIFY(!hasInk(m_level, 2, 3));
-    QVERIFY(!hasInk(m_level, 5, 3));
+    QCOMPARE(matchInk, 8);
+    QVERIFY(!hasInk(m_level, 2, matchInk));
+    QVERIFY(!hasInk(m_level, 5, matchInk));
+    QVERIFY(hasInk(m_level, 5, 1));
     TKravoImageP suffixed = m_level->getFrame(TFrameId(5, 'a'), false);
     QCOMPARE(suffixed->getCMapped()->pixels(2)[0].getTone(), 255);
     QCOMPARE(suffixed->getCMapped()->pixels(5)[0].getInk(), 1);
