@@ -180,7 +180,6 @@ class MatchlineProgress {
 public:
   explicit MatchlineProgress(int count) {
     m_bar = new QProgressBar(nullptr);
-    m_bar->setAttribute(Qt::WA_DeleteOnClose);
     m_bar->setWindowFlags(Qt::SubWindow | Qt::WindowStaysOnTopHint);
     m_bar->setRange(0, std::max(count - 1, 0));
     m_bar->setValue(0);
@@ -194,6 +193,7 @@ public:
   }
   void close() {
     if (m_bar) m_bar->close();
+    delete m_bar;
     m_bar = nullptr;
   }
 };

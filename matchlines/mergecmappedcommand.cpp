@@ -310,7 +310,7 @@ void MergeCmappedCommand::execute() {
   progress.setWindowModality(Qt::WindowModal);
   progress.setWindowTitle(mergeWbnText("Merging Wbn Levels..."));
   progress.setValue(0);
-  if (!RkGui::ScriptedAnswers::isInteractive()) progress.hide();
+  if (RkGui::ScriptedAnswers::isInteractive()) progress.show();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   TUndoManager::manager()->beginBlock();
