@@ -182,6 +182,12 @@ private slots:
                                         "No drawing is available in the frame range you "
                                         "specified."}));
     QCOMPARE(f.historyCount(), 0);
+    // Delete Match Lines on no frame at all says so too.
+    RkGui::ScriptedAnswers::clear();
+    deleteMatchlines(m_level, {});
+    QCOMPARE(f.messages(),
+             QStringList({"No drawing is available in the frame range you specified."}));
+    QCOMPARE(f.historyCount(), 0);
   }
 };
 

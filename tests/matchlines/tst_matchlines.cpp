@@ -132,6 +132,8 @@ private slots:
       QCOMPARE(m_target->getPalette()->getStyle(styleCount - 1)->getMainColor(), TPixel32::Green);
     }
     QCOMPARE(levelText(m_match), matchBefore);
+    // "Delete Lines" starts from the index chosen here.
+    if (policy != 0) QCOMPARE(LastMatchlineIndex, policy == 1 ? 4 : -2);
     // Two backups, one per target drawing.
     QCOMPARE(TImageCache::instance()->getEntryCount(), cacheBefore + 2);
 

@@ -167,6 +167,26 @@ private slots:
     QFile::remove(m_dir.filePath("D_merged.wbn"));
   }
 
+  // The copy the merge paints on: one clone level per level, a drawing shown
+  // on several rows copied once, the column right of the range made room
+  // for and taken away again by undo.
+  void cloneWithoutSaving() {
+    twoColumns();
+    const QString before = f.dump();
+    TCellSelection::Range range(0, 0, 2, 0);
+    doCloneLevelNoSave(range, "C_", true);
+    const TXshCell copy = f.xsh()->getCell(0, 1, false, false);
+    TXshSimpleLevel *clone = copy.getSimpleLevel();
+    QVERIFY(clone && clone != m_dst);
+    QCOMPARE(int(clone->getFids().size()), 2);
+    QCOMPARE(f.xsh()->getCell(2, 1, false, false).getFrameId(), TFrameId(2));
+    QVERIFY(clone->getPalette() && clone->getPalette() != m_dst->getPalette());
+    QCOMPARE(f.xsh()->getCell(0, 2, false, false).getSimpleLevel(), m_match);
+    QCOMPARE(f.historyCount(), 1);
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(f.dump(), before);
+  }
+
   // A held drawing is merged once; a row with only a matching drawing gets a
   // blank frame holding just that drawing.
   void distinctPairsOnly() {

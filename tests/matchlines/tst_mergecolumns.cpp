@@ -158,6 +158,7 @@ private slots:
     QCOMPARE(merged->sameGroup(2, 3) && merged->isStrokeGrouped(2), grouped);
     QVERIFY(!merged->isStrokeGrouped(0) || !merged->sameGroup(1, 2));
     QCOMPARE(levelText(src), srcBefore);
+    QVERIFY(needTobeGrouped(src->getFrame(TFrameId(1), false)));
     checkUndoRedo(dst, before);
   }
 
