@@ -1,6 +1,6 @@
 #include "texception.h"
 #include "tpalette.h"
-#include "trop.h"
+#include "tropcmapped.h"
 
 #include <algorithm>
 #include <cmath>

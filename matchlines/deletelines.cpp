@@ -17,7 +17,7 @@
 #include "toolutils.h"
 #include "tpalette.h"
 #include "tpalettehandle.h"
-#include "trop.h"
+#include "tropcmapped.h"
 #include "tundo.h"
 #include "txshlevelhandle.h"
 #include "txsheethandle.h"

@@ -1,4 +1,5 @@
 #include "stage.h"
+#include "columnplacement.h"
 
 #include "onionskinmask.h"
 #include "tcamera.h"

@@ -130,11 +130,6 @@ void visit(Visitor &visitor, TXshLevel *level, const TFrameId &fid, const OnionS
 // own placement), outerZ adding to the depth.
 bool getColumnPlacement(TAffine &placement, TXsheet *xsh, int row, int col,
                         const TAffine &outerAff, double outerZ, bool isTop);
-// The same at the top xsheet, at a row that may fall between frames (its
-// frame is used); a column the camera cannot see gives its stage placement,
-// so commands comparing two columns always get one. isPreview is kept for
-// the callers' sake.
-bool getColumnPlacement(TAffine &placement, TXsheet *xsh, double row, int col, bool isPreview);
 
 // Stage units per image pixel of the level's frame: identity for vector
 // levels, inch / dpi for the raster kinds (the level's dpi, else the
