@@ -11,6 +11,8 @@
 #include "columnselection.h"
 #include "commandmanager.h"
 #include "intfield.h"
+#include "palettecontroller.h"
+#include "tpalettehandle.h"
 #include "styleindexlineedit.h"
 #include "tenv.h"
 
