@@ -71,17 +71,17 @@ bool sameStyle(const TPalette *a, const TPalette *b, int id) {
 void TRop::resample(const TRasterP &out, const TRasterP &in, const TAffine &aff,
                     ResampleFilterType filter, double) {
   if (!out || !in) return;
-  if (out->getPixelSize() != in->getPixelSize())
-    throw TRopException("resample: rasters of different pixel types");
   const TAffine back = aff.inv();
   if (TRaster32P o = out) {
     TRaster32P i = in;
+    if (!i) throw TRopException("resample: rasters of different pixel types");
     if (filter == ClosestPixel)
       resampleNearest(*o, *i, back);
     else
       resampleLinear(*o, *i, back);
   } else if (TRaster64P o = out) {
     TRaster64P i = in;
+    if (!i) throw TRopException("resample: rasters of different pixel types");
     if (filter == ClosestPixel)
       resampleNearest(*o, *i, back);
     else
