@@ -65,24 +65,12 @@ void applyMatchlinePairs(const std::vector<MatchlineCmappedPair> &pairs, int ink
     TRasterCM32P matchRas = match->getCMapped();
     if (!ras || !matchRas) throw TRopException("Can do matchlines only on cmapped images!");
 
-    TAffine aff = pair.m_imgAff.inv() * pair.m_matchAff;
-    TPoint offset;
-    TDimension outSize;
-    if (!placeOverRaster(aff, matchRas->getSize(), ras->getSize(), offset, outSize)) continue;
-    if (!aff.isIdentity(0.0001)) {
-      TRasterCM32P resampled(outSize.lx, outSize.ly);
-      TRop::resample(resampled, matchRas, aff, TRop::Triangle, 1.0);
-      matchRas = resampled;
-    }
-    ras->lock();
-    matchRas->lock();
-    TRect region(offset, matchRas->getSize());
-    const TRect placed = region;
-    TRasterCM32P target = ras->extract(region);
-    TRop::applyMatchLines(target, matchRas, palette, matchPalette, inkIndex, inkPrevalence,
-                          usedInks);
-    ras->unlock();
-    matchRas->unlock();
+    const TRect placed = layOverCmapped(
+        ras, matchRas, pair.m_imgAff.inv() * pair.m_matchAff,
+        [&](const TRasterCM32P &region, const TRasterCM32P &up) {
+          TRop::applyMatchLines(region, up, palette, matchPalette, inkIndex, inkPrevalence,
+                                usedInks);
+        });
     img->setSavebox(img->getSavebox() + placed);
   }
 

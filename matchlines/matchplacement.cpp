@@ -1,5 +1,6 @@
 #include "matchplacement.h"
 
+#include "tropcmapped.h"
 #include "txshcell.h"
 
 #include <algorithm>
@@ -30,4 +31,26 @@ bool placeOverRaster(TAffine &aff, const TDimension &upper, const TDimension &lo
 TPalette *drawingPalette(const TImageP &image, const TXshCell &cell) {
   if (image && image->getPalette()) return image->getPalette();
   return cell.getPalette();
+}
+
+TRect layOverCmapped(const TRasterCM32P &lower, TRasterCM32P upper, const TAffine &pairAff,
+                     const std::function<void(const TRasterCM32P &region,
+                                              const TRasterCM32P &upper)> &op) {
+  TAffine aff = pairAff;
+  TPoint offset;
+  TDimension outSize;
+  if (!placeOverRaster(aff, upper->getSize(), lower->getSize(), offset, outSize)) return TRect();
+  if (!aff.isIdentity(0.0001)) {
+    TRasterCM32P resampled(outSize.lx, outSize.ly);
+    TRop::resample(resampled, upper, aff, TRop::Triangle, 1.0);
+    upper = resampled;
+  }
+  lower->lock();
+  upper->lock();
+  TRect region(offset, upper->getSize());
+  const TRect placed = region;
+  op(lower->extract(region), upper);
+  lower->unlock();
+  upper->unlock();
+  return placed;
 }

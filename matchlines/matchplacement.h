@@ -17,5 +17,15 @@ class TPalette;
 class TXshCell;
 #include "timage.h"
 
+#include <functional>
+
+// Brings a colour-mapped upper raster where pairAff (upper drawing to lower
+// drawing) puts it, resampled when it is not just moved, and hands op the
+// region of lower it covers with it, both locked. The rectangle of lower the
+// upper raster was placed on, unclipped; empty when it lies outside.
+TRect layOverCmapped(const TRasterCM32P &lower, TRasterCM32P upper, const TAffine &pairAff,
+                     const std::function<void(const TRasterCM32P &region,
+                                              const TRasterCM32P &upper)> &op);
+
 // The palette of a cell's drawing: the image's own, else its level's.
 TPalette *drawingPalette(const TImageP &image, const TXshCell &cell);

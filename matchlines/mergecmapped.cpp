@@ -98,23 +98,11 @@ void overlayMergedFrames(const std::vector<MergeCmappedPair> &pairs) {
     TRasterCM32P ras = img->getCMapped(), matchRas = match->getCMapped();
     if (!ras || !matchRas) throw TRopException("Can merge only cmapped images!");
 
-    TAffine aff = pair.m_imgAff.inv() * pair.m_matchAff;
-    TPoint offset;
-    TDimension outSize;
-    if (!placeOverRaster(aff, matchRas->getSize(), ras->getSize(), offset, outSize)) continue;
-    if (!aff.isIdentity(0.0001)) {
-      TRasterCM32P resampled(outSize.lx, outSize.ly);
-      TRop::resample(resampled, matchRas, aff, TRop::Triangle, 1.0);
-      matchRas = resampled;
-    }
-    ras->lock();
-    matchRas->lock();
-    TRect raux(offset, matchRas->getSize());
-    const TRect placed = raux;
-    TRasterCM32P target = ras->extract(raux);
-    TRop::overlayCmapped(target, matchRas, palette, palette, usedColors);
-    ras->unlock();
-    matchRas->unlock();
+    const TRect placed = layOverCmapped(
+        ras, matchRas, pair.m_imgAff.inv() * pair.m_matchAff,
+        [&](const TRasterCM32P &region, const TRasterCM32P &up) {
+          TRop::overlayCmapped(region, up, palette, palette, usedColors);
+        });
     img->setSavebox(img->getSavebox() + placed);
   }
 }

@@ -5,6 +5,8 @@
 // an undo can be checked against the text taken before the command.
 
 #include "cellfixture.h"
+#include "columnselection.h"
+#include "commandmanager.h"
 #include "drawingfixture.h"
 
 #include "kravoscene.h"
@@ -120,6 +122,17 @@ inline QString levelText(const TXshSimpleLevel *sl) {
 
 class MatchlineFixture : public CellFixture {
 public:
+  TColumnSelection m_columns;
+
+  // The columns selected in the headers, made current.
+  void selectColumns(const std::set<int> &columns) {
+    m_columns.selectNone();
+    for (int c : columns) m_columns.selectColumn(c, true);
+    app()->getCurrentSelection()->setSelection(&m_columns);
+  }
+  // As the menu runs it.
+  static void runCommand(const char *id) { QVERIFY(CommandManager::instance()->execute(id)); }
+
   // A level of the cast with the given frames; Smart Raster levels get a
   // palette of paletteSize styles.
   TXshSimpleLevel *level(int type, const std::wstring &name, int paletteSize = 8) {

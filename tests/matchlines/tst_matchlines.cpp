@@ -24,14 +24,6 @@ class MatchlinesTest : public QObject {
   Q_OBJECT
 
   MatchlineFixture f;
-  TColumnSelection m_columns;
-
-  void selectColumns(const std::set<int> &columns) {
-    m_columns.selectNone();
-    for (int c : columns) m_columns.selectColumn(c, true);
-    f.app()->getCurrentSelection()->setSelection(&m_columns);
-  }
-  static void runCommand(const char *id) { QVERIFY(CommandManager::instance()->execute(id)); }
   static void setPolicy(int policy) { TEnv::IntVar("MatchlineInkUsagePolicy") = policy; }
 
   // Target T shows 1, 1, 2, 2 in column 0; match M shows 5, 6, 7, 8 in column 1,
@@ -116,9 +108,9 @@ private slots:
     const QString matchBefore = levelText(m_match);
     const int cacheBefore     = TImageCache::instance()->getEntryCount();
     setPolicy(policy);
-    selectColumns({0, 1});
+    f.selectColumns({0, 1});
     RkGui::ScriptedAnswers::pushText(typed);
-    runCommand("MI_ApplyMatchLines");
+    f.runCommand("MI_ApplyMatchLines");
 
     QCOMPARE(f.historyCount(), 1);
     QCOMPARE(f.lastHistoryText(), QString("Apply Matchline  : Column1 < Column2"));
@@ -160,9 +152,9 @@ private slots:
     match->setFrame(TFrameId(1), inkLine(3, 4));
     f.expose(1, match, {1, 1});
     const QString before = levelText(target);
-    selectColumns({0, 1});
+    f.selectColumns({0, 1});
     RkGui::ScriptedAnswers::pushText("4");
-    runCommand("MI_ApplyMatchLines");
+    f.runCommand("MI_ApplyMatchLines");
     QVERIFY(levelText(target) != before);
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(levelText(target), before);
@@ -174,10 +166,10 @@ private slots:
     twoColumns();
     const QString before  = levelText(m_target);
     const int cacheBefore = TImageCache::instance()->getEntryCount();
-    selectColumns({0, 1});
+    f.selectColumns({0, 1});
     RkGui::ScriptedAnswers::pushText("8");
     RkGui::ScriptedAnswers::push(0);
-    runCommand("MI_ApplyMatchLines");
+    f.runCommand("MI_ApplyMatchLines");
     QCOMPARE(f.messages(),
              QStringList({"Apply Match Lines",
                           "The style index you specified is not available in the palette of "
@@ -213,8 +205,8 @@ private slots:
     if (columns.isEmpty())
       f.app()->getCurrentSelection()->setSelection(nullptr);
     else
-      selectColumns(std::set<int>(columns.begin(), columns.end()));
-    runCommand("MI_ApplyMatchLines");
+      f.selectColumns(std::set<int>(columns.begin(), columns.end()));
+    f.runCommand("MI_ApplyMatchLines");
     QCOMPARE(f.messages(), QStringList({message}));
     QCOMPARE(levelText(m_target), before);
     QCOMPARE(f.historyCount(), 0);

@@ -13,14 +13,6 @@ class MergeColumnsTest : public QObject {
   Q_OBJECT
 
   MatchlineFixture f;
-  TColumnSelection m_columns;
-
-  void selectColumns(const std::set<int> &columns) {
-    m_columns.selectNone();
-    for (int c : columns) m_columns.selectColumn(c, true);
-    f.app()->getCurrentSelection()->setSelection(&m_columns);
-  }
-  static void runCommand(const char *id) { QVERIFY(CommandManager::instance()->execute(id)); }
   static TPixel32 pixel(const TXshSimpleLevel *sl, const TFrameId &fid, int x, int y) {
     TRasterImageP image = sl->getFrame(fid, false);
     return TRaster32P(image->getRaster())->pixels(y)[x];
@@ -61,8 +53,8 @@ private slots:
     const QString before     = levelText(dst);
     const QString blueBefore = levelText(blue);
     const int cacheBefore    = TImageCache::instance()->getEntryCount();
-    selectColumns({0, 1, 2});
-    runCommand("MI_MergeColumns");
+    f.selectColumns({0, 1, 2});
+    f.runCommand("MI_MergeColumns");
 
     QCOMPARE(f.messages(), QStringList());
     QCOMPARE(f.historyCount(), 1);
@@ -116,10 +108,10 @@ private slots:
     if (columns.isEmpty())
       f.app()->getCurrentSelection()->setSelection(nullptr);
     else
-      selectColumns(std::set<int>(columns.begin(), columns.end()));
+      f.selectColumns(std::set<int>(columns.begin(), columns.end()));
     // A vector destination asks about grouping first.
     if (!columns.isEmpty() && columns.first() == 1) RkGui::ScriptedAnswers::push(1);
-    runCommand("MI_MergeColumns");
+    f.runCommand("MI_MergeColumns");
     QCOMPARE(f.messages().last(), message);
     QCOMPARE(levelText(raster) + levelText(vector), before);
     QCOMPARE(f.historyCount(), 0);
@@ -145,9 +137,9 @@ private slots:
     f.expose(1, src, {1});
     const QString before    = levelText(dst);
     const QString srcBefore = levelText(src);
-    selectColumns({0, 1});
+    f.selectColumns({0, 1});
     RkGui::ScriptedAnswers::push(answer);
-    runCommand("MI_MergeColumns");
+    f.runCommand("MI_MergeColumns");
     QCOMPARE(f.messages(), QStringList({"Group strokes by vector levels?"}));
     QCOMPARE(f.lastHistoryText(), QString("Merge Vector Levels"));
     TVectorImageP merged = dst->getFrame(TFrameId(1), false);
@@ -171,9 +163,9 @@ private slots:
     src->setFrame(TFrameId(1), flatDrawing(7));
     f.expose(1, src, {1});
     const QString before = levelText(dst);
-    selectColumns({0, 1});
+    f.selectColumns({0, 1});
     RkGui::ScriptedAnswers::push(3);
-    runCommand("MI_MergeColumns");
+    f.runCommand("MI_MergeColumns");
     QCOMPARE(levelText(dst), before);
     QCOMPARE(f.historyCount(), 0);
   }
