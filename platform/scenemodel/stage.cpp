@@ -1,4 +1,5 @@
 #include "stage.h"
+#include "columnplacement.h"
 
 #include "onionskinmask.h"
 #include "tcamera.h"
@@ -231,6 +232,14 @@ bool getColumnPlacement(TAffine &placement, TXsheet *xsh, int row, int col,
   return stageColumnPlacement(placement, xsh, TStageObjectId::ColumnId(col), row,
                               xsh->getPlacement(cameraId, row), xsh->getZ(cameraId, row),
                               outerAff, outerZ, isTop);
+}
+
+bool getColumnPlacement(TAffine &placement, TXsheet *xsh, double row, int col, bool) {
+  if (!xsh || col < 0) return false;
+  const int r = int(std::floor(row));
+  if (getColumnPlacement(placement, xsh, r, col, TAffine(), 0, true)) return true;
+  placement = xsh->getPlacement(TStageObjectId::ColumnId(col), r);
+  return true;
 }
 
 TAffine getDpiAffine(const TXshSimpleLevel *level, const TFrameId &fid, bool) {
