@@ -9,12 +9,14 @@
 #include "expressionreferencemanager.h"
 #include "filecommandservices.h"
 #include "flipbook.h"
+#include "flipbookpool.h"
 #include "flipbookcommands.h"
 #include "iconutils.h"
 #include "iocommand.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "levelcreatepopup.h"
+#include "levelsettingspopup.h"
 #include "mainwindow.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -52,6 +54,7 @@
 #include "tsystem.h"
 #include "tthread.h"
 #include "ttool.h"
+#include "txshsimplelevel.h"
 #include "tundo.h"
 #include "viewfile.h"
 #include "xdtsio.h"
@@ -195,6 +198,11 @@ public:
   QWidget *viewFile(const TFilePath &path) override {
     FlipBook *flipbook = ::viewFile(path, -1, -1, -1, -1, nullptr, nullptr, false, false);
     return flipbook ? flipbook->parentWidget() : nullptr;
+  }
+  QWidget *viewLevel(TXshSimpleLevel *level) override {
+    FlipBook *flipbook = FlipBookPool::instance()->pop();
+    flipbook->setLevel(level);
+    return flipbook->parentWidget();
   }
   bool hasTasksTree() override { return BatchesController::instance()->getTasksTree(); }
   bool addComposerTask(const TFilePath &scenePath, QString *error) override {
@@ -511,6 +519,7 @@ int main(int argc, char *argv[]) {
   installRenderPanels();
   installCameraSettingsPopup();
   installLevelCreatePopup();
+  installLevelSettingsPopup();
   installSceneSettingsPopup();
   installProjectCommands();
   static AppFileCommandServices fileCommandServices;
