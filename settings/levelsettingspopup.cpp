@@ -360,7 +360,9 @@ LevelSettingsPopup::LevelSettingsPopup()
   setObjectName("LevelSettingsPopup");
   setWindowTitle(tr("Level Settings"));
   const bool advanced = Preferences::instance()->getBoolValue(showAdvancedOptions);
-  m_mainFrame->setFixedHeight(advanced ? 420 : 280);
+  // At least the usual height; taller when the style's rows need it, so no
+  // row is squeezed over the next.
+  m_mainFrame->setMinimumHeight(advanced ? 420 : 280);
   m_mainFrame->setFixedWidth(380);
   if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
 

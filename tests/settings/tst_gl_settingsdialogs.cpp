@@ -1,10 +1,19 @@
-// How New Level and Scene Settings look on a real display: every row is
+// How New Level, Level Settings and Scene Settings look on a real display: every row is
 // laid out with its label, and the pictures are kept for a person to check
 // (QUILBO_KEEP_TEST_FILES keeps the temporary folder and names it).
 
+#include "cellselection.h"
 #include "levelcreatepopup.h"
+#include "levelsettingspopup.h"
 #include "scenesettingspopup.h"
 #include "tapp.h"
+#include "tselectionhandle.h"
+
+#include "kravoscene.h"
+#include "levelproperties.h"
+#include "txsheet.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
 
 #include "preferences.h"
 #include "tproject.h"
@@ -73,6 +82,33 @@ private slots:
                          "Width:", "Height:", "DPI:"});
     QVERIFY(!popup.findChild<QLineEdit *>("nameFld")->text().isEmpty());
     QVERIFY(shoot(&popup, "newlevel"));
+  }
+
+  void levelSettingsOfTwoLevels() {
+    QVERIFY(Preferences::instance()->setValue(showAdvancedOptions, true));
+    QVERIFY(Preferences::instance()->setValue(cameraUnits, "inch"));
+    QVERIFY(Preferences::instance()->setValue(pixelsOnly, false));
+    KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+    TXsheet *xsh      = scene->getXsheet();
+    int column        = 0;
+    for (const wchar_t *name : {L"Ink", L"Paint"}) {
+      TXshLevel *level = scene->createNewLevel(OVL_XSHLEVEL, name, TDimension(1920, 1080), 120);
+      QVERIFY(level && level->getSimpleLevel());
+      level->getSimpleLevel()->getProperties()->setImageRes(TDimension(1920, 1080));
+      xsh->setCell(0, column++, TXshCell(level, TFrameId(1)));
+    }
+    TCellSelection selection;
+    selection.selectCells(0, 0, 0, 1);
+    TApp::instance()->getCurrentSelection()->setSelection(&selection);
+    LevelSettingsPopup popup;
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    checkLabels(&popup, {"Name:", "Path:", "DPI:", "Width:", "Height:", "Camera DPI:",
+                         "Image DPI:", "Resolution:", "Antialias Softness:", "Subsampling:",
+                         "Color Space Gamma:"});
+    QCOMPARE(popup.findChild<QLineEdit *>("nameFld")->text(), QString("[Various]"));
+    QVERIFY(shoot(&popup, "levelsettings"));
+    TApp::instance()->getCurrentSelection()->setSelection(nullptr);
   }
 
   void sceneSettings() {
