@@ -13,6 +13,7 @@
 class QString;
 class QWidget;
 class TFilePath;
+class TXshSimpleLevel;
 
 class FileCommandServices {
 public:
@@ -28,6 +29,9 @@ public:
   // cannot be viewed (the flipbook reports why). Never the desktop's player:
   // callers that want it decide with "defaultViewerEnabled" first.
   virtual QWidget *viewFile(const TFilePath &path) { return nullptr; }
+  // Plays a level of the scene from memory in a pooled flipbook, for levels
+  // with no file (yet); the flipbook's window, or null.
+  virtual QWidget *viewLevel(TXshSimpleLevel *level) { return nullptr; }
 
   // The batch task list: whether its tasks panel was ever built, and the
   // render and cleanup tasks added for a file. A failure adds nothing and

@@ -1,10 +1,10 @@
 #pragma once
 
-// The handlers of "MI_ViewFile" and "MI_FileInfo" for the file browser and
-// the scene cast: when the application's current selection is a browser's
-// file selection, or the cast's selection, they view its files or levels, or
-// open their information windows. With any other selection current they do
-// nothing: those selections bind their own.
+// The handlers of "MI_ViewFile" and "MI_FileInfo": they view the files or
+// levels the user points at in flipbooks, or open their information windows.
+// A browser's file selection and the scene cast's selection act on their own
+// items; selected cells on the levels they show, each once; any other
+// selection on the current level.
 
 #include "commandmanager.h"
 
