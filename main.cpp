@@ -22,6 +22,7 @@
 #include "preferences.h"
 #include "previewer.h"
 #include "previewfxmanager.h"
+#include "savepresetpopup.h"
 #include "projectpopup.h"
 #include "rendercommand.h"
 #include "renderpanels.h"
@@ -520,6 +521,7 @@ int main(int argc, char *argv[]) {
   installCameraSettingsPopup();
   installLevelCreatePopup();
   installLevelSettingsPopup();
+  installSavePresetPopup();
   installSceneSettingsPopup();
   installProjectCommands();
   static AppFileCommandServices fileCommandServices;

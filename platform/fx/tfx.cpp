@@ -2,6 +2,12 @@
 
 #include "tfxport.h"
 
+#include "tdoubleparam.h"
+#include "tparamcontainer.h"
+#include "tstream.h"
+
+#include <functional>
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -153,4 +159,69 @@ void TFxSet::clear() {
   std::vector<TFx *> fxs;
   fxs.swap(m_fxs);
   for (TFx *fx : fxs) fx->release();
+}
+
+// Presets ---------------------------------------------------------------------
+
+namespace {
+
+void saveParam(TOStream &os, const std::string &name, const TParam *param) {
+  if (auto *set = dynamic_cast<const TParamSet *>(param)) {
+    os.openChild(name);
+    for (int i = 0; i < set->getParamCount(); ++i)
+      saveParam(os, set->getParamName(i), set->getParam(i));
+    os.closeChild();
+  } else if (auto *curve = dynamic_cast<const TDoubleParam *>(param)) {
+    os.openChild(name);
+    curve->saveData(os);
+    os.closeChild();
+  }
+}
+
+// Reads into copies so that a preset failing halfway changes nothing.
+void loadParams(TIStream &is, const std::function<TParam *(const std::string &)> &find) {
+  std::string tag;
+  while (is.matchTag(tag)) {
+    TParam *param = find(tag);
+    if (auto *set = dynamic_cast<TParamSet *>(param))
+      loadParams(is, [set](const std::string &name) { return set->getParam(name); });
+    else if (auto *curve = dynamic_cast<TDoubleParam *>(param))
+      curve->loadData(is);
+    is.closeChild();
+  }
+}
+
+}  // namespace
+
+void TFx::savePreset(TOStream &os) const {
+  os.openChild("fxPreset", {{"type", getFxType()}});
+  os.child("name") << m_name;
+  os.openChild("params");
+  for (int i = 0; i < m_params.getParamCount(); ++i)
+    saveParam(os, m_params.getParamName(i), m_params.getParam(i));
+  os.closeChild();
+  os.closeChild();
+}
+
+void TFx::loadPreset(TIStream &is) {
+  std::string tag;
+  if (!is.matchTag(tag) || tag != "fxPreset") is.throwError("not an fx preset");
+  loadPresetContents(is);
+  is.closeChild();
+}
+
+void TFx::loadPresetContents(TIStream &is) {
+  if (is.getTagAttribute("type") != getFxType())
+    is.throwError("a preset of another kind of fx (" + is.getTagAttribute("type") + ")");
+  TParamContainer values;
+  for (int i = 0; i < m_params.getParamCount(); ++i)
+    values.add(TParamP(m_params.getParam(i)->clone()), m_params.getParamName(i));
+  std::string tag;
+  while (is.matchTag(tag)) {
+    if (tag == "params")
+      loadParams(is, [&values](const std::string &name) { return values.getParam(name); });
+    is.closeChild();
+  }
+  for (int i = 0; i < m_params.getParamCount(); ++i)
+    m_params.getParam(i)->assignValues(values.getParam(i));
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 class TFx;
+class TIStream;
+class TOStream;
 class TFxPort;
 class TFxPortDynamicGroup;
 typedef TFxPortDynamicGroup TFxPortDG;
@@ -105,6 +107,17 @@ public:
   void unlinkParams();
   // The next effect of its linked group; itself when it is linked to none.
   TFx *getLinkedFx() const { return m_nextLinked; }
+
+  // A preset: the kind, the name and every parameter's values, in an
+  // element that loadPreset reads back.
+  virtual void savePreset(TOStream &os) const;
+  // Takes the parameter values of a preset of this kind; parameters the
+  // preset does not name keep theirs. Throws TException for a damaged preset
+  // or one of another kind, the fx then unchanged.
+  void loadPreset(TIStream &is);
+  // The same with the preset's element already entered: reads its contents,
+  // leaving the element open.
+  virtual void loadPresetContents(TIStream &is);
 
   virtual TFxPortDG *dynamicPortGroup(int groupIndex) const { return nullptr; }
   virtual TFxPort *getXsheetPort() const { return nullptr; }

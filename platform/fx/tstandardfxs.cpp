@@ -1,3 +1,4 @@
+#include "tmacrofx.h"
 #include "toverfx.h"
 
 #include <atomic>
@@ -24,4 +25,6 @@ void declareStandardFxs() {
   if (declared.exchange(true)) return;
   static const TFxDeclarationT<OverFx> overFxDeclaration("overFx");
   TFxDeclaration::declare(&overFxDeclaration);
+  static const TFxDeclarationT<TMacroFx> macroFxDeclaration("macroFx");
+  TFxDeclaration::declare(&macroFxDeclaration);
 }
