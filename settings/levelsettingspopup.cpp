@@ -285,6 +285,31 @@ void addUndo(TXshLevel *level, LevelSettingsUndo::Type type, const QVariant &bef
 
 QVariant pointVariant(const TPointD &p) { return QPointF(p.x, p.y); }
 
+// The level takes its own DPI: the policy and the stored DPI change, with
+// their records (undone DPI first, then the policy).
+void setCustomDpi(TXshSimpleLevel *sl, const TPointD &dpi) {
+  LevelProperties *prop                   = sl->getProperties();
+  const LevelOptions::DpiPolicy oldPolicy = prop->getDpiPolicy();
+  const TPointD oldStored                 = prop->getDpi();
+  prop->setDpiPolicy(LevelOptions::DP_CustomDpi);
+  prop->setDpi(dpi);
+  addUndo(sl, LevelSettingsUndo::DpiType, int(oldPolicy), int(LevelOptions::DP_CustomDpi));
+  addUndo(sl, LevelSettingsUndo::Dpi, pointVariant(oldStored), pointVariant(dpi));
+}
+
+// Every level given the softness is recorded, changed or not.
+void setSoftness(const std::vector<TXshLevelP> &levels, int softness, bool vectorsToo) {
+  TUndoScopedBlock block;
+  for (const TXshLevelP &level : levels) {
+    TXshSimpleLevel *sl = vectorsToo ? level->getSimpleLevel() : nonVectorSimpleLevel(level.getPointer());
+    if (!sl) continue;
+    int &antialias = sl->getProperties()->options().m_antialias;
+    const int old  = antialias;
+    antialias      = softness;
+    addUndo(sl, LevelSettingsUndo::Softness, old, softness);
+  }
+}
+
 // The cleanup settings beside scanned images tell where cleanup saves; a
 // level whose folder is not that one would not find its cleaned frames.
 void checkCleanupSettings(TXshSimpleLevel *sl, const TFilePath &scanPath) {
@@ -1101,15 +1126,9 @@ void LevelSettingsPopup::onDpiFieldChanged() {
     for (const TXshLevelP &level : std::vector<TXshLevelP>(m_selectedLevels)) {
       TXshSimpleLevel *sl = nonVectorSimpleLevel(level.getPointer());
       if (!sl) continue;
-      LevelProperties *prop = sl->getProperties();
-      const TPointD old     = prop->getDpi();
-      const TPointD d       = old - dpi;
+      const TPointD d = sl->getProperties()->getDpi() - dpi;
       if (d.x * d.x + d.y * d.y < 1e-16) continue;
-      const LevelOptions::DpiPolicy oldPolicy = prop->getDpiPolicy();
-      prop->setDpiPolicy(LevelOptions::DP_CustomDpi);
-      prop->setDpi(dpi);
-      addUndo(sl, LevelSettingsUndo::DpiType, int(oldPolicy), int(LevelOptions::DP_CustomDpi));
-      addUndo(sl, LevelSettingsUndo::Dpi, pointVariant(old), pointVariant(dpi));
+      setCustomDpi(sl, dpi);
     }
   }
   finishDpiEdit();
@@ -1124,15 +1143,9 @@ void LevelSettingsPopup::onSquarePixelChanged(int value) {
       if (!sl) continue;
       const TPointD dpi = sl->getDpi(TFrameId(TFrameId::NO_FRAME), -1);
       if (std::abs(dpi.x - dpi.y) < 1e-8) continue;
-      LevelProperties *prop                   = sl->getProperties();
-      const LevelOptions::DpiPolicy oldPolicy = prop->getDpiPolicy();
-      const TPointD oldStored                 = prop->getDpi();
-      prop->setDpiPolicy(LevelOptions::DP_CustomDpi);
-      prop->setDpi(TPointD(dpi.x, dpi.x));
-      addUndo(sl, LevelSettingsUndo::DpiType, int(oldPolicy), int(LevelOptions::DP_CustomDpi));
       // Undo restores what was stored, which differs from the DPI in use
       // when the level followed its images.
-      addUndo(sl, LevelSettingsUndo::Dpi, pointVariant(oldStored), pointVariant(TPointD(dpi.x, dpi.x)));
+      setCustomDpi(sl, TPointD(dpi.x, dpi.x));
     }
   }
   finishDpiEdit();
@@ -1161,13 +1174,7 @@ void LevelSettingsPopup::applySize(bool horizontal) {
         dpi.y = res.ly / size;
         if (square) dpi.x = dpi.y;
       }
-      LevelProperties *prop                   = sl->getProperties();
-      const LevelOptions::DpiPolicy oldPolicy = prop->getDpiPolicy();
-      prop->setDpiPolicy(LevelOptions::DP_CustomDpi);
-      const TPointD oldStored = prop->getDpi();
-      prop->setDpi(dpi);
-      addUndo(sl, LevelSettingsUndo::DpiType, int(oldPolicy), int(LevelOptions::DP_CustomDpi));
-      addUndo(sl, LevelSettingsUndo::Dpi, pointVariant(oldStored), pointVariant(dpi));
+      setCustomDpi(sl, dpi);
     }
   }
   finishDpiEdit();
@@ -1183,14 +1190,7 @@ void LevelSettingsPopup::useCameraDpi() {
     TUndoScopedBlock block;
     for (const TXshLevelP &level : std::vector<TXshLevelP>(m_selectedLevels)) {
       TXshSimpleLevel *sl = level->getSimpleLevel();
-      if (!sl) continue;
-      LevelProperties *prop                   = sl->getProperties();
-      const LevelOptions::DpiPolicy oldPolicy = prop->getDpiPolicy();
-      prop->setDpiPolicy(LevelOptions::DP_CustomDpi);
-      const TPointD oldStored = prop->getDpi();
-      prop->setDpi(cameraDpi);
-      addUndo(sl, LevelSettingsUndo::DpiType, int(oldPolicy), int(LevelOptions::DP_CustomDpi));
-      addUndo(sl, LevelSettingsUndo::Dpi, pointVariant(oldStored), pointVariant(cameraDpi));
+      if (sl) setCustomDpi(sl, cameraDpi);
     }
   }
   lsApp()->getCurrentScene()->setDirtyFlag(true);
@@ -1240,18 +1240,7 @@ void LevelSettingsPopup::onWhiteTranspClicked() { setExclusiveOption(false); }
 
 void LevelSettingsPopup::onDoAntialiasClicked() {
   const bool on      = isOn(m_doAntialias->checkState());
-  const int softness = on ? m_antialiasSoftness->getValue() : 0;
-  {
-    TUndoScopedBlock block;
-    for (const TXshLevelP &level : std::vector<TXshLevelP>(m_selectedLevels)) {
-      TXshSimpleLevel *sl = nonVectorSimpleLevel(level.getPointer());
-      if (!sl) continue;
-      int &antialias = sl->getProperties()->options().m_antialias;
-      const int old  = antialias;
-      antialias      = softness;
-      addUndo(sl, LevelSettingsUndo::Softness, old, softness);
-    }
-  }
+  setSoftness(m_selectedLevels, on ? m_antialiasSoftness->getValue() : 0, false);
   lsApp()->getCurrentScene()->setDirtyFlag(true);
   lsApp()->getCurrentLevel()->notifyLevelChange();
   updateLevelSettings();
@@ -1262,18 +1251,7 @@ void LevelSettingsPopup::onDoAntialiasClicked() {
 }
 
 void LevelSettingsPopup::onAntialiasSoftnessChanged() {
-  const int softness = m_antialiasSoftness->getValue();
-  {
-    TUndoScopedBlock block;
-    for (const TXshLevelP &level : std::vector<TXshLevelP>(m_selectedLevels)) {
-      TXshSimpleLevel *sl = level->getSimpleLevel();
-      if (!sl) continue;
-      int &antialias = sl->getProperties()->options().m_antialias;
-      const int old  = antialias;
-      antialias      = softness;
-      addUndo(sl, LevelSettingsUndo::Softness, old, softness);
-    }
-  }
+  setSoftness(m_selectedLevels, m_antialiasSoftness->getValue(), true);
   lsApp()->getCurrentScene()->setDirtyFlag(true);
   lsApp()->getCurrentLevel()->notifyLevelChange();
 }
