@@ -13,6 +13,7 @@
 #include "tfxhandle.h"
 
 #include "tdoubleparam.h"
+#include "texception.h"
 #include "tfx.h"
 #include "tfxport.h"
 #include "tmacrofx.h"
@@ -139,6 +140,39 @@ private slots:
     QVERIFY(readRoot);
     QCOMPARE(readRoot->m_value->getDefaultValue(), 4.);
     QCOMPARE(readRoot->getInputPort(0)->getFx(), read.getFxs()[0].getPointer());
+  }
+
+  // A preset that is not for the fx, or whose macro links point nowhere,
+  // is refused and the fx keeps what it had.
+  void foreignOrDamagedPresetChangesNothing_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("another kind") << "<fxPreset type='cardTestFx'><params><value><default>2"
+                                     "</default></value></params></fxPreset>";
+    QTest::newRow("cut short") << "<fxPreset type='softTestFx'><params><value><default>2";
+    QTest::newRow("macro link out of range")
+        << "<fxPreset type='macroFx'><root>0</root><fxs><fxPreset type='softTestFx'/></fxs>"
+           "<links><link>0 0 5</link></links></fxPreset>";
+    QTest::newRow("macro root out of range")
+        << "<fxPreset type='macroFx'><root>3</root><fxs><fxPreset type='softTestFx'/></fxs>"
+           "</fxPreset>";
+  }
+  void foreignOrDamagedPresetChangesNothing() {
+    QFETCH(QString, text);
+    const QString path = m_dir.filePath("damaged.fx");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    SoftTestFx soft;
+    TMacroFx macro;
+    TFx *target = text.contains("macroFx") ? static_cast<TFx *>(&macro) : &soft;
+    auto load = [&] {
+      TIStream is{TFilePath(path)};
+      target->loadPreset(is);
+    };
+    QVERIFY_EXCEPTION_THROWN(load(), TException);
+    QCOMPARE(soft.m_value->getDefaultValue(), 1.);
+    QVERIFY(macro.getFxs().empty());
   }
 
   void refusedNames_data() {
