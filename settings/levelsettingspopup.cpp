@@ -690,6 +690,8 @@ LevelSettingsValues LevelSettingsPopup::getValues(TXshLevelP level) {
 //-----------------------------------------------------------------------------
 
 void LevelSettingsPopup::addLevel(TXshLevel *level) {
+  // Runs of cells show the same level: the common case costs no search.
+  if (!m_selectedLevels.empty() && m_selectedLevels.back().getPointer() == level) return;
   if (std::find(m_selectedLevels.begin(), m_selectedLevels.end(), TXshLevelP(level)) ==
       m_selectedLevels.end())
     m_selectedLevels.push_back(level);
