@@ -160,6 +160,7 @@ private slots:
     QTest::newRow("a word after the comma") << "150, wide" << false << 0. << 0.;
     QTest::newRow("nothing after the comma") << "150," << false << 0. << 0.;
     QTest::newRow("minus sign") << "-5" << false << 0. << 0.;
+    QTest::newRow("negative vertical") << "150, -5" << false << 0. << 0.;
     QTest::newRow("zero") << "0" << false << 0. << 0.;
     QTest::newRow("empty") << "" << false << 0. << 0.;
     QTest::newRow("too large") << QString("9").repeated(400) << false << 0. << 0.;
