@@ -186,8 +186,7 @@ private slots:
     XsheetViewer *viewer = f.viewer();
     const QRect box      = picturesBox(viewer, PredefinedRect::THUMBNAIL, 0);
     QTRY_VERIFY(picturesInk(picturesHeaderImage(viewer), box, Qt::red) > 500);
-    picturesHeaderImage(viewer).save(QCoreApplication::applicationDirPath() +
-                                     "/columnpictures_subxsheet.png");
+    picturesHeaderImage(viewer).save(m_icons.filePath("columnpictures_subxsheet.png"));
 
     QVERIFY(stack->openChild(0, 0));
     f.app()->getCurrentXsheet()->setXsheet(inner);
