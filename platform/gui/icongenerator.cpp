@@ -390,18 +390,23 @@ void IconGenerator::invalidateSubXsheetIcons(TXshLevel *level) {
       m_subXsheetKeys.remove(key);
       continue;
     }
-    it->generation = ++m_lastGeneration;
-    if (it->pending) --m_pending;
-    it->pending = false;
-    it->failed  = false;
-    if (it->pixmap.isNull()) {
-      m_icons.erase(it);
-      m_subXsheetKeys.remove(key);
-      continue;
-    }
     // Asked for again at the next paint; the old picture shows meanwhile.
-    it->stale = true;
+    if (!markOutOfDate(it)) m_subXsheetKeys.remove(key);
   }
+}
+
+bool IconGenerator::markOutOfDate(QHash<QString, Entry>::iterator it) {
+  // A result on its way shows the picture from before.
+  it->generation = ++m_lastGeneration;
+  if (it->pending) --m_pending;
+  it->pending = false;
+  it->failed  = false;
+  if (it->pixmap.isNull()) {
+    m_icons.erase(it);
+    return false;
+  }
+  it->stale = true;
+  return true;
 }
 
 void IconGenerator::requestFileIcon(const QString &key, const TFilePath &path,
@@ -662,20 +667,10 @@ void IconGenerator::invalidate(TXshLevel *level, const TFrameId &fid, bool onlyF
     if (!filmStrip && onlyFilmStrip) continue;
     const QString key = levelKey(level, fid, filmStrip);
     auto it           = m_icons.find(key);
-    if (it == m_icons.end()) continue;
-    // A result on its way shows the drawing from before.
-    it->generation = ++m_lastGeneration;
-    if (it->pending) --m_pending;
-    it->pending = false;
-    it->failed  = false;
-    if (it->pixmap.isNull()) {
-      m_icons.erase(it);
-      continue;
-    }
+    if (it == m_icons.end() || !markOutOfDate(it)) continue;
     // The strip asks for its icons on every repaint, so they are made again
     // then, and only those it shows: a whole level invalidated costs nothing
     // now. The other views may ask only for kept icons: theirs are made now.
-    it->stale = true;
     if (!filmStrip) requestLevelIcon(key, level, fid, filmStrip);
   }
   if (level->getSimpleLevel()) invalidateSubXsheetIcons(nullptr);

@@ -164,6 +164,9 @@ private:
   void releasePixmap(Entry &entry);
   void trimCache();
   void forget(const QString &key);
+  // Drops the result on its way; an entry without a picture is forgotten
+  // (false), one with a picture is kept and marked out of date.
+  bool markOutOfDate(QHash<QString, Entry>::iterator it);
 
   QHash<QString, Entry> m_icons;
   QSet<QString> m_subXsheetKeys;  // level keys of sub-xsheet icons
