@@ -37,14 +37,16 @@ bool changeFrameSkippingHolds(QKeyEvent *event) {
   auto cellAt = [xsh, col](int r) { return xsh->getCell(r, col); };
   int target = row;
   if (event->key() == Qt::Key_Down) {
-    if (row >= r1) return false;
+    if (row > r1) return false;
     TXshCell cell = cellAt(row);
     int r         = std::max(row, r0 - 1) + 1;
-    if (!cell.isEmpty() && row >= r0)
+    if (!cell.isEmpty() && row >= r0) {
+      // The last hold of the column ends on the row after its last cell.
       while (r <= r1 && cellAt(r) == cell) ++r;
-    else
+    } else {
       while (r <= r1 && cellAt(r).isEmpty()) ++r;
-    if (r > r1) return false;
+      if (r > r1) return false;
+    }
     target = r;
   } else {
     if (row <= r0) return false;

@@ -11,6 +11,8 @@
 
 #include "cleanupparameters.h"
 #include "kravocheck.h"
+#include "childstack.h"
+#include "icongenerator.h"
 #include "kravoscene.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -47,7 +49,6 @@
 #include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -382,6 +383,14 @@ void TApp::updateFrameIds() {
 // Reactions to the handles
 
 void TApp::onXsheetChanged() {
+  // An edit inside opened sub-xsheets changes what their levels show in the
+  // sheets around them.
+  if (KravoScene *scene = m_currentScene->getScene()) {
+    ChildStack *stack = scene->getChildStack();
+    for (int i = 0; stack && i < stack->getAncestorCount(); ++i)
+      if (TXshChildLevel *cl = stack->getAncestorInfo(i).m_cl)
+        IconGenerator::instance()->invalidateSubXsheetIcons(cl);
+  }
   updateXshLevel();
   updateCurrentFrame();
   m_currentTool->onImageChanged(getCurrentImageType());
@@ -592,8 +601,7 @@ bool TApp::eventFilter(QObject *watched, QEvent *event) {
     if (key == Qt::Key_unknown || key == 0 || key == Qt::Key_Shift || key == Qt::Key_Control ||
         key == Qt::Key_Alt || key == Qt::Key_Meta)
       break;
-    const QString keys =
-        QKeySequence(key | int(keyEvent->modifiers())).toString(QKeySequence::PortableText);
+    const QString keys = CommandManager::shortcutOfKey(key, keyEvent->modifiers());
     if (!CommandManager::instance()->getActionFromShortcut(keys)) break;
     if (!keyEvent->isAutoRepeat()) m_currentTool->storeTool();
     event->accept();

@@ -4,24 +4,34 @@
 
 namespace {
 
-// A field guide of N fields is N inches wide; its height follows the 4:3
-// frame, so a vertical field is three quarters of an inch.
+// A field guide of N fields is N inches wide; its height follows the
+// guide's aspect ratio (the scene's), so a vertical field is 1/ratio inch.
 constexpr double kFieldsPerInchX = 1.0;
-constexpr double kFieldsPerInchY = 4.0 / 3.0;
+double s_fieldGuideAspectRatio   = 4.0 / 3.0;
 
-TUnit *makeUnit(std::initializer_list<const wchar_t *> exts, double factor) {
-  auto it     = exts.begin();
-  TUnit *unit = new TUnit(*it, factor == 1.0 ? nullptr : new TSimpleUnitConverter(factor));
+class VerticalFieldConverter final : public TUnitConverter {
+public:
+  TUnitConverter *clone() const override { return new VerticalFieldConverter(); }
+  double convertTo(double v) const override { return v * s_fieldGuideAspectRatio; }
+  double convertFrom(double v) const override { return v / s_fieldGuideAspectRatio; }
+};
+
+TUnit *makeUnit(std::initializer_list<const wchar_t *> exts, double factor,
+                TUnitConverter *converter = nullptr) {
+  auto it = exts.begin();
+  if (!converter && factor != 1.0) converter = new TSimpleUnitConverter(factor);
+  TUnit *unit = new TUnit(*it, converter);
   for (++it; it != exts.end(); ++it) unit->addExtension(*it);
   return unit;
 }
 
 // Lengths are kept in inches.
-TMeasure *makeLengthMeasure(const std::string &name, double fieldsPerInch) {
+TMeasure *makeLengthMeasure(const std::string &name, bool vertical) {
   TMeasure *m = new TMeasure(name, makeUnit({L"inch", L"in", L"\""}, 1.0));
   m->add(makeUnit({L"cm"}, 2.54));
   m->add(makeUnit({L"mm"}, 25.4));
-  m->add(makeUnit({L"field", L"fld"}, fieldsPerInch));
+  m->add(vertical ? makeUnit({L"field", L"fld"}, 1.0, new VerticalFieldConverter())
+                  : makeUnit({L"field", L"fld"}, kFieldsPerInchX));
   m->add(makeUnit({L"pixel", L"px"}, kUnitStandardDpi));
   return m;
 }
@@ -126,9 +136,9 @@ TMeasureManager *TMeasureManager::instance() {
 
 TMeasureManager::TMeasureManager() {
   for (const char *name : {"length", "length.x", "camera.lx", "level.lx", "canvas.lx"})
-    m_builtIn.emplace_back(makeLengthMeasure(name, kFieldsPerInchX));
+    m_builtIn.emplace_back(makeLengthMeasure(name, false));
   for (const char *name : {"length.y", "camera.ly", "level.ly", "canvas.ly"})
-    m_builtIn.emplace_back(makeLengthMeasure(name, kFieldsPerInchY));
+    m_builtIn.emplace_back(makeLengthMeasure(name, true));
 
   // Kept as a ratio, shown in percent: 1 is "100%".
   TMeasure *percentage = new TMeasure("percentage", makeUnit({L"ratio"}, 1.0));
@@ -157,3 +167,9 @@ void TMeasureManager::addCameraMeasures(CameraSizeProvider provider) {
 }
 
 double TMeasureManager::getCameraSize() const { return m_cameraSize ? m_cameraSize() : 0.0; }
+
+void UnitParameters::setFieldGuideAspectRatio(double ratio) {
+  if (ratio > 0) s_fieldGuideAspectRatio = ratio;
+}
+
+double UnitParameters::getFieldGuideAspectRatio() { return s_fieldGuideAspectRatio; }

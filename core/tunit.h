@@ -128,3 +128,13 @@ private:
   std::vector<std::unique_ptr<TMeasure>> m_builtIn;
   CameraSizeProvider m_cameraSize;
 };
+
+// The settings the units follow: the vertical field is the field guide's
+// height over its number of fields, so it follows the current scene's guide
+// aspect ratio (width over height, 4:3 until a scene sets it).
+class UnitParameters {
+public:
+  // Ratios that are not positive are ignored.
+  static void setFieldGuideAspectRatio(double ratio);
+  static double getFieldGuideAspectRatio();
+};

@@ -50,6 +50,7 @@
 #include "tfilepath.h"
 #include "tsystem.h"
 #include "tundo.h"
+#include "tunit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -428,6 +429,7 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
     CleanupParameters::GlobalParameters.assign(scene->getProperties()->getCleanupParameters(),
                                                true);
     CacheFxCommand::instance()->onSceneLoaded();
+    UnitParameters::setFieldGuideAspectRatio(scene->getProperties()->getFieldGuideAspectRatio());
     IconGenerator::instance()->invalidateSceneIcon();
 
     refreshSceneFolder(scene, scenePath);

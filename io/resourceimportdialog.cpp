@@ -347,6 +347,12 @@ void ChildLevelResourceImporter::process(TXshPaletteLevel *pl) {
   const TXshPaletteLevelP hold(pl);
   pl->setPath(m_importStrategy.process(m_parentScene, m_childScene, pl->getPath()));
   moveToParent(pl);
+  try {
+    pl->load();
+  } catch (...) {
+    // The levels before it are in the parent already: the column shows the
+    // palette as missing rather than leaving the load half done.
+  }
 }
 
 void ChildLevelResourceImporter::process(TXshSoundLevel *sl) {

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QGestureEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QPinchGesture>
 #include <QTouchEvent>
 
@@ -200,10 +199,8 @@ bool SceneViewer::event(QEvent *e) {
 bool SceneViewer::armTemporaryTool(QKeyEvent *event) {
   ToolHandle *toolHandle = TApp::instance()->getCurrentTool();
   if (!event->isAutoRepeat()) toolHandle->storeTool();
-  const int key = event->key();
-  if (key == 0 || key == Qt::Key_unknown) return false;
-  const QString keys =
-      QKeySequence(key | int(event->modifiers())).toString(QKeySequence::PortableText);
+  const QString keys = CommandManager::shortcutOfKey(event->key(), event->modifiers());
+  if (keys.isEmpty()) return false;
   CommandManager *commands = CommandManager::instance();
   QAction *action          = commands->getActionFromShortcut(keys);
   const char *id           = action ? commands->getIdFromAction(action) : nullptr;

@@ -170,6 +170,14 @@ QAction *CommandManager::getActionFromShortcut(const QString &keys) const {
   return nullptr;
 }
 
+QString CommandManager::shortcutOfKey(int key, Qt::KeyboardModifiers modifiers) {
+  if (key == 0 || key == Qt::Key_unknown) return QString();
+  const bool printable = key < 0x10000 && QChar(key).isPrint();
+  if (printable && !QChar(key).isLetterOrNumber() && !QChar(key).isSpace())
+    modifiers &= ~Qt::ShiftModifier;
+  return QKeySequence(key | int(modifiers)).toString(QKeySequence::PortableText);
+}
+
 QString CommandManager::getShortcutFromAction(QAction *action) const {
   return getNode(action) ? actionShortcut(action) : QString();
 }

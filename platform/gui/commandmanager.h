@@ -93,6 +93,10 @@ public:
   // Shortcuts as portable key-sequence texts ("Ctrl+Shift+S").
   // The command whose current shortcut is keys, or null.
   QAction *getActionFromShortcut(const QString &keys) const;
+  // The shortcut text a pressed key stands for: Shift counts only where it
+  // does not merely type the symbol ("#" is Shift+3 on many keyboards), as
+  // Qt's own shortcuts match it. Empty for no key.
+  static QString shortcutOfKey(int key, Qt::KeyboardModifiers modifiers);
   QString getShortcutFromAction(QAction *action) const;
   QString getShortcutFromId(CommandId id) const;
   QString getShortcut(CommandId id) const { return getShortcutFromId(id); }

@@ -5,12 +5,19 @@
 #include "rastercodec.h"
 #include "rasterconvert.h"
 #include "rasterlevelreader.h"
+#include "scenefx.h"
+#include "tcamera.h"
 #include "texception.h"
 #include "tfiletype.h"
 #include "timageutils.h"
 #include "tlevelio.h"
 #include "tpalette.h"
+#include "trenderer.h"
+#include "trendersettings.h"
 #include "trop.h"
+#include "tstageobjecttree.h"
+#include "txshchildlevel.h"
+#include "txsheet.h"
 #include "txshlevel.h"
 #include "txshsimplelevel.h"
 
@@ -266,12 +273,15 @@ bool canMakePixmaps() { return qobject_cast<QGuiApplication *>(QCoreApplication:
 
 QPixmap IconGenerator::getIcon(TXshLevel *level, const TFrameId &fid, bool filmStrip,
                                bool onDemand) {
-  if (!level || !level->getSimpleLevel() || !canMakePixmaps()) return QPixmap();
+  if (!level || (!level->getSimpleLevel() && !level->getChildLevel()) || !canMakePixmaps())
+    return QPixmap();
   const QString key = levelKey(level, fid, filmStrip);
   auto it           = m_icons.find(key);
   if (it != m_icons.end()) {
     if (!it->pixmap.isNull()) touch(*it, key);
-    if (it->pending || it->failed || (!it->stale && !it->pixmap.isNull()) || onDemand)
+    const bool remake = it->stale && m_subXsheetKeys.contains(key);
+    if (it->pending || it->failed || (!it->stale && !it->pixmap.isNull()) ||
+        (onDemand && !remake))
       return it->pixmap;
   } else if (onDemand)
     return QPixmap();
@@ -294,6 +304,10 @@ QPixmap IconGenerator::getIcon(const TFilePath &path, const TFrameId &fid) {
 
 void IconGenerator::requestLevelIcon(const QString &key, TXshLevel *level, const TFrameId &fid,
                                      bool filmStrip) {
+  if (TXshChildLevel *cl = level->getChildLevel()) {
+    requestSubXsheetIcon(key, cl, fid, filmStrip);
+    return;
+  }
   TXshSimpleLevel *sl = level->getSimpleLevel();
   if (!sl) return;
   const TDimension size = filmStrip ? getIconSize() : getSceneIconSize();
@@ -331,6 +345,68 @@ void IconGenerator::requestLevelIcon(const QString &key, TXshLevel *level, const
   }
   job.key = key;
   enqueue(std::move(job));
+}
+
+void IconGenerator::requestSubXsheetIcon(const QString &key, TXshChildLevel *cl,
+                                         const TFrameId &fid, bool filmStrip) {
+  const int row = fid.getNumber() - 1;
+  if (row < 0 || !cl->getXsheet()) return;
+  m_subXsheetKeys.insert(key);
+  Job job;
+  job.key       = key;
+  job.levelId   = cl->getUniqueId();
+  job.fid       = fid;
+  job.filmStrip = filmStrip;
+  const TDimension size = filmStrip ? getIconSize() : getSceneIconSize();
+  const TXshChildLevelP hold(cl);
+  job.prepare = [hold, row, size]() -> Work {
+    // The frame as the renderer makes it, from a copy of the tree built now
+    // on the GUI thread, at the coarsest shrink that still covers the icon.
+    TXsheet *xsh          = hold->getXsheet();
+    const TCamera *camera = xsh ? xsh->getStageObjectTree()->getCurrentCamera() : nullptr;
+    if (!camera) return []() { return QImage(); };
+    const TDimension res = camera->getRes();
+    const int shrink     = std::max(1, std::min(res.lx / std::max(1, size.lx),
+                                                res.ly / std::max(1, size.ly)));
+    TRenderSettings info;
+    info.m_shrinkX = info.m_shrinkY = shrink;
+    info.m_affine                   = getCameraRenderAffine(xsh, row, shrink);
+    info.m_cameraBox                = getCameraRenderBox(xsh, shrink);
+    info.m_isCanceled               = nullptr;
+    const TFxP fx = buildSceneFx(nullptr, xsh, row, shrink, false);
+    return [fx, row, info, size]() {
+      const TRasterP frame = fx ? TRenderer::renderFrame(fx, row, info) : TRasterP();
+      return onPaper(frame ? RasterConvert::toQImage(frame) : QImage(), size);
+    };
+  };
+  enqueue(std::move(job));
+}
+
+void IconGenerator::invalidateSubXsheetIcons(TXshLevel *level) {
+  for (const QString &key : QSet<QString>(m_subXsheetKeys)) {
+    if (level && !key.startsWith(QString("L%1:").arg(level->getUniqueId()))) continue;
+    auto it = m_icons.find(key);
+    if (it == m_icons.end()) {
+      m_subXsheetKeys.remove(key);
+      continue;
+    }
+    // Asked for again at the next paint; the old picture shows meanwhile.
+    if (!markOutOfDate(it)) m_subXsheetKeys.remove(key);
+  }
+}
+
+bool IconGenerator::markOutOfDate(QHash<QString, Entry>::iterator it) {
+  // A result on its way shows the picture from before.
+  it->generation = ++m_lastGeneration;
+  if (it->pending) --m_pending;
+  it->pending = false;
+  it->failed  = false;
+  if (it->pixmap.isNull()) {
+    m_icons.erase(it);
+    return false;
+  }
+  it->stale = true;
+  return true;
 }
 
 void IconGenerator::requestFileIcon(const QString &key, const TFilePath &path,
@@ -591,22 +667,13 @@ void IconGenerator::invalidate(TXshLevel *level, const TFrameId &fid, bool onlyF
     if (!filmStrip && onlyFilmStrip) continue;
     const QString key = levelKey(level, fid, filmStrip);
     auto it           = m_icons.find(key);
-    if (it == m_icons.end()) continue;
-    // A result on its way shows the drawing from before.
-    it->generation = ++m_lastGeneration;
-    if (it->pending) --m_pending;
-    it->pending = false;
-    it->failed  = false;
-    if (it->pixmap.isNull()) {
-      m_icons.erase(it);
-      continue;
-    }
+    if (it == m_icons.end() || !markOutOfDate(it)) continue;
     // The strip asks for its icons on every repaint, so they are made again
     // then, and only those it shows: a whole level invalidated costs nothing
     // now. The other views may ask only for kept icons: theirs are made now.
-    it->stale = true;
     if (!filmStrip) requestLevelIcon(key, level, fid, filmStrip);
   }
+  if (level->getSimpleLevel()) invalidateSubXsheetIcons(nullptr);
 }
 
 void IconGenerator::invalidate(const TFilePath &path, const TFrameId &fid) {

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QObject>
 #include <QPixmap>
 #include <QThreadPool>
@@ -20,6 +21,7 @@
 #include <set>
 #include <vector>
 
+class TXshChildLevel;
 class TXshLevel;
 class TXshSimpleLevel;
 
@@ -48,9 +50,11 @@ public:
   // The size of the other level icons (xsheet, cast).
   static TDimension getSceneIconSize() { return TDimension(80, 60); }
 
-  // The icon of a frame of a drawing level; null for other levels and for
-  // frames without an image. filmStrip picks the level-strip size. With
-  // onDemand nothing is made: only an icon already kept is answered.
+  // The icon of a frame of a drawing level, or of a sub-xsheet level (its
+  // frame rendered through its camera, as the renderer makes it); null for
+  // other levels and for frames without an image. filmStrip picks the
+  // level-strip size. With onDemand nothing is made: only an icon already
+  // kept is answered (a sub-xsheet icon out of date is made again).
   QPixmap getIcon(TXshLevel *level, const TFrameId &fid, bool filmStrip = false,
                   bool onDemand = false);
   // The icon of a file at the scene icon size, keeping its aspect ratio: a
@@ -66,6 +70,11 @@ public:
   // onlyFilmStrip) is made again now. The old ones are answered meanwhile.
   void invalidate(TXshLevel *level, const TFrameId &fid, bool onlyFilmStrip = false);
   void invalidate(const TFilePath &path, const TFrameId &fid = TFrameId(TFrameId::NO_FRAME));
+  // A sub-xsheet changed: the icons of that sub-xsheet level (of every one
+  // for null) are made again when next asked for; the old ones are answered
+  // meanwhile. Invalidating a drawing does this for every sub-xsheet, which
+  // may show it.
+  void invalidateSubXsheetIcons(TXshLevel *level);
   // Forgets the icons; work in progress for them is dropped.
   void remove(TXshLevel *level, const TFrameId &fid, bool onlyFilmStrip = false);
   void remove(const TFilePath &path, const TFrameId &fid = TFrameId(TFrameId::NO_FRAME));
@@ -141,6 +150,8 @@ private:
   QString fileKey(const TFilePath &path, const TFrameId &fid) const;
   void requestLevelIcon(const QString &key, TXshLevel *level, const TFrameId &fid,
                         bool filmStrip);
+  void requestSubXsheetIcon(const QString &key, TXshChildLevel *cl, const TFrameId &fid,
+                            bool filmStrip);
   void requestFileIcon(const QString &key, const TFilePath &path, const TFrameId &fid);
   void enqueue(Job job);
   void scheduleDispatch();
@@ -153,8 +164,12 @@ private:
   void releasePixmap(Entry &entry);
   void trimCache();
   void forget(const QString &key);
+  // Drops the result on its way; an entry without a picture is forgotten
+  // (false), one with a picture is kept and marked out of date.
+  bool markOutOfDate(QHash<QString, Entry>::iterator it);
 
   QHash<QString, Entry> m_icons;
+  QSet<QString> m_subXsheetKeys;  // level keys of sub-xsheet icons
   std::deque<Job> m_queue;  // oldest first; GUI thread only
   QHash<QObject *, Wanted> m_wanted;
   UseOrder m_useOrder;      // least recently asked for first

@@ -590,6 +590,8 @@ std::wstring KravoScene::loadLevelResources() {
         sl->load();
       else if (TXshSoundLevel *sound = level->getSoundLevel())
         sound->loadSoundTrack();
+      else if (TXshPaletteLevel *pl = level->getPaletteLevel())
+        pl->load();
     } catch (const TException &e) {
       report(level, e.getMessage());
     } catch (const std::exception &e) {

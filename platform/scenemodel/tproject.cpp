@@ -5,7 +5,12 @@
 #include "tenv.h"
 #include "texception.h"
 #include "tfilestatus.h"
+#include "tcamera.h"
+#include "toutputproperties.h"
 #include "tsceneproperties.h"
+#include "tstageobject.h"
+#include "tstageobjecttree.h"
+#include "txsheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -461,6 +466,36 @@ TFilePath TProjectManager::getTemplatePath() {
   return getCurrentProject()->getProjectFolder() + "scene_template.zmr";
 }
 
+namespace {
+
+// The cameras a scene is seen through live in its sheet's stage objects, not
+// in its properties: a template carries them over with the current one.
+void copyCameras(TXsheet *from, TXsheet *to) {
+  TStageObjectTree *src = from->getStageObjectTree();
+  TStageObjectTree *dst = to->getStageObjectTree();
+  for (TStageObject *object : src->getStageObjects()) {
+    const TStageObjectId id = object->getId();
+    const TCamera *camera   = object->getCamera();
+    if (!id.isCamera() || !camera) continue;
+    if (TCamera *target = dst->getStageObject(id, true)->getCamera()) *target = *camera;
+  }
+  dst->setCurrentCameraId(src->getCurrentCameraId());
+  dst->setCurrentPreviewCameraId(src->getCurrentPreviewCameraId());
+}
+
+// The template's output folder and format, under the new scene's own name.
+void keepOwnOutputName(TOutputProperties *props, const TFilePath &ownPath) {
+  const TFilePath given = props->getPath();
+  if (given.isEmpty()) {
+    props->setPath(ownPath);
+    return;
+  }
+  const std::string type = given.getUndottedType();
+  props->setPath(given.withName(ownPath.getWideName()).withType(type));
+}
+
+}  // namespace
+
 void TProjectManager::saveTemplate(KravoScene *scene) {
   if (!scene) return;
   const TFilePath path = getTemplatePath();
@@ -469,11 +504,33 @@ void TProjectManager::saveTemplate(KravoScene *scene) {
   KravoScene templateScene;
   templateScene.setProject(getCurrentProject());
   templateScene.getProperties()->assign(scene->getProperties());
+  copyCameras(scene->getTopXsheet(), templateScene.getTopXsheet());
   SceneFile::save(templateScene, templateScene.getTopXsheet(), path, SceneFile::PathCoder());
 }
 
 void TProjectManager::initializeScene(KravoScene *scene) {
-  if (scene) scene->setProject(getCurrentProject());
+  if (!scene) return;
+  scene->setProject(getCurrentProject());
+  const TFilePath path = getTemplatePath();
+  if (path.getParentDir().isEmpty() || !TFileStatus(path).doesExist()) return;
+
+  KravoScene templateScene;
+  templateScene.setProject(getCurrentProject());
+  try {
+    SceneFile::Info info;
+    SceneFile::load(templateScene, path, info);
+  } catch (const TException &e) {
+    // A damaged template must not stop new scenes: they keep the defaults.
+    qWarning("%s", qUtf8Printable(QString::fromStdWString(e.getMessage())));
+    return;
+  }
+  TSceneProperties *props   = scene->getProperties();
+  const TFilePath outputPath  = props->getOutputProperties()->getPath();
+  const TFilePath previewPath = props->getPreviewProperties()->getPath();
+  props->assign(templateScene.getProperties());
+  keepOwnOutputName(props->getOutputProperties(), outputPath);
+  keepOwnOutputName(props->getPreviewProperties(), previewPath);
+  copyCameras(templateScene.getTopXsheet(), scene->getTopXsheet());
 }
 
 const std::vector<std::string> &TProjectManager::getFolderNames() const {

@@ -187,7 +187,9 @@ public:
   TFilePath getTemplatePath();
 
   // Gives a new scene the current project, whose folders its paths are
-  // coded for.
+  // coded for, and the settings and cameras of the project's template when
+  // there is one (a damaged template is logged and leaves the defaults).
+  // The output paths keep the new scene's name.
   void initializeScene(KravoScene *scene);
 
   // The names of the standard project folders, in order.

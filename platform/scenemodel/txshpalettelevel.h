@@ -21,6 +21,10 @@ public:
   // Null until a palette is set (or when it failed to load).
   TPalette *getPalette() const { return m_palette; }
   void setPalette(TPalette *palette);
+  // Reads the palette from the path, decoded by the level's scene. A missing
+  // file leaves no palette (the column shows it missing); a damaged one
+  // throws TException and keeps the palette held before.
+  void load();
   // A palette level shows one thing, its palette.
   int getFrameCount() const { return 1; }
 };

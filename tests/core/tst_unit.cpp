@@ -57,6 +57,24 @@ private slots:
     QCOMPARE(u->convertFrom(shown), mainValue);
   }
 
+  // A vertical field follows the scene's field guide; horizontal ones do not.
+  void verticalFieldsFollowTheFieldGuide() {
+    const TUnit *y = TMeasureManager::instance()->get("camera.ly")->getUnit(L"fld");
+    const TUnit *x = TMeasureManager::instance()->get("camera.lx")->getUnit(L"fld");
+    QCOMPARE(UnitParameters::getFieldGuideAspectRatio(), 4.0 / 3.0);
+    UnitParameters::setFieldGuideAspectRatio(16.0 / 9.0);
+    QCOMPARE(y->convertTo(9.0), 16.0);
+    QCOMPARE(y->convertFrom(16.0), 9.0);
+    QCOMPARE(x->convertTo(9.0), 9.0);
+    // A copy of the measure follows too.
+    TMeasure copy(*TMeasureManager::instance()->get("length.y"));
+    QCOMPARE(copy.getUnit(L"field")->convertTo(9.0), 16.0);
+    UnitParameters::setFieldGuideAspectRatio(0);
+    QCOMPARE(UnitParameters::getFieldGuideAspectRatio(), 16.0 / 9.0);
+    UnitParameters::setFieldGuideAspectRatio(4.0 / 3.0);
+    QCOMPARE(y->convertTo(9.0), 12.0);
+  }
+
   void unknownNames() {
     QCOMPARE(TMeasureManager::instance()->get("length.z"), nullptr);
     TMeasure *m = TMeasureManager::instance()->get("length.x");

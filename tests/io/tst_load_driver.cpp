@@ -26,6 +26,10 @@
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshleveltypes.h"
+#include "palettefile.h"
+#include "tpalette.h"
+#include "txshcell.h"
+#include "txshpalettelevel.h"
 #include "txshsimplelevel.h"
 
 #include <QImage>
@@ -271,6 +275,49 @@ private slots:
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
     QVERIFY(RkGui::ScriptedAnswers::askedTexts().first().contains("shot.zmr"));
     QCOMPARE(dump(), before);
+  }
+
+  // A palette column of the sub-scene comes with its palette read, not as a
+  // missing file; a palette file that is gone leaves the column missing.
+  void aSubScenePaletteLevelComesWithItsStyles_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("palette file there") << true;
+    QTest::newRow("palette file gone") << false;
+  }
+  void aSubScenePaletteLevelComesWithItsStyles() {
+    QFETCH(bool, fileThere);
+    const TFilePath palettePath(m_files.filePath("colors.qsd"));
+    {
+      TPaletteP palette(new TPalette());
+      while (palette->getStyleCount() < 4) palette->addStyle(TPixel32::Green);
+      palette->setStyle(3, new TSolidColorStyle(TPixel32(10, 20, 30)));
+      PaletteFile::save(palettePath, palette.getPointer());
+      KravoScene other;
+      TXshLevel *level =
+          other.createNewLevel(PLT_XSHLEVEL, L"colors", TDimension(), 0, palettePath);
+      QVERIFY(level && level->getPaletteLevel());
+      other.getXsheet()->insertColumn(0, TXshColumn::ePaletteType);
+      other.getXsheet()->setCell(0, 0, TXshCell(level, TFrameId(1)));
+      other.save(TFilePath(m_files.filePath("colorshot.zmr")));
+    }
+    if (!fileThere) QVERIFY(QFile::remove(palettePath.getQString()));
+
+    TProjectManager::instance()->enableTabMode(true);
+    IoCmd::LoadResourceArguments a = args({TFilePath(m_files.filePath("colorshot.zmr"))}, 0, 0);
+    QCOMPARE(IoCmd::loadResources(a, false), 1);
+    TProjectManager::instance()->enableTabMode(false);
+
+    TXshLevel *moved = m_scene->getLevelSet()->getLevel(L"colors");
+    QVERIFY(moved && moved->getPaletteLevel());
+    QCOMPARE(moved->getScene(), m_scene);
+    TPalette *loaded = moved->getPaletteLevel()->getPalette();
+    if (!fileThere) {
+      QVERIFY(!loaded);
+      return;
+    }
+    QVERIFY(loaded);
+    QCOMPARE(loaded->getStyleCount(), 4);
+    QCOMPARE(loaded->getStyle(3)->getMainColor(), TPixel32(10, 20, 30));
   }
 
   void beforeCellsInsertPlacesOrInserts_data() {

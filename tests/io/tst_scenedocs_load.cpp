@@ -9,6 +9,8 @@
 #include "stage.h"
 #include "tcamera.h"
 #include "tlevelset.h"
+#include "tsceneproperties.h"
+#include "tunit.h"
 #include "txshsimplelevel.h"
 
 #include <QImage>
@@ -159,6 +161,21 @@ private slots:
     const TCamera *camera = SceneDocsFixture::scene()->getCurrentCamera();
     QCOMPARE(camera->getRes(), TDimension(fixedWidth, 1080));
     QCOMPARE(SceneDocsFixture::handle()->getDirtyFlag(), fixedWidth != width);
+  }
+
+  // The vertical field unit follows the loaded scene's field guide.
+  void fieldUnitsFollowTheLoadedScene() {
+    const QString path = scenePath("guide.zmr");
+    {
+      KravoScene file;
+      file.getProperties()->setFieldGuideAspectRatio(2.0);
+      file.save(TFilePath(path));
+    }
+    SceneDocsFixture::freshCurrentScene(false);
+    QVERIFY(IoCmd::loadScene(TFilePath(path), false, true));
+    const TUnit *field = TMeasureManager::instance()->get("length.y")->getUnit(L"fld");
+    QCOMPARE(field->convertTo(3.0), 6.0);
+    UnitParameters::setFieldGuideAspectRatio(4.0 / 3.0);
   }
 
   // Files older than 71.1 lose the premultiply option of PNG levels.

@@ -8,6 +8,8 @@
 
 #include "commandmanager.h"
 #include "kravofolder.h"
+#include "tcamera.h"
+#include "tfilestatus.h"
 #include "palettecontroller.h"
 #include "palettefile.h"
 #include "tpalettehandle.h"
@@ -243,6 +245,26 @@ private slots:
     QCOMPARE(f.messages(), QStringList{"A default Smart Raster palette exists. Are you sure you "
                                        "want to overwrite with the current?"});
     f.app()->getPaletteController()->getCurrentLevelPalette()->setPalette(nullptr);
+  }
+
+  // Save Default Settings, then New Scene: the new scene takes the camera.
+  void newSceneTakesTheSavedDefaults() {
+    TCamera *camera = f.m_scene->getCurrentCamera();
+    camera->setRes(TDimension(1280, 720));
+    camera->setSize(TDimensionD(1280 / 120.0, 720 / 120.0), false, false);
+    RkGui::ScriptedAnswers::push(1);
+    runCommand("MI_SaveDefaultSettings");
+    QCOMPARE(f.messages(), QStringList{"Are you sure you want to save the Default Settings?"});
+    const TFilePath templatePath = TProjectManager::instance()->getTemplatePath();
+    QVERIFY(TFileStatus(templatePath).doesExist());
+
+    IoCmd::newScene();
+    KravoScene *scene = f.app()->getCurrentScene()->getScene();
+    QVERIFY(scene != f.m_scene);
+    QCOMPARE(scene->getCurrentCamera()->getRes(), TDimension(1280, 720));
+    QCOMPARE(scene->getCurrentCamera()->getSize().lx, 1280 / 120.0);
+    QVERIFY(!f.app()->getCurrentScene()->getDirtyFlag());
+    QVERIFY(QFile::remove(templatePath.getQString()));
   }
 };
 

@@ -102,7 +102,7 @@ public:
     const Def defs[] = {{"T_Hand", "Space"},     {"T_Zoom", "Shift+Space"},
                         {"T_Rotate", "Ctrl+Space"}, {"MI_NextFrame", ""},
                         {"MI_PrevFrame", ""},     {"MI_Undo", ""},
-                        {"MI_Redo", ""}};
+                        {"MI_Redo", ""},          {"T_Scrub", "#"}};
     for (const Def &d : defs) {
       cm->define(d.id, MiscCommandType, d.shortcut, new QAction(owner));
       cm->setHandler(d.id, new CountingHandler(&m_runs[d.id]));

@@ -170,6 +170,33 @@ private slots:
     QCOMPARE(f.m_tool->names(), QStringList({"down", "up"}));
   }
 
+  // The scrub key is "#", which most keyboards type with Shift.
+  void scrubKeyArmsScrubbing_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("typed with Shift") << int(Qt::ShiftModifier);
+    QTest::newRow("a key of its own") << int(Qt::NoModifier);
+  }
+  void scrubKeyArmsScrubbing() {
+    QFETCH(int, modifiers);
+    const Qt::KeyboardModifiers mods(modifiers);
+    SceneViewer *viewer = f.openRecordingViewer();
+    ToolHandle *handle  = f.app()->getCurrentTool();
+    f.keyPress(Qt::Key_NumberSign, mods);
+    QCOMPARE(viewer->m_mouseScrubbing, 1);
+    QVERIFY(handle->isTempToolActive());
+
+    f.press(QPointF(100, 100));
+    for (int x : {100, 125, 150}) f.drag(QPointF(x, 100));
+    f.release(QPointF(150, 100));
+    QCOMPARE(f.m_runs["MI_NextFrame"], 2);
+    QVERIFY(f.m_tool->calls.empty());
+
+    f.keyRelease(Qt::Key_NumberSign, mods);
+    QCOMPARE(viewer->m_mouseScrubbing, 0);
+    QVERIFY(!handle->isTempToolActive());
+    QCOMPARE(handle->getToolName(), QString("T_Recording"));
+  }
+
   void navigationKeyLetGoMidDragEndsWithTheButton() {
     SceneViewer *viewer = f.openRecordingViewer();
     f.keyPress(Qt::Key_Space);

@@ -93,6 +93,8 @@ private slots:
     QTest::newRow("down from inside a hold") << "A1 A1 A1 A2 A2 B1" << 1 << int(Qt::Key_Down) << 3;
     QTest::newRow("down from an empty cell to the next drawing")
         << "A1 . . . A2" << 1 << int(Qt::Key_Down) << 4;
+    QTest::newRow("down at the column's last hold: past it")
+        << "A1 A2 A2 A2" << 1 << int(Qt::Key_Down) << 4;
     QTest::newRow("a frame id letter makes another drawing")
         << "A1 A1 A1b A1b A2" << 0 << int(Qt::Key_Down) << 2;
     QTest::newRow("up from inside a hold: the first row of the hold above")

@@ -6,14 +6,19 @@
 #include "soundfixture.h"
 #include "viewerfixture.h"
 
+#include "childstack.h"
 #include "icongenerator.h"
 #include "iconutils.h"
 #include "orientation.h"
 #include "resources.h"
 #include "stylesheet.h"
+#include "tcamera.h"
 #include "tcolumnfx.h"
 #include "tfx.h"
 #include "tsceneproperties.h"
+#include "tstageobjecttree.h"
+#include "txshchildlevel.h"
+#include "txsheethandle.h"
 #include "txshleveltypes.h"
 #include "txshpalettecolumn.h"
 #include "txshpalettelevel.h"
@@ -161,6 +166,37 @@ private slots:
     // An empty column has no picture and only its base fill.
     QVERIFY(viewer->getColumnArea()->getColumnIcon(2).isNull());
     QCOMPARE(picturesColourCount(image, picturesBox(viewer, PredefinedRect::THUMBNAIL, 2)), 1);
+  }
+
+  // A sub-xsheet column shows its first frame as rendered through the
+  // sub-xsheet's camera; an edit inside it shows once the sheet is back.
+  void subXsheetThumbnail() {
+    paintedLevel('R', TPixel32::Red);
+    paintedLevel('B', TPixel32::Blue);
+    ChildStack *stack     = f.m_scene->getChildStack();
+    TXshChildLevel *child = stack->createChild(0, 0);
+    QVERIFY(child);
+    TXsheet *inner = child->getXsheet();
+    // The camera frames the drawing exactly.
+    TCamera *camera = inner->getStageObjectTree()->getCurrentCamera();
+    camera->setRes(TDimension(40, 30));
+    camera->setSize(TDimensionD(40 / 120.0, 30 / 120.0), false, false);
+    f.m_text.set(inner, 0, "R1");
+    f.showViewer(false, QSize(900, 600));
+    XsheetViewer *viewer = f.viewer();
+    const QRect box      = picturesBox(viewer, PredefinedRect::THUMBNAIL, 0);
+    QTRY_VERIFY(picturesInk(picturesHeaderImage(viewer), box, Qt::red) > 500);
+    picturesHeaderImage(viewer).save(m_icons.filePath("columnpictures_subxsheet.png"));
+
+    QVERIFY(stack->openChild(0, 0));
+    f.app()->getCurrentXsheet()->setXsheet(inner);
+    f.m_text.set(inner, 0, "B1");
+    f.app()->getCurrentXsheet()->notifyXsheetChanged();
+    int row = 0, col = 0;
+    QVERIFY(stack->closeChild(row, col));
+    f.app()->getCurrentXsheet()->setXsheet(f.xsh());
+    QTRY_VERIFY(picturesInk(picturesHeaderImage(viewer), box, Qt::blue) > 500);
+    QCOMPARE(picturesInk(picturesHeaderImage(viewer), box, Qt::red), 0);
   }
 
   // On demand only the current column's icon is made; another column shows

@@ -267,7 +267,7 @@ private slots:
     Preferences::instance()->setValue(xsheetAutopanEnabled, true, false);
   }
 
-  // Shift+Down goes to the first row after the hold, Shift+Up to the start
+  // Shift+Down goes to the first row after the hold (the last one too), Shift+Up to the start
   // of the hold before; other keys and level frames are left alone.
   void skipHolds_data() {
     QTest::addColumn<int>("start");
@@ -277,7 +277,9 @@ private slots:
     // rows: A1 A1 A1 . . A2 A3 A3
     QTest::newRow("down over a hold") << 0 << int(Qt::Key_Down) << 3 << true;
     QTest::newRow("down from empty") << 3 << int(Qt::Key_Down) << 5 << true;
-    QTest::newRow("down at the last run") << 6 << int(Qt::Key_Down) << 6 << false;
+    QTest::newRow("down at the last hold") << 6 << int(Qt::Key_Down) << 8 << true;
+    QTest::newRow("down on the last row") << 7 << int(Qt::Key_Down) << 8 << true;
+    QTest::newRow("down past the column") << 8 << int(Qt::Key_Down) << 8 << false;
     QTest::newRow("up from a hold's middle") << 7 << int(Qt::Key_Up) << 5 << true;
     QTest::newRow("up over empty") << 5 << int(Qt::Key_Up) << 0 << true;
     QTest::newRow("up at the top") << 1 << int(Qt::Key_Up) << 1 << false;

@@ -226,6 +226,29 @@ private slots:
              int(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
   }
 
+  // Shift that only types the symbol is no part of the shortcut.
+  void shortcutOfKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("# typed with Shift") << int(Qt::Key_NumberSign) << int(Qt::ShiftModifier)
+                                        << "#";
+    QTest::newRow("# on its own key") << int(Qt::Key_NumberSign) << int(Qt::NoModifier) << "#";
+    QTest::newRow("Ctrl with a shifted symbol")
+        << int(Qt::Key_NumberSign) << int(Qt::ShiftModifier | Qt::ControlModifier) << "Ctrl+#";
+    QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "Shift+A";
+    QTest::newRow("digit") << int(Qt::Key_3) << int(Qt::ShiftModifier) << "Shift+3";
+    QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << "Shift+Space";
+    QTest::newRow("arrow") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "Shift+Down";
+    QTest::newRow("no key") << 0 << int(Qt::ShiftModifier) << "";
+  }
+  void shortcutOfKey() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, shortcut);
+    QCOMPARE(CommandManager::shortcutOfKey(key, Qt::KeyboardModifiers(modifiers)), shortcut);
+  }
+
   void savedShortcutSurvivesARestart_data() {
     QTest::addColumn<QString>("shortcut");
     QTest::newRow("changed") << "Ctrl+Alt+J";

@@ -1,4 +1,11 @@
 #include "kravofolder.h"
+#include "kravoscene.h"
+#include "tcamera.h"
+#include "toutputproperties.h"
+#include "tsceneproperties.h"
+#include "tstageobjectid.h"
+#include "tstageobjecttree.h"
+#include "txsheet.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tfilepath.h"
@@ -479,6 +486,58 @@ private slots:
     QVERIFY(found->isLoaded());
     QCOMPARE(found->getName(), project);
     if (project == "sandbox") QCOMPARE(found, pm->getCurrentProject());
+  }
+
+  // Save Default Settings writes the template a new scene of the project
+  // starts from; a damaged one leaves the defaults.
+  void newSceneStartsFromTheTemplate_data() {
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("template") << false;
+    QTest::newRow("damaged template") << true;
+  }
+  void newSceneStartsFromTheTemplate() {
+    QFETCH(bool, damaged);
+    TProjectManager *pm = TProjectManager::instance();
+    QVERIFY(pm->createSandboxIfNeeded());
+    const TFilePath projectPath = makeProject("projects", "film");
+    QVERIFY(pm->setCurrentProjectPath(projectPath));
+
+    {
+      KravoScene shot;
+      shot.setScenePath(fp("projects/film/scenes/shot.zmr"));
+      // The second camera is the current one.
+      TStageObjectTree *tree = shot.getTopXsheet()->getStageObjectTree();
+      tree->getStageObject(TStageObjectId::CameraId(1), true);
+      tree->setCurrentCameraId(TStageObjectId::CameraId(1));
+      TCamera *camera = shot.getCurrentCamera();
+      camera->setRes(TDimension(1280, 720));
+      camera->setSize(TDimensionD(1280 / 120.0, 720 / 120.0), false, false);
+      shot.getProperties()->setBgColor(TPixel32(1, 2, 3));
+      shot.getProperties()->getOutputProperties()->setPath(TFilePath("+outputs/shot.mp4"));
+      pm->saveTemplate(&shot);
+    }
+    const QString templatePath = pm->getTemplatePath().getQString();
+    QCOMPARE(templatePath, path("projects/film/scene_template.zmr"));
+    if (damaged) QVERIFY(writeFile(templatePath, readFile(templatePath).left(120)));
+
+    KravoScene scene;
+    const TDimension defaultRes = scene.getCurrentCamera()->getRes();
+    pm->initializeScene(&scene);
+    QCOMPARE(scene.getProject()->getProjectPath(), projectPath);
+    const TCamera *camera = scene.getCurrentCamera();
+    if (damaged) {
+      QCOMPARE(camera->getRes(), defaultRes);
+      QCOMPARE(scene.getProperties()->getBgColor(), TSceneProperties().getBgColor());
+      return;
+    }
+    QCOMPARE(scene.getTopXsheet()->getStageObjectTree()->getCurrentCameraId(),
+             TStageObjectId::CameraId(1));
+    QCOMPARE(camera->getRes(), TDimension(1280, 720));
+    QCOMPARE(camera->getSize().lx, 1280 / 120.0);
+    QCOMPARE(scene.getProperties()->getBgColor(), TPixel32(1, 2, 3));
+    // The template's format, under the new scene's own name.
+    QCOMPARE(scene.getProperties()->getOutputProperties()->getPath(),
+             TFilePath("+outputs/untitled.mp4"));
   }
 
   void projectLookups() {
