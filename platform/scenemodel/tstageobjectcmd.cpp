@@ -150,6 +150,8 @@ public:
         .arg(QString::fromStdString(m_oldName), QString::fromStdString(m_newName));
   }
   int getHistoryType() override { return HistoryType::Xsheet; }
+  // Commands name a column after what they put in it; the step is theirs.
+  bool namesItsBlock() const override { return false; }
 };
 
 class SetParentUndo final : public TUndo {

@@ -28,7 +28,9 @@ public:
   void redo() const override { g_log << "r:" + m_name; }
   void onAdd() override { g_log << "a:" + m_name; }
   QString getHistoryString() override { return m_name; }
-  int getHistoryType() override { return HistoryType::Xsheet; }
+  int getHistoryType() override { return m_namesItsBlock ? HistoryType::Xsheet : HistoryType::Fx; }
+  bool namesItsBlock() const override { return m_namesItsBlock; }
+  bool m_namesItsBlock = true;
 };
 
 // Leaves every optional operation to the base.
@@ -115,6 +117,33 @@ private slots:
     QVERIFY(um->undo());
     QVERIFY(um->redo());
     QCOMPARE(g_log, QStringList({"u:C", "u:B", "u:A", "r:A", "r:B", "r:C"}));
+  }
+
+  // A block is told by its command's record, not by the follow-ups after it.
+  void blockTextComesFromTheLastRecordThatNamesIt_data() {
+    QTest::addColumn<QString>("records");  // a trailing '-' marks a follow-up
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::newRow("command then follow-ups") << "Load,Rename-,Rename2-" << "Load" << int(HistoryType::Xsheet);
+    QTest::newRow("follow-up between") << "A,Rename-,B" << "B" << int(HistoryType::Xsheet);
+    QTest::newRow("only follow-ups") << "Rename-,Rename2-" << "Rename2" << int(HistoryType::Fx);
+  }
+  void blockTextComesFromTheLastRecordThatNamesIt() {
+    QFETCH(QString, records);
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    um->beginBlock();
+    for (QString name : records.split(',')) {
+      const bool followUp = name.endsWith('-');
+      if (followUp) name.chop(1);
+      auto *u            = new LogUndo(name);
+      u->m_namesItsBlock = !followUp;
+      um->add(u);
+    }
+    um->endBlock();
+    QCOMPARE(um->getHistoryCount(), 1);
+    QCOMPARE(um->getUndoItem(1)->getHistoryString(), text);
+    QCOMPARE(um->getUndoItem(1)->getHistoryType(), type);
   }
 
   void scopedBlock() {

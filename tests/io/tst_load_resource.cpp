@@ -124,6 +124,10 @@ private slots:
     QCOMPARE(IoCmd::loadResources(first, false), 1);
     TXshLevel *level = m_scene->getLevelSet()->getLevel(L"again");
     QVERIFY(level);
+    // The step ends with the column named after the level, but is the load's.
+    TUndoManager *um = TUndoManager::manager();
+    QCOMPARE(um->getUndoItem(um->getCurrentHistoryIndex())->getHistoryString(),
+             QString("Load Level  again"));
 
     // Not exposed: nothing changes and nothing is recorded.
     const int history = historyCount();

@@ -60,6 +60,19 @@ struct TestRoom {
   TPanelTitleBar *bar() const { return panel->getTitleBar(); }
 };
 
+// The title the bar's panel had at each paint of the bar: the text it drew.
+class PaintedTitle final : public QObject {
+  QWidget *m_panel;
+
+public:
+  PaintedTitle(QWidget *bar, QWidget *panel) : m_panel(panel) { bar->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) m_title = m_panel->windowTitle();
+    return false;
+  }
+  QString m_title;
+};
+
 // Closes the menu a right click runs, once its event loop has started.
 void closeNextMenu(QString *seenTitles = nullptr) {
   QTimer::singleShot(0, [seenTitles]() {
@@ -151,6 +164,21 @@ private slots:
       QApplication::sendEvent(bar, &leave);
       QVERIFY(!bar->isCloseButtonHighlighted());
     }
+  }
+
+  // A new title shows at once, not when the pointer next passes over the bar.
+  void aNewTitleIsPainted_data() {
+    QTest::addColumn<bool>("floating");
+    QTest::newRow("floating") << true;
+    QTest::newRow("docked") << false;
+  }
+  void aNewTitleIsPainted() {
+    QFETCH(bool, floating);
+    TestRoom room(floating);
+    QVERIFY(QTest::qWaitForWindowExposed(room.panel->window()));
+    PaintedTitle painted(room.bar(), room.panel);
+    room.panel->setWindowTitle("Xsheet  ::  Frame: 7");
+    QTRY_COMPARE(painted.m_title, QString("Xsheet  ::  Frame: 7"));
   }
 
   void doubleClickIsRelayed() {

@@ -16,6 +16,7 @@
 #include "tpanels.h"
 #include "viewercommands.h"
 #include "viewerzoomer.h"
+#include "tframehandle.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,6 +25,23 @@
 #include <QMenu>
 
 #include <memory>
+
+namespace {
+
+// The title the panel had at each paint of its title bar: the text the bar drew.
+class PaintedTitle final : public QObject {
+  QWidget *m_panel;
+
+public:
+  PaintedTitle(QWidget *bar, QWidget *panel) : m_panel(panel) { bar->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) m_title = m_panel->windowTitle();
+    return false;
+  }
+  QString m_title;
+};
+
+}  // namespace
 
 class ViewerPanelTest : public QObject {
   Q_OBJECT
@@ -93,6 +111,42 @@ private slots:
     QCOMPARE(frame.size(), viewer->size() * viewer->devicePixelRatio());
     const QImage shot = panel->grab().toImage();
     QVERIFY(shot.save(QCoreApplication::applicationDirPath() + "/viewerpanel.png"));
+  }
+
+  // The floating panel's bar shows the frame, the zoom and the scene as they
+  // change, without waiting for the pointer to pass over it.
+  void floatingTitleFollowsFrameZoomAndScene() {
+    std::unique_ptr<TPanel> panel(TPanelFactory::createPanel(nullptr, "SceneViewer"));
+    auto *content = qobject_cast<SceneViewerPanel *>(panel->widget());
+    QVERIFY(content);
+    SceneViewer *viewer = content->getSceneViewer();
+    panel->resize(640, 480);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QTRY_VERIFY(viewer->context());
+    QVERIFY(panel->isFloating());
+    PaintedTitle painted(panel->getTitleBar(), panel.get());
+
+    TApp *app = ViewerFixture::app();
+    app->getCurrentFrame()->setFrame(6);
+    QTRY_VERIFY2(painted.m_title.contains("   ::   Frame: 7"), qPrintable(painted.m_title));
+
+    viewer->zoom(TPointD(0, 0), 2);
+    const QString zoomed = content->makeWindowTitle();
+    QTRY_COMPARE(painted.m_title, zoomed);
+    viewer->resetSceneViewer();
+    QVERIFY(content->makeWindowTitle() != zoomed);
+    QTRY_COMPARE(painted.m_title, content->makeWindowTitle());
+
+    auto *shot = new KravoScene();
+    shot->setScenePath(TFilePath(f.m_profile.filePath("scenes/shot01.zmr").toStdWString()));
+    app->getCurrentScene()->setScene(shot);
+    f.m_scene = shot;
+    QTRY_VERIFY2(painted.m_title.startsWith("Scene: shot01   ::   Frame: "),
+                 qPrintable(painted.m_title));
+    f.newScene();
+    QTRY_VERIFY2(painted.m_title.startsWith("Scene: Untitled   ::   Frame: "),
+                 qPrintable(painted.m_title));
   }
 
   void consoleButtonsReachTheViewer() {
