@@ -1,4 +1,5 @@
 #include "tundo.h"
+#include "tundofollowup.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -37,7 +38,7 @@ public:
 private:
   TUndo *namingRecord() const {
     for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
-      if ((*it)->namesItsBlock()) return *it;
+      if (!dynamic_cast<const TUndoFollowUp *>(*it)) return *it;
     return m_records.back();
   }
 };

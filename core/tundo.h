@@ -50,10 +50,6 @@ public:
   virtual void onAdd() {}
   virtual QString getHistoryString();
   virtual int getHistoryType() { return HistoryType::Unidentified; }
-  // False for a record that only follows up its command inside a block (the
-  // column named after the level just loaded): the block takes its history
-  // text and kind from the last record that is the command's own.
-  virtual bool namesItsBlock() const { return true; }
 
 private:
   TUndo(const TUndo &) = delete;
@@ -99,8 +95,7 @@ public:
   // step; 0 when everything is undone.
   int getCurrentHistoryIndex() const { return m_current; }
   // The step of a row counted from 1 (a block's step gives the history text
-  // and kind of its last record that names its block, or else of its last
-  // record); null out of range.
+  // and kind of its last record); null out of range.
   TUndo *getUndoItem(int index) const;
 
   // Total getSize() of the history; when it exceeds the limit the oldest

@@ -1,5 +1,6 @@
 #include "texception.h"
 #include "tundo.h"
+#include "tundofollowup.h"
 
 #include <QtTest>
 
@@ -28,9 +29,19 @@ public:
   void redo() const override { g_log << "r:" + m_name; }
   void onAdd() override { g_log << "a:" + m_name; }
   QString getHistoryString() override { return m_name; }
-  int getHistoryType() override { return m_namesItsBlock ? HistoryType::Xsheet : HistoryType::Fx; }
-  bool namesItsBlock() const override { return m_namesItsBlock; }
-  bool m_namesItsBlock = true;
+  int getHistoryType() override { return HistoryType::Xsheet; }
+};
+
+// A record that follows up its command, as a column renamed after a load.
+class FollowUpUndo final : public TUndoFollowUp {
+public:
+  QString m_name;
+  explicit FollowUpUndo(const QString &name) : m_name(name) {}
+  int getSize() const override { return 1; }
+  void undo() const override {}
+  void redo() const override {}
+  QString getHistoryString() override { return m_name; }
+  int getHistoryType() override { return HistoryType::Fx; }
 };
 
 // Leaves every optional operation to the base.
@@ -136,9 +147,7 @@ private slots:
     for (QString name : records.split(',')) {
       const bool followUp = name.endsWith('-');
       if (followUp) name.chop(1);
-      auto *u            = new LogUndo(name);
-      u->m_namesItsBlock = !followUp;
-      um->add(u);
+      um->add(followUp ? static_cast<TUndo *>(new FollowUpUndo(name)) : new LogUndo(name));
     }
     um->endBlock();
     QCOMPARE(um->getHistoryCount(), 1);
