@@ -314,7 +314,8 @@ private slots:
     const QString before = combo->currentText();
     for (int angle : {-120, 120, -120}) {
       const QPointF at(combo->width() / 2, combo->height() / 2);
-      QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+      QWheelEvent wheel(at, QPointF(combo->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, angle),
+                        Qt::NoButton,
                         Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(combo, &wheel);
     }

@@ -37,6 +37,8 @@ public:
 class DrawingToolsTest : public QObject {
   Q_OBJECT
 
+  QObject m_commandOwner;
+
 private slots:
   void initTestCase() {
     DrawingTools::initialize();
@@ -175,12 +177,12 @@ private slots:
     QFETCH(QString, tool);
     QFETCH(int, target);
     QFETCH(QString, message);
-    QObject owner;
     CommandManager *commands = CommandManager::instance();
     if (!commands->getAction("T_Brush"))
-      commands->define("T_Brush", ToolCommandType, "", new QAction("&Brush Tool", &owner));
+      commands->define("T_Brush", ToolCommandType, "", new QAction("&Brush Tool", &m_commandOwner));
     if (!commands->getAction("T_Eraser"))
-      commands->define("T_Eraser", ToolCommandType, "", new QAction("&Eraser Tool", &owner));
+      commands->define("T_Eraser", ToolCommandType, "",
+                       new QAction("&Eraser Tool", &m_commandOwner));
     ToolsApp app;
     TTool *t = TTool::getTool(tool.toStdString(), target);
     QVERIFY(t);
