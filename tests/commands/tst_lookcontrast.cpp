@@ -4,6 +4,7 @@
 
 #include "commandcatalogue.h"
 #include "commandmanager.h"
+#include "drawingtool.h"
 #include "resources.h"
 #include "splashpicture.h"
 
@@ -80,12 +81,12 @@ private slots:
   // Each tool icon, as the bar shows it when not current, has strokes of at
   // least 3:1 against the light bar (236 grey).
   void toolIconsRead() {
-    std::vector<QAction *> tools;
-    CommandManager::instance()->getActions(ToolCommandType, tools);
-    QCOMPARE(int(tools.size()), 29);
+    QCOMPARE(int(DrawingTools::toolIds().size()), 29);
     const QColor bar(236, 236, 236);
-    for (QAction *action : tools) {
-      const QString id = CommandManager::instance()->getIdFromAction(action);
+    for (const std::string &toolId : DrawingTools::toolIds()) {
+      const QString id = QString::fromStdString(toolId);
+      QAction *action  = CommandManager::instance()->getAction(toolId.c_str());
+      QVERIFY2(action, qPrintable(id));
       const QPixmap icon = action->icon().pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off);
       QVERIFY2(!icon.isNull(), qPrintable(id));
       QImage image(icon.size(), QImage::Format_RGB32);

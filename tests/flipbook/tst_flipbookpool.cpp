@@ -7,7 +7,7 @@
 #include "flipbookhistory.h"
 #include "flipbookpool.h"
 #include "imageviewer.h"
-#include "trasterimage.h"
+#include "timage.h"
 #include "tenv.h"
 #include "tfilepath.h"
 

@@ -16,6 +16,7 @@
 #include "tpanels.h"
 #include "viewercommands.h"
 #include "viewerzoomer.h"
+#include "tcolumnhandle.h"
 #include "tframehandle.h"
 
 #include <QAction>
@@ -120,6 +121,7 @@ private slots:
     auto *content = qobject_cast<SceneViewerPanel *>(panel->widget());
     QVERIFY(content);
     SceneViewer *viewer = content->getSceneViewer();
+    panel->setFloating(true);
     panel->resize(640, 480);
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
@@ -128,11 +130,13 @@ private slots:
     PaintedTitle painted(panel->getTitleBar(), panel.get());
 
     TApp *app = ViewerFixture::app();
+    app->getCurrentColumn()->setColumnIndex(0);  // a column: the title shows the zoom
     app->getCurrentFrame()->setFrame(6);
     QTRY_VERIFY2(painted.m_title.contains("   ::   Frame: 7"), qPrintable(painted.m_title));
 
     viewer->zoom(TPointD(0, 0), 2);
     const QString zoomed = content->makeWindowTitle();
+    QVERIFY2(zoomed.contains("  ::  Zoom : "), qPrintable(zoomed));
     QTRY_COMPARE(painted.m_title, zoomed);
     viewer->resetSceneViewer();
     QVERIFY(content->makeWindowTitle() != zoomed);
