@@ -156,7 +156,7 @@ void refreshIcons(TXshSimpleLevel *sl, const std::set<TFrameId> &fids) {
 void renumberLevel(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids) {
   if (!sl) return;
   const std::vector<TFrameId> before = sl->getFids();
-  renumberLevel(sl, fids);
+  sl->renumber(fids);
   // Icons are kept by id: an id that now shows another drawing, or none,
   // must not show the old one.
   std::set<TFrameId> changed;

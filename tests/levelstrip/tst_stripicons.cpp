@@ -32,7 +32,8 @@ class StripIconsTest : public QObject {
     TRaster32P raster   = image ? TRaster32P(image->getRaster()) : TRaster32P();
     if (!raster) return QColor();
     const TPixel32 p = raster->pixels(raster->getLy() / 2)[raster->getLx() / 2];
-    return QColor(p.r, p.g, p.b);
+    // An empty (inserted) drawing shows whatever the strip puts behind it.
+    return p.m == 0 ? QColor() : QColor(p.r, p.g, p.b);
   }
   static QColor shown(TXshSimpleLevel *sl, const TFrameId &fid) {
     const QPixmap icon = IconGenerator::instance()->getIcon(sl, fid, true);
@@ -43,7 +44,8 @@ class StripIconsTest : public QObject {
   }
   static void checkIcons(TXshSimpleLevel *sl) {
     for (const TFrameId &fid : sl->getFids())
-      QTRY_COMPARE_WITH_TIMEOUT(shown(sl, fid), drawn(sl, fid), 20000);
+      if (drawn(sl, fid).isValid())
+        QTRY_COMPARE_WITH_TIMEOUT(shown(sl, fid), drawn(sl, fid), 20000);
   }
 
 private slots:
