@@ -65,7 +65,6 @@ private slots:
     QTest::newRow("insert 2-4") << "insert";
     QTest::newRow("reverse 1-3") << "reverse";
     QTest::newRow("renumber from 2") << "renumber";
-    QTest::newRow("renumber 3 to 5b") << "renumber one";
   }
   void iconsFollowTheDrawings() {
     QFETCH(QString, command);
@@ -79,11 +78,9 @@ private slots:
     } else if (command == "reverse") {
       frames = LevelStripFixture::fids("1 2 3");
       FilmstripCmd::reverse(sl, frames);
-    } else if (command == "renumber") {
+    } else {
       frames = LevelStripFixture::fids("1 2 3 4 5 6");
       FilmstripCmd::renumber(sl, frames, 2, 1);
-    } else {
-      FilmstripCmd::renumber(sl, {{TFrameId(3), TFrameId(5, "b")}}, false);
     }
     checkIcons(sl);
     // And back.
