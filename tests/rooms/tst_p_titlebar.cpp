@@ -2,6 +2,7 @@
 // buttons with their sets and menus.
 
 #include "pane.h"
+#include "paintedtitle.h"
 #include "tapp.h"
 #include "tdockwindows.h"
 #include "tenv.h"
@@ -58,19 +59,6 @@ struct TestRoom {
     panel->show();
   }
   TPanelTitleBar *bar() const { return panel->getTitleBar(); }
-};
-
-// The title the bar's panel had at each paint of the bar: the text it drew.
-class PaintedTitle final : public QObject {
-  QWidget *m_panel;
-
-public:
-  PaintedTitle(QWidget *bar, QWidget *panel) : m_panel(panel) { bar->installEventFilter(this); }
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Paint) m_title = m_panel->windowTitle();
-    return false;
-  }
-  QString m_title;
 };
 
 // Closes the menu a right click runs, once its event loop has started.

@@ -8,6 +8,7 @@
 #include "commandcatalogue.h"
 #include "commandmanager.h"
 #include "flipconsole.h"
+#include "../rooms/paintedtitle.h"
 #include "pane.h"
 #include "roompanelfactory.h"
 #include "ruler.h"
@@ -26,23 +27,6 @@
 #include <QMenu>
 
 #include <memory>
-
-namespace {
-
-// The title the panel had at each paint of its title bar: the text the bar drew.
-class PaintedTitle final : public QObject {
-  QWidget *m_panel;
-
-public:
-  PaintedTitle(QWidget *bar, QWidget *panel) : m_panel(panel) { bar->installEventFilter(this); }
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Paint) m_title = m_panel->windowTitle();
-    return false;
-  }
-  QString m_title;
-};
-
-}  // namespace
 
 class ViewerPanelTest : public QObject {
   Q_OBJECT
