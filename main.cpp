@@ -32,6 +32,7 @@
 #include "scenesettingspopup.h"
 #include "scriptengine.h"
 #include "separatecolorspopup.h"
+#include "splashpicture.h"
 #include "startuphooks.h"
 #include "startuppopup.h"
 #include "stylesheet.h"
@@ -68,12 +69,10 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPainter>
 #include <QPainterPath>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QSurfaceFormat>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QTranslator>
 
@@ -188,7 +187,8 @@ bool parseCommandLine(int &argc, char *argv[], CommandLine &out) {
 }
 
 void showMessage(QSplashScreen &splash, const QString &text, bool processEvents = true) {
-  splash.showMessage(kStatusPrefix + text, Qt::AlignRight | Qt::AlignBottom, Qt::black);
+  splash.showMessage(kStatusPrefix + text, Qt::AlignRight | Qt::AlignBottom,
+                     SplashPicture::messageColor());
   if (processEvents) qApp->processEvents();
 }
 
@@ -443,13 +443,7 @@ int main(int argc, char *argv[]) {
       Qt::AA_DontShowIconsInMenus,
       prefs->getBoolValue(showAdvancedOptions) ? !prefs->getBoolValue(showIconsInMenu) : true);
 
-  QPixmap splashPixmap(344, 344);
-  splashPixmap.fill(Qt::transparent);
-  {
-    QSvgRenderer renderer(QStringLiteral(":Resources/quilbo_splash.svg"));
-    QPainter painter(&splashPixmap);
-    renderer.render(&painter);
-  }
+  const QPixmap splashPixmap = SplashPicture::picture();
   QFont startupFont("Helvetica");
   startupFont.setPixelSize(10);
   startupFont.setWeight(50);
@@ -468,7 +462,7 @@ int main(int argc, char *argv[]) {
   app->processEvents();
 
   splash->showMessage(kStatusPrefix + "Loading Translator...", Qt::AlignRight | Qt::AlignBottom,
-                      Qt::black);
+                      SplashPicture::messageColor());
   app->processEvents();
   std::vector<std::unique_ptr<QTranslator>> translators;
   installTranslators(translators);

@@ -465,7 +465,9 @@ void TApp::onXshLevelSwitched(TXshLevel *) {
     const int type = sl->getType();
     if (type == KVX_XSHLEVEL || type == OVL_XSHLEVEL || type == KVH_XSHLEVEL) {
       static const std::vector<std::string> movieTypes = {"psd", "gif", "mp4", "webm", "mov"};
-      const std::string ext = sl->getPath().getUndottedType();
+      // "ANIM.GIF" is as much a movie as "anim.gif".
+      const std::string ext =
+          QString::fromStdString(sl->getPath().getUndottedType()).toLower().toStdString();
       if (std::find(movieTypes.begin(), movieTypes.end(), ext) == movieTypes.end())
         commands->enable("MI_CanvasSize", true);
     }

@@ -1,4 +1,5 @@
 #include "tundo.h"
+#include "tundofollowup.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -31,8 +32,15 @@ public:
   void redo() const override {
     for (TUndo *u : m_records) u->redo();
   }
-  QString getHistoryString() override { return m_records.back()->getHistoryString(); }
-  int getHistoryType() override { return m_records.back()->getHistoryType(); }
+  QString getHistoryString() override { return namingRecord()->getHistoryString(); }
+  int getHistoryType() override { return namingRecord()->getHistoryType(); }
+
+private:
+  TUndo *namingRecord() const {
+    for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
+      if (!dynamic_cast<const TUndoFollowUp *>(*it)) return *it;
+    return m_records.back();
+  }
 };
 
 // Marks the manager busy while records run, also when one of them throws.

@@ -26,6 +26,12 @@ public:
   void minimize(QWidget *content, bool doMinimize) override {
     if (FlipBook *flipbook = qobject_cast<FlipBook *>(content)) flipbook->minimize(doMinimize);
   }
+  bool zoomAndFit(QWidget *content, bool forward) override {
+    FlipBook *flipbook = qobject_cast<FlipBook *>(content);
+    if (!flipbook) return false;
+    flipbook->zoomAndAdaptGeometry(forward);
+    return true;
+  }
 };
 
 class PoolHistory final : public FlipbookHistory {

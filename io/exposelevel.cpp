@@ -46,12 +46,11 @@ public:
       : m_soundtextColumn(column), m_col(col), m_insertEmptyColumn(insertEmptyColumn)
       , m_columnName(columnName), m_row(row), m_rowCount(rowCount) {}
 
+  // The comments take the place of the column the placement rule made for
+  // them: no empty column is left beside them.
   void redo() const override {
     TXsheet *xsh = exposeCurrentXsheet();
-    if (m_insertEmptyColumn)
-      xsh->insertColumn(m_col);
-    else if (xsh->getColumn(m_col))
-      xsh->removeCells(m_row, m_col, m_rowCount);
+    if (!m_insertEmptyColumn && xsh->getColumn(m_col)) xsh->removeCells(m_row, m_col, m_rowCount);
     xsh->insertColumn(m_col, m_soundtextColumn.getPointer());
     xsh->getStageObject(TStageObjectId::ColumnId(m_col))->setName(m_columnName.toStdString());
     exposeNotifyXsheet();
@@ -60,10 +59,7 @@ public:
     TXsheet *xsh = exposeCurrentXsheet();
     xsh->removeColumn(m_col);
     // The layout the placement rule found comes back.
-    if (m_insertEmptyColumn)
-      xsh->removeColumn(m_col);
-    else if (xsh->getColumn(m_col))
-      xsh->insertCells(m_row, m_col, m_rowCount);
+    if (!m_insertEmptyColumn && xsh->getColumn(m_col)) xsh->insertCells(m_row, m_col, m_rowCount);
     exposeNotifyXsheet();
   }
   int getSize() const override { return int(sizeof(*this)); }
@@ -198,6 +194,7 @@ bool exposeComment(int row, int &col, QList<QString> commentList, QString fileNa
   column->createSoundTextLevel(row, commentList);
   const int count     = commentList.size();
   const bool inserted = beforeCellsInsert(xsh, row, col, count, TXshColumn::eSoundTextType);
+  if (inserted) xsh->removeColumn(col);  // the comments' column goes in its place
   xsh->insertColumn(col, column);
   xsh->getStageObject(TStageObjectId::ColumnId(col))->setName(fileName.toStdString());
   TUndoManager::manager()->add(new ExposeCommentUndo(column, col, inserted, fileName, row, count));

@@ -112,6 +112,9 @@ FileBrowserPopup::FileBrowserPopup(const QString &title, int options, QString ap
   }
 
   connect(m_okButton, &QPushButton::clicked, this, &FileBrowserPopup::onOkPressed);
+  // Return in the name field does what OK does, in every file dialog.
+  connect(m_nameField, &RkGui::LineEdit::returnPressedNow, m_okButton,
+          [this]() { m_okButton->animateClick(); });
   connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
   connect(m_browser, &FileBrowserWidget::filePathsSelected, this,
           &FileBrowserPopup::onFilePathsSelected);
@@ -207,7 +210,10 @@ bool FileBrowserPopup::takeTypedName(const TFilePath &folder, bool check) {
   }
   // ".." in the typed text is resolved here, so that the project check
   // below sees where the file really goes.
-  const TFilePath typed = m_isDirectoryOnly ? TFilePath(text) : folder + TFilePath(text);
+  // A full path is taken as typed, not joined onto the browser's folder.
+  const TFilePath typedPath(text);
+  const TFilePath typed =
+      m_isDirectoryOnly || typedPath.isAbsolute() ? typedPath : folder + typedPath;
   m_selectedPaths       = {TFilePath(QDir::cleanPath(typed.getQString()))};
   // A typed name carries no frames of its own.
   m_currentFIdsSet = {};

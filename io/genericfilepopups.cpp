@@ -25,8 +25,6 @@ TFilePath GenericLoadFilePopup::getPath() {
 
 GenericSaveFilePopup::GenericSaveFilePopup(const QString &title, QWidget *customWidget)
     : FileBrowserPopup(title, FOR_SAVING, QString(), customWidget) {
-  connect(m_nameField, &RkGui::LineEdit::returnPressedNow, m_okButton,
-          [this]() { m_okButton->animateClick(); });
 }
 
 bool GenericSaveFilePopup::execute() {

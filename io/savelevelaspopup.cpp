@@ -141,8 +141,6 @@ TFilePath saveAsWithLevelType(const TFilePath &path, const TXshSimpleLevel *sl) 
 
 SaveLevelAsPopup::SaveLevelAsPopup() : FileBrowserPopup(tr("Save Level"), FOR_SAVING) {
   setOkText(tr("Save"));
-  connect(m_nameField, &RkGui::LineEdit::returnPressedNow, m_okButton,
-          [this]() { m_okButton->animateClick(); });
 }
 
 void SaveLevelAsPopup::initFolder() { setFolder(currentDrawingsFolder()); }

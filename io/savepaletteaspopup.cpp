@@ -20,8 +20,6 @@
 SavePaletteAsPopup::SavePaletteAsPopup() : FileBrowserPopup(tr("Save Palette"), FOR_SAVING) {
   setOkText(tr("Save"));
   setFilterTypes({"qsd"});
-  connect(m_nameField, &RkGui::LineEdit::returnPressedNow, m_okButton,
-          [this]() { m_okButton->animateClick(); });
 }
 
 void SavePaletteAsPopup::initFolder() {

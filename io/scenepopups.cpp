@@ -120,8 +120,6 @@ void LoadSubScenePopup::showEvent(QShowEvent *event) {
 SaveSceneAsPopup::SaveSceneAsPopup() : FileBrowserPopup(tr("Save Scene"), FOR_SAVING) {
   setOkText(tr("Save"));
   setFilterTypes({"zmr"});
-  connect(m_nameField, &RkGui::LineEdit::returnPressedNow, m_okButton,
-          [this]() { m_okButton->animateClick(); });
 }
 
 void SaveSceneAsPopup::initFolder() { setFolder(sceneFolderOrScenesFolder()); }
@@ -137,8 +135,6 @@ bool SaveSceneAsPopup::execute() {
 
 SaveSubSceneAsPopup::SaveSubSceneAsPopup() : FileBrowserPopup(tr("Sub-Scene"), FOR_SAVING) {
   setOkText(tr("Save"));
-  connect(m_nameField, &RkGui::LineEdit::returnPressedNow, m_okButton,
-          [this]() { m_okButton->animateClick(); });
 }
 
 void SaveSubSceneAsPopup::initFolder() { setFolder(sceneFolderOrScenesFolder()); }

@@ -191,7 +191,7 @@ public:
     if (m_setType == DrawingData::INSERT) {
       if (m_updateXSheet)
         FilmstripCmdHelpers::updateXSheet(m_sl.getPointer(), m_sl->getFids(), m_oldLevelFrameId);
-      m_sl->renumber(m_oldLevelFrameId);
+      FilmstripCmdHelpers::renumberLevel(m_sl.getPointer(), m_oldLevelFrameId);
       m_sl->setDirtyFlag(true);
       announceClipboardLevelPalette();
       TApp::instance()->getCurrentLevel()->notifyLevelChange();

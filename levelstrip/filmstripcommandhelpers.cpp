@@ -55,7 +55,7 @@ void makeSpaceForFids(TXshSimpleLevel *sl, const std::set<TFrameId> &framesToIns
     for (size_t k = 0; k < fids.size(); ++k)
       if (fids[k] != oldFids[k]) (*moved)[oldFids[k]] = fids[k];
   if (renumberSyncsSheet()) updateXSheet(sl, oldFids, fids);
-  sl->renumber(fids);
+  renumberLevel(sl, fids);
   sl->setDirtyFlag(true);
 }
 
@@ -109,7 +109,7 @@ void restoreMovedFrames(const TXshSimpleLevelP &sl, const std::set<TFrameId> &ad
   }
   if (restored == present) return;
   if (updateSheet) updateXSheet(sl.getPointer(), present, restored, announce);
-  sl->renumber(restored);
+  renumberLevel(sl.getPointer(), restored);
 }
 
 QString parkedImageKey(const QString &prefix, const TXshSimpleLevel *sl, const TFrameId &fid) {
@@ -151,6 +151,27 @@ void emptyCurrentSelection() {
 
 void refreshIcons(TXshSimpleLevel *sl, const std::set<TFrameId> &fids) {
   for (const TFrameId &fid : fids) IconGenerator::instance()->invalidate(sl, fid, false);
+}
+
+void renumberLevel(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids) {
+  if (!sl) return;
+  const std::vector<TFrameId> before = sl->getFids();
+  sl->renumber(fids);
+  // Icons are kept by id: an id that now shows another drawing, or none,
+  // must not show the old one.
+  std::set<TFrameId> changed;
+  for (size_t k = 0; k < before.size() || k < fids.size(); ++k) {
+    const bool hasBefore = k < before.size(), hasAfter = k < fids.size();
+    if (hasBefore && hasAfter && before[k] == fids[k]) continue;
+    if (hasBefore) changed.insert(before[k]);
+    if (hasAfter) changed.insert(fids[k]);
+  }
+  for (const TFrameId &fid : changed) {
+    if (sl->isFid(fid))
+      IconGenerator::instance()->invalidate(sl, fid, false);
+    else
+      IconGenerator::instance()->remove(sl, fid, false);
+  }
 }
 
 QString frameNumbers(const std::set<TFrameId> &fids) {

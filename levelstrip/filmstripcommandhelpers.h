@@ -76,6 +76,9 @@ void announceXsheetChange();
 void emptyCurrentSelection();
 // The icons of the frames are made again.
 void refreshIcons(TXshSimpleLevel *sl, const std::set<TFrameId> &fids);
+// Gives the level's frames the ids fids (in the level's order) and makes the
+// icon of every id whose drawing changed again; ids that went lose theirs.
+void renumberLevel(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids);
 // "1, 4, 7": the numbers of the ids (letters dropped), for history texts.
 QString frameNumbers(const std::set<TFrameId> &fids);
 

@@ -35,7 +35,7 @@ void restoreOrderFids(const TXshSimpleLevelP &level, const std::set<TFrameId> &m
   if (!made.empty()) FilmstripCmdHelpers::removeFramesWithoutUndo(level, made);
   if (updateSheet)
     FilmstripCmdHelpers::updateXSheet(level.getPointer(), level->getFids(), oldFids, announce);
-  level->renumber(oldFids);
+  FilmstripCmdHelpers::renumberLevel(level.getPointer(), oldFids);
 }
 
 // The n-th selected frame from the start and the n-th from the end exchange
@@ -58,7 +58,7 @@ void performReverse(const TXshSimpleLevelP &level, const std::set<TFrameId> &fra
     }
   }
   if (orderSyncsSheet()) FilmstripCmdHelpers::updateXSheet(level.getPointer(), oldFids, fids);
-  level->renumber(fids);
+  FilmstripCmdHelpers::renumberLevel(level.getPointer(), fids);
   level->setDirtyFlag(true);
   FilmstripCmdHelpers::announceLevelChange();
 }
@@ -113,7 +113,7 @@ void stepFilmstripFrames(const TXshSimpleLevelP &level, const std::set<TFrameId>
     }
   }
   if (orderSyncsSheet()) FilmstripCmdHelpers::updateXSheet(level.getPointer(), oldFids, fids);
-  level->renumber(fids);
+  FilmstripCmdHelpers::renumberLevel(level.getPointer(), fids);
 
   std::set<TFrameId> touched;
   for (size_t k = 0; k < fids.size(); ++k)

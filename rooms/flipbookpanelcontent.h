@@ -22,4 +22,7 @@ public:
   virtual QWidget *createContent(TPanel *panel) { return nullptr; }
   // Hides (true) or shows the content's image view and console.
   virtual void minimize(QWidget *content, bool doMinimize) {}
+  // Zooms the content's image one step and fits its floating panel round it;
+  // false when the content cannot (the panel then zooms as any other).
+  virtual bool zoomAndFit(QWidget *content, bool forward) { return false; }
 };

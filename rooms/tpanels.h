@@ -145,6 +145,8 @@ public:
   explicit FlipbookPanel(QWidget *parent = nullptr);
 
   void onDock(bool docked) override;
+  // Zooms the image, not only the frame round it.
+  void zoomContentsAndFitGeometry(bool forward) override;
   TPanelTitleBarButton *getMinimizeButton() const { return m_button; }
   // Invalid until the panel was minimized.
   QSize getFloatingSize() const { return m_floatingSize; }

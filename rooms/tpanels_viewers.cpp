@@ -113,6 +113,13 @@ void FlipbookPanel::onDock(bool docked) {
   m_button->setVisible(!docked);
 }
 
+void FlipbookPanel::zoomContentsAndFitGeometry(bool forward) {
+  if (!isFloating()) return;
+  QWidget *content = widget();
+  if (content && FlipbookPanelContent::instance()->zoomAndFit(content, forward)) return;
+  FlipbookBasePanel::zoomContentsAndFitGeometry(forward);
+}
+
 void FlipbookPanel::onMinimizeButtonToggled(bool doMinimize) {
   if (!isFloating()) return;
   if (QWidget *content = widget()) FlipbookPanelContent::instance()->minimize(content, doMinimize);

@@ -521,6 +521,8 @@ QPoint SceneViewer::widgetMiddle() const {
   return QPoint((getDevPixWidth() - 1) / 2, (getDevPixHeight() - 1) / 2);
 }
 
+QPoint SceneViewer::viewOrigin() const { return QPoint(getDevPixWidth() / 2, getDevPixHeight() / 2); }
+
 TAffine SceneViewer::getViewMatrix() const {
   if (is3DView()) return TAffine();
   const int index = viewMatrixIndex();
@@ -768,12 +770,11 @@ double SceneViewer::fitFactor(const TRectD &box) const {
 void SceneViewer::fitToCameraOutline() {
   TRectD box;
   if (!cameraBoxInView(box)) return;
-  if (!is3DView())
-    panQt(QPointF(int(-(box.x0 + box.x1) / 2), int((box.y0 + box.y1) / 2)));
+  if (!is3DView()) panQt(QPointF(-(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2));
   const double factor = fitFactor(box);
   if (factor != 0) {
-    zoomQt(widgetMiddle(), factor);
-    zoomQt(widgetMiddle(), 0.95);  // a margin round the camera
+    zoomQt(viewOrigin(), factor);
+    zoomQt(viewOrigin(), 0.95);  // a margin round the camera
   }
 }
 
@@ -784,15 +785,16 @@ void SceneViewer::fitToCamera() {
   m_isFlippedY = flippedY;
   TRectD box;
   if (cameraBoxInView(box)) {
-    if (!is3DView())
-      panQt(QPointF(int(-(box.x0 + box.x1) / 2), int((box.y0 + box.y1) / 2)));
+    // Not rounded: a camera moved by a fraction would leave a column of
+    // background at one edge.
+    if (!is3DView()) panQt(QPointF(-(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2));
     const double factor = fitFactor(box);
     if (factor != 0) {
       TAffine aff = m_viewAff[m_viewMode];
       if (flippedX) aff = TScale(-1, 1) * aff;
       if (flippedY) aff = TScale(1, -1) * aff;
       setViewMatrix(aff, m_viewMode);
-      zoomQt(widgetMiddle(), factor);
+      zoomQt(viewOrigin(), factor);
     }
   }
   emit onFlipHChanged(flippedX);

@@ -144,6 +144,9 @@ public:
   TPointD centreOffset(const QPointF &pos) const;
   // ((W - 1) / 2, (H - 1) / 2): the point the step zooms and fits keep.
   QPoint widgetMiddle() const;
+  // The widget point of the view's origin (centreOffset gives it (0, 0)):
+  // fits zoom about it, so that the camera lands on whole pixels.
+  QPoint viewOrigin() const;
   // The camera box through the current view, in centred window units; false
   // when the camera rectangle is empty.
   bool cameraBoxInView(TRectD &box) const;

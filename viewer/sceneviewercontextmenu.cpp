@@ -140,7 +140,7 @@ SceneViewerContextMenu::SceneViewerContextMenu(SceneViewer *viewer)
 
   // 3. Full screen, when the viewer sits in a full-screen host.
   if (auto *host = qobject_cast<ImageUtils::FullScreenWidget *>(viewer->parentWidget())) {
-    action = contextMenuCommandAction(this, "T_ShowHideFullScreen", !host->isFullScreen());
+    action = contextMenuCommandAction(this, "T_ShowHideFullScreen", host->isFullScreen());
     if (action)
       connect(action, &QAction::triggered, host, [host]() { host->toggleFullScreen(); });
   }

@@ -268,6 +268,13 @@ void ExpressionReferenceManager::onXsheetChanged() {
         }
     ++it;
   }
+  // Curves that came back (an undone deletion or collapse) have lost their
+  // records with them: they are read again, as a scan would.
+  for (TDoubleParam *curve : paramList) {
+    if (records.contains(curve) || !refreshParamsRef(curve, xsh)) continue;
+    if (FunctionTreeModel::Channel *channel = findChannelInModel(curve))
+      touchInfo(curve, xsh).name() = channel->getLongName();
+  }
 }
 
 void ExpressionReferenceManager::onSceneSwitched() {

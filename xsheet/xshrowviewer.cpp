@@ -299,6 +299,19 @@ void RowArea::drawPlayRangeBackground(QPainter &p, int r0, int r1) {
   }
 }
 
+// Only the marker itself grabs the range: the rest of the frame's label sets
+// the current frame, the range's first and last frames included.
+bool RowArea::isOnPlayRangeMarker(const QPoint &pos, int row, bool end) const {
+  const Orientation *o = m_viewer->orientation();
+  const bool vertical  = o->isVerticalTimeline();
+  const QPoint origin  = rowOrigin(row);
+  QPoint at = vertical ? QPoint(-frameAreaExpansion(), origin.y()) : QPoint(origin.x(), 0);
+  if (end) at -= vertical ? QPoint(0, m_viewer->getFrameZoomAdjustment().y())
+                          : QPoint(m_viewer->getFrameZoomAdjustment().x(), 0);
+  const PredefinedPath which = end ? PredefinedPath::END_PLAY_RANGE : PredefinedPath::BEGIN_PLAY_RANGE;
+  return o->path(which).boundingRect().toAlignedRect().translated(at).contains(pos);
+}
+
 void RowArea::drawPlayRange(QPainter &p, int r0, int r1) {
   TXsheet *xsh = m_viewer->getXsheet();
   int playR0 = 0, playR1 = -1, step = 1;
@@ -710,8 +723,8 @@ void RowArea::mousePressEvent(QMouseEvent *event) {
     if (xsh && xsh->getNavigationTags()->isTagged(row) &&
         zoomAdjusted(PredefinedRect::NAVIGATION_TAG_AREA).contains(expanded)) {
       tool = DragTool::makeNavigationTagDragTool(m_viewer);
-    } else if (playR1 != -1 && zoomAdjusted(PredefinedRect::PLAY_RANGE).contains(expanded) &&
-               (row == playR0 || row == playR1)) {
+    } else if (playR1 != -1 && ((row == playR0 && isOnPlayRangeMarker(event->pos(), row, false)) ||
+                                (row == playR1 && isOnPlayRangeMarker(event->pos(), row, true)))) {
       // Grabbing a marker of the implicit range makes it explicit first.
       if (!rangeSet) XsheetGUI::setPlayRange(playR0, playR1, step, true);
       setDragTool(DragTool::makePlayRangeModifierTool(m_viewer));

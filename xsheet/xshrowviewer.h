@@ -89,6 +89,9 @@ private slots:
 private:
   // The row's origin along the frame axis, 0 along the layer axis.
   QPoint rowOrigin(int row) const;
+  // Whether pos (widget coordinates) is on the play-range marker drawn at row
+  // (the start marker, or the end marker when end is set).
+  bool isOnPlayRangeMarker(const QPoint &pos, int row, bool end) const;
   // The frame-zoom adjustment, halved and rounded.
   QPoint halfZoomAdjustment() const;
   int frameAreaExpansion() const;

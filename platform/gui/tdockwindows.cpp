@@ -103,6 +103,8 @@ void TDockWidget::changeEvent(QEvent *e) {
   DockWidget::changeEvent(e);
   // Floating adds a border for resizing; docking takes it away.
   if (e->type() == QEvent::ContentsRectChange) placeChildren();
+  // The title bar paints this title; nothing else would repaint it.
+  if (e->type() == QEvent::WindowTitleChange && m_titleBar) m_titleBar->update();
 }
 
 bool TDockWidget::eventFilter(QObject *obj, QEvent *e) {

@@ -231,7 +231,13 @@ TFilePath KravoScene::codeFilePath(const TFilePath &path) const {
 
 bool KravoScene::isExternPath(const TFilePath &path) const {
   const ScenePathCoding::Folders folders = codingFolders();
-  return !ScenePathCoding::isInProjectFolder(ScenePathCoding::decode(path, folders), folders);
+  const TFilePath decoded                = ScenePathCoding::decode(path, folders);
+  // The project's own folder is the project's, named folders or not.
+  if (m_project && m_project->isLoaded()) {
+    const TFilePath root = m_project->getProjectFolder();
+    if (!root.isEmpty() && root.isAncestorOf(decoded)) return false;
+  }
+  return !ScenePathCoding::isInProjectFolder(decoded, folders);
 }
 
 namespace {

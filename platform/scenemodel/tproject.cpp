@@ -361,7 +361,9 @@ std::shared_ptr<TProject> TProjectManager::getCurrentProject() {
 
   std::shared_ptr<TProject> project;
   for (const TFilePath &path : {fromVariable(wanted), sandbox}) {
-    if (path.isEmpty()) continue;
+    // No project file is no fault (a renderer run with no projects folder):
+    // the stand-in below serves. Only a file that fails to load is told.
+    if (path.isEmpty() || !TFileStatus(path).doesExist()) continue;
     try {
       auto candidate = std::make_shared<TProject>();
       candidate->load(path);

@@ -3,6 +3,7 @@
 #include "tobjecthandle.h"
 #include "tstageobjectspline.h"
 #include "tstageobjecttree.h"
+#include "tundofollowup.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 
@@ -120,7 +121,8 @@ QString UndoRemoveKeyFrame::getHistoryString() {
 
 namespace {
 
-class RenameUndo final : public TUndo {
+// Commands name a column after what they put in it; the step is theirs.
+class RenameUndo final : public TUndoFollowUp {
   TStageObjectId m_id;
   std::string m_oldName, m_newName;
   TXsheet *m_xsheet;

@@ -14,6 +14,9 @@
 #include "txshlevelhandle.h"
 #include "txshsimplelevel.h"
 
+#include <QAction>
+#include <QObject>
+
 #include <utility>
 
 DrawingTool::DrawingTool(const std::string &name, int targetTypes, ToolType toolType)
@@ -345,6 +348,16 @@ private:
 };
 
 }  // namespace
+
+void DrawingTool::leftButtonDown(const TPointD &, const TMouseEvent &) {
+  TApplication *app = getApplication();
+  if (!app) return;
+  // The name the tool's command shows, without its mnemonic.
+  QString name = QString::fromStdString(getName());
+  if (QAction *action = CommandManager::instance()->getAction(getName().c_str()))
+    if (!action->text().isEmpty()) name = action->text().remove('&');
+  app->showMessage(QObject::tr("%1: drawing is not available yet").arg(name), 5000);
+}
 
 namespace DrawingTools {
 

@@ -14,7 +14,7 @@ class TPropertyGroup;
 
 // A drawing tool as far as the command surfaces know it: a name, the image
 // kinds it works on and its option groups. Drawing itself lives elsewhere;
-// the mouse does nothing here.
+// the mouse only tells that it does not draw yet.
 class DrawingTool : public TTool {
 public:
   DrawingTool(const std::string &name, int targetTypes, ToolType toolType = LevelWriteTool);
@@ -31,7 +31,9 @@ public:
   // Follows the tool's "Pencil Mode" option when it has one.
   bool isPencilModeActive() override;
 
-  void leftButtonDown(const TPointD &, const TMouseEvent &) override {}
+  // Nothing is drawn yet: a press says so in the status bar ("Brush Tool:
+  // drawing is not available yet") instead of leaving the user guessing.
+  void leftButtonDown(const TPointD &, const TMouseEvent &) override;
   void leftButtonDrag(const TPointD &, const TMouseEvent &) override {}
 
 protected:

@@ -24,6 +24,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -191,8 +192,18 @@ int main(int argc, char *argv[]) {
     r1 = scene.getFrameCount() - 1;
   }
   if (o.first > 0) {
+    // Frames past the scene's end are nothing to render: the range stops at
+    // its last frame, and a range wholly past it is refused.
+    const int frameCount = scene.getFrameCount();
+    if (o.first > frameCount) {
+      printError(QString("The range %1-%2 starts after the scene's last frame (%3).")
+                     .arg(o.first)
+                     .arg(o.last)
+                     .arg(frameCount));
+      return ExitFailed;
+    }
     r0 = o.first - 1;
-    r1 = o.last - 1;
+    r1 = std::min(o.last, frameCount) - 1;
   }
   if (o.step > 0) step = o.step;
   if (r1 < r0) {

@@ -384,6 +384,10 @@ private slots:
     QTest::newRow("vector") << int(PLI_XSHLEVEL) << "+drawings/a.pli" << false;
     for (const char *type : {"psd", "gif", "mp4", "webm", "mov"})
       QTest::newRow(type) << int(OVL_XSHLEVEL) << QString("+extras/a.%1").arg(type) << false;
+    // The type is told by its letters, whatever their case.
+    QTest::newRow("GIF") << int(OVL_XSHLEVEL) << "+extras/ANIM.GIF" << false;
+    QTest::newRow("Mp4") << int(OVL_XSHLEVEL) << "+extras/a.Mp4" << false;
+    QTest::newRow("PNG") << int(OVL_XSHLEVEL) << "+extras/A.PNG" << true;
     QTest::newRow("palette level") << int(PLT_XSHLEVEL) << "+palettes/a.tpl" << false;
     QTest::newRow("no level") << 0 << "" << false;
   }

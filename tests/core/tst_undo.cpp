@@ -1,5 +1,6 @@
 #include "texception.h"
 #include "tundo.h"
+#include "tundofollowup.h"
 
 #include <QtTest>
 
@@ -29,6 +30,18 @@ public:
   void onAdd() override { g_log << "a:" + m_name; }
   QString getHistoryString() override { return m_name; }
   int getHistoryType() override { return HistoryType::Xsheet; }
+};
+
+// A record that follows up its command, as a column renamed after a load.
+class FollowUpUndo final : public TUndoFollowUp {
+public:
+  QString m_name;
+  explicit FollowUpUndo(const QString &name) : m_name(name) {}
+  int getSize() const override { return 1; }
+  void undo() const override {}
+  void redo() const override {}
+  QString getHistoryString() override { return m_name; }
+  int getHistoryType() override { return HistoryType::Fx; }
 };
 
 // Leaves every optional operation to the base.
@@ -115,6 +128,31 @@ private slots:
     QVERIFY(um->undo());
     QVERIFY(um->redo());
     QCOMPARE(g_log, QStringList({"u:C", "u:B", "u:A", "r:A", "r:B", "r:C"}));
+  }
+
+  // A block is told by its command's record, not by the follow-ups after it.
+  void blockTextComesFromTheLastRecordThatNamesIt_data() {
+    QTest::addColumn<QString>("records");  // a trailing '-' marks a follow-up
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::newRow("command then follow-ups") << "Load,Rename-,Rename2-" << "Load" << int(HistoryType::Xsheet);
+    QTest::newRow("follow-up between") << "A,Rename-,B" << "B" << int(HistoryType::Xsheet);
+    QTest::newRow("only follow-ups") << "Rename-,Rename2-" << "Rename2" << int(HistoryType::Fx);
+  }
+  void blockTextComesFromTheLastRecordThatNamesIt() {
+    QFETCH(QString, records);
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    um->beginBlock();
+    for (QString name : records.split(',')) {
+      const bool followUp = name.endsWith('-');
+      if (followUp) name.chop(1);
+      um->add(followUp ? static_cast<TUndo *>(new FollowUpUndo(name)) : new LogUndo(name));
+    }
+    um->endBlock();
+    QCOMPARE(um->getHistoryCount(), 1);
+    QCOMPARE(um->getUndoItem(1)->getHistoryString(), text);
+    QCOMPARE(um->getUndoItem(1)->getHistoryType(), type);
   }
 
   void scopedBlock() {

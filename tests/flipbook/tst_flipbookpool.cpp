@@ -6,6 +6,8 @@
 #include "commandmanager.h"
 #include "flipbookhistory.h"
 #include "flipbookpool.h"
+#include "imageviewer.h"
+#include "timage.h"
 #include "tenv.h"
 #include "tfilepath.h"
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -53,6 +56,33 @@ private slots:
     m_history = m_dir.filePath(QString("%1/fliphistory.ini").arg(QTest::currentTestFunction()));
     FlipBookPool::instance()->clear();
     FlipBookPool::instance()->load(TFilePath(m_history));
+  }
+
+  // Zooming a floating flipbook zooms its image and fits the panel round it.
+  void zoomingAFloatingFlipbookZoomsItsImage_data() {
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("in") << true;
+    QTest::newRow("out") << false;
+  }
+  void zoomingAFloatingFlipbookZoomsItsImage() {
+    QFETCH(bool, forward);
+    FlipbookRoom room;
+    FlipBook *flipbook = roomFlipbook(room.room(), 0, QRect(100, 120, 420, 310));
+    TPanel *panel      = FlipbookRoom::panelOf(flipbook);
+    QVERIFY(panel && panel->isFloating());
+    ImageViewer *viewer = flipbook->getImageViewer();
+    viewer->setImage(TRasterImageP(new TRasterImage(TRaster32P(200, 100))));
+    auto scale = [viewer] { return std::sqrt(std::abs(viewer->getViewAff().det())); };
+    const double before = scale();
+    const QSize extra   = panel->size() - viewer->size();
+
+    panel->zoomContentsAndFitGeometry(forward);
+    const double after = scale();
+    QVERIFY2(forward ? after > before : after < before,
+             qPrintable(QString("%1 -> %2").arg(before).arg(after)));
+    // The panel follows the image, not a fixed step of its own.
+    const QSize wanted(int(std::ceil(200 * after)), int(std::ceil(100 * after)));
+    QCOMPARE(panel->size(), (wanted + extra).expandedTo(panel->minimumSize()));
   }
 
   void closedFlipbookComesBackWithTheCommand() {

@@ -124,6 +124,10 @@ private slots:
     QCOMPARE(IoCmd::loadResources(first, false), 1);
     TXshLevel *level = m_scene->getLevelSet()->getLevel(L"again");
     QVERIFY(level);
+    // The step ends with the column named after the level, but is the load's.
+    TUndoManager *um = TUndoManager::manager();
+    QCOMPARE(um->getUndoItem(um->getCurrentHistoryIndex())->getHistoryString(),
+             QString("Load Level  again"));
 
     // Not exposed: nothing changes and nothing is recorded.
     const int history = historyCount();
@@ -212,6 +216,12 @@ private slots:
     QCOMPARE(xsh()->getCell(10, 3).m_level->getName(), std::wstring(L"mouth"));
     QCOMPARE(xsh()->getCell(11, 3).m_level->getName(), std::wstring(L"mouth"));
     QVERIFY(xsh()->getCell(9, 3).isEmpty() && xsh()->getCell(12, 3).isEmpty());
+    // The comments and the drawings, and no empty column beside them.
+    QCOMPARE(xsh()->getColumnCount(), 4);
+    const QString done = dump();
+    QVERIFY(undo());
+    QVERIFY(redo());
+    QCOMPARE(dump(), done);
     QVERIFY(undo());
     for (int c = 0; c < xsh()->getColumnCount(); ++c) QVERIFY(xsh()->isColumnEmpty(c));
     QVERIFY(!m_scene->getLevelSet()->getLevel(L"mouth"));

@@ -173,25 +173,41 @@ private slots:
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("suffix");  // the message after the path; empty: no refusal
-    QTest::newRow("png") << int(LoadScene) << "x.png" << " is not a scene file.";
-    QTest::newRow("no type") << int(LoadScene) << "shot" << " is not a scene file.";
-    QTest::newRow("missing") << int(LoadScene) << "missing.zmr" << " does not exist.";
-    QTest::newRow("scene") << int(LoadScene) << "shot.zmr" << "";
-    QTest::newRow("exchange file") << int(LoadScene) << "take.xdts" << "";
+    QTest::addColumn<bool>("byReturn");   // Return in the name field instead of OK
+    QTest::newRow("png") << int(LoadScene) << "x.png" << " is not a scene file." << false;
+    QTest::newRow("no type") << int(LoadScene) << "shot" << " is not a scene file." << false;
+    QTest::newRow("missing") << int(LoadScene) << "missing.zmr" << " does not exist." << false;
+    QTest::newRow("scene") << int(LoadScene) << "shot.zmr" << "" << false;
+    QTest::newRow("exchange file") << int(LoadScene) << "take.xdts" << "" << false;
     QTest::newRow("sub: exchange file") << int(LoadSubScene) << "take.xdts"
-                                        << " is not a scene file.";
-    QTest::newRow("sub: missing") << int(LoadSubScene) << "gone.zmr" << " does not exist.";
-    QTest::newRow("sub: scene") << int(LoadSubScene) << "shot.zmr" << "";
+                                        << " is not a scene file." << false;
+    QTest::newRow("sub: missing") << int(LoadSubScene) << "gone.zmr" << " does not exist." << false;
+    QTest::newRow("sub: scene") << int(LoadSubScene) << "shot.zmr" << "" << false;
+    QTest::newRow("missing, by Return") << int(LoadScene) << "missing.zmr" << " does not exist."
+                                        << true;
+    // A full path is not joined onto the folder shown.
+    QTest::newRow("full path") << int(LoadScene) << "ELSEWHERE/gone.zmr" << " does not exist."
+                               << false;
+    QTest::newRow("full path, by Return")
+        << int(LoadScene) << "ELSEWHERE/gone.zmr" << " does not exist." << true;
   }
   void loadRefusals() {
     QFETCH(int, kind);
     QFETCH(QString, typed);
     QFETCH(QString, suffix);
+    QFETCH(bool, byReturn);
+    typed.replace("ELSEWHERE", m_fixture.m_dir.filePath("elsewhere"));
     const auto popup = makePopup(kind);
     popup->setFolder(scenes());
     popup->show();
     nameField(popup.get())->setText(typed);
-    okButton(popup.get())->click();
+    if (byReturn) {
+      nameField(popup.get())->setFocus();
+      QTest::keyClick(nameField(popup.get()), Qt::Key_Return);
+      QTRY_VERIFY(!PopupFixture::askedTexts().isEmpty());
+    } else {
+      okButton(popup.get())->click();
+    }
     const QStringList asked = PopupFixture::askedTexts();
     if (suffix.isEmpty()) {
       for (const QString &text : asked) {
@@ -199,7 +215,8 @@ private slots:
         QVERIFY2(!text.endsWith(" does not exist."), qPrintable(text));
       }
     } else {
-      QCOMPARE(asked, QStringList{scene(typed).getQString() + suffix});
+      const QString path = QDir::isAbsolutePath(typed) ? typed : scene(typed).getQString();
+      QCOMPARE(asked, QStringList{path + suffix});
       QVERIFY(popup->isVisible());
     }
     popup->hide();

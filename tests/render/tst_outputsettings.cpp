@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -293,6 +294,34 @@ private slots:
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(tree->getCurrentCameraId(), TStageObjectId::CameraId(0));
     QCOMPARE(combo->currentIndex(), 0);
+  }
+
+  // The wheel over a combo box scrolls the page: no choice, no dirty scene.
+  void wheelPassingOverCombosChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("channel width") << "ChannelWidthCombo";
+    QTest::newRow("format") << "FormatCombo";
+    QTest::newRow("threads") << "ThreadsCombo";
+  }
+  void wheelPassingOverCombosChangesNothing() {
+    QFETCH(QString, name);
+    std::unique_ptr<TPanel> p = panel("OutputSettingsPanel");
+    QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+    auto *combo = p->findChild<QComboBox *>(name);
+    QVERIFY(combo);
+    combo->setCurrentIndex(0);
+    combo->clearFocus();
+    const QString before = combo->currentText();
+    for (int angle : {-120, 120, -120}) {
+      const QPointF at(combo->width() / 2, combo->height() / 2);
+      QWheelEvent wheel(at, QPointF(combo->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, angle),
+                        Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(combo, &wheel);
+    }
+    QCOMPARE(combo->currentText(), before);
+    QVERIFY(!sceneHandle()->getDirtyFlag());
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
   }
 
   void previewHidesTheOutputParts() {

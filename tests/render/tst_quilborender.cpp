@@ -49,6 +49,12 @@ class QuilboRenderTest final : public QObject {
 
   int run(const QStringList &args, QString *out = nullptr, QString *err = nullptr) {
     QProcess p;
+    // A profile of its own, in which no project exists yet.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_dir.path() + "/home");
+    for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "QUILBOROOT", "QUILBOPROJECTS"})
+      env.remove(var);
+    p.setProcessEnvironment(env);
     p.start(QUILBO_RENDER_PROGRAM, args);
     if (!p.waitForFinished(120000)) {
       p.kill();
@@ -90,6 +96,8 @@ void QuilboRenderTest::framesWritten_data() {
                         << QStringList{"shot.0001.png", "shot.0003.png", "shot.0005.png"} << full;
   QTest::newRow("range and step") << QStringList{"-range", "1", "6", "-step", "3"}
                                   << QStringList{"shot.0001.png", "shot.0004.png"} << full;
+  QTest::newRow("range past the end") << QStringList{"-range", "5", "9"}
+                                      << QStringList{"shot.0005.png", "shot.0006.png"} << full;
   QTest::newRow("shrink") << QStringList{"-range", "1", "1", "-shrink", "2"}
                           << QStringList{"shot.0001.png"} << full / 2;
 }
@@ -105,6 +113,8 @@ void QuilboRenderTest::framesWritten() {
           &errors);
   QVERIFY2(status == 0, qPrintable(errors));
   QCOMPARE(pictures(out), files);
+  // No project is needed: none is missed.
+  QVERIFY2(!errors.contains("project", Qt::CaseInsensitive), qPrintable(errors));
 
   QStringList expected;
   for (int i = 1; i <= files.size(); ++i) expected << QString("progress %1/%2").arg(i).arg(files.size());
@@ -125,6 +135,8 @@ void QuilboRenderTest::failures_data() {
   QTest::newRow("missing scene") << QStringList{"--", "/nonexistent/none.zmr"} << "does not exist";
   QTest::newRow("cleanup") << QStringList{"-cleanup", "SCENE"} << "Cleanup";
   QTest::newRow("bad range") << QStringList{"-range", "3", "1", "SCENE"} << "usage";
+  QTest::newRow("range after the end")
+      << QStringList{"-range", "7", "9", "SCENE"} << "starts after the scene's last frame (6)";
   QTest::newRow("unknown option") << QStringList{"-x", "SCENE"} << "usage";
   QTest::newRow("no scene") << QStringList{"-step", "2"} << "usage";
 }

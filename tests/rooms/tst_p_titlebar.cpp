@@ -2,6 +2,7 @@
 // buttons with their sets and menus.
 
 #include "pane.h"
+#include "paintedtitle.h"
 #include "tapp.h"
 #include "tdockwindows.h"
 #include "tenv.h"
@@ -151,6 +152,21 @@ private slots:
       QApplication::sendEvent(bar, &leave);
       QVERIFY(!bar->isCloseButtonHighlighted());
     }
+  }
+
+  // A new title shows at once, not when the pointer next passes over the bar.
+  void aNewTitleIsPainted_data() {
+    QTest::addColumn<bool>("floating");
+    QTest::newRow("floating") << true;
+    QTest::newRow("docked") << false;
+  }
+  void aNewTitleIsPainted() {
+    QFETCH(bool, floating);
+    TestRoom room(floating);
+    QVERIFY(QTest::qWaitForWindowExposed(room.panel->window()));
+    PaintedTitle painted(room.bar(), room.panel);
+    room.panel->setWindowTitle("Xsheet  ::  Frame: 7");
+    QTRY_COMPARE(painted.m_title, QString("Xsheet  ::  Frame: 7"));
   }
 
   void doubleClickIsRelayed() {

@@ -8,6 +8,7 @@
 #include "commandcatalogue.h"
 #include "commandmanager.h"
 #include "flipconsole.h"
+#include "../rooms/paintedtitle.h"
 #include "pane.h"
 #include "roompanelfactory.h"
 #include "ruler.h"
@@ -16,6 +17,8 @@
 #include "tpanels.h"
 #include "viewercommands.h"
 #include "viewerzoomer.h"
+#include "tcolumnhandle.h"
+#include "tframehandle.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -93,6 +96,45 @@ private slots:
     QCOMPARE(frame.size(), viewer->size() * viewer->devicePixelRatio());
     const QImage shot = panel->grab().toImage();
     QVERIFY(shot.save(QCoreApplication::applicationDirPath() + "/viewerpanel.png"));
+  }
+
+  // The floating panel's bar shows the frame, the zoom and the scene as they
+  // change, without waiting for the pointer to pass over it.
+  void floatingTitleFollowsFrameZoomAndScene() {
+    std::unique_ptr<TPanel> panel(TPanelFactory::createPanel(nullptr, "SceneViewer"));
+    auto *content = qobject_cast<SceneViewerPanel *>(panel->widget());
+    QVERIFY(content);
+    SceneViewer *viewer = content->getSceneViewer();
+    panel->setFloating(true);
+    panel->resize(640, 480);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QTRY_VERIFY(viewer->context());
+    QVERIFY(panel->isFloating());
+    PaintedTitle painted(panel->getTitleBar(), panel.get());
+
+    TApp *app = ViewerFixture::app();
+    app->getCurrentColumn()->setColumnIndex(0);  // a column: the title shows the zoom
+    app->getCurrentFrame()->setFrame(6);
+    QTRY_VERIFY2(painted.m_title.contains("   ::   Frame: 7"), qPrintable(painted.m_title));
+
+    viewer->zoom(TPointD(0, 0), 2);
+    const QString zoomed = content->makeWindowTitle();
+    QVERIFY2(zoomed.contains("  ::  Zoom : "), qPrintable(zoomed));
+    QTRY_COMPARE(painted.m_title, zoomed);
+    viewer->resetSceneViewer();
+    QVERIFY(content->makeWindowTitle() != zoomed);
+    QTRY_COMPARE(painted.m_title, content->makeWindowTitle());
+
+    auto *shot = new KravoScene();
+    shot->setScenePath(TFilePath(f.m_profile.filePath("scenes/shot01.zmr").toStdWString()));
+    app->getCurrentScene()->setScene(shot);
+    f.m_scene = shot;
+    QTRY_VERIFY2(painted.m_title.startsWith("Scene: shot01   ::   Frame: "),
+                 qPrintable(painted.m_title));
+    f.newScene();
+    QTRY_VERIFY2(painted.m_title.startsWith("Scene: Untitled   ::   Frame: "),
+                 qPrintable(painted.m_title));
   }
 
   void consoleButtonsReachTheViewer() {

@@ -228,6 +228,27 @@ private slots:
     QVERIFY(!entries(buildMenu().get()).contains("T_ZoomFit"));
   }
 
+  // The full-screen entry offers what a click will do.
+  void fullScreenEntrySaysWhatItDoes_data() {
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("in the panel") << false << "Full Screen Mode";
+    QTest::newRow("full screen") << true << "Exit Full Screen Mode";
+  }
+  void fullScreenEntrySaysWhatItDoes() {
+    QFETCH(bool, fullScreen);
+    QFETCH(QString, text);
+    CommandManager *commands = CommandManager::instance();
+    commands->setToggleTexts("T_ShowHideFullScreen", "Full Screen Mode", "Exit Full Screen Mode");
+    f.m_host->setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+    QCOMPARE(f.m_host->isFullScreen(), fullScreen);
+    auto menu = buildMenu();
+    const QString first = entries(menu.get()).value(0);
+    f.m_host->setWindowState(Qt::WindowNoState);
+    commands->setToggleTexts("T_ShowHideFullScreen", "T_ShowHideFullScreen", "T_ShowHideFullScreen");
+    QCOMPARE(first, text);
+  }
+
   // With a preview: no onion skin and no zero-thickness entry, and the
   // three preview entries last, with their commands' keys.
   void previewEntries_data() {

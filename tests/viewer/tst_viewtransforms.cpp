@@ -386,17 +386,20 @@ private slots:
     QFETCH(bool, outline);
     QFETCH(bool, mirrored);
     if (ViewerDraw::getCameraRect().isEmpty()) QSKIP("the camera rectangle is not drawn here");
-    v->m_viewAff[0] = TTranslation(200, -100) * TScale(0.3);
+    // Placed by fractions of a pixel, which the fit must not round away.
+    v->m_viewAff[0] = TTranslation(200.4, -100.7) * TScale(0.3);
     if (mirrored) v->flipX();
     outline ? v->fitToCameraOutline() : v->fitToCamera();
     QCOMPARE(v->getIsFlippedX(), mirrored);
     if (mirrored) QVERIFY(v->m_viewAff[0].a11 < 0);
     const TRectD box = v->m_viewAff[0] * ViewerDraw::getCameraRect();
     // 16:9 in 4:3: the width fills the widget, less the margin of the outline.
+    // Centred to the pixel edge: no column of background at either side.
     const double expected = v->getDevPixWidth() * (outline ? 0.95 : 1.0);
-    QVERIFY2(std::abs(box.getLx() - expected) < 1.5,
-             qPrintable(QString("camera %1 wide").arg(box.getLx())));
-    QVERIFY(std::abs((box.x0 + box.x1) / 2) < 2 && std::abs((box.y0 + box.y1) / 2) < 2);
+    QVERIFY2(std::abs(box.getLx() - expected) < 1e-6,
+             qPrintable(QString("camera %1 wide").arg(box.getLx(), 0, 'f', 4)));
+    QVERIFY2(std::abs(box.x0 + box.x1) < 1e-6 && std::abs(box.y0 + box.y1) < 1e-6,
+             qPrintable(QString("camera from %1 to %2").arg(box.x0, 0, 'f', 4).arg(box.x1, 0, 'f', 4)));
   }
 
   void actualPixelSizeShowsTheLevelPixels() {

@@ -105,6 +105,10 @@ private slots:
     QVERIFY(!a->getPalette() || clone->getPalette() != a->getPalette());
     QCOMPARE(f.column(1), QString("A_clone1 A_clone2 A_clone2"));
     QCOMPARE(columnName(1), std::string("A_clone"));
+    // The step ends with the column's rename but is told by the clone.
+    TUndoManager *um = TUndoManager::manager();
+    QCOMPARE(um->getUndoItem(um->getCurrentHistoryIndex())->getHistoryString(),
+             QString("Clone  Level : A > A_clone"));
 
     // Redo puts the same clone back, asking nothing.
     const int asked = f.messages().size();

@@ -7,6 +7,7 @@
 
 #include "columncommand.h"
 #include "columnselection.h"
+#include "subscenecommand.h"
 
 typedef TStageObjectId Id;
 
@@ -282,6 +283,54 @@ private slots:
     QVERIFY(ExprFixture::records(f.xsh()).contains(pasted));
     QCOMPARE(ExprFixture::records(f.xsh())[pasted].name(), QString("Col3 X"));
     QCOMPARE(ExprFixture::records(f.xsh())[pasted].colRefMap(), QSet<int>{1});
+  }
+
+  // Columns an Undo brings back come with their records: the referring
+  // column B (B.x = col1.x * 2) is rewritten and asked about as if the
+  // deletion or the collapse had never been.
+  void undoBringsTheRecordsBack_data() {
+    QTest::addColumn<QString>("undone");
+    QTest::newRow("nothing undone") << "";
+    QTest::newRow("deletion of B") << "delete";
+    QTest::newRow("collapse of A and B") << "collapse";
+  }
+  void undoBringsTheRecordsBack() {
+    QFETCH(QString, undone);
+    f.setColumns({"A1", "B1", "C1"});
+    ExprFixture::setExpressions(f.curve(Id::ColumnId(1), TStageObject::T_X), {"col1.x * 2"});
+    ExprFixture::setReferencesOn(true);
+    if (undone == "delete") {
+      TColumnSelection selection;
+      selection.selectColumn(1);
+      selection.makeCurrent();
+      selection.deleteColumns();
+      QCOMPARE(f.xsh()->getColumnCount(), 2);
+    } else if (undone == "collapse") {
+      std::set<int> indices{0, 1};
+      SubsceneCmd::collapse(indices);
+      QCOMPARE(indices, std::set<int>{0});
+    }
+    if (!undone.isEmpty()) QVERIFY(TUndoManager::manager()->undo());
+    TDoubleParam *bx = f.curve(Id::ColumnId(1), TStageObject::T_X);
+    QCOMPARE(ExprFixture::expressions(bx), QStringList{"col1.x * 2"});
+
+    // Deleting or collapsing B alone loses its reference: asked first.
+    const QString before = f.dump();
+    TColumnSelection selection;
+    selection.selectColumn(0);
+    selection.makeCurrent();
+    QList<ExprAsked> asked = ExprFixture::askedWhile([&]() { selection.deleteColumns(); }, 0);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].text.startsWith("Following parameters will lose reference"),
+             qPrintable(asked[0].text));
+    std::set<int> alone{1};
+    asked = ExprFixture::askedWhile([&]() { SubsceneCmd::collapse(alone); }, 0);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(f.dump(), before);
+
+    // Moving A to the end renumbers B's reference.
+    f.xsh()->moveColumn(0, 2);
+    QCOMPARE(ExprFixture::expressions(bx), QStringList{"col3.x * 2"});
   }
 
   // Carried within one sheet by hand-made tables: column and fx prefixes.

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <climits>
+
 namespace {
 
 // Labels of rows 0 .. rows-1 as the ruler computes them, "_" where none.
@@ -90,6 +92,43 @@ private slots:
     QCOMPARE(f.historyCount(), 1);
     TUndoManager::manager()->undo();
     QVERIFY(!XsheetGUI::getPlayRange(r0, r1, step));
+  }
+
+  // The labels of the range's first and last frames are frames like the
+  // others: a click off the marker makes the frame current and grabs nothing.
+  void rangeEndLabelsSetTheFrame_data() { paint_data(); }
+  void rangeEndLabelsSetTheFrame() {
+    QFETCH(bool, timeline);
+    f.setColumns({"A1 A2 A3 A4 A5 A6 A7 A8 A9 A10"});
+    f.showViewer(timeline);
+    XsheetGUI::RowArea *ruler = f.viewer()->getRowArea();
+    const Orientation *o      = f.viewer()->orientation();
+    for (int row : {0, 9}) {
+      f.viewer()->setCurrentRow(4);
+      const QPoint xy = f.viewer()->positionToXY(CellPosition(row, -1));
+      QPoint origin   = o->isVerticalTimeline() ? QPoint(0, xy.y()) : QPoint(xy.x(), 0);
+      if (ruler->checkExpandFrameArea())
+        origin.rx() -= o->dimension(PredefinedDimension::FRAME_AREA_EXPANSION);
+      const QRect label = o->rect(PredefinedRect::FRAME_LABEL).translated(origin);
+      const QRect begin = markerBox(PredefinedPath::BEGIN_PLAY_RANGE, row);
+      const QRect end   = markerBox(PredefinedPath::END_PLAY_RANGE, row);
+      // The point of the label nearest its middle that no marker covers.
+      QPoint at(-1, -1);
+      int best = INT_MAX;
+      for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x) {
+          const QPoint p(x, y);
+          const int d = (p - label.center()).manhattanLength();
+          if (d < best && !begin.contains(p) && !end.contains(p)) best = d, at = p;
+        }
+      QVERIFY(label.contains(at));
+      QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, at);
+      QCOMPARE(f.viewer()->getCurrentRow(), row);
+    }
+    int r0 = -1, r1 = -1, step = 0;
+    QVERIFY(!XsheetGUI::getPlayRange(r0, r1, step));
+    QCOMPARE(f.historyCount(), 0);
   }
 
   // The tag submenu: one disabled "Empty" without tags; otherwise an entry per

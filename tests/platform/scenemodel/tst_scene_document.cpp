@@ -240,23 +240,28 @@ void SceneDocumentTest::subScenePath() {
 
 void SceneDocumentTest::externPath_data() {
   QTest::addColumn<QString>("path");
-  QTest::addColumn<bool>("relativeToProject");
+  QTest::addColumn<QString>("base");  // "project", "root" (the project's parent) or "" (as is)
   QTest::addColumn<bool>("isExtern");
-  QTest::newRow("in drawings") << "drawings/a.pli" << true << false;
-  QTest::newRow("deep in extras") << "extras/x/y/z.wav" << true << false;
-  QTest::newRow("coded") << "+drawings/a.pli" << false << false;
-  QTest::newRow("project root file") << "loose.png" << true << true;
-  QTest::newRow("sibling with prefix name") << "drawingsOld/a.pli" << true << true;
-  QTest::newRow("elsewhere") << "/elsewhere/a.pli" << false << true;
+  QTest::newRow("in drawings") << "drawings/a.pli" << "project" << false;
+  QTest::newRow("deep in extras") << "extras/x/y/z.wav" << "project" << false;
+  QTest::newRow("coded") << "+drawings/a.pli" << "" << false;
+  // The project's own folder holds more than its named folders.
+  QTest::newRow("project root file") << "loose.png" << "project" << false;
+  QTest::newRow("unnamed folder of the project") << "drawingsOld/a.pli" << "project" << false;
+  QTest::newRow("sibling with prefix name") << "projOld/a.pli" << "root" << true;
+  QTest::newRow("beside the project") << "loose.png" << "root" << true;
+  QTest::newRow("elsewhere") << "/elsewhere/a.pli" << "" << true;
 }
 
 void SceneDocumentTest::externPath() {
   QFETCH(QString, path);
-  QFETCH(bool, relativeToProject);
+  QFETCH(QString, base);
   QFETCH(bool, isExtern);
   KravoScene scene;
   setUpScene(scene);
-  const TFilePath fp = relativeToProject ? projectFolder() + TFilePath(path) : TFilePath(path);
+  const TFilePath fp = base == "project" ? projectFolder() + TFilePath(path)
+                       : base == "root" ? m_root + TFilePath(path)
+                                        : TFilePath(path);
   QCOMPARE(scene.isExternPath(fp), isExtern);
 }
 

@@ -106,5 +106,7 @@ public:
   int getCurrentLevelStyleIndex() const override { return 0; }
   void setCurrentLevelStyleIndex(int, bool) override {}
   void refreshStatusBar() override {}
-  void showMessage(QString, int) override {}
+  // The status-bar messages, in order.
+  void showMessage(QString message, int) override { messages << message; }
+  QStringList messages;
 };

@@ -1,8 +1,12 @@
 #include "drawingtool.h"
+#include "commandmanager.h"
+#include "tmouseevent.h"
+#include "toolsapp.h"
 #include "toolhandle.h"
 #include "tproperty.h"
 #include "ttool.h"
 
+#include <QAction>
 #include <QtTest>
 
 namespace {
@@ -32,6 +36,8 @@ public:
 
 class DrawingToolsTest : public QObject {
   Q_OBJECT
+
+  QObject m_commandOwner;
 
 private slots:
   void initTestCase() {
@@ -152,6 +158,38 @@ private slots:
     QVERIFY(brush->isPencilModeActive());
     pencil->setValue(false);
     QVERIFY(!TTool::getTool("T_Hand", ToolHandle::NoTarget)->isPencilModeActive());
+  }
+
+  // A tool that does not draw yet says so in the status bar when used, by
+  // the name its command shows; nothing else happens.
+  void pressSaysDrawingIsNotAvailable_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("brush, by its command's text")
+        << "T_Brush" << int(ToolHandle::VectorImage) << "Brush Tool: drawing is not available yet";
+    QTest::newRow("eraser on raster")
+        << "T_Eraser" << int(ToolHandle::RasterImage) << "Eraser Tool: drawing is not available yet";
+    QTest::newRow("a tool without a command") << "T_Iron" << int(ToolHandle::VectorImage)
+                                              << "T_Iron: drawing is not available yet";
+  }
+  void pressSaysDrawingIsNotAvailable() {
+    QFETCH(QString, tool);
+    QFETCH(int, target);
+    QFETCH(QString, message);
+    CommandManager *commands = CommandManager::instance();
+    if (!commands->getAction("T_Brush"))
+      commands->define("T_Brush", ToolCommandType, "", new QAction("&Brush Tool", &m_commandOwner));
+    if (!commands->getAction("T_Eraser"))
+      commands->define("T_Eraser", ToolCommandType, "",
+                       new QAction("&Eraser Tool", &m_commandOwner));
+    ToolsApp app;
+    TTool *t = TTool::getTool(tool.toStdString(), target);
+    QVERIFY(t);
+    t->leftButtonDown(TPointD(10, 10), TMouseEvent());
+    t->leftButtonDrag(TPointD(20, 10), TMouseEvent());
+    t->leftButtonUp(TPointD(20, 10), TMouseEvent());
+    QCOMPARE(app.messages, QStringList{message});
   }
 
   void enabledFollowsDisableString() {
