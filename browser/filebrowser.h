@@ -210,6 +210,8 @@ private:
     FileBrowser *m_browser;
     ~ShownRegistration();
   } m_shownRegistration{this};
+  // Puts the items in the order of their old indexes, the selection following.
+  void applyItemOrder(const std::vector<int> &order);
   // Makes the history entry step places away (over entries gone invalid)
   // the tree's current index; false when there is none.
   bool stepHistory(int step);

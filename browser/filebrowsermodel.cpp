@@ -39,13 +39,6 @@ const QPixmap &dirNodeFolderPixmap(bool isOpen) {
   return isOpen ? open : closed;
 }
 
-// A name the user typed names one entry of the folder it is typed in.
-bool isPlainDirNodeName(const std::wstring &name) {
-  if (name == L"." || name == L"..") return false;
-  return name.find(L'/') == std::wstring::npos && name.find(L'\\') == std::wstring::npos &&
-         name.find(L'\0') == std::wstring::npos;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -133,7 +126,7 @@ RkDirModelFileFolderNode::RkDirModelFileFolderNode(RkDirModelNode *parent, const
 bool RkDirModelFileFolderNode::setName(std::wstring newName) {
   if (isSpaceString(QString::fromStdWString(newName))) return true;
   // A typed name renames this folder in place; it never moves it elsewhere.
-  if (!isPlainDirNodeName(newName)) return false;
+  if (!isPlainFileName_message(QString::fromStdWString(newName))) return false;
   const TFilePath oldPath = m_path;
   const TFilePath newPath = m_path.getParentDir() + TFilePath(newName);
   if (newPath == oldPath) return false;

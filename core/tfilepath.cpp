@@ -9,7 +9,9 @@
 #include <initializer_list>
 #include <ostream>
 
-bool TFilePath::m_underscoreFormatAllowed = true;
+// "sc_01.zmr" and every copy named "bg_2.png" are names, not frames; only a
+// conversion that reads underscore-numbered files turns this on.
+bool TFilePath::m_underscoreFormatAllowed = false;
 bool TFilePath::m_useStandard             = true;
 bool TFilePath::m_acceptNonAlphabetSuffix = false;
 int TFilePath::m_letterCountForSuffix     = 1;
@@ -465,6 +467,18 @@ std::string TFilePath::getUndottedType() const {
   return to_string(m_path.substr(dot + 1));
 }
 
+namespace {
+
+// The frame id of a name parsed as a frame.
+TFrameId frameOfParts(const std::wstring &p, const NameParts &parts) {
+  QString letter;
+  if (parts.numEnd < parts.typeDot)
+    letter = QString::fromWCharArray(p.data() + parts.numEnd, int(parts.typeDot - parts.numEnd));
+  return TFrameId(parts.number, letter, parts.padding, char(parts.sep));
+}
+
+}  // namespace
+
 TFrameId TFilePath::getFrame() const {
   const NameParts parts = parseName(m_path, m_underscoreFormatAllowed, m_useStandard,
                                     m_acceptNonAlphabetSuffix, m_letterCountForSuffix);
@@ -478,11 +492,19 @@ TFrameId TFilePath::getFrame() const {
   case Kind::Frame:
     break;
   }
-  QString letter;
-  if (parts.numEnd < parts.typeDot)
-    letter = QString::fromWCharArray(m_path.data() + parts.numEnd,
-                                     int(parts.typeDot - parts.numEnd));
-  return TFrameId(parts.number, letter, parts.padding, char(parts.sep));
+  return frameOfParts(m_path, parts);
+}
+
+TFrameId TFilePath::getFrameOfLevel(const TFilePath &level) const {
+  for (const bool underscore : {m_underscoreFormatAllowed, true}) {
+    const NameParts parts = parseName(m_path, underscore, m_useStandard,
+                                      m_acceptNonAlphabetSuffix, m_letterCountForSuffix);
+    if (parts.kind != Kind::Frame) continue;
+    std::wstring levelName = m_path.substr(0, parts.nameEnd) + L".";
+    levelName.append(m_path, parts.typeDot, std::wstring::npos);
+    if (TFilePath(levelName) == level) return frameOfParts(m_path, parts);
+  }
+  return TFrameId(TFrameId::NO_FRAME);
 }
 
 QChar TFilePath::getSepChar() const {

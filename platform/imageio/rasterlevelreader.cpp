@@ -28,13 +28,10 @@ std::map<TFrameId, TFilePath> RasterLevelReader::listFrames(const TFilePath &lev
                                           QDir::Files | QDir::Hidden, QDir::Name);
 
   for (const QString &entry : names) {
-    const TFilePath fp = folder + TFilePath(entry);
-    if (fp.getDots() != "." || fp.withFrame() != levelPath) continue;
-    try {
-      frames.emplace(fp.getFrame(), fp);
-    } catch (const TException &) {
-      // A number too large for a frame id: not a frame of ours.
-    }
+    // A number too large for a frame id makes no frame of ours.
+    const TFilePath fp   = folder + TFilePath(entry);
+    const TFrameId frame = fp.getFrameOfLevel(levelPath);
+    if (!frame.isNoFrame()) frames.emplace(frame, fp);
   }
 
   if (type.compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0) {
