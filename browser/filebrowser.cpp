@@ -481,10 +481,12 @@ QVariant FileBrowser::getItemData(int index, DataType dataType, bool) {
     // A pending count is asked again: a finished one shows at this repaint.
     if (item.m_frameCount == -1) readFrameCount(item);
     return item.m_frameCount;
-  case VersionControlStatus:
-    return int(m_folderTreeView->getItemVersionControlStatus(
-        dynamic_cast<RkDirVersionControlNode *>(m_folderTreeView->getCurrentNode()),
-        item.m_path));
+  case VersionControlStatus: {
+    // Outside a working copy a file has no status at all, not "None".
+    auto *vcNode = dynamic_cast<RkDirVersionControlNode *>(m_folderTreeView->getCurrentNode());
+    if (!vcNode) return QVariant();
+    return int(m_folderTreeView->getItemVersionControlStatus(vcNode, item.m_path));
+  }
   case FileType:
     if (item.m_isFolder) return item.m_isLink ? QString("<LINK>") : QString("<DIR>");
     return browserTypeOf(item.m_path).toUpper();

@@ -52,7 +52,11 @@ RkDirModelNode::~RkDirModelNode() {
 
 bool RkDirModelNode::setName(std::wstring) { return false; }
 
-void RkDirModelNode::visualizeContent(FileBrowser *) {}
+void RkDirModelNode::visualizeContent(FileBrowser *browser) {
+  // A place without files of its own ("My Computer") shows none, never the
+  // list of the folder shown before.
+  if (browser) browser->showNoFolder();
+}
 
 QPixmap RkDirModelNode::getPixmap(bool) const { return QPixmap(); }
 

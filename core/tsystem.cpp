@@ -145,13 +145,15 @@ QString homeTrashFolder() {
   return QDir::cleanPath(data) + "/Trash";
 }
 
-// Creates folder (only for this user) unless it exists as a real folder.
-bool makePrivateFolder(const QString &folder) {
+// Creates folder (only for this user) unless it exists as a real folder; with
+// ownOnly an existing one must be this user's too.
+bool makePrivateFolder(const QString &folder, bool ownOnly) {
   const QByteArray path = QFile::encodeName(folder);
   if (::mkdir(path.constData(), 0700) == 0) return true;
   if (errno != EEXIST) return false;
   struct stat st;
-  return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         (!ownOnly || st.st_uid == ::geteuid());
 }
 
 // At most maxBytes of text's UTF-8, never cutting a character in two.
@@ -182,13 +184,16 @@ QString trashEntryName(const QString &name, int n) {
 }
 
 // Moves path into trash ("files" and "info" inside it) with a record of where
-// it was; infoPath is the place written into the record. Returns the place
-// in the trash; throws naming path.
-QString moveIntoTrash(const TFilePath &file, const QString &trash, const QString &infoPath) {
+// it was; infoPath is the place written into the record. A shared disk's
+// trash (ownOnly) must belong to this user. Returns the place in the trash;
+// throws naming path.
+QString moveIntoTrash(const TFilePath &file, const QString &trash, const QString &infoPath,
+                      bool ownOnly) {
   const QString filesFolder = trash + "/files";
   const QString infoFolder  = trash + "/info";
-  if (!makePrivateFolder(trash) || !makePrivateFolder(filesFolder) ||
-      !makePrivateFolder(infoFolder))
+  if (!ownOnly) QDir().mkpath(QFileInfo(trash).path());
+  if (!makePrivateFolder(trash, ownOnly) || !makePrivateFolder(filesFolder, ownOnly) ||
+      !makePrivateFolder(infoFolder, ownOnly))
     throw TSystemException(file, std::wstring(L"Can't create the trash folder ") +
                                      trash.toStdWString());
   const QString name = QFileInfo(file.getQString()).fileName();
@@ -204,8 +209,9 @@ QString moveIntoTrash(const TFilePath &file, const QString &trash, const QString
       if (errno == EEXIST) continue;
       throw TSystemException(file, errno);
     }
+    errno = 0;
     const bool written = ::write(fd, record.constData(), size_t(record.size())) == record.size();
-    const int writeErr = errno;
+    const int writeErr = errno != 0 ? errno : EIO;
     ::close(fd);
     if (!written) {
       ::unlink(infoFile.constData());
@@ -229,14 +235,14 @@ QString moveIntoTrash(const TFilePath &file, const QString &trash, const QString
 QString moveToTrashFolder(const TFilePath &file) {
   const QString absolute = QFileInfo(file.getQString()).absoluteFilePath();
   try {
-    return moveIntoTrash(file, homeTrashFolder(), absolute);
+    return moveIntoTrash(file, homeTrashFolder(), absolute, false);
   } catch (const TSystemException &e) {
     if (e.getErrorCode() != EXDEV) throw;
   }
   const QString top = QStorageInfo(QFileInfo(absolute).absolutePath()).rootPath();
   if (top.isEmpty()) throw TSystemException(file, EXDEV);
-  const QString trash = QDir(top).absoluteFilePath(QString(".Trash-%1").arg(::getuid()));
-  return moveIntoTrash(file, trash, QDir(top).relativeFilePath(absolute));
+  const QString trash = QDir(top).absoluteFilePath(QString(".Trash-%1").arg(::geteuid()));
+  return moveIntoTrash(file, trash, QDir(top).relativeFilePath(absolute), true);
 }
 
 // Puts a file moved to the trash back in its place and drops the trash's

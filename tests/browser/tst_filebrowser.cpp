@@ -271,6 +271,25 @@ private slots:
     QCOMPARE(itemNames(browser), reversed);
   }
 
+  // A thumbnail's caption counts the frames of a level, never the one frame
+  // of a single picture.
+  void captionsCountFramesOfLevels() {
+    const QString folder = fileBrowserHome()->files("captions");
+    for (const char *name : {"bg.png", "walk.0001.png", "walk.0002.png", "one.0001.png"})
+      QVERIFY(writeSizedFile(folder + "/" + name, 4));
+    FileBrowser browser(nullptr, Qt::WindowFlags(), false, true);
+    showFolder(browser, folder);
+    QStringList captions;
+    for (int i = 0; i < browser.getItemCount(); ++i)
+      if (!browser.getItemData(i, RkItemListModel::IsFolder).toBool())
+        captions << itemViewerCaption(&browser, i);
+    captions.sort();
+    QCOMPARE(captions, QStringList({"bg.png", "one..png [1]", "walk..png [2]"}));
+    // Outside a working copy the version-control column stays empty.
+    for (int i = 0; i < browser.getItemCount(); ++i)
+      QCOMPARE(browser.getItemDataAsString(i, RkItemListModel::VersionControlStatus), QString());
+  }
+
   // The selection gives the selected items' full paths in item order, and
   // nothing without a model.
   void selectionPaths() {
