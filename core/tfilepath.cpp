@@ -467,18 +467,6 @@ std::string TFilePath::getUndottedType() const {
   return to_string(m_path.substr(dot + 1));
 }
 
-namespace {
-
-// The frame id of a name parsed as a frame.
-TFrameId frameOfParts(const std::wstring &p, const NameParts &parts) {
-  QString letter;
-  if (parts.numEnd < parts.typeDot)
-    letter = QString::fromWCharArray(p.data() + parts.numEnd, int(parts.typeDot - parts.numEnd));
-  return TFrameId(parts.number, letter, parts.padding, char(parts.sep));
-}
-
-}  // namespace
-
 TFrameId TFilePath::getFrame() const {
   const NameParts parts = parseName(m_path, m_underscoreFormatAllowed, m_useStandard,
                                     m_acceptNonAlphabetSuffix, m_letterCountForSuffix);
@@ -492,19 +480,11 @@ TFrameId TFilePath::getFrame() const {
   case Kind::Frame:
     break;
   }
-  return frameOfParts(m_path, parts);
-}
-
-TFrameId TFilePath::getFrameOfLevel(const TFilePath &level) const {
-  for (const bool underscore : {m_underscoreFormatAllowed, true}) {
-    const NameParts parts = parseName(m_path, underscore, m_useStandard,
-                                      m_acceptNonAlphabetSuffix, m_letterCountForSuffix);
-    if (parts.kind != Kind::Frame) continue;
-    std::wstring levelName = m_path.substr(0, parts.nameEnd) + L".";
-    levelName.append(m_path, parts.typeDot, std::wstring::npos);
-    if (TFilePath(levelName) == level) return frameOfParts(m_path, parts);
-  }
-  return TFrameId(TFrameId::NO_FRAME);
+  QString letter;
+  if (parts.numEnd < parts.typeDot)
+    letter = QString::fromWCharArray(m_path.data() + parts.numEnd,
+                                     int(parts.typeDot - parts.numEnd));
+  return TFrameId(parts.number, letter, parts.padding, char(parts.sep));
 }
 
 QChar TFilePath::getSepChar() const {

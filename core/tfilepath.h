@@ -174,10 +174,6 @@ public:
   // NO_FRAME for a plain file, EMPTY_FRAME for a level name. Throws
   // TMalformedFrameException when the name holds a frame number too large
   // for an int (the other accessors read such a name as a plain file).
-  // The frame id this file has as a frame of the sequence level `level`
-  // ("A..png"): "A.0003.png" and, whatever the underscore switch says, a file
-  // the level wrote as "A_0003.png"; NO_FRAME when it is none of its frames.
-  TFrameId getFrameOfLevel(const TFilePath &level) const;
   TFrameId getFrame() const;
   // '.' or '_' before the frame number; '.' for a level name; null for a plain file.
   QChar getSepChar() const;

@@ -58,8 +58,7 @@ bool isUNC(const TFilePath &fp);
 bool touchParentDir(const TFilePath &fp);
 
 // The entries of folder, sorted by name. With groupFrames each numbered
-// sequence of an image or level type appears once as its level name; numbered
-// scenes and palettes stay single files.
+// sequence appears once as its level name.
 void readDirectory(TFilePathSet &dst, const TFilePath &folder, bool groupFrames = true,
                    bool onlyFiles = false, bool getHiddenFiles = false);
 // The files of folder twice: levels with each sequence once as its level name

@@ -28,10 +28,32 @@ std::map<TFrameId, TFilePath> RasterLevelReader::listFrames(const TFilePath &lev
                                           QDir::Files | QDir::Hidden, QDir::Name);
 
   for (const QString &entry : names) {
-    // A number too large for a frame id makes no frame of ours.
-    const TFilePath fp   = folder + TFilePath(entry);
-    const TFrameId frame = fp.getFrameOfLevel(levelPath);
-    if (!frame.isNoFrame()) frames.emplace(frame, fp);
+    const TFilePath fp = folder + TFilePath(entry);
+    if (fp.getDots() != "." || fp.withFrame() != levelPath) continue;
+    try {
+      frames.emplace(fp.getFrame(), fp);
+    } catch (const TException &) {
+      // A number too large for a frame id: not a frame of ours.
+    }
+  }
+
+  // Frames the level wrote with an underscore ("A_0003.png") are its own,
+  // whether or not names in general are read that way.
+  const QRegularExpression underscored("^" + QRegularExpression::escape(name) + "_(" +
+                                       TFilePath::fidRegExpStr() + ")\\." +
+                                       QRegularExpression::escape(type) + "$");
+  for (const QString &entry : names) {
+    const QRegularExpressionMatch m = underscored.match(entry);
+    if (!m.hasMatch()) continue;
+    // Read as its dotted twin, so number, letter and padding follow the same rules.
+    const TFilePath dotted(name + "." + m.captured(1) + "." + type);
+    try {
+      TFrameId fid = dotted.getFrame();
+      if (fid.getNumber() < 0) continue;
+      fid.setStartSeqInd('_');
+      frames.emplace(fid, folder + TFilePath(entry));
+    } catch (const TException &) {
+    }
   }
 
   if (type.compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0) {

@@ -427,36 +427,6 @@ private slots:
     QCOMPARE(TFilePath(path).isFfmpegType(), ffmpeg);
   }
 
-  // A frame of a sequence level, also one the level wrote with an underscore,
-  // whatever the switch; names of other levels and plain names are none.
-  void frameOfLevel_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("level");
-    QTest::addColumn<int>("frame");  // NO_FRAME (-2) when none
-    QTest::addColumn<QString>("letter");
-    QTest::newRow("dotted") << "/f/A.0003.png" << "/f/A..png" << 3 << "";
-    QTest::newRow("underscore") << "/f/A_0020.png" << "/f/A..png" << 20 << "";
-    QTest::newRow("underscore with letter") << "/f/A_0007b.png" << "/f/A..png" << 7 << "b";
-    QTest::newRow("underscore in the name") << "/f/A_B.0002.png" << "/f/A_B..png" << 2 << "";
-    QTest::newRow("other level") << "/f/AB.0001.png" << "/f/A..png" << -2 << "";
-    QTest::newRow("other type") << "/f/A.0001.tif" << "/f/A..png" << -2 << "";
-    QTest::newRow("other folder") << "/g/A.0001.png" << "/f/A..png" << -2 << "";
-    QTest::newRow("plain") << "/f/A.png" << "/f/A..png" << -2 << "";
-    QTest::newRow("too large") << "/f/A.99999999999.png" << "/f/A..png" << -2 << "";
-  }
-  void frameOfLevel() {
-    QFETCH(QString, file);
-    QFETCH(QString, level);
-    QFETCH(int, frame);
-    QFETCH(QString, letter);
-    for (const bool underscore : {false, true}) {
-      TFilePath::setUnderscoreFormatAllowed(underscore);
-      const TFrameId fid = TFilePath(file).getFrameOfLevel(TFilePath(level));
-      QCOMPARE(fid.getNumber(), frame);
-      QCOMPARE(fid.getLetter(), letter);
-    }
-  }
-
   // Off unless a conversion turns it on: copies such as "bg_2.png" and
   // scenes such as "sc_01.zmr" keep their whole name.
   void underscoreFormatOffByDefault() {
