@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QUrl>
@@ -53,19 +54,52 @@ QFileInfoList listEntries(const TFilePath &folder, bool onlyFiles, bool hidden) 
   return QDir(nativeFolder(folder)).entryInfoList(filters, QDir::Name);
 }
 
-// The frame files of the level name fp, in name order.
-TFilePathSet levelFrames(const TFilePath &fp) {
-  TFilePathSet frames;
+// One frame file of a level with its frame id.
+struct LevelFrame {
+  TFilePath path;
+  TFrameId fid;
+};
+
+// The frame files of the level name fp, in name order. A level written with
+// underscores ("u_0001.tif") has its frames read as their dotted twins; those
+// count only when the level has no dotted frame, so copies named "bg_2.png"
+// never join the sequence "bg.0001.png".
+std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
+  std::vector<LevelFrame> frames, underscored;
   const TFilePath folder = fp.getParentDir();
   const QFileInfo info(nativeFolder(folder));
   if (!info.isDir()) return frames;
   const QStringList names = QDir(nativeFolder(folder)).entryList(
       QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-  for (const QString &name : names) {
-    const TFilePath frame = folder + TFilePath(name);
-    if (frame.getDots() == "." && frame.withFrame() == fp) frames.push_back(frame);
+  const QString name = QString::fromStdWString(fp.getWideName());
+  const QString type = QString::fromStdString(fp.getUndottedType());
+  const QRegularExpression underscore("^" + QRegularExpression::escape(name) + "_(" +
+                                      TFilePath::fidRegExpStr() + ")\\." +
+                                      QRegularExpression::escape(type) + "$");
+  for (const QString &entry : names) {
+    const TFilePath frame = folder + TFilePath(entry);
+    try {
+      if (frame.getDots() == "." && frame.withFrame() == fp) {
+        frames.push_back({frame, frame.getFrame()});
+        continue;
+      }
+      const QRegularExpressionMatch m = underscore.match(entry);
+      if (!m.hasMatch()) continue;
+      TFrameId fid = TFilePath(name + "." + m.captured(1) + "." + type).getFrame();
+      if (fid.getNumber() < 0) continue;
+      fid.setStartSeqInd('_');
+      underscored.push_back({frame, fid});
+    } catch (const TException &) {
+      // A number too large for a frame id: not a frame of this level.
+    }
   }
-  return frames;
+  return frames.empty() ? underscored : frames;
+}
+
+TFilePathSet levelFrames(const TFilePath &fp) {
+  TFilePathSet paths;
+  for (const LevelFrame &frame : levelFrameIds(fp)) paths.push_back(frame.path);
+  return paths;
 }
 
 // Numbered files make one level only where the type holds drawings: "sc.0001.zmr"
@@ -326,17 +360,17 @@ void TSystem::copyFileOrLevel_throw(const TFilePath &dst, const TFilePath &src) 
   if (!touchParentDir(dst))
     throw TSystemException(dst.getParentDir(), std::wstring(L"Can't create the folder"));
   if (src.isLevelName() && !QFileInfo::exists(src.getQString())) {
-    const TFilePathSet frames = levelFrames(src);
+    const std::vector<LevelFrame> frames = levelFrameIds(src);
     if (frames.empty()) throw TSystemException(src, ENOENT);
     // All frames or none: a failure half-way removes the frames this call
     // wrote, so no part of a level is left behind.
     std::vector<TFilePath> written;
     try {
-      for (const TFilePath &frame : frames) {
-        const TFilePath target = dst.withFrame(frame.getFrame());
+      for (const LevelFrame &frame : frames) {
+        const TFilePath target = dst.withFrame(frame.fid);
         const QFileInfo targetInfo(target.getQString());
         const bool existed = targetInfo.exists() || targetInfo.isSymLink();
-        copyFile(target, frame);
+        copyFile(target, frame.path);
         if (!existed) written.push_back(target);
       }
     } catch (...) {
@@ -430,9 +464,9 @@ void TSystem::renameFileOrLevel_throw(const TFilePath &dst, const TFilePath &src
   std::vector<std::pair<TFilePath, TFilePath>> moves;
   const QFileInfo srcInfo(src.getQString());
   if (src.isLevelName() && !srcInfo.exists() && !srcInfo.isSymLink()) {
-    const TFilePathSet frames = levelFrames(src);
+    const std::vector<LevelFrame> frames = levelFrameIds(src);
     if (frames.empty()) throw TSystemException(src, ENOENT);
-    for (const TFilePath &frame : frames) moves.emplace_back(dst.withFrame(frame.getFrame()), frame);
+    for (const LevelFrame &frame : frames) moves.emplace_back(dst.withFrame(frame.fid), frame.path);
   } else {
     if (!srcInfo.exists() && !srcInfo.isSymLink()) throw TSystemException(src, ENOENT);
     moves.emplace_back(dst, src);

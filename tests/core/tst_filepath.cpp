@@ -188,6 +188,8 @@ private slots:
                                       << none << 4 << "";
   }
   void pathParts() {
+    // Underscore frames read as where a conversion turns the switch on.
+    TFilePath::setUnderscoreFormatAllowed(true);
     QFETCH(QString, path);
     QFETCH(QString, parent);
     QFETCH(QString, name);
@@ -285,6 +287,8 @@ private slots:
                                                 << current << "A";
   }
   void withFrame() {
+    // Underscore frames read as where a conversion turns the switch on.
+    TFilePath::setUnderscoreFormatAllowed(true);
     QFETCH(QString, path);
     QFETCH(TFrameId, fid);
     QFETCH(TFrameId::FrameFormat, format);
@@ -293,6 +297,8 @@ private slots:
   }
 
   void derivedPaths() {
+    // Underscore frames read as where a conversion turns the switch on.
+    TFilePath::setUnderscoreFormatAllowed(true);
     const TFilePath frame("a/b/c/x.0003.png");
     QCOMPARE(str(frame.withFrame(4)), QString("a/b/c/x.0004.png"));
     QCOMPARE(str(frame.withFrame()), QString("a/b/c/x..png"));
@@ -508,6 +514,8 @@ private slots:
   }
 
   void analyzePath() {
+    // Underscore frames read as where a conversion turns the switch on.
+    TFilePath::setUnderscoreFormatAllowed(true);
     const TFilePath::TFilePathInfo info = TFilePath("a/b/x_0012a.png").analyzePath();
     QCOMPARE(info.parentDir, QString("a/b"));
     QCOMPARE(info.levelName, QString("x"));

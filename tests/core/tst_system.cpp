@@ -566,6 +566,10 @@ private slots:
     QTest::newRow("level with underscore frames keeps their form")
         << QStringList{"u_0001.tif=1", "u_0002.tif=2"} << "u..tif" << "v..tif" << false << true
         << QStringList{"v_0001.tif=1", "v_0002.tif=2"} << "";
+    // A copy named "s_2.png" is no frame of the numbered sequence beside it.
+    QTest::newRow("level leaves numbered copies alone")
+        << (level + QStringList{"s_2.png=copy"}) << "s..png" << "t..png" << false << true
+        << QStringList{"s_2.png=copy", "t.0001.png=1", "t.0002.png=2", "t.0003.png=3"} << "";
     QTest::newRow("level: a taken frame refuses all")
         << (level + QStringList{"t.0002.png=old"}) << "s..png" << "t..png" << false << false
         << (level + QStringList{"t.0002.png=old"}) << "t.0002.png";
