@@ -25,15 +25,6 @@ class VersionControlStartupTest : public QObject {
   QString wc() const { return m_svn.path() + "/wc"; }
   QString missingWc() const { return m_svn.path() + "/later/wc"; }
 
-  static QModelIndex topEntry(const QString &label) {
-    RkDirModel *model = RkDirModel::instance();
-    for (int row = 0; row < model->rowCount(); ++row) {
-      const QModelIndex index = model->index(row, 0);
-      if (index.data().toString() == label) return index;
-    }
-    return QModelIndex();
-  }
-
 private slots:
   void initTestCase() {
     DirTreeFixture::setUp();
@@ -87,9 +78,9 @@ private slots:
   // The folder tree, built after start-up, shows the working copy; a
   // refresh gives its files the status svn gives them.
   void treeShowsTheWorkingCopy() {
-    const QModelIndex studio = topEntry("studio");
+    const QModelIndex studio = DirTreeFixture::topEntry("studio");
     QVERIFY(studio.isValid());
-    QVERIFY(topEntry("later").isValid());
+    QVERIFY(DirTreeFixture::topEntry("later").isValid());
     auto *node =
         dynamic_cast<RkDirVersionControlNode *>(RkDirModel::instance()->getNode(studio));
     QVERIFY(node);
@@ -101,7 +92,7 @@ private slots:
     view.refreshVersionControl(node);
     QTRY_VERIFY_WITH_TIMEOUT(view.refreshVersionControlEnabled(), 20000);
     node = dynamic_cast<RkDirVersionControlNode *>(
-        RkDirModel::instance()->getNode(topEntry("studio")));
+        RkDirModel::instance()->getNode(DirTreeFixture::topEntry("studio")));
     QVERIFY(node);
     const vcfixture::Result status = vcfixture::svn("me", {"status", "--", "changed.png"}, wc());
     QVERIFY(status.out.startsWith("M "));
