@@ -58,6 +58,7 @@
 #include "ttool.h"
 #include "txshsimplelevel.h"
 #include "tundo.h"
+#include "versioncontrol.h"
 #include "viewfile.h"
 #include "xdtsio.h"
 #include "xsheetviewercontent.h"
@@ -487,6 +488,15 @@ int main(int argc, char *argv[]) {
   }
 
   TThread::init();
+
+  // The working copies show in every folder tree: their folders must exist.
+  try {
+    VersionControl::instance()->initAtStartUp();
+  } catch (const TException &e) {
+    fatalError(QString::fromStdWString(e.getMessage()));
+  } catch (...) {
+    fatalError("Unhandled exception encountered");
+  }
 
   showMessage(*splash, QObject::tr("Loading styles..."));
   QApplication::setStyle("windows");

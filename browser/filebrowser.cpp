@@ -481,10 +481,12 @@ QVariant FileBrowser::getItemData(int index, DataType dataType, bool) {
     // A pending count is asked again: a finished one shows at this repaint.
     if (item.m_frameCount == -1) readFrameCount(item);
     return item.m_frameCount;
-  case VersionControlStatus:
-    return int(m_folderTreeView->getItemVersionControlStatus(
-        dynamic_cast<RkDirVersionControlNode *>(m_folderTreeView->getCurrentNode()),
-        item.m_path));
+  case VersionControlStatus: {
+    // Outside a working copy a file has no status at all, not "None".
+    auto *vcNode = dynamic_cast<RkDirVersionControlNode *>(m_folderTreeView->getCurrentNode());
+    if (!vcNode) return QVariant();
+    return int(m_folderTreeView->getItemVersionControlStatus(vcNode, item.m_path));
+  }
   case FileType:
     if (item.m_isFolder) return item.m_isLink ? QString("<LINK>") : QString("<DIR>");
     return browserTypeOf(item.m_path).toUpper();
@@ -501,41 +503,67 @@ bool FileBrowser::isSceneItem(int index) const {
 // ---------------------------------------------------------------------------
 // Sorting
 
-void FileBrowser::sortByDataModel(DataType dataType, bool isDiscendent) {
+namespace {
+
+// Where an item stays whatever the order: the parent entry first, then the
+// folders, then the files.
+int browserItemGroup(const FileBrowser::Item &item, const TFilePath &parent) {
+  if (!item.m_isFolder) return 2;
+  return item.m_path == parent && !parent.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
+void FileBrowser::applyItemOrder(const std::vector<int> &order) {
   RkItemSelection *selection =
       m_itemViewer ? m_itemViewer->getPanel()->getSelection() : nullptr;
   const int count = int(m_items.size());
+  std::vector<Item> sorted;
+  sorted.reserve(count);
+  for (int i : order) sorted.push_back(std::move(m_items[i]));
+  m_items = std::move(sorted);
+  if (selection && !selection->isEmpty()) {
+    std::vector<int> newPosition(count);
+    for (int i = 0; i < count; ++i) newPosition[order[i]] = i;
+    std::vector<int> indices;
+    for (int old : selection->getSelectedIndices())
+      if (old >= 0 && old < count) indices.push_back(newPosition[old]);
+    selection->select(indices.data(), int(indices.size()));
+  }
+}
+
+void FileBrowser::sortByDataModel(DataType dataType, bool isDiscendent) {
+  const int count        = int(m_items.size());
+  const TFilePath parent = m_folder.getParentDir();
+  std::vector<int> group(count);
+  for (int i = 0; i < count; ++i) group[i] = browserItemGroup(m_items[i], parent);
 
   if (dataType != m_orderType) {
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [this, dataType](int a, int b) { return compareData(dataType, a, b) > 0; });
-    std::vector<Item> sorted;
-    sorted.reserve(count);
-    for (int i : order) sorted.push_back(std::move(m_items[i]));
-    m_items = std::move(sorted);
-
-    if (selection && !selection->isEmpty()) {
-      std::vector<int> newPosition(count);
-      for (int i = 0; i < count; ++i) newPosition[order[i]] = i;
-      std::vector<int> indices;
-      for (int old : selection->getSelectedIndices())
-        if (old >= 0 && old < count) indices.push_back(newPosition[old]);
-      selection->select(indices.data(), int(indices.size()));
-    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      if (group[a] != group[b]) return group[a] < group[b];
+      return compareData(dataType, a, b) > 0;
+    });
+    applyItemOrder(order);
     m_isDiscendent = true;
     m_orderType    = dataType;
   }
 
   if (m_isDiscendent != isDiscendent) {
-    std::reverse(m_items.begin(), m_items.end());
-    if (selection && !selection->isEmpty()) {
-      std::vector<int> indices;
-      for (int i : selection->getSelectedIndices())
-        if (i >= 0 && i < count) indices.push_back(count - 1 - i);
-      selection->select(indices.data(), int(indices.size()));
+    // Each group turns round in its own place.
+    for (int i = 0; i < count; ++i) group[i] = browserItemGroup(m_items[i], parent);
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return group[a] < group[b]; });
+    for (int first = 0; first < count;) {
+      int last = first;
+      while (last < count && group[order[last]] == group[order[first]]) ++last;
+      std::reverse(order.begin() + first, order.begin() + last);
+      first = last;
     }
+    applyItemOrder(order);
     m_isDiscendent = isDiscendent;
   }
 

@@ -125,6 +125,8 @@ public:
   // Navigation, history and refresh.
   void setFolder(const TFilePath &fp, bool expandNode = false, bool forceUpdate = false,
                  bool collapseAll = false) override;
+  // Lists nothing and names no folder: a tree place without files of its own.
+  void showNoFolder();
   void setHistoryDay(std::string dayDateString);
   const std::string &getDayDateString() const { return m_dayDateString; }
   // Re-reads the folder in the folder model, then lists it again in every
@@ -210,6 +212,8 @@ private:
     FileBrowser *m_browser;
     ~ShownRegistration();
   } m_shownRegistration{this};
+  // Puts the items in the order of their old indexes, the selection following.
+  void applyItemOrder(const std::vector<int> &order);
   // Makes the history entry step places away (over entries gone invalid)
   // the tree's current index; false when there is none.
   bool stepHistory(int step);

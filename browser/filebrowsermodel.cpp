@@ -39,13 +39,6 @@ const QPixmap &dirNodeFolderPixmap(bool isOpen) {
   return isOpen ? open : closed;
 }
 
-// A name the user typed names one entry of the folder it is typed in.
-bool isPlainDirNodeName(const std::wstring &name) {
-  if (name == L"." || name == L"..") return false;
-  return name.find(L'/') == std::wstring::npos && name.find(L'\\') == std::wstring::npos &&
-         name.find(L'\0') == std::wstring::npos;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -59,7 +52,11 @@ RkDirModelNode::~RkDirModelNode() {
 
 bool RkDirModelNode::setName(std::wstring) { return false; }
 
-void RkDirModelNode::visualizeContent(FileBrowser *) {}
+void RkDirModelNode::visualizeContent(FileBrowser *browser) {
+  // A place without files of its own ("My Computer") shows none, never the
+  // list of the folder shown before.
+  if (browser) browser->showNoFolder();
+}
 
 QPixmap RkDirModelNode::getPixmap(bool) const { return QPixmap(); }
 
@@ -133,7 +130,7 @@ RkDirModelFileFolderNode::RkDirModelFileFolderNode(RkDirModelNode *parent, const
 bool RkDirModelFileFolderNode::setName(std::wstring newName) {
   if (isSpaceString(QString::fromStdWString(newName))) return true;
   // A typed name renames this folder in place; it never moves it elsewhere.
-  if (!isPlainDirNodeName(newName)) return false;
+  if (!isPlainFileName_message(QString::fromStdWString(newName))) return false;
   const TFilePath oldPath = m_path;
   const TFilePath newPath = m_path.getParentDir() + TFilePath(newName);
   if (newPath == oldPath) return false;

@@ -56,6 +56,14 @@ void FileBrowser::setFolder(const TFilePath &fp, bool expandNode, bool forceUpda
   if (!TFileStatus(fp).isLink()) m_folderTreeView->setCurrentNode(fp, expandNode);
 }
 
+void FileBrowser::showNoFolder() {
+  m_folder = TFilePath();
+  m_dayDateString.clear();
+  if (m_folderName) m_folderName->setText(QString());
+  refreshCurrentFolderItems();
+  if (m_itemViewer) m_itemViewer->updateContentSize();
+}
+
 void FileBrowser::setHistoryDay(std::string dayDateString) {
   m_folder        = TFilePath();
   m_dayDateString = dayDateString;

@@ -110,6 +110,8 @@ void FileBrowser::renameItem(int index, const QString &newName) {
 
 bool FileBrowser::renameFile(TFilePath &fp, QString newName) {
   if (isSpaceString(newName)) return true;
+  // A name that hides the file, or is no name at all, changes nothing.
+  if (!isPlainFileName_message(newName)) return false;
 
   TFilePath newFp(newName);
   const std::string newType = newFp.getUndottedType();

@@ -84,7 +84,7 @@ void RenameAsKravoPopup::onOk() {
     RkGui::error(tr("Name has not changed. Try something else."));
     return;
   }
-  if (isReservedFileName_message(name)) return;
+  if (!isPlainFileName_message(name)) return;
   accept();
 }
 

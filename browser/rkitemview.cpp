@@ -12,6 +12,7 @@
 #include "tapp.h"
 #include "tenv.h"
 #include "tfilepath.h"
+#include "tfiletype.h"
 #include "tproject.h"
 #include "tscenehandle.h"
 
@@ -135,6 +136,18 @@ QString itemViewerWrapCaption(const QString &elided, const QFontMetrics &fm, int
 
 //-----------------------------------------------------------------------------
 // RkItemViewerPanel
+
+QString itemViewerCaption(RkItemListModel *model, int index) {
+  QString caption  = model->getItemData(index, RkItemListModel::Name).toString();
+  const int frames = model->getItemData(index, RkItemListModel::FrameCount).toInt();
+  const TFilePath path(model->getItemData(index, RkItemListModel::FullPath).toString());
+  // A single picture is always one frame: its count says nothing.
+  const bool singlePicture =
+      frames == 1 && TFileType::isViewable(TFileType::getInfo(path)) &&
+      !TFileType::isLevel(TFileType::getInfo(path));
+  if (frames > 0 && !singlePicture) caption += QString(" [") + QString::number(frames) + "]";
+  return caption;
+}
 
 RkItemViewerPanel::RkItemViewerPanel(RkItemViewer *viewer, bool noContextMenu,
                                      bool multiSelectionEnabled, QWidget *parent)
@@ -424,9 +437,7 @@ void RkItemViewerPanel::paintThumbnailItem(QPainter &p, int index, const QRect &
   else
     p.setPen(isSelected ? m_selectedTextColor : m_textColor);
 
-  QString caption  = model->getItemData(index, RkItemListModel::Name).toString();
-  const int frames = model->getItemData(index, RkItemListModel::FrameCount).toInt();
-  if (frames > 0) caption += QString(" [") + QString::number(frames) + "]";
+  QString caption = itemViewerCaption(model, index);
 
   const QFontMetrics fm(p.font());
   const QString elided = elideText(caption, fm, textRect.width() * 2, "~");

@@ -30,6 +30,10 @@ namespace RkGui {
 class LineEdit;
 }
 
+// The caption under an item's thumbnail: its name, with the frame count of a
+// level ("walk..png [12]"); a single picture shows its name alone.
+QString itemViewerCaption(RkItemListModel *model, int index);
+
 class RkItemViewerPanel : public QFrame, public TSelection::View {
   Q_OBJECT
 

@@ -9,7 +9,9 @@
 #include <initializer_list>
 #include <ostream>
 
-bool TFilePath::m_underscoreFormatAllowed = true;
+// "sc_01.zmr" and every copy named "bg_2.png" are names, not frames; only a
+// conversion that reads underscore-numbered files turns this on.
+bool TFilePath::m_underscoreFormatAllowed = false;
 bool TFilePath::m_useStandard             = true;
 bool TFilePath::m_acceptNonAlphabetSuffix = false;
 int TFilePath::m_letterCountForSuffix     = 1;

@@ -1,13 +1,16 @@
 #include "tsystem.h"
 
 #include "texception.h"
+#include "tfiletype.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QUrl>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -50,19 +54,59 @@ QFileInfoList listEntries(const TFilePath &folder, bool onlyFiles, bool hidden) 
   return QDir(nativeFolder(folder)).entryInfoList(filters, QDir::Name);
 }
 
-// The frame files of the level name fp, in name order.
-TFilePathSet levelFrames(const TFilePath &fp) {
-  TFilePathSet frames;
+// One frame file of a level with its frame id.
+struct LevelFrame {
+  TFilePath path;
+  TFrameId fid;
+};
+
+// The frame files of the level name fp, in name order. A level written with
+// underscores ("u_0001.tif") has its frames read as their dotted twins; those
+// count only when the level has no dotted frame, so copies named "bg_2.png"
+// never join the sequence "bg.0001.png".
+std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
+  std::vector<LevelFrame> frames, underscored;
   const TFilePath folder = fp.getParentDir();
   const QFileInfo info(nativeFolder(folder));
   if (!info.isDir()) return frames;
   const QStringList names = QDir(nativeFolder(folder)).entryList(
       QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-  for (const QString &name : names) {
-    const TFilePath frame = folder + TFilePath(name);
-    if (frame.getDots() == "." && frame.withFrame() == fp) frames.push_back(frame);
+  const QString name = QString::fromStdWString(fp.getWideName());
+  const QString type = QString::fromStdString(fp.getUndottedType());
+  const QRegularExpression underscore("^" + QRegularExpression::escape(name) + "_(" +
+                                      TFilePath::fidRegExpStr() + ")\\." +
+                                      QRegularExpression::escape(type) + "$");
+  for (const QString &entry : names) {
+    const TFilePath frame = folder + TFilePath(entry);
+    try {
+      if (frame.getDots() == "." && frame.withFrame() == fp) {
+        frames.push_back({frame, frame.getFrame()});
+        continue;
+      }
+      const QRegularExpressionMatch m = underscore.match(entry);
+      if (!m.hasMatch()) continue;
+      TFrameId fid = TFilePath(name + "." + m.captured(1) + "." + type).getFrame();
+      if (fid.getNumber() < 0) continue;
+      fid.setStartSeqInd('_');
+      underscored.push_back({frame, fid});
+    } catch (const TException &) {
+      // A number too large for a frame id: not a frame of this level.
+    }
   }
-  return frames;
+  return frames.empty() ? underscored : frames;
+}
+
+TFilePathSet levelFrames(const TFilePath &fp) {
+  TFilePathSet paths;
+  for (const LevelFrame &frame : levelFrameIds(fp)) paths.push_back(frame.path);
+  return paths;
+}
+
+// Numbered files make one level only where the type holds drawings: "sc.0001.zmr"
+// and "ink.0001.qsd" stay files of their own.
+bool isSequenceType(const TFilePath &frame) {
+  const TFileType::Type type = TFileType::getInfo(frame.withFrame());
+  return TFileType::isLevel(type) && !TFileType::isScene(type) && !(type & TFileType::PALETTE);
 }
 
 void appendEntries(TFilePathSet &dst, const TFilePath &folder, const QFileInfoList &entries,
@@ -70,7 +114,7 @@ void appendEntries(TFilePathSet &dst, const TFilePath &folder, const QFileInfoLi
   std::set<TFilePath> levels;
   for (const QFileInfo &entry : entries) {
     const TFilePath fp = folder + TFilePath(entry.fileName());
-    if (groupFrames && !entry.isDir() && fp.getDots() == ".") {
+    if (groupFrames && !entry.isDir() && fp.getDots() == "." && isSequenceType(fp)) {
       const TFilePath level = fp.withFrame();
       if (levels.insert(level).second) dst.push_back(level);
     } else {
@@ -120,6 +164,119 @@ void renameNoReplace(const TFilePath &dst, const TFilePath &src) {
     return;
   }
   throw TSystemException(dst, err);
+}
+
+// The longest file name the file systems we run on accept, in bytes.
+const int NameMax = 255;
+// How many names one trash entry tries before it gives up: the loop ends even
+// when someone fills the trash with every candidate.
+const int TrashNameTries = 1000;
+
+// The user's own trash folder ("$XDG_DATA_HOME/Trash").
+QString homeTrashFolder() {
+  QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  if (data.isEmpty() || !QDir::isAbsolutePath(data)) data = QDir::homePath() + "/.local/share";
+  return QDir::cleanPath(data) + "/Trash";
+}
+
+// Creates folder (only for this user) unless it exists as a real folder; with
+// ownOnly an existing one must be this user's too.
+bool makePrivateFolder(const QString &folder, bool ownOnly) {
+  const QByteArray path = QFile::encodeName(folder);
+  if (::mkdir(path.constData(), 0700) == 0) return true;
+  if (errno != EEXIST) return false;
+  struct stat st;
+  return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         (!ownOnly || st.st_uid == ::geteuid());
+}
+
+// At most maxBytes of text's UTF-8, never cutting a character in two.
+QByteArray utf8Prefix(const QString &text, int maxBytes) {
+  QByteArray out;
+  for (int i = 0; i < text.size(); ++i) {
+    int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QByteArray ch = text.mid(i, len).toUtf8();
+    if (out.size() + ch.size() > maxBytes) break;
+    out += ch;
+    i += len - 1;
+  }
+  return out;
+}
+
+// The name of the n-th try to store name in a trash: its record
+// "<name>.trashinfo" must still fit the file system, so long names are
+// shortened before their extension, and tries after the first carry " (n)".
+QString trashEntryName(const QString &name, int n) {
+  const int budget = NameMax - int(qstrlen(".trashinfo"));
+  const int dot    = name.lastIndexOf('.');
+  QString ext      = dot > 0 ? name.mid(dot) : QString();
+  if (ext.toUtf8().size() > 32) ext.clear();
+  const QString stem = ext.isEmpty() ? name : name.left(dot);
+  const QString tag  = n > 1 ? QString(" (%1)").arg(n) : QString();
+  const QByteArray tail = (tag + ext).toUtf8();
+  return QString::fromUtf8(utf8Prefix(stem, budget - tail.size()) + tail);
+}
+
+// Moves path into trash ("files" and "info" inside it) with a record of where
+// it was; infoPath is the place written into the record. A shared disk's
+// trash (ownOnly) must belong to this user. Returns the place in the trash;
+// throws naming path.
+QString moveIntoTrash(const TFilePath &file, const QString &trash, const QString &infoPath,
+                      bool ownOnly) {
+  const QString filesFolder = trash + "/files";
+  const QString infoFolder  = trash + "/info";
+  if (!ownOnly) QDir().mkpath(QFileInfo(trash).path());
+  if (!makePrivateFolder(trash, ownOnly) || !makePrivateFolder(filesFolder, ownOnly) ||
+      !makePrivateFolder(infoFolder, ownOnly))
+    throw TSystemException(file, std::wstring(L"Can't create the trash folder ") +
+                                     trash.toStdWString());
+  const QString name = QFileInfo(file.getQString()).fileName();
+  const QByteArray record =
+      "[Trash Info]\nPath=" + QUrl::toPercentEncoding(infoPath, "/") + "\nDeletionDate=" +
+      QDateTime::currentDateTime().toString("yyyy-MM-ddThh:mm:ss").toUtf8() + "\n";
+  for (int n = 1; n <= TrashNameTries; ++n) {
+    const QString entry      = trashEntryName(name, n);
+    const QByteArray infoFile = QFile::encodeName(infoFolder + "/" + entry + ".trashinfo");
+    // The record is made first and exclusively: it reserves the name.
+    const int fd = ::open(infoFile.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      throw TSystemException(file, errno);
+    }
+    errno = 0;
+    const bool written = ::write(fd, record.constData(), size_t(record.size())) == record.size();
+    const int writeErr = errno != 0 ? errno : EIO;
+    ::close(fd);
+    if (!written) {
+      ::unlink(infoFile.constData());
+      throw TSystemException(file, writeErr);
+    }
+    const QString inTrash = filesFolder + "/" + entry;
+    const QByteArray from = QFile::encodeName(file.getQString());
+    const QByteArray to   = QFile::encodeName(inTrash);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+      return inTrash;
+    const int err = errno;
+    ::unlink(infoFile.constData());
+    if (err == EEXIST) continue;  // a stray file without a record holds the name
+    throw TSystemException(file, err);
+  }
+  throw TSystemException(file, std::wstring(L"The trash holds too many files of this name"));
+}
+
+// Moves one file to the trash of the file system it lives on: the user's own
+// trash, or "<mount point>/.Trash-<uid>" when the file is on another one.
+QString moveToTrashFolder(const TFilePath &file) {
+  const QString absolute = QFileInfo(file.getQString()).absoluteFilePath();
+  try {
+    return moveIntoTrash(file, homeTrashFolder(), absolute, false);
+  } catch (const TSystemException &e) {
+    if (e.getErrorCode() != EXDEV) throw;
+  }
+  const QString top = QStorageInfo(QFileInfo(absolute).absolutePath()).rootPath();
+  if (top.isEmpty()) throw TSystemException(file, EXDEV);
+  const QString trash = QDir(top).absoluteFilePath(QString(".Trash-%1").arg(::geteuid()));
+  return moveIntoTrash(file, trash, QDir(top).relativeFilePath(absolute), true);
 }
 
 // Puts a file moved to the trash back in its place and drops the trash's
@@ -203,17 +360,17 @@ void TSystem::copyFileOrLevel_throw(const TFilePath &dst, const TFilePath &src) 
   if (!touchParentDir(dst))
     throw TSystemException(dst.getParentDir(), std::wstring(L"Can't create the folder"));
   if (src.isLevelName() && !QFileInfo::exists(src.getQString())) {
-    const TFilePathSet frames = levelFrames(src);
+    const std::vector<LevelFrame> frames = levelFrameIds(src);
     if (frames.empty()) throw TSystemException(src, ENOENT);
     // All frames or none: a failure half-way removes the frames this call
     // wrote, so no part of a level is left behind.
     std::vector<TFilePath> written;
     try {
-      for (const TFilePath &frame : frames) {
-        const TFilePath target = dst.withFrame(frame.getFrame());
+      for (const LevelFrame &frame : frames) {
+        const TFilePath target = dst.withFrame(frame.fid);
         const QFileInfo targetInfo(target.getQString());
         const bool existed = targetInfo.exists() || targetInfo.isSymLink();
-        copyFile(target, frame);
+        copyFile(target, frame.path);
         if (!existed) written.push_back(target);
       }
     } catch (...) {
@@ -307,9 +464,9 @@ void TSystem::renameFileOrLevel_throw(const TFilePath &dst, const TFilePath &src
   std::vector<std::pair<TFilePath, TFilePath>> moves;
   const QFileInfo srcInfo(src.getQString());
   if (src.isLevelName() && !srcInfo.exists() && !srcInfo.isSymLink()) {
-    const TFilePathSet frames = levelFrames(src);
+    const std::vector<LevelFrame> frames = levelFrameIds(src);
     if (frames.empty()) throw TSystemException(src, ENOENT);
-    for (const TFilePath &frame : frames) moves.emplace_back(dst.withFrame(frame.getFrame()), frame);
+    for (const LevelFrame &frame : frames) moves.emplace_back(dst.withFrame(frame.fid), frame.path);
   } else {
     if (!srcInfo.exists() && !srcInfo.isSymLink()) throw TSystemException(src, ENOENT);
     moves.emplace_back(dst, src);
@@ -369,13 +526,13 @@ void TSystem::moveFileOrLevelToRecycleBin(const TFilePath &fp) {
   // come back to their place, so a level is never left in part.
   std::vector<std::pair<QString, QString>> moved;  // (place, place in the trash)
   for (const TFilePath &file : files) {
-    QString inTrash;
-    if (!QFile::moveToTrash(file.getQString(), &inTrash)) {
+    try {
+      moved.emplace_back(file.getQString(), moveToTrashFolder(file));
+    } catch (const TSystemException &) {
       for (auto it = moved.rbegin(); it != moved.rend(); ++it)
         tsystemRestoreFromTrash(it->first, it->second);
-      throw TSystemException(file, std::wstring(L"Can't move the file to the trash"));
+      throw;
     }
-    moved.emplace_back(file.getQString(), inTrash);
   }
 }
 

@@ -2,10 +2,13 @@
 
 #include "dialogs.h"
 #include "kravoscene.h"
+#include "preferences.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tfilepath.h"
 #include "tlevelset.h"
+#include "tproject.h"
+#include "tsystem.h"
 #include "txshsimplelevel.h"
 
 #include <QCoreApplication>
@@ -131,6 +134,17 @@ void VersionControl::init() {
   QMutexLocker locker(&m_mutex);
   m_repositories   = repositories;
   m_executablePath = svnPath;
+}
+
+void VersionControl::initAtStartUp() {
+  if (!Preferences::instance()->getBoolValue(SVNEnabled)) return;
+  init();
+  for (const SVNRepository &repository : getRepositories()) {
+    if (repository.m_localPath.isEmpty()) continue;
+    const TFilePath folder(repository.m_localPath);
+    if (!QFileInfo(folder.getQString()).isDir()) TSystem::mkDir(folder);
+    TProjectManager::instance()->addSVNProjectsRoot(folder);
+  }
 }
 
 bool VersionControl::testSetup() {

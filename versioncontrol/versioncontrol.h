@@ -51,6 +51,10 @@ public:
   static VersionControl *instance();
 
   void init();
+  // Start-up: with Subversion enabled in the preferences, reads the settings
+  // (init) and makes each configured working copy's folder, created when
+  // missing, a root of projects. Throws TException when a folder cannot be made.
+  void initAtStartUp();
   bool testSetup();
 
   static bool isFolderUnderVersionControl(const QString &folderPath);

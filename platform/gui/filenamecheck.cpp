@@ -14,10 +14,40 @@ bool isValidFileName(const QString &name) {
   return true;
 }
 
+namespace {
+
+QString invalidFileNameText() {
+  return QObject::tr("The file name cannot be empty or contain any of the following "
+                     "characters:\n \\ / : * ? \" < > |");
+}
+
+QString reservedFileNameText(const QString &name) {
+  return QObject::tr("\"%1\" is a name reserved by the operating system: please choose "
+                     "another name.")
+      .arg(name);
+}
+
+}  // namespace
+
 bool isValidFileName_message(const QString &name) {
   if (isValidFileName(name)) return true;
-  RkGui::error(QObject::tr("The file name cannot be empty or contain any of the following "
-                           "characters:\n \\ / : * ? \" < > |"));
+  RkGui::error(invalidFileNameText());
+  return false;
+}
+
+QString plainFileNameProblem(const QString &name) {
+  if (isSpaceString(name)) return invalidFileNameText();
+  if (name.startsWith('.'))
+    return QObject::tr("The file name cannot start with a dot: the file would be hidden.");
+  if (!isValidFileName(name)) return invalidFileNameText();
+  if (isReservedFileName(name)) return reservedFileNameText(name);
+  return QString();
+}
+
+bool isPlainFileName_message(const QString &name) {
+  const QString problem = plainFileNameProblem(name);
+  if (problem.isEmpty()) return true;
+  RkGui::error(problem);
   return false;
 }
 
@@ -33,9 +63,7 @@ bool isReservedFileName(const QString &name) {
 
 bool isReservedFileName_message(const QString &name) {
   if (!isReservedFileName(name)) return false;
-  RkGui::error(QObject::tr("\"%1\" is a name reserved by the operating system: please choose "
-                           "another name.")
-                   .arg(name));
+  RkGui::error(reservedFileNameText(name));
   return true;
 }
 

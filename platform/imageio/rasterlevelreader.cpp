@@ -37,6 +37,25 @@ std::map<TFrameId, TFilePath> RasterLevelReader::listFrames(const TFilePath &lev
     }
   }
 
+  // Frames the level wrote with an underscore ("A_0003.png") are its own,
+  // whether or not names in general are read that way.
+  const QRegularExpression underscored("^" + QRegularExpression::escape(name) + "_(" +
+                                       TFilePath::fidRegExpStr() + ")\\." +
+                                       QRegularExpression::escape(type) + "$");
+  for (const QString &entry : names) {
+    const QRegularExpressionMatch m = underscored.match(entry);
+    if (!m.hasMatch()) continue;
+    // Read as its dotted twin, so number, letter and padding follow the same rules.
+    const TFilePath dotted(name + "." + m.captured(1) + "." + type);
+    try {
+      TFrameId fid = dotted.getFrame();
+      if (fid.getNumber() < 0) continue;
+      fid.setStartSeqInd('_');
+      frames.emplace(fid, folder + TFilePath(entry));
+    } catch (const TException &) {
+    }
+  }
+
   if (type.compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0) {
     const QRegularExpression glued("^" + QRegularExpression::escape(name) +
                                    "(\\d{4})([a-zA-Z]?)\\." + QRegularExpression::escape(type) +

@@ -74,6 +74,15 @@ public:
   static QModelIndex indexOf(const QString &folder) {
     return RkDirModel::instance()->getIndexByPath(TFilePath(folder));
   }
+  // The top-level entry labelled label; invalid when there is none.
+  static QModelIndex topEntry(const QString &label) {
+    RkDirModel *model = RkDirModel::instance();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QModelIndex index = model->index(row, 0);
+      if (index.data().toString() == label) return index;
+    }
+    return QModelIndex();
+  }
   // The names of the rows under index, in row order.
   static QStringList childNames(const QModelIndex &index) {
     QStringList names;

@@ -112,6 +112,31 @@ private slots:
     QCOMPARE(buttons(), qMakePair(false, false));
   }
 
+  // Back onto a place without files of its own ("My Computer") empties the
+  // list: it never keeps showing the folder left.
+  void backOntoMyComputerListsNothing() {
+    const TFilePath a = folder("mycomputer/A");
+    QVERIFY(QFile(a.getQString() + "/x.png").open(QIODevice::WriteOnly));
+    RkDirModel::instance()->refreshFolder(a);
+    FileBrowser browser;
+    RkDirModel *model = RkDirModel::instance();
+    QModelIndex myComputer;
+    for (int row = 0; row < model->rowCount(); ++row)
+      if (model->index(row, 0).data().toString() == "My Computer") myComputer = model->index(row, 0);
+    QVERIFY(myComputer.isValid());
+    browser.getFolderTree()->setCurrentIndex(myComputer);
+    browser.setFolder(a, false, false, false);
+    QVERIFY(browserLists(browser, "x.png"));
+
+    browser.onBackButtonPushed();
+    QCOMPARE(browser.getFolderTree()->currentIndex(), myComputer);
+    QCOMPARE(browser.getFolder(), TFilePath());
+    QVERIFY(!browserLists(browser, "x.png"));
+    browser.onFwdButtonPushed();
+    QCOMPARE(browser.getFolder(), a);
+    QVERIFY(browserLists(browser, "x.png"));
+  }
+
   // The same through the button bar: its back and forward buttons step
   // the history and are enabled as far as it goes.
   void historyThroughTheButtonBar() {

@@ -151,8 +151,22 @@ private slots:
         << "Can't set a drawing number";
     QTest::newRow("two dots keep a plain file plain")
         << walk << "walk.png" << "run..png" << QStringList{"run.png=w"} << "run.png" << "";
-    QTest::newRow("a typed folder part is ignored")
-        << walk << "walk.png" << "other/run" << QStringList{"run.png=w"} << "run.png" << "";
+    // Names that would hide the file or leave its folder are refused by the
+    // one check every rename asks.
+    const QString hidden = "The file name cannot start with a dot: the file would be hidden.";
+    const QString invalid =
+        "The file name cannot be empty or contain any of the following characters:\n"
+        " \\ / : * ? \" < > |";
+    for (const QString &name : {".", "..", "...", ".hidden"}) {
+      QTest::newRow(qPrintable("refused: " + name)) << walk << "walk.png" << name << walk
+                                                   << "walk.png" << hidden;
+      QTest::newRow(qPrintable("refused for a sequence: " + name))
+          << QStringList{"s.0001.png=1"} << "s..png" << name << QStringList{"s.0001.png=1"}
+          << "s..png" << hidden;
+    }
+    for (const QString &name : {"a\nb", "a/b", "other/run", "a:b", "a*b", "a?b"})
+      QTest::newRow(qPrintable("refused: " + QString(name).replace('\n', "\\n")))
+          << walk << "walk.png" << name << walk << "walk.png" << invalid;
     QTest::newRow("the same name changes nothing")
         << walk << "walk.png" << "walk" << walk << "walk.png" << "";
     QTest::newRow("a blank name changes nothing")

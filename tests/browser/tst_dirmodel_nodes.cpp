@@ -4,7 +4,9 @@
 
 #include "dirmodelfixture.h"
 
+#include "dialogs.h"
 #include "filebrowsermodel.h"
+#include "filenamecheck.h"
 #include "tproject.h"
 
 #include <QDir>
@@ -200,6 +202,10 @@ private slots:
     QTest::newRow("taken by a file") << "file.txt" << false << "old";
     QTest::newRow("climbs out") << "../escaped" << false << "old";
     QTest::newRow("names a sub-folder") << "sub/inner" << false << "old";
+    // Names that would hide the folder or are no name at all.
+    for (const QString &name : {".", "..", "...", ".hidden", "a\nb", "a/b"})
+      QTest::newRow(qPrintable("refused: " + QString(name).replace('\n', "\\n")))
+          << name << false << "old";
   }
   void rename() {
     QFETCH(QString, newName);
@@ -219,8 +225,14 @@ private slots:
     QVERIFY(node);
     QVERIFY(node->isRenameEnabled());
 
+    RkGui::ScriptedAnswers::clear();
     QCOMPARE(node->setName(newName.toStdWString()), answer);
     QCOMPARE(QString::fromStdWString(node->getName()), expectedLabel);
+    // A name the check refuses says why; the folder stays as it was.
+    const QString problem = plainFileNameProblem(newName);
+    if (!isSpaceString(newName))
+      QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+               problem.isEmpty() ? QStringList() : QStringList{problem});
     const QString expectedFolder = base + "/" + expectedLabel;
     QCOMPARE(node->getPath(), TFilePath(expectedFolder));
     // The folder moved with its content, or stayed whole where it was, and

@@ -89,18 +89,9 @@ class DirTreeViewVcTest : public QObject {
     return view;
   }
 
-  // The top-level entry of a configured working copy.
-  static QModelIndex topEntry(const QString &label) {
-    RkDirModel *model = RkDirModel::instance();
-    for (int row = 0; row < model->rowCount(); ++row) {
-      const QModelIndex index = model->index(row, 0);
-      if (index.data().toString() == label) return index;
-    }
-    return QModelIndex();
-  }
   // The row of a folder (relative, "/"-separated) under a top-level entry.
   static QModelIndex entryPath(const QString &label, const QString &relative = QString()) {
-    QModelIndex index = topEntry(label);
+    QModelIndex index = DirTreeFixture::topEntry(label);
     for (const QString &name : relative.split('/', Qt::SkipEmptyParts))
       index = RkDirModel::instance()->childByName(index, name.toStdWString());
     return index;
@@ -358,7 +349,7 @@ private slots:
                                 treeVcHere("them@HERE:1:4;me@HERE:5:9")));
     QVERIFY(m_vc.setPartialLock(m_vc.theirs("levels"), "y.pli", "me@elsewhere:1:2"));
     QVERIFY(m_vc.update(m_vc.mine()));
-    RkDirModel::instance()->refresh(topEntry("mine repo"));
+    RkDirModel::instance()->refresh(DirTreeFixture::topEntry("mine repo"));
 
     auto view                    = makeView();
     RkDirVersionControlNode *node = vcNode(entryPath("mine repo", "levels"));
@@ -395,7 +386,7 @@ private slots:
     QVERIFY(m_vc.commitNew(m_vc.theirs(), {{"one/1.png", "1"}, {"two/2.png", "2"},
                                            {"gone/g.png", "g"}}));
     QVERIFY(m_vc.update(m_vc.mine()));
-    RkDirModel::instance()->refresh(topEntry("mine repo"));
+    RkDirModel::instance()->refresh(DirTreeFixture::topEntry("mine repo"));
     auto view = makeView();
     RkDirVersionControlNode *one = vcNode(entryPath("mine repo", "one"));
     RkDirVersionControlNode *two = vcNode(entryPath("mine repo", "two"));
@@ -424,7 +415,7 @@ private slots:
     view->setRefreshVersionControlEnabled(true);
     view->refreshVersionControl(gone);
     QVERIFY(QDir(m_vc.mine("gone")).removeRecursively());
-    RkDirModel::instance()->refresh(topEntry("mine repo"));
+    RkDirModel::instance()->refresh(DirTreeFixture::topEntry("mine repo"));
     QVERIFY(!entryPath("mine repo", "gone").isValid());
     QTRY_VERIFY_WITH_TIMEOUT(view->refreshVersionControlEnabled(), 20000);
     QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
@@ -544,7 +535,7 @@ private slots:
   // "--depth=empty" into its folder; with sub-folders it opens the Get dialog.
   void getOnRoot() {
     auto view = makeView();
-    RkDirVersionControlNode *fresh = vcNode(topEntry("fresh repo"));
+    RkDirVersionControlNode *fresh = vcNode(DirTreeFixture::topEntry("fresh repo"));
     QVERIFY(fresh);
     view->setCurrentNode(fresh);
     view->setRefreshVersionControlEnabled(true);
@@ -558,9 +549,9 @@ private slots:
     QCOMPARE(runs[0].value(1), QString("checkout"));
     QVERIFY(runs[0].contains("--depth=empty"));
     QCOMPARE(runs[0].mid(runs[0].indexOf("--") + 1, 2), (QStringList{m_vc.m_url + "@", "."}));
-    QCOMPARE(label(vcNode(topEntry("fresh repo"))), QString("fresh repo"));
+    QCOMPARE(label(vcNode(DirTreeFixture::topEntry("fresh repo"))), QString("fresh repo"));
 
-    RkDirVersionControlNode *mine = vcNode(topEntry("mine repo"));
+    RkDirVersionControlNode *mine = vcNode(DirTreeFixture::topEntry("mine repo"));
     view->setCurrentNode(mine);
     view->updateCurrentVersionControlNode();
     QCOMPARE(m_vc.openedClasses(), QStringList{"SVNUpdateDialog"});
@@ -750,7 +741,7 @@ private slots:
   void automaticRefreshOnCurrentNode() {
     QVERIFY(m_vc.commitNew(m_vc.theirs(), {{"auto/z.png", "z"}}));
     QVERIFY(m_vc.update(m_vc.mine()));
-    RkDirModel::instance()->refresh(topEntry("mine repo"));
+    RkDirModel::instance()->refresh(DirTreeFixture::topEntry("mine repo"));
     auto view = makeView();
     view->setRefreshVersionControlEnabled(true);
     view->setCurrentNode(vcNode(entryPath("mine repo", "auto")));

@@ -209,12 +209,14 @@ private slots:
     QCOMPARE(browser.getItemData(names.indexOf("a..png"), RkItemListModel::FrameCount).toInt(), 2);
   }
 
-  // Descending order of a new type puts the largest first; the other way is
-  // the exact reverse, ties included; the selected items stay selected.
+  // Descending order of a new type puts the largest file first; the other way
+  // is the exact reverse of the files, ties included, while ".." and the
+  // folders stay first; the selected items stay selected.
   void sorting_data() {
     QTest::addColumn<int>("type");
     QTest::newRow("frames") << int(RkItemListModel::FrameCount);
     QTest::newRow("size") << int(RkItemListModel::FileSize);
+    QTest::newRow("date") << int(RkItemListModel::ModifiedDate);
     QTest::newRow("name") << int(RkItemListModel::Name);
   }
   void sorting() {
@@ -245,25 +247,47 @@ private slots:
     QCOMPARE(browser.getCurrentOrderType(), dataType);
     QVERIFY(browser.isDiscendentOrder());
     const QStringList descending = itemNames(browser);
+    // The parent entry and the folders stay ahead of the files in every order.
+    QCOMPARE(descending.mid(0, 2), QStringList({"..", "dir"}));
     if (dataType == RkItemListModel::Name)
       QCOMPARE(descending, listed);  // the listing is the name order
     else
-      for (int i = 1; i < browser.getItemCount(); ++i)
+      for (int i = 3; i < browser.getItemCount(); ++i)
         QVERIFY2(browser.compareData(dataType, i - 1, i) >= 0, qPrintable(descending.join(",")));
     if (dataType == RkItemListModel::FrameCount)
-      QCOMPARE(descending.mid(0, 3), QStringList({"seven..png", "five..png", "tri..png"}));
+      QCOMPARE(descending.mid(2, 3), QStringList({"seven..png", "five..png", "tri..png"}));
     QCOMPARE(selectedNames(browser), QStringList({"b.png", "five..png"}));
 
     browser.sortByDataModel(dataType, false);
     QVERIFY(!browser.isDiscendentOrder());
-    QStringList reversed = descending;
+    QStringList reversed = descending.mid(2);
     std::reverse(reversed.begin(), reversed.end());
+    reversed = descending.mid(0, 2) + reversed;
     QCOMPARE(itemNames(browser), reversed);
     QCOMPARE(selectedNames(browser), QStringList({"b.png", "five..png"}));
 
     // A new listing keeps the order.
     browser.refreshCurrentFolderItems();
     QCOMPARE(itemNames(browser), reversed);
+  }
+
+  // A thumbnail's caption counts the frames of a level, never the one frame
+  // of a single picture.
+  void captionsCountFramesOfLevels() {
+    const QString folder = fileBrowserHome()->files("captions");
+    for (const char *name : {"bg.png", "walk.0001.png", "walk.0002.png", "one.0001.png"})
+      QVERIFY(writeSizedFile(folder + "/" + name, 4));
+    FileBrowser browser(nullptr, Qt::WindowFlags(), false, true);
+    showFolder(browser, folder);
+    QStringList captions;
+    for (int i = 0; i < browser.getItemCount(); ++i)
+      if (!browser.getItemData(i, RkItemListModel::IsFolder).toBool())
+        captions << itemViewerCaption(&browser, i);
+    captions.sort();
+    QCOMPARE(captions, QStringList({"bg.png", "one..png [1]", "walk..png [2]"}));
+    // Outside a working copy the version-control column stays empty.
+    for (int i = 0; i < browser.getItemCount(); ++i)
+      QCOMPARE(browser.getItemDataAsString(i, RkItemListModel::VersionControlStatus), QString());
   }
 
   // The selection gives the selected items' full paths in item order, and

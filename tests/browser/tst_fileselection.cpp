@@ -418,6 +418,57 @@ private slots:
     QVERIFY(view.browser.findIndexWithPath(TFilePath(folder + "/a.png")) < 0);
   }
 
+  // Numbers after an underscore are part of a name: scenes, copies and
+  // pictures each list alone, and Duplicate and Delete touch only their own.
+  void numberedNamesListAlone() {
+    const QString folder = selTestFolder("numbered");
+    for (const char *name : {"sc_01.zmr", "sc_02.zmr", "a_2.png", "bg.png"})
+      selTestWrite(folder + "/" + name, name);
+    SelTestBrowser view(folder);
+    auto listed = [&] {
+      QStringList names;
+      for (int i = 0; i < view.browser.getItemCount(); ++i)
+        if (!view.browser.getItemData(i, RkItemListModel::IsFolder).toBool())
+          names << view.browser.getItemData(i, RkItemListModel::Name).toString();
+      names.sort();
+      return names;
+    };
+    QCOMPARE(listed(), QStringList({"a_2.png", "bg.png", "sc_01.zmr", "sc_02.zmr"}));
+
+    view.select(folder, {"bg.png"});
+    view.selection()->duplicateFiles();
+    QCOMPARE(TUndoManager::manager()->getUndoItem(1)->getHistoryString(),
+             QString("Duplicate  File  : bg.png > bg_2.png"));
+    view.show(folder);
+    QCOMPARE(listed(), QStringList({"a_2.png", "bg.png", "bg_2.png", "sc_01.zmr", "sc_02.zmr"}));
+
+    view.select(folder, {"bg_2.png"});
+    RkGui::ScriptedAnswers::push(1);
+    view.selection()->deleteFiles();
+    QCOMPARE(selTestNames(folder), QStringList({"a_2.png", "bg.png", "sc_01.zmr", "sc_02.zmr"}));
+  }
+
+  // A name of 250 bytes, whose trash record cannot keep it whole, still goes
+  // to the trash with a record that says where it was.
+  void deleteLongName() {
+    const QString folder = selTestFolder("long");
+    const QString name   = QString(246, QChar('n')) + ".png";
+    selTestWrite(folder + "/" + name, "long");
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    QDir(trash).removeRecursively();
+    SelTestBrowser view(folder);
+    view.select(folder, {name});
+    RkGui::ScriptedAnswers::push(1);
+    view.selection()->deleteFiles();
+    QCOMPARE(selTestNames(folder), QStringList());
+    const QStringList records = QDir(trash + "/info").entryList(QDir::Files);
+    QCOMPARE(records.size(), 1);
+    const QByteArray record = selTestRead(trash + "/info/" + records[0]);
+    QVERIFY2(record.contains("\nPath=" + QUrl::toPercentEncoding(folder + "/" + name, "/") + "\n"),
+             record.constData());
+    QCOMPARE(selTestNames(trash + "/files").size(), 1);
+  }
+
   // A file that cannot go to the trash stays, is named in one message after
   // the others went, and nothing is deleted for good.
   void deleteKeepsWhatTheTrashRefuses() {

@@ -211,6 +211,31 @@ private slots:
     QCOMPARE(renameFolderEntries(m_folder), QStringList{"photo.png"});
   }
 
+  // Names that would hide a sequence or leave its folder are refused too.
+  void refusedNamesForASequence() {
+    newFolder();
+    const QStringList frames{"s.0001.png", "s.0002.png"};
+    for (const QString &frame : frames) writeRenameFile(at(frame), "f");
+    showAndSelect({"s..png"});
+    const QStringList names{".", "..", "...", ".hidden", "a\nb", "a/b"};
+    RenameDialogDriver driver;
+    QList<bool> openAfter;
+    driver.step = [&](RenameAsKravoPopup *popup) {
+      for (const QString &name : names) {
+        confirmRename(popup, name);
+        openAfter << (popup->result() != QDialog::Accepted && popup->isVisible());
+      }
+    };
+    m_browser->renameAsKravoLevel();
+    QCOMPARE(openAfter, QList<bool>({true, true, true, true, true, true}));
+    const QString invalid =
+        "The file name cannot be empty or contain any of the following characters:\n"
+        "  \\ / : * ? \"  |";
+    const QString hidden = "The file name cannot start with a dot: the file would be hidden.";
+    QCOMPARE(asked(), QStringList({invalid, invalid, hidden, hidden, invalid, invalid}));
+    QCOMPARE(renameFolderEntries(m_folder), frames);
+  }
+
   void needsExactlyOneSelected_data() {
     QTest::addColumn<QStringList>("selected");
     QTest::newRow("none") << QStringList();

@@ -188,6 +188,8 @@ private slots:
                                       << none << 4 << "";
   }
   void pathParts() {
+    // Underscore frames read as where a conversion turns the switch on.
+    TFilePath::setUnderscoreFormatAllowed(true);
     QFETCH(QString, path);
     QFETCH(QString, parent);
     QFETCH(QString, name);
@@ -285,6 +287,8 @@ private slots:
                                                 << current << "A";
   }
   void withFrame() {
+    // Underscore frames read as where a conversion turns the switch on.
+    TFilePath::setUnderscoreFormatAllowed(true);
     QFETCH(QString, path);
     QFETCH(TFrameId, fid);
     QFETCH(TFrameId::FrameFormat, format);
@@ -293,6 +297,8 @@ private slots:
   }
 
   void derivedPaths() {
+    // Underscore frames read as where a conversion turns the switch on.
+    TFilePath::setUnderscoreFormatAllowed(true);
     const TFilePath frame("a/b/c/x.0003.png");
     QCOMPARE(str(frame.withFrame(4)), QString("a/b/c/x.0004.png"));
     QCOMPARE(str(frame.withFrame()), QString("a/b/c/x..png"));
@@ -427,6 +433,16 @@ private slots:
     QCOMPARE(TFilePath(path).isFfmpegType(), ffmpeg);
   }
 
+  // Off unless a conversion turns it on: copies such as "bg_2.png" and
+  // scenes such as "sc_01.zmr" keep their whole name.
+  void underscoreFormatOffByDefault() {
+    QVERIFY(!TFilePath::isUnderscoreFormatAllowed());
+    QCOMPARE(TFilePath("bg_2.png").getFrame(), TFrameId(TFrameId::NO_FRAME));
+    QCOMPARE(str(TFilePath("sc_01.zmr").withFrame()), QString("sc_01..zmr"));
+    QCOMPARE(QString::fromStdWString(TFilePath("/f/bg_2.png").getLevelNameW()),
+             QString("bg_2.png"));
+  }
+
   void underscoreFormatSwitch() {
     TFilePath::setUnderscoreFormatAllowed(false);
     const TFilePath fp("x_0001.png");
@@ -498,6 +514,8 @@ private slots:
   }
 
   void analyzePath() {
+    // Underscore frames read as where a conversion turns the switch on.
+    TFilePath::setUnderscoreFormatAllowed(true);
     const TFilePath::TFilePathInfo info = TFilePath("a/b/x_0012a.png").analyzePath();
     QCOMPARE(info.parentDir, QString("a/b"));
     QCOMPARE(info.levelName, QString("x"));

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QHostInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,7 +70,7 @@ private slots:
     writeFile(at("y.png"), "plain");
     writeFile(at(".hid"), "");
     TSystem::mkDir(at("sub"));
-    writeFile(at("sub/z_0001.tif"), "z");
+    writeFile(at("sub/z.0001.tif"), "z");
   }
   void cleanup() { TSystem::rmDirTree(m_root + "sub"); }
   void cleanupTestCase() { QVERIFY(m_dir.remove()); }
@@ -111,6 +112,21 @@ private slots:
     TSystem::readDirectory(levels, files, m_root);
     QCOMPARE(names(levels, m_root), (QStringList{"x..png", "y.png"}));
     QCOMPARE(names(files, m_root), (QStringList{"x.0001.png", "x.0002.png", "y.png"}));
+  }
+
+  // Numbers after an underscore are part of the name, and numbered scenes
+  // and palettes are files of their own: only pictures make sequences.
+  void readDirectoryGroupsOnlyPictures() {
+    const TFilePath folder = at("sub");
+    for (const char *name : {"sc_01.zmr", "sc_02.zmr", "a_2.png", "bg.png", "s.0001.zmr",
+                             "s.0002.zmr", "p.0001.qsd", "t.0001.txt", "w.0001.png",
+                             "w.0002.png"})
+      writeFile(folder + name, name);
+    TFilePathSet paths;
+    TSystem::readDirectory(paths, folder, true, true);
+    QCOMPARE(names(paths, folder),
+             (QStringList{"a_2.png", "bg.png", "p.0001.qsd", "s.0001.zmr", "s.0002.zmr",
+                          "sc_01.zmr", "sc_02.zmr", "t.0001.txt", "w..png", "z..tif"}));
   }
 
   void readDirectoryTree() {
@@ -325,6 +341,56 @@ private slots:
     qunsetenv("XDG_DATA_HOME");
   }
 
+  // Names up to the file system's limit go to the trash; their record
+  // "<name>.trashinfo" would not fit as it is, so the trash keeps a shortened
+  // name, and a second file of the same name gets a name of its own.
+  void recycleBinLongNames_data() {
+    QTest::addColumn<QString>("name");
+    for (int bytes : {240, 245, 246, 250, 255})
+      QTest::newRow(qPrintable(QString("%1 bytes").arg(bytes)))
+          << QString(bytes - 4, QChar('a')) + ".png";
+    // Two-byte letters: the shortened name never cuts one in two.
+    QTest::newRow("254 bytes, two-byte letters") << QString(125, QChar(0xe9)) + ".png";
+    QTest::newRow("255 bytes, no extension") << QString(255, QChar('b'));
+  }
+  void recycleBinLongNames() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const TFilePath root(dir.path());
+    const QString trash = dir.path() + "/data/Trash";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
+    QStringList places;
+    for (const char *folder : {"one", "two"}) {
+      TSystem::mkDir(root + folder);
+      const TFilePath file = root + folder + TFilePath(name);
+      writeFile(file, folder);
+      TSystem::moveFileOrLevelToRecycleBin(file);
+      QVERIFY(!QFileInfo::exists(file.getQString()));
+      places << file.getQString();
+    }
+    qunsetenv("XDG_DATA_HOME");
+
+    const QStringList records = QDir(trash + "/info").entryList(QDir::Files, QDir::Name);
+    QCOMPARE(records.size(), 2);
+    QStringList found;
+    for (const QString &record : records) {
+      QVERIFY(record.endsWith(".trashinfo"));
+      QVERIFY(record.toUtf8().size() <= 255);
+      QVERIFY(!record.contains(QChar::ReplacementCharacter));
+      QSettings info(trash + "/info/" + record, QSettings::IniFormat);
+      const QString path =
+          QUrl::fromPercentEncoding(info.value("Trash Info/Path").toByteArray());
+      QVERIFY2(places.contains(path), qPrintable(path));
+      QVERIFY(info.value("Trash Info/DeletionDate").toDateTime().isValid());
+      const QString entry = record.left(record.size() - int(strlen(".trashinfo")));
+      const QByteArray content = readFile(TFilePath(trash + "/files/" + entry));
+      QCOMPARE(content, QFileInfo(QFileInfo(path).path()).fileName().toUtf8());
+      found << path;
+    }
+    found.sort();
+    QCOMPARE(found, places);
+  }
+
   void fileStatus() {
     const TFileStatus file(at("y.png"));
     QVERIFY(file.doesExist());
@@ -500,6 +566,10 @@ private slots:
     QTest::newRow("level with underscore frames keeps their form")
         << QStringList{"u_0001.tif=1", "u_0002.tif=2"} << "u..tif" << "v..tif" << false << true
         << QStringList{"v_0001.tif=1", "v_0002.tif=2"} << "";
+    // A copy named "s_2.png" is no frame of the numbered sequence beside it.
+    QTest::newRow("level leaves numbered copies alone")
+        << (level + QStringList{"s_2.png=copy"}) << "s..png" << "t..png" << false << true
+        << QStringList{"s_2.png=copy", "t.0001.png=1", "t.0002.png=2", "t.0003.png=3"} << "";
     QTest::newRow("level: a taken frame refuses all")
         << (level + QStringList{"t.0002.png=old"}) << "s..png" << "t..png" << false << false
         << (level + QStringList{"t.0002.png=old"}) << "t.0002.png";
