@@ -116,9 +116,9 @@ void TCellData::setCells(TXsheet *xsh, int r0, int c0, int r1, int c1) {
   if (m_rowCount > 0 && m_colCount > 0) {
     const TXshCell empty;
     for (int c = c0; c <= c1; ++c) {
-      TXshColumn *column     = xsh->getColumn(c);
-      TXshCellColumn *cells  = column && !column->isEmpty() ? column->getCellColumn() : nullptr;
-      if (!cells) {
+      TXshColumn *column    = xsh->getColumn(c);
+      TXshCellColumn *cells = column ? column->getCellColumn() : nullptr;
+      if (!cells || cells->getCellCount() == 0) {
         append(empty, m_rowCount);
         continue;
       }
