@@ -1,8 +1,12 @@
 // Cell commands on a big exposure sheet: 200 columns of 5,000 rows (a
 // million cells, one level per column in the cast, holds of 1 to 8
-// frames). Copy, insert paste and cut of a 50 x 2,000 block, 100 rows
-// inserted in every column, Step 2 and Reverse over 50 x 2,000: each
-// command ("/do") and its undo ("/undo") must take under 50 ms.
+// frames), and of 90,000 rows (a feature-length cut). Copy, insert paste
+// and cut of a 50 x 2,000 block, 100 rows inserted in every column, Step 2
+// and Reverse over 50 x 2,000: each command ("/undo:0") and its undo
+// ("/undo:1") must take under 50 ms. A 50 x 10 paste at row 100 must take
+// under 10 ms and within twice its time on 5,000 rows, and so must its undo.
+// Clear and cut over two columns of a million rows holding ten cells must
+// record under 1 MB.
 //
 // "undo_KB" is what the command's records report to the undo manager;
 // BM_RecordSize shows it grows with the cells a paste touches, not with
@@ -53,8 +57,21 @@ KravoScene *buildScene(int rows) {
   return scene;
 }
 
+// Two columns of a million rows with a cell every 100,000 rows.
+const int TallRows = 1000000;
+KravoScene *buildTallScene(int rows) {
+  KravoScene *scene = new KravoScene();
+  TXsheet *xsh      = scene->getTopXsheet();
+  for (int c = 0; c < 2; ++c) {
+    TXshLevel *level = scene->createNewLevel(PLI_XSHLEVEL, L"T" + std::to_wstring(c));
+    TXshCellColumn *column = xsh->touchColumn(c, TXshColumn::eLevelType)->getCellColumn();
+    for (int r = 0; r < rows; r += 100000) column->setCell(r, TXshCell(level, TFrameId(r + 1)));
+  }
+  return scene;
+}
+
 // The current scene, of the given height; the scene handle owns it.
-void useScene(int rows) { useBenchScene(rows, buildScene); }
+void useScene(int rows) { useBenchScene(rows, rows == TallRows ? buildTallScene : buildScene); }
 
 TCellSelection &selection() {
   static TCellSelection *current = new TCellSelection();
@@ -94,9 +111,14 @@ void timeWithUndo(benchmark::State &state, const std::function<void()> &prepare,
   state.counters["undo_KB"] = undoBytes / 1024;
 }
 
+// The command and its undo, on 5,000 and on 90,000 rows.
 void undoArgs(benchmark::internal::Benchmark *bench) {
-  bench->ArgName("undo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+  bench->ArgNames({"undo", "rows"})
+      ->ArgsProduct({{0, 1}, {RowCount, 90000}})
+      ->Unit(benchmark::kMillisecond);
 }
+
+int sheetRows(const benchmark::State &state) { return int(state.range(1)); }
 
 void BM_Copy(benchmark::State &state) {
   useScene(RowCount);
@@ -106,7 +128,7 @@ void BM_Copy(benchmark::State &state) {
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
 
 void BM_InsertPaste(benchmark::State &state) {
-  useScene(RowCount);
+  useScene(sheetRows(state));
   copyBlock();
   timeWithUndo(
       state, [] { select(500, 10, 500, 10); }, [] { selection().pasteCells(); });
@@ -114,7 +136,7 @@ void BM_InsertPaste(benchmark::State &state) {
 BENCHMARK(BM_InsertPaste)->Apply(undoArgs);
 
 void BM_Cut(benchmark::State &state) {
-  useScene(RowCount);
+  useScene(sheetRows(state));
   timeWithUndo(
       state, [] { select(BlockR0, BlockC0, BlockR1, BlockC1); },
       [] { selection().cutCells(false); });
@@ -122,14 +144,14 @@ void BM_Cut(benchmark::State &state) {
 BENCHMARK(BM_Cut)->Apply(undoArgs);
 
 void BM_InsertRowsInEveryColumn(benchmark::State &state) {
-  useScene(RowCount);
+  useScene(sheetRows(state));
   timeWithUndo(
       state, [] { select(2000, 0, 2099, ColumnCount - 1); }, [] { selection().insertCells(); });
 }
 BENCHMARK(BM_InsertRowsInEveryColumn)->Apply(undoArgs);
 
 void BM_Step2(benchmark::State &state) {
-  useScene(RowCount);
+  useScene(sheetRows(state));
   timeWithUndo(
       state, [] { select(BlockR0, BlockC0, BlockR1, BlockC1); },
       [] { selection().stepCells(2); });
@@ -137,12 +159,41 @@ void BM_Step2(benchmark::State &state) {
 BENCHMARK(BM_Step2)->Apply(undoArgs);
 
 void BM_Reverse(benchmark::State &state) {
-  useScene(RowCount);
+  useScene(sheetRows(state));
   timeWithUndo(
       state, [] { select(BlockR0, BlockC0, BlockR1, BlockC1); },
       [] { selection().reverseCells(); });
 }
 BENCHMARK(BM_Reverse)->Apply(undoArgs);
+
+// The paste users make most: a 50 x 10 block inserted at row 100.
+void BM_PasteSmallBlock(benchmark::State &state) {
+  useScene(sheetRows(state));
+  select(BlockR0, BlockC0, BlockR0 + 9, BlockC1);
+  selection().copyCells();
+  timeWithUndo(
+      state, [] { select(100, 10, 100, 10); }, [] { selection().pasteCells(); });
+}
+BENCHMARK(BM_PasteSmallBlock)->Apply(undoArgs);
+
+// Clear (/cut:0) and cut (/cut:1) of two columns of a million rows, ten
+// cells in all, timed with their undo apart (/undo).
+void BM_TallEmptyRect(benchmark::State &state) {
+  useScene(TallRows);
+  const bool cut = state.range(1) == 1;
+  timeWithUndo(
+      state, [] { select(0, 0, TallRows - 1, 1); },
+      [cut] {
+        if (cut)
+          selection().cutCells(false);
+        else
+          selection().deleteCells(false);
+      });
+}
+BENCHMARK(BM_TallEmptyRect)
+    ->ArgNames({"undo", "cut"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // An insert paste of blockRows x 50 cells into a sheet of sheetRows rows:
 // the record's size follows the block, whatever the sheet.

@@ -6,6 +6,9 @@
 //
 // FullRepaint/<rows>: the whole viewer repainted (full_ms is its mean);
 // DirtyRect/<rows>: a 64x64 stage rectangle invalidated and repainted.
+// BM_Present/<width>: an OpenGL view of 1920x1080 or 3840x2160 whose frame
+// is already drawn, shown: the read-back and the drawing of the picture
+// (present_ms; targets 4 and 15 ms on Mesa's software rasteriser).
 
 #include "benchscene.h"
 
@@ -169,6 +172,45 @@ void BM_DirtyRect(benchmark::State &state) {
 }
 BENCHMARK(BM_DirtyRect)->Name("DirtyRect")->Arg(5000)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A view whose frame is a half-transparent fill drawn once; later paints
+// keep it, so a paint event is the present alone.
+class PresentView : public GLWidgetForHighDpi {
+  bool m_drawn = false;
+
+protected:
+  void paintGL() override {
+    if (m_drawn) return;
+    glClearColor(0.2f, 0.4f, 0.6f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_drawn = true;
+  }
+};
+
+void BM_Present(benchmark::State &state) {
+  const int width = int(state.range(0)), height = width * 9 / 16;
+  PresentView view;
+  view.resize(width, height);
+  // The window's backing store: an opaque picture of the view's size.
+  QImage target(view.size() * view.devicePixelRatioF(), QImage::Format_RGB32);
+  target.setDevicePixelRatio(view.devicePixelRatioF());
+  view.render(&target);
+  if (!view.context()) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  double sum = 0;
+  int count  = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    view.render(&target);
+    const double ms = benchMsSince(start);
+    state.SetIterationTime(ms / 1000.0);
+    sum += ms, ++count;
+  }
+  if (count) state.counters["present_ms"] = sum / count;
+}
+BENCHMARK(BM_Present)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace ViewerPaintBench
 

@@ -158,23 +158,32 @@ void keepOrDropSelection(TCellSelection &selection, const TCellSelection::Range 
 
 }  // namespace
 
-CellColumnsBackup::CellColumnsBackup(TXsheet *xsh, int row, int c0, int c1)
-    : m_xsh(xsh), m_row(std::max(row, 0)), m_c0(c0) {
+CellColumnsBackup::CellColumnsBackup(TXsheet *xsh, int row, int rows, int c0, int c1, Shift shift)
+    : m_xsh(xsh)
+    , m_row(std::max(row, 0))
+    , m_rows(std::max(rows, 0))
+    , m_c0(c0)
+    , m_shift(shift)
+    , m_band(new TCellData()) {
+  // Rows an insert shifts were empty where they go in: nothing to keep.
+  if (shift != RowsInserted) m_band->setCells(xsh, m_row, c0, m_row + m_rows - 1, c1);
   for (int c = c0; c <= c1; ++c) {
     Column saved;
     TXshColumn *column = xsh->getColumn(c);
     saved.m_existed    = column != nullptr;
     if (column) {
-      int first, last;
-      if (xsh->getCellRange(c, first, last) && last >= m_row) {
-        saved.m_cells.resize(size_t(last - m_row + 1));
-        xsh->getCells(m_row, c, int(saved.m_cells.size()), saved.m_cells.data(), false, false);
-      }
       saved.m_loops = column->getLoops();
       if (TXshCellColumn *cells = column->getCellColumn()) saved.m_cellMarks = cells->getCellMarks();
     }
     m_columns.push_back(std::move(saved));
   }
+}
+
+CellColumnsBackup::~CellColumnsBackup() = default;
+
+void CellColumnsBackup::markShifted(int col) {
+  const int i = col - m_c0;
+  if (i >= 0 && i < int(m_columns.size())) m_columns[size_t(i)].m_shifted = true;
 }
 
 void CellColumnsBackup::restore() const {
@@ -189,13 +198,28 @@ void CellColumnsBackup::restore() const {
       m_xsh->removeColumn(c);
       continue;
     }
-    int first, last;
-    if (m_xsh->getCellRange(c, first, last) && last >= m_row)
-      m_xsh->clearCells(m_row, c, last - m_row + 1);
-    if (!saved.m_cells.empty())
-      m_xsh->setCells(m_row, c, int(saved.m_cells.size()), saved.m_cells.data());
+    TXshCellColumn *cells = column->getCellColumn();
+    if (cells && !saved.m_existed) {
+      int first, last;
+      if (cells->getRange(first, last) > 0) cells->clearCells(first, last - first + 1);
+    } else if (cells) {
+      // Inserted rows go (with whatever was written into them); removed ones
+      // come back empty, then take their cells again.
+      if (m_shift == RowsInserted) {
+        if (saved.m_shifted) cells->removeCells(m_row, m_rows, true);
+      } else {
+        if (saved.m_shifted && m_shift == RowsRemoved) cells->insertEmptyCells(m_row, m_rows);
+        cells->clearCells(m_row, m_rows);
+        const int begin = i * m_rows, end = begin + m_rows;
+        m_band->forEachRun([&](int index, int count, const TXshCell &cell) {
+          const int from = std::max(index, begin), to = std::min(index + count, end);
+          if (cell.isEmpty() || from >= to) return;
+          for (int k = from; k < to; ++k) cells->setCell(m_row + k - begin, cell);
+        });
+      }
+    }
     column->setLoops(saved.m_loops);
-    if (TXshCellColumn *cells = column->getCellColumn()) cells->setCellMarks(saved.m_cellMarks);
+    if (cells) cells->setCellMarks(saved.m_cellMarks);
   }
 }
 
@@ -211,10 +235,12 @@ bool pasteCellsWithoutUndo(const TCellData *data, int &r0, int &c0, int &r1, int
   if (!data || r0 < 0 || c0 < 0) return false;
   TXsheet *xsh = currentXsheet();
   // A paste that fails after writing some columns leaves no trace.
-  CellColumnsBackup backup(xsh, r0, c0, c0 + data->getColCount() - 1);
+  CellColumnsBackup backup(xsh, r0, data->getRowCount(), c0, c0 + data->getColCount() - 1,
+                           insert ? CellColumnsBackup::RowsInserted : CellColumnsBackup::NoShift);
   bool pasted = false;
   try {
-    pasted = data->getCells(xsh, r0, c0, r1, c1, insert, doZeraryClone, skipEmptyCells);
+    pasted = data->getCells(xsh, r0, c0, r1, c1, insert, doZeraryClone, skipEmptyCells,
+                            [&backup](int c) { backup.markShifted(c); });
   } catch (...) {
     pasted = false;
   }
@@ -244,12 +270,14 @@ void cutCellsWithoutUndo(int &r0, int &c0, int &r1, int &c1, bool shiftMarkers, 
 bool deleteCellsWithoutUndo(int &r0, int &c0, int &r1, int &c1, bool doShift) {
   TXsheet *xsh   = currentXsheet();
   const int rows = r1 - r0 + 1;
-  CellColumnsBackup backup(xsh, r0, c0, c1);
+  CellColumnsBackup backup(xsh, r0, rows, c0, c1,
+                           doShift ? CellColumnsBackup::RowsRemoved : CellColumnsBackup::NoShift);
   try {
     for (int c = c0; c <= c1; ++c) {
       if (xsh->isColumnEmpty(c)) continue;
       if (doShift) {
         xsh->removeCells(r0, c, rows, false);
+        backup.markShifted(c);
         xsh->shiftMarkers(r0, c, -rows);
       } else
         xsh->clearCells(r0, c, rows);

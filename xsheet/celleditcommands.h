@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -16,23 +17,31 @@ class TCellData;
 class TCellSelection;
 class TXsheet;
 
-// The cells from a row down, the loops and the cell marks of a run of
-// columns, put back when an edit of them fails halfway.
+// What an edit of rows row..row+rows-1 of a run of columns can change,
+// put back when the edit fails halfway: the cells of those rows, the loops
+// and the cell marks. The rows below are not copied: an edit that shifts
+// them reports each column it shifted, and restore shifts them back.
 class CellColumnsBackup {
 public:
-  CellColumnsBackup(TXsheet *xsh, int row, int c0, int c1);
+  enum Shift { NoShift, RowsInserted, RowsRemoved };
+  CellColumnsBackup(TXsheet *xsh, int row, int rows, int c0, int c1, Shift shift);
+  ~CellColumnsBackup();
+  // The edit inserted (or removed) the rows of the column.
+  void markShifted(int col);
   // Columns the edit made are emptied again, or dropped when last.
   void restore() const;
 
 private:
   struct Column {
     bool m_existed = false;
-    std::vector<TXshCell> m_cells;
+    bool m_shifted = false;
     QList<std::pair<int, int>> m_loops;
     QMap<int, int> m_cellMarks;
   };
   TXsheet *m_xsh;
-  int m_row, m_c0;
+  int m_row, m_rows, m_c0;
+  Shift m_shift;
+  std::unique_ptr<TCellData> m_band;
   std::vector<Column> m_columns;
 };
 

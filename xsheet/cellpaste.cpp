@@ -41,11 +41,11 @@ const TCellData *clipboardCells() {
 }
 
 bool hasCircularReference(TXsheet *xsh, const TCellData *data) {
-  for (int i = 0; i < data->getCellCount(); ++i) {
-    const TXshCell cell = data->getCell(i);
-    if (!cell.isEmpty() && xsh->checkCircularReferences(cell)) return true;
-  }
-  return false;
+  bool found = false;
+  data->forEachRun([&](int, int, const TXshCell &cell) {
+    if (!found && !cell.isEmpty() && xsh->checkCircularReferences(cell)) found = true;
+  });
+  return found;
 }
 
 void showCircularReference() {
@@ -279,13 +279,12 @@ void CellPasteContext::closeBlock() {
 }
 
 void getLevelSetFromData(const TCellData *data, std::set<TXshLevel *> &levels) {
-  for (int i = 0; i < data->getCellCount(); ++i) {
-    const TXshCell cell = data->getCell(i);
-    if (cell.isEmpty() || levels.count(cell.m_level.getPointer())) continue;
+  data->forEachRun([&](int, int, const TXshCell &cell) {
+    if (cell.isEmpty() || levels.count(cell.m_level.getPointer())) return;
     if (TXshChildLevel *child = cell.getChildLevel())
       if (TXsheet *childXsh = child->getXsheet()) childXsh->getUsedLevels(levels);
     levels.insert(cell.m_level.getPointer());
-  }
+  });
 }
 
 PasteCellsUndo::PasteCellsUndo(const TCellSelection::Range &pasted, bool containsSoundColumn)

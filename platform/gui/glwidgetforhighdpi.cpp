@@ -48,6 +48,8 @@ GLWidgetForHighDpi::~GLWidgetForHighDpi() {
     m_context->makeCurrent(m_surface);
     delete m_fbo;
     m_fbo = nullptr;
+    delete m_readFbo;
+    m_readFbo = nullptr;
     l_viewContexts.erase(std::remove(l_viewContexts.begin(), l_viewContexts.end(), m_context),
                          l_viewContexts.end());
     // Emits aboutToBeDestroyed for whoever keeps objects in the context.
@@ -116,6 +118,8 @@ bool GLWidgetForHighDpi::resizeFramebuffer(bool force) {
   const QSize size(std::max(1, getDevPixWidth()), std::max(1, getDevPixHeight()));
   if (!force && m_fbo && m_fbo->size() == size) return false;
   delete m_fbo;
+  delete m_readFbo;
+  m_readFbo = nullptr;
   QOpenGLFramebufferObjectFormat format;
   format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
   if (m_textureFormat) format.setInternalTextureFormat(m_textureFormat);
@@ -134,9 +138,54 @@ void GLWidgetForHighDpi::drawFrame() {
   m_inPaintGL = false;
 }
 
+bool GLWidgetForHighDpi::prepareRead(bool keepAlpha) {
+  using BlitFunction = void(QOPENGLF_APIENTRYP)(GLint, GLint, GLint, GLint, GLint, GLint, GLint,
+                                                 GLint, GLbitfield, GLenum);
+  const auto blit =
+      reinterpret_cast<BlitFunction>(m_context->getProcAddress("glBlitFramebuffer"));
+  if (!blit || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) return false;
+  const QSize size = m_fbo->size();
+  if (!m_readFbo) {
+    QOpenGLFramebufferObjectFormat format;
+    if (m_textureFormat) format.setInternalTextureFormat(m_textureFormat);
+    m_readFbo = new QOpenGLFramebufferObject(size, format);
+    if (!m_readFbo->isValid()) {
+      delete m_readFbo;
+      m_readFbo = nullptr;
+      return false;
+    }
+  }
+  QOpenGLFunctions *f = m_context->functions();
+  // Blits and clears obey the scissor and the colour mask: both off here,
+  // then as paintGL left them.
+  const GLboolean scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+  GLboolean mask[4];
+  GLfloat clear[4];
+  f->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  f->glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  f->glDisable(GL_SCISSOR_TEST);
+  f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo->handle());
+  f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_readFbo->handle());
+  // The bottom row of the frame lands on top.
+  blit(0, 0, size.width(), size.height(), 0, size.height(), size.width(), 0, GL_COLOR_BUFFER_BIT,
+       GL_NEAREST);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, m_readFbo->handle());
+  if (!keepAlpha) {
+    f->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    f->glClearColor(0, 0, 0, 1);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+  }
+  f->glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  f->glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  if (scissor) f->glEnable(GL_SCISSOR_TEST);
+  return true;
+}
+
 // Reads the framebuffer into image (reusing its memory when it can), top
 // row first. Without keepAlpha the picture is opaque RGB32, as the frame is
-// shown on screen.
+// shown on screen. The GL turns and fills the frame where the driver can, so
+// the picture needs no pass of its own.
 void GLWidgetForHighDpi::readFrame(QImage &image, bool keepAlpha) {
   const QSize size = m_fbo->size();
   // A 10-bit framebuffer keeps its depth on a 30-bit display.
@@ -152,7 +201,8 @@ void GLWidgetForHighDpi::readFrame(QImage &image, bool keepAlpha) {
     image.reinterpretAsFormat(read);
   if (image.isNull()) return;
   QOpenGLFunctions *f = m_context->functions();
-  f->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo->handle());
+  const bool prepared = prepareRead(keepAlpha);
+  if (!prepared) f->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo->handle());
   f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
   f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   // Words with alpha on top, then red, green and blue, whatever the byte
@@ -160,15 +210,20 @@ void GLWidgetForHighDpi::readFrame(QImage &image, bool keepAlpha) {
   f->glReadPixels(0, 0, size.width(), size.height(), GL_BGRA,
                   deep ? GL_UNSIGNED_INT_2_10_10_10_REV : GL_UNSIGNED_INT_8_8_8_8_REV,
                   image.bits());
-  image = std::move(image).mirrored(false, true);
-  if (!keepAlpha) {
-    const quint32 opaque = deep ? 0xc0000000u : 0xff000000u;
-    for (int y = 0; y < size.height(); ++y) {
-      quint32 *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-      for (int x = 0; x < size.width(); ++x) line[x] |= opaque;
+  if (prepared) {
+    // paintGL may ask for the frame and go on drawing.
+    f->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo->handle());
+  } else {
+    image = std::move(image).mirrored(false, true);
+    if (!keepAlpha) {
+      const quint32 opaque = deep ? 0xc0000000u : 0xff000000u;
+      for (int y = 0; y < size.height(); ++y) {
+        quint32 *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) line[x] |= opaque;
+      }
     }
-    image.reinterpretAsFormat(shown);
   }
+  if (!keepAlpha) image.reinterpretAsFormat(shown);
   image.setDevicePixelRatio(getDevPixRatio());
 }
 

@@ -74,10 +74,16 @@ private:
   // new), paintGL.
   void drawFrame();
   void readFrame(QImage &image, bool keepAlpha);
+  // Copies the frame, turned top row first and made opaque unless keepAlpha,
+  // into m_readFbo, which is then bound; false when the driver cannot.
+  bool prepareRead(bool keepAlpha);
 
   QOpenGLContext *m_context        = nullptr;
   QOffscreenSurface *m_surface     = nullptr;
   QOpenGLFramebufferObject *m_fbo  = nullptr;
+  // The frame as it is read back; the view's own framebuffer keeps its
+  // content and alpha for the next frame.
+  QOpenGLFramebufferObject *m_readFbo = nullptr;
   QImage m_frame;  // the last frame shown, its memory reused
   GLenum m_textureFormat           = 0;
   bool m_glFailed                  = false;

@@ -8,6 +8,7 @@
 #include "texception.h"
 #include "tproperty.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
@@ -170,6 +171,11 @@ TRasterImageP RasterCodec::read(const TFilePath &path) {
 }
 
 void RasterCodec::write(const TFilePath &path, const TImageP &image, TPropertyGroup *properties) {
+  ReplacingFile::writeFile(path, encode(path, image, properties));
+}
+
+QByteArray RasterCodec::encode(const TFilePath &path, const TImageP &image,
+                               TPropertyGroup *properties) {
   const std::string ext = lower(path.getType());
   if (!isRasterExtension(ext)) fail(path, "not a raster picture format");
   const TRasterImageP rasterImage = image;
@@ -189,26 +195,26 @@ void RasterCodec::write(const TFilePath &path, const TImageP &image, TPropertyGr
     out.setDotsPerMeterY(int(std::lround(dpiy / InchesPerMeter)));
   }
 
-  ReplacingFile file(path);
+  QByteArray bytes;
   if (isSgi(ext)) {
     const bool sixteen = RasterConvert::isSixteenBit(out.format());
     const bool grey =
         out.format() == QImage::Format_Grayscale8 || out.format() == QImage::Format_Mono;
-    const bool alpha       = out.hasAlphaChannel();
-    const QByteArray bytes = SgiCodec::write(out, grey ? 1 : alpha ? 4 : 3, sixteen ? 2 : 1);
+    const bool alpha = out.hasAlphaChannel();
+    bytes            = SgiCodec::write(out, grey ? 1 : alpha ? 4 : 3, sixteen ? 2 : 1);
     if (bytes.isEmpty()) fail(path, "the picture is too large for an SGI file");
-    file.write(bytes);
   } else if (ext == "tga") {
-    const QByteArray bytes = TgaCodec::write(out, out.hasAlphaChannel());
+    bytes = TgaCodec::write(out, out.hasAlphaChannel());
     if (bytes.isEmpty()) fail(path, "the picture is too large for a Targa file");
-    file.write(bytes);
   } else {
-    QImageWriter writer(file.device(), qtFormat(ext));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, qtFormat(ext));
     if (options.quality >= 0) writer.setQuality(options.quality);
     if (!writer.write(out))
       fail(path, "cannot write the picture: " + writer.errorString().toStdString());
   }
-  file.commit();
+  return bytes;
 }
 
 TPropertyGroup *RasterCodec::makeProperties(const std::string &extension) {

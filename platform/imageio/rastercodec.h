@@ -6,6 +6,8 @@
 
 #include "timage.h"
 
+#include <QByteArray>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ TRasterImageP read(const TFilePath &path);
 // for an image the format cannot hold, TSystemException when the file cannot
 // be written.
 void write(const TFilePath &path, const TImageP &image, TPropertyGroup *properties);
+// The bytes write puts in the file, made without touching it; the format is
+// the path's. Throws TImageException as write does.
+QByteArray encode(const TFilePath &path, const TImageP &image, TPropertyGroup *properties);
 
 // A new group of the format's writing options; null for a format without any.
 TPropertyGroup *makeProperties(const std::string &extension);

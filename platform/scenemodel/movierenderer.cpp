@@ -5,6 +5,7 @@
 #include "kravoscene.h"
 #include "moviewriter.h"
 #include "rasterconvert.h"
+#include "rasterimagewriter.h"
 #include "scenefx.h"
 #include "texception.h"
 #include "tiio.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -319,6 +322,46 @@ public:
       if (hasListener(l)) l->onSequenceCompleted(path, ok, error);
   }
 
+  // A picture made into its file's bytes, off the writer thread.
+  struct Encoding {
+    Job m_job;
+    TSmartPointerT<TImageWriter> m_writer;
+    QByteArray m_bytes;
+    QString m_error;
+    bool m_encoded = false;
+    bool m_done    = false;  // under m_mutex once queued
+    // The writers of the common picture formats can encode apart.
+    RasterImageWriter *picture() const {
+      return dynamic_cast<RasterImageWriter *>(m_writer.getPointer());
+    }
+  };
+
+  TRasterP frameRaster(const TRasterP &raster) const {
+    return m_sixteenBit ? movieRendererSixteenBit(raster) : raster;
+  }
+
+  // On an encoding thread.
+  void encode(Encoding &encoding) {
+    QByteArray bytes;
+    QString error;
+    try {
+      bytes = encoding.picture()->encode(TRasterImageP(frameRaster(encoding.m_job.m_raster)));
+    } catch (const TException &e) {
+      error = QString::fromStdWString(e.getMessage());
+    } catch (const std::exception &e) {
+      error = QString::fromLocal8Bit(e.what());
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      encoding.m_bytes   = std::move(bytes);
+      encoding.m_error   = error;
+      encoding.m_encoded = true;
+      encoding.m_done    = true;
+      encoding.m_job.m_raster = TRasterP();
+    }
+    m_wake.notify_all();
+  }
+
   // The writer thread: makes the format's writer, writes the frames in the
   // order they come, and closes a movie at the end.
   void writerLoop(unsigned generation) {
@@ -346,31 +389,72 @@ public:
       return;
     }
 
+    // Pictures are encoded on up to m_threadCount threads at once; this one
+    // only writes the finished files, in order. A movie, or a render on one
+    // thread, encodes here.
+    const int encoders = m_isMovie || m_threadCount < 2 ? 0 : m_threadCount;
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, encoders));
+    std::deque<std::shared_ptr<Encoding>> queued;
     for (;;) {
+      std::shared_ptr<Encoding> next;
       Job job;
+      bool haveJob = false;
       {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait(lock, [this] { return m_abort || !m_jobs.empty() || m_noMoreJobs; });
+        m_wake.wait(lock, [&] {
+          return m_abort || (!queued.empty() && queued.front()->m_done) ||
+                 (!m_jobs.empty() && int(queued.size()) < 2 * std::max(1, encoders)) ||
+                 (m_jobs.empty() && m_noMoreJobs && queued.empty());
+        });
         if (m_abort) return;  // the writer goes, and a movie's temporary file with it
-        if (m_jobs.empty()) break;
-        job = std::move(m_jobs.front());
-        m_jobs.pop_front();
+        if (!queued.empty() && queued.front()->m_done) {
+          next = queued.front();
+          queued.pop_front();
+        } else if (!m_jobs.empty() && int(queued.size()) < 2 * std::max(1, encoders)) {
+          job = std::move(m_jobs.front());
+          m_jobs.pop_front();
+          haveJob = true;
+        } else
+          break;
       }
-      QString error;
-      try {
-        TRasterP raster = m_sixteenBit ? movieRendererSixteenBit(job.m_raster) : job.m_raster;
-        TSmartPointerT<TImageWriter> frameWriter = writer->getFrameWriter(job.m_fid);
-        if (!frameWriter)
-          throw TException(QObject::tr("The frame %1 cannot be written in this format.")
-                               .arg(job.m_fid.getNumber())
-                               .toStdWString());
-        frameWriter->save(TRasterImageP(raster));
-      } catch (const TException &e) {
-        error = QString::fromStdWString(e.getMessage());
-      } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
+      if (haveJob) {
+        auto encoding   = std::make_shared<Encoding>();
+        encoding->m_job = std::move(job);
+        try {
+          encoding->m_writer = writer->getFrameWriter(encoding->m_job.m_fid);
+        } catch (const TException &e) {
+          encoding->m_error = QString::fromStdWString(e.getMessage());
+        } catch (const std::exception &e) {
+          encoding->m_error = QString::fromLocal8Bit(e.what());
+        }
+        if (!encoding->m_writer && encoding->m_error.isEmpty())
+          encoding->m_error = QObject::tr("The frame %1 cannot be written in this format.")
+                                  .arg(encoding->m_job.m_fid.getNumber());
+        if (encoders > 0 && encoding->picture()) {
+          queued.push_back(encoding);
+          pool.start([this, encoding] { encode(*encoding); });
+        } else {
+          encoding->m_done = true;
+          queued.push_back(encoding);
+        }
+        continue;
       }
-      const int index = job.m_index;
+      QString error = next->m_error;
+      if (error.isEmpty()) {
+        try {
+          if (next->m_encoded)
+            next->picture()->writeEncoded(next->m_bytes);
+          else
+            next->m_writer->save(TRasterImageP(frameRaster(next->m_job.m_raster)));
+        } catch (const TException &e) {
+          error = QString::fromStdWString(e.getMessage());
+        } catch (const std::exception &e) {
+          error = QString::fromLocal8Bit(e.what());
+        }
+      }
+      const int index = next->m_job.m_index;
+      next.reset();
       if (!error.isEmpty()) {
         post([this, generation, index, error] {
           if (generation == m_generation) fail(index, error);

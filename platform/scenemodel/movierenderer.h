@@ -1,8 +1,8 @@
 #pragma once
 
 // Renders frames of a scene to image files or a movie: frames are computed
-// in parallel on the renderer's threads and written in order, the
-// clapperboard first. Nothing half-written is ever left under the output's
+// in parallel on the renderer's threads, pictures encoded in parallel too,
+// and written in order, the clapperboard first. Nothing half-written is ever left under the output's
 // name: each picture of a sequence, and a movie as a whole, is written under
 // a temporary name and moved into place once complete, so a cancelled or
 // failed render leaves an earlier output as it was.
@@ -43,7 +43,8 @@ public:
 
   // outputPath: absolute and decoded (getSceneOutputPath); its extension
   // picks the writer: a level path ("shot..png") writes numbered pictures, a
-  // movie file ("shot.mp4") one movie. threadCount: frames computed at once.
+  // movie file ("shot.mp4") one movie. threadCount: frames computed at once,
+  // and pictures encoded at once.
   // Pictures are numbered after their rows, row r as frame r + 1 (padding and
   // separator from the output's frame number template), so rows 0-5 write
   // shot.0001.png to shot.0006.png. An active clapperboard of d frames takes

@@ -114,8 +114,9 @@ public:
 
 // Columns A and B, a failing column C, then X, Y and Z, two rows each: a
 // block of X..Z pasted over A and B fails once it reaches C.
-inline FailingColumn *setFailingSheet(CellFixture &f) {
-  f.setColumns({"A1 A2", "B1 B2"});
+inline FailingColumn *setFailingSheet(CellFixture &f, const QString &a = "A1 A2",
+                                      const QString &b = "B1 B2") {
+  f.setColumns({a, b});
   FailingColumn *failing = new FailingColumn();
   f.xsh()->insertColumn(2, failing);
   f.m_text.set(f.xsh(), 2, "C1 C2");

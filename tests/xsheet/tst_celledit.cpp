@@ -193,6 +193,8 @@ private slots:
     QTest::newRow("remove") << "MI_RemoveCells" << "A1 A2 A3 A4";
     QTest::newRow("clear") << "MI_Clear" << "A1 A2 A3 A4";
     QTest::newRow("remove emptying the first column") << "MI_RemoveCells" << "A1 A2";
+    QTest::newRow("remove above gaps and holds") << "MI_RemoveCells" << "A1 . A2 A2 . . A3 A4";
+    QTest::newRow("clear above gaps and holds") << "MI_Clear" << "A1 . A2 A2 . . A3 A4";
   }
   void deleteThatFailsHalfwayChangesNothing() {
     QFETCH(QString, command);
@@ -202,6 +204,10 @@ private slots:
     f.xsh()->insertColumn(2, failing);
     f.m_text.set(f.xsh(), 2, "C1 C2 C3 C4");
     f.xsh()->getStageObject(TStageObjectId::ColumnId(0))->setName("first");
+    // Marks in and below the deleted rows, a loop below them.
+    f.xsh()->getColumn(1)->setLoops({{2, 3}});
+    f.xsh()->getColumn(1)->getCellColumn()->setCellMark(1, 0);
+    f.xsh()->getColumn(1)->getCellColumn()->setCellMark(3, 1);
     TCellSelection selection;
     f.select(selection, 0, 0, 1, 2);
     const QString before = f.dump();

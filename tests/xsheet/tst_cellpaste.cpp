@@ -210,17 +210,28 @@ private slots:
   }
 
   // A paste the scene model refuses halfway puts back the columns it wrote
-  // and records nothing.
+  // and records nothing: in columns with holds, gaps, loops and cell marks,
+  // what it shifted moves back and what it wrote over comes back.
   void pasteThatFailsHalfwayChangesNothing_data() {
     QTest::addColumn<QString>("command");
-    QTest::newRow("insert") << "MI_Paste";
-    QTest::newRow("overwrite") << "MI_PasteInto";
+    QTest::addColumn<int>("row");
+    QTest::newRow("insert at the top") << "MI_Paste" << 0;
+    QTest::newRow("overwrite at the top") << "MI_PasteInto" << 0;
+    QTest::newRow("insert in the middle") << "MI_Paste" << 2;
+    QTest::newRow("overwrite in the middle") << "MI_PasteInto" << 2;
+    QTest::newRow("insert below the last cells") << "MI_Paste" << 9;
   }
   void pasteThatFailsHalfwayChangesNothing() {
     QFETCH(QString, command);
-    FailingColumn *failing = setFailingSheet(f);
+    QFETCH(int, row);
+    FailingColumn *failing =
+        setFailingSheet(f, ". A1 A1 A2 . A3 A3 A3 . . A4", "B1 . B2 B3 B3 . . B4");
+    f.xsh()->getColumn(0)->setLoops({{5, 7}});
+    f.xsh()->getColumn(0)->getCellColumn()->setCellMark(6, 1);
+    f.xsh()->getColumn(1)->getCellColumn()->setCellMark(3, 0);
+    f.xsh()->getColumn(1)->getCellColumn()->setCellMark(7, 2);
     copy(0, 3, 1, 5);
-    f.select(m_selection, 0, 0, 0, 0);
+    f.select(m_selection, row, 0, row, 0);
     const QString before = f.dump();
     failing->arm(f.xsh());
 

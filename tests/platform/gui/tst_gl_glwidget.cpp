@@ -3,7 +3,8 @@
 // paints its background, then sets up and shows its frame; grabs set up at
 // once and give the frame the right way up at the widget's size; resizes
 // reach resizeGL before the next frame; the framebuffer keeps what earlier
-// frames drew; views share their GL objects.
+// frames drew, alpha included, while the frame shown is opaque; views share
+// their GL objects.
 
 #include "glwidgetforhighdpi.h"
 
@@ -21,7 +22,7 @@ class TestView : public GLWidgetForHighDpi {
 public:
   using GLWidgetForHighDpi::GLWidgetForHighDpi;
 
-  QColor m_clear = Qt::blue;
+  QColor m_clear = Qt::blue;  // its alpha too
   bool m_clears  = true;
   int m_initializeCount = 0, m_paintCount = 0;
   QSize m_resized;
@@ -39,7 +40,7 @@ protected:
   void paintGL() override {
     ++m_paintCount;
     if (m_clears) {
-      glClearColor(m_clear.redF(), m_clear.greenF(), m_clear.blueF(), 1);
+      glClearColor(m_clear.redF(), m_clear.greenF(), m_clear.blueF(), m_clear.alphaF());
       glClear(GL_COLOR_BUFFER_BIT);
     }
     // Window coordinates count from the bottom: the upper half.
@@ -121,6 +122,28 @@ private slots:
     view.m_clears = false;
     const QImage frame = view.grabFramebuffer();
     QVERIFY(isColor(frame.pixel(25, frame.height() - 3), Qt::green));
+  }
+
+  // The frame shown is opaque and upright, while the framebuffer keeps the
+  // alpha its drawing left for the next frame.
+  void shownFrameIsOpaqueAndKeepsTheFramebuffer() {
+    TestView view;
+    view.resize(40, 30);
+    view.m_clear = QColor(0, 0, 255, 128);
+    for (int i = 0; i < 2; ++i) {
+      // Twice: the second frame reuses what the first set up.
+      const QImage shown = view.grab().toImage();
+      QVERIFY(isColor(shown.pixel(5, 2), Qt::red));
+      QCOMPARE(qAlpha(shown.pixel(5, 2)), 255);
+      QCOMPARE(qAlpha(shown.pixel(5, shown.height() - 3)), 255);
+      QVERIFY(isColor(shown.pixel(5, shown.height() - 3), Qt::blue));
+    }
+    view.makeCurrent();
+    GLubyte pixel[4] = {0, 0, 0, 0};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    view.doneCurrent();
+    QVERIFY(qAbs(int(pixel[3]) - 128) <= 2);
+    QCOMPARE(int(pixel[2]), 255);
   }
 
   void viewsShareTheirObjects() {

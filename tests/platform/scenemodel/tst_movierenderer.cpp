@@ -92,6 +92,7 @@ private slots:
   void picturesInOrderWithTheirColours();
   void cancelKeepsOlderFilesAndLeavesNothingHalfWritten();
   void boardComesFirst();
+  void failedFrameStopsTheRender_data();
   void failedFrameStopsTheRender();
   void outputPath_data();
   void outputPath();
@@ -205,12 +206,21 @@ void MovieRendererTest::boardComesFirst() {
   QVERIFY(!QFile::exists(dir + "/shot.0006.png"));
 }
 
+// Encoded here or on other threads while earlier pictures are written: no
+// picture after the failed one is written either way.
+void MovieRendererTest::failedFrameStopsTheRender_data() {
+  QTest::addColumn<int>("threads");
+  QTest::newRow("one thread") << 1;
+  QTest::newRow("four threads") << 4;
+}
+
 void MovieRendererTest::failedFrameStopsTheRender() {
+  QFETCH(int, threads);
   std::unique_ptr<KravoScene> scene = sixRowScene();
-  const QString dir                 = m_dir.path() + "/failed";
+  const QString dir = m_dir.path() + QString("/failed%1").arg(threads);
   // The third picture cannot be written: a folder holds its temporary name.
   QVERIFY(QDir().mkpath(dir + "/shot.0003.png.tmp"));
-  MovieRenderer renderer(scene.get(), TFilePath(dir + "/shot..png"), 2);
+  MovieRenderer renderer(scene.get(), TFilePath(dir + "/shot..png"), threads);
   renderer.setRenderSettings(renderSettings());
   renderer.addSceneFrames(0, 11, 1);
   Recorder recorder;
