@@ -11,7 +11,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <typeinfo>
@@ -414,10 +416,20 @@ void TOStream::close() {
 
   QFile &file = *imp.m_file;
   bool ok     = !imp.m_writer.hasError() && file.flush();
-#ifdef Q_OS_UNIX
-  ok = ok && ::fsync(file.handle()) == 0;
-#endif
-  const std::string reason = file.errorString().toStdString();
+  std::string reason = file.errorString().toStdString();
+  if (ok) {
+    try {
+      TSystem::setReplacementFileMode(file.handle(), imp.m_path);
+    } catch (const TException &e) {
+      ok     = false;
+      reason = QString::fromStdWString(e.getMessage()).toStdString();
+    }
+  }
+  // fsync leaves its reason in errno only.
+  if (ok && ::fsync(file.handle()) != 0) {
+    ok     = false;
+    reason = std::strerror(errno);
+  }
   file.close();
   ok = ok && file.error() == QFileDevice::NoError;
   if (!ok) {

@@ -631,3 +631,11 @@ void TLevelWriterWbn::saveFrames(const std::map<TFrameId, TImageP> &frames, bool
     encoded[frame.first] = WbnIo::encode(getFilePath(), frame.first, frame.second);
   WbnIo::writeFrames(getFilePath(), encoded, keepOthers);
 }
+
+void TLevelWriterWbn::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
+  std::map<TFrameId, TImageP> level;
+  for (const auto &frame : frames) level[frame.first] = frame.second;
+  if (level.size() != frames.size())
+    fail(getFilePath(), "The level holds the same frame twice.");
+  saveFrames(level, false);
+}

@@ -34,10 +34,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <set>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -328,11 +331,17 @@ void SceneFileWriter::write(const TFilePath &path) {
   o.line();
   o.flush();
 
-  bool ok = file.flush();
-#ifdef Q_OS_UNIX
-  ok = ok && ::fsync(file.handle()) == 0;
-#endif
-  const QString reason = file.errorString();
+  bool ok        = file.flush();
+  QString reason = file.errorString();
+  if (ok && ::fchmod(file.handle(), mode_t(TSystem::replacementFileMode(path))) != 0) {
+    ok     = false;
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  // fsync leaves its reason in errno only.
+  if (ok && ::fsync(file.handle()) != 0) {
+    ok     = false;
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+  }
   file.close();
   if (!ok || file.error() != QFileDevice::NoError) {
     file.remove();
