@@ -490,6 +490,8 @@ struct TIStream::Imp {
   void parse(const QByteArray &data);
 };
 
+const int maxDepth = 1000;
+
 void TIStream::Imp::parse(const QByteArray &data) {
   QXmlStreamReader r(data);
   int depth      = 0;
@@ -499,6 +501,12 @@ void TIStream::Imp::parse(const QByteArray &data) {
   while (!r.atEnd()) {
     switch (r.readNext()) {
     case QXmlStreamReader::StartElement:
+      // No file we write nests anywhere near this; a hostile one would cost
+      // memory per level of depth, in the events and in the parser.
+      if (depth >= maxDepth) {
+        r.raiseError(QStringLiteral("the elements nest deeper than %1").arg(maxDepth));
+        break;
+      }
       if (depth++ == 0 && r.name() == QLatin1String(documentTag)) {
         wrapped = true;
         break;
