@@ -503,7 +503,7 @@ void WbnIo::writeFrames(const TFilePath &path, const std::map<TFrameId, EncodedF
   header.tableSize           = quint32(tableData.size());
   header.stamp               = QRandomGenerator::global()->generate64();
   out.write(tableData);
-  if (!tmp.seek(0)) fail(path, "The level cannot be written.");
+  if (!tmp.seek(0)) throw TSystemException(path, tmp.errorString().toStdWString());
   out.write(headerBytes(header));
   old.close();
   out.commit();

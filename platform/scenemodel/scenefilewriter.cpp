@@ -241,6 +241,22 @@ void SceneFileWriter::hook(const char *part) {
   if (writeHook()) writeHook()(part);
 }
 
+qint64 SceneFileWriter::storedRows() const {
+  std::vector<TXsheet *> sheets{m_top};
+  if (m_top == m_scene.getTopXsheet()) {
+    TLevelSet *cast = m_scene.getLevelSet();
+    for (int i = 0; i < cast->getLevelCount(); ++i)
+      if (TXshChildLevel *child = cast->getLevel(i)->getChildLevel())
+        sheets.push_back(child->getXsheet());
+  }
+  qint64 rows = 0;
+  for (TXsheet *xsh : sheets)
+    for (int c = 0; c < xsh->getColumnCount(); ++c)
+      if (TXshColumn *column = xsh->getColumn(c))
+        if (TXshCellColumn *cells = column->getCellColumn()) rows += cells->getCellCount();
+  return rows;
+}
+
 void SceneFileWriter::collectLevels() {
   // The cast first, in its order; then what the sheets show from outside it.
   std::set<TXshLevel *> used;
@@ -286,6 +302,12 @@ void SceneFileWriter::write(const TFilePath &path) {
                                        L" cannot be created: " + e.getMessage());
     }
   }
+
+  // A file the reader would refuse is lost work: it is not written at all.
+  if (storedRows() > SceneFileFormat::maxCells)
+    throw TException(path.getWideString() + L": the scene holds more than " +
+                     std::to_wstring(SceneFileFormat::maxCells) +
+                     L" cells, more than a scene file can hold");
 
   QFile file(path.getQString() + ".tmp");
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -579,6 +579,29 @@ private slots:
     }
   }
 
+  // A damaged single picture is refused when its level is opened, not shown
+  // as a blank frame.
+  void unreadablePictureIsRefusedOnOpening_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty png") << "empty.png" << QByteArray();
+    QTest::newRow("text named png") << "text.png" << QByteArray("no picture at all");
+    QTest::newRow("empty jpg") << "empty.jpg" << QByteArray();
+  }
+  void unreadablePictureIsRefusedOnOpening() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const TFilePath fp = path(name);
+    writeBytes(fp.getQString(), bytes);
+    try {
+      TLevelReaderP(fp)->loadInfo();
+      QFAIL("no exception");
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(message.contains(name), qPrintable(message));
+    }
+  }
+
   void missingFileThrows() {
     TLevelReaderP reader(path("missing.png"));
     QVERIFY_EXCEPTION_THROWN(reader->loadInfo(), TException);

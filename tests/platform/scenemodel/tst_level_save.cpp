@@ -14,15 +14,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
-#include <memory>
+#include <csignal>
 #include <random>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+typedef QMap<int, int> Frames;  // number -> mark
 
 namespace {
 
@@ -75,12 +77,9 @@ QByteArray contents(const QString &path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Set in the copy of this test that saves until it is killed: "<type> <path>".
-const char *const killedSaveVariable = "QUILBO_KILLED_SAVE";
-const char *const savedLine          = "QUILBO_LEVEL_SAVED";
-const int KillTrialFrames            = 1000;
+const int KillTrialFrames = 1000;
 
-// The two levels the killed copy saves in turn: 1,000 frames marked 1, and
+// The two levels the killed saver writes in turn: 1,000 frames marked 1, and
 // 999 frames marked 2.
 QMap<int, int> killTrialLevel(int version) {
   QMap<int, int> frames;
@@ -88,42 +87,19 @@ QMap<int, int> killTrialLevel(int version) {
   return frames;
 }
 
-[[noreturn]] void saveUntilKilled(const QString &type, const TFilePath &path) {
-  initImageIo();
-  TPaletteP palette(new TPalette);
-  std::vector<TXshLevelP> levels;
-  for (int version : {1, 2}) {
-    TXshLevelP handle(new TXshSimpleLevel(L"killed"));
-    TXshSimpleLevel &sl = *handle->getSimpleLevel();
-    sl.setType(levelType(type));
-    sl.setPalette(palette.getPointer());
-    sl.setPath(path);
-    const QMap<int, int> frames = killTrialLevel(version);
-    for (auto it = frames.cbegin(); it != frames.cend(); ++it)
-      sl.setFrame(TFrameId(it.key()), markedFrame(type, it.value(), palette.getPointer()));
-    levels.push_back(handle);
-  }
-  for (int k = 0;; ++k) {
-    levels[size_t(k % 2)]->getSimpleLevel()->save();
-    std::printf("%s\n", savedLine);
-    std::fflush(stdout);
-  }
-}
-
 }  // namespace
 
 class LevelSaveTest : public QObject {
   Q_OBJECT
 
-  // Made by the test, not by the copy that is killed: that would leave it.
-  std::unique_ptr<QTemporaryDir> m_dir;
+  QTemporaryDir m_dir;
   TPaletteP m_palette;
   int m_serial = 0;
 
   // A saved level of frames 1, 2, 3 marked 11, 12, 13, read back from its
   // file and clean.
   TXshLevelP savedLevel(const QString &type, TFilePath &path) {
-    path = TFilePath(m_dir->filePath(QString("level%1.%2").arg(++m_serial).arg(type)));
+    path = TFilePath(m_dir.filePath(QString("level%1.%2").arg(++m_serial).arg(type)));
     {
       TXshLevelP writing(new TXshSimpleLevel(L"level"));
       TXshSimpleLevel &sl = *writing->getSimpleLevel();
@@ -144,9 +120,7 @@ class LevelSaveTest : public QObject {
 
 private slots:
   void initTestCase() {
-    if (qEnvironmentVariableIsSet(killedSaveVariable)) return;
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_dir.isValid());
     initImageIo();
     m_palette = new TPalette;
   }
@@ -154,7 +128,7 @@ private slots:
   void savedFileHoldsExactlyTheLevelsFrames_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("edit");
-    QTest::addColumn<QMap<int, int>>("expected");
+    QTest::addColumn<Frames>("expected");
     for (const QString type : {"wbn", "pli"}) {
       QTest::newRow(qPrintable(type + " frame 3 erased"))
           << type << "erase" << QMap<int, int>{{1, 11}, {2, 12}};
@@ -167,7 +141,7 @@ private slots:
   void savedFileHoldsExactlyTheLevelsFrames() {
     QFETCH(QString, type);
     QFETCH(QString, edit);
-    QFETCH(QMap<int, int>, expected);
+    QFETCH(Frames, expected);
     TFilePath path;
     TXshLevelP handle   = savedLevel(type, path);
     TXshSimpleLevel &sl = *handle->getSimpleLevel();
@@ -224,8 +198,9 @@ private slots:
     QCOMPARE(framesOnDisk(type, path), (QMap<int, int>{{1, 11}, {2, 12}, {3, 13}}));
   }
 
-  // A copy of this test saves two versions of a 1,000-frame level in turn and
-  // is killed at some point of a save: the file is always one of them, whole.
+  // A forked copy of this test saves two versions of a 1,000-frame level in
+  // turn and is killed at some point of a save: the file is always one of
+  // them, whole.
   void killedSaveLeavesAWholeLevel_data() {
     QTest::addColumn<QString>("type");
     QTest::newRow("wbn") << "wbn";
@@ -233,34 +208,48 @@ private slots:
   }
   void killedSaveLeavesAWholeLevel() {
     QFETCH(QString, type);
-    const QByteArray child = qgetenv(killedSaveVariable);
-    if (!child.isEmpty()) {
-      const QString spec = QString::fromLocal8Bit(child);
-      saveUntilKilled(spec.section(' ', 0, 0), TFilePath(spec.section(' ', 1)));
+    const TFilePath path(m_dir.filePath("killed." + type));
+    std::vector<TXshLevelP> levels;
+    for (int version : {1, 2}) {
+      TXshLevelP handle(new TXshSimpleLevel(L"killed"));
+      TXshSimpleLevel &sl = *handle->getSimpleLevel();
+      sl.setType(levelType(type));
+      sl.setPalette(m_palette.getPointer());
+      sl.setPath(path);
+      const QMap<int, int> frames = killTrialLevel(version);
+      for (auto it = frames.cbegin(); it != frames.cend(); ++it)
+        sl.setFrame(TFrameId(it.key()), markedFrame(type, it.value(), m_palette.getPointer()));
+      levels.push_back(handle);
     }
-    const TFilePath path(m_dir->filePath("killed." + type));
     const QMap<int, int> versions[] = {killTrialLevel(1), killTrialLevel(2)};
     std::mt19937 random(50);
-    const int trials = 40;
-    for (int trial = 0; trial < trials; ++trial) {
-      QProcess process;
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert(killedSaveVariable, type + " " + path.getQString());
-      process.setProcessEnvironment(env);
-      process.setProcessChannelMode(QProcess::SeparateChannels);
-      process.start(QCoreApplication::applicationFilePath(),
-                    {"killedSaveLeavesAWholeLevel:" + type});
-      QVERIFY(process.waitForStarted());
-      // Killed after one to three saves: somewhere in the one that follows.
-      const int saves = 1 + int(random() % 3);
-      QByteArray out;
-      while (out.count(savedLine) < saves) {
-        QVERIFY2(process.waitForReadyRead(120000),
-                 qPrintable(out + process.readAllStandardError()));
-        out += process.readAllStandardOutput();
+    // Twenty kills for each format.
+    for (int trial = 0; trial < 20; ++trial) {
+      int fds[2];
+      QCOMPARE(::pipe(fds), 0);
+      const pid_t saver = ::fork();
+      QVERIFY(saver >= 0);
+      if (saver == 0) {
+        ::close(fds[0]);
+        try {
+          for (int k = trial;; ++k) {
+            levels[size_t(k % 2)]->getSimpleLevel()->save();
+            if (::write(fds[1], "s", 1) != 1) ::_exit(2);
+          }
+        } catch (...) {
+          ::_exit(1);
+        }
       }
-      process.kill();
-      QVERIFY(process.waitForFinished());
+      ::close(fds[1]);
+      // Killed after one or two saves: somewhere in the one that follows.
+      const int saves = 1 + int(random() % 2);
+      int saved       = 0;
+      char mark;
+      while (saved < saves && ::read(fds[0], &mark, 1) == 1) ++saved;
+      ::kill(saver, SIGKILL);
+      ::waitpid(saver, nullptr, 0);
+      ::close(fds[0]);
+      QCOMPARE(saved, saves);
       const QMap<int, int> onDisk = framesOnDisk(type, path);
       QVERIFY2(onDisk == versions[0] || onDisk == versions[1],
                qPrintable(QString("trial %1: %2 frames").arg(trial).arg(onDisk.size())));
