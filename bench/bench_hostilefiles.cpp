@@ -5,13 +5,15 @@
 // the same way, so a limit that costs valid scenes shows.
 //
 // The scene and old raster files are the ones kept with the fuzz inputs; the
-// room and command bar files are written here.
+// room, command bar, level, picture and palette files are written here.
 
 #include "commandbar.h"
 #include "commandcatalogue.h"
 #include "kravoscene.h"
 #include "oldkravoio.h"
+#include "palettefile.h"
 #include "preferences.h"
+#include "rastercodec.h"
 #include "resources.h"
 #include "room.h"
 #include "tenv.h"
@@ -19,12 +21,16 @@
 #include "txsheet.h"
 #include "txshcellcolumn.h"
 #include "txshleveltypes.h"
+#include "wbnio.h"
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -82,6 +88,74 @@ QString validScene() {
   return path;
 }
 
+// Little-endian and big-endian numbers appended to a file being built.
+void le(QByteArray &b, quint64 v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xff));
+}
+void be(QByteArray &b, quint64 v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) b.append(char((v >> (8 * i)) & 0xff));
+}
+
+// A wbn level of one 16384 x 4096 frame with no pixel data.
+QString wbnFile() {
+  QByteArray table;
+  le(table, 1, 4), le(table, 0, 1), le(table, 16384, 4), le(table, 4096, 4);
+  le(table, 0, 4), le(table, 0, 4), le(table, quint32(-1), 4), le(table, quint32(-1), 4);
+  double dpi = 72;
+  quint64 bits;
+  std::memcpy(&bits, &dpi, 8);
+  le(table, bits, 8), le(table, bits, 8), le(table, WbnIo::RunCode, 1);
+  le(table, WbnIo::kHeaderSize, 8), le(table, 0, 8), le(table, 0, 4);
+  QByteArray file("\x89WBN\r\n\x1a\n", 8);
+  le(file, 1, 2), le(file, 0, 2), le(file, 1, 4), le(file, 16384, 4), le(file, 4096, 4);
+  le(file, bits, 8), le(file, bits, 8), le(file, WbnIo::kHeaderSize, 8);
+  le(file, quint64(table.size()), 4), le(file, 0, 4), le(file, 0, 8);
+  return written("claim.wbn", file + table);
+}
+
+// A JPEG whose header claims 16000 x 12000 pixels, cut after its scan header.
+QString jpegFile() {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImage(8, 8, QImage::Format_RGB32).save(&buffer, "jpeg");
+  const int sof = jpeg.indexOf("\xff\xc0"), sos = jpeg.indexOf("\xff\xda");
+  uchar *d = reinterpret_cast<uchar *>(jpeg.data());
+  qToBigEndian<quint16>(12000, d + sof + 5);
+  qToBigEndian<quint16>(16000, d + sof + 7);
+  return written("cut.jpg", jpeg.left(sos + 2 + qFromBigEndian<quint16>(d + sos + 2)));
+}
+
+// A grey TIFF of 16000 x 4000 pixels in one strip that is not there.
+QString tiffFile() {
+  QByteArray tiff("II*\0", 4);
+  le(tiff, 8, 4);
+  const quint32 entries[][3] = {{256, 4, 16000}, {257, 4, 4000}, {258, 3, 8},
+                                {259, 3, 1},     {262, 3, 1},    {273, 4, 200},
+                                {277, 3, 1},     {278, 4, 4000}, {279, 4, 64000000}};
+  le(tiff, 9, 2);
+  for (const auto &e : entries) le(tiff, e[0], 2), le(tiff, e[1], 2), le(tiff, 1, 4), le(tiff, e[2], 4);
+  le(tiff, 0, 4);
+  return written("cut.tif", tiff);
+}
+
+// An old raster level of 8000 x 8000 with 65,535 empty frame records.
+QString emptyRecordsFile() {
+  QByteArray file("KVX1", 4);
+  be(file, 0xffff, 2), be(file, 8000, 2), be(file, 8000, 2), be(file, 0, 6);
+  for (int f = 1; f <= 0xffff; ++f)
+    be(file, quint64(f), 2), be(file, 0, 1), be(file, 0, 4), be(file, 0xffffffff, 4), be(file, 0, 4);
+  return written("empty_records.kvx", file);
+}
+
+// A palette of a million nested tags.
+QString nestedPaletteFile() {
+  const int depth = 1000000;
+  return written("nested.qsd", "<palette><version>1 0</version>" +
+                                   QByteArray("<a>").repeated(depth) +
+                                   QByteArray("</a>").repeated(depth) + "</palette>");
+}
+
 // The commands the bars name, defined once.
 void defineCommands() {
   static bool done = false;
@@ -106,6 +180,14 @@ bool load(const QString &kind, const QString &path) {
       TSmartPointerT<TLevelReaderOldKravo> reader(new TLevelReaderOldKravo(TFilePath(path)));
       const TLevelP level = reader->loadInfo();
       for (const auto &item : *level) benchmark::DoNotOptimize(reader->loadFrame(item.first));
+    } else if (kind == "wbn") {
+      TSmartPointerT<TLevelReaderWbn> reader(new TLevelReaderWbn(TFilePath(path)));
+      const TLevelP level = reader->loadInfo();
+      for (const auto &item : *level) benchmark::DoNotOptimize(reader->loadFrame(item.first));
+    } else if (kind == "picture") {
+      benchmark::DoNotOptimize(RasterCodec::read(TFilePath(path)));
+    } else if (kind == "palette") {
+      benchmark::DoNotOptimize(PaletteFile::load(TFilePath(path)));
     } else if (kind == "room") {
       Room room;
       return room.load(TFilePath(path));
@@ -154,6 +236,15 @@ void BM_CommandBarRepeats(benchmark::State &state) {
 void BM_OldRasterLargeLevel(benchmark::State &state) {
   measure(state, "oldkravo", kept("oldkravo/large_level_small_file.kvx"));
 }
+void BM_WbnFrameWithoutData(benchmark::State &state) { measure(state, "wbn", wbnFile()); }
+void BM_JpegCutAfterHeader(benchmark::State &state) { measure(state, "picture", jpegFile()); }
+void BM_TiffWithoutStrip(benchmark::State &state) { measure(state, "picture", tiffFile()); }
+void BM_OldRasterEmptyFrames(benchmark::State &state) {
+  measure(state, "oldkravo", emptyRecordsFile());
+}
+void BM_PaletteNestedTags(benchmark::State &state) {
+  measure(state, "palette", nestedPaletteFile());
+}
 void BM_ValidMillionCellScene(benchmark::State &state) {
   measure(state, "scene", validScene());
 }
@@ -165,6 +256,11 @@ BENCHMARK(BM_RoomUnusableGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommandBarSeparators)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommandBarRepeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OldRasterLargeLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WbnFrameWithoutData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegCutAfterHeader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffWithoutStrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OldRasterEmptyFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteNestedTags)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidMillionCellScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // One 1920 x 1080 frame written and read through our vector level format
 // ("pli", a drawing of 2000 strokes) and, for comparison, the same drawing
 // as a picture of that size through Qt's PNG plugin. The vector level must
-// be at least as fast as Qt's PNG.
+// be at least as fast as Qt's PNG. BM_SaveLevel/<frames>: whole wbn and pli
+// levels of 40, 80 and 1,000 such frames, at most linear in the frame count.
 
 #include "plilevelwriter.h"
 #include "tiio.h"
@@ -118,6 +119,42 @@ void BM_QtPngRead(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_QtPngRead)->Unit(benchmark::kMillisecond);
+
+// A whole level saved at once, wbn (a colour-mapped drawing of the frame's
+// size) and pli (the drawing above), every frame showing the same drawing:
+// the time must grow at most linearly with the frame count.
+void BM_SaveLevel(benchmark::State &state, const char *type) {
+  Fixture &f = fixture();
+  TImageP image;
+  if (std::string(type) == "wbn") {
+    static TKravoImageP kravo;
+    if (!kravo) {
+      TRasterCM32P raster(Width, Height);
+      raster->clear();
+      std::mt19937 random(7);
+      for (int y = 0; y < Height; ++y) {
+        TPixelCM32 *row = raster->pixels(y);
+        for (int x = int(random() % 64); x < Width; x += 40 + int(random() % 200))
+          for (int k = 0; k < 6 && x + k < Width; ++k) row[x + k] = TPixelCM32(1 + k % 3, 2, 0);
+      }
+      kravo = TKravoImageP(raster, raster->getBounds());
+    }
+    image = kravo;
+  } else {
+    image = f.drawing;
+  }
+  const int frames = int(state.range(0));
+  std::vector<std::pair<TFrameId, TImageP>> level;
+  for (int k = 1; k <= frames; ++k) level.emplace_back(TFrameId(k), image);
+  const TFilePath fp = f.path(type == std::string("wbn") ? "level.wbn" : "level.pli");
+  for (auto _ : state) TLevelWriterP(fp)->saveLevel(level);
+  state.counters["frames_per_s"] =
+      benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_SaveLevel, wbn, "wbn")
+    ->Arg(40)->Arg(80)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SaveLevel, pli, "pli")
+    ->Arg(40)->Arg(80)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

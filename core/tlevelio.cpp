@@ -1,5 +1,6 @@
 #include "tlevelio.h"
 
+#include "texception.h"
 #include "tfiletype.h"
 
 #include <QMutex>
@@ -71,6 +72,17 @@ TSmartPointerT<TImageReader> TLevelReader::getFrameReader(const TFrameId &) {
 
 TSmartPointerT<TImageWriter> TLevelWriter::getFrameWriter(const TFrameId &) {
   return TSmartPointerT<TImageWriter>();
+}
+
+void TLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
+  for (const auto &frame : frames) {
+    TSmartPointerT<TImageWriter> writer = getFrameWriter(frame.first);
+    if (!writer)
+      throw TException(getFilePath().getWideString() + L": the frame " +
+                       QString::fromStdString(frame.first.expand()).toStdWString() +
+                       L" cannot be written");
+    writer->save(frame.second);
+  }
 }
 
 TLevelReaderP::TLevelReaderP(const TFilePath &path, int)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TPalette;
@@ -88,6 +89,12 @@ public:
   virtual TSmartPointerT<TImageWriter> getFrameWriter(const TFrameId &fid);
   TSmartPointerT<TImageWriter> getFrameWriter(int f) { return getFrameWriter(TFrameId(f)); }
   virtual void setOverwritePaletteFlag(bool) {}
+
+  // Writes a whole level: formats that keep every frame in one file write it
+  // once, holding exactly these frames, and replace the old file only when
+  // complete. The base saves each frame through its frame writer. Throws
+  // TException naming the file and the reason.
+  virtual void saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames);
 
   // Appends the extensions of the registered level writers that have no
   // image writer (levels kept in one file, movies); with onlyRenderFormats,

@@ -11,7 +11,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <typeinfo>
@@ -414,10 +416,20 @@ void TOStream::close() {
 
   QFile &file = *imp.m_file;
   bool ok     = !imp.m_writer.hasError() && file.flush();
-#ifdef Q_OS_UNIX
-  ok = ok && ::fsync(file.handle()) == 0;
-#endif
-  const std::string reason = file.errorString().toStdString();
+  std::string reason = file.errorString().toStdString();
+  if (ok) {
+    try {
+      TSystem::setReplacementFileMode(file.handle(), imp.m_path);
+    } catch (const TException &e) {
+      ok     = false;
+      reason = QString::fromStdWString(e.getMessage()).toStdString();
+    }
+  }
+  // fsync leaves its reason in errno only.
+  if (ok && ::fsync(file.handle()) != 0) {
+    ok     = false;
+    reason = std::strerror(errno);
+  }
   file.close();
   ok = ok && file.error() == QFileDevice::NoError;
   if (!ok) {
@@ -478,6 +490,8 @@ struct TIStream::Imp {
   void parse(const QByteArray &data);
 };
 
+const int maxDepth = 1000;
+
 void TIStream::Imp::parse(const QByteArray &data) {
   QXmlStreamReader r(data);
   int depth      = 0;
@@ -487,6 +501,12 @@ void TIStream::Imp::parse(const QByteArray &data) {
   while (!r.atEnd()) {
     switch (r.readNext()) {
     case QXmlStreamReader::StartElement:
+      // No file we write nests anywhere near this; a hostile one would cost
+      // memory per level of depth, in the events and in the parser.
+      if (depth >= maxDepth) {
+        r.raiseError(QStringLiteral("the elements nest deeper than %1").arg(maxDepth));
+        break;
+      }
       if (depth++ == 0 && r.name() == QLatin1String(documentTag)) {
         wrapped = true;
         break;

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -291,6 +292,31 @@ void tsystemRestoreFromTrash(const QString &place, const QString &inTrash) {
 }
 
 }  // namespace
+
+unsigned int TSystem::replacementFileMode(const TFilePath &target) {
+  struct stat info;
+  if (::stat(QFile::encodeName(target.getQString()).constData(), &info) == 0 &&
+      S_ISREG(info.st_mode))
+    return info.st_mode & 07777;
+  // Read, not set: umask() would change it for every thread for a moment.
+  mode_t mask = 022;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray &line : status.readAll().split('\n'))
+      if (line.startsWith("Umask:")) {
+        bool ok          = false;
+        const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok) mask = mode_t(value & 0777);
+        break;
+      }
+  }
+  return 0666 & ~mask;
+}
+
+void TSystem::setReplacementFileMode(int fd, const TFilePath &target) {
+  if (::fchmod(fd, mode_t(replacementFileMode(target))) != 0)
+    throw TSystemException(target, errno);
+}
 
 bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {
   if (fp.isEmpty()) return false;

@@ -54,6 +54,13 @@ void moveFileOrLevelToRecycleBin(const TFilePath &fp);
 // A network path ("//host/share/..." or "\\\\host\\share\\...").
 bool isUNC(const TFilePath &fp);
 
+// The permission bits for a file written in place of target: those of the
+// file it replaces, or those a plain new file gets under the user's umask.
+unsigned int replacementFileMode(const TFilePath &target);
+// Gives the open file (a descriptor) the mode replacementFileMode(target)
+// names; throws TSystemException naming target on failure.
+void setReplacementFileMode(int fd, const TFilePath &target);
+
 // Creates the folders above fp; false on failure.
 bool touchParentDir(const TFilePath &fp);
 

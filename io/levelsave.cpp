@@ -89,6 +89,9 @@ bool saveLevel(const TFilePath &fp, TXshSimpleLevel *sl, bool overwrite) {
     } catch (const TSystemException &e) {
       failed = systemFailure = true;
       reason = QString::fromStdWString(e.getMessage());
+    } catch (const TException &e) {
+      failed = true;
+      reason = QString::fromStdWString(e.getMessage());
     } catch (...) {
       failed = true;
     }
@@ -97,7 +100,8 @@ bool saveLevel(const TFilePath &fp, TXshSimpleLevel *sl, bool overwrite) {
       if (systemFailure)
         RkGui::warning(reason);
       else
-        RkGui::error(QObject::tr("Couldn't save %1").arg(fp.getQString()));
+        RkGui::error(QObject::tr("Couldn't save %1").arg(fp.getQString()) +
+                     (reason.isEmpty() ? QString() : "\n" + reason));
       QApplication::setOverrideCursor(Qt::WaitCursor);  // the scope restores it
       return false;
     }

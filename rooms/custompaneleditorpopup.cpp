@@ -5,6 +5,7 @@
 #include "custompanelmanager.h"
 #include "kravofolder.h"
 #include "menuitemhandlers.h"
+#include "replacingfile.h"
 #include "tapp.h"
 #include "texception.h"
 #include "tsystem.h"
@@ -26,7 +27,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <QToolButton>
 #include <QUiLoader>
 #include <QVBoxLayout>
@@ -639,24 +639,11 @@ void CustomPanelEditorPopup::onRegister() {
 
   // Written beside the target and renamed over it, so a failed write keeps
   // the panel that was there.
-  const QString targetPath = target.getQString();
-  QFile out(targetPath + ".tmp");
-  if (!out.open(QFile::WriteOnly | QFile::Truncate | QFile::Text)) {
-    RkGui::warning(tr("Failed to open the file for writing."));
-    return;
-  }
-  {
-    QTextStream stream(&out);
-    stream.setCodec("UTF-8");
-    doc.save(stream, 1, QDomNode::EncodingFromTextStream);
-    stream.flush();
-  }
-  const bool written = out.error() == QFile::NoError;
-  out.close();
-  if (!written || (QFile::exists(targetPath) && !QFile::remove(targetPath)) ||
-      !QFile::rename(out.fileName(), targetPath)) {
-    QFile::remove(out.fileName());
-    RkGui::warning(tr("Failed to open the file for writing."));
+  try {
+    ReplacingFile::writeFile(target, doc.toByteArray(1));
+  } catch (const TException &e) {
+    RkGui::warning(tr("Failed to open the file for writing.") + "\n" +
+                   QString::fromStdWString(e.getMessage()));
     return;
   }
 

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -354,13 +355,15 @@ void MovieLevelWriter::Imp::close() {
       fail(m_path, m_failed ? m_error : QStringLiteral("the movie was given up"));
     }
   }
-  // On the disk before it takes the target's place.
-  QFile temp(m_tempPath);
-  if (temp.open(QIODevice::ReadOnly)) {
-    ::fsync(temp.handle());
-    temp.close();
-  }
+  // On the disk, with the mode of the movie it replaces (the temporary file
+  // is private), before it takes the target's place.
   try {
+    QFile temp(m_tempPath);
+    if (!temp.open(QIODevice::ReadOnly))
+      throw TSystemException(m_path, temp.errorString().toStdWString());
+    TSystem::setReplacementFileMode(temp.handle(), m_path);
+    if (::fsync(temp.handle()) != 0) throw TSystemException(m_path, errno);
+    temp.close();
     TSystem::renameFile(m_path, TFilePath(m_tempPath), true);
   } catch (const TException &e) {
     setFailed(QString::fromStdWString(e.getMessage()));

@@ -99,13 +99,15 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
   const int lx = qFromBigEndian<quint16>(h + 6), ly = qFromBigEndian<quint16>(h + 8);
   if (lx < 1 || ly < 1 || qint64(lx) * ly > kMaxPixels)
     fail(name, "The level's size is out of range.");
+  // Every frame read costs the level's size: checked against the bytes of
+  // the frames once they are known.
   if (qint64(lx) * ly > std::max(kFreePixels, kPixelsPerByte * device.size()))
     fail(name, "The level's size is too large for its file.");
   level.size = TDimension(lx, ly);
   level.dpi  = qFromBigEndian<quint16>(h + 10);
 
   const TRect bounds(0, 0, lx - 1, ly - 1);
-  qint64 pos = kHeaderSize;
+  qint64 pos = kHeaderSize, largestFrame = 0;
   for (int i = 0; i < count; ++i) {
     const QByteArray record = readAt(device, pos, kRecordSize, name);
     const uchar *r          = reinterpret_cast<const uchar *>(record.constData());
@@ -130,7 +132,10 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
     if (!level.frames.emplace(frame.fid, frame).second)
       fail(name, "A frame id appears twice.");
     pos = frame.offset + frame.length;
+    largestFrame = std::max(largestFrame, kRecordSize + frame.length);
   }
+  if (count > 0 && qint64(lx) * ly > std::max(kFreePixels, kPixelsPerByte * largestFrame))
+    fail(name, "The level's size is too large for its frames.");
   return level;
 }
 

@@ -39,9 +39,10 @@ const int kHeaderSize   = 16;
 const int kRecordSize   = 15;
 const qint64 kMaxPixels = qint64(1) << 26;
 // Blank pixels cost nothing in the file, so a level's size is not bound by
-// its length; but a level larger than kFreePixels must have a file of at
+// its length; but a level larger than kFreePixels must have a frame of at
 // least one byte per kPixelsPerByte of its pixels, or every frame read from a
-// few bytes would cost hundreds of megabytes.
+// few bytes (or every one of thousands of empty records) would cost hundreds
+// of megabytes.
 const qint64 kFreePixels    = qint64(1) << 22;
 const qint64 kPixelsPerByte = 1024;
 

@@ -53,7 +53,20 @@ void PliLevelWriter::addFrame(const TFrameId &fid, const TImageP &image) {
 }
 
 void PliLevelWriter::flush() {
+  // A failure is the caller's to report; the destructor does not try again.
+  m_pending              = false;
   const QByteArray bytes = PliFormat::encode(m_frames, m_palette.getPointer());
   ReplacingFile::writeFile(getFilePath(), bytes);
+}
+
+void PliLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
+  m_frames.clear();
   m_pending = false;
+  for (const auto &frame : frames) {
+    if (!getFrameWriter(frame.first))
+      throw TImageException(getFilePath(),
+                            "the frame " + frame.first.expand() + " cannot be written");
+    addFrame(frame.first, frame.second);
+  }
+  flush();
 }

@@ -30,4 +30,7 @@ public:
   // Writes the file through "<path>.tmp" renamed over the level; throws
   // TException when it cannot, and the previous file stays as it was.
   void flush();
+
+  // Exactly these frames, written at once; throws as flush() does.
+  void saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) override;
 };

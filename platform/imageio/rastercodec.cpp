@@ -49,13 +49,25 @@ void checkSize(const TFilePath &path, int lx, int ly) {
                    " pixels)");
 }
 
+// The most pixels one byte of a file of the format can stand for: its best
+// compression of a one-bit picture, with room to spare. JPEG codes each
+// 8 x 8 block in at least a bit or so; deflate (PNG) packs at most about a
+// thousand bytes, of eight one-bit pixels each, into one; BMP's run codes skip
+// whole rows in a few bytes; one-bit TIFF's fax and LZW codes do better still.
+qint64 pixelsPerByte(const std::string &ext) {
+  if (ext == "jpg" || ext == "jpeg") return 4096;
+  if (ext == "tif" || ext == "tiff") return qint64(1) << 16;
+  return qint64(1) << 14;
+}
+
 // A small file that claims a huge picture would make us allocate for
-// nothing: beyond 64 megapixels the file must be at least a thousandth of the
-// pixel count (more than the best compression of any format we read gives).
-void checkClaimedSize(const TFilePath &path, int lx, int ly, qint64 fileSize) {
+// nothing: the pixels must fit in what the file holds, given the format's
+// best compression; small pictures always pass.
+void checkClaimedSize(const TFilePath &path, const std::string &ext, int lx, int ly,
+                      qint64 fileSize) {
   checkSize(path, lx, ly);
   const qint64 pixels = qint64(lx) * ly;
-  if (pixels > (qint64(64) << 20) && pixels > fileSize * 1100)
+  if (pixels > (qint64(1) << 20) && pixels > fileSize * pixelsPerByte(ext))
     fail(path, "the picture claims more pixels than the file can hold");
 }
 
@@ -154,7 +166,8 @@ TRasterImageP RasterCodec::read(const TFilePath &path) {
   } else {
     QImageReader reader(&file, qtFormat(ext));
     const QSize size = reader.size();
-    if (size.isValid()) checkClaimedSize(path, size.width(), size.height(), file.size());
+    if (size.isValid())
+      checkClaimedSize(path, ext, size.width(), size.height(), file.size());
     const QImage::Format format = reader.imageFormat();
     blackAndWhite               = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
     if (!reader.read(&image))

@@ -5,12 +5,23 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMutexLocker>
 #include <QRegularExpression>
 
 namespace {
 
 bool isLevelPath(const TFilePath &path) { return path.getDots() == ".."; }
+
+// The Qt image plugin that reads the path's pictures; empty for the formats
+// read by our own codecs.
+QByteArray qtFormatOf(const TFilePath &path) {
+  const QString type = QString::fromStdString(path.getType()).toLower();
+  if (type == "jpg" || type == "jpeg") return "jpeg";
+  if (type == "tif" || type == "tiff") return "tiff";
+  if (type == "png" || type == "bmp") return type.toLatin1();
+  return QByteArray();
+}
 
 }  // namespace
 
@@ -81,8 +92,13 @@ TLevelP RasterLevelReader::loadInfo() {
   TLevelP level;
   level->setName(path.getName());
   if (!isLevelPath(path)) {
-    if (!QFileInfo(path.getQString()).isFile())
-      throw TImageException(path, "the file does not exist");
+    const QFileInfo info(path.getQString());
+    if (!info.isFile()) throw TImageException(path, "the file does not exist");
+    // Said now rather than shown later as a blank frame; only the header is read.
+    if (info.size() == 0) throw TImageException(path, "the file is empty");
+    const QByteArray format = qtFormatOf(path);
+    if (!format.isEmpty() && !QImageReader(path.getQString(), format).canRead())
+      throw TImageException(path, "the file holds no picture that can be read");
     level->setFrame(TFrameId(TFrameId::NO_FRAME), TImageP());
     return level;
   }

@@ -3,6 +3,8 @@
 #include "texception.h"
 #include "tsystem.h"
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace {
@@ -11,11 +13,12 @@ TFilePath tmpPath(const TFilePath &path) { return TFilePath(path.getQString() + 
 
 }  // namespace
 
+// Failures name the target: the user knows that file, not its ".tmp".
 ReplacingFile::ReplacingFile(const TFilePath &path)
     : m_path(path), m_file(tmpPath(path).getQString()) {
   if (path.isEmpty()) throw TSystemException(path, std::wstring(L"No file name was given"));
   if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw TSystemException(tmpPath(path), m_file.errorString().toStdWString());
+    throw TSystemException(path, m_file.errorString().toStdWString());
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -26,17 +29,17 @@ ReplacingFile::~ReplacingFile() {
 
 void ReplacingFile::write(const QByteArray &bytes) {
   if (m_file.write(bytes) != bytes.size())
-    throw TSystemException(tmpPath(m_path), m_file.errorString().toStdWString());
+    throw TSystemException(m_path, m_file.errorString().toStdWString());
 }
 
 void ReplacingFile::commit() {
-  const TFilePath tmp = tmpPath(m_path);
-  if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
-    throw TSystemException(tmp, m_file.errorString().toStdWString());
+  if (!m_file.flush()) throw TSystemException(m_path, m_file.errorString().toStdWString());
+  TSystem::setReplacementFileMode(m_file.handle(), m_path);
+  if (::fsync(m_file.handle()) != 0) throw TSystemException(m_path, errno);
   m_file.close();
   if (m_file.error() != QFileDevice::NoError)
-    throw TSystemException(tmp, m_file.errorString().toStdWString());
-  TSystem::renameFile(m_path, tmp, true);
+    throw TSystemException(m_path, m_file.errorString().toStdWString());
+  TSystem::renameFile(m_path, tmpPath(m_path), true);
   m_committed = true;
 }
 

@@ -503,7 +503,7 @@ void WbnIo::writeFrames(const TFilePath &path, const std::map<TFrameId, EncodedF
   header.tableSize           = quint32(tableData.size());
   header.stamp               = QRandomGenerator::global()->generate64();
   out.write(tableData);
-  if (!tmp.seek(0)) fail(path, "The level cannot be written.");
+  if (!tmp.seek(0)) throw TSystemException(path, tmp.errorString().toStdWString());
   out.write(headerBytes(header));
   old.close();
   out.commit();
@@ -630,4 +630,12 @@ void TLevelWriterWbn::saveFrames(const std::map<TFrameId, TImageP> &frames, bool
   for (const auto &frame : frames)
     encoded[frame.first] = WbnIo::encode(getFilePath(), frame.first, frame.second);
   WbnIo::writeFrames(getFilePath(), encoded, keepOthers);
+}
+
+void TLevelWriterWbn::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
+  std::map<TFrameId, TImageP> level;
+  for (const auto &frame : frames) level[frame.first] = frame.second;
+  if (level.size() != frames.size())
+    fail(getFilePath(), "The level holds the same frame twice.");
+  saveFrames(level, false);
 }

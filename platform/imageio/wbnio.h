@@ -155,4 +155,6 @@ public:
   // keepOthers false the file ends up holding only these. Every image must be
   // a Kravo image. Throws TException; the previous file is then untouched.
   void saveFrames(const std::map<TFrameId, TImageP> &frames, bool keepOthers = true);
+  // The file ends up holding exactly these frames, written in one go.
+  void saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) override;
 };

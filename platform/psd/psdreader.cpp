@@ -1,6 +1,7 @@
 #include "psdreader.h"
 
 #include "texception.h"
+#include "tsystem.h"
 #include "trop.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <map>
 #include <set>
@@ -17,6 +19,8 @@ namespace {
 [[noreturn]] void psdFail(const TFilePath &path, const std::string &message) {
   throw TImageException(path, message);
 }
+
+std::atomic<qint64> memoryLimit{-1};
 
 // A pixel plane decoded from one channel, limited to the part of the layer
 // that lies inside the document.
@@ -434,7 +438,7 @@ void TPSDReader::drawLayer(QFile &file, const TPSDLayerInfo &layer, const TRaste
   composePlanes(planes, layer.opacity, cx0, cy0, cx1, cy1, out);
 }
 
-TRaster32P TPSDReader::loadLayer(int layerId) const {
+TRaster32P TPSDReader::readLayer(int layerId) const {
   const TPSDLayerInfo *layer = getLayer(layerId);
   if (!layer) psdFail(m_path, "the PSD file has no layer " + std::to_string(layerId));
   QFile file(m_path.getQString());
@@ -488,7 +492,7 @@ TRaster32P TPSDReader::loadLayer(int layerId) const {
   return out;
 }
 
-TRaster32P TPSDReader::loadComposite() const {
+TRaster32P TPSDReader::readComposite() const {
   QFile file(m_path.getQString());
   if (!file.open(QIODevice::ReadOnly))
     psdFail(m_path, "cannot open the file: " + file.errorString().toStdString());
@@ -522,4 +526,37 @@ TRaster32P TPSDReader::loadComposite() const {
   TRaster32P out(m_width, m_height);
   composePlanes(planes, 255, 0, 0, m_width, m_height, out);
   return out;
+}
+
+void TPSDReader::setMemoryLimit(qint64 bytes) { memoryLimit = bytes; }
+
+void TPSDReader::checkMemory(int bytesPerPixel) const {
+  const qint64 limit = memoryLimit >= 0 ? memoryLimit.load()
+                                        : TSystem::getFreeMemorySize(false) * qint64(1024);
+  // An unknown amount of free memory leaves it to the allocator.
+  if (limit >= 0 && qint64(m_width) * m_height * bytesPerPixel > limit) throw std::bad_alloc();
+}
+
+// A picture too large for the memory there is is a message for the user, not
+// the end of the program that was painting it.
+TRaster32P TPSDReader::loadLayer(int layerId) const {
+  try {
+    // The document-sized result, a member's picture and its planes.
+    checkMemory(12);
+    return readLayer(layerId);
+  } catch (const std::bad_alloc &) {
+    psdFail(m_path, "there is not enough memory for a picture of " + std::to_string(m_width) +
+                        " x " + std::to_string(m_height) + " pixels");
+  }
+}
+
+TRaster32P TPSDReader::loadComposite() const {
+  try {
+    // Four planes and the result.
+    checkMemory(8);
+    return readComposite();
+  } catch (const std::bad_alloc &) {
+    psdFail(m_path, "there is not enough memory for a picture of " + std::to_string(m_width) +
+                        " x " + std::to_string(m_height) + " pixels");
+  }
 }

@@ -61,8 +61,20 @@ public:
   TRaster32P loadLayer(int layerId) const;
   // The document's flattened picture, as the file stores it.
   TRaster32P loadComposite() const;
+  // Both throw TImageException, never std::bad_alloc, for a canvas larger
+  // than the memory there is to hold it.
+
+  // The memory one picture may take while it is read; negative (the default)
+  // for the machine's free memory. Lets tests refuse a canvas on any machine.
+  static void setMemoryLimit(qint64 bytes);
 
 private:
+  // Refuses a canvas that needs more than bytesPerPixel per pixel beyond the
+  // memory limit.
+  void checkMemory(int bytesPerPixel) const;
+  TRaster32P readLayer(int layerId) const;
+  TRaster32P readComposite() const;
+
   TFilePath m_path;
   qint64 m_fileSize = 0;
   int m_width = 0, m_height = 0, m_channels = 0;

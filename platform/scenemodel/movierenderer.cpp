@@ -22,12 +22,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -36,7 +39,45 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace {
+
+// A hidden folder beside the sequence's pictures, for writing them aside.
+std::unique_ptr<QTemporaryDir> makeStagingFolder(const TFilePath &path) {
+  const TFilePath folder = path.getParentDir();
+  if (!TSystem::touchParentDir(path))
+    throw TSystemException(folder, std::wstring(L"The folder cannot be created"));
+  std::unique_ptr<QTemporaryDir> staging(
+      new QTemporaryDir(folder.getQString() + "/." + path.getQString().section('/', -1) +
+                        ".render-XXXXXX"));
+  if (!staging->isValid())
+    throw TSystemException(folder, staging->errorString().toStdWString());
+  return staging;
+}
+
+// Moves the pictures written aside over those of the folder, each with the
+// mode of the picture it replaces. Every place is checked first, so that a
+// picture that cannot be replaced stops the move before anything changed.
+void moveStagedPictures(const QTemporaryDir &staging, const TFilePath &folder) {
+  const QStringList names = QDir(staging.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QString &name : names) {
+    const QFileInfo target(folder.getQString() + "/" + name);
+    if (target.exists() && (!target.isFile() || target.isSymLink()))
+      throw TSystemException(TFilePath(target.filePath()),
+                             std::wstring(L"The picture is in the way of something that is no "
+                                          L"file and was not replaced"));
+  }
+  for (const QString &name : names) {
+    const TFilePath source = TFilePath(staging.path() + "/" + name);
+    const TFilePath target = folder + TFilePath(name);
+    if (::chmod(QFile::encodeName(source.getQString()).constData(),
+                mode_t(TSystem::replacementFileMode(target))) != 0)
+      throw TSystemException(target, errno);
+    TSystem::renameFile(target, source, true);
+  }
+}
+
 
 // Rows given as doubles are written under the number of their whole row.
 int movieRendererRowNumber(double row) { return int(std::floor(row + 1e-9)); }
@@ -370,13 +411,19 @@ public:
     };
     TLevelWriterP writer;
     MovieLevelWriter *movie = nullptr;
+    // A sequence is written into a folder beside its place and moved there
+    // once every picture is: a cancelled or failed render, whose staging
+    // folder goes with it, leaves the earlier pictures as they were.
+    std::unique_ptr<QTemporaryDir> staging;
     try {
       if (m_isMovie) {
         movie = new MovieLevelWriter(m_path, m_properties);
         writer = TLevelWriterP(movie);
         if (!m_wavPath.isEmpty()) movie->setAudioFile(m_wavPath.getQString());
       } else {
-        writer = TLevelWriterP(m_path, m_properties);
+        staging = makeStagingFolder(m_path);
+        writer  = TLevelWriterP(TFilePath(staging->path()) + m_path.withoutParentDir(),
+                                m_properties);
       }
       if (!writer)
         throw TException(QObject::tr("There is no writer for the format \"%1\".")
@@ -475,6 +522,13 @@ public:
       if (error.isEmpty()) error = movie->errorString();
     }
     writer = TLevelWriterP();
+    if (staging) {
+      try {
+        moveStagedPictures(*staging, m_path.getParentDir());
+      } catch (const TException &e) {
+        error = QString::fromStdWString(e.getMessage());
+      }
+    }
     const bool ok = error.isEmpty();
     post([this, generation, ok, error] { finished(generation, ok, error); });
   }

@@ -25,10 +25,13 @@ const int maxLevels       = 1000000;
 const int maxXsheetLevels = 2000;
 // What a file may make the reader store also grows with the file's own size,
 // since every run of cells, text frame and column costs bytes in it: a few
-// bytes of XML never stand for gigabytes. A run of one cell is stored one
-// entry per row, so a long hold is allowed for, within the fixed limits above.
+// bytes of XML never stand for gigabytes. The writer puts a hold of up to a
+// whole column in one run of a few bytes ("1000000 . " is the shortest run
+// for its length), so each byte may stand for that many rows: whatever the
+// writer writes within the fixed limits above, the reader reads.
 const qint64 freeRows       = 2 * qint64(maxRow);  // stored rows any file may have
-const qint64 rowsPerByte    = 64;
+const qint64 shortestRun    = 4;                   // "1 .\n"
+const qint64 rowsPerByte    = maxRow / shortestRun;
 const qint64 freeColumns    = maxColumn;  // column places any file may have
 const qint64 columnsPerByte = 1;
 

@@ -34,10 +34,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <set>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -238,6 +241,22 @@ void SceneFileWriter::hook(const char *part) {
   if (writeHook()) writeHook()(part);
 }
 
+qint64 SceneFileWriter::storedRows() const {
+  std::vector<TXsheet *> sheets{m_top};
+  if (m_top == m_scene.getTopXsheet()) {
+    TLevelSet *cast = m_scene.getLevelSet();
+    for (int i = 0; i < cast->getLevelCount(); ++i)
+      if (TXshChildLevel *child = cast->getLevel(i)->getChildLevel())
+        sheets.push_back(child->getXsheet());
+  }
+  qint64 rows = 0;
+  for (TXsheet *xsh : sheets)
+    for (int c = 0; c < xsh->getColumnCount(); ++c)
+      if (TXshColumn *column = xsh->getColumn(c))
+        if (TXshCellColumn *cells = column->getCellColumn()) rows += cells->getCellCount();
+  return rows;
+}
+
 void SceneFileWriter::collectLevels() {
   // The cast first, in its order; then what the sheets show from outside it.
   std::set<TXshLevel *> used;
@@ -284,6 +303,12 @@ void SceneFileWriter::write(const TFilePath &path) {
     }
   }
 
+  // A file the reader would refuse is lost work: it is not written at all.
+  if (storedRows() > SceneFileFormat::maxCells)
+    throw TException(path.getWideString() + L": the scene holds more than " +
+                     std::to_wstring(SceneFileFormat::maxCells) +
+                     L" cells, more than a scene file can hold");
+
   QFile file(path.getQString() + ".tmp");
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw TSystemException(path, L"The file cannot be written: " +
@@ -328,11 +353,17 @@ void SceneFileWriter::write(const TFilePath &path) {
   o.line();
   o.flush();
 
-  bool ok = file.flush();
-#ifdef Q_OS_UNIX
-  ok = ok && ::fsync(file.handle()) == 0;
-#endif
-  const QString reason = file.errorString();
+  bool ok        = file.flush();
+  QString reason = file.errorString();
+  if (ok && ::fchmod(file.handle(), mode_t(TSystem::replacementFileMode(path))) != 0) {
+    ok     = false;
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  // fsync leaves its reason in errno only.
+  if (ok && ::fsync(file.handle()) != 0) {
+    ok     = false;
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+  }
   file.close();
   if (!ok || file.error() != QFileDevice::NoError) {
     file.remove();

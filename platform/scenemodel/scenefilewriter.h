@@ -42,6 +42,8 @@ private:
   void writeFx(TXsheet *xsh);
   void writeExtras(TXsheet *xsh);
   void hook(const char *part);
+  // Rows the columns of the sheets written store, counted as the reader does.
+  qint64 storedRows() const;
 
   const KravoScene &m_scene;
   TXsheet *m_top;

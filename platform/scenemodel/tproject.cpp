@@ -1,6 +1,7 @@
 #include "tproject.h"
 
 #include "kravoscene.h"
+#include "replacingfile.h"
 #include "scenefile.h"
 #include "tenv.h"
 #include "texception.h"
@@ -12,10 +13,10 @@
 #include "tstageobjecttree.h"
 #include "txsheet.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtGlobal>
@@ -283,13 +284,12 @@ bool TProject::save(const TFilePath &projectPath) {
   xml.writeEndElement();
   xml.writeEndDocument();
 
-  QSaveFile file(projectPath.getQString());
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(data) != data.size()) {
-    file.cancelWriting();
+  try {
+    ReplacingFile::writeFile(projectPath, data);
+  } catch (const TException &e) {
+    qWarning().noquote() << QString::fromStdWString(e.getMessage());
     return false;
   }
-  if (!file.commit()) return false;
 
   m_projectPath = projectPath;
   m_isLoaded    = true;

@@ -17,6 +17,8 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -444,17 +446,12 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     if (!writer)
       throw TException(L"No format can write " + path.getWideString());
     writer->setOverwritePaletteFlag(overwritePalette);
-    for (const auto &frame : frames) {
-      TSmartPointerT<TImageWriter> imageWriter = writer->getFrameWriter(frame.first);
-      if (!imageWriter)
-        throw TException(path.getWideString() + L": the frame " +
-                         QString::fromStdString(frame.first.expand()).toStdWString() +
-                         L" cannot be written");
-      imageWriter->save(frame.second);
-    }
+    // Once per save: a level kept in one file then holds exactly these
+    // frames, so erased or renumbered ones do not come back.
+    writer->saveLevel(frames);
     // A movie is complete, and in place, only once closed.
     if (auto *movie = dynamic_cast<MovieLevelWriter *>(writer.getPointer())) movie->close();
-  }  // the writer completes the file as it goes
+  }
   // Levels that keep their palette beside them: the palette file is written
   // when asked for, and always for a level saved for the first time there.
   if (m_palette && toLower(path.getUndottedType()) == "wbn") {
@@ -567,11 +564,17 @@ void TXshSimpleLevel::saveHooks(const TFilePath &levelPath) const {
   }
   xml.writeEndElement();
   xml.writeEndDocument();
-  const bool ok = !xml.hasError() && file.flush() && ::fsync(file.handle()) == 0;
+  bool ok = !xml.hasError() && file.flush();
+  std::wstring reason = file.errorString().toStdWString();
+  if (ok && (::fchmod(file.handle(), mode_t(TSystem::replacementFileMode(hookPath))) != 0 ||
+             ::fsync(file.handle()) != 0)) {
+    ok     = false;
+    reason = QString::fromLocal8Bit(std::strerror(errno)).toStdWString();
+  }
   file.close();
   if (!ok || file.error() != QFileDevice::NoError) {
     file.remove();
-    throw TSystemException(hookPath, L"The hook file could not be written");
+    throw TSystemException(hookPath, L"The hook file could not be written: " + reason);
   }
   TSystem::renameFile(hookPath, TFilePath(file.fileName()), true);
 }

@@ -1,6 +1,7 @@
 #include "texception.h"
 #include "tstream.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 #include <climits>
@@ -215,6 +216,37 @@ private slots:
     QVERIFY(p2 == TPixel32::Transparent);
     QVERIFY(is.matchEndTag());
     QVERIFY(!is.matchTag(tag));
+  }
+
+  // Elements read down to a fixed depth; a file nesting deeper stops with a
+  // message instead of costing memory for every level.
+  void nestingDepthIsBounded_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("1,000 levels") << 1000 << true;
+    QTest::newRow("1,001 levels") << 1001 << false;
+    QTest::newRow("a million levels") << 1000000 << false;
+  }
+  void nestingDepthIsBounded() {
+    QFETCH(int, depth);
+    QFETCH(bool, reads);
+    QByteArray data;
+    data.reserve(7 * depth);
+    for (int i = 0; i < depth; ++i) data += "<a>";
+    for (int i = 0; i < depth; ++i) data += "</a>";
+    QBuffer in(&data);
+    in.open(QIODevice::ReadOnly);
+    TIStream is(&in);
+    std::string tag;
+    int read = 0;
+    try {
+      while (is.matchTag(tag)) ++read;
+      QVERIFY(reads);
+      QCOMPARE(read, depth);
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(!reads && message.contains("nest deeper than 1000"), qPrintable(message));
+    }
   }
 
   void nestingAndAttributes() {

@@ -315,6 +315,21 @@ private slots:
       qToBigEndian(quint32(5), b + record + 11);
     }) << false;
 
+    // 65,535 empty frame records: the file is large, each frame is not, and
+    // every one read would cost 256 MB.
+    QByteArray records("KVX1", 4);
+    records.append(char(0xff)).append(char(0xff));
+    records.append(char(8000 >> 8)).append(char(8000 & 0xff));
+    records.append(char(8000 >> 8)).append(char(8000 & 0xff));
+    records.append(QByteArray(6, '\0'));
+    for (int f = 1; f <= 0xffff; ++f) {
+      const char record[OldKravoIo::kRecordSize] = {
+          char(f >> 8), char(f & 0xff), 0, 0, 0, 0, 0, char(0xff), char(0xff), char(0xff),
+          char(0xff), 0, 0, 0, 0};
+      records.append(record, OldKravoIo::kRecordSize);
+    }
+    QTest::newRow("thousands of empty frames of a large level") << "kvx" << records << false;
+
     const QString crashes = QFINDTESTDATA("data");
     for (const QFileInfo &info :
          crashes.isEmpty()

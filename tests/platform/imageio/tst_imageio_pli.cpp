@@ -357,10 +357,10 @@ private slots:
       writer->getFrameWriter(TFrameId(1))->save(makeFrame(9, 2, makePalette()));
       QVERIFY_EXCEPTION_THROWN(dynamic_cast<PliLevelWriter *>(writer.getPointer())->flush(),
                                TException);
-      // Dropping the writer tries once more and can only warn.
-      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("keep\\.pli"));
+      // The failure was the caller's to report: dropping the writer does not
+      // write behind its back.
+      QVERIFY(QDir().rmdir(fp.getQString() + ".tmp"));
     }
-    QVERIFY(QDir().rmdir(fp.getQString() + ".tmp"));
     QCOMPARE(fileBytes(fp.getQString()), before);
   }
 

@@ -122,6 +122,44 @@ QByteArray pngClaiming(int lx, int ly) {
          png.mid(12 + 17 + 4);
 }
 
+// A small JPEG whose frame header claims lx x ly pixels, cut right after
+// its scan header: no picture data at all.
+QByteArray jpegClaiming(int lx, int ly) {
+  QByteArray jpeg;
+  QBuffer b(&jpeg);
+  b.open(QIODevice::WriteOnly);
+  QImage(8, 8, QImage::Format_RGB32).save(&b, "jpeg");
+  const int sof = jpeg.indexOf("\xff\xc0");
+  const int sos = jpeg.indexOf("\xff\xda");
+  if (sof < 0 || sos < 0) return QByteArray();
+  uchar *d = reinterpret_cast<uchar *>(jpeg.data());
+  qToBigEndian<quint16>(quint16(ly), d + sof + 5);
+  qToBigEndian<quint16>(quint16(lx), d + sof + 7);
+  return jpeg.left(sos + 2 + qFromBigEndian<quint16>(d + sos + 2));
+}
+
+// A grey uncompressed TIFF of lx x ly pixels in one strip, without the strip.
+QByteArray tiffClaiming(int lx, int ly) {
+  QByteArray tiff("II*\0", 4);
+  auto u16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
+  auto u32 = [&](quint32 v) { u16(quint16(v & 0xffff)), u16(quint16(v >> 16)); };
+  u32(8);
+  const quint32 entries[][3] = {{256, 4, quint32(lx)}, {257, 4, quint32(ly)}, {258, 3, 8},
+                                {259, 3, 1},           {262, 3, 1},           {273, 4, 200},
+                                {277, 3, 1},           {278, 4, quint32(ly)},
+                                {279, 4, quint32(lx) * quint32(ly)}};
+  u16(quint16(sizeof entries / sizeof entries[0]));
+  for (const auto &e : entries) {
+    u16(quint16(e[0])), u16(quint16(e[1])), u32(1);
+    if (e[1] == 3)
+      u16(quint16(e[2])), u16(0);
+    else
+      u32(e[2]);
+  }
+  u32(0);
+  return tiff;
+}
+
 // A Targa header for lx x ly pixels.
 QByteArray tgaHeader(int type, int depth, int lx, int ly, int descriptor, int mapLength = 0,
                      int mapDepth = 0) {
@@ -498,6 +536,65 @@ private slots:
     writeBytes(fp.getQString(), bytes);
     try {
       readSingle(fp);
+      QFAIL("no exception");
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(message.contains(name), qPrintable(message));
+    }
+  }
+
+  // A file cut after its header costs no more than it holds; a blank
+  // picture, which packs into few bytes, still reads.
+  void claimedSizeFollowsTheFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("reads");
+    QByteArray blank;
+    {
+      QBuffer b(&blank);
+      b.open(QIODevice::WriteOnly);
+      QImage mono(4000, 4000, QImage::Format_Mono);
+      mono.fill(0);
+      mono.save(&b, "png", 0);
+    }
+    QTest::newRow("jpeg cut after its header") << "cut.jpg" << jpegClaiming(16000, 12000) << false;
+    QTest::newRow("tiff without its strip") << "cut.tif" << tiffClaiming(16000, 4000) << false;
+    QTest::newRow("blank one-bit png") << "blank.png" << blank << true;
+  }
+  void claimedSizeFollowsTheFile() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, reads);
+    QVERIFY(!bytes.isEmpty() && bytes.size() < 16384);
+    const TFilePath fp = path(name);
+    writeBytes(fp.getQString(), bytes);
+    try {
+      const TRasterImageP image = readSingle(fp);
+      QVERIFY(reads);
+      QCOMPARE(image->getRaster()->getLx(), 4000);
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(!reads && message.contains(name) && message.contains("claims more pixels"),
+               qPrintable(message));
+    }
+  }
+
+  // A damaged single picture is refused when its level is opened, not shown
+  // as a blank frame.
+  void unreadablePictureIsRefusedOnOpening_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty png") << "empty.png" << QByteArray();
+    QTest::newRow("text named png") << "text.png" << QByteArray("no picture at all");
+    QTest::newRow("empty jpg") << "empty.jpg" << QByteArray();
+  }
+  void unreadablePictureIsRefusedOnOpening() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const TFilePath fp = path(name);
+    writeBytes(fp.getQString(), bytes);
+    try {
+      TLevelReaderP(fp)->loadInfo();
       QFAIL("no exception");
     } catch (const TException &e) {
       const QString message = QString::fromStdWString(e.getMessage());

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const int Frames = 6;
@@ -337,6 +339,40 @@ private slots:
     QStringList expected{"shot.mp4"};
     if (brokenSound) expected << "sound.wav";
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), expected);
+  }
+
+  // A movie gets the mode a plain write gives under the umask, and a movie
+  // written over another keeps the replaced one's mode.
+  void movieFileMode_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("umask 022") << 022 << 0644;
+    QTest::newRow("umask 077") << 077 << 0600;
+  }
+  void movieFileMode() {
+    QFETCH(int, mask);
+    QFETCH(int, expected);
+    const QString file = freshFolder("mode") + "/shot.gif";
+    std::unique_ptr<TPropertyGroup> properties(Tiio::makeWriterProperties("gif"));
+    auto render = [&] {
+      TLevelWriterP writer = makeWriter(file, properties.get());
+      for (int k = 0; k < 2; ++k) writer->getFrameWriter(TFrameId(k + 1))->save(makeFrame(k, 16, 16));
+      dynamic_cast<MovieLevelWriter *>(writer.getPointer())->close();
+    };
+    auto modeOf = [&] {
+      struct stat info;
+      return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                      : -1;
+    };
+    const mode_t previous = ::umask(mode_t(mask));
+    render();
+    const int created = modeOf();
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+    render();
+    const int rerendered = modeOf();
+    ::umask(previous);
+    QCOMPARE(created, expected);
+    QCOMPARE(rerendered, 0640);
   }
 
   void framesOutOfOrderAreRefused() {

@@ -363,6 +363,32 @@ private slots:
     QCOMPARE(parser.getReader()->getDpi(), 300.0);
   }
 
+  // A canvas larger than the memory there is gives a message naming the file
+  // (it was an uncaught std::bad_alloc out of the viewer's paint).
+  void aCanvasBeyondMemoryIsAMessage() {
+    PsdTestWriter w(400, 300);
+    w.addLayer("a", 1, QRect(0, 0, 10, 10), Qt::red);
+    const TFilePath path = write(w, "big.psd");
+    TPSDReader reader(path);
+    struct Reset {
+      ~Reset() { TPSDReader::setMemoryLimit(-1); }
+    } reset;
+    TPSDReader::setMemoryLimit(400 * 300 * 4);
+    for (int layer : {0, 1}) {
+      try {
+        layer ? reader.loadLayer(layer) : reader.loadComposite();
+        QFAIL("no exception");
+      } catch (const TException &e) {
+        const QString message = QString::fromStdWString(e.getMessage());
+        QVERIFY2(message.contains("big.psd") && message.contains("400 x 300"),
+                 qPrintable(message));
+      }
+    }
+    TPSDReader::setMemoryLimit(-1);
+    QCOMPARE(reader.loadComposite()->getLx(), 400);
+    QCOMPARE(at(reader.loadLayer(1), 1, 1), TPixel32(255, 0, 0, 255));
+  }
+
   // A layer count below zero says the flattened picture keeps its transparency.
   void theFlatPictureKeepsItsTransparency() {
     PsdTestWriter w(3, 3);

@@ -161,9 +161,10 @@ void MovieRendererTest::cancelKeepsOlderFilesAndLeavesNothingHalfWritten() {
   QVERIFY(olderFile.open(QIODevice::ReadOnly));
   QCOMPARE(olderFile.readAll(), olderBytes);
   QVERIFY(leftovers(dir).isEmpty());
-  // What was written before the cancel is whole.
-  for (const QString &name : QDir(dir).entryList({"shot.*.png"}, QDir::Files))
-    QVERIFY2(!QImage(dir + "/" + name).isNull(), qPrintable(name));
+  // The pictures rendered before the cancel never took the older ones' place,
+  // and the folder they were written in is gone.
+  QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"shot.0012.png"});
 }
 
 void MovieRendererTest::boardComesFirst() {
@@ -206,8 +207,8 @@ void MovieRendererTest::boardComesFirst() {
   QVERIFY(!QFile::exists(dir + "/shot.0006.png"));
 }
 
-// Encoded here or on other threads while earlier pictures are written: no
-// picture after the failed one is written either way.
+// Encoded here or on other threads: a failed picture leaves what was there
+// before the render, whichever thread encoded it.
 void MovieRendererTest::failedFrameStopsTheRender_data() {
   QTest::addColumn<int>("threads");
   QTest::newRow("one thread") << 1;
@@ -218,19 +219,23 @@ void MovieRendererTest::failedFrameStopsTheRender() {
   QFETCH(int, threads);
   std::unique_ptr<KravoScene> scene = sixRowScene();
   const QString dir = m_dir.path() + QString("/failed%1").arg(threads);
-  // The third picture cannot be written: a folder holds its temporary name.
-  QVERIFY(QDir().mkpath(dir + "/shot.0003.png.tmp"));
+  // The third picture cannot take its place: a folder holds its name.
+  QVERIFY(QDir().mkpath(dir + "/shot.0003.png/inside"));
+  const QString older         = dir + "/shot.0001.png";
+  const QByteArray olderBytes = RenderSceneFixture::writeOlderPicture(older, 8);
   MovieRenderer renderer(scene.get(), TFilePath(dir + "/shot..png"), threads);
   renderer.setRenderSettings(renderSettings());
   renderer.addSceneFrames(0, 11, 1);
   Recorder recorder;
   run(renderer, recorder);
   QVERIFY(!recorder.ok);
-  QVERIFY(!recorder.error.isEmpty());
-  QCOMPARE(recorder.failed, QList<int>{2});
-  QCOMPARE(recorder.rows, (QList<int>{0, 1}));
-  QCOMPARE(QDir(dir).entryList({"shot.*.png"}, QDir::Files),
-           (QStringList{"shot.0001.png", "shot.0002.png"}));
+  QVERIFY2(recorder.error.contains("shot.0003.png"), qPrintable(recorder.error));
+  // Nothing of the failed render took the place of what was there.
+  QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           (QStringList{"shot.0001.png", "shot.0003.png"}));
+  QFile olderFile(older);
+  QVERIFY(olderFile.open(QIODevice::ReadOnly));
+  QCOMPARE(olderFile.readAll(), olderBytes);
 }
 
 void MovieRendererTest::outputPath_data() {

@@ -360,7 +360,7 @@ private slots:
   void failedSaveKeepsTheFormerFile() {
     // The longest name a folder takes leaves no room for the temporary file
     // beside it, so the write fails after the former file was found there.
-    const QString name      = QString(239, 'x');
+    const QString name      = QString(243, 'x');
     const QString file      = path(name + "/" + name + ".zmrproject");
     const QByteArray before = "<quilboProject version=\"1\"/>";
     QVERIFY(writeFile(file, before));

@@ -1,0 +1,295 @@
+// Saving a level kept in one file ("wbn", "pli") writes it whole, once, from
+// the level in memory: erased or renumbered frames do not come back, a failed
+// save says why and leaves the level dirty and the old file whole, and the
+// file keeps the mode of the one it replaces.
+
+#include "texception.h"
+#include "tiio.h"
+#include "tlevelio.h"
+#include "tpalette.h"
+#include "tstroke.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <random>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+typedef QMap<int, int> Frames;  // number -> mark
+
+namespace {
+
+// A drawing that carries its mark: the ink of pixel (3, 3) of a colour-mapped
+// frame, the stroke count of a vector one.
+TImageP markedFrame(const QString &type, int mark, TPalette *palette) {
+  if (type == "wbn") {
+    TRasterCM32P raster(8, 8);
+    raster->clear();
+    raster->pixels(3)[3] = TPixelCM32(mark, 0, 0);
+    TKravoImageP image(raster, raster->getBounds());
+    image->setDpi(120, 120);
+    image->setPalette(palette);
+    return image;
+  }
+  TVectorImageP image(new TVectorImage);
+  for (int s = 0; s < mark; ++s) {
+    std::vector<TThickPoint> points{TThickPoint(s, 0, 1), TThickPoint(s, 5, 1),
+                                    TThickPoint(s + 1, 10, 1)};
+    image->addStroke(new TStroke(points));
+  }
+  image->setPalette(palette);
+  return image;
+}
+
+int markOf(const TImageP &image) {
+  if (TKravoImageP kravo = image) return kravo->getCMapped()->pixels(3)[3].getInk();
+  if (TVectorImageP vector = image) return int(vector->getStrokeCount());
+  return -1;
+}
+
+int levelType(const QString &type) { return type == "wbn" ? KVX_XSHLEVEL : PLI_XSHLEVEL; }
+
+// Frame number -> mark, as the file holds them.
+QMap<int, int> framesOnDisk(const QString &type, const TFilePath &path) {
+  TXshLevelP handle(new TXshSimpleLevel(L"reopened"));
+  TXshSimpleLevel &sl = *handle->getSimpleLevel();
+  sl.setType(levelType(type));
+  sl.setPath(path);
+  sl.load();
+  QMap<int, int> frames;
+  for (const TFrameId &fid : sl.getFids()) frames[fid.getNumber()] = markOf(sl.getFrame(fid));
+  return frames;
+}
+
+QString messageOf(const TException &e) { return QString::fromStdWString(e.getMessage()); }
+
+QByteArray contents(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const int KillTrialFrames = 1000;
+
+// The two levels the killed saver writes in turn: 1,000 frames marked 1, and
+// 999 frames marked 2.
+QMap<int, int> killTrialLevel(int version) {
+  QMap<int, int> frames;
+  for (int f = 1; f <= KillTrialFrames - (version - 1); ++f) frames[f] = version;
+  return frames;
+}
+
+}  // namespace
+
+class LevelSaveTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  TPaletteP m_palette;
+  int m_serial = 0;
+
+  // A saved level of frames 1, 2, 3 marked 11, 12, 13, read back from its
+  // file and clean.
+  TXshLevelP savedLevel(const QString &type, TFilePath &path) {
+    path = TFilePath(m_dir.filePath(QString("level%1.%2").arg(++m_serial).arg(type)));
+    {
+      TXshLevelP writing(new TXshSimpleLevel(L"level"));
+      TXshSimpleLevel &sl = *writing->getSimpleLevel();
+      sl.setType(levelType(type));
+      sl.setPalette(m_palette.getPointer());
+      sl.setPath(path);
+      for (int f = 1; f <= 3; ++f)
+        sl.setFrame(TFrameId(f), markedFrame(type, 10 + f, m_palette.getPointer()));
+      sl.save();
+    }
+    TXshLevelP handle(new TXshSimpleLevel(L"level"));
+    TXshSimpleLevel &sl = *handle->getSimpleLevel();
+    sl.setType(levelType(type));
+    sl.setPath(path);
+    sl.load();
+    return handle;
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    initImageIo();
+    m_palette = new TPalette;
+  }
+
+  void savedFileHoldsExactlyTheLevelsFrames_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<Frames>("expected");
+    for (const QString type : {"wbn", "pli"}) {
+      QTest::newRow(qPrintable(type + " frame 3 erased"))
+          << type << "erase" << QMap<int, int>{{1, 11}, {2, 12}};
+      QTest::newRow(qPrintable(type + " renumbered"))
+          << type << "renumber" << QMap<int, int>{{10, 11}, {20, 12}, {30, 13}};
+      QTest::newRow(qPrintable(type + " frame 2 replaced"))
+          << type << "replace" << QMap<int, int>{{1, 11}, {2, 7}, {3, 13}};
+    }
+  }
+  void savedFileHoldsExactlyTheLevelsFrames() {
+    QFETCH(QString, type);
+    QFETCH(QString, edit);
+    QFETCH(Frames, expected);
+    TFilePath path;
+    TXshLevelP handle   = savedLevel(type, path);
+    TXshSimpleLevel &sl = *handle->getSimpleLevel();
+    QCOMPARE(framesOnDisk(type, path), (QMap<int, int>{{1, 11}, {2, 12}, {3, 13}}));
+
+    if (edit == "erase") sl.eraseFrame(TFrameId(3));
+    if (edit == "renumber") QVERIFY(sl.renumber({TFrameId(10), TFrameId(20), TFrameId(30)}));
+    if (edit == "replace") sl.setFrame(TFrameId(2), markedFrame(type, 7, m_palette.getPointer()));
+    sl.setDirtyFlag(true);
+    sl.save();
+
+    QVERIFY(!sl.getProperties()->getDirtyFlag());
+    QCOMPARE(framesOnDisk(type, path), expected);
+    QVERIFY(!QFile::exists(path.getQString() + ".tmp"));
+  }
+
+  // The temporary file cannot take the level: the reason comes from the
+  // system, the previous file is whole, the level still has unsaved changes.
+  void failedSaveSaysWhyAndKeepsTheLevelDirty_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    for (const QString type : {"wbn", "pli"}) {
+      if (QFileInfo("/dev/full").exists())
+        QTest::newRow(qPrintable(type + " full disk")) << type << "full" << "No space left on device";
+      QTest::newRow(qPrintable(type + " folder in the way")) << type << "folder" << "";
+    }
+  }
+  void failedSaveSaysWhyAndKeepsTheLevelDirty() {
+    QFETCH(QString, type);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    TFilePath path;
+    TXshLevelP handle   = savedLevel(type, path);
+    TXshSimpleLevel &sl = *handle->getSimpleLevel();
+    const QByteArray before = contents(path.getQString());
+    const QString tmp       = path.getQString() + ".tmp";
+    if (failure == "full") QVERIFY(QFile::link("/dev/full", tmp));
+    if (failure == "folder") QVERIFY(QDir().mkpath(tmp + "/inside"));
+
+    sl.eraseFrame(TFrameId(3));
+    sl.setDirtyFlag(true);
+    try {
+      sl.save();
+      QFAIL("the save reported success");
+    } catch (const TException &e) {
+      const QString message = messageOf(e);
+      QVERIFY2(message.contains(path.getQString()), qPrintable(message));
+      QVERIFY2(message.contains(reason), qPrintable(message));
+      QVERIFY2(!message.contains("Unknown error"), qPrintable(message));
+    }
+    QVERIFY(sl.getProperties()->getDirtyFlag());
+    QCOMPARE(contents(path.getQString()), before);
+    QCOMPARE(framesOnDisk(type, path), (QMap<int, int>{{1, 11}, {2, 12}, {3, 13}}));
+  }
+
+  // A forked copy of this test saves two versions of a 1,000-frame level in
+  // turn and is killed at some point of a save: the file is always one of
+  // them, whole.
+  void killedSaveLeavesAWholeLevel_data() {
+    QTest::addColumn<QString>("type");
+    QTest::newRow("wbn") << "wbn";
+    QTest::newRow("pli") << "pli";
+  }
+  void killedSaveLeavesAWholeLevel() {
+    QFETCH(QString, type);
+    const TFilePath path(m_dir.filePath("killed." + type));
+    std::vector<TXshLevelP> levels;
+    for (int version : {1, 2}) {
+      TXshLevelP handle(new TXshSimpleLevel(L"killed"));
+      TXshSimpleLevel &sl = *handle->getSimpleLevel();
+      sl.setType(levelType(type));
+      sl.setPalette(m_palette.getPointer());
+      sl.setPath(path);
+      const QMap<int, int> frames = killTrialLevel(version);
+      for (auto it = frames.cbegin(); it != frames.cend(); ++it)
+        sl.setFrame(TFrameId(it.key()), markedFrame(type, it.value(), m_palette.getPointer()));
+      levels.push_back(handle);
+    }
+    const QMap<int, int> versions[] = {killTrialLevel(1), killTrialLevel(2)};
+    std::mt19937 random(50);
+    // Twenty kills for each format.
+    for (int trial = 0; trial < 20; ++trial) {
+      int fds[2];
+      QCOMPARE(::pipe(fds), 0);
+      const pid_t saver = ::fork();
+      QVERIFY(saver >= 0);
+      if (saver == 0) {
+        ::close(fds[0]);
+        try {
+          for (int k = trial;; ++k) {
+            levels[size_t(k % 2)]->getSimpleLevel()->save();
+            if (::write(fds[1], "s", 1) != 1) ::_exit(2);
+          }
+        } catch (...) {
+          ::_exit(1);
+        }
+      }
+      ::close(fds[1]);
+      // Killed after one or two saves: somewhere in the one that follows.
+      const int saves = 1 + int(random() % 2);
+      int saved       = 0;
+      char mark;
+      while (saved < saves && ::read(fds[0], &mark, 1) == 1) ++saved;
+      ::kill(saver, SIGKILL);
+      ::waitpid(saver, nullptr, 0);
+      ::close(fds[0]);
+      QCOMPARE(saved, saves);
+      const QMap<int, int> onDisk = framesOnDisk(type, path);
+      QVERIFY2(onDisk == versions[0] || onDisk == versions[1],
+               qPrintable(QString("trial %1: %2 frames").arg(trial).arg(onDisk.size())));
+    }
+  }
+
+  // A new file gets what a plain write gives under the umask; a re-saved one
+  // keeps the mode of the file it replaces.
+  void savedFileMode_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("expected");
+    for (const QString type : {"wbn", "pli"}) {
+      QTest::newRow(qPrintable(type + " umask 022")) << type << 022 << 0644;
+      QTest::newRow(qPrintable(type + " umask 077")) << type << 077 << 0600;
+    }
+  }
+  void savedFileMode() {
+    QFETCH(QString, type);
+    QFETCH(int, mask);
+    QFETCH(int, expected);
+    const mode_t previous = ::umask(mode_t(mask));
+    auto modeOf           = [](const TFilePath &path) {
+      struct stat info;
+      return ::stat(QFile::encodeName(path.getQString()).constData(), &info) == 0
+                           ? int(info.st_mode & 07777)
+                           : -1;
+    };
+    TFilePath path;
+    TXshLevelP handle = savedLevel(type, path);
+    const int created = modeOf(path);
+    QVERIFY(::chmod(QFile::encodeName(path.getQString()).constData(), 0640) == 0);
+    handle->getSimpleLevel()->eraseFrame(TFrameId(2));
+    handle->getSimpleLevel()->save();
+    const int resaved = modeOf(path);
+    ::umask(previous);
+    QCOMPARE(created, expected);
+    QCOMPARE(resaved, 0640);
+  }
+};
+
+QTEST_GUILESS_MAIN(LevelSaveTest)
+#include "tst_level_save.moc"

@@ -1,0 +1,83 @@
+// Sheets of long holds make a small file; whatever the writer writes, the
+// reader takes back whole.
+
+#include "kravoscene.h"
+#include "texception.h"
+#include "tproject.h"
+#include "txsheet.h"
+#include "txshcell.h"
+#include "txshleveltypes.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+class SceneFileLongSheetsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  std::shared_ptr<TProject> m_project;
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_project = std::make_shared<TProject>();
+    QVERIFY(m_project->save(TFilePath(m_dir.path()) + "proj/proj.zmrproject"));
+  }
+  void longSheetsSaveAndReopen_data();
+  void longSheetsSaveAndReopen();
+};
+
+void SceneFileLongSheetsTest::longSheetsSaveAndReopen_data() {
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<int>("hold");
+  QTest::newRow("60 columns of 172,800 frames") << 60 << 172800 << 2400;
+  QTest::newRow("100 columns of 100,000 frames") << 100 << 100000 << 10000;
+  QTest::newRow("3 columns of 999,999 frames") << 3 << 999999 << 999999;
+}
+
+void SceneFileLongSheetsTest::longSheetsSaveAndReopen() {
+  QFETCH(int, columns);
+  QFETCH(int, rows);
+  QFETCH(int, hold);
+  const TFilePath path = TFilePath(m_dir.path()) + "proj/scenes/long.zmr";
+  // Column c holds drawing k + c over the k-th stretch of rows.
+  auto drawingAt = [&](int c, int r) { return r / hold + c + 1; };
+  {
+    KravoScene scene;
+    scene.setProject(m_project);
+    TXshLevel *level = scene.createNewLevel(PLI_XSHLEVEL, L"A");
+    std::vector<TXshCell> cells;
+    for (int c = 0; c < columns; ++c)
+      for (int r = 0; r < rows; r += hold) {
+        const int n = std::min(hold, rows - r);
+        cells.assign(size_t(n), TXshCell(level, TFrameId(drawingAt(c, r))));
+        QVERIFY(scene.getTopXsheet()->setCells(r, c, n, cells.data()));
+      }
+    scene.save(path);
+  }
+  KravoScene reopened;
+  try {
+    reopened.load(path);
+  } catch (const TException &e) {
+    QFAIL(qPrintable(QString::fromStdWString(e.getMessage())));
+  }
+  TXsheet *xsh = reopened.getTopXsheet();
+  QCOMPARE(xsh->getColumnCount(), columns);
+  QCOMPARE(xsh->getFrameCount(), rows);
+  for (int c = 0; c < columns; ++c)
+    for (int r = 0; r < rows; r += hold)
+      for (int row : {r, std::min(r + hold, rows) - 1}) {
+        const TXshCell cell = xsh->getCell(row, c);
+        QVERIFY(cell.m_level && cell.m_level->getName() == L"A");
+        QCOMPARE(cell.m_frameId.getNumber(), drawingAt(c, row));
+      }
+  QVERIFY(xsh->getCell(rows, 0).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(SceneFileLongSheetsTest)
+#include "tst_scenefile_longsheets.moc"
