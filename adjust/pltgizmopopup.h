@@ -1,0 +1,81 @@
+#pragma once
+
+// The Palette Gizmo: one button press runs one colour operation on the
+// selected styles of the current level palette.
+
+#include "dialogs.h"
+
+#include <QWidget>
+
+namespace RkGui {
+class ColorField;
+class DoubleLineEdit;
+}  // namespace RkGui
+
+// "+" and "-" around an amount: the field holds the magnitude, the button the
+// sign. Scales carry a "%" label.
+class ValueAdjuster final : public QWidget {
+  Q_OBJECT
+  RkGui::DoubleLineEdit *m_valueLineEdit;
+
+public:
+  explicit ValueAdjuster(QWidget *parent = nullptr);
+
+signals:
+  void adjust(double value);
+
+protected slots:
+  void onClickedPlus();
+  void onClickedMinus();
+};
+
+class ValueShifter final : public QWidget {
+  Q_OBJECT
+  RkGui::DoubleLineEdit *m_valueLineEdit;
+
+public:
+  ValueShifter(bool isHue, QWidget *parent = nullptr);
+
+signals:
+  void adjust(double value);
+
+protected slots:
+  void onClickedPlus();
+  void onClickedMinus();
+};
+
+class ColorFader final : public QWidget {
+  Q_OBJECT
+  RkGui::DoubleLineEdit *m_valueLineEdit;
+
+public:
+  explicit ColorFader(const QString &name, QWidget *parent = nullptr);
+
+signals:
+  void valueChanged(double value);
+
+protected slots:
+  void onClicked();
+};
+
+class PltGizmoPopup final : public RkGui::Dialog {
+  Q_OBJECT
+  RkGui::ColorField *m_colorFld;
+
+public:
+  PltGizmoPopup();
+
+public slots:
+  void adjustV(double value);
+  void adjustS(double value);
+  void adjustH(double value);
+  void adjustT(double value);
+  void shiftV(double value);
+  void shiftS(double value);
+  void shiftH(double value);
+  void shiftT(double value);
+  void fullMatte();
+  void zeroMatte();
+  void onBlend();
+  void onFade(double value);
+};
