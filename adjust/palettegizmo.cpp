@@ -113,9 +113,10 @@ void getStyles(std::vector<TColorStyle *> &styles, const TStyleSelection &select
   for (int index : indices) styles.push_back(page->getStyle(index));
 }
 
-void getStyleIds(std::vector<int> &styleIds, const TStyleSelection &selection) {
+void getStyleIds(std::vector<int> &styleIds, const TStyleSelection &selection,
+                 const TPalette *palette) {
   styleIds.clear();
-  const TPalette *palette     = selection.getPalette();
+  if (!palette) palette = selection.getPalette();
   const TPalette::Page *page = palette ? palette->getPage(selection.getPageIndex()) : nullptr;
   if (!page) return;
   const std::vector<int> indices = selectedIndices(selection);
@@ -202,7 +203,7 @@ void GizmoUndo::getColors(std::vector<StyleState> &states) const {
   std::vector<TColorStyle *> styles;
   PaletteGizmo::getStyles(styles, m_selection, m_palette);
   std::vector<int> ids;
-  PaletteGizmo::getStyleIds(ids, m_selection);
+  PaletteGizmo::getStyleIds(ids, m_selection, m_palette.getPointer());
   states.assign(styles.size(), StyleState());
   for (int i = 0; i < int(styles.size()); ++i) {
     if (!styles[i]) continue;
@@ -222,7 +223,7 @@ void GizmoUndo::setColors(const std::vector<StyleState> &states) const {
   std::vector<TColorStyle *> styles;
   PaletteGizmo::getStyles(styles, m_selection, m_palette);
   std::vector<int> ids;
-  PaletteGizmo::getStyleIds(ids, m_selection);
+  PaletteGizmo::getStyleIds(ids, m_selection, m_palette.getPointer());
   const int n = int(std::min({styles.size(), states.size(), ids.size()}));
   for (int i = 0; i < n; ++i) {
     TColorStyle *style = styles[i];

@@ -60,7 +60,9 @@ struct FadeModifier {
 // "no style" entry) never takes part.
 void getStyles(std::vector<TColorStyle *> &styles, const TStyleSelection &selection,
                const TPaletteP &palette);
-void getStyleIds(std::vector<int> &styleIds, const TStyleSelection &selection);
+// Ids looked up in palette, or in the selection's own palette when null.
+void getStyleIds(std::vector<int> &styleIds, const TStyleSelection &selection,
+                 const TPalette *palette = nullptr);
 
 // Applies the colour function to every colour of the selected styles of the
 // current level palette (the current style when no style is selected).
