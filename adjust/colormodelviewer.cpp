@@ -93,7 +93,8 @@ ColorModelViewer::ColorModelViewer(QWidget *parent)
   setObjectName("colormodel");
   m_imageViewer->setCursor(Qt::CrossCursor);
   // Closing the panel keeps the model shown and the viewer out of the pool.
-  if (parent) disconnect(parent, SIGNAL(closeButtonPressed()), this, SLOT(onCloseButtonPressed()));
+  if (parent && parent->metaObject()->indexOfSignal("closeButtonPressed()") >= 0)
+    disconnect(parent, SIGNAL(closeButtonPressed()), this, SLOT(onCloseButtonPressed()));
   connect(this, &ColorModelViewer::refImageNotFound, this, &ColorModelViewer::onRefImageNotFound,
           Qt::QueuedConnection);
   m_imageViewer->setMouseTracking(true);

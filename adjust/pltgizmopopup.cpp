@@ -36,10 +36,11 @@ OpenPopupCommandHandler<PltGizmoPopup> openPltGizmoPopup("MI_OpenPltGizmo");
 
 }  // namespace
 
-ValueAdjuster::ValueAdjuster(QWidget *parent) : QWidget(parent) {
+PlusMinusControl::PlusMinusControl(double maxValue, bool withPercent, QWidget *parent)
+    : QWidget(parent) {
   auto *plus      = gizmoButton("+", this);
   auto *minus     = gizmoButton("-", this);
-  m_valueLineEdit = new RkGui::DoubleLineEdit(this, 10, 0, 1000);
+  m_valueLineEdit = new RkGui::DoubleLineEdit(this, 10, 0, maxValue);
   m_valueLineEdit->setObjectName("GizmoAmount");
   auto *layout = new QHBoxLayout(this);
   layout->setMargin(0);
@@ -47,31 +48,13 @@ ValueAdjuster::ValueAdjuster(QWidget *parent) : QWidget(parent) {
   layout->addWidget(plus);
   layout->addWidget(minus);
   layout->addWidget(m_valueLineEdit, 1);
-  layout->addWidget(new QLabel("%", this));
-  connect(plus, &QPushButton::clicked, this, &ValueAdjuster::onClickedPlus);
-  connect(minus, &QPushButton::clicked, this, &ValueAdjuster::onClickedMinus);
+  if (withPercent) layout->addWidget(new QLabel("%", this));
+  connect(plus, &QPushButton::clicked, this, &PlusMinusControl::onClickedPlus);
+  connect(minus, &QPushButton::clicked, this, &PlusMinusControl::onClickedMinus);
 }
 
-void ValueAdjuster::onClickedPlus() { emit adjust(amountOf(m_valueLineEdit)); }
-void ValueAdjuster::onClickedMinus() { emit adjust(-amountOf(m_valueLineEdit)); }
-
-ValueShifter::ValueShifter(bool isHue, QWidget *parent) : QWidget(parent) {
-  auto *plus      = gizmoButton("+", this);
-  auto *minus     = gizmoButton("-", this);
-  m_valueLineEdit = new RkGui::DoubleLineEdit(this, 10, 0, isHue ? 360 : 100);
-  m_valueLineEdit->setObjectName("GizmoAmount");
-  auto *layout = new QHBoxLayout(this);
-  layout->setMargin(0);
-  layout->setSpacing(1);
-  layout->addWidget(plus);
-  layout->addWidget(minus);
-  layout->addWidget(m_valueLineEdit, 1);
-  connect(plus, &QPushButton::clicked, this, &ValueShifter::onClickedPlus);
-  connect(minus, &QPushButton::clicked, this, &ValueShifter::onClickedMinus);
-}
-
-void ValueShifter::onClickedPlus() { emit adjust(amountOf(m_valueLineEdit)); }
-void ValueShifter::onClickedMinus() { emit adjust(-amountOf(m_valueLineEdit)); }
+void PlusMinusControl::onClickedPlus() { emit adjust(amountOf(m_valueLineEdit)); }
+void PlusMinusControl::onClickedMinus() { emit adjust(-amountOf(m_valueLineEdit)); }
 
 ColorFader::ColorFader(const QString &name, QWidget *parent) : QWidget(parent) {
   auto *button = new QPushButton(name, this);

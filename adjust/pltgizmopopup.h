@@ -13,13 +13,14 @@ class DoubleLineEdit;
 }  // namespace RkGui
 
 // "+" and "-" around an amount: the field holds the magnitude, the button the
-// sign. Scales carry a "%" label.
-class ValueAdjuster final : public QWidget {
+// sign.
+class PlusMinusControl : public QWidget {
   Q_OBJECT
   RkGui::DoubleLineEdit *m_valueLineEdit;
 
 public:
-  explicit ValueAdjuster(QWidget *parent = nullptr);
+  // Amounts from 0 to maxValue; withPercent adds a "%" label.
+  PlusMinusControl(double maxValue, bool withPercent, QWidget *parent);
 
 signals:
   void adjust(double value);
@@ -29,19 +30,21 @@ protected slots:
   void onClickedMinus();
 };
 
-class ValueShifter final : public QWidget {
+// The scale control of a row, in percent.
+class ValueAdjuster final : public PlusMinusControl {
   Q_OBJECT
-  RkGui::DoubleLineEdit *m_valueLineEdit;
 
 public:
-  ValueShifter(bool isHue, QWidget *parent = nullptr);
+  explicit ValueAdjuster(QWidget *parent = nullptr) : PlusMinusControl(1000, true, parent) {}
+};
 
-signals:
-  void adjust(double value);
+// The shift control of a row: degrees for the hue, points for the others.
+class ValueShifter final : public PlusMinusControl {
+  Q_OBJECT
 
-protected slots:
-  void onClickedPlus();
-  void onClickedMinus();
+public:
+  ValueShifter(bool isHue, QWidget *parent = nullptr)
+      : PlusMinusControl(isHue ? 360 : 100, false, parent) {}
 };
 
 class ColorFader final : public QWidget {

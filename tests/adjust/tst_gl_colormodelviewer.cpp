@@ -140,6 +140,12 @@ private slots:
   void useCurrentFrame() {
     useFrame(m_kravo, 3);
     QVERIFY(m_viewer->getImageViewer()->getImage());
+    // As a person sees it: the model drawn with the palette (red, green, black line).
+    QApplication::processEvents();
+    const QImage shot = m_viewer->grab().toImage();
+    QVERIFY(shot.save(m_fixture.m_dir.filePath("colormodel.png")));
+    const QString keep = qEnvironmentVariable("QUILBO_SHOT_DIR");
+    if (!keep.isEmpty()) shot.save(QDir(keep).filePath("colormodel.png"));
     QCOMPARE(m_palette->getRefImgPath(), m_kravo->getPath());
     QCOMPARE(m_palette->getRefLevelFids(), std::vector<TFrameId>{TFrameId(3)});
     QCOMPARE(m_viewer->m_title, QString(" :: <Use Current Frame>"));
