@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,23 @@ public:
     return QObject::tr("Canvas Size  %1").arg(QString::fromStdWString(m_level->getName()));
   }
 };
+
+// Fills with the byte only where the old picture will not be copied: the copy
+// writes the rest, and filling it too doubled the memory traffic of a resize.
+void fillOutside(const TRasterP &ras, const TPoint &offset, const TDimension &oldDim, int byte) {
+  const int lx = ras->getLx(), ly = ras->getLy(), pixelSize = ras->getPixelSize();
+  const int x0 = std::max(offset.x, 0), x1 = std::min(offset.x + oldDim.lx, lx);
+  const int y0 = std::max(offset.y, 0), y1 = std::min(offset.y + oldDim.ly, ly);
+  for (int y = 0; y < ly; ++y) {
+    UCHAR *row = ras->getRawData(0, y);
+    if (y < y0 || y >= y1 || x0 >= x1) {
+      std::memset(row, byte, size_t(lx) * pixelSize);
+      continue;
+    }
+    std::memset(row, byte, size_t(x0) * pixelSize);
+    std::memset(row + size_t(x1) * pixelSize, byte, size_t(lx - x1) * pixelSize);
+  }
+}
 
 int rasterBytes(const TImageP &image) {
   TRasterP ras;
@@ -108,11 +126,8 @@ void resizeLevelCanvas(TXshSimpleLevel *level, const TDimension &newDim, Pegging
     TImageP newImage;
     if (auto *ri = dynamic_cast<TRasterImage *>(image.getPointer())) {
       const TRasterP ras = ri->getRaster()->create(newDim.lx, newDim.ly);
-      if (ras->getPixelSize() > 3)
-        ras->clear();  // with matte: transparent
-      else            // greyscale: white
-        for (int y = 0; y < ras->getLy(); ++y)
-          std::memset(ras->getRawData(0, y), 0xFF, size_t(ras->getLx()) * ras->getPixelSize());
+      // With matte the new area is transparent; greyscale gains white.
+      fillOutside(ras, offset, ri->getRaster()->getSize(), ras->getPixelSize() > 3 ? 0 : 0xFF);
       ras->copy(ri->getRaster(), offset);
       auto *out = new TRasterImage(ras);
       double dpix, dpiy;
