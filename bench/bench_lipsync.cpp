@@ -1,11 +1,16 @@
 // Lip sync on a long sheet: 10,000 entries applied over 50,000 rows of one
 // column as one step, then undone. apply_ms and undo_ms are their means; the
 // time reported is the slower of the two.
+// Canvas resize of a long level: 100 frames of 2048 x 2048 with matte grown to
+// 2100 x 2100, then undone; the time is resize and undo together, peak_rss_mb
+// the process's peak memory.
 
 #include "benchscene.h"
 
 #include "lipsyncundo.h"
+#include "resizecanvas.h"
 
+#include "levelproperties.h"
 #include "tlevelset.h"
 #include "txshcellcolumn.h"
 #include "txsheet.h"
@@ -13,6 +18,8 @@
 #include "txshsimplelevel.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 namespace LipSyncBench {
 
@@ -60,6 +67,42 @@ void BM_LipSyncApply(benchmark::State &state) {
   state.counters["undo_ms"]  = runs ? undoSum / runs : 0;
 }
 BENCHMARK(BM_LipSyncApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CanvasResize(benchmark::State &state) {
+  const TDimension from(2048, 2048), to(2100, 2100);
+  useBenchScene(0, [](int) { return new KravoScene(); });
+  KravoScene *scene   = TApp::instance()->getCurrentScene()->getScene();
+  TXshSimpleLevel *sl = scene->createNewLevel(OVL_XSHLEVEL, L"Canvas", from, 120)->getSimpleLevel();
+  sl->clearFrames();
+  for (int k = 1; k <= 100; ++k) {
+    TRaster32P ras(from.lx, from.ly);
+    ras->fillRawData(reinterpret_cast<const UCHAR *>(&TPixel32::Red));
+    sl->setFrame(TFrameId(k), new TRasterImage(ras));
+  }
+  sl->getProperties()->setImageRes(from);
+
+  double resizeSum = 0, undoSum = 0;
+  int runs         = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    resizeLevelCanvas(sl, to, e11);
+    const double resizeMs = benchMsSince(start);
+    start                 = std::chrono::steady_clock::now();
+    TUndoManager::manager()->undo();
+    const double undoMs = benchMsSince(start);
+    TUndoManager::manager()->reset();
+    state.SetIterationTime((resizeMs + undoMs) / 1000.0);
+    resizeSum += resizeMs;
+    undoSum += undoMs;
+    ++runs;
+  }
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["resize_ms"]   = runs ? resizeSum / runs : 0;
+  state.counters["undo_ms"]     = runs ? undoSum / runs : 0;
+  state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+}
+BENCHMARK(BM_CanvasResize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace LipSyncBench
 

@@ -3,6 +3,7 @@
 #include "tstream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -55,6 +56,15 @@ int TPalette::Page::addStyle(int styleId) {
   return int(m_styleIds.size()) - 1;
 }
 
+bool TPalette::Page::moveStyle(int from, int to) {
+  const int n = int(m_styleIds.size());
+  if (from < 0 || from >= n || to < 0 || to >= n) return false;
+  const int id = m_styleIds[from];
+  m_styleIds.erase(m_styleIds.begin() + from);
+  m_styleIds.insert(m_styleIds.begin() + to, id);
+  return true;
+}
+
 int TPalette::Page::addStyle(TColorStyle *style) {
   return addStyle(m_palette->addStyle(style));
 }
@@ -95,6 +105,9 @@ void TPalette::assign(const TPalette *src, bool isFromStudioPalette) {
     for (int id : page->m_styleIds) newPage->addStyle(id);
   }
   copy.m_refImgPath = src->m_refImgPath;
+  copy.m_refImg     = src->m_refImg;
+  copy.m_refLevelFids             = src->m_refLevelFids;
+  copy.m_areRefLevelFidsSpecified = src->m_areRefLevelFidsSpecified;
   for (const auto &style : src->m_keyframes)
     for (const auto &key : style.second)
       copy.m_keyframes[style.first][key.first] = TColorStyleP(key.second->clone());
@@ -407,6 +420,9 @@ void TPalette::swapContent(TPalette &other) {
   std::swap(m_styles, other.m_styles);
   std::swap(m_pages, other.m_pages);
   std::swap(m_refImgPath, other.m_refImgPath);
+  std::swap(m_refImg, other.m_refImg);
+  std::swap(m_refLevelFids, other.m_refLevelFids);
+  std::swap(m_areRefLevelFidsSpecified, other.m_areRefLevelFidsSpecified);
   std::swap(m_keyframes, other.m_keyframes);
   std::swap(m_isLocked, other.m_isLocked);
   std::swap(m_isCleanupPalette, other.m_isCleanupPalette);
@@ -428,4 +444,63 @@ StylePicker::~StylePicker() {
   // The palette goes first, then the image.
   m_palette = TPaletteP();
   m_image   = TImageP();
+}
+
+TPoint StylePicker::getRasterPoint(const TPointD &point) const {
+  TRasterP raster;
+  if (const TRasterImage *ri = dynamic_cast<const TRasterImage *>(m_image.getPointer()))
+    raster = ri->getRaster();
+  else if (const TKravoImage *ki = dynamic_cast<const TKravoImage *>(m_image.getPointer()))
+    raster = ki->getCMapped();
+  if (!raster) return TPoint(int(std::floor(point.x)), int(std::floor(point.y)));
+  return TPoint(int(std::floor(point.x + raster->getLx() / 2)),
+                int(std::floor(point.y + raster->getLy() / 2)));
+}
+
+bool StylePicker::pickColor(const TPoint &p, TPixel32 &color) const {
+  const TRasterImage *ri = dynamic_cast<const TRasterImage *>(m_image.getPointer());
+  const TRasterP raster  = ri ? ri->getRaster() : TRasterP();
+  if (!raster || !raster->getBounds().contains(p)) return false;
+  if (TRaster32P r32 = raster)
+    color = r32->pixels(p.y)[p.x];
+  else if (TRasterGR8P gr = raster)
+    color = TPixel32(gr->pixels(p.y)[p.x].value, gr->pixels(p.y)[p.x].value,
+                     gr->pixels(p.y)[p.x].value);
+  else if (TRaster64P r64 = raster) {
+    const TPixel64 &w = r64->pixels(p.y)[p.x];
+    color = TPixel32(w.r >> 8, w.g >> 8, w.b >> 8, w.m >> 8);
+  } else
+    return false;
+  return true;
+}
+
+int StylePicker::pickTone(const TPointD &point) const {
+  const TKravoImage *ki = dynamic_cast<const TKravoImage *>(m_image.getPointer());
+  if (!ki || !ki->getCMapped()) return -1;
+  const TPoint p = getRasterPoint(point);
+  if (!ki->getCMapped()->getBounds().contains(p)) return -1;
+  return ki->getCMapped()->pixels(p.y)[p.x].getTone();
+}
+
+int StylePicker::pickStyleId(const TPointD &point, double, double, int mode) const {
+  const TPoint p = getRasterPoint(point);
+  if (const TKravoImage *ki = dynamic_cast<const TKravoImage *>(m_image.getPointer())) {
+    const TRasterCM32P cm = ki->getCMapped();
+    if (!cm || !cm->getBounds().contains(p)) return -1;
+    const TPixelCM32 &pix = cm->pixels(p.y)[p.x];
+    if (mode == 0) return pix.getPaint();
+    if (mode == 1) return pix.getInk();
+    return pix.getTone() < 128 ? pix.getInk() : pix.getPaint();
+  }
+  TPixel32 color;
+  if (!m_palette || !pickColor(p, color)) return -1;
+  for (int i = 0; i < m_palette->getPageCount(); ++i) {
+    const TPalette::Page *page = m_palette->getPage(i);
+    for (int j = 0; j < page->getStyleCount(); ++j) {
+      const TColorStyle *style = page->getStyle(j);
+      if (style && style->hasMainColor() && style->getMainColor() == color)
+        return page->getStyleId(j);
+    }
+  }
+  return -1;
 }

@@ -126,6 +126,9 @@ public:
     // Adds a new style to the palette and puts it on this page.
     int addStyle(TColorStyle *style);
     int addStyle(const TPixel32 &color);
+    // The style at position from goes to position to, the others close up;
+    // false (nothing moves) when either is out of range.
+    bool moveStyle(int from, int to);
   };
 
   TPalette();
@@ -162,6 +165,18 @@ public:
   // The picture the colours were picked from; empty when none.
   TFilePath getRefImgPath() const { return m_refImgPath; }
   void setRefImgPath(const TFilePath &path) { m_refImgPath = path; }
+  // The colour model's picture itself when it is kept in memory; none when
+  // it is read from the path.
+  TImageP getRefImg() const { return m_refImg; }
+  void setRefImg(const TImageP &image) { m_refImg = image; }
+  // When the model is a level: its frames the colours come from, and whether
+  // the user chose them.
+  const std::vector<TFrameId> &getRefLevelFids() const { return m_refLevelFids; }
+  bool areRefLevelFidsSpecified() const { return m_areRefLevelFidsSpecified; }
+  void setRefLevelFids(const std::vector<TFrameId> &fids, bool specified) {
+    m_refLevelFids             = fids;
+    m_areRefLevelFidsSpecified = specified;
+  }
   bool hasPickedPosStyle() const;
 
   bool isLocked() const { return m_isLocked; }
@@ -215,6 +230,9 @@ private:
   std::vector<std::pair<Page *, TColorStyleP>> m_styles;
   std::vector<std::unique_ptr<Page>> m_pages;
   TFilePath m_refImgPath;
+  TImageP m_refImg;
+  std::vector<TFrameId> m_refLevelFids;
+  bool m_areRefLevelFidsSpecified = false;
   std::map<int, std::map<int, TColorStyleP>> m_keyframes;  // style id -> frame -> copy
   int m_currentFrame      = 0;
   bool m_isLocked         = false;
@@ -251,4 +269,20 @@ public:
   const TImageP &getImage() const { return m_image; }
   const TPaletteP &getPalette() const { return m_palette; }
   const QWidget *getWidget() const { return m_widget; }
+
+  // Points are in image coordinates: the origin at the picture's centre, y
+  // up, one unit per pixel.
+  // The pixel under the point, counted from the bottom-left corner.
+  TPoint getRasterPoint(const TPointD &point) const;
+  // The style drawn at the point, -1 for none. mode: 0 areas (paint), 1 lines
+  // (ink), 2 whichever shows more. A full-colour picture gives the first
+  // style on a page of the palette with exactly that colour.
+  int pickStyleId(const TPointD &point, double radius = 1.0, double scale = 1.0,
+                  int mode = 0) const;
+  // The ink tone of a colour-mapped picture at the point: 255 where it has
+  // no ink; -1 for other pictures or outside.
+  int pickTone(const TPointD &point) const;
+  // The colour of a full-colour picture at a raster point; false outside or
+  // for other pictures.
+  bool pickColor(const TPoint &rasterPoint, TPixel32 &color) const;
 };

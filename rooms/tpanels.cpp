@@ -221,21 +221,6 @@ public:
     followTitleBarSwitch(panel);
   }
 } exportFactory;
-
-class ColorModelViewerFactory final : public TPanelFactory {
-public:
-  ColorModelViewerFactory() : TPanelFactory("ColorModel") {}
-  void initialize(TPanel *) override {}
-  TPanel *createPanel(QWidget *parent) override {
-    FlipbookBasePanel *panel = new FlipbookBasePanel(parent);
-    placeholderContent(panel, "ColorModel");
-    panel->setObjectName(getPanelType());
-    panel->setWindowTitle(getPanelType());
-    followTitleBarSwitch(panel);
-    return panel;
-  }
-} colorModelViewerFactory;
-
 class FunctionViewerFactory final : public OwnPanelFactory<FunctionViewerPanel> {
 public:
   FunctionViewerFactory() : OwnPanelFactory("FunctionEditor") {}

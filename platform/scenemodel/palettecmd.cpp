@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,17 +36,17 @@ class PaletteContentUndo final : public TUndo {
   QPointer<TPaletteHandle> m_handle;
   TPaletteP m_before, m_after;
   bool m_wasDirty;
-  QString m_name;
+  QString m_historyText;
 
 public:
   PaletteContentUndo(TPalette *palette, TPaletteHandle *handle, TPalette *before, bool wasDirty,
-                     const QString &name)
+                     const QString &historyText)
       : m_palette(palette)
       , m_handle(handle)
       , m_before(before)
       , m_after(palette->clone())
       , m_wasDirty(wasDirty)
-      , m_name(name) {}
+      , m_historyText(historyText) {}
 
   void undo() const override { restore(m_before, m_wasDirty); }
   void redo() const override { restore(m_after, true); }
@@ -54,9 +55,7 @@ public:
     return int(sizeof(*this)) +
            64 * (m_before->getStyleCount() + m_after->getStyleCount());
   }
-  QString getHistoryString() override {
-    return QObject::tr("Load Color Model  %1").arg(m_name);
-  }
+  QString getHistoryString() override { return m_historyText; }
   int getHistoryType() override { return HistoryType::Palette; }
 
 private:
@@ -437,9 +436,85 @@ int PaletteCmd::loadReferenceImage(TPaletteHandle *paletteHandle,
   palette->setDirtyFlag(true);
 
   TUndoManager::manager()->add(new PaletteContentUndo(
-      palette, paletteHandle, before, wasDirty, QString::fromStdWString(path.getWideName())));
+      palette, paletteHandle, before, wasDirty,
+      QObject::tr("Load Color Model  %1").arg(QString::fromStdWString(path.getWideName()))));
   paletteHandle->setPalette(palette);
   paletteHandle->notifyPaletteChanged();
   paletteHandle->notifyPaletteDirtyFlagChanged();
   return 0;
 }
+
+namespace {
+
+// Runs an edit of the handle's palette as one undo record of the whole
+// palette; the edit returns false when it changed nothing.
+void editPalette(TPaletteHandle *paletteHandle, const QString &historyText,
+                 const std::function<bool(TPalette *)> &edit) {
+  TPalette *palette = paletteHandle ? paletteHandle->getPalette() : nullptr;
+  if (!palette) return;
+  const bool wasDirty = palette->getDirtyFlag();
+  TPalette *before    = palette->clone();
+  if (!edit(palette)) {
+    delete before;
+    return;
+  }
+  palette->setDirtyFlag(true);
+  TUndoManager::manager()->add(
+      new PaletteContentUndo(palette, paletteHandle, before, wasDirty, historyText));
+  paletteHandle->notifyPaletteChanged();
+  paletteHandle->notifyPaletteDirtyFlagChanged();
+}
+
+}  // namespace
+
+void PaletteCmd::removeReferenceImage(TPaletteHandle *paletteHandle) {
+  editPalette(paletteHandle, QObject::tr("Remove Color Model"), [](TPalette *palette) {
+    palette->setRefImg(TImageP());
+    palette->setRefImgPath(TFilePath());
+    palette->setRefLevelFids(std::vector<TFrameId>(), false);
+    return true;
+  });
+}
+
+void PaletteCmd::pickColorByUsingPickedPosition(TPaletteHandle *paletteHandle,
+                                                const TImageP &image, int frame) {
+  const StylePicker picker(nullptr, image);
+  editPalette(paletteHandle, QObject::tr("Update Colors by Using Picked Positions"),
+              [&](TPalette *palette) {
+                bool changed = false;
+                for (int id = 0; id < palette->getStyleCount(); ++id) {
+                  TColorStyle *style = palette->getStyle(id);
+                  if (!style || !style->hasMainColor()) continue;
+                  const TColorStyle::PickedPosition &picked = style->getPickedPosition();
+                  TPixel32 color;
+                  if (!picked.isSet() || picked.frame != frame ||
+                      !picker.pickColor(picked.pos, color) || color == style->getMainColor())
+                    continue;
+                  style->setMainColor(color);
+                  changed = true;
+                }
+                return changed;
+              });
+}
+
+void PaletteCmd::organizePaletteStyle(TPaletteHandle *paletteHandle, int styleId,
+                                      const TColorStyle::PickedPosition &point) {
+  editPalette(paletteHandle, QObject::tr("Organize Palette"), [&](TPalette *palette) {
+    TColorStyle *style   = palette->getStyle(styleId);
+    TPalette::Page *page = palette->getStylePage(styleId);
+    if (!style || !page) return false;
+    const int from = page->search(styleId);
+    // After the last style of the page picked before this one; page 0 keeps
+    // its "no style" entry first.
+    int to = page->getIndex() == 0 ? 1 : 0;
+    for (int i = 0; i < page->getStyleCount(); ++i) {
+      const TColorStyle *other = page->getStyle(i);
+      if (i != from && other && other->getPickedPosition().isSet())
+        to = std::max(to, i < from ? i + 1 : i);
+    }
+    style->setPickedPosition(point);
+    page->moveStyle(from, std::min(to, page->getStyleCount() - 1));
+    return true;
+  });
+}
+

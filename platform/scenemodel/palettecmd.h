@@ -3,6 +3,7 @@
 // Commands on palettes that the palette editors and the file dialogs share.
 // Each one is a single undoable edit of the palette of a handle.
 
+#include "tpalette.h"
 #include "tpixel.h"
 
 #include <vector>
@@ -59,5 +60,21 @@ const int kMaxColorModelStyles = 1024;
 int loadReferenceImage(TPaletteHandle *paletteHandle, const ColorModelLoadingConfiguration &config,
                        const TFilePath &fp, KravoScene *scene,
                        const std::vector<int> &frames = std::vector<int>());
+
+// Detaches the colour model from the handle's palette: no picture, no path,
+// no frames. One undo record; the palette becomes dirty.
+void removeReferenceImage(TPaletteHandle *paletteHandle);
+
+// Every style picked on this frame of the model (0-based) takes the colour
+// of the full-colour picture at its picked position again. One undo record
+// when a colour changed; other pictures change nothing.
+void pickColorByUsingPickedPosition(TPaletteHandle *paletteHandle, const TImageP &image,
+                                    int frame);
+
+// Records where the style was picked and moves it on its page just after the
+// last style picked before it, so that the page follows the order of
+// picking. One undo record.
+void organizePaletteStyle(TPaletteHandle *paletteHandle, int styleId,
+                          const TColorStyle::PickedPosition &point);
 
 }  // namespace PaletteCmd

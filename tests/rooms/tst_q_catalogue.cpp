@@ -2,6 +2,7 @@
 // rules and flags of its type, and has a floating-panel command.
 
 #include "castviewer.h"
+#include "colormodelviewer.h"
 #include "commandmanager.h"
 #include "filebrowser.h"
 #include "pane.h"
@@ -29,6 +30,8 @@ private slots:
     // panel's commands reach, as in the program.
     QVERIFY(&FileBrowser::fillPanel);
     QVERIFY(&CastBrowser::fillPanel);
+    // "ColorModel" registers beside its viewer.
+    QVERIFY(&ColorModelViewer::staticMetaObject);
     QVERIFY(m_profile.isValid());
     TEnv::setProfileDir(m_profile.path());
     TApp::instance()->setCanHideTitleBars(true);
@@ -75,7 +78,7 @@ private slots:
     row("SceneCast", "Scene Cast", true, true, true, false);
     row("FilmStrip", "Level Strip", false, true, true, false);
     row("Export", "Export", true, true, true, true);
-    row("ColorModel", "ColorModel", true, true, true, true);
+    row("ColorModel", "Color Model", true, true, true, false);
     row("FunctionEditor", "Function Editor", true, true, true, false);
     row("TMessage", "Message Center", true, true, true, false, QSize(0, 80));
     row("ScriptConsole", "Script Console", false, false, true, false, QSize(0, 80), QSize(800, 300));
