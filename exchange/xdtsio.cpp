@@ -600,6 +600,7 @@ bool loadXdtsScene(KravoScene *scene, const TFilePath &scenePath) {
   scene->clear();
   scene->setProject(project);
   scene->setScenePath(scenePath.getParentDir() + TFilePath(scenePath.getWideName() + L".zmr"));
+  scene->setForeignPath(true);
   TSceneHandle *handle = TApp::instance()->getCurrentScene();
   handle->setScene(scene);
 
