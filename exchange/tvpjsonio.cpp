@@ -1,5 +1,6 @@
 #include "tvpjsonio.h"
 
+#include "jsonitems.h"
 #include "xdtsio.h"
 
 #include "tapp.h"
@@ -167,13 +168,7 @@ void TvpJsonLayer::write(QJsonObject &json) const {
     }
   json["blending-mode"] = mode;
   json["end"]           = m_end;
-  QJsonArray link;
-  for (const TvpJsonLayerLinkItem &item : m_link) {
-    QJsonObject object;
-    item.write(object);
-    link.append(object);
-  }
-  json["link"]     = link;
+  json["link"]     = writtenArray(m_link);
   json["name"]     = m_name;
   json["opacity"]  = m_opacity;
   json["position"] = m_position;
@@ -213,13 +208,7 @@ void TvpJsonClip::write(QJsonObject &json) const {
   json["framerate"]   = m_framerate;
   json["height"]      = m_cameraSize.height();
   json["image-count"] = m_image_count;
-  QJsonArray layers;
-  for (const TvpJsonLayer &layer : m_layers) {
-    QJsonObject object;
-    layer.write(object);
-    layers.append(object);
-  }
-  json["layers"]           = layers;
+  json["layers"]           = writtenArray(m_layers);
   json["name"]             = m_name;
   json["pixelaspectratio"] = m_pixelaspectratio;
   json["width"]            = m_cameraSize.width();

@@ -26,6 +26,10 @@
 #include "tundo.h"
 
 #include <QImage>
+
+#include <ImfRgbaFile.h>
+
+#include <vector>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,9 +53,7 @@ public:
     }
     const QString rest = token.mid(1);
     if (rest == "-") return TXshCell(level.getPointer(), TFrameId(TFrameId::STOP_FRAME));
-    int digits = 0;
-    while (digits < rest.size() && rest[digits].isDigit()) ++digits;
-    const TFrameId fid(rest.left(digits).toInt(), rest.mid(digits));
+    const TFrameId fid = textFid(rest);
     if (!level->isFid(fid)) {
       TRaster32P ras(4, 4);
       ras->fill(TPixel32(40 * fid.getNumber() % 256, 0, 0, 255));
@@ -60,11 +62,7 @@ public:
     return TXshCell(level.getPointer(), fid);
   }
   void set(TXsheet *xsh, int col, const QString &text) {
-    const QStringList tokens = text.split(' ', Qt::SkipEmptyParts);
-    for (int r = 0; r < tokens.size(); ++r) {
-      const TXshCell c = cell(tokens[r]);
-      if (!c.isEmpty()) xsh->setCell(r, col, c);
-    }
+    setCells(xsh, col, text, [this](const QString &token) { return cell(token); });
   }
 };
 
@@ -213,6 +211,34 @@ private slots:
     const QJsonObject second = layers[1].toObject();
     QCOMPARE(second["frames"].toArray()[0].toObject()["fileName"].toString(),
              QString("shot_files/A.0002.png"));
+  }
+
+  // EXR pictures: half-float RGBA of the frame's size and colour, and a
+  // 16-bit document.
+  void exrImages() {
+    RasterSheet sheet;
+    sheet.set(xsheet(), 0, "A1 A2");
+    QString error;
+    TFilePath document;
+    QVERIFY2(exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(freshPath("e.oca")), true,
+                       true, false, nullptr, &error, &document),
+             qPrintable(error));
+    const QJsonObject root =
+        QJsonDocument::fromJson(ExchangeFixture::readBytes(document.getQString())).object();
+    QCOMPARE(root["colorDepth"].toString(), QString("U16"));
+    const QJsonObject frame =
+        root["layers"].toArray()[0].toObject()["frames"].toArray()[0].toObject();
+    QCOMPARE(frame["fileName"].toString(), QString("e_files/A.0001.exr"));
+    const QString picture = document.getParentDir().getQString() + "/e_files/A.0001.exr";
+    Imf::RgbaInputFile file(picture.toLocal8Bit().constData());
+    const Imath::Box2i window = file.dataWindow();
+    QCOMPARE(window.max.x - window.min.x + 1, 4);
+    QCOMPARE(window.max.y - window.min.y + 1, 4);
+    std::vector<Imf::Rgba> pixels(16);
+    file.setFrameBuffer(pixels.data() - window.min.x - window.min.y * 4, 1, 4);
+    file.readPixels(window.min.y, window.max.y);
+    QVERIFY(qAbs(float(pixels[5].r) - 40 / 255.0f) < 0.002f);
+    QCOMPARE(float(pixels[5].a), 1.0f);
   }
 
   // Nothing to export, a folder that cannot be made: a message, nothing

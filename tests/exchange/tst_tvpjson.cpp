@@ -48,11 +48,7 @@ public:
           name == 'C' ? QFileInfo(m_sceneFolder).path() + "/elsewhere" : m_sceneFolder + "/lv";
       level->setPath(TFilePath(folder + "/" + name + "..png"));
     }
-    const QString rest = token.mid(1);
-    int digits         = 0;
-    while (digits < rest.size() && rest[digits].isDigit()) ++digits;
-    const TFrameId fid(rest.left(digits).toInt(), rest.mid(digits), name == 'B' ? 3 : 4,
-                       name == 'B' ? '_' : '.');
+    const TFrameId fid = textFid(token.mid(1), name == 'B' ? 3 : 4, name == 'B' ? '_' : '.');
     if (!level->isFid(fid)) {
       TRaster32P ras(2, 2);
       level->setFrame(fid, TRasterImageP(new TRasterImage(ras)));
@@ -60,11 +56,7 @@ public:
     return TXshCell(level.getPointer(), fid);
   }
   void set(TXsheet *xsh, int col, const QString &text) {
-    const QStringList tokens = text.split(' ', Qt::SkipEmptyParts);
-    for (int r = 0; r < tokens.size(); ++r) {
-      const TXshCell c = cell(tokens[r]);
-      if (!c.isEmpty()) xsh->setCell(r, col, c);
-    }
+    setCells(xsh, col, text, [this](const QString &token) { return cell(token); });
   }
 };
 
