@@ -62,7 +62,8 @@ void Tiio::defineStd() {
   defineLevelWriter("svg", [](const TFilePath &path, TPropertyGroup *properties) {
     return new SequenceLevelWriter(path, properties, makeSvgImageWriter);
   });
-  defineImageWriter("exr", makeExrImageWriter);
+  // Written on request (OCA pictures); not offered among the output formats.
+  defineImageWriter("exr", makeExrImageWriter, false);
   defineLevelWriter("exr", [](const TFilePath &path, TPropertyGroup *properties) {
     return new SequenceLevelWriter(path, properties, makeExrImageWriter);
   });
