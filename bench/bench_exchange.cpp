@@ -1,17 +1,34 @@
-// Exchange time sheets of a big scene: 200 columns of 5,000 rows, random
+// The exchange formats of a big scene: 200 columns of 5,000 rows, random
 // holds of 1 to 8 frames over 10 drawings a column. Building and writing the
-// sheet (XdtsExport) and reading, expanding and filling a scene from it
+// time sheet (XdtsExport) and reading, expanding and filling a scene from it
 // (XdtsImport) must each take under 1 s; XdtsImport/10000 within 2.5 times
-// XdtsImport/5000.
+// XdtsImport/5000. The OCA document with its 2,000 pictures of 16 x 16
+// pixels (OcaExport) and its import into an empty current scene (OcaImport)
+// under 2 s each; the TVPaint JSON clip (TvpJsonExport) under 1 s.
 
+#include "ocaio.h"
+#include "tvpjsonio.h"
 #include "xdtsio.h"
 
+#include "iocommand.h"
+#include "tapp.h"
+
 #include "kravoscene.h"
+#include "preferences.h"
+#include "tscenehandle.h"
 #include "txsheet.h"
 #include "txshcellcolumn.h"
 #include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
+#include "tenv.h"
+#include "tiio.h"
+#include "timage.h"
+#include "traster.h"
+#include "tundo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,13 +39,28 @@ namespace {
 
 const int ColumnCount = 200;
 
-void buildScene(KravoScene &scene, int rows) {
+// Raster levels keep their 10 drawings of 16 x 16 pixels in memory, their
+// files named in rasterFolder.
+void buildScene(KravoScene &scene, int rows, const QString &rasterFolder = QString()) {
   std::mt19937 random(1234);
   std::uniform_int_distribution<int> hold(1, 8);
   TXsheet *xsh = scene.getTopXsheet();
   for (int c = 0; c < ColumnCount; ++c) {
-    TXshLevel *level =
-        scene.createNewLevel(PLI_XSHLEVEL, L"L" + std::to_wstring(c), TDimension(1920, 1080), 120);
+    TXshLevel *level = nullptr;
+    if (rasterFolder.isEmpty())
+      level = scene.createNewLevel(PLI_XSHLEVEL, L"L" + std::to_wstring(c),
+                                   TDimension(1920, 1080), 120);
+    else {
+      TXshSimpleLevel *sl = new TXshSimpleLevel(L"L" + std::to_wstring(c));
+      sl->setType(OVL_XSHLEVEL);
+      sl->setPath(TFilePath(rasterFolder + QString("/L%1..png").arg(c)));
+      for (int f = 1; f <= 10; ++f) {
+        TRaster32P ras(16, 16);
+        ras->fill(TPixel32(c % 256, f * 20, 0, 255));
+        sl->setFrame(TFrameId(f), TRasterImageP(new TRasterImage(ras)));
+      }
+      level = sl;
+    }
     TXshCellColumn *column = xsh->touchColumn(c, TXshColumn::eLevelType)->getCellColumn();
     int drawing = 0;
     for (int r = 0; r < rows;) {
@@ -85,6 +117,65 @@ void XdtsImport(benchmark::State &state) {
   }
 }
 BENCHMARK(XdtsImport)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The scene of raster levels, titled in its own folder; never current, so
+// the imports may replace the current scene.
+KravoScene *rasterScene() {
+  static KravoScene *scene = [] {
+    static QTemporaryDir profile;
+    TEnv::setProfileDir(profile.path());
+    Preferences::instance()->load();
+    initImageIo();
+    IoCmd::installLoadResources();
+    QDir().mkpath(folder().filePath("scene"));
+    KravoScene *s = new KravoScene();
+    s->setScenePath(TFilePath(folder().filePath("scene/cut.zmr")));
+    buildScene(*s, 5000, folder().filePath("scene/levels"));
+    return s;
+  }();
+  return scene;
+}
+
+TFilePath ocaPath() { return TFilePath(folder().filePath("out/cut.oca")); }
+
+void OcaExport(benchmark::State &state) {
+  KravoScene *scene = rasterScene();
+  QString error;
+  for (auto _ : state)
+    if (!OCAIo::exportOca(scene, scene->getTopXsheet(), ocaPath(), false, true, false, nullptr,
+                          &error))
+      state.SkipWithError(error.toStdString().c_str());
+}
+BENCHMARK(OcaExport)->Unit(benchmark::kMillisecond);
+
+void OcaImport(benchmark::State &state) {
+  KravoScene *scene = rasterScene();
+  QString error;
+  if (!OCAIo::exportOca(scene, scene->getTopXsheet(), ocaPath(), false, true, false, nullptr,
+                        &error)) {
+    state.SkipWithError(error.toStdString().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    TApp::instance()->getCurrentScene()->setScene(new KravoScene());
+    TUndoManager::manager()->reset();
+    state.ResumeTiming();
+    if (!OCAIo::importOca(ocaPath(), false)) state.SkipWithError("the document was not read");
+  }
+  TUndoManager::manager()->reset();
+}
+BENCHMARK(OcaImport)->Unit(benchmark::kMillisecond);
+
+void TvpJsonExport(benchmark::State &state) {
+  KravoScene *scene = rasterScene();
+  QString error;
+  const TFilePath path(folder().filePath("scene/cut.json"));
+  for (auto _ : state)
+    if (!TvpJsonIo::exportTvpJson(scene, scene->getTopXsheet(), path, &error))
+      state.SkipWithError(error.toStdString().c_str());
+}
+BENCHMARK(TvpJsonExport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

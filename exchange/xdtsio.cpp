@@ -1,5 +1,6 @@
 #include "xdtsio.h"
 
+#include "jsonitems.h"
 #include "xdtsimportpopup.h"
 
 #include "tapp.h"
@@ -58,18 +59,6 @@ int _tick2Id           = -1;
 bool _exportAllColumn  = true;
 
 QString xdtsTr(const char *text) { return QObject::tr(text); }
-
-// Every item written as an object of the array, in list order.
-template <class Item>
-QJsonArray writtenArray(const QList<Item> &items) {
-  QJsonArray array;
-  for (const Item &item : items) {
-    QJsonObject object;
-    item.write(object);
-    array.append(object);
-  }
-  return array;
-}
 
 // Every element of the array read into a fresh item and appended.
 template <class Item>
@@ -600,6 +589,7 @@ bool loadXdtsScene(KravoScene *scene, const TFilePath &scenePath) {
   scene->clear();
   scene->setProject(project);
   scene->setScenePath(scenePath.getParentDir() + TFilePath(scenePath.getWideName() + L".zmr"));
+  scene->setForeignPath(true);
   TSceneHandle *handle = TApp::instance()->getCurrentScene();
   handle->setScene(scene);
 

@@ -318,6 +318,17 @@ bool saveScene(const TFilePath &path, int flags) {
       return false;
   }
 
+  // The scene was never read from the file its path names: that file is
+  // another document, replaced only when the user says so.
+  if (scene->hasForeignPath() && (flags & SILENTLY_OVERWRITE) && newFullPath == oldFullPath &&
+      TFileStatus(newFullPath).doesExist()) {
+    const QString question =
+        QObject::tr("The scene %1 already exists.\nDo you want to overwrite it?")
+            .arg(QString::fromStdWString(newPath.getWideName()));
+    if (RkGui::MsgBox(question, QObject::tr("Overwrite"), QObject::tr("Cancel"), 0) != 1)
+      return false;
+  }
+
   TXsheet *xsheet = saveSubxsheet ? app->getCurrentXsheet()->getXsheet() : nullptr;
 
   if (!saveSubxsheet && !(flags & AUTO_SAVE)) {
@@ -385,7 +396,10 @@ bool saveScene(const TFilePath &path, int flags) {
 
   if (!(flags & SILENTLY_OVERWRITE) && !saveSubxsheet)
     app->getCurrentScene()->notifyNameSceneChange();
-  if (!saveSubxsheet) scene->setPartlyLoaded(false);
+  if (!saveSubxsheet) {
+    scene->setPartlyLoaded(false);
+    scene->setForeignPath(false);
+  }
 
   writeIconOf(scene, xsheet, newFullPath);
   FileBrowserHooks::refreshFolder(newFullPath.getParentDir());

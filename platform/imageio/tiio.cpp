@@ -10,6 +10,7 @@
 #include "rasterimagewriter.h"
 #include "rasterlevelreader.h"
 #include "sequencelevelwriter.h"
+#include "exrimagewriter.h"
 #include "svgimagewriter.h"
 #include "tlevelio.h"
 #include "tproperty.h"
@@ -20,6 +21,7 @@ namespace {
 
 TImageWriter *makeRasterImageWriter(const TFilePath &path) { return new RasterImageWriter(path); }
 TImageWriter *makeSvgImageWriter(const TFilePath &path) { return new SvgImageWriter(path); }
+TImageWriter *makeExrImageWriter(const TFilePath &path) { return new ExrImageWriter(path); }
 
 QString tiioMovieOptionName(const char *name) {
   return QCoreApplication::translate("Tiio", name);
@@ -59,6 +61,11 @@ void Tiio::defineStd() {
   defineImageWriter("svg", makeSvgImageWriter);
   defineLevelWriter("svg", [](const TFilePath &path, TPropertyGroup *properties) {
     return new SequenceLevelWriter(path, properties, makeSvgImageWriter);
+  });
+  // Written on request (OCA pictures); not offered among the output formats.
+  defineImageWriter("exr", makeExrImageWriter, false);
+  defineLevelWriter("exr", [](const TFilePath &path, TPropertyGroup *properties) {
+    return new SequenceLevelWriter(path, properties, makeExrImageWriter);
   });
 }
 

@@ -95,6 +95,10 @@ public:
   // that file asks first.
   bool isPartlyLoaded() const { return m_isPartlyLoaded; }
   void setPartlyLoaded(bool partlyLoaded) { m_isPartlyLoaded = partlyLoaded; }
+  // Set for a scene whose path names a file it was not read from (one opened
+  // from an exchange sheet): a file already there is asked about on saving.
+  bool hasForeignPath() const { return m_hasForeignPath; }
+  void setForeignPath(bool foreign) { m_hasForeignPath = foreign; }
   // The scene file's name without folder and extension; empty for a new scene.
   std::wstring getSceneName() const { return m_scenePath.getWideName(); }
 
@@ -204,6 +208,7 @@ private:
   TXshSimpleLevel *m_overlayLevel = nullptr;  // one reference
   bool m_isUntitled = true;
   bool m_isPartlyLoaded = false;
+  bool m_hasForeignPath = false;
   mutable int m_frameCountFromHeader = -1;  // read lazily by getFrameCount
   VersionNumber m_version;
   std::unique_ptr<TContentHistory> m_contentHistory;

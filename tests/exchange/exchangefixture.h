@@ -16,6 +16,7 @@
 #include "kravoscene.h"
 #include "preferences.h"
 #include "tproject.h"
+#include "txsheet.h"
 #include "tscenehandle.h"
 
 #include "tenv.h"
@@ -80,6 +81,24 @@ public:
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 };
+
+// A frame id as the tests' cell texts write it: "12", "3a".
+inline TFrameId textFid(const QString &text, int padding = 4, char separator = '.') {
+  int digits = 0;
+  while (digits < text.size() && text[digits].isDigit()) ++digits;
+  return TFrameId(text.left(digits).toInt(), text.mid(digits), padding, separator);
+}
+
+// Writes the cell that make gives for each token of the text, from row 0;
+// empty cells are left out.
+template <class Make>
+void setCells(TXsheet *xsh, int col, const QString &text, Make make) {
+  const QStringList tokens = text.split(' ', Qt::SkipEmptyParts);
+  for (int r = 0; r < tokens.size(); ++r) {
+    const TXshCell c = make(tokens[r]);
+    if (!c.isEmpty()) xsh->setCell(r, col, c);
+  }
+}
 
 // Answers the next import dialog: the callback sees it, then Load (accept)
 // or Cancel is pressed. Polls, since the dialog opens inside the load.

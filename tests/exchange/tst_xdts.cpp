@@ -379,6 +379,29 @@ private slots:
     QCOMPARE(xsh->getStageObject(TStageObjectId::ColumnId(2))->getName(), std::string("../x"));
   }
 
+  // The scene opened from a sheet was never read from "<sheet>.zmr": Save
+  // asks before replacing one that is there, then owns it.
+  void saveAsksBeforeReplacing() {
+    const TFilePath path = scenePath("owned.xdts");
+    ExchangeFixture::writeBytes(path.getQString(),
+                                sheet(document(table(4, {track(0, {frame(0, "1")})}, {"A"}))));
+    const QString existing = m_fixture.scenesFolder() + "/owned.zmr";
+    ExchangeFixture::writeBytes(existing, "another scene");
+    QVERIFY(open(path));
+    RkGui::ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::push(2);
+    QVERIFY(!IoCmd::saveScene(0));
+    QCOMPARE(ExchangeFixture::readBytes(existing), QByteArray("another scene"));
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+             QStringList{"The scene owned already exists.\nDo you want to overwrite it?"});
+    RkGui::ScriptedAnswers::push(1);
+    QVERIFY(IoCmd::saveScene(0));
+    QVERIFY(ExchangeFixture::readBytes(existing) != QByteArray("another scene"));
+    RkGui::ScriptedAnswers::clear();
+    QVERIFY(IoCmd::saveScene(0));
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+  }
+
   // A combo whose mark does not exist reads as no mark, never as mark 0.
   void markWithoutItem() {
     KravoScene *scene = ExchangeFixture::scene();

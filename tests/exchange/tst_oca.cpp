@@ -1,0 +1,415 @@
+// Open Cel Animation documents: the frames and layers the builder writes,
+// the export's folders and refusals, the round trip through the import with
+// implicit holds off and on, a document of another program, and the files
+// a damaged or hostile document must not get past.
+
+#include "exchangefixture.h"
+#include "ocaio.h"
+#include "xsheettext.h"
+
+#include "tiio.h"
+
+#include "tcamera.h"
+#include "toutputproperties.h"
+#include "tsceneproperties.h"
+#include "tstageobject.h"
+#include "tstageobjectid.h"
+#include "txshcellcolumn.h"
+#include "txshcolumn.h"
+#include "txsheet.h"
+#include "txshfoldercolumn.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
+#include "timage.h"
+#include "traster.h"
+#include "tundo.h"
+
+#include <QImage>
+
+#include <ImfRgbaFile.h>
+
+#include <vector>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace OCAIo;
+
+namespace {
+
+// Cells as XsheetText writes them, of raster levels whose frames exist in
+// memory (4 x 4 pixels, one colour per frame) so that they can be exported.
+class RasterSheet {
+  QMap<QChar, TXshSimpleLevelP> m_levels;
+
+public:
+  TXshCell cell(const QString &token) {
+    if (token == ".") return TXshCell();
+    TXshSimpleLevelP &level = m_levels[token[0]];
+    if (!level) {
+      level = new TXshSimpleLevel(QString(token[0]).toStdWString());
+      level->setType(OVL_XSHLEVEL);
+    }
+    const QString rest = token.mid(1);
+    if (rest == "-") return TXshCell(level.getPointer(), TFrameId(TFrameId::STOP_FRAME));
+    const TFrameId fid = textFid(rest);
+    if (!level->isFid(fid)) {
+      TRaster32P ras(4, 4);
+      ras->fill(TPixel32(40 * fid.getNumber() % 256, 0, 0, 255));
+      level->setFrame(fid, TRasterImageP(new TRasterImage(ras)));
+    }
+    return TXshCell(level.getPointer(), fid);
+  }
+  void set(TXsheet *xsh, int col, const QString &text) {
+    setCells(xsh, col, text, [this](const QString &token) { return cell(token); });
+  }
+};
+
+// "name@frameNumber+duration" of every frame of a layer.
+QString framesOf(const QJsonObject &layer) {
+  QStringList out;
+  for (const QJsonValue &value : layer["frames"].toArray()) {
+    const QJsonObject frame = value.toObject();
+    out << QString("%1@%2+%3")
+               .arg(frame["name"].toString())
+               .arg(frame["frameNumber"].toInt())
+               .arg(frame["duration"].toInt());
+  }
+  return out.join(' ');
+}
+
+// The cells shown on every row, a stop frame read as an empty row.
+QString shownCells(const TXsheet *xsh, int col, int rows) {
+  QStringList tokens = XsheetText::get(xsh, col, true, rows).split(' ');
+  for (QString &token : tokens)
+    if (token.endsWith('-')) token = ".";
+  return tokens.join(' ');
+}
+
+QStack<int> stackOf(int folderId) {
+  QStack<int> stack;
+  stack.push(folderId);
+  return stack;
+}
+
+void writePng(const QString &path, QRgb colour) {
+  QDir().mkpath(QFileInfo(path).path());
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(colour);
+  QVERIFY(image.save(path));
+}
+
+QJsonObject ocaFrame(const QString &name, const QString &fileName, int number, int duration) {
+  return QJsonObject{{"name", name},
+                     {"fileName", fileName},
+                     {"frameNumber", number},
+                     {"duration", duration},
+                     {"opacity", 1.0},
+                     {"position", QJsonArray{2, 2}}};
+}
+
+QJsonObject ocaLayer(const QString &type, const QString &name, const QJsonArray &frames,
+                     const QJsonArray &children = QJsonArray()) {
+  return QJsonObject{{"type", type},           {"name", name},       {"frames", frames},
+                     {"childLayers", children}, {"blendingMode", "normal"},
+                     {"opacity", 1.0},          {"visible", true},    {"reference", false},
+                     {"label", 0}};
+}
+
+}  // namespace
+
+class TestOca : public QObject {
+  Q_OBJECT
+
+  ExchangeFixture m_fixture;
+  int m_run = 0;
+
+  TXsheet *xsheet() { return ExchangeFixture::scene()->getXsheet(); }
+
+  QString freshPath(const QString &name) {
+    return m_fixture.dir.filePath(QString("run%1/%2").arg(++m_run).arg(name));
+  }
+
+  QJsonObject exported(const TFilePath &chosen, bool references = false) {
+    QString error;
+    TFilePath document;
+    if (!exportOca(ExchangeFixture::scene(), xsheet(), chosen, false, true, references, nullptr,
+                   &error, &document)) {
+      qWarning() << error;
+      return QJsonObject();
+    }
+    return QJsonDocument::fromJson(ExchangeFixture::readBytes(document.getQString())).object();
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_fixture.setUp());
+    initImageIo();
+    IoCmd::installLoadResources();
+  }
+  void init() {
+    RkGui::ScriptedAnswers::clear();
+    ExchangeFixture::freshCurrentScene(false);
+    Preferences::instance()->setValue(EnableImplicitHold, false, false);
+  }
+
+  // Holds become one frame with their duration, blank rows and stop frames
+  // one "_blank" run, and the last run ends with the scene.
+  void frames_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("frames");
+    QTest::newRow("hold of 12") << "A1 A1 A1 A1 A1 A1 A1 A1 A1 A1 A1 A1" << "A.0001@0+12";
+    QTest::newRow("leading blank") << ". . A1 A2 A2" << "_blank@0+2 A.0001@2+1 A.0002@3+2";
+    QTest::newRow("stop and gap") << "A1 A- . A3a" << "A.0001@0+1 _blank@1+2 A.0003a@3+1";
+  }
+  void frames() {
+    QFETCH(QString, column);
+    QFETCH(QString, frames);
+    RasterSheet sheet;
+    sheet.set(xsheet(), 0, column);
+    const QJsonObject root = exported(TFilePath(freshPath("shot.oca")));
+    const QJsonArray layers = root["layers"].toArray();
+    QCOMPARE(layers.size(), 1);
+    const QJsonObject layer = layers[0].toObject();
+    QCOMPARE(framesOf(layer), frames);
+    QCOMPARE(layer["type"].toString(), QString("paintlayer"));
+    QCOMPARE(layer["animated"].toBool(), frames.contains(' '));
+    QCOMPARE(layer["width"].toInt(), 4);
+  }
+
+  // The document and its image folder go inside the chosen folder; a
+  // drawing in two columns is one file; a folder is a group of its members;
+  // an odd canvas width halves down.
+  void documentLayout() {
+    RasterSheet sheet;
+    TXsheet *xsh = xsheet();
+    sheet.set(xsh, 0, "A1 A2");
+    sheet.set(xsh, 1, "B1 B1");
+    TXshColumn *folder = xsh->insertColumn(2, TXshColumn::eFolderType);
+    folder->getFolderColumn()->setFolderColumnFolderId(7);
+    xsh->getStageObject(TStageObjectId::ColumnId(2))->setName("F");
+    for (int c : {0, 1}) xsh->getColumn(c)->setFolderIdStack(stackOf(7));
+    sheet.set(xsh, 3, "A2 A2");
+    ExchangeFixture::scene()->getCurrentCamera()->setRes(TDimension(1921, 1080));
+
+    const QString chosen   = freshPath("shot.oca");
+    const QJsonObject root = exported(TFilePath(chosen));
+    QVERIFY(QFileInfo(chosen).isDir());
+    QCOMPARE(QDir(chosen + "/shot_files").entryList(QDir::Files),
+             (QStringList{"A.0001.png", "A.0002.png", "B.0001.png"}));
+    QCOMPARE(root["name"].toString(), QString("shot"));
+    QCOMPARE(root["colorDepth"].toString(), QString("U8"));
+    QCOMPARE(root["endTime"].toInt(), 2);
+    const QJsonArray layers = root["layers"].toArray();
+    QCOMPARE(layers.size(), 2);
+    const QJsonObject group = layers[0].toObject();
+    QCOMPARE(group["type"].toString(), QString("grouplayer"));
+    QCOMPARE(group["name"].toString(), QString("F"));
+    QCOMPARE(group["childLayers"].toArray().size(), 2);
+    QCOMPARE(group["position"].toArray()[0].toInt(), 960);
+    const QJsonObject second = layers[1].toObject();
+    QCOMPARE(second["frames"].toArray()[0].toObject()["fileName"].toString(),
+             QString("shot_files/A.0002.png"));
+  }
+
+  // EXR pictures: half-float RGBA of the frame's size and colour, and a
+  // 16-bit document.
+  void exrImages() {
+    RasterSheet sheet;
+    sheet.set(xsheet(), 0, "A1 A2");
+    QString error;
+    TFilePath document;
+    QVERIFY2(exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(freshPath("e.oca")), true,
+                       true, false, nullptr, &error, &document),
+             qPrintable(error));
+    const QJsonObject root =
+        QJsonDocument::fromJson(ExchangeFixture::readBytes(document.getQString())).object();
+    QCOMPARE(root["colorDepth"].toString(), QString("U16"));
+    const QJsonObject frame =
+        root["layers"].toArray()[0].toObject()["frames"].toArray()[0].toObject();
+    QCOMPARE(frame["fileName"].toString(), QString("e_files/A.0001.exr"));
+    const QString picture = document.getParentDir().getQString() + "/e_files/A.0001.exr";
+    Imf::RgbaInputFile file(picture.toLocal8Bit().constData());
+    const Imath::Box2i window = file.dataWindow();
+    QCOMPARE(window.max.x - window.min.x + 1, 4);
+    QCOMPARE(window.max.y - window.min.y + 1, 4);
+    std::vector<Imf::Rgba> pixels(16);
+    file.setFrameBuffer(pixels.data() - window.min.x - window.min.y * 4, 1, 4);
+    file.readPixels(window.min.y, window.max.y);
+    QVERIFY(qAbs(float(pixels[5].r) - 40 / 255.0f) < 0.002f);
+    QCOMPARE(float(pixels[5].a), 1.0f);
+  }
+
+  // Nothing to export, a folder that cannot be made: a message, nothing
+  // said to have succeeded.
+  void exportRefusals() {
+    xsheet()->insertColumn(0, TXshColumn::eSoundType);
+    QString error;
+    QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(freshPath("s.oca")), false,
+                       true, false, nullptr, &error));
+    QCOMPARE(error, QString("No columns can be exported."));
+
+    RasterSheet sheet;
+    sheet.set(xsheet(), 1, "A1");
+    const QString file = freshPath("plain");
+    ExchangeFixture::writeBytes(file, "x");
+    QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(file + "/s.oca"), false, true,
+                       false, nullptr, &error));
+    QCOMPARE(error, QString("Unable to create OCA folder."));
+  }
+
+  // A hidden column goes only with the references, marked as one.
+  void references() {
+    RasterSheet sheet;
+    sheet.set(xsheet(), 0, "A1");
+    sheet.set(xsheet(), 1, "B1");
+    xsheet()->getColumn(1)->setPreviewVisible(false);
+    QCOMPARE(exported(TFilePath(freshPath("r.oca")))["layers"].toArray().size(), 1);
+    const QJsonArray layers = exported(TFilePath(freshPath("r.oca")), true)["layers"].toArray();
+    QCOMPARE(layers.size(), 2);
+    QVERIFY(layers[1].toObject()["reference"].toBool());
+  }
+
+  // Export, then import into a fresh scene: the same cells on every row,
+  // names, folders and visibility, with implicit holds off and on; one undo
+  // takes the whole import back.
+  void roundTrip_data() {
+    QTest::addColumn<bool>("implicitHolds");
+    QTest::newRow("explicit") << false;
+    QTest::newRow("implicit") << true;
+  }
+  void roundTrip() {
+    QFETCH(bool, implicitHolds);
+    RasterSheet sheet;
+    TXsheet *xsh = xsheet();
+    const QStringList columns = {". . A1 A1 A2 A2 A2 . A3a", "B1 B1 B1 B2 . . B3 B3 B3",
+                                 "A2 A2 . A1 A1 A1 A1 A1 A1"};
+    for (int c = 0; c < columns.size(); ++c) sheet.set(xsh, c, columns[c]);
+    TXshColumn *folder = xsh->insertColumn(1, TXshColumn::eFolderType);
+    folder->getFolderColumn()->setFolderColumnFolderId(3);
+    xsh->getStageObject(TStageObjectId::ColumnId(1))->setName("F");
+    xsh->getColumn(0)->setFolderIdStack(stackOf(3));
+    xsh->getColumn(2)->setCamstandVisible(false);
+    xsh->getColumn(2)->setOpacity(128);
+    const QString chosen = freshPath("trip.oca");
+    QVERIFY(!exported(TFilePath(chosen)).isEmpty());
+
+    ExchangeFixture::freshCurrentScene(false);
+    Preferences::instance()->setValue(EnableImplicitHold, implicitHolds, false);
+    QVERIFY(importOca(TFilePath(chosen), false));
+    TXsheet *read = xsheet();
+    QVERIFY(ExchangeFixture::handle()->getDirtyFlag());
+    // The member, its folder, then the two top-level columns.
+    QCOMPARE(shownCells(read, 0, 9), columns[0]);
+    QVERIFY(read->getColumn(1)->getFolderColumn());
+    QVERIFY(read->getColumn(0)->isContainedInFolder(
+        read->getColumn(1)->getFolderColumn()->getFolderColumnFolderId()));
+    QCOMPARE(read->getStageObject(TStageObjectId::ColumnId(1))->getName(), std::string("F"));
+    QCOMPARE(shownCells(read, 2, 9), columns[1]);
+    QCOMPARE(shownCells(read, 3, 9), columns[2]);
+    QCOMPARE(read->getStageObject(TStageObjectId::ColumnId(3))->getName(), std::string("A"));
+    QVERIFY(!read->getColumn(2)->isCamstandVisible());
+    QCOMPARE(int(read->getColumn(2)->getOpacity()), 128);
+
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(read->getFirstFreeColumnIndex(), 0);
+    QVERIFY(TUndoManager::manager()->redo());
+    QCOMPARE(shownCells(read, 3, 9), columns[2]);
+  }
+
+  // A document of another program: a group, paint layers, a blending mode
+  // not handled, a text layer, "_blank" frames, holds, a fractional frame
+  // rate, "<layer>_0001.png" frames and a file outside the document's folder.
+  void otherProgramsDocument() {
+    const QString folder = freshPath("other");
+    writePng(folder + "/img/ink_0001.png", qRgb(255, 0, 0));
+    writePng(folder + "/img/ink_0002.png", qRgb(0, 255, 0));
+    writePng(folder + "/img/paint_0001.png", qRgb(0, 0, 255));
+    writePng(m_fixture.dir.filePath("x.png"), qRgb(9, 9, 9));
+    QJsonObject ink = ocaLayer("paintlayer", "ink",
+                               {ocaFrame("_blank", "", 0, 2),
+                                ocaFrame("ink_0001", "img/ink_0001.png", 2, 3),
+                                ocaFrame("ink_0002", "img/ink_0002.png", 5, 1)});
+    ink["blendingMode"] = "multiply";
+    QJsonObject paint   = ocaLayer("paintlayer", "paint",
+                                   {ocaFrame("paint_0001", "img/paint_0001.png", 0, 6)});
+    paint["opacity"]    = 0.25;
+    const QJsonObject group = ocaLayer("grouplayer", "cel", {}, {ink, paint});
+    const QJsonObject text  = ocaLayer("textlayer", "words", {});
+    const QJsonObject outside =
+        ocaLayer("paintlayer", "thief", {ocaFrame("x", "../x.png", 0, 6)});
+    const QJsonObject root{{"name", "other"},         {"frameRate", 23.976},
+                           {"width", 1000},           {"height", 500},
+                           {"startTime", 0},          {"endTime", 6},
+                           {"colorDepth", "U8"},      {"backgroundColor", QJsonArray{1, 1, 1, 1}},
+                           {"layers", QJsonArray{group, text, outside}},
+                           {"originApp", "Other"},    {"ocaVersion", "1.0.0"}};
+    ExchangeFixture::writeBytes(folder + "/other.oca", QJsonDocument(root).toJson(QJsonDocument::Compact));
+    Preferences::instance()->setValue(DefLevelDpi, 120, false);
+
+    QVERIFY(importOca(TFilePath(folder + "/other.oca"), false));
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    QVERIFY2(asked.contains("Blending mode 'multiply' not implemented for paintlayer 'ink'"),
+             qPrintable(asked.join('|')));
+    QVERIFY(asked.contains("Skipping unimplemented textlayer 'words'"));
+    QVERIFY2(asked.filter("Skipped paintlayer 'thief'").size() == 1, qPrintable(asked.join('|')));
+    TXsheet *xsh = xsheet();
+    QCOMPARE(XsheetText::get(xsh, 0), QString(". . ink1 ink1 ink1 ink2"));
+    QCOMPARE(XsheetText::get(xsh, 1), QString("paint1 paint1 paint1 paint1 paint1 paint1"));
+    QCOMPARE(int(xsh->getColumn(1)->getOpacity()), 64);
+    QVERIFY(xsh->getColumn(2)->getFolderColumn());
+    QCOMPARE(xsh->getFirstFreeColumnIndex(), 3);
+
+    KravoScene *scene = ExchangeFixture::scene();
+    QCOMPARE(scene->getProperties()->getOutputProperties()->getFrameRate(), 23.976);
+    const TDimensionD size = scene->getCurrentCamera()->getSize();
+    QCOMPARE(size.lx, 1000.0 / 120);
+    QCOMPARE(size.ly, 500.0 / 120);
+    QCOMPARE(scene->getCurrentCamera()->getRes(), TDimension(1000, 500));
+  }
+
+  // A damaged or hostile document is refused with a message before the
+  // scene is touched.
+  void importRefusals_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QJsonObject good{
+        {"layers", QJsonArray{ocaLayer("paintlayer", "a", {ocaFrame("a", "a.0001.png", 0, 1)})}}};
+    QTest::newRow("truncated") << QJsonDocument(good).toJson().left(30)
+                               << "Parse error at 30 while loading OCA file.";
+    QTest::newRow("not an object") << QByteArray("[1, 2]")
+                                   << "The OCA file does not hold a JSON object.";
+    QTest::newRow("huge duration")
+        << QJsonDocument(QJsonObject{{"layers", QJsonArray{ocaLayer(
+                             "paintlayer", "a", {ocaFrame("a", "a.0001.png", 0, 2147483647)})}}})
+               .toJson()
+        << "Layer 'a', frame 1: the frame number 0 and duration 2147483647 lie past row 1000000.";
+    QTest::newRow("huge frame number")
+        << QJsonDocument(QJsonObject{{"layers", QJsonArray{ocaLayer("grouplayer", "g", {},
+                                                                    {ocaLayer("paintlayer", "b",
+                                                                              {ocaFrame("b", "b.0001.png",
+                                                                                        2147483000,
+                                                                                        1)})})}}})
+               .toJson()
+        << "Layer 'b', frame 1: the frame number 2147483000 and duration 1";
+  }
+  void importRefusals() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = freshPath("bad.oca");
+    ExchangeFixture::writeBytes(path, bytes);
+    ExchangeFixture::freshCurrentScene(false);
+    QVERIFY(!importOca(TFilePath(path), false));
+    QCOMPARE(xsheet()->getColumnCount(), 0);
+    QVERIFY(!ExchangeFixture::handle()->getDirtyFlag());
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked[0], "Reading OCA file: " + path);
+    QVERIFY2(asked[1].startsWith(reason), qPrintable(asked[1]));
+    QCOMPARE(asked[2], "Failed to load OCA file: " + path);
+  }
+};
+
+QTEST_MAIN(TestOca)
+#include "tst_oca.moc"
