@@ -212,8 +212,10 @@ private slots:
     const TXshLevelP ball(sl);
     sl->setType(PLI_XSHLEVEL);
     sl->setFrame(TFrameId(1), TImageP());
+    sl->setFrame(TFrameId(2), TImageP());
+    // The key at row 4 lies under the start of a drawing, as a user sees it.
     for (int row = 0; row < 6; ++row) {
-      f.xsh()->setCell(row, 0, TXshCell(ball, TFrameId(1)));
+      f.xsh()->setCell(row, 0, TXshCell(ball, TFrameId(row < 4 ? 1 : 2)));
       f.xsh()->setCell(row, 1, TXshCell(ball, TFrameId(1)));
     }
     cellAreaSetKey(f.xsh(), 0, 4);
