@@ -141,8 +141,12 @@ StartupScenesList::StartupScenesList(QWidget *parent, const QSize &iconSize)
   setViewMode(QListView::IconMode);
   setFlow(QListView::LeftToRight);
   setMovement(QListView::Static);
-  setUniformItemSizes(true);
+  // Each tile is sized for its own picture and a name of up to two lines
+  // under it: sizes shared from a first item (the small "New Scene" icon)
+  // cut the pictures and hid the names.
   setIconSize(m_iconSize);
+  setWordWrap(true);
+  setGridSize(QSize(m_iconSize.width() + 24, m_iconSize.height() + 2 * fontMetrics().height() + 12));
   setMouseTracking(true);
   verticalScrollBar()->setCursor(Qt::ArrowCursor);
   horizontalScrollBar()->setCursor(Qt::ArrowCursor);
@@ -152,10 +156,15 @@ StartupScenesList::StartupScenesList(QWidget *parent, const QSize &iconSize)
 void StartupScenesList::addScene(const QString &name, const QString &path) {
   QPixmap picture;
   if (path == ":") {
-    picture = createQIcon("new_scene", true).pixmap(m_iconSize);
-    if (picture.isNull()) {
-      picture = QPixmap(m_iconSize);
-      picture.fill(Qt::white);
+    // The icon centred on a tile of the pictures' size, so that its name
+    // lines up with theirs.
+    const QPixmap icon = createQIcon("new_scene", true).pixmap(m_iconSize);
+    picture            = QPixmap(m_iconSize);
+    picture.fill(icon.isNull() ? QColor(Qt::white) : QColor(Qt::transparent));
+    if (!icon.isNull()) {
+      QPainter painter(&picture);
+      painter.drawPixmap((m_iconSize.width() - icon.width()) / 2,
+                         (m_iconSize.height() - icon.height()) / 2, icon);
     }
   } else {
     picture = createScenePreview(name, TFilePath(path));

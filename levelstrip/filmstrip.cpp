@@ -157,7 +157,8 @@ void Filmstrip::updateChooseLevelComboItems() {
       listed.push_back(sl);
       auto old              = m_workingFrames.find(sl);
       const TFrameId first  = sl->getFirstFid();
-      const TFrameId working = old != m_workingFrames.end() ? old->second : first;
+      const TFrameId working =
+          old != m_workingFrames.end() && sl->isFid(old->second) ? old->second : first;
       workingFrames[sl]     = working;
       const bool showNumber = working != first && working.getNumber() >= 0;
       items << levelItemText(sl, showNumber ? working.getNumber() : -1);
@@ -206,7 +207,9 @@ void Filmstrip::updateWindowTitle() {
   titled->setWindowTitle(tr("Level:  ") + levelItemText(level, -1));
 
   TFrameHandle *frameHandle = TApp::instance()->getCurrentFrame();
-  const int number = frameHandle->isEditingLevel() ? frameHandle->getFid().getNumber() : -1;
+  const int number = frameHandle->isEditingLevel() && level->isFid(frameHandle->getFid())
+                         ? frameHandle->getFid().getNumber()
+                         : -1;
   // Only a listed level's item takes the text; "- No Level -" keeps its own.
   const int item = m_chooseLevelCombo->currentIndex();
   if (item >= 0 && item < int(m_levels.size()))
@@ -270,7 +273,18 @@ void Filmstrip::onLevelSwitched(TXshLevel *) {
   update();
 }
 
-void Filmstrip::onLevelChanged() { updateWindowTitle(); }
+void Filmstrip::onLevelChanged() {
+  // A renumber or a removal may take a level's working frame away: the level
+  // then starts again at its first frame, and its item names no frame.
+  for (int i = 0; i < int(m_levels.size()); ++i) {
+    TXshSimpleLevel *level = m_levels[i];
+    auto working           = m_workingFrames.find(level);
+    if (working == m_workingFrames.end() || level->isFid(working->second)) continue;
+    working->second = level->getFirstFid();
+    m_chooseLevelCombo->setItemText(i, levelItemText(level, -1));
+  }
+  updateWindowTitle();
+}
 
 // Orientation and toggles
 

@@ -641,14 +641,23 @@ void CellArea::drawLevelCell(QPainter &p, int row, int col, bool isReference,
 
   drawLoopFrameMarker(p, row, col);
 
-  const QRect nameRect = cellNameRect(f.xy, col);
-  const bool isRed     = isMissingFrame(f.cell);
+  QRect nameRect = cellNameRect(f.xy, col);
+  // The text gives way to a loop marker on its side of the cell.
+  const QRect marker = loopMarkerRect(row, col, f.xy);
+  if (!marker.isNull() && marker.intersects(nameRect)) {
+    if (marker.center().x() < nameRect.center().x())
+      nameRect.setLeft(marker.right() + 1);
+    else
+      nameRect.setRight(marker.left() - 1);
+  }
+  const bool isRed = isMissingFrame(f.cell);
   QColor textColor     = isRed ? m_viewer->getErrorTextColor()
                                : f.isSelected ? m_viewer->getSelectedTextColor()
                                               : m_viewer->getTextColor();
   if (isLoopedRepetition) textColor.setAlphaF(0.4);
   QFont font = p.font();
-  font.setPixelSize(12);
+  // A band narrowed for keys takes a smaller font.
+  font.setPixelSize(!vertical && nameRect.height() < 13 ? nameRect.height() - 1 : 12);
   p.setFont(font);
   p.setPen(textColor);
 
@@ -1547,10 +1556,10 @@ bool CellArea::getEaseHandles(int r0, int r1, double e0, double e1, int &rh0, in
 
 // Loop markers ---------------------------------------------------------------
 
-void CellArea::drawLoopFrameMarker(QPainter &p, int row, int col) {
+QRect CellArea::loopMarkerRect(int row, int col, const QPoint &xy, bool *startMarker) const {
   TXsheet *xsh       = m_viewer->getXsheet();
   TXshColumn *column = xsh ? xsh->getColumn(col) : nullptr;
-  if (!column || !column->hasLoops()) return;
+  if (!column || !column->hasLoops()) return QRect();
   bool isStart = false, isEnd = false;
   for (const auto &loop : column->getLoops()) {
     if (row == loop.first)
@@ -1559,21 +1568,26 @@ void CellArea::drawLoopFrameMarker(QPainter &p, int row, int col) {
       isEnd = true;
     if (isStart || isEnd) break;
   }
-  if (!isStart && !isEnd) return;
-
+  if (startMarker) *startMarker = isStart;
   const Orientation *o = m_viewer->orientation();
-  QPoint at            = m_viewer->positionToXY(CellPosition(row, col));
-  if (isStart)
-    at += o->rect(PredefinedRect::LOOP_START_MARKER_AREA).topLeft();
-  else
-    at += o->rect(PredefinedRect::LOOP_END_MARKER_AREA).topLeft() -
-          m_viewer->getFrameZoomAdjustment();
+  if (isStart) return o->rect(PredefinedRect::LOOP_START_MARKER_AREA).translated(xy);
+  if (isEnd)
+    return o->rect(PredefinedRect::LOOP_END_MARKER_AREA)
+        .translated(xy - m_viewer->getFrameZoomAdjustment());
+  return QRect();
+}
+
+void CellArea::drawLoopFrameMarker(QPainter &p, int row, int col) {
+  bool isStart = false;
+  const QRect marker =
+      loopMarkerRect(row, col, m_viewer->positionToXY(CellPosition(row, col)), &isStart);
+  if (marker.isNull()) return;
   const QColor white(Qt::white);
   const int width = m_loopFrameMarkerHighlight == QPoint(row, col) ? 3 : 2;
   m_viewer->drawPredefinedPath(p,
                                isStart ? PredefinedPath::LOOP_START_MARKER
                                        : PredefinedPath::LOOP_END_MARKER,
-                               at, nullptr, &white, width);
+                               marker.topLeft(), nullptr, &white, width);
 }
 
 }  // namespace XsheetGUI

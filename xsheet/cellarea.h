@@ -77,6 +77,9 @@ public:
   void drawKeyframeLine(QPainter &p, int col, const NumberRange &rows) const;
   bool getEaseHandles(int r0, int r1, double e0, double e1, int &rh0, int &rh1);
   void drawLoopFrameMarker(QPainter &p, int row, int col);
+  // The loop start or end marker's rectangle in the cell at xy; null where
+  // the row carries none.
+  QRect loopMarkerRect(int row, int col, const QPoint &xy, bool *isStart = nullptr) const;
 
   // Mouse, keys, tooltips.
   void updateCursor();

@@ -531,14 +531,16 @@ void LevelMoverTool::onCellChange(int row, int col) {
   handle->notifyXsheetChanged();
   if (cellsMover->getColumnTypeFromCell(0) == TXshColumn::eSoundType)
     handle->notifyXsheetSoundChanged();
+  // The selection stays on the cells where they stand: a refused place only
+  // shows its red outline.
   if (vertical)
-    getViewer()->getCellSelection()->selectCells(m_aimedPos.y, m_aimedPos.x,
-                                                 m_aimedPos.y + m_range.ly - 1,
-                                                 m_aimedPos.x + m_range.lx - 1);
+    getViewer()->getCellSelection()->selectCells(m_lastPos.y, m_lastPos.x,
+                                                 m_lastPos.y + m_range.ly - 1,
+                                                 m_lastPos.x + m_range.lx - 1);
   else
-    getViewer()->getCellSelection()->selectCells(m_aimedPos.x, m_aimedPos.y,
-                                                 m_aimedPos.x + m_range.lx - 1,
-                                                 m_aimedPos.y + m_range.ly - 1);
+    getViewer()->getCellSelection()->selectCells(m_lastPos.x, m_lastPos.y,
+                                                 m_lastPos.x + m_range.lx - 1,
+                                                 m_lastPos.y + m_range.ly - 1);
 }
 
 void LevelMoverTool::onRelease(const CellPosition &pos) {

@@ -125,7 +125,8 @@ void NoteWidget::paint(QPainter *painter, QPoint pos, bool isCurrent) {
   if (m_noteIndex < 0) {
     painter->drawText(QRect(QPoint(x0 + 9, y0 + 1), QPoint(x1 - 8, y1)),
                       Qt::AlignHCenter | Qt::AlignTop | Qt::AlignVCenter, "+");
-  } else if (xsh) {
+  } else if (xsh && x1 - x0 >= 40) {
+    // (The timeline's one-cell icon shows its colour only: no room for text.)
     // Loads no file or network resource the stored text may name.
     RkTextDocument document;
     // The icon is one text line high: no margin round the text.

@@ -248,7 +248,8 @@ public:
     addRect(PredefinedRect::DRAG_HANDLE_CORNER, QRect(0, 0, W, 5));
     addRect(PredefinedRect::DRAG_AREA, QRect(0, 0, W, 5));
     addRect(PredefinedRect::CELL_NAME, QRect(2, 5, W - 3, H - 6));
-    addRect(PredefinedRect::CELL_NAME_WITH_KEYFRAME, QRect(2, 5, W - 3, H - 6));
+    // Keys take the lower half of the cell: the text keeps to the band above.
+    addRect(PredefinedRect::CELL_NAME_WITH_KEYFRAME, QRect(2, 3, W - 3, 10));
     // Centred where the key diamonds are, so that key lines and ease handles
     // run through them.
     addRect(PredefinedRect::KEY_ICON, QRect(W / 2 - 4, H - 10, 10, 10));
@@ -267,7 +268,8 @@ public:
     addRect(PredefinedRect::PREVIEW_TRACK, QRect(0, H - 6, W, 5));
     addRect(PredefinedRect::BEGIN_SOUND_EDIT, QRect(0, 5, 3, H - 5));
     addRect(PredefinedRect::END_SOUND_EDIT, QRect(W - 3, 5, 3, H - 5));
-    addRect(PredefinedRect::NOTE_ICON, QRect(0, 0, 70, 18));
+    // One cell at a note's usual offset (5, 5): a wider icon would hide its neighbours.
+    addRect(PredefinedRect::NOTE_ICON, QRect(0, 0, W - 8, H - 8));
 
     addRect(PredefinedRect::NOTE_AREA, QRect(QPoint(0, 0), QPoint(HEADER, RULER)));
     addRect(PredefinedRect::LAYER_HEADER_PANEL, QRect(0, RULER - 20, 70, 20));

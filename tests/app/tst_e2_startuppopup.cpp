@@ -26,6 +26,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QListWidget>
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QTabWidget>
@@ -503,6 +505,40 @@ private slots:
     QCOMPARE(list->item(2)->text(), QString("New Scene"));
     QCOMPARE(list->item(2)->data(Qt::UserRole).toString(), QString(":"));
     QCOMPARE(list->currentRow(), currentRow);
+  }
+
+  // Each scene's tile shows its saved picture with the scene's name under it.
+  void tilesShowPictureAndName() {
+    saveSceneFile(scenesFolder() + "/shot01.zmr");
+    QVERIFY(QDir().mkpath(scenesFolder() + "/scene_icons"));
+    QImage icon(160, 90, QImage::Format_RGB32);
+    icon.fill(QColor(200, 30, 30));
+    QVERIFY(icon.save(scenesFolder() + "/scene_icons/shot01.png"));
+    reshow();
+    QTabWidget *tabs = m_popup->findChild<QTabWidget *>();
+    tabs->setCurrentIndex(0);
+    QListWidget *list = m_popup->findChild<QListWidget *>("StartupScenesList");
+    QCOMPARE(list->item(0)->text(), QString("shot01"));
+    QApplication::processEvents();
+
+    const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(shot.save(m_dir.filePath("startup_tiles.png")));
+    const QRect tile = list->visualItemRect(list->item(0));
+    const QRect picture(tile.topLeft(), QSize(tile.width(), list->iconSize().height() + 4));
+    const QRect below(tile.left(), picture.bottom() + 1, tile.width(),
+                      tile.bottom() - picture.bottom());
+    int red = 0, text = 0;
+    const QColor textColour = list->palette().color(QPalette::Text);
+    for (int y = tile.top(); y <= tile.bottom(); ++y)
+      for (int x = tile.left(); x <= tile.right(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (picture.contains(x, y) && c == QColor(200, 30, 30)) ++red;
+        if (below.contains(x, y) && qAbs(c.lightness() - textColour.lightness()) < 60) ++text;
+      }
+    // The whole picture, inside the dotted frame round it.
+    const QSize inside = list->iconSize() - QSize(2, 2);
+    QVERIFY2(red >= inside.width() * inside.height(), qPrintable(QString::number(red)));
+    QVERIFY2(text > 10, qPrintable(QString::number(text)));
   }
 
   void emptySceneListOffersANewScene() {

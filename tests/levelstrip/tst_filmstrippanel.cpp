@@ -117,6 +117,24 @@ private slots:
     QCOMPARE(combo->itemText(1), QString("B"));
   }
 
+  // A renumber that takes the working frame away leaves the chooser naming
+  // no frame the level lacks; a rebuild does not bring it back.
+  void renumberedWorkingFrameLeavesTheChooser() {
+    setSheet({"A1 A2", "B1"}, {{'A', 3}, {'B', 1}});
+    Filmstrip panel;
+    panel.show();
+    QComboBox *combo = panel.getChooseLevelCombo();
+    panel.onChooseLevelComboChanged(0);
+    app()->getCurrentFrame()->setFid(TFrameId(3));
+    QCOMPARE(combo->itemText(0), QString("A  [#3]"));
+
+    QVERIFY(level('A')->renumber({TFrameId(1), TFrameId(2), TFrameId(5)}));
+    app()->getCurrentLevel()->notifyLevelChange();
+    QCOMPARE(combo->itemText(0), QString("A"));
+    panel.updateChooseLevelComboItems();
+    QCOMPARE(combo->itemText(0), QString("A"));
+  }
+
   void unsavedLevelIsMarkedInChooserAndTitle() {
     setSheet({"A1"}, {{'A', 3}});
     level('A')->setDirtyFlag(true);

@@ -366,6 +366,28 @@ private slots:
     QCOMPARE(got, log);
   }
 
+  // A drag onto occupied cells is refused: the block and its selection stay
+  // where the cells are, not on the red outline.
+  void aRefusedDragKeepsTheSelection() {
+    f.setColumns({"A1 A2 . . B1"});
+    sheetChanged();
+    f.showViewer();
+    selectCells(0, 0, 1, 0);
+    mouse(QEvent::MouseButtonPress, cellCenter(0, 0), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, cellCenter(3, 0), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(selected(), (QList<int>{0, 0, 1, 0}));
+    mouse(QEvent::MouseButtonRelease, cellCenter(3, 0), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f.column(0), QString("A1 A2 . . B1"));
+    QCOMPARE(selected(), (QList<int>{0, 0, 1, 0}));
+
+    // A drag that lands moves the selection with the block.
+    mouse(QEvent::MouseButtonPress, cellCenter(0, 0), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, cellCenter(1, 0), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, cellCenter(1, 0), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f.column(0), QString(". A1 A2 . B1"));
+    QCOMPARE(selected(), (QList<int>{1, 0, 2, 0}));
+  }
+
   void cellTooltips_data() {
     QTest::addColumn<bool>("letters");
     QTest::addColumn<QString>("column");

@@ -6,6 +6,9 @@
 #include "stylesheet.h"
 #include "tsceneproperties.h"
 #include "txsheethandle.h"
+#include "txshcell.h"
+#include "txshcolumn.h"
+#include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 #include "xsheetviewer.h"
 
@@ -198,6 +201,58 @@ private slots:
     QVERIFY(countPixels(paint("twolevels"), left, text, 40) > 0);
     Preferences::instance()->setValue(levelNameDisplayType,
                                       int(Preferences::ShowLevelName_Default), false);
+  }
+
+  // With keys shown the timeline writes a cell's name and number above the
+  // keys' band, where a key diamond never covers them.
+  void timelineTextKeepsClearOfKeys() {
+    const bool keysShown = Preferences::instance()->getBoolValue(showKeyframesOnXsheetCellArea);
+    Preferences::instance()->setValue(showKeyframesOnXsheetCellArea, true, false);
+    TXshSimpleLevel *sl = new TXshSimpleLevel(L"ball");
+    const TXshLevelP ball(sl);
+    sl->setType(PLI_XSHLEVEL);
+    sl->setFrame(TFrameId(1), TImageP());
+    sl->setFrame(TFrameId(2), TImageP());
+    // The key at row 4 lies under the start of a drawing, as a user sees it.
+    for (int row = 0; row < 6; ++row) {
+      f.xsh()->setCell(row, 0, TXshCell(ball, TFrameId(row < 4 ? 1 : 2)));
+      f.xsh()->setCell(row, 1, TXshCell(ball, TFrameId(1)));
+    }
+    cellAreaSetKey(f.xsh(), 0, 4);
+    useOrientation(false);
+    const QImage image = paint("keys_timeline");
+    const QColor text = m_viewer->getTextColor();
+    const QRect keyPlace = o()->rect(PredefinedRect::KEY_ICON).translated(xy(0, 0));
+    const QRect cell0    = o()->rect(PredefinedRect::CELL).translated(xy(0, 0));
+    // (The smaller font's glyphs are lighter: a wider tolerance finds them.)
+    QVERIFY(countPixels(image, cell0, text, 80) > 10);
+    QCOMPARE(countPixels(image, keyPlace, text, 80), 0);
+    // The name is written whole, not cut to a letter and "~": its letters
+    // reach across the middle of the cell.
+    const QRect middle(cell0.left() + 10, cell0.top(), 9, cell0.height());
+    QVERIFY(countPixels(image, middle, text, 80) > 5);
+    Preferences::instance()->setValue(showKeyframesOnXsheetCellArea, keysShown, false);
+  }
+
+  // Text gives way to a loop's start and end markers.
+  void loopMarkersLeaveTheText_data() { orientations_data(); }
+  void loopMarkersLeaveTheText() {
+    QFETCH(bool, vertical);
+    auto *sl = dynamic_cast<TXshSimpleLevel *>(f.m_text.level('A').getPointer());
+    QVERIFY(sl);
+    for (int frame = 1; frame <= 4; ++frame) sl->setFrame(TFrameId(frame), TImageP());
+    f.setColumns({"A1 A2 A3 A4 A1 A2"});
+    f.xsh()->getColumn(0)->addLoop(1, 3);
+    useOrientation(vertical);
+    const QImage image = paint(QString("loops_") + (vertical ? "xsheet" : "timeline"));
+    const QColor text = m_viewer->getTextColor();
+    for (auto [which, row] : {std::pair{PredefinedRect::LOOP_START_MARKER_AREA, 1},
+                              std::pair{PredefinedRect::LOOP_END_MARKER_AREA, 3}}) {
+      const QRect marker = o()->rect(which).translated(xy(row, 0));
+      QVERIFY(countPixels(image, o()->rect(PredefinedRect::CELL).translated(xy(row, 0)), text,
+                          40) > 10);
+      QCOMPARE(countPixels(image, marker, text, 40), 0);
+    }
   }
 
   void anEmptySheetHasNoNonEmptyBackground_data() { orientations_data(); }

@@ -110,6 +110,24 @@ private slots:
   }
   void cleanupTestCase() { f.cleanupProgram(); }
 
+  // At its usual place a note's icon lies within its own cell of the
+  // timeline, covering none of the narrow cells around it.
+  void aTimelineIconKeepsToItsCell() {
+    f.setColumns({"A1 A1 A1", "A1 A1 A1", "A1 A1 A1"});
+    f.closeViewer();
+    f.showViewer(true);
+    addNote(1, 1, 1, "memo");
+    const QImage image = cellAreaImage(f.viewer(), "notes_icon");
+    const QColor blue(noteBlue.r, noteBlue.g, noteBlue.b);
+    auto cell = [&](int row, int col) {
+      return f.viewer()->orientation()->rect(PredefinedRect::CELL).translated(
+          f.viewer()->positionToXY(CellPosition(row, col)));
+    };
+    QVERIFY(cellAreaExactCount(image, cell(1, 1), blue) > 20);
+    for (auto [row, col] : {std::pair{0, 1}, std::pair{2, 1}, std::pair{1, 0}, std::pair{1, 2}})
+      QCOMPARE(cellAreaExactCount(image, cell(row, col), blue), 0);
+  }
+
   // Post on a new memo: one note at the current cell, offset (5, 5), with the
   // colour chosen and the text typed, even when Post is pressed twice before
   // the editor closes. Notes have no undo, so the scene turns dirty.
