@@ -189,15 +189,15 @@ private slots:
     f.checkUndoRedo(before, history);
     QCOMPARE(castLevel(L"B"), b);
 
-    // Rename: a free name beside the taken one.
+    // Rename: the name the dialog offers beside the taken one.
     RkGui::ScriptedAnswers::setInteractive(false);
     RkGui::ScriptedAnswers::push(1);
     RkGui::ScriptedAnswers::push(OverwriteDialog::RENAME);
     cloneSelection(0, 0, 0, 0);
-    QVERIFY(castLevel(L"A_clone1"));
-    QCOMPARE(f.m_scene->decodeFilePath(castLevel(L"A_clone1")->getPath()),
-             f.m_scene->decodeFilePath(taken).withName(L"A_clone1"));
-    QCOMPARE(f.column(1), QString("A_clone11"));
+    QVERIFY(castLevel(L"A_clone_1"));
+    QCOMPARE(f.m_scene->decodeFilePath(castLevel(L"A_clone_1")->getPath()),
+             f.m_scene->decodeFilePath(taken).withName(L"A_clone_1"));
+    QCOMPARE(f.column(1), QString("A_clone_11"));
   }
 
   void refusedNamesCloneNothing_data() {
@@ -207,7 +207,7 @@ private slots:
     QTest::newRow("separator") << true << QString("a/b");
     QTest::newRow("reserved") << true << QString("CON");
     QTest::newRow("empty") << true << QString("");
-    QTest::newRow("reads as a frame") << true << QString("B_2");
+    QTest::newRow("reads as a frame") << true << QString("B.0002");
   }
   void refusedNamesCloneNothing() {
     QFETCH(bool, confirmed);
