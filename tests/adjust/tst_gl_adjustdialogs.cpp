@@ -2,6 +2,7 @@
 // the test's own folder (and in $QUILBO_SHOT_DIR when set, to be looked at).
 // The anchor arrows point out where the canvas grows and in where it is cut.
 
+#include "../dialogshot.h"
 #include "popupfixture.h"
 
 #include "canvassizepopup.h"
@@ -48,17 +49,7 @@ class AdjustDialogsShotTest : public QObject {
   PopupFixture m_fixture;
 
   QImage shoot(QWidget *dialog, const QString &name) {
-    dialog->show();
-    if (!QTest::qWaitForWindowExposed(dialog)) return QImage();
-    QApplication::processEvents();
-    const QImage shot = dialog->screen()
-                            ->grabWindow(dialog->winId())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    shot.save(m_fixture.m_dir.filePath(name));
-    const QString keep = qEnvironmentVariable("QUILBO_SHOT_DIR");
-    if (!keep.isEmpty()) shot.save(QDir(keep).filePath(name));
-    return shot;
+    return shootShownWindow(dialog, QDir(m_fixture.m_dir.path()), name);
   }
 
 private slots:

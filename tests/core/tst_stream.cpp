@@ -258,7 +258,7 @@ private slots:
       os.openChild("zmrboard", {{"version", "1.0"}, {"odd", "a \"b\" <c> & d\ne"}});
       os.child("generator") << "Quilbo 0.1";
       os.openChild("board");
-      os.child("item") << "/tmp/one file.zmr";
+      os.child("item") << "scenes/one file.zmr";
       os.child("item") << "";
       os.closeChild();
       os.openChild("empty");
@@ -285,7 +285,7 @@ private slots:
       items << s;
       QVERIFY(is.matchEndTag());
     }
-    QCOMPARE(items, QStringList({"/tmp/one file.zmr", ""}));
+    QCOMPARE(items, QStringList({"scenes/one file.zmr", ""}));
     QVERIFY(is.matchEndTag());
     // an element written empty has an end tag of its own and no children
     QVERIFY(is.matchTag(tag) && tag == "empty");

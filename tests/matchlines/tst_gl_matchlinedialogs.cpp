@@ -2,6 +2,7 @@
 // land in the test's own folder (and in $QUILBO_SHOT_DIR when set, to be
 // looked at).
 
+#include "../dialogshot.h"
 #include "matchlinefixture.h"
 
 #include "deletelines.h"
@@ -23,16 +24,7 @@ class MatchlineDialogsShotTest : public QObject {
   QTemporaryDir m_dir;
 
   QImage shoot(QWidget *dialog, const QString &name) {
-    dialog->show();
-    if (!QTest::qWaitForWindowExposed(dialog)) return QImage();
-    QApplication::processEvents();
-    const QImage shot = dialog->screen()
-                            ->grabWindow(dialog->winId())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    shot.save(m_dir.filePath(name));
-    const QString keep = qEnvironmentVariable("QUILBO_SHOT_DIR");
-    if (!keep.isEmpty()) shot.save(QDir(keep).filePath(name));
+    const QImage shot = shootShownWindow(dialog, QDir(m_dir.path()), name);
     dialog->hide();
     return shot;
   }
