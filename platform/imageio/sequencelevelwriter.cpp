@@ -1,5 +1,10 @@
 #include "sequencelevelwriter.h"
 
+#include "texception.h"
+#include "tsystem.h"
+
+#include <set>
+
 SequenceLevelWriter::SequenceLevelWriter(const TFilePath &path, TPropertyGroup *properties,
                                          Tiio::ImageWriterFactory makeWriter)
     : TLevelWriter(path, properties), m_makeWriter(std::move(makeWriter)) {}
@@ -13,4 +18,24 @@ TSmartPointerT<TImageWriter> SequenceLevelWriter::getFrameWriter(const TFrameId 
       m_makeWriter(single ? getFilePath() : getFilePath().withFrame(fid)));
   if (writer) writer->setProperties(getProperties());
   return writer;
+}
+
+void SequenceLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
+  TLevelWriter::saveLevel(frames);
+  const TFilePath &level = getFilePath();
+  if (level.getDots() != "..") return;
+  std::set<TFilePath> written;
+  for (const auto &frame : frames) written.insert(level.withFrame(frame.first));
+  TFilePathSet files;
+  TSystem::readDirectory(files, level.getParentDir(), false, true, true);
+  std::vector<TFilePath> stale;
+  for (const TFilePath &file : files) {
+    try {
+      if (file.getDots() == "." && file.withFrame() == level && !written.count(file))
+        stale.push_back(file);
+    } catch (const TException &) {
+      // A number too large for a frame id: no frame of this level.
+    }
+  }
+  for (const TFilePath &file : stale) TSystem::deleteFile(file);
 }

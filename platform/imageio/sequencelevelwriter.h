@@ -16,4 +16,7 @@ public:
   // Null for the empty and stop frame ids; the frame writer gets this
   // writer's properties.
   TSmartPointerT<TImageWriter> getFrameWriter(const TFrameId &fid) override;
+  // Writes every frame, then removes the level's other frame files, so that
+  // frames erased or renumbered in the level do not come back from disk.
+  void saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) override;
 };

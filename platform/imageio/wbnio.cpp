@@ -340,6 +340,11 @@ WbnIo::FrameTable WbnIo::readTable(QIODevice &device, const Header &header,
         e.length > header.tableOffset - e.offset)
       fail(name, "A frame's data lies outside the file.");
     const qint64 pixels = boxPixels(box);
+    if (pixels == 0 && qint64(lx) * ly > kMaxBlankPixels)
+      fail(name, QString("Frame %1 claims %2 x %3 pixels but holds no data.")
+                     .arg(QString::number(number) + e.fid.getLetter())
+                     .arg(lx)
+                     .arg(ly));
     if (e.codeLength % 4 != 0 || qint64(e.codeLength) > maxCodeLength(pixels) ||
         (pixels > 0 && e.codeLength == 0))
       fail(name, "A frame's data size does not match its save box.");
@@ -402,7 +407,18 @@ QByteArray WbnIo::encodeFrame(const TKravoImage &image, FrameEntry &entry) {
   entry.codeLength = 0;
   if (!fitsWbn(entry.size)) throw TImageException(TFilePath(), "The frame's size is out of range.");
   const TRect box = entry.saveBox;
-  if (box.isEmpty()) return QByteArray();
+  if (box.isEmpty()) {
+    if (qint64(entry.size.lx) * entry.size.ly <= WbnIo::kMaxBlankPixels) return QByteArray();
+    // A large blank frame keeps one blank pixel, so that the reader can tell
+    // it from a frame that claims its size for nothing.
+    entry.saveBox = TRect(0, 0, 0, 0);
+    QByteArray code;
+    Output out(code);
+    out.u32(1);
+    out.u32(TPixelCM32().getValue());
+    entry.codeLength = quint32(code.size());
+    return code;
+  }
 
   const int boxLx     = box.getLx();
   const qint64 pixels = boxPixels(box);

@@ -59,6 +59,10 @@ const int kMaxFrames     = 100000;
 const int kMaxSide       = 16384;
 const qint64 kMaxPixels  = qint64(1) << 26;
 const int kMaxLetterSize = 64;
+// A frame that stores no pixels costs nothing on disk, so a file could claim
+// any number of them at the largest size; beyond this the writer stores one
+// blank pixel and the reader refuses a frame without data.
+const qint64 kMaxBlankPixels = qint64(4096) * 4096;
 
 struct Header {
   quint16 major = kMajor, minor = kMinor;

@@ -297,6 +297,11 @@ TPSDReader::TPSDReader(const TFilePath &path) : m_path(path) {
   } else {
     in.damaged("the picture has an unknown compression");
   }
+  // Checked after the file is found whole, so that a cut file says so.
+  if (qint64(m_width) * m_height > MaxPixels)
+    psdFail(path, "a picture of " + std::to_string(m_width) + " x " + std::to_string(m_height) +
+                      " pixels is larger than the largest read (" + std::to_string(MaxPixels) +
+                      " pixels)");
 }
 
 void TPSDReader::readLayerSection(PsdInput &in, qint64 sectionEnd) {

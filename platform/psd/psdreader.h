@@ -41,6 +41,9 @@ class TPSDReader {
 public:
   // The largest side the format allows.
   static const int MaxSide = 30000;
+  // The largest canvas read (16384 x 16384): one picture of it takes 1 GB,
+  // and reading it several times that, however much memory is free.
+  static constexpr qint64 MaxPixels = qint64(1) << 28;
 
   explicit TPSDReader(const TFilePath &path);
 

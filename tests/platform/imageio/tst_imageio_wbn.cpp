@@ -457,6 +457,21 @@ private slots:
     QTest::newRow("damaged zlib data") << changed([=](QByteArray &b) {
       for (int i = 20; i < 60; ++i) b[int(second.offset) + i] = char(i * 37);
     }) << false;
+    auto blankFrame = [=](quint32 lx, quint32 ly) {
+      return changed([=](QByteArray &b) {
+        patch(b, e1 + Width, lx);
+        patch(b, e1 + Width + 4, ly);
+        patch(b, e1 + BoxX1 - 8, qint32(0));
+        patch(b, e1 + BoxX1 - 4, qint32(0));
+        patch(b, e1 + BoxX1, qint32(-1));
+        patch(b, e1 + BoxX1 + 4, qint32(-1));
+        patch(b, e1 + CodecField, quint8(WbnIo::RunCode));
+        patch(b, e1 + Length, quint64(0));
+        patch(b, e1 + CodeLength, quint32(0));
+      });
+    };
+    QTest::newRow("huge frame without data") << blankFrame(16384, 4096) << false;
+    QTest::newRow("blank frame of the largest size kept empty") << blankFrame(4096, 4096) << true;
 
     // Inputs that once broke the reader.
     const QString crashes = QFINDTESTDATA("data");
@@ -479,6 +494,22 @@ private slots:
     } catch (const TException &e) {
       QVERIFY2(message(e).contains("hostile.wbn"), qPrintable(message(e)));
     }
+  }
+
+  void largeBlankFrameReopens() {
+    // Stored with one blank pixel, so that the reader does not take it for a
+    // frame that claims its size for nothing.
+    const TDimension size(4097, 4096);
+    const TFilePath fp = writeLevel("largeblank.wbn", {{1, "", size, TRect(), 72, Flat}});
+    TSmartPointerT<TLevelReaderWbn> reader(new TLevelReaderWbn(fp));
+    reader->loadInfo();
+    const TKravoImageP loaded = reader->loadFrame(TFrameId(1));
+    QVERIFY(loaded);
+    const TRasterCM32P raster = loaded->getCMapped();
+    QVERIFY(raster->getSize() == size);
+    for (int y = 0; y < size.ly; ++y)
+      for (int x = 0; x < size.lx; ++x)
+        if (raster->pixels(y)[x] != TPixelCM32()) QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
   }
 
   void historyRoundTrip_data() {

@@ -389,6 +389,34 @@ private slots:
     QCOMPARE(at(reader.loadLayer(1), 1, 1), TPixel32(255, 0, 0, 255));
   }
 
+  // A whole document of the format's largest size is refused when opened,
+  // whatever memory is free (it ended the program from the viewer's paint).
+  void aLegalCanvasBeyondTheLargestIsAMessage() {
+    const int side = TPSDReader::MaxSide;
+    const qint64 rowBytes = 2 * ((side + 127) / 128);
+    QByteArray head("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03", 14);
+    auto u16 = [&head](quint16 v) { head.append(char(v >> 8)).append(char(v & 0xff)); };
+    auto u32 = [&](quint32 v) { u16(quint16(v >> 16)), u16(quint16(v & 0xffff)); };
+    u32(side), u32(side), u16(8), u16(3);  // height, width, depth, RGB
+    u32(0), u32(0), u32(0);                // colour mode data, resources, layers
+    u16(1);                                // packed rows, every one as long as needed
+    for (int row = 0; row < 3 * side; ++row) u16(quint16(rowBytes));
+    const QString name = file("largest.psd");
+    QFile out(name);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(head) == head.size());
+    // The rows' bytes are there, as holes of the file.
+    QVERIFY(out.resize(head.size() + 3 * side * rowBytes));
+    out.close();
+    try {
+      TPSDReader reader{TFilePath(name)};
+      QFAIL("no exception");
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(message.contains("largest.psd") && message.contains("30000 x 30000"),
+               qPrintable(message));
+    }
+  }
+
   // A layer count below zero says the flattened picture keeps its transparency.
   void theFlatPictureKeepsItsTransparency() {
     PsdTestWriter w(3, 3);

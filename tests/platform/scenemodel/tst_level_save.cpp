@@ -1,5 +1,6 @@
 // Saving a level kept in one file ("wbn", "pli") writes it whole, once, from
-// the level in memory: erased or renumbered frames do not come back, a failed
+// the level in memory: erased or renumbered frames do not come back (nor do
+// the frame files of a picture sequence), a failed
 // save says why and leaves the level dirty and the old file whole, and the
 // file keeps the mode of the one it replaces.
 
@@ -31,6 +32,12 @@ namespace {
 // A drawing that carries its mark: the ink of pixel (3, 3) of a colour-mapped
 // frame, the stroke count of a vector one.
 TImageP markedFrame(const QString &type, int mark, TPalette *palette) {
+  if (type == "png") {
+    TRaster32P raster(8, 8);
+    raster->fill(TPixel32(0, 0, 0, 255));
+    raster->pixels(3)[3] = TPixel32(mark, 0, 0, 255);
+    return TRasterImageP(TRasterP(raster));
+  }
   if (type == "wbn") {
     TRasterCM32P raster(8, 8);
     raster->clear();
@@ -53,10 +60,13 @@ TImageP markedFrame(const QString &type, int mark, TPalette *palette) {
 int markOf(const TImageP &image) {
   if (TKravoImageP kravo = image) return kravo->getCMapped()->pixels(3)[3].getInk();
   if (TVectorImageP vector = image) return int(vector->getStrokeCount());
+  if (TRasterImageP raster = image) return TRaster32P(raster->getRaster())->pixels(3)[3].r;
   return -1;
 }
 
-int levelType(const QString &type) { return type == "wbn" ? KVX_XSHLEVEL : PLI_XSHLEVEL; }
+int levelType(const QString &type) {
+  return type == "wbn" ? KVX_XSHLEVEL : type == "png" ? OVL_XSHLEVEL : PLI_XSHLEVEL;
+}
 
 // Frame number -> mark, as the file holds them.
 QMap<int, int> framesOnDisk(const QString &type, const TFilePath &path) {
@@ -99,7 +109,9 @@ class LevelSaveTest : public QObject {
   // A saved level of frames 1, 2, 3 marked 11, 12, 13, read back from its
   // file and clean.
   TXshLevelP savedLevel(const QString &type, TFilePath &path) {
-    path = TFilePath(m_dir.filePath(QString("level%1.%2").arg(++m_serial).arg(type)));
+    // Pictures are kept one file per frame ("level1..png").
+    const QString dots = type == "png" ? ".." : ".";
+    path = TFilePath(m_dir.filePath(QString("level%1%2%3").arg(++m_serial).arg(dots, type)));
     {
       TXshLevelP writing(new TXshSimpleLevel(L"level"));
       TXshSimpleLevel &sl = *writing->getSimpleLevel();
@@ -129,7 +141,7 @@ private slots:
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<Frames>("expected");
-    for (const QString type : {"wbn", "pli"}) {
+    for (const QString type : {"wbn", "pli", "png"}) {
       QTest::newRow(qPrintable(type + " frame 3 erased"))
           << type << "erase" << QMap<int, int>{{1, 11}, {2, 12}};
       QTest::newRow(qPrintable(type + " renumbered"))
