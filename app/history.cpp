@@ -1,13 +1,15 @@
 #include "history.h"
 
 #include "kravofolder.h"
+#include "replacingfile.h"
+#include "texception.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <map>
 #include <sstream>
@@ -145,9 +147,11 @@ void History::save() {
       out << date.day() << " " << date.month() << " " << date.year() << " " << item.m_filePath
           << "\n";
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
   const std::string text = out.str();
-  file.write(text.data(), qint64(text.size()));
-  file.commit();
+  try {
+    ReplacingFile::writeFile(TFilePath(path), QByteArray(text.data(), int(text.size())));
+  } catch (const TException &e) {
+    // Saved on every load and save: the record is kept and written next time.
+    qWarning().noquote() << "History:" << QString::fromStdWString(e.getMessage());
+  }
 }

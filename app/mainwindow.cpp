@@ -12,6 +12,7 @@
 #include "menuitemhandlers.h"
 #include "preferences.h"
 #include "recentfiles.h"
+#include "replacingfile.h"
 #include "room.h"
 #include "roompanels.h"
 #include "roomtabwidget.h"
@@ -45,7 +46,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QShowEvent>
 #include <QSlider>
@@ -245,11 +245,17 @@ void MainWindow::setLayoutName(const QString &name) {
 void MainWindow::writeSettings() {
   FlipbookHistory::instance()->keepFloatingFlipbooksAndSave(getCurrentRoom());
   // A room never shown writes back what it read.
-  for (int i = 0; i < getRoomCount(); ++i) getRoomPage(i)->save();
+  QStringList failures;
+  for (int i = 0; i < getRoomCount(); ++i)
+    if (!getRoomPage(i)->save() && !getRoomPage(i)->saveError().isEmpty())
+      failures << getRoomPage(i)->saveError();
   // A set of rooms chosen during the run keeps its own list.
   if (Preferences::instance()->getStringValue(CurrentRoomChoice) == m_currentRoomsChoice)
-    writeRoomList();
-  writeCurrentRoomFile();
+    failures << writeRoomList();
+  failures << writeCurrentRoomFile();
+  failures.removeAll(QString());
+  if (!failures.isEmpty())
+    RkGui::warning(tr("The rooms could not be saved:") + "\n" + failures.join("\n"));
   if (TTool *tool = ToolHandle::findTool("T_PerspectiveGrid", ToolHandle::VectorImage))
     tool->saveTool();
 
@@ -610,32 +616,36 @@ bool MainWindow::makeRoomPrivate(Room *room) {
   return TSystem::touchParentDir(path) && room->save();
 }
 
-void MainWindow::writeRoomList() const {
+// Empty when written, else why not, naming the file.
+static QString writeRoomFile(const TFilePath &path, const QByteArray &bytes) {
+  try {
+    if (!TSystem::touchParentDir(path))
+      throw TSystemException(path.getParentDir(), std::wstring(L"The folder cannot be created"));
+    ReplacingFile::writeFile(path, bytes);
+  } catch (const TException &e) {
+    return QString::fromStdWString(e.getMessage());
+  }
+  return QString();
+}
+
+QString MainWindow::writeRoomList() const {
   const TFilePath myRooms = KravoFolder::getMyRoomsDir();
-  if (myRooms.isEmpty() || m_roomListName.isEmpty()) return;
-  const TFilePath listFile = myRooms + m_roomListName;
-  if (!TSystem::touchParentDir(listFile)) return;
-  QSaveFile file(listFile.getQString());
-  if (!file.open(QIODevice::WriteOnly)) return;
+  if (myRooms.isEmpty() || m_roomListName.isEmpty()) return QString();
+  QByteArray list;
   for (int i = 0; i < getRoomCount(); ++i) {
     const TFilePath path = getRoomPage(i)->getPath();
     // A room without a file has nothing to list.
     if (path.isEmpty()) continue;
-    file.write(path.withoutParentDir().getQString().toUtf8() + '\n');
+    list += path.withoutParentDir().getQString().toUtf8() + '\n';
   }
-  file.commit();
+  return writeRoomFile(myRooms + m_roomListName, list);
 }
 
-void MainWindow::writeCurrentRoomFile() const {
+QString MainWindow::writeCurrentRoomFile() const {
   const TFilePath myRooms = KravoFolder::getMyRoomsDir();
   Room *room              = getRoomPage(m_stackedWidget->currentIndex());
-  if (myRooms.isEmpty() || !room) return;
-  const TFilePath path = myRooms + QString(kCurrentRoomName);
-  if (!TSystem::touchParentDir(path)) return;
-  QSaveFile file(path.getQString());
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(room->getName().toUtf8());
-  file.commit();
+  if (myRooms.isEmpty() || !room) return QString();
+  return writeRoomFile(myRooms + QString(kCurrentRoomName), room->getName().toUtf8());
 }
 
 struct MainWindow::DefaultPane {
@@ -823,7 +833,8 @@ void MainWindow::renameRoom(int index, const QString name) {
   Room *room = getRoomPage(index);
   if (!room) return;
   room->setName(name);
-  if (m_saveSettingsOnQuit) room->save();
+  if (m_saveSettingsOnQuit && !room->save() && !room->saveError().isEmpty())
+    RkGui::warning(tr("The room could not be saved:") + "\n" + room->saveError());
 }
 
 void MainWindow::maximizePanel() {

@@ -170,8 +170,9 @@ private:
   // Loads a listed room file; a damaged one falls back to the shipped
   // template of the same name. Null when neither holds a room.
   Room *loadListedRoom(const TFilePath &path);
-  void writeRoomList() const;
-  void writeCurrentRoomFile() const;
+  // Both give why the file could not be written, or nothing.
+  QString writeRoomList() const;
+  QString writeCurrentRoomFile() const;
 
   bool m_saveSettingsOnQuit = true;
   QString m_currentRoomsChoice;

@@ -2,9 +2,12 @@
 
 #include "roompanels.h"
 #include "saveloadqsettings.h"
+#include "replacingfile.h"
+#include "texception.h"
 #include "tsystem.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,37 @@ const char *const kBuiltInRoomNames[] = {
 const int kMaxPanes = 100;
 
 QString paneGroup(int index) { return QStringLiteral("pane_") + QString::number(index); }
+
+// QSettings writes only to a file: the room is made in a scratch file of its
+// own, whose bytes then go to the room file through the safe-save path.
+class ScratchSettings {
+  QTemporaryFile m_file;
+  std::unique_ptr<QSettings> m_settings;
+
+public:
+  explicit ScratchSettings(const QByteArray &start = QByteArray())
+      : m_file(QDir::temp().filePath(QStringLiteral("room-XXXXXX.ini"))) {
+    if (m_file.open()) {
+      m_file.write(start);
+      m_file.close();
+    }
+    m_settings.reset(new QSettings(m_file.fileName(), QSettings::IniFormat));
+  }
+  QSettings &settings() { return *m_settings; }
+  // The settings as a file holds them; false, with the reason, on failure.
+  bool take(QByteArray &bytes, QString &error) {
+    m_settings->sync();
+    QFile file(m_file.fileName());
+    if (m_file.fileName().isEmpty() || m_settings->status() != QSettings::NoError ||
+        !file.open(QIODevice::ReadOnly)) {
+      error = QCoreApplication::translate("Room", "The room could not be prepared: %1")
+                  .arg(m_file.fileName().isEmpty() ? m_file.errorString() : file.errorString());
+      return false;
+    }
+    bytes = file.readAll();
+    return true;
+  }
+};
 
 QByteArray roomReadAll(const QString &path) {
   QFile file(path);
@@ -64,17 +99,16 @@ void Room::setName(QString name) {
 }
 
 bool Room::save() {
+  m_saveError.clear();
   if (m_path.isEmpty()) return false;
   if (m_unbuilt) return saveAsRead();
   DockLayout *layout            = dockLayout();
   const DockLayout::State state = layout->saveState();
 
-  const QString target = m_path.getQString();
-  const QString temp   = target + ".tmp";
-  if (!TSystem::touchParentDir(m_path)) return false;
-  QFile::remove(temp);
+  QByteArray bytes;
   {
-    QSettings settings(temp, QSettings::IniFormat);
+    ScratchSettings scratch;
+    QSettings &settings = scratch.settings();
     settings.beginGroup("room");
     for (int i = 0; i < layout->count(); ++i) {
       DockWidget *item = layout->dockWidgetAt(i);
@@ -97,20 +131,9 @@ bool Room::save() {
     settings.setValue("hierarchy", state.second);
     settings.setValue("name", m_name);
     settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-      QFile::remove(temp);
-      return false;
-    }
+    if (!scratch.take(bytes, m_saveError)) return false;
   }
-  // The previous file stays whole until the new one is complete.
-  try {
-    TSystem::renameFile(m_path, TFilePath(temp), true);
-  } catch (...) {
-    QFile::remove(temp);
-    return false;
-  }
-  return true;
+  return replaceFile(bytes);
 }
 
 bool Room::saveAsRead() {
@@ -119,40 +142,30 @@ bool Room::saveAsRead() {
   // The file already holds the room as read: it is left untouched.
   if (!renamed && roomReadAll(target) == m_readBytes) return true;
 
-  const QString temp = target + ".tmp";
-  if (!TSystem::touchParentDir(m_path)) return false;
-  QFile::remove(temp);
-  {
-    QFile file(temp);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(m_readBytes) == m_readBytes.size() && file.flush();
-    file.close();
-    if (!written) {
-      QFile::remove(temp);
-      return false;
-    }
-  }
+  QByteArray written = m_readBytes;
   if (renamed) {
-    QSettings settings(temp, QSettings::IniFormat);
-    settings.setValue("room/name", m_name);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-      QFile::remove(temp);
-      return false;
-    }
+    ScratchSettings scratch(m_readBytes);
+    scratch.settings().setValue("room/name", m_name);
+    if (!scratch.take(written, m_saveError)) return false;
   }
-  const QByteArray written = roomReadAll(temp);
-  // The previous file stays whole until the new one is complete.
-  try {
-    TSystem::renameFile(m_path, TFilePath(temp), true);
-  } catch (...) {
-    QFile::remove(temp);
-    return false;
-  }
+  if (!replaceFile(written)) return false;
   // The room now reads as its own file holds it.
   m_readBytes = written;
   m_readPath  = m_path;
   m_readName  = m_name;
+  return true;
+}
+
+bool Room::replaceFile(const QByteArray &bytes) {
+  try {
+    if (!TSystem::touchParentDir(m_path))
+      throw TSystemException(m_path.getParentDir(), std::wstring(L"The folder cannot be created"));
+    // The previous file stays whole until the new one is complete.
+    ReplacingFile::writeFile(m_path, bytes);
+  } catch (const TException &e) {
+    m_saveError = QString::fromStdWString(e.getMessage());
+    return false;
+  }
   return true;
 }
 

@@ -31,6 +31,8 @@ public:
   // new one is complete. False when it could not be written. A room not
   // built yet writes back the file it read, with its present name.
   bool save();
+  // Why the last save() failed, naming the file; empty after a good one.
+  QString saveError() const { return m_saveError; }
   // Reads the panels, their arrangement and the name from fp. False when fp
   // holds no room at all (missing, not a room file); the room is then left
   // empty. A partly damaged file gives what can be read: a pane without a
@@ -68,6 +70,8 @@ private:
   void createPanels(QSettings &settings);
   // save() of a room not built yet.
   bool saveAsRead();
+  // Puts bytes in place of the room file; false, with m_saveError, on failure.
+  bool replaceFile(const QByteArray &bytes);
 
   TFilePath m_path;
   QString m_name;
@@ -76,6 +80,7 @@ private:
   // where they came from, and the name they hold.
   bool m_unbuilt = false;
   QByteArray m_readBytes;
+  QString m_saveError;
   TFilePath m_readPath;
   QString m_readName;
   QStringList m_readPanes;

@@ -7,10 +7,12 @@
 #include "itemviewplaywidget.h"
 #include "kravoscene.h"
 #include "lineedit.h"
+#include "replacingfile.h"
 #include "resourcedrop.h"
 #include "rkitemselection.h"
 #include "tapp.h"
 #include "tenv.h"
+#include "texception.h"
 #include "tfilepath.h"
 #include "tfiletype.h"
 #include "tproject.h"
@@ -30,7 +32,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -728,12 +729,6 @@ bool RkItemViewerPanel::event(QEvent *event) {
 
 bool RkItemViewerPanel::saveFileList(const QString &path) {
   RkItemListModel *model = getModel();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    RkGui::error(QObject::tr("It is not possible to save the file list %1:\n%2")
-                     .arg(path, file.errorString()));
-    return false;
-  }
   QByteArray text("Name,Frames,Path\n");
   const int count = model ? model->getItemCount() : 0;
   for (int i = 0; i < count; ++i) {
@@ -749,9 +744,11 @@ bool RkItemViewerPanel::saveFileList(const QString &path) {
     }
     text += line.toUtf8() + '\n';
   }
-  if (file.write(text) != text.size() || !file.commit()) {
+  try {
+    ReplacingFile::writeFile(TFilePath(path), text);
+  } catch (const TException &e) {
     RkGui::error(QObject::tr("It is not possible to save the file list %1:\n%2")
-                     .arg(path, file.errorString()));
+                     .arg(path, QString::fromStdWString(e.getMessage())));
     return false;
   }
   return true;

@@ -3,8 +3,11 @@
 #include "commandbar.h"
 #include "commandlisttree.h"
 #include "commandmanager.h"
+#include "dialogs.h"
 #include "kravofolder.h"
+#include "replacingfile.h"
 #include "tapp.h"
+#include "texception.h"
 #include "tsystem.h"
 
 #include <QAction>
@@ -22,7 +25,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -89,21 +91,20 @@ void CommandBarTree::loadMenuTree(const TFilePath &fp) {
 }
 
 bool CommandBarTree::saveMenuTree(TFilePath &path) {
-  // Written beside the target and renamed over it, so a failure keeps the old file.
-  QSaveFile file(path.getQString());
-  if (!file.open(QFile::WriteOnly | QFile::Text)) {
-    qDebug() << "Cannot read file" << file.errorString();
-    return false;
-  }
-  QXmlStreamWriter writer(&file);
+  QByteArray bytes;
+  QXmlStreamWriter writer(&bytes);
   writer.setAutoFormatting(true);
   writer.writeStartDocument();
   writer.writeStartElement("commandbar");
   saveMenuRecursive(writer, invisibleRootItem());
   writer.writeEndElement();
   writer.writeEndDocument();
-  if (!file.commit()) {
-    qDebug() << "Cannot write file" << file.errorString();
+  // Written beside the target and renamed over it, so a failure keeps the old file.
+  try {
+    ReplacingFile::writeFile(path, bytes);
+  } catch (const TException &e) {
+    RkGui::error(tr("The command bar could not be saved:") + "\n" +
+                 QString::fromStdWString(e.getMessage()));
     return false;
   }
   return true;
@@ -270,11 +271,9 @@ CommandBarPopup::CommandBarPopup(QString barId, bool isQuickToolbar)
 }
 
 void CommandBarPopup::onOkPressed() {
-  if (m_saveAsDefaultCB->isChecked())
-    m_menuBarTree->saveMenuTree(m_defaultPath);
-  else
-    m_menuBarTree->saveMenuTree(m_path);
-  accept();
+  // A bar that could not be saved keeps the editor open, with the edits.
+  if (m_menuBarTree->saveMenuTree(m_saveAsDefaultCB->isChecked() ? m_defaultPath : m_path))
+    accept();
 }
 
 void CommandBarPopup::onSearchTextChanged(const QString &text) {

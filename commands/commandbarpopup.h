@@ -22,7 +22,7 @@ public:
   CommandBarTree(TFilePath &path, TFilePath &defaultPath, QWidget *parent = nullptr);
 
   void loadMenuTree(const TFilePath &fp);
-  // False when the file could not be written.
+  // False, after telling the user why, when the file could not be written.
   bool saveMenuTree(TFilePath &path);
 
   // Adds the entry that dropped text stands for; false when it stands for

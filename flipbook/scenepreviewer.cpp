@@ -5,9 +5,11 @@
 #include "kravoscene.h"
 #include "progressdialog.h"
 #include "rasterconvert.h"
+#include "replacingfile.h"
 #include "scenefx.h"
 #include "tapp.h"
 #include "tcamera.h"
+#include "texception.h"
 #include "tfxhandle.h"
 #include "tobjecthandle.h"
 #include "toutputproperties.h"
@@ -25,7 +27,7 @@
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QPointer>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QThread>
 #include <QTimer>
 
@@ -91,15 +93,27 @@ public:
     for (const auto &frame : job.m_frames) {
       if (job.m_canceled) return;
       const QString path = frame.first.getQString();
-      // Written aside and renamed over the target: a cancelled or failed
-      // save never leaves a half-written picture.
-      QSaveFile file(path);
+      // Encoded in memory, then written aside and renamed over the target: a
+      // cancelled or failed save never leaves a half-written picture.
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
       const QImage image = RasterConvert::toQImage(frame.second);
-      if (!file.open(QIODevice::WriteOnly) || !image.save(&file, job.m_format.constData()) ||
-          job.m_canceled || !file.commit()) {
-        if (!job.m_canceled)
-          job.m_error = QCoreApplication::translate("Previewer", "It is not possible to save %1.")
-                            .arg(path);
+      QString reason;
+      if (!image.save(&buffer, job.m_format.constData()))
+        reason = QCoreApplication::translate("Previewer", "The picture cannot be encoded.");
+      else if (!job.m_canceled) {
+        try {
+          ReplacingFile::writeFile(frame.first, bytes);
+        } catch (const TException &e) {
+          reason = QString::fromStdWString(e.getMessage());
+        }
+      }
+      if (job.m_canceled) return;
+      if (!reason.isEmpty()) {
+        job.m_error = QCoreApplication::translate("Previewer", "It is not possible to save %1.")
+                          .arg(path) +
+                      "\n" + reason;
         return;
       }
       const int written = ++job.m_written;

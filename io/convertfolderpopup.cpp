@@ -9,6 +9,7 @@
 #include "icongenerator.h"
 #include "imageutils.h"
 #include "progressdialog.h"
+#include "replacingfile.h"
 
 #include "kravoscene.h"
 #include "tscenehandle.h"
@@ -30,7 +31,6 @@
 #include <QMetaType>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -497,9 +497,11 @@ bool SaveLogTxtPopup::execute() {
   }
 
   // Written aside and renamed over the target: a failed write keeps the old log.
-  QSaveFile file(path.getQString());
-  if (!file.open(QIODevice::WriteOnly) || file.write(m_logTxt.toUtf8()) < 0 || !file.commit()) {
-    RkGui::error(tr("Failed to open the file %1").arg(path.getQString()));
+  try {
+    ReplacingFile::writeFile(path, m_logTxt.toUtf8());
+  } catch (const TException &e) {
+    RkGui::error(tr("Failed to open the file %1").arg(path.getQString()) + "\n" +
+                 QString::fromStdWString(e.getMessage()));
     return false;
   }
   return true;

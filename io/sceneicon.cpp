@@ -2,6 +2,7 @@
 
 #include "kravoscene.h"
 #include "rasterconvert.h"
+#include "replacingfile.h"
 #include "stage.h"
 #include "tcamera.h"
 #include "texception.h"
@@ -15,9 +16,9 @@
 #include "txshcolumn.h"
 #include "txshsimplelevel.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -103,9 +104,11 @@ void write(KravoScene *scene, TXsheet *xsheet, const TFilePath &scenePath) {
   const TFilePath iconPath = KravoScene::getIconPath(scenePath);
   if (!TSystem::touchParentDir(iconPath))
     throw TSystemException(iconPath, L"The folder of the scene icon cannot be created");
-  QSaveFile file(iconPath.getQString());
-  if (!file.open(QIODevice::WriteOnly) || !icon.save(&file, "PNG") || !file.commit())
-    throw TSystemException(iconPath, file.errorString().toStdWString());
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !icon.save(&buffer, "PNG"))
+    throw TSystemException(iconPath, std::wstring(L"The icon cannot be encoded"));
+  ReplacingFile::writeFile(iconPath, bytes);
 }
 
 }  // namespace SceneIcon

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -436,6 +437,23 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     if (!image)
       throw TException(L"The level " + getName() + L" has frames of a kind that cannot be saved");
     frames.emplace_back(fid, image);
+  }
+  // A level loaded as a part of its file leaves the file's other frames in
+  // it: a save over that file writes them back as they are.
+  if (m_isSubsequence && source && source->getFilePath() == path) {
+    const std::set<TFrameId> held(m_frames.begin(), m_frames.end());
+    if (TLevelP info = source->loadInfo())
+      for (const auto &item : *info) {
+        if (held.count(item.first)) continue;
+        TSmartPointerT<TImageReader> reader = source->getFrameReader(item.first);
+        TImageP image = reader ? reader->load() : TImageP();
+        if (!image)
+          throw TException(L"The level " + getName() + L" cannot keep the frames of " +
+                           path.getWideString() + L" that it does not hold");
+        frames.emplace_back(item.first, image);
+      }
+    std::sort(frames.begin(), frames.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
   }
 
   if (!TSystem::touchParentDir(path))

@@ -209,6 +209,42 @@ private slots:
     QCOMPARE(describeRoom(window.getRoom(3)), QString(fx).replace(QRegularExpression("^FX"), "Effects"));
   }
 
+  void roomSaveKeepsTheModeAndSaysWhyItFailed_data() {
+    QTest::addColumn<bool>("built");
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("built") << true << false;
+    QTest::newRow("not built, renamed") << false << true;
+  }
+  // A room file is replaced whole, keeping its mode; a failed save names the
+  // file and the reason from the system.
+  void roomSaveKeepsTheModeAndSaysWhyItFailed() {
+    QFETCH(bool, built);
+    QFETCH(bool, renamed);
+    const QString path = myRoom("room4.ini");
+    writeFile(path, readAll(shipped("room4.ini")));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    Room room;
+    QVERIFY(built ? room.load(TFilePath(path)) : room.read(TFilePath(path)));
+    if (renamed) room.setName("Effects");
+    QVERIFY2(room.save(), qPrintable(room.saveError()));
+    QVERIFY(room.saveError().isEmpty());
+    // Owner, group and others.
+    QCOMPARE(int(QFile::permissions(path) & 0x7077),
+             int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(!QFile::exists(path + ".tmp"));
+
+    // A folder in the place of the file.
+    const QString blocked = myRoom("blocked.ini");
+    QVERIFY(QDir().mkpath(blocked));
+    room.setPath(TFilePath(blocked));
+    room.setName("Other");
+    QVERIFY(!room.save());
+    QVERIFY2(room.saveError().contains(blocked) && room.saveError().contains("directory"),
+             qPrintable(room.saveError()));
+    QVERIFY(QFileInfo(blocked).isDir());
+    QVERIFY(!QFile::exists(blocked + ".tmp"));
+  }
+
   void damagedRoomFallsBackToTheShippedOne_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("currentRoom");

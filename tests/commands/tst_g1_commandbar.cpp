@@ -3,6 +3,7 @@
 #include "commandcatalogue.h"
 #include "commandlisttree.h"
 #include "commandmanager.h"
+#include "dialogs.h"
 #include "kravofolder.h"
 #include "preferences.h"
 #include "resources.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
@@ -358,6 +360,28 @@ private slots:
     editor.findChild<QPushButton *>("OkButton")->click();
     QCOMPARE(fileContent(userDir() + "quicktoolbar.xml"), QString("MI_Cut"));
     QCOMPARE(fileContent(userDefault()), QString("MI_Copy"));
+  }
+
+  // The reason comes from the system, and the editor stays open with the edits.
+  void aBarThatCannotBeSavedSaysWhy() {
+    CommandBar bar;
+    CommandBarPopup editor(bar.getBarId(), false);
+    QVERIFY(QDir().mkpath(editor.getPath().getQString()));  // a folder in the way
+    CommandBarTree *list = editor.findChild<CommandBarTree *>();
+    QMimeData data;
+    data.setText("MI_Cut");
+    QVERIFY(list->dropMimeData(nullptr, 0, &data, Qt::CopyAction));
+    RkGui::ScriptedAnswers::clear();
+    editor.findChild<QPushButton *>("OkButton")->click();
+    QVERIFY(editor.result() != int(QDialog::Accepted));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains(editor.getPath().getQString()) &&
+                 asked.first().contains("Is a directory"),
+             qPrintable(asked.first()));
+    QVERIFY(QFileInfo(editor.getPath().getQString()).isDir());
+    QVERIFY(QDir().rmdir(editor.getPath().getQString()));
   }
 
   void cancelWritesNothing() {

@@ -489,8 +489,12 @@ private slots:
     if (!answers.isEmpty())
       QVERIFY(m_fixture.askedTexts().contains(
           QString("The log file %1 already exists.\n Do you want to overwrite it?").arg(written)));
-    if (typed == "folder.txt")
-      QVERIFY(m_fixture.askedTexts().contains("Failed to open the file " + at(written)));
+    if (typed == "folder.txt") {
+      // The reason comes from the system.
+      const QStringList asked = m_fixture.askedTexts().filter("Failed to open the file " + at(written));
+      QCOMPARE(asked.size(), 1);
+      QVERIFY2(asked.first().contains("Is a directory"), qPrintable(asked.first()));
+    }
     else
       QCOMPARE(readText(at(written)), saved ? logText : QString("previous log"));
   }

@@ -148,6 +148,9 @@ private slots:
           << type << "renumber" << QMap<int, int>{{10, 11}, {20, 12}, {30, 13}};
       QTest::newRow(qPrintable(type + " frame 2 replaced"))
           << type << "replace" << QMap<int, int>{{1, 11}, {2, 7}, {3, 13}};
+      // Loaded as frames 1 and 2 of its file: frame 3 stays in the file.
+      QTest::newRow(qPrintable(type + " part of the file"))
+          << type << "part" << QMap<int, int>{{1, 11}, {2, 7}, {3, 13}};
     }
   }
   void savedFileHoldsExactlyTheLevelsFrames() {
@@ -161,7 +164,12 @@ private slots:
 
     if (edit == "erase") sl.eraseFrame(TFrameId(3));
     if (edit == "renumber") QVERIFY(sl.renumber({TFrameId(10), TFrameId(20), TFrameId(30)}));
-    if (edit == "replace") sl.setFrame(TFrameId(2), markedFrame(type, 7, m_palette.getPointer()));
+    if (edit == "replace" || edit == "part")
+      sl.setFrame(TFrameId(2), markedFrame(type, 7, m_palette.getPointer()));
+    if (edit == "part") {
+      sl.eraseFrame(TFrameId(3));
+      sl.setIsSubsequence(true);
+    }
     sl.setDirtyFlag(true);
     sl.save();
 
