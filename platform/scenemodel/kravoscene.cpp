@@ -484,8 +484,14 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
   sl->load();  // throws for a damaged file, before the cast sees the level
   if (!fids.empty()) {
     const std::set<TFrameId> keep(fids.begin(), fids.end());
+    bool dropped = false;
     for (const TFrameId &fid : sl->getFids())
-      if (!keep.count(fid)) sl->eraseFrame(fid);
+      if (!keep.count(fid)) {
+        sl->eraseFrame(fid);
+        dropped = true;
+      }
+    // As for a range below: the frames left out stay the file's.
+    if (dropped) sl->setIsSubsequence(true);
   }
   if (hasRange) {
     bool dropped = false;

@@ -261,6 +261,12 @@ void SceneLevelsTest::loadLevelReadsFramesIntoTheCast() {
   QVERIFY(some);
   QCOMPARE(some->getName(), std::wstring(L"Some"));
   QCOMPARE(some->getSimpleLevel()->getFids(), (std::vector<TFrameId>{TFrameId(1), TFrameId(3)}));
+  // It is a part of its file: saved over it, the frame left out stays.
+  QVERIFY(some->getSimpleLevel()->isSubsequence());
+  some->getSimpleLevel()->setDirtyFlag(true);
+  some->getSimpleLevel()->save();
+  QVERIFY(QFile::exists(files.filePath("run.0002.png")));
+  QCOMPARE(QImage(files.filePath("run.0002.png")).pixelColor(0, 0), QColor(Qt::green));
 
   TXshLevel *still = scene.loadLevel(TFilePath(files.filePath("still.png")));
   QVERIFY(still);
