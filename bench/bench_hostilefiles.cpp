@@ -5,7 +5,7 @@
 // the same way, so a limit that costs valid scenes shows.
 //
 // The scene and old raster files are the ones kept with the fuzz inputs; the
-// room, command bar, level, picture and palette files are written here.
+// room, command bar, level, picture, PSD and palette files are written here.
 
 #include "commandbar.h"
 #include "commandcatalogue.h"
@@ -13,6 +13,7 @@
 #include "oldkravoio.h"
 #include "palettefile.h"
 #include "preferences.h"
+#include "psdreader.h"
 #include "rastercodec.h"
 #include "resources.h"
 #include "room.h"
@@ -148,6 +149,20 @@ QString emptyRecordsFile() {
   return written("empty_records.kvx", file);
 }
 
+// A whole PSD document of 30000 x 30000 pixels: every packed row is there
+// (as holes of the file), so only its size can refuse it.
+QString psdFile() {
+  const int side = 30000;
+  const quint32 rowBytes = 2 * ((side + 127) / 128);
+  QByteArray psd("8BPS", 4);
+  be(psd, 1, 2), be(psd, 0, 6), be(psd, 3, 2), be(psd, side, 4), be(psd, side, 4);
+  be(psd, 8, 2), be(psd, 3, 2), be(psd, 0, 4), be(psd, 0, 4), be(psd, 0, 4), be(psd, 1, 2);
+  for (int row = 0; row < 3 * side; ++row) be(psd, rowBytes, 2);
+  const QString path = written("largest.psd", psd);
+  QFile(path).resize(psd.size() + qint64(3) * side * rowBytes);
+  return path;
+}
+
 // A palette of a million nested tags.
 QString nestedPaletteFile() {
   const int depth = 1000000;
@@ -184,6 +199,9 @@ bool load(const QString &kind, const QString &path) {
       TSmartPointerT<TLevelReaderWbn> reader(new TLevelReaderWbn(TFilePath(path)));
       const TLevelP level = reader->loadInfo();
       for (const auto &item : *level) benchmark::DoNotOptimize(reader->loadFrame(item.first));
+    } else if (kind == "psd") {
+      TPSDReader reader{TFilePath(path)};
+      benchmark::DoNotOptimize(reader.loadComposite());
     } else if (kind == "picture") {
       benchmark::DoNotOptimize(RasterCodec::read(TFilePath(path)));
     } else if (kind == "palette") {
@@ -237,6 +255,7 @@ void BM_OldRasterLargeLevel(benchmark::State &state) {
   measure(state, "oldkravo", kept("oldkravo/large_level_small_file.kvx"));
 }
 void BM_WbnFrameWithoutData(benchmark::State &state) { measure(state, "wbn", wbnFile()); }
+void BM_PsdLargestDocument(benchmark::State &state) { measure(state, "psd", psdFile()); }
 void BM_JpegCutAfterHeader(benchmark::State &state) { measure(state, "picture", jpegFile()); }
 void BM_TiffWithoutStrip(benchmark::State &state) { measure(state, "picture", tiffFile()); }
 void BM_OldRasterEmptyFrames(benchmark::State &state) {
@@ -257,6 +276,7 @@ BENCHMARK(BM_CommandBarSeparators)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommandBarRepeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OldRasterLargeLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WbnFrameWithoutData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdLargestDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegCutAfterHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffWithoutStrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OldRasterEmptyFrames)->Unit(benchmark::kMillisecond);
