@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace {
@@ -160,13 +161,19 @@ void parseIndex(const QByteArray &payload, const Header &h, PliFormat::Index &in
       [](const PliFormat::FrameEntry &a, const PliFormat::FrameEntry &b) { return a.fid < b.fid; });
 }
 
-QByteArray encodeFrame(const TFrameId &fid, const TVectorImage *image) {
-  qint64 size           = 4 + 1 + 255 + 4;
+// The exact size encodeFrame gives.
+qint64 encodedFrameSize(const TFrameId &fid, const TVectorImage *image) {
+  qint64 size           = 4 + 1 + std::min(fid.getLetter().toUtf8().size(), 255) + 4;
   const int strokeCount = image ? image->getStrokeCount() : 0;
   for (int i = 0; i < strokeCount; ++i)
     size += MinStroke + PointSize * image->getStroke(i)->getControlPointCount();
+  return size;
+}
+
+QByteArray encodeFrame(const TFrameId &fid, const TVectorImage *image) {
+  const int strokeCount = image ? image->getStrokeCount() : 0;
   QByteArray out;
-  out.reserve(int(size));
+  out.reserve(int(encodedFrameSize(fid, image)));
   Writer w(out);
   w.put<qint32>(fid.getNumber());
   w.putLetter(fid.getLetter());
@@ -198,11 +205,17 @@ QByteArray encodePalette(const TPalette &palette) {
   return bytes;
 }
 
-void appendSection(QByteArray &out, const char *tag, const QByteArray &payload) {
-  Writer w(out);
+QByteArray sectionHead(const char *tag, qint64 payloadSize) {
+  QByteArray head;
+  Writer w(head);
   w.putTag(tag);
   w.put<quint32>(0);
-  w.put<quint64>(quint64(payload.size()));
+  w.put<quint64>(quint64(payloadSize));
+  return head;
+}
+
+void appendSection(QByteArray &out, const char *tag, const QByteArray &payload) {
+  out += sectionHead(tag, payload.size());
   out.append(payload);
 }
 
@@ -316,11 +329,13 @@ TLevelP PliFormat::readLevel(QIODevice &device, const TFilePath &path) {
   return level;
 }
 
-QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
-  std::vector<QByteArray> payloads;
-  payloads.reserve(frames.size());
-  for (const auto &frame : frames)
-    payloads.push_back(encodeFrame(frame.first, frame.second.getPointer()));
+void PliFormat::write(const Frames &frames, const TPalette *palette,
+                      const std::function<void(const QByteArray &)> &sink) {
+  // Payload sizes are known from the strokes, so the table is written first
+  // and each frame is encoded only when its turn comes.
+  std::vector<qint64> sizes;
+  sizes.reserve(frames.size());
+  for (const auto &frame : frames) sizes.push_back(encodedFrameSize(frame.first, frame.second.getPointer()));
 
   TPaletteP defaultPalette;
   if (!palette) {
@@ -343,15 +358,14 @@ QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
     iw.put<qint32>(frame.first.getNumber());
     iw.putLetter(frame.first.getLetter());
     iw.put<quint64>(quint64(offset + SectionHeadSize));
-    iw.put<quint64>(quint64(payloads[i].size()));
-    offset += SectionHeadSize + payloads[i].size();
+    iw.put<quint64>(quint64(sizes[i]));
+    offset += SectionHeadSize + sizes[i];
     ++i;
   }
 
   if (offset > INT_MAX) throw TException("the vector level is too large to be written");
-  QByteArray out;
-  out.reserve(int(offset));
-  Writer w(out);
+  QByteArray head;
+  Writer w(head);
   w.putTag(Magic);
   w.put<quint16>(Major);
   w.put<quint16>(Minor);
@@ -359,8 +373,21 @@ QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
   w.put<quint32>(PliHeaderSize);
   w.put<quint64>(quint64(offset));
   w.put<quint64>(0);
-  appendSection(out, "FIDX", index);
-  appendSection(out, "PALT", paletteBytes);
-  for (const QByteArray &payload : payloads) appendSection(out, "FRAM", payload);
+  appendSection(head, "FIDX", index);
+  appendSection(head, "PALT", paletteBytes);
+  sink(head);
+  i = 0;
+  for (const auto &frame : frames) {
+    sink(sectionHead("FRAM", sizes[i]));
+    const QByteArray payload = encodeFrame(frame.first, frame.second.getPointer());
+    if (payload.size() != sizes[i++])
+      throw TException("a frame of the vector level changed while it was written");
+    sink(payload);
+  }
+}
+
+QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
+  QByteArray out;
+  write(frames, palette, [&out](const QByteArray &bytes) { out += bytes; });
   return out;
 }

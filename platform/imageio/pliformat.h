@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -57,7 +58,11 @@ TVectorImageP readFrame(QIODevice &device, const FrameEntry &entry, const TFileP
 // Every frame, with the palette set on the level and on each image.
 TLevelP readLevel(QIODevice &device, const TFilePath &path);
 
-// The whole file. A null palette writes a new default one.
+// The whole file, given to sink piece by piece in file order, one frame at a
+// time. A null palette writes a new default one. Throws TException.
+void write(const Frames &frames, const TPalette *palette,
+           const std::function<void(const QByteArray &)> &sink);
+// The whole file at once.
 QByteArray encode(const Frames &frames, const TPalette *palette);
 
 }  // namespace PliFormat

@@ -54,9 +54,11 @@ void PliLevelWriter::addFrame(const TFrameId &fid, const TImageP &image) {
 
 void PliLevelWriter::flush() {
   // A failure is the caller's to report; the destructor does not try again.
-  m_pending              = false;
-  const QByteArray bytes = PliFormat::encode(m_frames, m_palette.getPointer());
-  ReplacingFile::writeFile(getFilePath(), bytes);
+  m_pending = false;
+  ReplacingFile file(getFilePath());
+  PliFormat::write(m_frames, m_palette.getPointer(),
+                   [&file](const QByteArray &bytes) { file.write(bytes); });
+  file.commit();
 }
 
 void PliLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
