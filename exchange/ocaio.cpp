@@ -1,6 +1,7 @@
 #include "ocaio.h"
 
 #include "exportlevelcommand.h"
+#include "mappedbytes.h"
 #include "xdtsio.h"
 
 #include "iocommandbase.h"
@@ -54,10 +55,12 @@
 #include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace OCAIo {
 
@@ -384,19 +387,21 @@ bool OCAData::buildSubSceneGroup(QJsonObject &json, const QList<int> &, TXshCell
   return true;
 }
 
-void OCAData::write(QJsonObject &json) const {
-  json["name"]             = m_name;
-  json["frameRate"]        = m_framerate;
-  json["width"]            = m_width;
-  json["height"]           = m_height;
-  json["startTime"]        = m_startTime;
-  json["endTime"]          = m_endTime;
-  json["colorDepth"]       = m_raEXR ? "U16" : "U8";
-  json["backgroundColor"]  = QJsonArray{m_bgRed, m_bgGreen, m_bgBlue, m_bgAlpha};
-  json["layers"]           = m_layers;
-  json["originApp"]        = "Quilbo";
-  json["originAppVersion"] = QString::fromStdString(TEnv::getApplicationVersion());
-  json["ocaVersion"]       = "1.1.0";
+void OCAData::write(JsonWriter &out) const {
+  out.key("backgroundColor").beginArray();
+  for (double channel : {m_bgRed, m_bgGreen, m_bgBlue, m_bgAlpha}) out.value(channel);
+  out.endArray();
+  out.field("colorDepth", m_raEXR ? "U16" : "U8");
+  out.field("endTime", m_endTime);
+  out.field("frameRate", m_framerate);
+  out.field("height", m_height);
+  out.key("layers").value(QJsonValue(m_layers));
+  out.field("name", m_name);
+  out.field("ocaVersion", "1.1.0");
+  out.field("originApp", "Quilbo");
+  out.field("originAppVersion", QString::fromStdString(TEnv::getApplicationVersion()));
+  out.field("startTime", m_startTime);
+  out.field("width", m_width);
 }
 
 // ---------------------------------------------------------------- the export
@@ -436,10 +441,14 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
     *error = ocaTr("No columns can be exported.");
     return false;
   }
-  QJsonObject root;
-  data.write(root);
   try {
-    ReplacingFile::writeFile(documentPath, QJsonDocument(root).toJson());
+    ReplacingFile file(documentPath);
+    JsonWriter out([&file](const QByteArray &bytes) { file.write(bytes); });
+    out.beginObject();
+    data.write(out);
+    out.endObject();
+    out.flush();
+    file.commit();
   } catch (const TException &e) {
     *error = ocaTr("Unable to open OCA file for saving.") + "\n" +
              QString::fromStdWString(e.getMessage());
@@ -569,8 +578,7 @@ bool OCAInputData::read(QString path, QJsonObject &json) {
     return false;
   }
   RkGui::info(QObject::tr("Reading OCA file: %1").arg(path));
-  const QByteArray bytes = file.readAll();
-  file.close();
+  const QByteArray bytes = mappedBytes(file);
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) {
@@ -678,6 +686,36 @@ bool staysInside(const TFilePath &folder, const QString &fileName) {
   return whole.startsWith(base + "/");
 }
 
+// A frame file's level and frame id: "ink.0001.png" as file paths read it,
+// and "ink_0001.png", as other programs number frames, the way the raster
+// level reader lists a level's underscore frames (file paths in general read
+// it as a single picture). A single picture gives itself and NO_FRAME.
+std::pair<TFilePath, TFrameId> levelAndFrame(const TFilePath &file) {
+  try {
+    if (file.getDots() == ".")
+      return {file.getParentDir() + TFilePath(file.getLevelNameW()), file.getFrame()};
+  } catch (const TException &) {
+    // A number too large for a frame id: a single picture.
+  }
+  const QRegularExpression underscored("^(?<name>.+)_(?<fid>" + TFilePath::fidRegExpStr() +
+                                       ")\\.(?<ext>[^.]+)$");
+  const QRegularExpressionMatch match =
+      underscored.match(QString::fromStdWString(file.withoutParentDir().getWideString()));
+  if (match.hasMatch()) {
+    const QString name = match.captured("name"), ext = match.captured("ext");
+    try {
+      // Read as its dotted twin, so number, letter and padding follow the same rules.
+      TFrameId fid = TFilePath(name + "." + match.captured("fid") + "." + ext).getFrame();
+      if (fid.getNumber() >= 0) {
+        fid.setStartSeqInd('_');
+        return {file.getParentDir() + TFilePath(name + ".." + ext), fid};
+      }
+    } catch (const TException &) {
+    }
+  }
+  return {file, TFrameId(TFrameId::NO_FRAME)};
+}
+
 }  // namespace
 
 void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles,
@@ -729,8 +767,7 @@ void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles
                       QObject::tr("Skipped %1 '%2'. No image file indicated.").arg(type, name));
     return;
   }
-  const TFilePath filePath  = m_parentDir + TFilePath(firstFile);
-  const TFilePath levelPath = filePath.getParentDir() + TFilePath(filePath.getLevelNameW());
+  const TFilePath levelPath = levelAndFrame(m_parentDir + TFilePath(firstFile)).first;
 
   IoCmd::LoadResourceArguments args((TFilePath()), TFilePath());
   args.resourceDatas.push_back(IoCmd::ResourceData(levelPath));
@@ -773,11 +810,8 @@ void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles
     const QString fileName  = frame["fileName"].toString();
     TXshCell cell;
     if (frame["name"].toString() != "_blank" && !fileName.isEmpty()) {
-      const TFilePath framePath(fileName);
-      TFrameId fid = framePath.getFrame();
-      // "." marks a frame file of a sequence ("A.0001.png", "A_0001.png").
-      if (framePath.getDots() != ".")
-        fid = TFrameId(type == "vectorlayer" ? 65534 : int(TFrameId::NO_FRAME));
+      TFrameId fid = levelAndFrame(TFilePath(fileName)).second;
+      if (fid.isNoFrame()) fid = TFrameId(type == "vectorlayer" ? 65534 : int(TFrameId::NO_FRAME));
       cell = TXshCell(level, fid);
     }
     const int row = frame["frameNumber"].toInt(0);

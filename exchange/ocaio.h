@@ -9,6 +9,8 @@
 
 #include "tfilepath.h"
 
+#include "jsonwriter.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -62,7 +64,7 @@ public:
   void build(KravoScene *scene, TXsheet *xsheet, QString name, QString path, bool useEXR,
              bool vectorAsSVG, bool exportReferences);
   bool isEmpty() const { return m_layers.isEmpty(); }
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   QString writeError() const { return m_writeError; }
 
   bool buildLayer(QJsonObject &json, const QList<int> &rows, TXshCellColumn *column);

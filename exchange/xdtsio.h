@@ -9,6 +9,8 @@
 
 #include "tfilepath.h"
 
+#include "jsonwriter.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -36,7 +38,7 @@ public:
   QString m_scene;
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isEmpty() const { return m_cut.isEmpty() && m_scene.isEmpty(); }
 };
 
@@ -52,7 +54,7 @@ public:
   explicit XdtsFrameDataItem(const TFrameId &fid) : m_values{fid2Str(fid)} {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   TFrameId getFrameId() const;
 
   static TFrameId str2Fid(const QString &str);
@@ -68,7 +70,7 @@ public:
   XdtsTrackFrameItem(int frame, const TFrameId &fid) : m_data{XdtsFrameDataItem(fid)}, m_frame(frame) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   // Needs a data item (readXdtsFile refuses frames without one).
   QPair<int, TFrameId> frameFid() const;
 };
@@ -81,7 +83,7 @@ public:
   explicit XdtsFieldTrackItem(int trackNo = 0) : m_trackNo(trackNo) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isEmpty() const { return m_frames.isEmpty(); }
   int getTrackNo() const { return m_trackNo; }
 
@@ -101,7 +103,7 @@ public:
   explicit XdtsTimeTableFieldItem(FieldId id = CELL) : m_fieldId(id) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isCellField() const { return m_fieldId == CELL; }
   void build(TXsheet *xsheet, QStringList &columnLabels);
   QList<int> getOccupiedColumns() const;
@@ -116,7 +118,7 @@ public:
   explicit XdtsTimeTableHeaderItem(FieldId id = CELL) : m_fieldId(id) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isCellField() const { return m_fieldId == CELL; }
   QStringList getLayerNames() const { return m_names; }
   void addName(const QString &name) { m_names.append(name); }
@@ -133,7 +135,7 @@ public:
   int m_cellHeaderIndex = -1;
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   void build(TXsheet *xsheet, const QString &name, int duration);
   QStringList getLevelNames() const;
   XdtsTimeTableFieldItem &getCellField() { return m_fields[m_cellFieldIndex]; }
@@ -158,7 +160,7 @@ public:
   explicit XdtsData(Version version = Ver_2018_11_29) : m_version(version) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   void build(TXsheet *xsheet, const QString &name, int duration);
   QStringList getLevelNames() const;
   XdtsTimeTableItem &timeTable() { return m_timeTables[0]; }

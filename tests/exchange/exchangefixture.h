@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -81,6 +82,12 @@ public:
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 };
+
+// Whether a written document is, byte for byte, the text Qt itself makes of
+// it: keys sorted, four-space indents, numbers and escapes as Qt writes them.
+inline bool isQtsOwnText(const QByteArray &bytes) {
+  return QJsonDocument::fromJson(bytes).toJson() == bytes;
+}
 
 // A frame id as the tests' cell texts write it: "12", "3a".
 inline TFrameId textFid(const QString &text, int padding = 4, char separator = '.') {

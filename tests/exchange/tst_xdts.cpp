@@ -229,6 +229,7 @@ private slots:
     QVERIFY2(exportXdts(xsh, xsh->getFrameCount(), path, 0, 1, true, &error), qPrintable(error));
     const QByteArray bytes = ExchangeFixture::readBytes(path.getQString());
     QVERIFY(bytes.startsWith("exchangeDigitalTimeSheet Save Data\n{"));
+    QVERIFY(isQtsOwnText(bytes.mid(35)));
 
     QVERIFY(open(path));
     KravoScene *opened = ExchangeFixture::scene();
