@@ -55,9 +55,14 @@
 #include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -93,6 +98,44 @@ int afterFolder(TXsheet *xsheet, int col, int folderId, int end) {
 
 }  // namespace
 
+// Each picture is written safely, through to the disk, on a thread of its
+// own: a document of thousands of drawings waits for the disk in parallel.
+class PictureWriters {
+  QThreadPool m_pool;
+  QMutex m_mutex;
+  QString m_error;
+
+public:
+  PictureWriters() { m_pool.setMaxThreadCount(std::max(8, QThread::idealThreadCount())); }
+  ~PictureWriters() { m_pool.waitForDone(); }
+
+  void write(const TImageWriterP &writer, const TImageP &image) {
+    m_pool.start([this, writer, image] {
+      try {
+        writer->save(image);
+      } catch (const TException &e) {
+        QMutexLocker lock(&m_mutex);
+        if (m_error.isEmpty())
+          m_error = ocaTr("Couldn't write %1.\n%2")
+                        .arg(writer->getFilePath().getQString(),
+                             QString::fromStdWString(e.getMessage()));
+      } catch (const std::exception &e) {
+        QMutexLocker lock(&m_mutex);
+        if (m_error.isEmpty())
+          m_error = ocaTr("Couldn't write %1.\n%2")
+                        .arg(writer->getFilePath().getQString(), QString::fromLocal8Bit(e.what()));
+      }
+    });
+  }
+
+  // Waits for every picture; why the first that failed was not written.
+  QString finish() {
+    m_pool.waitForDone();
+    QMutexLocker lock(&m_mutex);
+    return m_error;
+  }
+};
+
 // ---------------------------------------------------------------- building
 
 void OCAData::build(KravoScene *scene, TXsheet *xsheet, QString name, QString path, bool useEXR,
@@ -120,7 +163,11 @@ void OCAData::build(KravoScene *scene, TXsheet *xsheet, QString name, QString pa
   m_bgBlue                = bg.b / maxChannel;
   m_bgAlpha               = bg.m / maxChannel;
 
+  m_pictureWriters = std::make_shared<PictureWriters>();
   buildColumns(xsheet, 0, xsheet->getColumnCount(), rows, exportReferences, m_layers, true);
+  const QString pictureError = m_pictureWriters->finish();
+  m_pictureWriters.reset();
+  if (m_writeError.isEmpty()) m_writeError = pictureError;
 }
 
 void OCAData::buildColumns(TXsheet *xsheet, int first, int end, const QList<int> &rows,
@@ -220,15 +267,23 @@ bool OCAData::saveCell(TXshCellColumn *column, int row, const QString &cellname,
       QString("/%1.%2").arg(XdtsIo::fileSafeLevelName(cellname), out.fileExt);
   const TFilePath fullPath(m_path + filePart);
   out.fileName = QString::fromStdWString(TFilePath(m_path).getWideName()) + filePart;
-  try {
-    TImageWriterP writer(fullPath);
-    if (!writer) throw TException(ocaTr("No writer for %1").arg(fullPath.getQString()).toStdWString());
-    writer->save(image);
-  } catch (const TException &e) {
+  TImageWriterP writer(fullPath);
+  if (!writer) {
     if (m_writeError.isEmpty())
       m_writeError = ocaTr("Couldn't write %1.\n%2")
-                         .arg(fullPath.getQString(), QString::fromStdWString(e.getMessage()));
+                         .arg(fullPath.getQString(), ocaTr("No writer for %1").arg(fullPath.getQString()));
     return false;
+  }
+  if (m_pictureWriters)
+    m_pictureWriters->write(writer, image);
+  else {
+    PictureWriters alone;
+    alone.write(writer, image);
+    const QString error = alone.finish();
+    if (!error.isEmpty()) {
+      if (m_writeError.isEmpty()) m_writeError = error;
+      return false;
+    }
   }
   return true;
 }

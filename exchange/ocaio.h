@@ -18,6 +18,8 @@
 #include <QStack>
 #include <QString>
 
+#include <memory>
+
 class KravoScene;
 class TOutputProperties;
 class TXsheet;
@@ -28,6 +30,8 @@ class ProgressDialog;
 }
 
 namespace OCAIo {
+
+class PictureWriters;
 
 // Documents that expose frames past this row are refused: a hostile
 // "frameNumber" or "duration" would otherwise fill the memory.
@@ -58,6 +62,8 @@ protected:
   RkGui::ProgressDialog *m_progressDialog = nullptr;
   // Why an image could not be written; a failed write is not a skipped layer.
   QString m_writeError;
+  // The pictures of a build are written on threads while it goes on.
+  std::shared_ptr<PictureWriters> m_pictureWriters;
 
 public:
   void setProgressDialog(RkGui::ProgressDialog *dialog) { m_progressDialog = dialog; }

@@ -243,8 +243,8 @@ private slots:
     QCOMPARE(float(pixels[5].a), 1.0f);
   }
 
-  // Nothing to export, a folder that cannot be made: a message, nothing
-  // said to have succeeded.
+  // Nothing to export, a folder that cannot be made, a picture that cannot
+  // be written: a message, nothing said to have succeeded.
   void exportRefusals() {
     xsheet()->insertColumn(0, TXshColumn::eSoundType);
     QString error;
@@ -259,6 +259,15 @@ private slots:
     QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(file + "/s.oca"), false, true,
                        false, nullptr, &error));
     QCOMPARE(error, QString("Unable to create OCA folder."));
+
+    // A picture that cannot be written fails the export, naming the picture.
+    const QString blocked = freshPath("b.oca");
+    QDir().mkpath(blocked + "/b_files/A.0001.png");
+    QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(blocked), false, true, false,
+                       nullptr, &error));
+    QVERIFY2(error.startsWith("Couldn't write " + blocked + "/b_files/A.0001.png."),
+             qPrintable(error));
+    QVERIFY(!QFileInfo::exists(blocked + "/b.oca"));
   }
 
   // A hidden column goes only with the references, marked as one.
