@@ -420,6 +420,17 @@ bool checkSheet(const XdtsData &data, QString *error) {
                      .arg(frame.m_frame);
         return false;
       }
+      // Letters or a number past any frame would read as an empty cell: the
+      // drawing would be lost without a word.
+      const QString &value = frame.m_data.first().m_values.first();
+      if (!value.isEmpty() && value != "SYMBOL_NULL_CELL" &&
+          frame.m_data.first().getFrameId().isEmptyFrame()) {
+        *error = xdtsTr("Track %1, row %2: the cell \"%3\" cannot be read.")
+                     .arg(track.m_trackNo)
+                     .arg(frame.m_frame)
+                     .arg(value.left(40));
+        return false;
+      }
     }
   }
   return true;

@@ -140,8 +140,16 @@ class TestOca : public QObject {
       return QJsonObject();
     }
     const QByteArray bytes = ExchangeFixture::readBytes(document.getQString());
-    if (!isQtsOwnText(bytes)) qWarning() << "not as Qt writes it:" << bytes;
-    return isQtsOwnText(bytes) ? QJsonDocument::fromJson(bytes).object() : QJsonObject();
+    if (!isQtsOwnText(bytes)) {
+      qWarning() << "not as Qt writes it:" << bytes;
+      return QJsonObject();
+    }
+    const QString problem = schemaProblem("oca", bytes, m_fixture.dir.path());
+    if (!problem.isEmpty()) {
+      qWarning() << "not a valid document:" << problem;
+      return QJsonObject();
+    }
+    return QJsonDocument::fromJson(bytes).object();
   }
 
 private slots:

@@ -230,6 +230,12 @@ private slots:
     const QByteArray bytes = ExchangeFixture::readBytes(path.getQString());
     QVERIFY(bytes.startsWith("exchangeDigitalTimeSheet Save Data\n{"));
     QVERIFY(isQtsOwnText(bytes.mid(35)));
+    const QString problem = schemaProblem("xdts", bytes.mid(35), m_fixture.dir.path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // The check itself catches a sheet of the wrong version.
+    QByteArray otherVersion = bytes.mid(35);
+    otherVersion.replace("\"version\": 5", "\"version\": 4");
+    QVERIFY(!schemaProblem("xdts", otherVersion, m_fixture.dir.path()).isEmpty());
 
     QVERIFY(open(path));
     KravoScene *opened = ExchangeFixture::scene();
@@ -268,6 +274,9 @@ private slots:
                            {"timeTables", QJsonArray{first, second}},
                            {"version", 5}};
     const TFilePath path = scenePath("other.xdts");
+    // The fixture keeps to the format's description.
+    const QString problem = schemaProblem("xdts", QJsonDocument(root).toJson(), m_fixture.dir.path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     ExchangeFixture::writeBytes(path.getQString(), sheet(root));
 
     QStringList names;
@@ -317,6 +326,12 @@ private slots:
     QTest::newRow("frame without cell")
         << sheet(document(table(24, {track(0, {frame(0, "1"), empty})}, {"A"})))
         << "Track 0, row 4: the keyed frame holds no cell.";
+    QTest::newRow("undecodable cell")
+        << sheet(document(table(24, {track(0, {frame(0, "1"), frame(3, "x-ray")})}, {"A"})))
+        << "Track 0, row 3: the cell \"x-ray\" cannot be read.";
+    QTest::newRow("frame number too large")
+        << sheet(document(table(24, {track(0, {frame(0, "99999999999")})}, {"A"})))
+        << "Track 0, row 0: the cell \"99999999999\" cannot be read.";
   }
   void refusals() {
     QFETCH(QByteArray, bytes);
