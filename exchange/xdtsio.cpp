@@ -453,6 +453,7 @@ bool readXdtsFile(const TFilePath &path, XdtsData &data, QString *error) {
   }
   const QByteArray bytes = QByteArray::fromRawData(whole.constData() + identifierStr.size(),
                                                    whole.size() - identifierStr.size());
+  if (readXdtsJson(bytes, data)) return checkSheet(data, error);
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError || !document.isObject()) {

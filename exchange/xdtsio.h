@@ -179,6 +179,11 @@ void setExportOptions(int tick1Id, int tick2Id, bool exportAllColumns);
 // frames with a cell. False with the reason in *error when anything fails.
 bool readXdtsFile(const TFilePath &path, XdtsData &data, QString *error);
 
+// Reads the JSON of a sheet straight into data, as XdtsData::read reads
+// Qt's document of it; false, with data untouched, when the text holds
+// anything out of the ordinary that only Qt's reader should decide.
+bool readXdtsJson(const QByteArray &json, XdtsData &data);
+
 // The whole file content of a sheet: identifier, line feed, indented JSON.
 QByteArray xdtsFileBytes(const XdtsData &data);
 

@@ -298,6 +298,49 @@ private slots:
     QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("0-23"));
   }
 
+  // The direct reader gives the sheet Qt's document gives, and leaves to Qt
+  // whatever it does not read itself.
+  void directReader_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("direct");
+    const QJsonArray frames = {frame(0, "1"), frame(2, "SYMBOL_HYPHEN"), frame(3, "12a"),
+                               frame(5, "SYMBOL_NULL_CELL")};
+    QJsonObject other = table(24, {track(0, frames), track(2, {frame(-1, "7")})},
+                              {"A", QString::fromUtf8("背景"), "C"});
+    other["extra"]    = QJsonObject{{"list", QJsonArray{true, false, QJsonValue(), "x", 3}}};
+    QJsonArray fields = other["fields"].toArray();
+    fields.append(QJsonObject{{"fieldId", 3}, {"tracks", QJsonArray{track(0, {frame(0, "hi")})}}});
+    other["fields"] = fields;
+    const QJsonObject root{{"header", QJsonObject{{"cut", "1"}, {"scene", "12"}}},
+                           {"timeTables", QJsonArray{other, table(12, {}, {"Z"})}},
+                           {"version", 5}};
+    QTest::newRow("indented") << QJsonDocument(root).toJson() << true;
+    QTest::newRow("one line") << QJsonDocument(root).toJson(QJsonDocument::Compact) << true;
+    const QByteArray line = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    QTest::newRow("fraction") << QByteArray(line).replace("\"duration\":24", "\"duration\":2.6")
+                              << false;
+    QTest::newRow("exponent") << QByteArray(line).replace("\"version\":5", "\"version\":5e0")
+                              << false;
+    QTest::newRow("escape") << QByteArray(line).replace("\"hi\"", "\"h\\u0069\"") << false;
+    QTest::newRow("string frame") << QByteArray(line).replace("\"frame\":3", "\"frame\":\"3\"")
+                                  << false;
+    QTest::newRow("repeated key")
+        << QByteArray(line).replace("\"version\":5", "\"version\":5,\"version\":4") << false;
+    QTest::newRow("garbage after") << line + "x" << false;
+  }
+  void directReader() {
+    QFETCH(QByteArray, json);
+    QFETCH(bool, direct);
+    XdtsData viaQt;
+    viaQt.read(QJsonDocument::fromJson(json).object());
+    XdtsData read;
+    QCOMPARE(readXdtsJson(json, read), direct);
+    if (!direct) return;
+    QCOMPARE(xdtsFileBytes(read), xdtsFileBytes(viaQt));
+    QCOMPARE(read.timeTable().m_cellFieldIndex, viaQt.timeTable().m_cellFieldIndex);
+    QCOMPARE(read.timeTable().m_cellHeaderIndex, viaQt.timeTable().m_cellHeaderIndex);
+  }
+
   // A damaged or hostile sheet is refused with a message before the current
   // scene, or its dirty flag, is touched.
   void refusals_data() {
