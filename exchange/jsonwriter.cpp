@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,7 +24,23 @@ JsonWriter::JsonWriter(std::function<void(const QByteArray &)> sink) : m_sink(st
   m_out.reserve(m_sink ? FlushSize + 4096 : 4096);
 }
 
-void JsonWriter::indent(int depth) { m_out.append(4 * depth, ' '); }
+void JsonWriter::indent(int depth) {
+  static const QByteArray spaces(4 * 32, ' ');
+  for (int n = 4 * depth; n > 0; n -= spaces.size())
+    m_out.append(spaces.constData(), std::min(n, int(spaces.size())));
+}
+
+void JsonWriter::whole(qint64 number) {
+  char digits[24];
+  char *at      = digits + sizeof digits;
+  quint64 value = number < 0 ? 0 - quint64(number) : quint64(number);
+  do {
+    *--at = char('0' + value % 10);
+    value /= 10;
+  } while (value);
+  if (number < 0) *--at = '-';
+  m_out.append(at, int(digits + sizeof digits - at));
+}
 
 void JsonWriter::place() {
   if (m_keyed) {
@@ -67,7 +84,7 @@ void JsonWriter::endArray() { close(']'); }
 
 void JsonWriter::value(int number) {
   place();
-  m_out.append(QByteArray::number(number));
+  whole(number);
 }
 
 void JsonWriter::value(double number) {
@@ -75,7 +92,7 @@ void JsonWriter::value(double number) {
   // Whole numbers as Qt writes them; anything else in Qt's own shortest form.
   if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9e15 &&
       !(number == 0 && std::signbit(number)))
-    m_out.append(QByteArray::number(qint64(number)));
+    whole(qint64(number));
   else
     m_out.append(qtText(QJsonValue(number)));
 }
@@ -98,9 +115,12 @@ void JsonWriter::text(const QString &string) {
       return;
     }
   }
-  m_out.append('"');
-  m_out.append(string.toLatin1());
-  m_out.append('"');
+  const int at = m_out.size();
+  m_out.resize(at + string.size() + 2);
+  char *out = m_out.data() + at;
+  *out++    = '"';
+  for (const QChar c : string) *out++ = char(c.unicode());
+  *out = '"';
 }
 
 void JsonWriter::value(const QJsonValue &json) {

@@ -48,6 +48,7 @@ private:
   void close(char bracket);
   void indent(int depth);
   void text(const QString &text);
+  void whole(qint64 number);
 
   std::function<void(const QByteArray &)> m_sink;
   QByteArray m_out;
