@@ -207,14 +207,27 @@ class SheetReader {
     return value(ignored);
   }
 
+  // A whole number read into a number or an enumeration.
+  template <class Number>
+  bool whole(Number &out) {
+    int n;
+    if (!integer(n)) return false;
+    out = Number(n);
+    return true;
+  }
+
+  // Every element of an array read into a fresh item appended to the list.
+  template <class Item, class Read>
+  bool items(QList<Item> &list, Read read) {
+    return array([&] {
+      list.append(Item());
+      return (this->*read)(list.last());
+    });
+  }
+
   bool dataItem(XdtsFrameDataItem &item) {
     return object([&](QLatin1String key) {
-      if (key == QLatin1String("id")) {
-        int id;
-        if (!integer(id)) return false;
-        item.m_id = XdtsFrameDataItem::DataId(id);
-        return true;
-      }
+      if (key == QLatin1String("id")) return whole(item.m_id);
       if (key == QLatin1String("values")) return strings(item.m_values);
       return skip();
     });
@@ -222,11 +235,7 @@ class SheetReader {
 
   bool frame(XdtsTrackFrameItem &item) {
     return object([&](QLatin1String key) {
-      if (key == QLatin1String("data"))
-        return array([&] {
-          item.m_data.append(XdtsFrameDataItem());
-          return dataItem(item.m_data.last());
-        });
+      if (key == QLatin1String("data")) return items(item.m_data, &SheetReader::dataItem);
       if (key == QLatin1String("frame")) return integer(item.m_frame);
       return skip();
     });
@@ -234,11 +243,7 @@ class SheetReader {
 
   bool track(XdtsFieldTrackItem &item) {
     return object([&](QLatin1String key) {
-      if (key == QLatin1String("frames"))
-        return array([&] {
-          item.m_frames.append(XdtsTrackFrameItem());
-          return frame(item.m_frames.last());
-        });
+      if (key == QLatin1String("frames")) return items(item.m_frames, &SheetReader::frame);
       if (key == QLatin1String("trackNo")) return integer(item.m_trackNo);
       return skip();
     });
@@ -246,29 +251,15 @@ class SheetReader {
 
   bool field(XdtsTimeTableFieldItem &item) {
     return object([&](QLatin1String key) {
-      if (key == QLatin1String("fieldId")) {
-        int id;
-        if (!integer(id)) return false;
-        item.m_fieldId = FieldId(id);
-        return true;
-      }
-      if (key == QLatin1String("tracks"))
-        return array([&] {
-          item.m_tracks.append(XdtsFieldTrackItem());
-          return track(item.m_tracks.last());
-        });
+      if (key == QLatin1String("fieldId")) return whole(item.m_fieldId);
+      if (key == QLatin1String("tracks")) return items(item.m_tracks, &SheetReader::track);
       return skip();
     });
   }
 
   bool header(XdtsTimeTableHeaderItem &item) {
     return object([&](QLatin1String key) {
-      if (key == QLatin1String("fieldId")) {
-        int id;
-        if (!integer(id)) return false;
-        item.m_fieldId = FieldId(id);
-        return true;
-      }
+      if (key == QLatin1String("fieldId")) return whole(item.m_fieldId);
       if (key == QLatin1String("names")) return strings(item.m_names);
       return skip();
     });
@@ -276,23 +267,20 @@ class SheetReader {
 
   bool timeTable(XdtsTimeTableItem &item) {
     return object([&](QLatin1String key) {
-      if (key == QLatin1String("fields"))
-        return array([&] {
-          item.m_fields.append(XdtsTimeTableFieldItem());
-          if (!field(item.m_fields.last())) return false;
-          if (item.m_fields.last().isCellField()) item.m_cellFieldIndex = item.m_fields.size() - 1;
-          return true;
-        });
+      if (key == QLatin1String("fields")) {
+        if (!items(item.m_fields, &SheetReader::field)) return false;
+        for (int i = 0; i < item.m_fields.size(); ++i)
+          if (item.m_fields[i].isCellField()) item.m_cellFieldIndex = i;
+        return true;
+      }
       if (key == QLatin1String("duration")) return integer(item.m_duration);
       if (key == QLatin1String("name")) return string(item.m_name);
-      if (key == QLatin1String("timeTableHeaders"))
-        return array([&] {
-          item.m_timeTableHeaders.append(XdtsTimeTableHeaderItem());
-          if (!header(item.m_timeTableHeaders.last())) return false;
-          if (item.m_timeTableHeaders.last().isCellField())
-            item.m_cellHeaderIndex = item.m_timeTableHeaders.size() - 1;
-          return true;
-        });
+      if (key == QLatin1String("timeTableHeaders")) {
+        if (!items(item.m_timeTableHeaders, &SheetReader::header)) return false;
+        for (int i = 0; i < item.m_timeTableHeaders.size(); ++i)
+          if (item.m_timeTableHeaders[i].isCellField()) item.m_cellHeaderIndex = i;
+        return true;
+      }
       return skip();
     });
   }
@@ -309,17 +297,8 @@ public:
         data.m_header.read(header.toObject());
         return true;
       }
-      if (key == QLatin1String("timeTables"))
-        return array([&] {
-          data.m_timeTables.append(XdtsTimeTableItem());
-          return timeTable(data.m_timeTables.last());
-        });
-      if (key == QLatin1String("version")) {
-        int version;
-        if (!integer(version)) return false;
-        data.m_version = XdtsData::Version(version);
-        return true;
-      }
+      if (key == QLatin1String("timeTables")) return items(data.m_timeTables, &SheetReader::timeTable);
+      if (key == QLatin1String("version")) return whole(data.m_version);
       return skip();
     });
     space();
