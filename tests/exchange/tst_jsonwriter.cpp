@@ -40,15 +40,24 @@ private slots:
   // Written through a sink in pieces, the text is whole and in order.
   void sink() {
     QByteArray received;
-    JsonWriter out([&received](const QByteArray &bytes) { received += bytes; });
+    int pieces = 0;
+    JsonWriter out([&](const QByteArray &bytes) {
+      received += bytes;
+      ++pieces;
+    });
     out.beginObject();
     out.key("rows").beginArray();
-    for (int i = 0; i < 100000; ++i) out.value(i);
+    for (int i = 0; i < 50000; ++i) {
+      out.beginObject();
+      out.field("row", i);
+      out.endObject();
+    }
     out.endArray();
     out.endObject();
     out.flush();
+    QVERIFY(pieces > 1);
     QJsonArray rows;
-    for (int i = 0; i < 100000; ++i) rows.append(i);
+    for (int i = 0; i < 50000; ++i) rows.append(QJsonObject{{"row", i}});
     QCOMPARE(received, QJsonDocument(QJsonObject{{"rows", rows}}).toJson());
   }
 };
