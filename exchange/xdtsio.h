@@ -26,7 +26,8 @@ class TXshCellColumn;
 
 namespace XdtsIo {
 
-enum FieldId { CELL = 0, DIALOG = 3, CAMERAWORK = 5 };
+// Whole int range: other programs' files may hold any number.
+enum FieldId : int { CELL = 0, DIALOG = 3, CAMERAWORK = 5 };
 
 // Sheets longer than this are refused: a hostile "duration" or "frame" would
 // otherwise loop or fill the memory while rows are expanded.
@@ -44,7 +45,7 @@ public:
 
 class XdtsFrameDataItem {
 public:
-  enum DataId { Default = 0 };
+  enum DataId : int { Default = 0 };
   enum { SYMBOL_TICK_1 = -100, SYMBOL_TICK_2 = -200 };
 
   DataId m_id = Default;
@@ -151,7 +152,7 @@ public:
 
 class XdtsData {
 public:
-  enum Version { Ver_2018_11_29 = 5 };
+  enum Version : int { Ver_2018_11_29 = 5 };
 
   XdtsHeader m_header;
   QList<XdtsTimeTableItem> m_timeTables;

@@ -310,6 +310,7 @@ public:
 
 bool readXdtsJson(const QByteArray &json, XdtsData &data) {
   XdtsData read;
+  read.m_version = XdtsData::Version(0);  // as Qt's document reads a missing "version"
   if (!SheetReader(json).sheet(read)) return false;
   data = read;
   return true;

@@ -341,6 +341,34 @@ private slots:
     QCOMPARE(read.timeTable().m_cellHeaderIndex, viaQt.timeTable().m_cellHeaderIndex);
   }
 
+  // Cut short or with any byte changed, a sheet is either left to Qt or read
+  // as Qt reads it, and never read past its end.
+  void directReaderDamage() {
+    const QJsonObject root{
+        {"header", QJsonObject{{"cut", "1"}, {"scene", "2"}}},
+        {"timeTables",
+         QJsonArray{table(24, {track(0, {frame(0, "1"), frame(3, "SYMBOL_TICK_1")})}, {"A"})}},
+        {"version", 5}};
+    const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    for (int size = 0; size < json.size(); ++size) {
+      XdtsData read;
+      QVERIFY2(!readXdtsJson(QByteArray(json.constData(), size), read), json.left(size));
+    }
+    for (int at = 0; at < json.size(); ++at)
+      for (const char c : {'"', '{', '}', '[', ']', ',', ':', '\\', '9', '-', 'x', '\x80'}) {
+        QByteArray damaged = json;
+        damaged[at]        = c;
+        XdtsData read;
+        if (!readXdtsJson(damaged, read)) continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(damaged, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, damaged);
+        XdtsData viaQt;
+        viaQt.read(document.object());
+        QVERIFY2(xdtsFileBytes(read) == xdtsFileBytes(viaQt), damaged);
+      }
+  }
+
   // A damaged or hostile sheet is refused with a message before the current
   // scene, or its dirty flag, is touched.
   void refusals_data() {
