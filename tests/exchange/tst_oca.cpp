@@ -388,6 +388,21 @@ private slots:
     QCOMPARE(scene->getCurrentCamera()->getRes(), TDimension(1000, 500));
   }
 
+  // A frame number too large for a frame id names a single picture, not a
+  // frame: the layer imports it instead of failing the import.
+  void frameNumberTooLarge() {
+    const QString folder = freshPath("big");
+    writePng(folder + "/img/big.99999999999.png", qRgb(1, 2, 3));
+    const QJsonObject layer =
+        ocaLayer("paintlayer", "big", {ocaFrame("big", "img/big.99999999999.png", 0, 2)});
+    const QJsonObject root{{"name", "big"}, {"layers", QJsonArray{layer}}};
+    ExchangeFixture::writeBytes(folder + "/big.oca", QJsonDocument(root).toJson());
+    QVERIFY(importOca(TFilePath(folder + "/big.oca"), false));
+    QCOMPARE(xsheet()->getFirstFreeColumnIndex(), 1);
+    QVERIFY(!xsheet()->getCell(1, 0).isEmpty());
+    QVERIFY(xsheet()->getCell(2, 0).isEmpty());
+  }
+
   // A damaged or hostile document is refused with a message before the
   // scene is touched.
   void importRefusals_data() {
