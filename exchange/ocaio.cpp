@@ -1,6 +1,7 @@
 #include "ocaio.h"
 
 #include "exportlevelcommand.h"
+#include "mappedbytes.h"
 #include "xdtsio.h"
 
 #include "iocommandbase.h"
@@ -54,10 +55,17 @@
 #include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
+#include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace OCAIo {
 
@@ -90,6 +98,44 @@ int afterFolder(TXsheet *xsheet, int col, int folderId, int end) {
 
 }  // namespace
 
+// Each picture is written safely, through to the disk, on a thread of its
+// own: a document of thousands of drawings waits for the disk in parallel.
+class PictureWriters {
+  QThreadPool m_pool;
+  QMutex m_mutex;
+  QString m_error;
+
+public:
+  PictureWriters() { m_pool.setMaxThreadCount(std::max(8, QThread::idealThreadCount())); }
+  ~PictureWriters() { m_pool.waitForDone(); }
+
+  void write(const TImageWriterP &writer, const TImageP &image) {
+    m_pool.start([this, writer, image] {
+      try {
+        writer->save(image);
+      } catch (const TException &e) {
+        QMutexLocker lock(&m_mutex);
+        if (m_error.isEmpty())
+          m_error = ocaTr("Couldn't write %1.\n%2")
+                        .arg(writer->getFilePath().getQString(),
+                             QString::fromStdWString(e.getMessage()));
+      } catch (const std::exception &e) {
+        QMutexLocker lock(&m_mutex);
+        if (m_error.isEmpty())
+          m_error = ocaTr("Couldn't write %1.\n%2")
+                        .arg(writer->getFilePath().getQString(), QString::fromLocal8Bit(e.what()));
+      }
+    });
+  }
+
+  // Waits for every picture; why the first that failed was not written.
+  QString finish() {
+    m_pool.waitForDone();
+    QMutexLocker lock(&m_mutex);
+    return m_error;
+  }
+};
+
 // ---------------------------------------------------------------- building
 
 void OCAData::build(KravoScene *scene, TXsheet *xsheet, QString name, QString path, bool useEXR,
@@ -117,7 +163,11 @@ void OCAData::build(KravoScene *scene, TXsheet *xsheet, QString name, QString pa
   m_bgBlue                = bg.b / maxChannel;
   m_bgAlpha               = bg.m / maxChannel;
 
+  m_pictureWriters = std::make_shared<PictureWriters>();
   buildColumns(xsheet, 0, xsheet->getColumnCount(), rows, exportReferences, m_layers, true);
+  const QString pictureError = m_pictureWriters->finish();
+  m_pictureWriters.reset();
+  if (m_writeError.isEmpty()) m_writeError = pictureError;
 }
 
 void OCAData::buildColumns(TXsheet *xsheet, int first, int end, const QList<int> &rows,
@@ -217,15 +267,23 @@ bool OCAData::saveCell(TXshCellColumn *column, int row, const QString &cellname,
       QString("/%1.%2").arg(XdtsIo::fileSafeLevelName(cellname), out.fileExt);
   const TFilePath fullPath(m_path + filePart);
   out.fileName = QString::fromStdWString(TFilePath(m_path).getWideName()) + filePart;
-  try {
-    TImageWriterP writer(fullPath);
-    if (!writer) throw TException(ocaTr("No writer for %1").arg(fullPath.getQString()).toStdWString());
-    writer->save(image);
-  } catch (const TException &e) {
+  TImageWriterP writer(fullPath);
+  if (!writer) {
     if (m_writeError.isEmpty())
       m_writeError = ocaTr("Couldn't write %1.\n%2")
-                         .arg(fullPath.getQString(), QString::fromStdWString(e.getMessage()));
+                         .arg(fullPath.getQString(), ocaTr("No writer for %1").arg(fullPath.getQString()));
     return false;
+  }
+  if (m_pictureWriters)
+    m_pictureWriters->write(writer, image);
+  else {
+    PictureWriters alone;
+    alone.write(writer, image);
+    const QString error = alone.finish();
+    if (!error.isEmpty()) {
+      if (m_writeError.isEmpty()) m_writeError = error;
+      return false;
+    }
   }
   return true;
 }
@@ -384,19 +442,21 @@ bool OCAData::buildSubSceneGroup(QJsonObject &json, const QList<int> &, TXshCell
   return true;
 }
 
-void OCAData::write(QJsonObject &json) const {
-  json["name"]             = m_name;
-  json["frameRate"]        = m_framerate;
-  json["width"]            = m_width;
-  json["height"]           = m_height;
-  json["startTime"]        = m_startTime;
-  json["endTime"]          = m_endTime;
-  json["colorDepth"]       = m_raEXR ? "U16" : "U8";
-  json["backgroundColor"]  = QJsonArray{m_bgRed, m_bgGreen, m_bgBlue, m_bgAlpha};
-  json["layers"]           = m_layers;
-  json["originApp"]        = "Quilbo";
-  json["originAppVersion"] = QString::fromStdString(TEnv::getApplicationVersion());
-  json["ocaVersion"]       = "1.1.0";
+void OCAData::write(JsonWriter &out) const {
+  out.key("backgroundColor").beginArray();
+  for (double channel : {m_bgRed, m_bgGreen, m_bgBlue, m_bgAlpha}) out.value(channel);
+  out.endArray();
+  out.field("colorDepth", m_raEXR ? "U16" : "U8");
+  out.field("endTime", m_endTime);
+  out.field("frameRate", m_framerate);
+  out.field("height", m_height);
+  out.key("layers").value(QJsonValue(m_layers));
+  out.field("name", m_name);
+  out.field("ocaVersion", "1.1.0");
+  out.field("originApp", "Quilbo");
+  out.field("originAppVersion", QString::fromStdString(TEnv::getApplicationVersion()));
+  out.field("startTime", m_startTime);
+  out.field("width", m_width);
 }
 
 // ---------------------------------------------------------------- the export
@@ -436,10 +496,14 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
     *error = ocaTr("No columns can be exported.");
     return false;
   }
-  QJsonObject root;
-  data.write(root);
   try {
-    ReplacingFile::writeFile(documentPath, QJsonDocument(root).toJson());
+    ReplacingFile file(documentPath);
+    JsonWriter out([&file](const QByteArray &bytes) { file.write(bytes); });
+    out.beginObject();
+    data.write(out);
+    out.endObject();
+    out.flush();
+    file.commit();
   } catch (const TException &e) {
     *error = ocaTr("Unable to open OCA file for saving.") + "\n" +
              QString::fromStdWString(e.getMessage());
@@ -569,8 +633,7 @@ bool OCAInputData::read(QString path, QJsonObject &json) {
     return false;
   }
   RkGui::info(QObject::tr("Reading OCA file: %1").arg(path));
-  const QByteArray bytes = file.readAll();
-  file.close();
+  const QByteArray bytes = mappedBytes(file);
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) {
@@ -678,6 +741,36 @@ bool staysInside(const TFilePath &folder, const QString &fileName) {
   return whole.startsWith(base + "/");
 }
 
+// A frame file's level and frame id: "ink.0001.png" as file paths read it,
+// and "ink_0001.png", as other programs number frames, the way the raster
+// level reader lists a level's underscore frames (file paths in general read
+// it as a single picture). A single picture gives itself and NO_FRAME.
+std::pair<TFilePath, TFrameId> levelAndFrame(const TFilePath &file) {
+  try {
+    if (file.getDots() == ".")
+      return {file.getParentDir() + TFilePath(file.getLevelNameW()), file.getFrame()};
+  } catch (const TException &) {
+    // A number too large for a frame id: a single picture.
+  }
+  const QRegularExpression underscored("^(?<name>.+)_(?<fid>" + TFilePath::fidRegExpStr() +
+                                       ")\\.(?<ext>[^.]+)$");
+  const QRegularExpressionMatch match =
+      underscored.match(QString::fromStdWString(file.withoutParentDir().getWideString()));
+  if (match.hasMatch()) {
+    const QString name = match.captured("name"), ext = match.captured("ext");
+    try {
+      // Read as its dotted twin, so number, letter and padding follow the same rules.
+      TFrameId fid = TFilePath(name + "." + match.captured("fid") + "." + ext).getFrame();
+      if (fid.getNumber() >= 0) {
+        fid.setStartSeqInd('_');
+        return {file.getParentDir() + TFilePath(name + ".." + ext), fid};
+      }
+    } catch (const TException &) {
+    }
+  }
+  return {file, TFrameId(TFrameId::NO_FRAME)};
+}
+
 }  // namespace
 
 void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles,
@@ -729,8 +822,7 @@ void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles
                       QObject::tr("Skipped %1 '%2'. No image file indicated.").arg(type, name));
     return;
   }
-  const TFilePath filePath  = m_parentDir + TFilePath(firstFile);
-  const TFilePath levelPath = filePath.getParentDir() + TFilePath(filePath.getLevelNameW());
+  const TFilePath levelPath = levelAndFrame(m_parentDir + TFilePath(firstFile)).first;
 
   IoCmd::LoadResourceArguments args((TFilePath()), TFilePath());
   args.resourceDatas.push_back(IoCmd::ResourceData(levelPath));
@@ -773,11 +865,8 @@ void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles
     const QString fileName  = frame["fileName"].toString();
     TXshCell cell;
     if (frame["name"].toString() != "_blank" && !fileName.isEmpty()) {
-      const TFilePath framePath(fileName);
-      TFrameId fid = framePath.getFrame();
-      // "." marks a frame file of a sequence ("A.0001.png", "A_0001.png").
-      if (framePath.getDots() != ".")
-        fid = TFrameId(type == "vectorlayer" ? 65534 : int(TFrameId::NO_FRAME));
+      TFrameId fid = levelAndFrame(TFilePath(fileName)).second;
+      if (fid.isNoFrame()) fid = TFrameId(type == "vectorlayer" ? 65534 : int(TFrameId::NO_FRAME));
       cell = TXshCell(level, fid);
     }
     const int row = frame["frameNumber"].toInt(0);

@@ -9,12 +9,16 @@
 
 #include "tfilepath.h"
 
+#include "jsonwriter.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QStack>
 #include <QString>
+
+#include <memory>
 
 class KravoScene;
 class TOutputProperties;
@@ -26,6 +30,8 @@ class ProgressDialog;
 }
 
 namespace OCAIo {
+
+class PictureWriters;
 
 // Documents that expose frames past this row are refused: a hostile
 // "frameNumber" or "duration" would otherwise fill the memory.
@@ -56,13 +62,15 @@ protected:
   RkGui::ProgressDialog *m_progressDialog = nullptr;
   // Why an image could not be written; a failed write is not a skipped layer.
   QString m_writeError;
+  // The pictures of a build are written on threads while it goes on.
+  std::shared_ptr<PictureWriters> m_pictureWriters;
 
 public:
   void setProgressDialog(RkGui::ProgressDialog *dialog) { m_progressDialog = dialog; }
   void build(KravoScene *scene, TXsheet *xsheet, QString name, QString path, bool useEXR,
              bool vectorAsSVG, bool exportReferences);
   bool isEmpty() const { return m_layers.isEmpty(); }
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   QString writeError() const { return m_writeError; }
 
   bool buildLayer(QJsonObject &json, const QList<int> &rows, TXshCellColumn *column);

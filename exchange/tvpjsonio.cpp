@@ -1,6 +1,5 @@
 #include "tvpjsonio.h"
 
-#include "jsonitems.h"
 #include "xdtsio.h"
 
 #include "tapp.h"
@@ -62,9 +61,9 @@ QString instanceName(const TFrameId &fid) {
 
 }  // namespace
 
-void TvpJsonVersion::write(QJsonObject &json) const {
-  json["major"] = m_major;
-  json["minor"] = m_minor;
+void TvpJsonVersion::write(JsonWriter &out) const {
+  out.field("major", m_major);
+  out.field("minor", m_minor);
 }
 
 void TvpJsonLayerLinkItem::build(int instance_index, QString instance_name, QString file,
@@ -75,13 +74,13 @@ void TvpJsonLayerLinkItem::build(int instance_index, QString instance_name, QStr
   m_images         = images;
 }
 
-void TvpJsonLayerLinkItem::write(QJsonObject &json) const {
-  json["file"] = m_file;
-  QJsonArray images;
-  for (int row : m_images) images.append(row);
-  json["images"]         = images;
-  json["instance-index"] = m_instance_index;
-  json["instance-name"]  = m_instance_name;
+void TvpJsonLayerLinkItem::write(JsonWriter &out) const {
+  out.field("file", m_file);
+  out.key("images").beginArray();
+  for (int row : m_images) out.value(row);
+  out.endArray();
+  out.field("instance-index", m_instance_index);
+  out.field("instance-name", m_instance_name);
 }
 
 void TvpJsonLayer::build(int index, KravoScene *scene, TXshCellColumn *column) {
@@ -159,21 +158,21 @@ void TvpJsonLayer::build(int index, KravoScene *scene, TXshCellColumn *column) {
   m_opacity = column->getOpacity();
 }
 
-void TvpJsonLayer::write(QJsonObject &json) const {
+void TvpJsonLayer::write(JsonWriter &out) const {
   QString mode = "Color";
   for (auto it = blendingMatch().begin(); it != blendingMatch().end(); ++it)
     if (it.value() == m_blending_mode) {
       mode = it.key();
       break;
     }
-  json["blending-mode"] = mode;
-  json["end"]           = m_end;
-  json["link"]     = writtenArray(m_link);
-  json["name"]     = m_name;
-  json["opacity"]  = m_opacity;
-  json["position"] = m_position;
-  json["start"]    = m_start;
-  json["visible"]  = m_visible;
+  out.field("blending-mode", mode);
+  out.field("end", m_end);
+  writeArray(out, "link", m_link);
+  out.field("name", m_name);
+  out.field("opacity", m_opacity);
+  out.field("position", m_position);
+  out.field("start", m_start);
+  out.field("visible", m_visible);
 }
 
 void TvpJsonClip::build(KravoScene *scene, TXsheet *xsheet) {
@@ -203,15 +202,19 @@ void TvpJsonClip::build(KravoScene *scene, TXsheet *xsheet) {
   }
 }
 
-void TvpJsonClip::write(QJsonObject &json) const {
-  json["bg"] = QJsonObject{{"blue", m_bg.blue()}, {"green", m_bg.green()}, {"red", m_bg.red()}};
-  json["framerate"]   = m_framerate;
-  json["height"]      = m_cameraSize.height();
-  json["image-count"] = m_image_count;
-  json["layers"]           = writtenArray(m_layers);
-  json["name"]             = m_name;
-  json["pixelaspectratio"] = m_pixelaspectratio;
-  json["width"]            = m_cameraSize.width();
+void TvpJsonClip::write(JsonWriter &out) const {
+  out.key("bg").beginObject();
+  out.field("blue", m_bg.blue());
+  out.field("green", m_bg.green());
+  out.field("red", m_bg.red());
+  out.endObject();
+  out.field("framerate", m_framerate);
+  out.field("height", m_cameraSize.height());
+  out.field("image-count", m_image_count);
+  writeArray(out, "layers", m_layers);
+  out.field("name", m_name);
+  out.field("pixelaspectratio", m_pixelaspectratio);
+  out.field("width", m_cameraSize.width());
 }
 
 void TvpJsonProject::build(KravoScene *scene, TXsheet *xsheet) {
@@ -220,11 +223,13 @@ void TvpJsonProject::build(KravoScene *scene, TXsheet *xsheet) {
   m_clip.build(scene, xsheet);
 }
 
-void TvpJsonProject::write(QJsonObject &json) const {
-  json["format"] = QJsonObject{{"extension", m_formatExtension}};
-  QJsonObject clip;
-  m_clip.write(clip);
-  json["clip"] = clip;
+void TvpJsonProject::write(JsonWriter &out) const {
+  out.key("clip").beginObject();
+  m_clip.write(out);
+  out.endObject();
+  out.key("format").beginObject();
+  out.field("extension", m_formatExtension);
+  out.endObject();
 }
 
 void TvpJsonData::build(KravoScene *scene, TXsheet *xsheet) {
@@ -232,12 +237,13 @@ void TvpJsonData::build(KravoScene *scene, TXsheet *xsheet) {
   m_project.build(scene, xsheet);
 }
 
-void TvpJsonData::write(QJsonObject &json) const {
-  QJsonObject version, project;
-  m_version.write(version);
-  m_project.write(project);
-  json["version"] = version;
-  json["project"] = project;
+void TvpJsonData::write(JsonWriter &out) const {
+  out.key("project").beginObject();
+  m_project.write(out);
+  out.endObject();
+  out.key("version").beginObject();
+  m_version.write(out);
+  out.endObject();
 }
 
 namespace {
@@ -258,10 +264,12 @@ bool exportTvpJson(KravoScene *scene, TXsheet *xsheet, const TFilePath &path, QS
     *error = noColumnsMessage();
     return false;
   }
-  QJsonObject root;
-  data.write(root);
+  JsonWriter out;
+  out.beginObject();
+  data.write(out);
+  out.endObject();
   try {
-    ReplacingFile::writeFile(path, QJsonDocument(root).toJson());
+    ReplacingFile::writeFile(path, out.bytes());
   } catch (const TException &e) {
     // Said to the user, with the path and why, rather than only logged.
     *error = QObject::tr("Couldn't save the file %1.\n%2")

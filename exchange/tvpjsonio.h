@@ -9,6 +9,8 @@
 #include "tfilepath.h"
 #include "txshcell.h"
 
+#include "jsonwriter.h"
+
 #include <QColor>
 #include <QJsonObject>
 #include <QList>
@@ -39,7 +41,7 @@ public:
     m_major = major;
     m_minor = minor;
   }
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
 };
 
 class TvpJsonLayerLinkItem {
@@ -50,7 +52,7 @@ public:
   QList<int> m_images;
 
   void build(int instance_index, QString instance_name, QString file, QList<int> images);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
 };
 
 class TvpJsonLayer {
@@ -65,7 +67,7 @@ public:
   QList<TvpJsonLayerLinkItem> m_link;
 
   void build(int index, KravoScene *scene, TXshCellColumn *column);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isEmpty() const { return m_link.isEmpty(); }
 };
 
@@ -80,7 +82,7 @@ public:
   QList<TvpJsonLayer> m_layers;
 
   void build(KravoScene *scene, TXsheet *xsheet);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isEmpty() const { return m_layers.isEmpty(); }
 };
 
@@ -90,7 +92,7 @@ public:
   TvpJsonClip m_clip;
 
   void build(KravoScene *scene, TXsheet *xsheet);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isEmpty() const { return m_clip.isEmpty(); }
 };
 
@@ -100,7 +102,7 @@ public:
   TvpJsonProject m_project;
 
   void build(KravoScene *scene, TXsheet *xsheet);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isEmpty() const { return m_project.isEmpty(); }
 };
 

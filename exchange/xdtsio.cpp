@@ -1,6 +1,6 @@
 #include "xdtsio.h"
 
-#include "jsonitems.h"
+#include "mappedbytes.h"
 #include "xdtsimportpopup.h"
 
 #include "tapp.h"
@@ -90,9 +90,9 @@ void XdtsHeader::read(const QJsonObject &json) {
     std::cout << "The XdtsHeader value \"scene\" does not match the pattern." << std::endl;
 }
 
-void XdtsHeader::write(QJsonObject &json) const {
-  json["cut"]   = m_cut;
-  json["scene"] = m_scene;
+void XdtsHeader::write(JsonWriter &out) const {
+  out.field("cut", m_cut);
+  out.field("scene", m_scene);
 }
 
 void XdtsFrameDataItem::read(const QJsonObject &json) {
@@ -100,11 +100,11 @@ void XdtsFrameDataItem::read(const QJsonObject &json) {
   for (const QJsonValue &value : json["values"].toArray()) m_values.append(value.toString());
 }
 
-void XdtsFrameDataItem::write(QJsonObject &json) const {
-  json["id"] = int(m_id);
-  QJsonArray values;
-  for (const QString &value : m_values) values.append(value);
-  json["values"] = values;
+void XdtsFrameDataItem::write(JsonWriter &out) const {
+  out.field("id", int(m_id));
+  out.key("values").beginArray();
+  for (const QString &value : m_values) out.value(value);
+  out.endArray();
 }
 
 TFrameId XdtsFrameDataItem::str2Fid(const QString &str) {
@@ -144,9 +144,9 @@ void XdtsTrackFrameItem::read(const QJsonObject &json) {
   m_frame = json["frame"].toInt();
 }
 
-void XdtsTrackFrameItem::write(QJsonObject &json) const {
-  json["data"]  = writtenArray(m_data);
-  json["frame"] = m_frame;
+void XdtsTrackFrameItem::write(JsonWriter &out) const {
+  writeArray(out, "data", m_data);
+  out.field("frame", m_frame);
 }
 
 QPair<int, TFrameId> XdtsTrackFrameItem::frameFid() const {
@@ -158,9 +158,9 @@ void XdtsFieldTrackItem::read(const QJsonObject &json) {
   m_trackNo = json["trackNo"].toInt();
 }
 
-void XdtsFieldTrackItem::write(QJsonObject &json) const {
-  json["frames"]  = writtenArray(m_frames);
-  json["trackNo"] = m_trackNo;
+void XdtsFieldTrackItem::write(JsonWriter &out) const {
+  writeArray(out, "frames", m_frames);
+  out.field("trackNo", m_trackNo);
 }
 
 void XdtsTimeTableFieldItem::read(const QJsonObject &json) {
@@ -168,9 +168,9 @@ void XdtsTimeTableFieldItem::read(const QJsonObject &json) {
   readArray(json["tracks"], m_tracks);
 }
 
-void XdtsTimeTableFieldItem::write(QJsonObject &json) const {
-  json["fieldId"] = int(m_fieldId);
-  json["tracks"]  = writtenArray(m_tracks);
+void XdtsTimeTableFieldItem::write(JsonWriter &out) const {
+  out.field("fieldId", int(m_fieldId));
+  writeArray(out, "tracks", m_tracks);
 }
 
 void XdtsTimeTableHeaderItem::read(const QJsonObject &json) {
@@ -178,9 +178,11 @@ void XdtsTimeTableHeaderItem::read(const QJsonObject &json) {
   for (const QJsonValue &value : json["names"].toArray()) m_names.append(value.toString());
 }
 
-void XdtsTimeTableHeaderItem::write(QJsonObject &json) const {
-  json["fieldId"] = int(m_fieldId);
-  json["names"]   = QJsonArray::fromStringList(m_names);
+void XdtsTimeTableHeaderItem::write(JsonWriter &out) const {
+  out.field("fieldId", int(m_fieldId));
+  out.key("names").beginArray();
+  for (const QString &name : m_names) out.value(name);
+  out.endArray();
 }
 
 void XdtsTimeTableItem::read(const QJsonObject &json) {
@@ -202,13 +204,11 @@ void XdtsTimeTableItem::read(const QJsonObject &json) {
   }
 }
 
-void XdtsTimeTableItem::write(QJsonObject &json) const {
-  json["duration"] = m_duration;
-  if (!m_fields.isEmpty()) {
-    json["fields"] = writtenArray(m_fields);
-  }
-  json["name"] = m_name;
-  json["timeTableHeaders"] = writtenArray(m_timeTableHeaders);
+void XdtsTimeTableItem::write(JsonWriter &out) const {
+  out.field("duration", m_duration);
+  if (!m_fields.isEmpty()) writeArray(out, "fields", m_fields);
+  out.field("name", m_name);
+  writeArray(out, "timeTableHeaders", m_timeTableHeaders);
 }
 
 void XdtsData::read(const QJsonObject &json) {
@@ -217,14 +217,14 @@ void XdtsData::read(const QJsonObject &json) {
   m_version = Version(qRound(json["version"].toDouble()));
 }
 
-void XdtsData::write(QJsonObject &json) const {
+void XdtsData::write(JsonWriter &out) const {
   if (!m_header.isEmpty()) {
-    QJsonObject header;
-    m_header.write(header);
-    json["header"] = header;
+    out.key("header").beginObject();
+    m_header.write(out);
+    out.endObject();
   }
-  json["timeTables"] = writtenArray(m_timeTables);
-  json["version"]    = int(m_version);
+  writeArray(out, "timeTables", m_timeTables);
+  out.field("version", int(m_version));
 }
 
 // ---------------------------------------------------------------- building
@@ -420,6 +420,17 @@ bool checkSheet(const XdtsData &data, QString *error) {
                      .arg(frame.m_frame);
         return false;
       }
+      // Letters or a number past any frame would read as an empty cell: the
+      // drawing would be lost without a word.
+      const QString &value = frame.m_data.first().m_values.first();
+      if (!value.isEmpty() && value != "SYMBOL_NULL_CELL" &&
+          frame.m_data.first().getFrameId().isEmptyFrame()) {
+        *error = xdtsTr("Track %1, row %2: the cell \"%3\" cannot be read.")
+                     .arg(track.m_trackNo)
+                     .arg(frame.m_frame)
+                     .arg(value.left(40));
+        return false;
+      }
     }
   }
   return true;
@@ -434,13 +445,15 @@ bool readXdtsFile(const TFilePath &path, XdtsData &data, QString *error) {
     *error = xdtsTr("The file cannot be opened: %1").arg(file.errorString());
     return false;
   }
-  QByteArray bytes = file.readAll();
-  if (!bytes.startsWith(identifierStr)) {
+  const QByteArray whole = mappedBytes(file);
+  if (!whole.startsWith(identifierStr)) {
     qWarning("The first line does not start with XDTS identifier string.");
     *error = xdtsTr("The first line does not start with XDTS identifier string.");
     return false;
   }
-  bytes.remove(0, identifierStr.size());
+  const QByteArray bytes = QByteArray::fromRawData(whole.constData() + identifierStr.size(),
+                                                   whole.size() - identifierStr.size());
+  if (readXdtsJson(bytes, data)) return checkSheet(data, error);
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
@@ -456,10 +469,20 @@ bool readXdtsFile(const TFilePath &path, XdtsData &data, QString *error) {
   return checkSheet(data, error);
 }
 
+namespace {
+
+void writeSheet(JsonWriter &out, const XdtsData &data) {
+  out.beginObject();
+  data.write(out);
+  out.endObject();
+}
+
+}  // namespace
+
 QByteArray xdtsFileBytes(const XdtsData &data) {
-  QJsonObject root;
-  data.write(root);
-  return identifierStr + '\n' + QJsonDocument(root).toJson();
+  JsonWriter out;
+  writeSheet(out, data);
+  return identifierStr + '\n' + out.bytes();
 }
 
 bool exportXdts(TXsheet *xsheet, int duration, const TFilePath &path, int tick1Id, int tick2Id,
@@ -472,7 +495,13 @@ bool exportXdts(TXsheet *xsheet, int duration, const TFilePath &path, int tick1I
     return false;
   }
   try {
-    ReplacingFile::writeFile(path, xdtsFileBytes(data));
+    // Written as it is made: the text of a long sheet runs to many megabytes.
+    ReplacingFile file(path);
+    file.write(identifierStr + '\n');
+    JsonWriter out([&file](const QByteArray &bytes) { file.write(bytes); });
+    writeSheet(out, data);
+    out.flush();
+    file.commit();
   } catch (const TException &e) {
     *error = xdtsTr("Couldn't save the file %1.\n%2")
                  .arg(path.getQString(), QString::fromStdWString(e.getMessage()));

@@ -9,6 +9,8 @@
 
 #include "tfilepath.h"
 
+#include "jsonwriter.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -24,7 +26,8 @@ class TXshCellColumn;
 
 namespace XdtsIo {
 
-enum FieldId { CELL = 0, DIALOG = 3, CAMERAWORK = 5 };
+// Whole int range: other programs' files may hold any number.
+enum FieldId : int { CELL = 0, DIALOG = 3, CAMERAWORK = 5 };
 
 // Sheets longer than this are refused: a hostile "duration" or "frame" would
 // otherwise loop or fill the memory while rows are expanded.
@@ -36,13 +39,13 @@ public:
   QString m_scene;
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isEmpty() const { return m_cut.isEmpty() && m_scene.isEmpty(); }
 };
 
 class XdtsFrameDataItem {
 public:
-  enum DataId { Default = 0 };
+  enum DataId : int { Default = 0 };
   enum { SYMBOL_TICK_1 = -100, SYMBOL_TICK_2 = -200 };
 
   DataId m_id = Default;
@@ -52,7 +55,7 @@ public:
   explicit XdtsFrameDataItem(const TFrameId &fid) : m_values{fid2Str(fid)} {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   TFrameId getFrameId() const;
 
   static TFrameId str2Fid(const QString &str);
@@ -68,7 +71,7 @@ public:
   XdtsTrackFrameItem(int frame, const TFrameId &fid) : m_data{XdtsFrameDataItem(fid)}, m_frame(frame) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   // Needs a data item (readXdtsFile refuses frames without one).
   QPair<int, TFrameId> frameFid() const;
 };
@@ -81,7 +84,7 @@ public:
   explicit XdtsFieldTrackItem(int trackNo = 0) : m_trackNo(trackNo) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isEmpty() const { return m_frames.isEmpty(); }
   int getTrackNo() const { return m_trackNo; }
 
@@ -101,7 +104,7 @@ public:
   explicit XdtsTimeTableFieldItem(FieldId id = CELL) : m_fieldId(id) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isCellField() const { return m_fieldId == CELL; }
   void build(TXsheet *xsheet, QStringList &columnLabels);
   QList<int> getOccupiedColumns() const;
@@ -116,7 +119,7 @@ public:
   explicit XdtsTimeTableHeaderItem(FieldId id = CELL) : m_fieldId(id) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   bool isCellField() const { return m_fieldId == CELL; }
   QStringList getLayerNames() const { return m_names; }
   void addName(const QString &name) { m_names.append(name); }
@@ -133,7 +136,7 @@ public:
   int m_cellHeaderIndex = -1;
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   void build(TXsheet *xsheet, const QString &name, int duration);
   QStringList getLevelNames() const;
   XdtsTimeTableFieldItem &getCellField() { return m_fields[m_cellFieldIndex]; }
@@ -149,7 +152,7 @@ public:
 
 class XdtsData {
 public:
-  enum Version { Ver_2018_11_29 = 5 };
+  enum Version : int { Ver_2018_11_29 = 5 };
 
   XdtsHeader m_header;
   QList<XdtsTimeTableItem> m_timeTables;
@@ -158,7 +161,7 @@ public:
   explicit XdtsData(Version version = Ver_2018_11_29) : m_version(version) {}
 
   void read(const QJsonObject &json);
-  void write(QJsonObject &json) const;
+  void write(JsonWriter &out) const;
   void build(TXsheet *xsheet, const QString &name, int duration);
   QStringList getLevelNames() const;
   XdtsTimeTableItem &timeTable() { return m_timeTables[0]; }
@@ -176,6 +179,11 @@ void setExportOptions(int tick1Id, int tick2Id, bool exportAllColumns);
 // field and header, rows within MaxRows, tracks within the names and keyed
 // frames with a cell. False with the reason in *error when anything fails.
 bool readXdtsFile(const TFilePath &path, XdtsData &data, QString *error);
+
+// Reads the JSON of a sheet straight into data, as XdtsData::read reads
+// Qt's document of it; false, with data untouched, when the text holds
+// anything out of the ordinary that only Qt's reader should decide.
+bool readXdtsJson(const QByteArray &json, XdtsData &data);
 
 // The whole file content of a sheet: identifier, line feed, indented JSON.
 QByteArray xdtsFileBytes(const XdtsData &data);

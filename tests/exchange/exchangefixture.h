@@ -26,7 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -81,6 +83,39 @@ public:
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 };
+
+// Whether a written document is, byte for byte, the text Qt itself makes of
+// it: keys sorted, four-space indents, numbers and escapes as Qt writes them.
+inline bool isQtsOwnText(const QByteArray &bytes) {
+  return QJsonDocument::fromJson(bytes).toJson() == bytes;
+}
+
+// Why python3-jsonschema finds the JSON invalid against the schema of its
+// format written down from the format's description (tests/exchange/schemas:
+// "xdts", "oca", "tvpjson"); empty when it is valid. The JSON goes into folder.
+inline QString schemaProblem(const QString &format, const QByteArray &json,
+                             const QString &folder) {
+  const QString document = folder + "/validated.json";
+  QFile file(document);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size())
+    return "cannot write " + document;
+  file.close();
+  const QString script =
+      "import json, sys, jsonschema\n"
+      "schema = json.load(open(sys.argv[1]))\n"
+      "jsonschema.Draft7Validator.check_schema(schema)\n"
+      "errors = [e.message for e in jsonschema.Draft7Validator(schema).iter_errors("
+      "json.load(open(sys.argv[2])))]\n"
+      "print('\\n'.join(errors)); sys.exit(1 if errors else 0)\n";
+  QProcess python;
+  python.start("python3", {"-c", script,
+                           QString(EXCHANGE_SCHEMAS) + "/" + format + ".schema.json", document});
+  if (!python.waitForFinished(60000)) return "python3 did not finish";
+  if (python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0) return QString();
+  const QString problem =
+      QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+  return problem.isEmpty() ? QString("python3 failed") : problem;
+}
 
 // A frame id as the tests' cell texts write it: "12", "3a".
 inline TFrameId textFid(const QString &text, int padding = 4, char separator = '.') {

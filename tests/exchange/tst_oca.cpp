@@ -139,7 +139,17 @@ class TestOca : public QObject {
       qWarning() << error;
       return QJsonObject();
     }
-    return QJsonDocument::fromJson(ExchangeFixture::readBytes(document.getQString())).object();
+    const QByteArray bytes = ExchangeFixture::readBytes(document.getQString());
+    if (!isQtsOwnText(bytes)) {
+      qWarning() << "not as Qt writes it:" << bytes;
+      return QJsonObject();
+    }
+    const QString problem = schemaProblem("oca", bytes, m_fixture.dir.path());
+    if (!problem.isEmpty()) {
+      qWarning() << "not a valid document:" << problem;
+      return QJsonObject();
+    }
+    return QJsonDocument::fromJson(bytes).object();
   }
 
 private slots:
@@ -241,8 +251,8 @@ private slots:
     QCOMPARE(float(pixels[5].a), 1.0f);
   }
 
-  // Nothing to export, a folder that cannot be made: a message, nothing
-  // said to have succeeded.
+  // Nothing to export, a folder that cannot be made, a picture that cannot
+  // be written: a message, nothing said to have succeeded.
   void exportRefusals() {
     xsheet()->insertColumn(0, TXshColumn::eSoundType);
     QString error;
@@ -257,6 +267,15 @@ private slots:
     QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(file + "/s.oca"), false, true,
                        false, nullptr, &error));
     QCOMPARE(error, QString("Unable to create OCA folder."));
+
+    // A picture that cannot be written fails the export, naming the picture.
+    const QString blocked = freshPath("b.oca");
+    QDir().mkpath(blocked + "/b_files/A.0001.png");
+    QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(blocked), false, true, false,
+                       nullptr, &error));
+    QVERIFY2(error.startsWith("Couldn't write " + blocked + "/b_files/A.0001.png."),
+             qPrintable(error));
+    QVERIFY(!QFileInfo::exists(blocked + "/b.oca"));
   }
 
   // A hidden column goes only with the references, marked as one.
@@ -320,20 +339,20 @@ private slots:
 
   // A document of another program: a group, paint layers, a blending mode
   // not handled, a text layer, "_blank" frames, holds, a fractional frame
-  // rate, "<layer>.0001.png" frames and a file outside the document's folder.
+  // rate, "<layer>_0001.png" frames and a file outside the document's folder.
   void otherProgramsDocument() {
     const QString folder = freshPath("other");
-    writePng(folder + "/img/ink.0001.png", qRgb(255, 0, 0));
-    writePng(folder + "/img/ink.0002.png", qRgb(0, 255, 0));
-    writePng(folder + "/img/paint.0001.png", qRgb(0, 0, 255));
+    writePng(folder + "/img/ink_0001.png", qRgb(255, 0, 0));
+    writePng(folder + "/img/ink_0002.png", qRgb(0, 255, 0));
+    writePng(folder + "/img/paint_0001.png", qRgb(0, 0, 255));
     writePng(m_fixture.dir.filePath("x.png"), qRgb(9, 9, 9));
     QJsonObject ink = ocaLayer("paintlayer", "ink",
                                {ocaFrame("_blank", "", 0, 2),
-                                ocaFrame("ink_0001", "img/ink.0001.png", 2, 3),
-                                ocaFrame("ink_0002", "img/ink.0002.png", 5, 1)});
+                                ocaFrame("ink_0001", "img/ink_0001.png", 2, 3),
+                                ocaFrame("ink_0002", "img/ink_0002.png", 5, 1)});
     ink["blendingMode"] = "multiply";
     QJsonObject paint   = ocaLayer("paintlayer", "paint",
-                                   {ocaFrame("paint_0001", "img/paint.0001.png", 0, 6)});
+                                   {ocaFrame("paint_0001", "img/paint_0001.png", 0, 6)});
     paint["opacity"]    = 0.25;
     const QJsonObject group = ocaLayer("grouplayer", "cel", {}, {ink, paint});
     const QJsonObject text  = ocaLayer("textlayer", "words", {});
@@ -367,6 +386,21 @@ private slots:
     QCOMPARE(size.lx, 1000.0 / 120);
     QCOMPARE(size.ly, 500.0 / 120);
     QCOMPARE(scene->getCurrentCamera()->getRes(), TDimension(1000, 500));
+  }
+
+  // A frame number too large for a frame id names a single picture, not a
+  // frame: the layer imports it instead of failing the import.
+  void frameNumberTooLarge() {
+    const QString folder = freshPath("big");
+    writePng(folder + "/img/big.99999999999.png", qRgb(1, 2, 3));
+    const QJsonObject layer =
+        ocaLayer("paintlayer", "big", {ocaFrame("big", "img/big.99999999999.png", 0, 2)});
+    const QJsonObject root{{"name", "big"}, {"layers", QJsonArray{layer}}};
+    ExchangeFixture::writeBytes(folder + "/big.oca", QJsonDocument(root).toJson());
+    QVERIFY(importOca(TFilePath(folder + "/big.oca"), false));
+    QCOMPARE(xsheet()->getFirstFreeColumnIndex(), 1);
+    QVERIFY(!xsheet()->getCell(1, 0).isEmpty());
+    QVERIFY(xsheet()->getCell(2, 0).isEmpty());
   }
 
   // A damaged or hostile document is refused with a message before the

@@ -194,6 +194,9 @@ private slots:
     QString error;
     QVERIFY2(exportTvpJson(scene, xsh, path, &error), qPrintable(error));
     const QByteArray bytes = ExchangeFixture::readBytes(path.getQString());
+    QVERIFY(isQtsOwnText(bytes));
+    const QString problem = schemaProblem("tvpjson", bytes, m_fixture.dir.path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     const QJsonObject clip = root["project"].toObject()["clip"].toObject();
     QCOMPARE(clip["image-count"].toInt(), 10);

@@ -229,6 +229,13 @@ private slots:
     QVERIFY2(exportXdts(xsh, xsh->getFrameCount(), path, 0, 1, true, &error), qPrintable(error));
     const QByteArray bytes = ExchangeFixture::readBytes(path.getQString());
     QVERIFY(bytes.startsWith("exchangeDigitalTimeSheet Save Data\n{"));
+    QVERIFY(isQtsOwnText(bytes.mid(35)));
+    const QString problem = schemaProblem("xdts", bytes.mid(35), m_fixture.dir.path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // The check itself catches a sheet of the wrong version.
+    QByteArray otherVersion = bytes.mid(35);
+    otherVersion.replace("\"version\": 5", "\"version\": 4");
+    QVERIFY(!schemaProblem("xdts", otherVersion, m_fixture.dir.path()).isEmpty());
 
     QVERIFY(open(path));
     KravoScene *opened = ExchangeFixture::scene();
@@ -267,6 +274,9 @@ private slots:
                            {"timeTables", QJsonArray{first, second}},
                            {"version", 5}};
     const TFilePath path = scenePath("other.xdts");
+    // The fixture keeps to the format's description.
+    const QString problem = schemaProblem("xdts", QJsonDocument(root).toJson(), m_fixture.dir.path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     ExchangeFixture::writeBytes(path.getQString(), sheet(root));
 
     QStringList names;
@@ -286,6 +296,77 @@ private slots:
     QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("0-23"));
     QVERIFY(props->getPreviewProperties()->getRange(r0, r1, step));
     QCOMPARE(QString("%1-%2").arg(r0).arg(r1), QString("0-23"));
+  }
+
+  // The direct reader gives the sheet Qt's document gives, and leaves to Qt
+  // whatever it does not read itself.
+  void directReader_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("direct");
+    const QJsonArray frames = {frame(0, "1"), frame(2, "SYMBOL_HYPHEN"), frame(3, "12a"),
+                               frame(5, "SYMBOL_NULL_CELL")};
+    QJsonObject other = table(24, {track(0, frames), track(2, {frame(-1, "7")})},
+                              {"A", QString::fromUtf8("背景"), "C"});
+    other["extra"]    = QJsonObject{{"list", QJsonArray{true, false, QJsonValue(), "x", 3}}};
+    QJsonArray fields = other["fields"].toArray();
+    fields.append(QJsonObject{{"fieldId", 3}, {"tracks", QJsonArray{track(0, {frame(0, "hi")})}}});
+    other["fields"] = fields;
+    const QJsonObject root{{"header", QJsonObject{{"cut", "1"}, {"scene", "12"}}},
+                           {"timeTables", QJsonArray{other, table(12, {}, {"Z"})}},
+                           {"version", 5}};
+    QTest::newRow("indented") << QJsonDocument(root).toJson() << true;
+    QTest::newRow("one line") << QJsonDocument(root).toJson(QJsonDocument::Compact) << true;
+    const QByteArray line = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    QTest::newRow("fraction") << QByteArray(line).replace("\"duration\":24", "\"duration\":2.6")
+                              << false;
+    QTest::newRow("exponent") << QByteArray(line).replace("\"version\":5", "\"version\":5e0")
+                              << false;
+    QTest::newRow("escape") << QByteArray(line).replace("\"hi\"", "\"h\\u0069\"") << false;
+    QTest::newRow("string frame") << QByteArray(line).replace("\"frame\":3", "\"frame\":\"3\"")
+                                  << false;
+    QTest::newRow("repeated key")
+        << QByteArray(line).replace("\"version\":5", "\"version\":5,\"version\":4") << false;
+    QTest::newRow("garbage after") << line + "x" << false;
+  }
+  void directReader() {
+    QFETCH(QByteArray, json);
+    QFETCH(bool, direct);
+    XdtsData viaQt;
+    viaQt.read(QJsonDocument::fromJson(json).object());
+    XdtsData read;
+    QCOMPARE(readXdtsJson(json, read), direct);
+    if (!direct) return;
+    QCOMPARE(xdtsFileBytes(read), xdtsFileBytes(viaQt));
+    QCOMPARE(read.timeTable().m_cellFieldIndex, viaQt.timeTable().m_cellFieldIndex);
+    QCOMPARE(read.timeTable().m_cellHeaderIndex, viaQt.timeTable().m_cellHeaderIndex);
+  }
+
+  // Cut short or with any byte changed, a sheet is either left to Qt or read
+  // as Qt reads it, and never read past its end.
+  void directReaderDamage() {
+    const QJsonObject root{
+        {"header", QJsonObject{{"cut", "1"}, {"scene", "2"}}},
+        {"timeTables",
+         QJsonArray{table(24, {track(0, {frame(0, "1"), frame(3, "SYMBOL_TICK_1")})}, {"A"})}},
+        {"version", 5}};
+    const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    for (int size = 0; size < json.size(); ++size) {
+      XdtsData read;
+      QVERIFY2(!readXdtsJson(QByteArray(json.constData(), size), read), json.left(size));
+    }
+    for (int at = 0; at < json.size(); ++at)
+      for (const char c : {'"', '{', '}', '[', ']', ',', ':', '\\', '9', '-', 'x', '\x80'}) {
+        QByteArray damaged = json;
+        damaged[at]        = c;
+        XdtsData read;
+        if (!readXdtsJson(damaged, read)) continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(damaged, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, damaged);
+        XdtsData viaQt;
+        viaQt.read(document.object());
+        QVERIFY2(xdtsFileBytes(read) == xdtsFileBytes(viaQt), damaged);
+      }
   }
 
   // A damaged or hostile sheet is refused with a message before the current
@@ -316,6 +397,12 @@ private slots:
     QTest::newRow("frame without cell")
         << sheet(document(table(24, {track(0, {frame(0, "1"), empty})}, {"A"})))
         << "Track 0, row 4: the keyed frame holds no cell.";
+    QTest::newRow("undecodable cell")
+        << sheet(document(table(24, {track(0, {frame(0, "1"), frame(3, "x-ray")})}, {"A"})))
+        << "Track 0, row 3: the cell \"x-ray\" cannot be read.";
+    QTest::newRow("frame number too large")
+        << sheet(document(table(24, {track(0, {frame(0, "99999999999")})}, {"A"})))
+        << "Track 0, row 0: the cell \"99999999999\" cannot be read.";
   }
   void refusals() {
     QFETCH(QByteArray, bytes);
