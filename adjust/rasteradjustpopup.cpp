@@ -32,9 +32,12 @@
 
 namespace {
 
-TRasterP rasterOf(const TImageP &image) {
-  auto *ri = dynamic_cast<TRasterImage *>(image.getPointer());
-  return ri ? ri->getRaster() : TRasterP();
+TRasterP rasterOf(const TImageP &image, bool kravoToo = false, TPalette **palette = nullptr) {
+  if (auto *ri = dynamic_cast<TRasterImage *>(image.getPointer())) return ri->getRaster();
+  auto *ki = kravoToo ? dynamic_cast<TKravoImage *>(image.getPointer()) : nullptr;
+  if (!ki) return TRasterP();
+  if (palette) *palette = ki->getPalette();
+  return ki->getCMapped();
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ int RasterAdjustUndo::getSize() const { return m_rasSize + int(sizeof(*this)); }
 
 TRasterP RasterAdjustUndo::target() const {
   const TRasterP kept = rasterOf(TImageCache::instance()->get(m_rasId, false));
-  const TRasterP ras  = rasterOf(m_level->getFrame(m_fid, true));
+  const TRasterP ras  = rasterOf(m_level->getFrame(m_fid, true), takesKravo());
   if (!kept || !ras || ras->getSize() != kept->getSize() ||
       ras->getPixelSize() != kept->getPixelSize() || !accepts(ras))
     return TRasterP();
@@ -92,7 +95,7 @@ void RasterAdjustPopup::Swatch::paintGL() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   pushGLWorldCoordinates();
-  draw(m_ras);
+  draw(m_ras, m_palette.getPointer());
   popGLWorldCoordinates();
   glDisable(GL_BLEND);
 }
@@ -170,32 +173,35 @@ void RasterAdjustPopup::hideEvent(QHideEvent *event) {
   connectHandles(false);
   RkGui::Dialog::hideEvent(event);
   m_viewer->raster() = TRasterP();
+  m_viewer->setPalette(nullptr);
   m_startRas         = TRasterP();
 }
 
-TRasterP RasterAdjustPopup::acceptedRaster(const TImageP &image) const {
-  const TRasterP ras = rasterOf(image);
+TRasterP RasterAdjustPopup::acceptedRaster(const TImageP &image, TPalette **palette) const {
+  const TRasterP ras = rasterOf(image, takesKravo(), palette);
   return ras && accepts(ras) ? ras : TRasterP();
 }
 
-TRasterP RasterAdjustPopup::currentFrameRaster() const {
+TRasterP RasterAdjustPopup::currentFrameRaster(TPalette **palette) const {
   TApp *app             = TApp::instance();
   TSelection *selection = app->getCurrentSelection()->getSelection();
   if (dynamic_cast<TCellSelection *>(selection)) {
     const TXshCell cell = app->getCurrentXsheet()->getXsheet()->getCell(
         app->getCurrentFrame()->getFrameIndex(), app->getCurrentColumn()->getColumnIndex());
     if (TXshSimpleLevel *sl = cell.getSimpleLevel())
-      return acceptedRaster(sl->getFrame(cell.getFrameId(), false));
+      return acceptedRaster(sl->getFrame(cell.getFrameId(), false), palette);
   } else if (dynamic_cast<LevelFramesSelection *>(selection)) {
     if (TXshSimpleLevel *sl = app->getCurrentLevel()->getSimpleLevel())
-      return acceptedRaster(sl->getFrame(app->getCurrentFrame()->getFid(), false));
+      return acceptedRaster(sl->getFrame(app->getCurrentFrame()->getFid(), false), palette);
   }
   return TRasterP();
 }
 
 void RasterAdjustPopup::setCurrentSampleRaster() {
   m_startRas            = TRasterP();
-  const TRasterP sample = currentFrameRaster();
+  TPalette *palette     = nullptr;
+  const TRasterP sample = currentFrameRaster(&palette);
+  m_viewer->setPalette(palette);
   if (!sample) {
     m_viewer->raster() = TRasterP();
     m_viewer->update();

@@ -9,6 +9,7 @@
 
 #include "txshsimplelevel.h"
 
+#include "tpalette.h"
 #include "tundo.h"
 
 #include <QString>
@@ -38,6 +39,8 @@ protected:
   virtual void process(const TRasterP &raster) const = 0;
   // Whether the member changes rasters of this kind.
   virtual bool accepts(const TRasterP &raster) const = 0;
+  // Whether the member changes the colour-mapped rasters of Kravo frames.
+  virtual bool takesKravo() const { return false; }
 
 private:
   // The drawing's raster when it is still the one this record changed: a
@@ -57,11 +60,13 @@ class RasterAdjustPopup : public RkGui::Dialog {
 public:
   class Swatch final : public PlaneViewer {
     TRasterP m_ras;
+    TPaletteP m_palette;  // for colour-mapped rasters
 
   public:
     explicit Swatch(QWidget *parent = nullptr) : PlaneViewer(parent) {}
     ~Swatch() override { m_ras = TRasterP(); }
     TRasterP &raster() { return m_ras; }
+    void setPalette(TPalette *palette) { m_palette = palette; }
 
   protected:
     void paintGL() override;
@@ -85,9 +90,10 @@ protected:
   QGridLayout *parameterLayout() const { return m_paramLayout; }
 
   virtual bool accepts(const TRasterP &raster) const = 0;
+  virtual bool takesKravo() const { return false; }
   // The raster of the current cell (cell selection) or of the current level
   // frame (level-strip selection) when the member changes it; not a copy.
-  TRasterP currentFrameRaster() const;
+  TRasterP currentFrameRaster(TPalette **palette = nullptr) const;
   // The operation with the fields' values; in and out may be the same.
   virtual void process(const TRasterP &in, const TRasterP &out) const = 0;
   virtual TUndo *createUndo(TXshSimpleLevel *level, const TFrameId &fid,
@@ -102,7 +108,7 @@ protected:
 
 private:
   // The raster of the drawing when the member changes it; else empty.
-  TRasterP acceptedRaster(const TImageP &image) const;
+  TRasterP acceptedRaster(const TImageP &image, TPalette **palette = nullptr) const;
   void changeFrame(TXshSimpleLevel *level, const TFrameId &fid, const TRasterP &raster,
                    bool record);
   void connectHandles(bool on);

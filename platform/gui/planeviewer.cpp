@@ -1,5 +1,7 @@
 #include "planeviewer.h"
 
+#include "trop.h"
+
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -101,8 +103,8 @@ void PlaneViewer::popGLWorldCoordinates() {
   glPopMatrix();
 }
 
-void PlaneViewer::draw(const TRasterP &raster) {
-  const TRaster32P ras = toDisplayRaster(raster);
+void PlaneViewer::draw(const TRasterP &raster, const TPalette *palette) {
+  const TRaster32P ras = toDisplayRaster(raster, palette);
   if (!ras || ras->getLx() <= 0 || ras->getLy() <= 0) return;
   GLuint texture = 0;
   glGenTextures(1, &texture);
@@ -155,7 +157,7 @@ void PlaneViewer::mouseMoveEvent(QMouseEvent *event) {
 
 void PlaneViewer::mouseReleaseEvent(QMouseEvent *) { m_panning = false; }
 
-TRaster32P toDisplayRaster(const TRasterP &raster) {
+TRaster32P toDisplayRaster(const TRasterP &raster, const TPalette *palette) {
   if (!raster) return TRaster32P();
   const int lx = raster->getLx(), ly = raster->getLy();
   if (TRaster32P ras32 = raster) return ras32;
@@ -179,6 +181,9 @@ TRaster32P toDisplayRaster(const TRasterP &raster) {
         const int v = gr16->pixels(y)[x].value >> 8;
         out->pixels(y)[x] = TPixel32(v, v, v, 255);
       }
+  } else if (TRasterCM32P cm = raster) {
+    if (!palette) return TRaster32P();
+    TRop::convert(out, cm, palette);
   } else
     return TRaster32P();
   return out;

@@ -10,6 +10,8 @@
 #include "tpixel.h"
 #include "traster.h"
 
+class TPalette;
+
 class PlaneViewer : public GLWidgetForHighDpi {
   Q_OBJECT
 
@@ -37,7 +39,7 @@ protected:
   // The raster centred on the world origin, one world unit per pixel;
   // colour-mapped rasters are not drawn. Pixels are premultiplied: blend with
   // (one, one minus source alpha).
-  void draw(const TRasterP &raster);
+  void draw(const TRasterP &raster, const TPalette *palette = nullptr);
 
   void resizeGL(int width, int height) override;
   void wheelEvent(QWheelEvent *event) override;
@@ -54,6 +56,6 @@ private:
   bool m_panning = false;
 };
 
-// A 32-bit premultiplied copy of a raster of any full-colour or grey kind,
-// for showing it; empty for other kinds.
-TRaster32P toDisplayRaster(const TRasterP &raster);
+// A 32-bit premultiplied copy of a raster of any full-colour or grey kind, or
+// of a colour-mapped one through its palette, for showing it; else empty.
+TRaster32P toDisplayRaster(const TRasterP &raster, const TPalette *palette = nullptr);

@@ -6,6 +6,7 @@
 #include "popupfixture.h"
 
 #include "adjustlevelspopup.h"
+#include "antialiaspopup.h"
 #include "binarizepopup.h"
 #include "brightnessandcontrastpopup.h"
 #include "linesfadepopup.h"
@@ -14,6 +15,7 @@
 #include "levelframesselection.h"
 
 #include "checkbox.h"
+#include "commandmanager.h"
 #include "colorfield.h"
 #include "progressdialog.h"
 #include "histogram.h"
@@ -31,6 +33,7 @@
 
 #include "tbinarizer.h"
 #include "trgbmadjust.h"
+#include "tropantialias.h"
 #include "timage.h"
 #include "tundo.h"
 
@@ -575,6 +578,85 @@ private slots:
     const QImage swatch = popup.swatch()->grabFramebuffer();
     QVERIFY(!swatch.isNull());
     QVERIFY(swatch.pixel(swatch.width() / 2, swatch.height() / 2) != qRgb(255, 255, 255));
+  }
+
+  // Flat areas stay; a hard edge softens on both sides.
+  void antialiasEdge() {
+    TRaster32P src(6, 1), dst(6, 1);
+    for (int x = 0; x < 6; ++x) src->pixels(0)[x] = x < 3 ? TPixel32::Black : TPixel32::White;
+    TRop::antialias(src, dst, 40, 100);
+    QCOMPARE(dst->pixels(0)[0], TPixel32::Black);
+    QCOMPARE(dst->pixels(0)[5], TPixel32::White);
+    QVERIFY(dst->pixels(0)[2].r > 0 && dst->pixels(0)[2].r < 255);
+    QVERIFY(dst->pixels(0)[3].r > 0 && dst->pixels(0)[3].r < 255);
+    TRop::antialias(src, dst, 255, 100);  // no difference passes the threshold
+    QCOMPARE(dst->pixels(0)[2], TPixel32::Black);
+  }
+
+  // A Kravo frame's colour-mapped raster is smoothed, restored exactly by
+  // undo and smoothed again by redo; the preview waits for a drag's end.
+  void antialiasKravo() {
+    TXshSimpleLevel *k = newLevel(KVX_XSHLEVEL);
+    TRasterCM32P cm(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) cm->pixels(y)[x] = x < 4 ? TPixelCM32(1, 0, 0) : TPixelCM32();
+    const TRasterP original = cm->clone();
+    auto *image = new TKravoImage(cm, cm->getBounds());
+    image->setPalette(k->getPalette());
+    k->setFrame(TFrameId(1), image);
+    xsheet()->setCell(0, 0, TXshCell(k, TFrameId(1)));
+    xsheet()->setCell(1, 0, TXshCell(k, TFrameId(1)));
+    select(0, 0, 1, 0);
+    TApp::instance()->getCurrentFrame()->setFrame(0);
+    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
+
+    AntialiasPopup popup;
+    popup.show();
+    QVERIFY(popup.startRaster());
+    const TRasterP preview = popup.swatch()->raster()->clone();
+    popup.softnessField()->setValue(0);
+    popup.onValuesChanged(true);
+    QVERIFY(sameRaster(popup.swatch()->raster(), preview));
+    popup.onValuesChanged(false);
+    QVERIFY(sameRaster(popup.swatch()->raster(), original));
+    popup.softnessField()->setValue(70);
+
+    popup.findChild<QPushButton *>("AdjustApply")->click();
+    auto cmapped = [&] { return TKravoImageP(k->getFrame(TFrameId(1)))->getCMapped(); };
+    TRasterP once = original->clone();
+    Antialias::onChange(once, 40, 70);
+    QVERIFY(!sameRaster(once, original));
+    QVERIFY(sameRaster(cmapped(), once));  // exposed twice, smoothed once
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 1);
+    QVERIFY(TUndoManager::manager()->undo());
+    QVERIFY(sameRaster(cmapped(), original));
+    QVERIFY(TUndoManager::manager()->redo());
+    QVERIFY(sameRaster(cmapped(), once));
+  }
+
+  // Each command opens its dialog and, run again, hides it.
+  void commandsOpenTheirDialogs_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("brightness") << "MI_BrightnessAndContrast" << "Brightness and Contrast";
+    QTest::newRow("fade") << "MI_LinesFade" << "Color Fade";
+    QTest::newRow("binarize") << "MI_Binarize" << "Binarize";
+    QTest::newRow("levels") << "MI_AdjustLevels" << "Adjust Levels";
+    QTest::newRow("antialias") << "MI_Antialias" << "Apply Antialias";
+  }
+  void commandsOpenTheirDialogs() {
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    TSelection::setCurrent(nullptr);
+    CommandManager::instance()->getAction(command.toStdString().c_str(), true);
+    QVERIFY(CommandManager::instance()->execute(command.toStdString().c_str()));
+    QWidget *dialog = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == title) dialog = w;
+    QVERIFY(dialog);
+    QVERIFY(qobject_cast<RasterAdjustPopup *>(dialog));
+    QVERIFY(CommandManager::instance()->execute(command.toStdString().c_str()));
+    QVERIFY(!dialog->isVisible());
   }
 
   // The dialog with a sample, as a person sees it.
