@@ -1,4 +1,5 @@
 #include "adjustthicknesspopup.h"
+#include "rasteradjustpopup.h"
 
 #include "cellselection.h"
 #include "columnselection.h"
@@ -237,21 +238,11 @@ void AdjustThicknessPopup::Swatch::paintGL() {
 
 AdjustThicknessPopup::AdjustThicknessPopup()
     : RkGui::Dialog(TApp::instance()->getMainWindow(), true, false, "AdjustThickness") {
-  setWindowTitle(tr("Adjust Thickness"));
-  setLabelWidth(0);
-  setModal(false);
-  setTopMargin(0);
-  setTopSpacing(0);
-
-  auto *splitter = new QSplitter(Qt::Vertical, this);
-  splitter->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-  m_topLayout->addWidget(splitter, 1);
-  auto *scroll = new QScrollArea(splitter);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidgetResizable(true);
-  scroll->setMinimumWidth(450);
-  auto *frame = new QFrame(scroll);
-  auto *grid  = new QGridLayout(frame);
+  m_viewer = new Swatch();
+  m_viewer->setObjectName("ThicknessSwatch");
+  m_okBtn      = new QPushButton(this);
+  QFrame *frame = setUpAdjustDialog(this, m_topLayout, tr("Adjust Thickness"), m_viewer, m_okBtn);
+  auto *grid = new QGridLayout(frame);
 
   m_thicknessMode = new QComboBox(frame);
   m_thicknessMode->setObjectName("ThicknessMode");
@@ -291,21 +282,6 @@ AdjustThicknessPopup::AdjustThicknessPopup()
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(3, 1);
   grid->setRowStretch(2, 1);
-  scroll->setWidget(frame);
-  splitter->addWidget(scroll);
-  splitter->setStretchFactor(0, 1);
-
-  m_viewer = new Swatch(splitter);
-  m_viewer->setObjectName("ThicknessSwatch");
-  m_viewer->setBgColor(TPixel32::White, TPixel32::White);
-  m_viewer->setMinimumHeight(150);
-  m_viewer->setFocusPolicy(Qt::WheelFocus);
-  splitter->addWidget(m_viewer);
-
-  m_okBtn = new QPushButton(tr("Apply"), this);
-  m_okBtn->setObjectName("AdjustApply");
-  addButtonBarWidget(m_okBtn);
-
   connect(m_thicknessMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &AdjustThicknessPopup::onModeChanged);
   for (RkGui::DoubleField *field : {m_fromScale, m_fromDisplacement, m_toScale, m_toDisplacement})
@@ -314,8 +290,6 @@ AdjustThicknessPopup::AdjustThicknessPopup()
   connect(m_okBtn, &QPushButton::clicked, this, &AdjustThicknessPopup::apply);
 
   onModeChanged();
-  m_viewer->resize(0, 350);
-  resize(600, 500);
 }
 
 AdjustThicknessPopup::~AdjustThicknessPopup() = default;

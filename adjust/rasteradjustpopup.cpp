@@ -100,44 +100,50 @@ void RasterAdjustPopup::Swatch::paintGL() {
   glDisable(GL_BLEND);
 }
 
-RasterAdjustPopup::RasterAdjustPopup(const QString &name, const QString &title)
-    : RkGui::Dialog(TApp::instance()->getMainWindow(), true, false, name) {
-  setWindowTitle(title);
-  setLabelWidth(0);
-  setModal(false);
-  setTopMargin(0);
-  setTopSpacing(0);
+QFrame *setUpAdjustDialog(RkGui::Dialog *dialog, QVBoxLayout *topLayout, const QString &title,
+                          PlaneViewer *swatch, QPushButton *okBtn) {
+  dialog->setWindowTitle(title);
+  dialog->setLabelWidth(0);
+  dialog->setModal(false);
+  dialog->setTopMargin(0);
+  dialog->setTopSpacing(0);
 
-  auto *splitter = new QSplitter(Qt::Vertical, this);
+  auto *splitter = new QSplitter(Qt::Vertical, dialog);
   splitter->setObjectName("AdjustSplitter");
   splitter->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-  m_topLayout->addWidget(splitter, 1);
+  topLayout->addWidget(splitter, 1);
 
   auto *scroll = new QScrollArea(splitter);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
-  auto *frame   = new QFrame(scroll);
-  m_paramLayout = new QGridLayout(frame);
-  m_paramLayout->setRowStretch(0, 1);
+  auto *frame = new QFrame(scroll);
   scroll->setWidget(frame);
   splitter->addWidget(scroll);
   splitter->setStretchFactor(0, 1);
 
-  m_viewer = new Swatch(splitter);
-  m_viewer->setObjectName("AdjustSwatch");
-  m_viewer->setBgColor(TPixel32::White, TPixel32::White);
-  m_viewer->setMinimumHeight(150);
-  m_viewer->setFocusPolicy(Qt::WheelFocus);
-  splitter->addWidget(m_viewer);
+  swatch->setBgColor(TPixel32::White, TPixel32::White);
+  swatch->setMinimumHeight(150);
+  swatch->setFocusPolicy(Qt::WheelFocus);
+  splitter->addWidget(swatch);
 
-  m_okBtn = new QPushButton(tr("Apply"), this);
-  m_okBtn->setObjectName("AdjustApply");
+  okBtn->setText(QObject::tr("Apply"));
+  okBtn->setObjectName("AdjustApply");
+  dialog->addButtonBarWidget(okBtn);
+
+  swatch->resize(0, 350);
+  dialog->resize(600, 500);
+  return frame;
+}
+
+RasterAdjustPopup::RasterAdjustPopup(const QString &name, const QString &title)
+    : RkGui::Dialog(TApp::instance()->getMainWindow(), true, false, name) {
+  m_viewer = new Swatch();
+  m_viewer->setObjectName("AdjustSwatch");
+  m_okBtn = new QPushButton(this);
   m_okBtn->setEnabled(false);
   connect(m_okBtn, &QPushButton::clicked, this, &RasterAdjustPopup::apply);
-  addButtonBarWidget(m_okBtn);
-
-  m_viewer->resize(0, 350);
-  resize(600, 500);
+  m_paramLayout = new QGridLayout(setUpAdjustDialog(this, m_topLayout, title, m_viewer, m_okBtn));
+  m_paramLayout->setRowStretch(0, 1);
 }
 
 void RasterAdjustPopup::addParameter(const QString &label, QWidget *field) {

@@ -14,7 +14,9 @@
 
 #include <QString>
 
+class QFrame;
 class QGridLayout;
+class QVBoxLayout;
 class QPushButton;
 class TRasterImage;
 
@@ -53,6 +55,13 @@ private:
   QString m_rasId;
   int m_rasSize;
 };
+
+// The body the adjustment dialogs share, on a dialog built with a button bar:
+// a non-modal window titled title whose vertical splitter holds a scrolling
+// parameter frame above the swatch, and okBtn in the button bar. Returns the
+// parameter frame; the swatch is 350 high and the dialog 600 x 500.
+QFrame *setUpAdjustDialog(RkGui::Dialog *dialog, QVBoxLayout *topLayout, const QString &title,
+                          PlaneViewer *swatch, QPushButton *okBtn);
 
 class RasterAdjustPopup : public RkGui::Dialog {
   Q_OBJECT

@@ -46,7 +46,6 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(TPixel32)
-Q_DECLARE_METATYPE(TPixel64)
 
 namespace {
 
@@ -172,52 +171,54 @@ private slots:
       if (table[i] != i) QFAIL(qPrintable(QString("entry %1 is %2").arg(i).arg(table[i])));
   }
 
-  // 64-bit pixels are looked up straight and premultiplied again: identity
-  // settings give every pixel back, and half coverage is not darkened twice.
-  void sixtyFourBitPixels_data() {
+  // RGBM pixels are looked up straight and premultiplied again. 64-bit: the
+  // identity gives every pixel back and half coverage is not darkened twice;
+  // 32-bit keeps its one-step loss through the matte.
+  void premultipliedPixels_data() {
+    QTest::addColumn<bool>("wide");
     QTest::addColumn<int>("brightness");
-    QTest::addColumn<TPixel64>("in");
-    QTest::addColumn<TPixel64>("expected");
-    QTest::newRow("identity, half covered")
-        << 0 << TPixel64(10000, 20000, 32768, 32768) << TPixel64(10000, 20000, 32768, 32768);
-    QTest::newRow("identity, faint") << 0 << TPixel64(3, 7, 1, 9) << TPixel64(3, 7, 1, 9);
-    QTest::newRow("identity, opaque")
-        << 0 << TPixel64(1, 30000, 65535, 65535) << TPixel64(1, 30000, 65535, 65535);
-    QTest::newRow("white, half covered")
-        << 127 << TPixel64(0, 100, 32768, 32768) << TPixel64(32768, 32768, 32768, 32768);
-    QTest::newRow("transparent is never written")
-        << 127 << TPixel64(5, 6, 7, 0) << TPixel64(5, 6, 7, 0);
-  }
-  void sixtyFourBitPixels() {
-    QFETCH(int, brightness);
-    QFETCH(TPixel64, in);
-    QFETCH(TPixel64, expected);
-    TRaster64P ras(1, 1);
-    ras->pixels(0)[0] = in;
-    BrightnessContrast::onChange(ras, ras, 0, brightness);
-    QCOMPARE(ras->pixels(0)[0], expected);
-  }
-
-  void thirtyTwoBitPixels_data() {
-    QTest::addColumn<int>("brightness");
-    QTest::addColumn<TPixel32>("in");
-    QTest::addColumn<TPixel32>("expected");
-    QTest::newRow("identity loses a step through the matte")
-        << 0 << TPixel32(19, 19, 19, 131) << TPixel32(18, 18, 18, 131);
-    QTest::newRow("transparent is never written")
-        << 127 << TPixel32(1, 2, 3, 0) << TPixel32(1, 2, 3, 0);
+    QTest::addColumn<QVector<int>>("in");  // r, g, b, m
+    QTest::addColumn<QVector<int>>("expected");
+    QTest::newRow("64: identity, half covered")
+        << true << 0 << QVector<int>{10000, 20000, 32768, 32768}
+        << QVector<int>{10000, 20000, 32768, 32768};
+    QTest::newRow("64: identity, faint") << true << 0 << QVector<int>{3, 7, 1, 9}
+                                         << QVector<int>{3, 7, 1, 9};
+    QTest::newRow("64: identity, opaque") << true << 0 << QVector<int>{1, 30000, 65535, 65535}
+                                          << QVector<int>{1, 30000, 65535, 65535};
+    QTest::newRow("64: white, half covered")
+        << true << 127 << QVector<int>{0, 100, 32768, 32768}
+        << QVector<int>{32768, 32768, 32768, 32768};
+    QTest::newRow("64: transparent is never written")
+        << true << 127 << QVector<int>{5, 6, 7, 0} << QVector<int>{5, 6, 7, 0};
+    QTest::newRow("32: identity loses a step through the matte")
+        << false << 0 << QVector<int>{19, 19, 19, 131} << QVector<int>{18, 18, 18, 131};
+    QTest::newRow("32: transparent is never written")
+        << false << 127 << QVector<int>{1, 2, 3, 0} << QVector<int>{1, 2, 3, 0};
     // A channel above its matte would index past the table.
-    QTest::newRow("malformed pixel") << 127 << TPixel32(250, 0, 0, 10)
-                                     << TPixel32(10, 10, 10, 10);
+    QTest::newRow("32: malformed pixel")
+        << false << 127 << QVector<int>{250, 0, 0, 10} << QVector<int>{10, 10, 10, 10};
   }
-  void thirtyTwoBitPixels() {
+  void premultipliedPixels() {
+    QFETCH(bool, wide);
     QFETCH(int, brightness);
-    QFETCH(TPixel32, in);
-    QFETCH(TPixel32, expected);
-    TRaster32P ras(1, 1);
-    ras->pixels(0)[0] = in;
-    BrightnessContrast::onChange(ras, ras, 0, brightness);
-    QCOMPARE(ras->pixels(0)[0], expected);
+    QFETCH(QVector<int>, in);
+    QFETCH(QVector<int>, expected);
+    QVector<int> out;
+    if (wide) {
+      TRaster64P ras(1, 1);
+      ras->pixels(0)[0] = TPixel64(in[0], in[1], in[2], in[3]);
+      BrightnessContrast::onChange(ras, ras, 0, brightness);
+      const TPixel64 p = ras->pixels(0)[0];
+      out              = {p.r, p.g, p.b, p.m};
+    } else {
+      TRaster32P ras(1, 1);
+      ras->pixels(0)[0] = TPixel32(in[0], in[1], in[2], in[3]);
+      BrightnessContrast::onChange(ras, ras, 0, brightness);
+      const TPixel32 p = ras->pixels(0)[0];
+      out              = {p.r, p.g, p.b, p.m};
+    }
+    QCOMPARE(out, expected);
   }
 
   void colorFade_data() {
