@@ -2,7 +2,7 @@
 // vector level, which selections designate a range, and the undo record.
 
 #include "../dialogshot.h"
-#include "popupfixture.h"
+#include "adjustfixture.h"
 
 #include "adjustthicknesspopup.h"
 
@@ -60,33 +60,14 @@ double thicknessAt(TXshSimpleLevel *sl, int frame, int stroke = 0) {
 class AdjustThicknessTest : public QObject {
   Q_OBJECT
 
-  PopupFixture m_fixture;
-  std::unique_ptr<TSelection> m_selection;
+  AdjustFixture m_fixture;
 
-  void select(TSelection *selection) {
-    m_selection.reset(selection);
-    m_selection->makeCurrent();
-  }
+  void select(TSelection *selection) { m_fixture.select(selection); }
 
 private slots:
-  void initTestCase() {
-    m_fixture.setUp();
-    RkGui::ScriptedAnswers::setInteractive(false);
-  }
-  void cleanupTestCase() {
-    TSelection::setCurrent(nullptr);
-    m_selection.reset();
-    TUndoManager::manager()->reset();
-    RkGui::ScriptedAnswers::resetInteractive();
-    m_fixture.tearDown();
-  }
-  void init() {
-    TUndoManager::manager()->reset();
-    RkGui::ScriptedAnswers::clear();
-    for (int c = xsheet()->getColumnCount() - 1; c >= 0; --c) xsheet()->removeColumn(c);
-    TApp::instance()->getCurrentFrame()->setFrame(0);
-    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
-  }
+  void initTestCase() { m_fixture.setUp(); }
+  void cleanupTestCase() { m_fixture.tearDown(); }
+  void init() { m_fixture.reset(); }
 
   // Scale 100% to 200% over positions 0 to 4; strokes of no thickness stay;
   // undo puts the very drawings back.
@@ -161,7 +142,7 @@ private slots:
         inked = qGray(swatch.pixel(x, y)) < 100;
     QVERIFY2(inked, "the swatch shows no stroke");
     popup.swatch()->update();
-    const QImage shot = shootShownWindow(&popup, QDir(m_fixture.m_dir.path()), "thickness.png");
+    const QImage shot = shootShownWindow(&popup, QDir(m_fixture.dir()), "thickness.png");
     QVERIFY(!shot.isNull());
   }
 };

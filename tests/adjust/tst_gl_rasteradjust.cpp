@@ -3,7 +3,7 @@
 // cell selection, its undo after the cells moved, and refused selections.
 
 #include "../dialogshot.h"
-#include "popupfixture.h"
+#include "adjustfixture.h"
 
 #include "adjustlevelspopup.h"
 #include "antialiaspopup.h"
@@ -100,32 +100,22 @@ QVector<int> entries(const std::vector<int> &lut) {
 class RasterAdjustTest : public QObject {
   Q_OBJECT
 
-  PopupFixture m_fixture;
-  std::unique_ptr<TCellSelection> m_selection;
+  AdjustFixture m_fixture;
 
   void select(int r0, int c0, int r1, int c1) {
-    m_selection.reset(new TCellSelection(r0, c0, r1, c1));
-    m_selection->makeCurrent();
+    m_fixture.select(new TCellSelection(r0, c0, r1, c1));
+  }
+  // The only cell: frame 1 of level showing image, selected and current.
+  void exposeAlone(TXshSimpleLevel *level, TImage *image) {
+    level->setFrame(TFrameId(1), image);
+    xsheet()->setCell(0, 0, TXshCell(level, TFrameId(1)));
+    select(0, 0, 0, 0);
   }
 
 private slots:
-  void initTestCase() {
-    m_fixture.setUp();
-    // Under Xvfb there is a screen: messages must still not wait for a person.
-    RkGui::ScriptedAnswers::setInteractive(false);
-  }
-  void cleanupTestCase() {
-    TSelection::setCurrent(nullptr);
-    m_selection.reset();
-    RkGui::ScriptedAnswers::resetInteractive();
-    TUndoManager::manager()->reset();
-    m_fixture.tearDown();
-  }
-  void init() {
-    TUndoManager::manager()->reset();
-    RkGui::ScriptedAnswers::clear();
-    for (int c = xsheet()->getColumnCount() - 1; c >= 0; --c) xsheet()->removeColumn(c);
-  }
+  void initTestCase() { m_fixture.setUp(); }
+  void cleanupTestCase() { m_fixture.tearDown(); }
+  void init() { m_fixture.reset(); }
 
   void lut_data() {
     QTest::addColumn<int>("brightness");
@@ -252,11 +242,7 @@ private slots:
   // untouched sample again.
   void previewReadsTheUntouchedSample() {
     TXshSimpleLevel *a = newLevel(OVL_XSHLEVEL);
-    a->setFrame(TFrameId(1), new TRasterImage(pattern(1)));
-    xsheet()->setCell(0, 0, TXshCell(a, TFrameId(1)));
-    select(0, 0, 0, 0);
-    TApp::instance()->getCurrentFrame()->setFrame(0);
-    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
+    exposeAlone(a, new TRasterImage(pattern(1)));
 
     BrightnessAndContrastPopup popup;
     popup.show();
@@ -297,8 +283,6 @@ private slots:
     xsheet()->setCell(0, 1, TXshCell(b, TFrameId(1)));
     xsheet()->setCell(0, 2, TXshCell(c, TFrameId(1)));
     select(0, 0, 2, 1);
-    TApp::instance()->getCurrentFrame()->setFrame(0);
-    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
 
     BrightnessAndContrastPopup popup;
     popup.show();
@@ -334,9 +318,7 @@ private slots:
   // A drawing given a picture of another size since the change is left alone.
   void undoSkipsAResizedDrawing() {
     TXshSimpleLevel *a = newLevel(OVL_XSHLEVEL);
-    a->setFrame(TFrameId(1), new TRasterImage(pattern(1)));
-    xsheet()->setCell(0, 0, TXshCell(a, TFrameId(1)));
-    select(0, 0, 0, 0);
+    exposeAlone(a, new TRasterImage(pattern(1)));
     LinesFadePopup popup;
     popup.show();
     popup.findChild<QPushButton *>("AdjustApply")->click();
@@ -360,11 +342,9 @@ private slots:
     QFETCH(int, levelType);
     TXshSimpleLevel *sl = newLevel(levelType);
     if (levelType == PLI_XSHLEVEL)
-      sl->setFrame(TFrameId(1), new TVectorImage());
+      exposeAlone(sl, new TVectorImage());
     else
-      sl->setFrame(TFrameId(1), new TRasterImage(TRaster64P(4, 3)));
-    xsheet()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
-    select(0, 0, 0, 0);
+      exposeAlone(sl, new TRasterImage(TRaster64P(4, 3)));
     std::unique_ptr<RasterAdjustPopup> popup;
     if (fade)
       popup.reset(new LinesFadePopup);
@@ -381,9 +361,7 @@ private slots:
 
   void binarizeNothingCollectable() {
     TXshSimpleLevel *sl = newLevel(PLI_XSHLEVEL);
-    sl->setFrame(TFrameId(1), new TVectorImage());
-    xsheet()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
-    select(0, 0, 0, 0);
+    exposeAlone(sl, new TVectorImage());
     BinarizePopup popup;
     popup.show();
     const int steps = TUndoManager::manager()->getHistoryCount();
@@ -506,11 +484,7 @@ private slots:
         ras->pixels(y)[x] = TPixel32(red, y < 45 ? 0 : (y < 90 ? 255 : 100 + x / 2), 7, 255);
       }
     const TRasterP original = ras->clone();
-    a->setFrame(TFrameId(1), new TRasterImage(ras));
-    xsheet()->setCell(0, 0, TXshCell(a, TFrameId(1)));
-    select(0, 0, 0, 0);
-    TApp::instance()->getCurrentFrame()->setFrame(0);
-    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
+    exposeAlone(a, new TRasterImage(ras));
 
     AdjustLevelsPopup popup;
     popup.show();
@@ -565,16 +539,12 @@ private slots:
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 160; ++x)
         ras->pixels(y)[x] = TPixel32(40 + x, 60 + y, 200 - x / 2, 255);
-    a->setFrame(TFrameId(1), new TRasterImage(ras));
-    xsheet()->setCell(0, 0, TXshCell(a, TFrameId(1)));
-    select(0, 0, 0, 0);
-    TApp::instance()->getCurrentFrame()->setFrame(0);
-    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
+    exposeAlone(a, new TRasterImage(ras));
     AdjustLevelsPopup popup;
     popup.histogram()->channelCombo()->setCurrentIndex(Histogram::RGB);
     popup.show();
     popup.autoAdjust();
-    const QImage shot = shootShownWindow(&popup, QDir(m_fixture.m_dir.path()), "levels.png");
+    const QImage shot = shootShownWindow(&popup, QDir(m_fixture.dir()), "levels.png");
     QVERIFY(!shot.isNull());
     const QImage swatch = popup.swatch()->grabFramebuffer();
     QVERIFY(!swatch.isNull());
@@ -608,8 +578,6 @@ private slots:
     xsheet()->setCell(0, 0, TXshCell(k, TFrameId(1)));
     xsheet()->setCell(1, 0, TXshCell(k, TFrameId(1)));
     select(0, 0, 1, 0);
-    TApp::instance()->getCurrentFrame()->setFrame(0);
-    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
 
     AntialiasPopup popup;
     popup.show();
@@ -666,14 +634,10 @@ private slots:
     TRaster32P ras(120, 80);
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 120; ++x) ras->pixels(y)[x] = TPixel32(x * 2, y * 3, 255 - x * 2, 255);
-    a->setFrame(TFrameId(1), new TRasterImage(ras));
-    xsheet()->setCell(0, 0, TXshCell(a, TFrameId(1)));
-    select(0, 0, 0, 0);
-    TApp::instance()->getCurrentFrame()->setFrame(0);
-    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
+    exposeAlone(a, new TRasterImage(ras));
     BrightnessAndContrastPopup popup;
     popup.contrastField()->setValue(100);
-    const QImage shot = shootShownWindow(&popup, QDir(m_fixture.m_dir.path()), "brightness.png");
+    const QImage shot = shootShownWindow(&popup, QDir(m_fixture.dir()), "brightness.png");
     QVERIFY(!shot.isNull());
     // The swatch shows the sample with the contrast applied, not a blank.
     const QImage swatch = popup.swatch()->grabFramebuffer();
