@@ -32,6 +32,11 @@ void lookUp32(const TRaster32P &in, const TRaster32P &out, const std::vector<int
     for (int x = 0; x < in->getLx(); ++x) {
       const TPixel32 p = src[x];
       if (p.m == 0) continue;
+      if (p.m == 255) {
+        // Opaque: dividing and multiplying by the matte give the table's value.
+        dst[x] = TPixel32(lut[p.r], lut[p.g], lut[p.b], 255);
+        continue;
+      }
       const TUINT32 mm = TUINT32(p.m) * 65793u;
       auto channel     = [&](int c) {
         // A pixel brighter than its matte is malformed; it must not read past the table.

@@ -43,6 +43,11 @@ void adjustRgbm(const TRasterPT<Pixel> &out, const TRasterPT<Pixel> &in,
         dst[x] = Pixel(0, 0, 0, m);
         continue;
       }
+      if (p.m == maxValue && m == maxValue) {
+        // Opaque before and after: straight values are the stored ones.
+        dst[x] = Pixel(t[0][p.r], t[1][p.g], t[2][p.b], m);
+        continue;
+      }
       auto channel = [&](int value, const std::vector<int> &table) {
         const int straight = std::min(maxValue, int(std::lround(value * double(maxValue) / p.m)));
         return int(std::lround(table[straight] * double(m) / maxValue));
