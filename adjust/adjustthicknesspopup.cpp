@@ -4,6 +4,7 @@
 #include "cellselection.h"
 #include "columnselection.h"
 #include "levelframesselection.h"
+#include "strokeselection.h"
 
 #include "doublefield.h"
 #include "icongenerator.h"
@@ -53,11 +54,15 @@ bool isVectorLevel(const TXshSimpleLevel *sl) { return sl && sl->getType() == PL
 bool isIdentity(const double (&t)[2]) { return t[0] == 0 && t[1] == 1; }
 
 // Strokes of no thickness stay as they are: a centre line is not a line to
-// thicken.
-void transformStrokes(const TVectorImageP &vi, const double (&transform)[2]) {
+// thicken. Without a list, every stroke.
+void transformStrokes(const TVectorImageP &vi, const double (&transform)[2],
+                      const std::vector<int> *only = nullptr) {
   if (isIdentity(transform)) return;
-  bool changed = false;
-  for (int i = 0; i < vi->getStrokeCount(); ++i) {
+  bool changed   = false;
+  const int count = only ? int(only->size()) : vi->getStrokeCount();
+  for (int k = 0; k < count; ++k) {
+    const int i = only ? (*only)[k] : k;
+    if (i < 0 || i >= vi->getStrokeCount()) continue;
     TStroke *stroke = vi->getStroke(i);
     if (!stroke || stroke->getMaxThickness() <= 0) continue;
     transform_thickness(*stroke, transform, 2);
@@ -106,6 +111,18 @@ AdjustThicknessPopup::SelectionData::SelectionData(const TSelection *selection) 
     m_sl          = sl;
     for (const TFrameId &fid : frames->getSelectedFids()) m_frameIdxs.insert(sl->fid2index(fid));
     check();
+  } else if (auto *strokes = dynamic_cast<const StrokeSelection *>(selection)) {
+    // The strokes of the current drawing: one frame, the start setting.
+    const FrameData frame = FrameData::getCurrent();
+    if (!isVectorLevel(frame.m_sl.getPointer())) return;
+    m_contentType = STROKES;
+    m_framesType  = SELECTED_FRAMES;
+    m_sl          = frame.m_sl;
+    m_frameIdxs.insert(frame.m_frameIdx);
+    check();
+    if (!*this) return;
+    m_idxs.assign(strokes->getSelection().begin(), strokes->getSelection().end());
+    if (m_idxs.empty()) *this = SelectionData();
   } else if (auto *columns = dynamic_cast<const TColumnSelection *>(selection)) {
     if (columns->getIndices().size() != 1) return;
     const int c       = *columns->getIndices().begin();
@@ -187,6 +204,12 @@ TVectorImageP processFrame(const AdjustThicknessPopup::SelectionData &selData, i
   selData.getRange(s, e);
   if (e < s) return TVectorImageP();
   const TVectorImageP out(static_cast<TVectorImage *>(vi->cloneImage()));
+  using Data = AdjustThicknessPopup::SelectionData;
+  if (selData.m_contentType == Data::STROKES) {
+    // A stroke selection covers one frame, where the blend gives the start.
+    transformStrokes(out, fromTransform, &selData.m_idxs);
+    return out;
+  }
   const double w = s == e ? 0 : std::min(1.0, std::max(0.0, double(slFrameIndex - s) / (e - s)));
   const double transform[2] = {(1 - w) * fromTransform[0] + w * toTransform[0],
                                (1 - w) * fromTransform[1] + w * toTransform[1]};

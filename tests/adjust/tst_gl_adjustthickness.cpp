@@ -8,6 +8,7 @@
 
 #include "cellselection.h"
 #include "columnselection.h"
+#include "strokeselection.h"
 
 #include "doublefield.h"
 
@@ -110,6 +111,25 @@ private slots:
     popup.toDisplacement()->setValue(0);
     popup.apply();
     for (int f = 1; f <= 5; ++f) QCOMPARE(thicknessAt(sl, f), 0.0);
+  }
+
+  // Selected strokes of the current drawing take the start setting; other
+  // strokes and frames stay.
+  void selectedStrokes() {
+    TXshSimpleLevel *sl = vectorLevel(0);
+    TApp::instance()->getCurrentFrame()->setFrame(2);
+    auto *strokes = new StrokeSelection();
+    strokes->setImage(sl->getFrame(TFrameId(3)), sl, TFrameId(3));
+    strokes->select(0, true);
+    select(strokes);
+    AdjustThicknessPopup popup;
+    popup.show();
+    popup.fromScale()->setValue(150);
+    popup.toScale()->setValue(300);
+    popup.apply();
+    QCOMPARE(thicknessAt(sl, 3), 3.0);
+    QCOMPARE(thicknessAt(sl, 4), 2.0);
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 1);
   }
 
   // Cells of two vector levels designate nothing.
