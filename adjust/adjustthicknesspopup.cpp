@@ -4,6 +4,8 @@
 #include "cellselection.h"
 #include "columnselection.h"
 #include "levelframesselection.h"
+#include "levelselection.h"
+#include "ttool.h"
 #include "strokeselection.h"
 
 #include "doublefield.h"
@@ -123,6 +125,41 @@ AdjustThicknessPopup::SelectionData::SelectionData(const TSelection *selection) 
     if (!*this) return;
     m_idxs.assign(strokes->getSelection().begin(), strokes->getSelection().end());
     if (m_idxs.empty()) *this = SelectionData();
+  } else if (auto *level = dynamic_cast<const LevelSelection *>(selection)) {
+    TXshSimpleLevel *sl = TApp::instance()->getCurrentLevel()->getSimpleLevel();
+    if (!sl) return;
+    m_sl = sl;
+    switch (level->filter()) {
+    case LevelSelection::SELECTED_STYLES:
+      if (level->styles().empty()) {
+        *this = SelectionData();
+        return;
+      }
+      m_contentType = STYLES;
+      m_idxs.assign(level->styles().begin(), level->styles().end());
+      break;
+    case LevelSelection::BOUNDARY_STROKES: m_contentType = BOUNDARIES; break;
+    case LevelSelection::WHOLE: m_contentType = IMAGE; break;
+    case LevelSelection::EMPTY: break;
+    }
+    if (level->framesMode() == LevelSelection::FRAMES_ALL)
+      m_framesType = ALL_FRAMES;
+    else {
+      m_framesType = SELECTED_FRAMES;
+      if (level->framesMode() == LevelSelection::FRAMES_SELECTED)
+        for (const TFrameId &fid : TTool::getSelectedFrames()) m_frameIdxs.insert(sl->fid2index(fid));
+      else {
+        // Neither selected nor all frames: the current frame, as a stroke
+        // selection takes it, rather than a range nobody chose.
+        const FrameData frame = FrameData::getCurrent();
+        if (frame.m_sl == m_sl) m_frameIdxs.insert(frame.m_frameIdx);
+      }
+    }
+    if (m_contentType == NONE) {
+      *this = SelectionData();
+      return;
+    }
+    check();
   } else if (auto *columns = dynamic_cast<const TColumnSelection *>(selection)) {
     if (columns->getIndices().size() != 1) return;
     const int c       = *columns->getIndices().begin();
@@ -213,7 +250,24 @@ TVectorImageP processFrame(const AdjustThicknessPopup::SelectionData &selData, i
   const double w = s == e ? 0 : std::min(1.0, std::max(0.0, double(slFrameIndex - s) / (e - s)));
   const double transform[2] = {(1 - w) * fromTransform[0] + w * toTransform[0],
                                (1 - w) * fromTransform[1] + w * toTransform[1]};
-  transformStrokes(out, transform);
+  switch (selData.m_contentType) {
+  case Data::IMAGE: transformStrokes(out, transform); break;
+  case Data::STYLES: {
+    std::vector<int> ofStyles;
+    for (int i = 0; i < out->getStrokeCount(); ++i)
+      if (std::binary_search(selData.m_idxs.begin(), selData.m_idxs.end(),
+                             out->getStroke(i)->getStyle()))
+        ofStyles.push_back(i);
+    transformStrokes(out, transform, &ofStyles);
+    break;
+  }
+  case Data::BOUNDARIES: {
+    const std::vector<int> outline = getBoundaryStrokes(*out);
+    transformStrokes(out, transform, &outline);
+    break;
+  }
+  default: break;
+  }
   return out;
 }
 

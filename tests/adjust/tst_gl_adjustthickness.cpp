@@ -8,6 +8,7 @@
 
 #include "cellselection.h"
 #include "columnselection.h"
+#include "levelselection.h"
 #include "strokeselection.h"
 
 #include "doublefield.h"
@@ -15,6 +16,7 @@
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
 #include "txsheethandle.h"
+#include "txshlevelhandle.h"
 #include "txshleveltypes.h"
 #include "txsheet.h"
 #include "txshcell.h"
@@ -130,6 +132,47 @@ private slots:
     QCOMPARE(thicknessAt(sl, 3), 3.0);
     QCOMPARE(thicknessAt(sl, 4), 2.0);
     QCOMPARE(TUndoManager::manager()->getHistoryCount(), 1);
+  }
+
+  // The level selection: a frames mode that is neither selected nor all
+  // frames covers the current frame alone; selected styles over all frames
+  // change only strokes of those styles.
+  void levelSelection_data() {
+    QTest::addColumn<int>("framesMode");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QVector<double>>("expected");  // stroke 0 of frames 1..5
+    QTest::newRow("current frame, whole")
+        << int(LevelSelection::FRAMES_CURRENT) << int(LevelSelection::WHOLE)
+        << QVector<double>{2, 2, 4, 2, 2};
+    QTest::newRow("all frames, style 2")
+        << int(LevelSelection::FRAMES_ALL) << int(LevelSelection::SELECTED_STYLES)
+        << QVector<double>{2, 4, 2, 2, 4};
+    QTest::newRow("all frames, outline")
+        << int(LevelSelection::FRAMES_ALL) << int(LevelSelection::BOUNDARY_STROKES)
+        << QVector<double>{4, 4, 4, 4, 4};
+  }
+  void levelSelection() {
+    QFETCH(int, framesMode);
+    QFETCH(int, filter);
+    QFETCH(QVector<double>, expected);
+    TXshSimpleLevel *sl = vectorLevel(0);
+    for (int f : {2, 5}) TVectorImageP(sl->getFrame(TFrameId(f)))->getStroke(0)->setStyle(2);
+    TApp::instance()->getCurrentLevel()->setLevel(sl);
+    TApp::instance()->getCurrentFrame()->setFrame(2);
+    auto *level         = new LevelSelection();
+    level->framesMode() = LevelSelection::FramesMode(framesMode);
+    level->filter()     = LevelSelection::Filter(filter);
+    level->styles()     = {2};
+    select(level);
+    AdjustThicknessPopup popup;
+    popup.show();
+    popup.fromScale()->setValue(200);
+    popup.toScale()->setValue(200);
+    popup.apply();
+    QVector<double> got;
+    for (int f = 1; f <= 5; ++f) got << thicknessAt(sl, f);
+    QCOMPARE(got, expected);
+    TApp::instance()->getCurrentLevel()->setLevel(nullptr);
   }
 
   // Cells of two vector levels designate nothing.
