@@ -89,23 +89,15 @@ TUndo *BinarizePopup::createUndo(TXshSimpleLevel *level, const TFrameId &fid,
 }
 
 void BinarizePopup::connectHandles(bool on) {
+  RasterAdjustPopup::connectHandles(on);
   TApp *app = TApp::instance();
   if (on) {
-    connect(app->getCurrentFrame(), &TFrameHandle::frameTypeChanged, this,
-            &BinarizePopup::fetchSample);
-    connect(app->getCurrentFrame(), &TFrameHandle::frameSwitched, this,
-            &BinarizePopup::fetchSample);
-    connect(app->getCurrentColumn(), &TColumnHandle::columnIndexSwitched, this,
-            &BinarizePopup::fetchSample);
     connect(app->getCurrentLevel(), &TXshLevelHandle::xshLevelChanged, this,
             &BinarizePopup::fetchSample);
     connect(app->getCurrentLevel(), &TXshLevelHandle::xshLevelSwitched, this,
             &BinarizePopup::onLevelSwitched);
-  } else {
-    disconnect(app->getCurrentFrame(), nullptr, this, nullptr);
-    disconnect(app->getCurrentColumn(), nullptr, this, nullptr);
+  } else
     disconnect(app->getCurrentLevel(), nullptr, this, nullptr);
-  }
 }
 
 void BinarizePopup::showEvent(QShowEvent *) {

@@ -52,8 +52,10 @@ protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
 
+  void connectHandles(bool on) override;
+  void refreshSample() override { fetchSample(); }
+
 private:
-  void connectHandles(bool on);
   void showInSwatch(const TRasterP &ras);
 
   RkGui::CheckBox *m_previewChk, *m_alphaChk;

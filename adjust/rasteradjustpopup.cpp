@@ -158,12 +158,10 @@ void RasterAdjustPopup::addParameter(const QString &label, QWidget *field) {
 void RasterAdjustPopup::connectHandles(bool on) {
   TApp *app = TApp::instance();
   if (on) {
-    connect(app->getCurrentFrame(), &TFrameHandle::frameTypeChanged, this,
-            &RasterAdjustPopup::setCurrentSampleRaster);
-    connect(app->getCurrentFrame(), &TFrameHandle::frameSwitched, this,
-            &RasterAdjustPopup::setCurrentSampleRaster);
-    connect(app->getCurrentColumn(), &TColumnHandle::columnIndexSwitched, this,
-            &RasterAdjustPopup::setCurrentSampleRaster);
+    auto refresh = [this] { refreshSample(); };
+    connect(app->getCurrentFrame(), &TFrameHandle::frameTypeChanged, this, refresh);
+    connect(app->getCurrentFrame(), &TFrameHandle::frameSwitched, this, refresh);
+    connect(app->getCurrentColumn(), &TColumnHandle::columnIndexSwitched, this, refresh);
   } else {
     disconnect(app->getCurrentFrame(), nullptr, this, nullptr);
     disconnect(app->getCurrentColumn(), nullptr, this, nullptr);

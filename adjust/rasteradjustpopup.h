@@ -110,6 +110,9 @@ protected:
 
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  // While shown the sample follows the frame, the column and the frame type.
+  virtual void connectHandles(bool on);
+  virtual void refreshSample() { setCurrentSampleRaster(); }
 
   QPushButton *m_okBtn;
   TRasterP m_startRas;
@@ -120,7 +123,6 @@ private:
   TRasterP acceptedRaster(const TImageP &image, TPalette **palette = nullptr) const;
   void changeFrame(TXshSimpleLevel *level, const TFrameId &fid, const TRasterP &raster,
                    bool record);
-  void connectHandles(bool on);
 
   QGridLayout *m_paramLayout;
   int m_paramRows = 0;

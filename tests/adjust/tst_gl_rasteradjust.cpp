@@ -371,6 +371,27 @@ private slots:
     QVERIFY(popup.isVisible());
   }
 
+  // The sample follows the current frame; a new sample drops the preview.
+  void binarizeSampleFollowsTheFrame() {
+    TXshSimpleLevel *a = newLevel(OVL_XSHLEVEL);
+    for (int f : {1, 2}) {
+      a->setFrame(TFrameId(f), new TRasterImage(pattern(f)));
+      xsheet()->setCell(f - 1, 0, TXshCell(a, TFrameId(f)));
+    }
+    select(0, 0, 1, 0);
+    BinarizePopup popup;
+    popup.show();
+    QVERIFY(sameRaster(popup.sample(), pattern(1)));
+    popup.previewCheckBox()->setChecked(true);
+    QVERIFY(popup.preview());
+    QVERIFY(popup.swatch()->raster().getPointer() == popup.preview().getPointer());
+    TApp::instance()->getCurrentFrame()->setFrame(1);
+    QVERIFY(sameRaster(popup.sample(), pattern(2)));
+    QVERIFY(!popup.previewCheckBox()->isChecked());
+    QVERIFY(!popup.preview());
+    QVERIFY(popup.swatch()->raster().getPointer() == popup.sample().getPointer());
+  }
+
   // A drawing exposed in several cells is collected once; frames come level
   // by level, each level's in frame-id order.
   void binarizeCollectsEachFrameOnce() {
