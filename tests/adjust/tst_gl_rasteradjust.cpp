@@ -315,6 +315,30 @@ private slots:
     QVERIFY(sameRaster(rasterOf(c, 1), pattern(4)));
   }
 
+  // Level-strip frames change with undo records too, the sample being the
+  // current level frame.
+  void applyToLevelStripFrames() {
+    TXshSimpleLevel *a = newLevel(OVL_XSHLEVEL);
+    for (int f : {1, 2, 3}) a->setFrame(TFrameId(f), new TRasterImage(pattern(f)));
+    TApp::instance()->getCurrentLevel()->setLevel(a);
+    TApp::instance()->getCurrentFrame()->setFid(TFrameId(2));
+    auto *strip = new LevelFramesSelection();
+    strip->select(TFrameId(1));
+    strip->select(TFrameId(3));
+    m_fixture.select(strip);
+    LinesFadePopup popup;
+    popup.show();
+    QVERIFY(popup.startRaster());
+    QVERIFY(sameRaster(popup.startRaster(), pattern(2)));
+    popup.findChild<QPushButton *>("AdjustApply")->click();
+    QVERIFY(!sameRaster(rasterOf(a, 1), pattern(1)));
+    QVERIFY(sameRaster(rasterOf(a, 2), pattern(2)));
+    QVERIFY(!sameRaster(rasterOf(a, 3), pattern(3)));
+    QVERIFY(TUndoManager::manager()->undo());
+    for (int f : {1, 2, 3}) QVERIFY(sameRaster(rasterOf(a, f), pattern(f)));
+    TApp::instance()->getCurrentLevel()->setLevel(nullptr);
+  }
+
   // A drawing given a picture of another size since the change is left alone.
   void undoSkipsAResizedDrawing() {
     TXshSimpleLevel *a = newLevel(OVL_XSHLEVEL);
