@@ -1,7 +1,13 @@
 // Colour separation of one scanned 4000 x 3000 frame in three colours, on
-// pools of 1 to 8 threads.
+// pools of 1 to 8 threads (under 2 s on 8). Brightness and contrast of a
+// 3840 x 2160 frame in place, and the Adjust Levels preview of one (the
+// frame adjusted into a raster of its own), each under 40 ms so that drags
+// stay live.
 
+#include "brightnessandcontrastpopup.h"
 #include "colorseparation.h"
+
+#include "trgbmadjust.h"
 
 #include <QThreadPool>
 
@@ -56,6 +62,36 @@ void BM_SeparateThreeColors(benchmark::State &state) {
 }
 BENCHMARK(BM_SeparateThreeColors)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A UHD frame: mostly opaque, a band of half-covered pixels.
+TRaster32P makeFrame() {
+  TRaster32P raster(3840, 2160);
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> value(0, 255);
+  for (int y = 0; y < 2160; ++y)
+    for (int x = 0; x < 3840; ++x) {
+      const int m        = y < 200 ? 128 : 255;
+      raster->pixels(y)[x] = TPixel32(value(random) * m / 255, value(random) * m / 255,
+                                      value(random) * m / 255, m);
+    }
+  return raster;
+}
+
+void BM_BrightnessContrast(benchmark::State &state) {
+  static const TRaster32P frame = makeFrame();
+  const TRasterP work           = frame->clone();
+  for (auto _ : state) BrightnessContrast::onChange(work, work, 40, 20);
+}
+BENCHMARK(BM_BrightnessContrast)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AdjustLevelsPreview(benchmark::State &state) {
+  static const TRaster32P frame = makeFrame();
+  TRaster32P preview(3840, 2160);
+  const int in0[5] = {10, 0, 5, 0, 0}, in1[5] = {240, 255, 250, 255, 255};
+  const int out0[5] = {0, 20, 0, 0, 0}, out1[5] = {255, 235, 255, 255, 255};
+  for (auto _ : state) TRop::rgbmAdjust(preview, frame, in0, in1, out0, out1);
+}
+BENCHMARK(BM_AdjustLevelsPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
