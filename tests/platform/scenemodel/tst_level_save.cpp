@@ -3,6 +3,7 @@
 // save says why and leaves the level dirty and the old file whole, and the
 // file keeps the mode of the one it replaces.
 
+#include "imagebuilder.h"
 #include "texception.h"
 #include "tiio.h"
 #include "tlevelio.h"
@@ -136,6 +137,9 @@ private slots:
           << type << "renumber" << QMap<int, int>{{10, 11}, {20, 12}, {30, 13}};
       QTest::newRow(qPrintable(type + " frame 2 replaced"))
           << type << "replace" << QMap<int, int>{{1, 11}, {2, 7}, {3, 13}};
+      // Never asked for before the save: the file's drawing must not stand in.
+      QTest::newRow(qPrintable(type + " frame 2 set blank, 4 added blank"))
+          << type << "blank" << QMap<int, int>{{1, 11}, {2, 0}, {3, 13}, {4, 0}};
     }
   }
   void savedFileHoldsExactlyTheLevelsFrames() {
@@ -150,6 +154,13 @@ private slots:
     if (edit == "erase") sl.eraseFrame(TFrameId(3));
     if (edit == "renumber") QVERIFY(sl.renumber({TFrameId(10), TFrameId(20), TFrameId(30)}));
     if (edit == "replace") sl.setFrame(TFrameId(2), markedFrame(type, 7, m_palette.getPointer()));
+    if (edit == "blank") {
+      ImageInfo info;
+      ImageBuilder::setImageInfo(info, markedFrame(type, 1, m_palette.getPointer()).getPointer());
+      sl.setBlankFrame(TFrameId(2), info);
+      sl.setBlankFrame(TFrameId(4), info);
+      QVERIFY(sl.getUnchangedFramePath(TFrameId(2)).isEmpty());
+    }
     sl.setDirtyFlag(true);
     sl.save();
 
