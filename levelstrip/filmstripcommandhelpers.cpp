@@ -182,7 +182,7 @@ void renumberFollowingDrawings(TXshSimpleLevel *sl, const std::vector<TFrameId> 
   if (!sl) return;
   const std::vector<TFrameId> before = sl->getFids();
   if (!renumberLevel(sl, fids)) return;
-  TApp *app          = TApp::instance();
+  TApp *app           = TApp::instance();
   TFrameHandle *frame = app->getCurrentFrame();
   if (!frame->isEditingLevel() || app->getCurrentLevel()->getSimpleLevel() != sl) return;
 

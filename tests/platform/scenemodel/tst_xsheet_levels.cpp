@@ -95,8 +95,9 @@ private slots:
     TRasterCM32P raster(30, 10);
     raster->clear();
     TKravoImage *image = new TKravoImage(raster, TRect(2, 3, 40, 40));
+    const TImageP held(image);
     image->setDpi(10, 12);
-    sl->setFrame(TFrameId(2), TImageP(image));
+    sl->setFrame(TFrameId(2), held);
     QVERIFY(!sl->getFrameInfo(TFrameId(2), false));
     QVERIFY(!sl->getFrameInfo(TFrameId(5), true));  // not a frame of the level
     ImageBuilder::setImageInfo(*sl->getFrameInfo(TFrameId(2), true), image);
@@ -146,7 +147,11 @@ private slots:
     TXshSimpleLevelP sl(new TXshSimpleLevel(L"A"));
     sl->setType(type);
     ImageInfo info;
-    info.m_lx = 30, info.m_ly = 10, info.m_dpix = 10, info.m_dpiy = 12, info.m_bpp = bpp;
+    info.m_lx      = 30;
+    info.m_ly      = 10;
+    info.m_dpix    = 10;
+    info.m_dpiy    = 12;
+    info.m_bpp     = bpp;
     info.m_savebox = TRect(0, 0, 29, 9);
     info.m_valid   = true;
     for (int f = 1; f <= 3; ++f) sl->setBlankFrame(TFrameId(f), info);
@@ -164,12 +169,14 @@ private slots:
       double dpix = 0, dpiy = 0;
       TRect savebox;
       if (TKravoImageP ki = image) {
-        raster = ki->getRaster(), savebox = ki->getSavebox();
+        raster  = ki->getRaster();
+        savebox = ki->getSavebox();
         ki->getDpi(dpix, dpiy);
         QCOMPARE(QString::number(ki->getRaster()->pixels(9)[29].getValue()), pixel);
         QCOMPARE(QString::number(ki->getRaster()->pixels(0)[0].getValue()), pixel);
       } else if (TRasterImageP ri = image) {
-        raster = ri->getRaster(), savebox = ri->getSavebox();
+        raster  = ri->getRaster();
+        savebox = ri->getSavebox();
         ri->getDpi(dpix, dpiy);
         const UCHAR *bytes = raster->getRawData(0, 0);
         QVERIFY(std::all_of(bytes, bytes + raster->getPixelSize() * 30, [](UCHAR b) { return !b; }));
