@@ -171,7 +171,7 @@ public:
     }
     if (m_updateXSheet)
       FilmstripCmdHelpers::updateXSheet(m_level.getPointer(), present, restored, m_isLastInBlock);
-    FilmstripCmdHelpers::renumberLevel(m_level.getPointer(), restored);
+    FilmstripCmdHelpers::renumberFollowingDrawings(m_level.getPointer(), restored);
     FilmstripCmdHelpers::emptyCurrentSelection();
     m_level->setDirtyFlag(true);
     FilmstripCmdHelpers::announceLevelChange();
@@ -180,7 +180,7 @@ public:
     if (m_updateXSheet)
       FilmstripCmdHelpers::updateXSheet(m_level.getPointer(), m_level->getFids(), m_fids,
                                         m_isLastInRedoBlock);
-    FilmstripCmdHelpers::renumberLevel(m_level.getPointer(), m_fids);
+    FilmstripCmdHelpers::renumberFollowingDrawings(m_level.getPointer(), m_fids);
     FilmstripCmdHelpers::emptyCurrentSelection();
     m_level->setDirtyFlag(true);
     FilmstripCmdHelpers::announceLevelChange();
@@ -285,7 +285,7 @@ void renumber(TXshSimpleLevel *sl, std::set<TFrameId> &frames, int startFrame, i
   TUndoManager::manager()->add(new RenumberUndo(sl, fids, false));
   if (numberingSyncsSheet())
     FilmstripCmdHelpers::updateXSheet(sl, oldFrames, fids, !TUndoManager::manager()->isInBlock());
-  FilmstripCmdHelpers::renumberLevel(sl, fids);
+  FilmstripCmdHelpers::renumberFollowingDrawings(sl, fids);
   sl->setDirtyFlag(true);
   FilmstripCmdHelpers::markSceneDirty();
   frames.swap(newSelection);
@@ -324,7 +324,7 @@ void renumber(TXshSimpleLevel *sl, const std::vector<std::pair<TFrameId, TFrameI
   TUndoManager::manager()->add(new RenumberUndo(sl, fids, forceCallUpdateXSheet));
   if (forceCallUpdateXSheet || numberingSyncsSheet())
     FilmstripCmdHelpers::updateXSheet(sl, oldFids, fids, !TUndoManager::manager()->isInBlock());
-  FilmstripCmdHelpers::renumberLevel(sl, fids);
+  FilmstripCmdHelpers::renumberFollowingDrawings(sl, fids);
   sl->setDirtyFlag(true);
   FilmstripCmdHelpers::markSceneDirty();
   FilmstripCmdHelpers::announceLevelChange();
@@ -345,7 +345,7 @@ void renumberDrawing(TXshSimpleLevel *sl, const TFrameId &oldFid, const TFrameId
   }
   *it = newFid;
   if (numberingSyncsSheet()) FilmstripCmdHelpers::updateXSheet(sl, oldFrames, fids);
-  FilmstripCmdHelpers::renumberLevel(sl, fids);
+  FilmstripCmdHelpers::renumberFollowingDrawings(sl, fids);
   sl->setDirtyFlag(true);
   FilmstripCmdHelpers::announceXsheetChange();
   FilmstripCmdHelpers::announceLevelChange();

@@ -2,9 +2,12 @@
 
 #include "icongenerator.h"
 #include "kravoscene.h"
+#include "onionskinmask.h"
 #include "preferences.h"
 #include "tapp.h"
+#include "tframehandle.h"
 #include "timagecache.h"
+#include "tonionskinmaskhandle.h"
 #include "toolutils.h"
 #include "tscenehandle.h"
 #include "tselection.h"
@@ -153,10 +156,10 @@ void refreshIcons(TXshSimpleLevel *sl, const std::set<TFrameId> &fids) {
   for (const TFrameId &fid : fids) IconGenerator::instance()->invalidate(sl, fid, false);
 }
 
-void renumberLevel(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids) {
-  if (!sl) return;
+bool renumberLevel(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids) {
+  if (!sl) return false;
   const std::vector<TFrameId> before = sl->getFids();
-  sl->renumber(fids);
+  if (!sl->renumber(fids)) return false;
   // Icons are kept by id: an id that now shows another drawing, or none,
   // must not show the old one.
   std::set<TFrameId> changed;
@@ -172,6 +175,45 @@ void renumberLevel(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids) {
     else
       IconGenerator::instance()->remove(sl, fid, false);
   }
+  return true;
+}
+
+void renumberFollowingDrawings(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids) {
+  if (!sl) return;
+  const std::vector<TFrameId> before = sl->getFids();
+  if (!renumberLevel(sl, fids)) return;
+  TApp *app           = TApp::instance();
+  TFrameHandle *frame = app->getCurrentFrame();
+  if (!frame->isEditingLevel() || app->getCurrentLevel()->getSimpleLevel() != sl) return;
+
+  // Fixed marks name places in the level's order: each moves to the place its
+  // drawing has now. Marks past the last frame name no drawing and stay.
+  TOnionSkinMaskHandle *onionSkin = app->getCurrentOnionSkin();
+  const OnionSkinMask mask         = onionSkin->getOnionSkinMask();
+  OnionSkinMask moved              = mask;
+  const int count                  = int(before.size());
+  std::vector<std::pair<int, double>> marks;
+  for (int i = 0; i < mask.getFosCount(); ++i) {
+    const int place = mask.getFos(i);
+    if (place < 0 || place >= count) continue;
+    marks.emplace_back(place, mask.getFosOpacity(place));
+    moved.setFos(place, false);
+  }
+  bool marksMoved = false;
+  for (const auto &mark : marks) {
+    const int place = sl->fid2index(fids[size_t(mark.first)]);
+    marksMoved      = marksMoved || place != mark.first;
+    moved.setFos(place, true);
+    moved.setFosOpacity(place, mark.second);
+  }
+  if (marksMoved) {
+    onionSkin->setOnionSkinMask(moved);
+    onionSkin->notifyOnionSkinMaskChanged();
+  }
+
+  // The relative marks are counted from the current frame, so they follow it.
+  const auto current = std::find(before.begin(), before.end(), frame->getFid());
+  if (current != before.end()) frame->setFid(fids[size_t(current - before.begin())]);
 }
 
 QString frameNumbers(const std::set<TFrameId> &fids) {

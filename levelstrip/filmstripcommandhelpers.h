@@ -78,7 +78,12 @@ void emptyCurrentSelection();
 void refreshIcons(TXshSimpleLevel *sl, const std::set<TFrameId> &fids);
 // Gives the level's frames the ids fids (in the level's order) and makes the
 // icon of every id whose drawing changed again; ids that went lose theirs.
-void renumberLevel(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids);
+// False when the level refused the ids (nothing changed).
+bool renumberLevel(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids);
+// The same for the renumbering commands, whose frames keep their drawings
+// under new ids: while the level is edited, its current frame and the fixed
+// onion-skin marks beside the strip stay on the drawings they were on.
+void renumberFollowingDrawings(TXshSimpleLevel *sl, const std::vector<TFrameId> &fids);
 // "1, 4, 7": the numbers of the ids (letters dropped), for history texts.
 QString frameNumbers(const std::set<TFrameId> &fids);
 

@@ -15,6 +15,7 @@
 #include "measureddoublelineedit.h"
 
 #include "childstack.h"
+#include "imagebuilder.h"
 #include "kravoscene.h"
 #include "namebuilder.h"
 #include "palettecontroller.h"
@@ -443,10 +444,17 @@ bool LevelCreatePopup::apply() {
   const TFrameId inputTemplate = scene->getProperties()->formatTemplateFIdForInput();
   std::vector<TXshCell> written;
   written.reserve(size_t(rows));
+  // The first raster frame is made here; the others are the same blank image
+  // made when first shown or drawn, since the pages of hundreds of full-size
+  // rasters took seconds to fill before the level even appeared.
+  ImageInfo blankInfo;
   for (int64_t n = from; n <= to; n += inc) {
     TFrameId fid(static_cast<int>(n));
+    if (lvlType == OVL_XSHLEVEL) fid = TXshSimpleLevel::formatFId(fid, inputTemplate);
     if (lvlType == PLI_XSHLEVEL) {
       sl->setFrame(fid, TImageP(new TVectorImage()));
+    } else if (blankInfo.m_valid) {
+      sl->setBlankFrame(fid, blankInfo);
     } else if (lvlType == KVX_XSHLEVEL) {
       TRasterCM32P raster(xres, yres);
       raster->fill(TPixelCM32());
@@ -454,13 +462,16 @@ bool LevelCreatePopup::apply() {
       image->setDpi(dpi, dpi);
       sl->setFrame(fid, TImageP(image));
       image->setSavebox(TRect(0, 0, xres - 1, yres - 1));
+      ImageBuilder::setImageInfo(*sl->getFrameInfo(fid, true), image);
+      blankInfo = *sl->getFrameInfo(fid, false);
     } else {
       TRaster32P raster(xres, yres);
       raster->clear();
       TRasterImage *image = new TRasterImage(raster);
       image->setDpi(dpi, dpi);
-      fid = TXshSimpleLevel::formatFId(fid, inputTemplate);
       sl->setFrame(fid, TImageP(image));
+      ImageBuilder::setImageInfo(*sl->getFrameInfo(fid, true), image);
+      blankInfo = *sl->getFrameInfo(fid, false);
     }
     const TXshCell cell(sl, fid);
     for (int s = 0; s < step; ++s)

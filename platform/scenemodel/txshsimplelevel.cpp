@@ -180,6 +180,8 @@ void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
   m_readImages.erase(fid);
+  m_frameInfos.erase(fid);
+  m_blankFrames.erase(fid);
   if (image)
     m_images[fid] = image;
   else if (m_reader)
@@ -188,12 +190,62 @@ void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
     m_images.erase(fid);
 }
 
+void TXshSimpleLevel::setBlankFrame(const TFrameId &fid, const ImageInfo &info) {
+  setFrame(fid, TImageP());
+  // A level read from a file must not give the file's image for this frame.
+  m_images.erase(fid);
+  m_frameInfos[fid] = info;
+  m_blankFrames.insert(fid);
+}
+
+TImageP TXshSimpleLevel::makeBlankFrame(const TFrameId &fid) const {
+  auto blank = m_blankFrames.find(fid);
+  if (blank == m_blankFrames.end()) return TImageP();
+  m_blankFrames.erase(blank);
+  auto record = m_frameInfos.find(fid);
+  const ImageInfo info = record != m_frameInfos.end() ? record->second : ImageInfo();
+  const TDimension size(std::max(info.m_lx, 1), std::max(info.m_ly, 1));
+  TImageP image;
+  switch (getType()) {
+  case PLI_XSHLEVEL:
+    image = TImageP(new TVectorImage);
+    break;
+  case KVX_XSHLEVEL: {
+    TRasterCM32P raster(size);
+    raster->fill(TPixelCM32());
+    TKravoImage *ki = new TKravoImage(raster, TRect());
+    ki->setDpi(info.m_dpix, info.m_dpiy);
+    ki->setSavebox(info.m_savebox);
+    image = TImageP(ki);
+    break;
+  }
+  case KVH_XSHLEVEL:
+  case OVL_XSHLEVEL: {
+    TRasterP raster;
+    if (info.m_bpp == 64)
+      raster = TRaster64P(size);
+    else
+      raster = TRaster32P(size);
+    raster->clear();
+    TRasterImage *ri = new TRasterImage(raster);
+    ri->setDpi(info.m_dpix, info.m_dpiy);
+    image = TImageP(ri);
+    break;
+  }
+  default:
+    break;
+  }
+  if (image) m_images[fid] = image;
+  return image;
+}
+
 TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const {
   auto it = m_images.find(fid);
   if (it != m_images.end()) {
     if (toBeModified) m_readImages.erase(fid);
     return it->second;
   }
+  if (m_blankFrames.count(fid)) return makeBlankFrame(fid);
   if (!m_reader || !isFid(fid)) return TImageP();
   TImageP image;
   try {
@@ -233,7 +285,8 @@ void TXshSimpleLevel::loadAllIconsAndPutInCache(bool cacheImagesAsWell) {
 }
 
 TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) const {
-  if (!(flags & ImageManager::dontPutInCache) || m_images.count(fid)) return getFrame(fid, false);
+  if (!(flags & ImageManager::dontPutInCache) || m_images.count(fid) || m_blankFrames.count(fid))
+    return getFrame(fid, false);
   if (!m_reader || !isFid(fid)) return TImageP();
   try {
     if (TSmartPointerT<TImageReader> reader = m_reader->getFrameReader(fid)) return reader->load();
@@ -244,7 +297,7 @@ TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) con
 }
 
 TFilePath TXshSimpleLevel::getUnchangedFramePath(const TFrameId &fid) const {
-  if (!m_reader || !isFid(fid)) return TFilePath();
+  if (!m_reader || !isFid(fid) || m_blankFrames.count(fid)) return TFilePath();
   auto it = m_images.find(fid);
   if (it != m_images.end()) {
     // A level with unsaved changes may hold images changed in place.
@@ -261,6 +314,8 @@ void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
   m_images.erase(fid);
   m_readImages.erase(fid);
   m_frameStatus.erase(fid);
+  m_frameInfos.erase(fid);
+  m_blankFrames.erase(fid);
 }
 
 void TXshSimpleLevel::clearFrames() {
@@ -269,6 +324,8 @@ void TXshSimpleLevel::clearFrames() {
   m_images.clear();
   m_readImages.clear();
   m_frameStatus.clear();
+  m_frameInfos.clear();
+  m_blankFrames.clear();
 }
 
 void TXshSimpleLevel::invalidateFrames() {
@@ -328,15 +385,33 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
   for (const auto &entry : m_images) images[table[entry.first]] = entry.second;
   std::map<TFrameId, int> status;
   for (const auto &entry : m_frameStatus) status[table[entry.first]] = entry.second;
+  std::map<TFrameId, ImageInfo> infos;
+  for (const auto &entry : m_frameInfos) infos[table[entry.first]] = entry.second;
   std::set<TFrameId> editable;
   for (const TFrameId &fid : m_editableRange) editable.insert(table[fid]);
+  std::set<TFrameId> blank;
+  for (const TFrameId &fid : m_blankFrames) blank.insert(table[fid]);
 
   m_frames.swap(sorted);
   m_images.swap(images);
   m_frameStatus.swap(status);
+  m_frameInfos.swap(infos);
+  m_blankFrames.swap(blank);
   m_editableRange.swap(editable);
   getHookSet()->renumber(table);
   return true;
+}
+
+ImageInfo *TXshSimpleLevel::getFrameInfo(const TFrameId &fid, bool create) {
+  auto it = m_frameInfos.find(fid);
+  if (it != m_frameInfos.end()) return &it->second;
+  if (!create || !isFid(fid)) return nullptr;
+  return &m_frameInfos[fid];
+}
+
+const ImageInfo *TXshSimpleLevel::getFrameInfo(const TFrameId &fid) const {
+  auto it = m_frameInfos.find(fid);
+  return it != m_frameInfos.end() ? &it->second : nullptr;
 }
 
 int TXshSimpleLevel::getFrameStatus(const TFrameId &fid) const {
@@ -426,6 +501,8 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     auto it = m_images.find(fid);
     if (it != m_images.end())
       image = it->second;
+    else if (m_blankFrames.count(fid))
+      image = makeBlankFrame(fid);
     else if (source) {
       if (source == m_reader)
         image = getFrame(fid);

@@ -3,6 +3,7 @@
 // A level of drawings (vector, Kravo raster, full-colour raster, mesh): its
 // files, its settings and its frame table.
 
+#include "imagebuilder.h"
 #include "levelproperties.h"
 #include "timage.h"
 #include "tlevelio.h"
@@ -40,6 +41,8 @@ public:
 
 private:
   TFilePath decodedPath(const TFilePath &path) const;
+  // The image of a frame set blank, made now and kept; null for another frame.
+  TImageP makeBlankFrame(const TFrameId &fid) const;
   void loadHooks(const TFilePath &levelPath);
   void saveHooks(const TFilePath &levelPath) const;
 
@@ -58,6 +61,9 @@ private:
   // memory are read through it when asked for.
   TLevelReaderP m_reader;
   std::map<TFrameId, int> m_frameStatus;
+  std::map<TFrameId, ImageInfo> m_frameInfos;
+  // Frames whose blank image is made from their record when first asked for.
+  mutable std::set<TFrameId> m_blankFrames;
   std::set<TFrameId> m_editableRange;
   std::wstring m_editableRangeUser;
   TPalette *m_palette  = nullptr;  // one reference
@@ -156,6 +162,12 @@ public:
 
   // Adds the id to the frame table when missing and keeps the image.
   void setFrame(const TFrameId &fid, const TImageP &image);
+  // The same with a blank image of the level's kind (Kravo raster: no ink,
+  // no paint; raster: transparent; vector: no strokes) of the size, dpi and
+  // save box info gives, which becomes the frame's record. The image is made
+  // the first time the frame is asked for: many new frames cost no memory
+  // until each is shown, drawn or saved.
+  void setBlankFrame(const TFrameId &fid, const ImageInfo &info);
   // Empty for a frame without an image. An image not in memory is read from
   // the level's file, when it was loaded from one, and kept.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
@@ -194,6 +206,13 @@ public:
   // its hooks. Refused (nothing changes) unless there is one distinct id per
   // frame.
   bool renumber(const std::vector<TFrameId> &fids);
+
+  // What is known of a frame's image without the image (ImageBuilder fills
+  // it). With create an empty record is made for a frame of the level;
+  // otherwise null when none is kept. Setting another image, erasing or
+  // renumbering the frame drops or carries the record with the image.
+  ImageInfo *getFrameInfo(const TFrameId &fid, bool create);
+  const ImageInfo *getFrameInfo(const TFrameId &fid) const;
 
   int getFrameStatus(const TFrameId &fid) const;
   void setFrameStatus(const TFrameId &fid, int status);

@@ -9,6 +9,9 @@
 #include "levelstripinstall.h"
 
 #include "hookset.h"
+#include "onionskinmask.h"
+#include "tframehandle.h"
+#include "tonionskinmaskhandle.h"
 
 class FrameNumberingTest : public QObject {
   Q_OBJECT
@@ -74,7 +77,11 @@ private slots:
     f.m_text = XsheetText();
     Preferences::instance()->setValue(syncLevelRenumberWithXsheet, true, false);
   }
-  void cleanup() { Preferences::instance()->setValue(syncLevelRenumberWithXsheet, true, false); }
+  void cleanup() {
+    Preferences::instance()->setValue(syncLevelRenumberWithXsheet, true, false);
+    f.app()->getCurrentOnionSkin()->setOnionSkinMask(OnionSkinMask());
+    f.app()->getCurrentFrame()->setFrame(0);
+  }
   void cleanupTestCase() { f.cleanupProgram(); }
 
   // Level A has frames 1 to 5 (drawings v1 to v5), the sheet shows them
@@ -148,6 +155,72 @@ private slots:
     QVERIFY(sl->getDirtyFlag());
     QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
     f.checkLevelUndoRedo(before, 0);
+  }
+
+  // A renumbering keeps the frame being edited and the fixed onion-skin marks
+  // on their drawings, both ways through undo and redo; the relative marks,
+  // counted from the current frame, go with it. On scene frames the marks
+  // name rows, and nothing moves. Level A: frames 1 to 5; places count from 0.
+  void renumberCarriesCurrentFrameAndMarks_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<QString>("before");  // current frame, fixed places, the faded one
+    QTest::addColumn<QString>("after");
+    QTest::newRow("current renumbered") << true << "renumber" << "2" << "10 1"
+                                        << "2 | 1 4 | 1" << "10 | 3 4 | 4";
+    QTest::newRow("other renumbered") << true << "renumber" << "1" << "20 1"
+                                      << "3 | 0 2 | 0" << "3 | 1 4 | 4";
+    QTest::newRow("table swap") << true << "table" << "" << "1>2 2>1"
+                                << "1 | 0 2 | 0" << "2 | 1 2 | 1";
+    QTest::newRow("mark past the end") << true << "renumber" << "1" << "20 1"
+                                       << "2 | 0 7 | 0" << "2 | 4 7 | 4";
+    QTest::newRow("scene frames") << false << "renumber" << "2" << "10 1"
+                                  << "2 | 1 4 | 1" << "2 | 1 4 | 1";
+  }
+  void renumberCarriesCurrentFrameAndMarks() {
+    QFETCH(bool, editing);
+    QFETCH(QString, command);
+    QFETCH(QString, selected);
+    QFETCH(QString, args);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    TXshSimpleLevel *sl = f.makeLevel(PLI_XSHLEVEL, "1 2 3 4 5");
+    f.setColumns({"A1 A2 A3 A4 A5"});
+    TFrameHandle *frame = f.app()->getCurrentFrame();
+    frame->setFid(L::fid(before.section(" | ", 0, 0)));
+    if (!editing) frame->setFrame(0);
+    OnionSkinMask mask;
+    mask.enable(true);
+    for (const QString &place : before.section(" | ", 1, 1).split(' '))
+      mask.setFos(place.toInt(), true);
+    mask.setFosOpacity(before.section(" | ", 2, 2).toInt(), 0.25);
+    mask.setMos(-1, true);
+    mask.setMos(2, true);
+    f.app()->getCurrentOnionSkin()->setOnionSkinMask(mask);
+
+    // "current | fixed places | faded place", the relative marks unchanged.
+    auto state = [&] {
+      const OnionSkinMask now = f.app()->getCurrentOnionSkin()->getOnionSkinMask();
+      QStringList places, faded;
+      for (int i = 0; i < now.getFosCount(); ++i) {
+        places << QString::number(now.getFos(i));
+        if (now.getFosOpacity(now.getFos(i)) == 0.25) faded << QString::number(now.getFos(i));
+      }
+      if (now.getMosCount() != 2 || now.getMos(0) != -1 || now.getMos(1) != 2 ||
+          frame->isEditingLevel() != editing)
+        return QString("relative marks or frame kind changed");
+      return QStringList{L::idText(frame->getFid()), places.join(' '), faded.join(' ')}.join(
+          " | ");
+    };
+    QCOMPARE(state(), before);
+    run(sl, command, selected, args);
+    QCOMPARE(state(), after);
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(state(), before);
+    QVERIFY(TUndoManager::manager()->redo());
+    QCOMPARE(state(), after);
   }
 
   // Making room moves a frame past a lettered one (3 to 4 past 3a); undo

@@ -2,12 +2,14 @@
 // its column as one undo step; refused input leaves the scene as it was.
 
 #include "levelcreatepopup.h"
+
 #include "tapp.h"
 
 #include "dialogs.h"
 #include "filefield.h"
 #include "intlineedit.h"
 
+#include "imagebuilder.h"
 #include "kravoscene.h"
 #include "preferences.h"
 #include "tcolumnhandle.h"
@@ -357,6 +359,14 @@ private slots:
     QCOMPARE(image->getSavebox(), TRect(0, 0, 29, 9));
     QCOMPARE(image->getRaster()->pixels(0)[0].getValue(), TUINT32(255));
     QCOMPARE(ink->getProperties()->getImageRes(), TDimension(30, 10));
+    for (const TFrameId &fid : ink->getFids()) {
+      const ImageInfo *info = ink->getFrameInfo(fid, false);
+      QVERIFY(info && info->m_valid);
+      QCOMPARE(QSize(info->m_lx, info->m_ly), QSize(30, 10));
+      QCOMPARE(info->m_dpix, 10.0);
+      QCOMPARE(info->m_dpiy, 10.0);
+      QCOMPARE(info->m_savebox, TRect(0, 0, 29, 9));
+    }
 
     app()->getCurrentColumn()->setColumnIndex(1);
     setFields("Paint", 3, 3, 1, 1, OVL_XSHLEVEL);

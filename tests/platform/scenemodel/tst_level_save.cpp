@@ -4,6 +4,7 @@
 // save says why and leaves the level dirty and the old file whole, and the
 // file keeps the mode of the one it replaces.
 
+#include "imagebuilder.h"
 #include "texception.h"
 #include "tiio.h"
 #include "tlevelio.h"
@@ -151,6 +152,9 @@ private slots:
       // Loaded as frames 1 and 2 of its file: frame 3 stays in the file.
       QTest::newRow(qPrintable(type + " part of the file"))
           << type << "part" << QMap<int, int>{{1, 11}, {2, 7}, {3, 13}};
+      // Never asked for before the save: the file's drawing must not stand in.
+      QTest::newRow(qPrintable(type + " frame 2 set blank, 4 added blank"))
+          << type << "blank" << QMap<int, int>{{1, 11}, {2, 0}, {3, 13}, {4, 0}};
     }
   }
   void savedFileHoldsExactlyTheLevelsFrames() {
@@ -169,6 +173,13 @@ private slots:
     if (edit == "part") {
       sl.eraseFrame(TFrameId(3));
       sl.setIsSubsequence(true);
+    }
+    if (edit == "blank") {
+      ImageInfo info;
+      ImageBuilder::setImageInfo(info, markedFrame(type, 1, m_palette.getPointer()).getPointer());
+      sl.setBlankFrame(TFrameId(2), info);
+      sl.setBlankFrame(TFrameId(4), info);
+      QVERIFY(sl.getUnchangedFramePath(TFrameId(2)).isEmpty());
     }
     sl.setDirtyFlag(true);
     sl.save();

@@ -2,14 +2,18 @@
 // navigation tags and notes.
 
 #include "hookset.h"
+#include "imagebuilder.h"
 #include "navigationtags.h"
 #include "tpalette.h"
+#include "traster.h"
 #include "txsheet.h"
 #include "txshnoteset.h"
 #include "txshpalettelevel.h"
 #include "txshsimplelevel.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(TFrameId)
 
@@ -81,6 +85,117 @@ private slots:
     QVERIFY(!sl->renumber({TFrameId(1)}));
     QCOMPARE(sl->getFrameCount(), 3);
     QCOMPARE(sl->getFirstFid(), TFrameId(4));
+  }
+
+  // A frame's image record describes the image it was made from and goes
+  // where that image goes: renumbered with it, dropped with it or when
+  // another image takes the frame.
+  void frameInfoStaysWithItsImage() {
+    TXshSimpleLevelP sl = levelWith({TFrameId(1), TFrameId(2)});
+    TRasterCM32P raster(30, 10);
+    raster->clear();
+    TKravoImage *image = new TKravoImage(raster, TRect(2, 3, 40, 40));
+    const TImageP held(image);
+    image->setDpi(10, 12);
+    sl->setFrame(TFrameId(2), held);
+    QVERIFY(!sl->getFrameInfo(TFrameId(2), false));
+    QVERIFY(!sl->getFrameInfo(TFrameId(5), true));  // not a frame of the level
+    ImageBuilder::setImageInfo(*sl->getFrameInfo(TFrameId(2), true), image);
+    const ImageInfo *info = sl->getFrameInfo(TFrameId(2), false);
+    QVERIFY(info && info->m_valid);
+    QCOMPARE(info->m_lx, 30);
+    QCOMPARE(info->m_ly, 10);
+    QCOMPARE(info->m_dpix, 10.0);
+    QCOMPARE(info->m_dpiy, 12.0);
+    QCOMPARE(info->m_bpp, 32);
+    QCOMPARE(info->m_savebox, TRect(2, 3, 29, 9));
+
+    QVERIFY(sl->renumber({TFrameId(1), TFrameId(4)}));
+    QVERIFY(!sl->getFrameInfo(TFrameId(2), false));
+    QVERIFY(sl->getFrameInfo(TFrameId(4), false));
+    QCOMPARE(sl->getFrameInfo(TFrameId(4), false)->m_lx, 30);
+    sl->setFrame(TFrameId(4), TImageP(new TVectorImage));
+    QVERIFY(!sl->getFrameInfo(TFrameId(4), false));
+
+    ImageInfo vectorInfo;
+    ImageBuilder::setImageInfo(vectorInfo, sl->getFrame(TFrameId(4)).getPointer());
+    QVERIFY(vectorInfo.m_valid);
+    QCOMPARE(vectorInfo.m_bpp, 0);
+    QCOMPARE(vectorInfo.m_lx, 0);
+    ImageBuilder::setImageInfo(vectorInfo, nullptr);
+    QVERIFY(!vectorInfo.m_valid);
+
+    ImageBuilder::setImageInfo(*sl->getFrameInfo(TFrameId(1), true), image);
+    sl->eraseFrame(TFrameId(1));
+    QVERIFY(!sl->getFrameInfo(TFrameId(1), false));
+  }
+
+  // A blank frame's image is made when first asked for, from its record,
+  // each frame its own; renumbering and replacing work as for any frame.
+  void blankFramesAreMadeWhenAskedFor_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<QString>("pixel");  // the first pixel's raw value
+    QTest::newRow("colour-mapped") << int(KVX_XSHLEVEL) << 32 << "255";
+    QTest::newRow("raster") << int(OVL_XSHLEVEL) << 32 << "0";
+    QTest::newRow("16-bit raster") << int(OVL_XSHLEVEL) << 64 << "0";
+  }
+  void blankFramesAreMadeWhenAskedFor() {
+    QFETCH(int, type);
+    QFETCH(int, bpp);
+    QFETCH(QString, pixel);
+    TXshSimpleLevelP sl(new TXshSimpleLevel(L"A"));
+    sl->setType(type);
+    ImageInfo info;
+    info.m_lx      = 30;
+    info.m_ly      = 10;
+    info.m_dpix    = 10;
+    info.m_dpiy    = 12;
+    info.m_bpp     = bpp;
+    info.m_savebox = TRect(0, 0, 29, 9);
+    info.m_valid   = true;
+    for (int f = 1; f <= 3; ++f) sl->setBlankFrame(TFrameId(f), info);
+    QCOMPARE(sl->getFrameCount(), 3);
+    QCOMPARE(sl->getFrameInfo(TFrameId(2), false)->m_lx, 30);
+
+    QVERIFY(sl->renumber({TFrameId(1), TFrameId(2), TFrameId(7)}));
+    const TImageP first = sl->getFrame(TFrameId(1));
+    QCOMPARE(sl->getFrame(TFrameId(1)), first);
+    const TImageP moved = sl->getFrame(TFrameId(7));
+    QVERIFY(moved && moved != first);
+    std::vector<const UCHAR *> buffers;
+    for (const TImageP &image : {first, moved}) {
+      TRasterP raster;
+      double dpix = 0, dpiy = 0;
+      TRect savebox;
+      if (TKravoImageP ki = image) {
+        raster  = ki->getRaster();
+        savebox = ki->getSavebox();
+        ki->getDpi(dpix, dpiy);
+        QCOMPARE(QString::number(ki->getRaster()->pixels(9)[29].getValue()), pixel);
+        QCOMPARE(QString::number(ki->getRaster()->pixels(0)[0].getValue()), pixel);
+      } else if (TRasterImageP ri = image) {
+        raster  = ri->getRaster();
+        savebox = ri->getSavebox();
+        ri->getDpi(dpix, dpiy);
+        const UCHAR *bytes = raster->getRawData(0, 0);
+        QVERIFY(std::all_of(bytes, bytes + raster->getPixelSize() * 30, [](UCHAR b) { return !b; }));
+      }
+      QVERIFY(raster);
+      buffers.push_back(raster->getRawData());
+      QCOMPARE(QSize(raster->getLx(), raster->getLy()), QSize(30, 10));
+      QCOMPARE(raster->getPixelSize() * 8, bpp);
+      QCOMPARE(savebox, TRect(0, 0, 29, 9));
+      QCOMPARE(dpix, 10.0);
+      QCOMPARE(dpiy, 12.0);
+    }
+    QVERIFY(buffers[0] != buffers[1]);  // each frame draws on its own
+
+    TImageP drawn(new TVectorImage);
+    sl->setFrame(TFrameId(2), drawn);
+    QCOMPARE(sl->getFrame(TFrameId(2)), drawn);
+    sl->eraseFrame(TFrameId(7));
+    QVERIFY(!sl->getFrame(TFrameId(7)));
   }
 
   void eraseKeepsTheOtherIds() {
