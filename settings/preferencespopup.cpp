@@ -580,8 +580,7 @@ QWidget *PreferencesPopup::createUI(PreferencesItemId id, const ComboItems &comb
     break;
   }
   case QMetaType::QColor: {
-    QColor c = item.value.userType() == QMetaType::QColor ? item.value.value<QColor>()
-                                                          : item.value.value<QColor>();
+    const QColor c = item.value.value<QColor>();
     const TPixel32 color(c.red(), c.green(), c.blue(), c.alpha());
     auto *field = new RkGui::ColorField(this, false, color, 40, true, -1);
     connect(field, &RkGui::ColorField::colorChanged, this,
@@ -685,6 +684,9 @@ void PreferencesPopup::endEdit(PreferencesItemId id) {
 }
 
 void PreferencesPopup::onChange() {
+  // A box being refilled has no entry for a moment: nothing to store.
+  if (auto *combo = qobject_cast<QComboBox *>(sender()))
+    if (combo->currentIndex() < 0) return;
   PreferencesItemId id;
   if (!beginEdit(id)) return;
   QObject *s = sender();
@@ -788,6 +790,13 @@ QWidget *PreferencesPopup::createInterfacePage() {
   for (const QString &room : rooms) roomItems << qMakePair(room, QVariant(room));
   for (const QString &language : m_pref->getLanguageList())
     languageItems << qMakePair(language, QVariant(language));
+  // With nothing installed to choose from, the one in use stays the choice
+  // rather than the row turning into a path field.
+  for (auto pair : {qMakePair(&styleSheetItems, CurrentStyleSheetName),
+                    qMakePair(&roomItems, CurrentRoomChoice)}) {
+    const QString current = m_pref->getStringValue(pair.second);
+    if (pair.first->isEmpty()) *pair.first << qMakePair(current, QVariant(current));
+  }
 
   auto *page = new QWidget(this);
   QGridLayout *lay = makePageGrid(page);

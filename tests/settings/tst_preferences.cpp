@@ -153,7 +153,8 @@ private slots:
                                  "Drawing", "Tools", "Scene", "Animation", "Preview",
                                  "Onion Skin", "Colors", "3rd Party Apps", "Version Control",
                                  "Touch/Tablet Settings"}));
-    QCOMPARE(pages()->count(), list->count());
+    // The import page has no row of its own.
+    QCOMPARE(pages()->count(), list->count() + 1);
     list->setCurrentRow(4);
     QCOMPARE(pages()->currentIndex(), 4);
     for (QPushButton *button : m_popup->findChildren<QPushButton *>())
@@ -557,7 +558,7 @@ private slots:
     qApp->setStyleSheet(QString());
   }
 
-  void additionalStyleSheet() {
+  void additionalStyleSheetEditor() {
     pref()->setValue(additionalStyleSheet, QString("QLabel { color: red; }"));
     PreferencesPopup popup;
     popup.findChild<QPushButton *>("EditAdditionalStyleSheetButton")->click();
@@ -621,6 +622,7 @@ private slots:
   // A font manager that fails leaves the stored style as the only choice,
   // and a font change shows no message.
   void fontStyles() {
+    pref()->setValue(interfaceFont, QString("DejaVu Serif"));
     pref()->setValue(interfaceFontStyle, QString("Condensed"));
     ThrowingFontManager failing;
     TFontManager::setInstance(&failing);
@@ -780,9 +782,14 @@ private slots:
     QVERIFY(qobject_cast<QCheckBox *>(grid->itemAt(0)->widget()));
     QCOMPARE(columnSpan, 3);
     popup.insertUI(interfaceFont, grid);
-    const int font = grid->indexOf(grid->itemAtPosition(1, 1)->widget());
-    grid->getItemPosition(font, &row, &column, &rowSpan, &columnSpan);
-    QCOMPARE(columnSpan, 2);
+    bool found = false;
+    for (int i = 0; i < grid->count(); ++i) {
+      if (!qobject_cast<QFontComboBox *>(grid->itemAt(i)->widget())) continue;
+      grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+      QCOMPARE(columnSpan, 2);
+      found = true;
+    }
+    QVERIFY(found);
   }
 };
 
