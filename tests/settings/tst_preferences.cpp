@@ -637,6 +637,10 @@ private slots:
     auto *style = qobject_cast<QComboBox *>(popup.getUI(interfaceFontStyle));
     QVERIFY(style->count() > 1);
     QCOMPARE(pref()->getStringValue(interfaceFontStyle), style->currentText());
+    // Font names draw no remarks.
+    QMetaObject::invokeMethod(&popup, "onInterfaceFontChanged",
+                              Q_ARG(QString, QString("Comic Sans MS Wingdings")));
+    QCOMPARE(pref()->getStringValue(interfaceFont), QString("Comic Sans MS Wingdings"));
     QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
   }
 
