@@ -16,6 +16,7 @@
 #include "lineedit.h"
 #include "lutmanager.h"
 #include "measureddoublelineedit.h"
+#include "progressdialog.h"
 #include "tfontmanager.h"
 
 #include "formatsettingspopups.h"
@@ -50,13 +51,18 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -479,8 +485,6 @@ PreferencesPopup::PreferencesPopup()
           &QStackedWidget::setCurrentIndex);
   connect(importButton, &QPushButton::clicked, this, &PreferencesPopup::onImportPreferences);
 }
-
-PreferencesPopup::~PreferencesPopup() = default;
 
 //-----------------------------------------------------------------------------
 
@@ -1743,38 +1747,6 @@ namespace {
 bool isDir(const TFilePath &path) { return QFileInfo(path.getQString()).isDir(); }
 bool isFile(const TFilePath &path) { return QFileInfo(path.getQString()).isFile(); }
 
-// Copies the folder src into dst, replacing files of the same name. Links are
-// not followed, so nothing outside src is copied.
-void copyTree(const QString &src, const QString &dst, QStringList &failed) {
-  if (!QDir().mkpath(dst)) {
-    failed << dst;
-    return;
-  }
-  const QFileInfoList entries =
-      QDir(src).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
-                              QDir::Name);
-  for (const QFileInfo &entry : entries) {
-    if (entry.isSymLink()) continue;
-    const QString target = dst + "/" + entry.fileName();
-    if (entry.isDir())
-      copyTree(entry.filePath(), target, failed);
-    else
-      try {
-        TSystem::copyFile(TFilePath(target), TFilePath(entry.filePath()), true);
-      } catch (...) {
-        failed << entry.filePath();
-      }
-  }
-}
-
-void copyFileTo(const TFilePath &dst, const TFilePath &src, QStringList &failed) {
-  try {
-    TSystem::copyFile(dst, src, true);
-  } catch (...) {
-    failed << src.getQString();
-  }
-}
-
 // Whether one folder is the other or lies inside it, links resolved.
 bool overlaps(const QString &a, const QString &b) {
   const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
@@ -1782,7 +1754,214 @@ bool overlaps(const QString &a, const QString &b) {
   return ca == cb || ca.startsWith(cb + '/') || cb.startsWith(ca + '/');
 }
 
+const QDir::Filters kAllEntries =
+    QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+
+// The regular files under path, links not followed.
+int countFiles(const QString &path) {
+  const QFileInfo info(path);
+  if (info.isFile()) return 1;
+  int count = 0;
+  for (const QFileInfo &entry : QDir(path).entryInfoList(kAllEntries)) {
+    if (entry.isSymLink()) continue;
+    if (entry.isDir())
+      count += countFiles(entry.filePath());
+    else if (entry.isFile())
+      ++count;
+  }
+  return count;
+}
+
+QString failure(const QString &path, const QString &reason) { return path + ": " + reason; }
+
 }  // namespace
+
+// The copy of one import, off the GUI thread. Every item is copied into a
+// hidden folder beside its destination and moved in only once the whole copy
+// is done, so a cancelled run leaves the profile and the stuff folder as they were.
+class PreferencesPopup::ImportCopier final : public QThread {
+public:
+  struct Item {
+    QString src, dst;
+    bool replace = false;  // a folder whose old content goes
+    QString stage;         // the hidden folder, once made
+  };
+
+  explicit ImportCopier(RkGui::ProgressDialog *progress) : m_progress(progress) {}
+
+  void add(const TFilePath &src, const TFilePath &dst, bool replace = false) {
+    Item item;
+    item.src     = src.getQString();
+    item.dst     = dst.getQString();
+    item.replace = replace;
+    m_items << item;
+  }
+  bool has(const TFilePath &dst) const {
+    for (const Item &item : m_items)
+      if (item.dst == dst.getQString() && !item.stage.isEmpty()) return true;
+    return false;
+  }
+
+  void run() override {
+    int total = 0;
+    for (const Item &item : m_items) total += countFiles(item.src);
+    post([total](RkGui::ProgressDialog *p) { p->setRange(0, std::max(total, 1)); });
+    for (Item &item : m_items) {
+      if (cancel) return;
+      const QFileInfo dstInfo(item.dst);
+      const QString parent = dstInfo.absolutePath();
+      for (QString dir = parent; !QFileInfo(dir).exists(); dir = QFileInfo(dir).absolutePath())
+        m_madeFolders << dir;
+      if (!QDir().mkpath(parent)) {
+        failed << failure(item.dst, PreferencesPopup::tr("its folder could not be created"));
+        continue;
+      }
+      QTemporaryDir stage(parent + "/.import-XXXXXX");
+      if (!stage.isValid()) {
+        failed << failure(item.dst, stage.errorString());
+        continue;
+      }
+      stage.setAutoRemove(false);
+      item.stage = stage.path();
+      const QString target = item.stage + "/" + dstInfo.fileName();
+      if (QFileInfo(item.src).isDir())
+        copyTree(item.src, target);
+      else
+        copyFile(item.src, target);
+    }
+  }
+
+  // Moves the copies in; on the GUI thread, after run().
+  void commit() {
+    for (const Item &item : m_items) {
+      if (item.stage.isEmpty()) continue;
+      const QString staged = item.stage + "/" + QFileInfo(item.dst).fileName();
+      const QFileInfo stagedInfo(staged);
+      if (stagedInfo.isFile())
+        moveFile(staged, item.dst);
+      else if (stagedInfo.isDir()) {
+        if (item.replace)
+          replaceFolder(staged, item.dst);
+        else
+          mergeFolder(staged, item.dst);
+      }
+    }
+    discard();
+  }
+
+  // Removes the copies and the folders made for them.
+  void discard() {
+    for (const Item &item : m_items)
+      if (!item.stage.isEmpty()) QDir(item.stage).removeRecursively();
+    for (const QString &dir : m_madeFolders) QDir().rmdir(dir);
+  }
+
+  std::atomic<bool> cancel{false};
+  QStringList failed;  // "path: reason"; read after finished()
+
+  // What the GUI thread does once the files are in.
+  bool prefsFound = false, importPrefs = false;
+  QString ffmpeg, rhubarb;
+  QList<QPair<TFilePath, TFilePath>> stuffFolders;  // sandbox and projects, from and to
+
+private:
+  template <class F>
+  void post(F f) {
+    RkGui::ProgressDialog *progress = m_progress;
+    QMetaObject::invokeMethod(
+        progress, [progress, f]() { f(progress); }, Qt::QueuedConnection);
+  }
+
+  // Links are not followed, so nothing outside src is copied.
+  void copyTree(const QString &src, const QString &dst) {
+    if (!QDir().mkpath(dst)) {
+      failed << failure(dst, PreferencesPopup::tr("the folder could not be created"));
+      return;
+    }
+    for (const QFileInfo &entry : QDir(src).entryInfoList(kAllEntries, QDir::Name)) {
+      if (cancel) return;
+      if (entry.isSymLink()) continue;
+      const QString target = dst + "/" + entry.fileName();
+      if (entry.isDir())
+        copyTree(entry.filePath(), target);
+      else if (entry.isFile())
+        copyFile(entry.filePath(), target);
+    }
+  }
+
+  void copyFile(const QString &src, const QString &dst) {
+    QFile file(src);
+    if (!file.copy(dst)) failed << failure(src, file.errorString());
+    const int done = ++m_done;
+    post([done](RkGui::ProgressDialog *p) { p->setValue(done); });
+  }
+
+  void moveFile(const QString &staged, const QString &dst) {
+    if (QFileInfo(dst).isDir()) {
+      failed << failure(dst, PreferencesPopup::tr("a folder of that name is in the way"));
+      return;
+    }
+    QFile old(dst);
+    if (old.exists() && !old.remove()) {
+      failed << failure(dst, old.errorString());
+      return;
+    }
+    QFile file(staged);
+    if (!file.rename(dst)) failed << failure(dst, file.errorString());
+  }
+
+  void mergeFolder(const QString &staged, const QString &dst) {
+    const QFileInfo dstInfo(dst);
+    if (!dstInfo.exists()) {
+      if (!QDir().rename(staged, dst))
+        failed << failure(dst, PreferencesPopup::tr("the folder could not be created"));
+      return;
+    }
+    if (!dstInfo.isDir() || dstInfo.isSymLink()) {
+      failed << failure(dst, PreferencesPopup::tr("a file of that name is in the way"));
+      return;
+    }
+    for (const QFileInfo &entry : QDir(staged).entryInfoList(kAllEntries, QDir::Name)) {
+      const QString target = dst + "/" + entry.fileName();
+      if (entry.isDir())
+        mergeFolder(entry.filePath(), target);
+      else
+        moveFile(entry.filePath(), target);
+    }
+  }
+
+  // The old folder waits aside until the new one is in, and comes back if it
+  // cannot be.
+  void replaceFolder(const QString &staged, const QString &dst) {
+    const QString aside = staged + ".old";
+    const bool hadOld   = QFileInfo::exists(dst);
+    if (hadOld && !QDir().rename(dst, aside)) {
+      failed << failure(dst, PreferencesPopup::tr("the old folder could not be replaced"));
+      return;
+    }
+    if (!QDir().rename(staged, dst)) {
+      failed << failure(dst, PreferencesPopup::tr("the folder could not be created"));
+      if (hadOld) QDir().rename(aside, dst);
+      return;
+    }
+    if (hadOld) QDir(aside).removeRecursively();
+  }
+
+  RkGui::ProgressDialog *m_progress;
+  QList<Item> m_items;
+  QStringList m_madeFolders;  // deepest first
+  int m_done = 0;
+};
+
+PreferencesPopup::~PreferencesPopup() {
+  if (!m_importCopier) return;
+  // The thread posts to the progress dialog, which dies with this dialog.
+  disconnect(m_importCopier, nullptr, this, nullptr);
+  m_importCopier->cancel = true;
+  m_importCopier->wait();
+  m_importCopier->discard();
+  delete m_importCopier;
+}
 
 QWidget *PreferencesPopup::createImportPrefsPage() {
   auto *page = new QWidget(this);
@@ -1798,8 +1977,8 @@ QWidget *PreferencesPopup::createImportPrefsPage() {
   m_importStudioPalettesCB = new QCheckBox(tr("Studio Palettes"), this);
   m_importLibraryCB        = new QCheckBox(tr("Library"), this);
   m_importKravofarmCB      = new QCheckBox(tr("Kravofarm"), this);
-  auto *importButton       = new QPushButton(tr("Import"), this);
-  importButton->setObjectName("ImportButton");
+  m_importButton           = new QPushButton(tr("Import"), this);
+  m_importButton->setObjectName("ImportButton");
 
   lay->addWidget(new QLabel(tr("Select the folder of the Quilbo application that you want to "
                                "import preferences from"),
@@ -1813,9 +1992,19 @@ QWidget *PreferencesPopup::createImportPrefsPage() {
     box->setChecked(true);
     options->addWidget(box, options->rowCount(), 0, 1, 3);
   }
-  lay->addWidget(importButton, lay->rowCount(), 0, 1, 3, Qt::AlignHCenter);
+  lay->addWidget(m_importButton, lay->rowCount(), 0, 1, 3, Qt::AlignHCenter);
   closeRows(lay);
-  connect(importButton, &QPushButton::clicked, this, &PreferencesPopup::onImport);
+  connect(m_importButton, &QPushButton::clicked, this, &PreferencesPopup::onImport);
+
+  m_importProgress = new RkGui::ProgressDialog(tr("Importing preferences..."), tr("Cancel"), 0,
+                                               0, this, Qt::Dialog | Qt::WindowTitleHint);
+  m_importProgress->setObjectName("ImportPreferencesProgress");
+  m_importProgress->setWindowTitle(tr("Import Preferences"));
+  m_importProgress->setWindowModality(Qt::WindowModal);
+  m_importProgress->hide();
+  connect(m_importProgress, &RkGui::ProgressDialog::canceled, this, [this]() {
+    if (m_importCopier) m_importCopier->cancel = true;
+  });
   return page;
 }
 
@@ -1825,6 +2014,7 @@ void PreferencesPopup::onImportPreferences() {
 }
 
 void PreferencesPopup::onImport() {
+  if (m_importCopier) return;
   const QString folder = m_importPrefpath->getPath();
   if (folder.isEmpty()) {
     RkGui::error("Please select a folder containing a Quilbo application and try again.");
@@ -1845,16 +2035,18 @@ void PreferencesPopup::onImport() {
     return;
   }
 
+  // What to copy is settled here; the thread only copies.
+  auto copier          = std::make_unique<ImportCopier>(m_importProgress);
+  copier->importPrefs  = m_importPrefsCB->isChecked();
   const bool useLegacy = !isDir(oldStuffPath + "profiles/users");
   const QString user   = TSystem::getUserName();
-  QStringList failed;
-  const auto missing = [](const QString &what, const TFilePath &path) {
+  const auto missing   = [](const QString &what, const TFilePath &path) {
     RkGui::warning(what + path.getQString());
   };
   const auto copyNamed = [&](const QString &name, const QString &warning) {
     const TFilePath src = oldStuffPath + name.toStdString();
     if (isDir(src))
-      copyTree(src.getQString(), (stuffDir + name.toStdString()).getQString(), failed);
+      copier->add(src, stuffDir + name.toStdString());
     else
       missing(warning, src);
   };
@@ -1864,35 +2056,20 @@ void PreferencesPopup::onImport() {
         useLegacy ? oldStuffPath + ("profiles/layouts/settings." + user).toStdString()
                   : oldStuffPath + ("profiles/users/" + user).toStdString();
     if (isDir(src)) {
+      copier->prefsFound = true;
       // Program locations belong to this machine.
-      const QString ffmpeg = m_pref->getStringValue(ffmpegPath);
-      const QString rhubarb = m_pref->getStringValue(rhubarbPath);
+      copier->ffmpeg  = m_pref->getStringValue(ffmpegPath);
+      copier->rhubarb = m_pref->getStringValue(rhubarbPath);
       const QFileInfoList entries = QDir(src.getQString())
                                         .entryInfoList(QDir::Dirs | QDir::Files |
                                                            QDir::NoDotAndDotDot,
                                                        QDir::Name);
       for (const QFileInfo &entry : entries) {
         if (entry.isSymLink()) continue;
-        const TFilePath target = profileDir + entry.fileName().toStdString();
-        if (entry.isDir()) {
-          if (entry.fileName() == "layouts" || entry.fileName() == "favorites") continue;
-          copyTree(entry.filePath(), target.getQString(), failed);
-        } else
-          copyFileTo(target, TFilePath(entry.filePath()), failed);
+        if (entry.isDir() && (entry.fileName() == "layouts" || entry.fileName() == "favorites"))
+          continue;
+        copier->add(TFilePath(entry.filePath()), profileDir + entry.fileName().toStdString());
       }
-      m_pref->load();
-      m_pref->setValue(ffmpegPath, ffmpeg);
-      m_pref->setValue(rhubarbPath, rhubarb);
-      // A rule whose pattern cannot match would silently apply to no level.
-      for (int i = m_pref->levelFormatsCount() - 1; i >= 0; --i) {
-        const Preferences::LevelFormat format = m_pref->levelFormat(i);
-        if (format.m_pathFormat.isValid()) continue;
-        m_pref->removeLevelFormat(i);
-        RkGui::warning(tr("The level format \"%1\" was not imported: its regular expression "
-                          "\"%2\" is not valid.")
-                           .arg(format.m_name, format.m_pathFormat.pattern()));
-      }
-      rebuildFormatsList();
     } else
       missing("Failed to process Settings.\nCould not find ", src);
 
@@ -1900,13 +2077,10 @@ void PreferencesPopup::onImport() {
       const TFilePath envDir = oldStuffPath + "profiles/env";
       if (isDir(envDir)) {
         const TFilePath envFile = envDir + (user + ".env").toStdString();
-        if (isFile(envFile)) copyFileTo(profileDir + "env.ini", envFile, failed);
+        if (isFile(envFile)) copier->add(envFile, profileDir + "env.ini");
       } else
         missing("Failed to process Env.\nCould not find ", envDir);
-    }
-    if (isFile(profileDir + "env.ini")) TEnv::loadAllEnvVariables();
 
-    if (useLegacy) {
       const TFilePath config = oldStuffPath + "config";
       if (isDir(config)) {
         const QList<QPair<QString, QString>> files = {
@@ -1919,11 +2093,10 @@ void PreferencesPopup::onImport() {
             {"cleanupreslist.txt", "cleanupreslist.txt"}};
         for (const auto &file : files) {
           const TFilePath from = config + file.first.toStdString();
-          if (isFile(from)) copyFileTo(profileDir + file.second.toStdString(), from, failed);
+          if (isFile(from)) copier->add(from, profileDir + file.second.toStdString());
         }
         const TFilePath presets = config + "outputpresets";
-        if (isDir(presets))
-          copyTree(presets.getQString(), (profileDir + "outputpresets").getQString(), failed);
+        if (isDir(presets)) copier->add(presets, profileDir + "outputpresets");
       } else
         missing("Failed to process Config.\nCould not find ", config);
     }
@@ -1931,23 +2104,16 @@ void PreferencesPopup::onImport() {
 
   if (m_importFavoritesCB->isChecked()) {
     const TFilePath src = oldStuffPath + ("profiles/users/" + user + "/favorites").toStdString();
-    if (isDir(src))
-      copyTree(src.getQString(), KravoFolder::getMyFavoritesFolder().getQString(), failed);
+    if (isDir(src)) copier->add(src, KravoFolder::getMyFavoritesFolder());
   }
 
   if (m_importRoomsCB->isChecked()) {
-    const TFilePath dst = profileDir + "layouts/Default";
     const TFilePath src =
         useLegacy ? oldStuffPath + ("profiles/layouts/personal/Default." + user).toStdString()
                   : oldStuffPath + ("profiles/users/" + user + "/layouts/Default").toStdString();
-    if (isDir(src)) {
-      // The running rooms must not overwrite the imported ones on quit.
-      if (auto *window = qobject_cast<MainWindow *>(TApp::instance()->getMainWindow()))
-        window->setSaveSettingsOnQuit(false);
-      TSystem::rmDirTree(dst);
-      TSystem::mkDir(dst);
-      copyTree(src.getQString(), dst.getQString(), failed);
-    } else
+    if (isDir(src))
+      copier->add(src, profileDir + "layouts/Default", true);
+    else
       missing("Failed to process Room Layouts.\nCould not find ", src);
   }
 
@@ -1960,15 +2126,8 @@ void PreferencesPopup::onImport() {
                 src);
         continue;
       }
-      const TFilePath dst = stuffDir + name.toStdString();
-      copyTree(src.getQString(), dst.getQString(), failed);
-      if (m_importPrefsCB->isChecked() && isFile(profileDir + "RecentFiles.ini")) {
-        RecentFiles *recent = RecentFiles::instance();
-        recent->clearAllRecentFilesList(false);
-        recent->loadRecentFiles();
-        recent->updateStuffPath(src.getQString(), dst.getQString());
-        recent->saveRecentFiles();
-      }
+      copier->add(src, stuffDir + name.toStdString());
+      copier->stuffFolders << qMakePair(src, stuffDir + name.toStdString());
     }
   }
 
@@ -1983,8 +2142,63 @@ void PreferencesPopup::onImport() {
   if (m_importKravofarmCB->isChecked())
     copyNamed("kravofarm", "Failed to process Kravofarm.\nCould not find ");
 
-  if (!failed.isEmpty())
-    RkGui::warning(tr("These could not be copied:\n%1").arg(failed.join("\n")));
+  m_importCopier = copier.release();
+  m_importButton->setEnabled(false);
+  m_importProgress->reset();
+  m_importProgress->setRange(0, 0);
+  m_importProgress->show();
+  connect(m_importCopier, &QThread::finished, this, &PreferencesPopup::onImportCopied,
+          Qt::QueuedConnection);
+  m_importCopier->start();
+}
+
+void PreferencesPopup::onImportCopied() {
+  if (!m_importCopier) return;
+  m_importCopier->wait();
+  const std::unique_ptr<ImportCopier> copier(m_importCopier);
+  m_importCopier = nullptr;
+  m_importProgress->hide();
+  m_importButton->setEnabled(true);
+  if (copier->cancel || m_importProgress->wasCanceled()) {
+    copier->discard();
+    return;
+  }
+  copier->commit();
+
+  const TFilePath profileDir = KravoFolder::getMyModuleDir();
+  if (copier->prefsFound) {
+    m_pref->load();
+    m_pref->setValue(ffmpegPath, copier->ffmpeg);
+    m_pref->setValue(rhubarbPath, copier->rhubarb);
+    // A rule whose pattern cannot match would silently apply to no level.
+    for (int i = m_pref->levelFormatsCount() - 1; i >= 0; --i) {
+      const Preferences::LevelFormat format = m_pref->levelFormat(i);
+      if (format.m_pathFormat.isValid()) continue;
+      m_pref->removeLevelFormat(i);
+      RkGui::warning(tr("The level format \"%1\" was not imported: its regular expression "
+                        "\"%2\" is not valid.")
+                         .arg(format.m_name, format.m_pathFormat.pattern()));
+    }
+    rebuildFormatsList();
+  }
+  if (copier->importPrefs && isFile(profileDir + "env.ini")) TEnv::loadAllEnvVariables();
+
+  // The running rooms must not overwrite the imported ones on quit.
+  if (copier->has(profileDir + "layouts/Default"))
+    if (auto *window = qobject_cast<MainWindow *>(TApp::instance()->getMainWindow()))
+      window->setSaveSettingsOnQuit(false);
+
+  for (const auto &folders : copier->stuffFolders) {
+    if (!copier->importPrefs || !isFile(profileDir + "RecentFiles.ini")) break;
+    RecentFiles *recent = RecentFiles::instance();
+    recent->clearAllRecentFilesList(false);
+    recent->loadRecentFiles();
+    recent->updateStuffPath(folders.first.getQString(), folders.second.getQString());
+    recent->saveRecentFiles();
+  }
+
+  if (!copier->failed.isEmpty())
+    RkGui::warning(tr("These could not be copied:\n%1").arg(copier->failed.join("\n")));
   RkGui::MsgBoxInPopup(RkGui::INFORMATION,
                        tr("Import complete. Please restart to complete applying the changes."));
 }

@@ -35,6 +35,7 @@ class DoubleLineEdit;
 class FileField;
 class IntLineEdit;
 class LineEdit;
+class ProgressDialog;
 }  // namespace RkGui
 
 // A width and a height, edited side by side.
@@ -63,6 +64,7 @@ public:
   class FormatProperties;
   class Display30bitChecker;
   class AdditionalStyleEdit;
+  class ImportCopier;
 
   PreferencesPopup();
   ~PreferencesPopup() override;
@@ -115,6 +117,7 @@ protected slots:
   void onImportPolicyExternallyChanged(int policy);
   void onImportPreferences();
   void onImport();
+  void onImportCopied();
 
 private:
   typedef void (PreferencesPopup::*Callback)();
@@ -191,6 +194,10 @@ private:
   RkGui::FileField *m_importPrefpath;
   QCheckBox *m_importPrefsCB, *m_importFavoritesCB, *m_importRoomsCB, *m_importProjectsCB,
       *m_importFxPluginsCB, *m_importStudioPalettesCB, *m_importLibraryCB, *m_importKravofarmCB;
+  QPushButton *m_importButton = nullptr;
+  // The import under way: its copy runs on its own thread.
+  ImportCopier *m_importCopier              = nullptr;
+  RkGui::ProgressDialog *m_importProgress = nullptr;
   QListWidget *m_categoryList;
   QStackedWidget *m_stackedWidget;
   // While the units of before pixels-only come back one combo at a time, the

@@ -18,6 +18,7 @@
 #include "tfontmanager.h"
 
 #include "preferences.h"
+#include "progressdialog.h"
 #include "tscenehandle.h"
 
 #include "tenv.h"
@@ -25,6 +26,7 @@
 #include "tsystem.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QFontComboBox>
 #include <QGridLayout>
@@ -108,6 +110,27 @@ bool hasLabel(QWidget *page, QWidget *control, const QString &label) {
   return false;
 }
 
+// The hidden copies an import leaves behind under root: none once it ends.
+QStringList importLeftovers(const QString &root) {
+  QStringList found;
+  QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext())
+    if (QFileInfo(it.next()).fileName().startsWith(".import-")) found << it.filePath();
+  return found;
+}
+
+// Starts the import of folder and checks that the copy runs behind a
+// progress window: nothing has reached the profile when the click returns.
+RkGui::ProgressDialog *startImport(PreferencesPopup &popup, const QString &folder) {
+  popup.findChild<RkGui::FileField *>("ImportPreferencesPath")->setPath(folder);
+  auto *button = popup.findChild<QPushButton *>("ImportButton");
+  button->click();
+  auto *progress = popup.findChild<RkGui::ProgressDialog *>("ImportPreferencesProgress");
+  if (!progress || !progress->isVisible() || button->isEnabled()) return nullptr;
+  return progress;
+}
+
 class ThrowingFontManager final : public TFontManager {
 public:
   void loadFontNames() override {}
@@ -157,9 +180,11 @@ private slots:
     QCOMPARE(pages()->count(), list->count() + 1);
     list->setCurrentRow(4);
     QCOMPARE(pages()->currentIndex(), 4);
+    // The import's progress window, a window of its own, may cancel.
     for (QPushButton *button : m_popup->findChildren<QPushButton *>())
-      QVERIFY2(!QStringList({"OK", "Apply", "Cancel"}).contains(button->text()),
-               qPrintable(button->text()));
+      if (button->window() == m_popup)
+        QVERIFY2(!QStringList({"OK", "Apply", "Cancel"}).contains(button->text()),
+                 qPrintable(button->text()));
     // Only the pages with items read at start-up carry the restart note.
     QList<int> noted;
     for (int i = 0; i < pages()->count(); ++i)
@@ -724,9 +749,14 @@ private slots:
     pref()->setValue(sceneNumberingEnabled, false);
 
     PreferencesPopup popup;
-    popup.findChild<RkGui::FileField *>("ImportPreferencesPath")
-        ->setPath(m_dir.filePath("otherapp"));
-    popup.findChild<QPushButton *>("ImportButton")->click();
+    RkGui::ProgressDialog *progress = startImport(popup, m_dir.filePath("otherapp"));
+    QVERIFY(progress);
+    QVERIFY(!QFileInfo::exists(profile + "/layouts/Default/imported.ini"));
+    QVERIFY(RkGui::ScriptedAnswers::popupTexts().isEmpty());
+    QTRY_VERIFY(popup.findChild<QPushButton *>("ImportButton")->isEnabled());
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress->value(), progress->maximum());
+    QVERIFY(importLeftovers(m_dir.path()).isEmpty());
 
     QVERIFY(pref()->getBoolValue(sceneNumberingEnabled));
     QCOMPARE(pref()->getStringValue(ffmpegPath), m_dir.filePath("myffmpeg"));
@@ -755,15 +785,85 @@ private slots:
     QVERIFY(writeText(other + "/config/brush_smartraster.txt", "smart"));
     QVERIFY(writeText(other + "/config/brush_kravoraster.txt", "kravo"));
     PreferencesPopup popup;
-    popup.findChild<RkGui::FileField *>("ImportPreferencesPath")
-        ->setPath(m_dir.filePath("legacyapp"));
-    popup.findChild<QPushButton *>("ImportButton")->click();
+    QVERIFY(startImport(popup, m_dir.filePath("legacyapp")));
+    QTRY_VERIFY(popup.findChild<QPushButton *>("ImportButton")->isEnabled());
     const QString profile = TEnv::getProfileDir();
     QCOMPARE(pref()->getIntValue(xsheetStep), 7);
     QFile history(profile + "/file_history.txt"), brush(profile + "/brush_smartraster.txt");
     QVERIFY(history.open(QIODevice::ReadOnly) && brush.open(QIODevice::ReadOnly));
     QCOMPARE(history.readAll(), QByteArray("history"));
     QCOMPARE(brush.readAll(), QByteArray("kravo"));
+  }
+
+  // A cancelled import leaves the profile and the stuff folder as they were.
+  void importCancelled() {
+    const QString user   = TSystem::getUserName();
+    const QString other  = m_dir.filePath("cancelapp/quilbostuff");
+    const QString userDir = other + "/profiles/users/" + user;
+    QVERIFY(writeText(userDir + "/preferences.ini", "[General]\nxsheetStep=9\n"));
+    QVERIFY(writeText(userDir + "/layouts/Default/cancelled.ini", "[room]\n"));
+    QVERIFY(writeText(other + "/library/cancelled/a.txt", "lib"));
+    const QString profile = TEnv::getProfileDir();
+    QVERIFY(writeText(profile + "/layouts/Default/kept.ini", "[room]\n"));
+    pref()->setValue(xsheetStep, 3);
+    const QByteArray prefsBefore = fileText().toUtf8();
+
+    PreferencesPopup popup;
+    RkGui::ProgressDialog *progress = startImport(popup, m_dir.filePath("cancelapp"));
+    QVERIFY(progress);
+    progress->cancel();
+    QTRY_VERIFY(popup.findChild<QPushButton *>("ImportButton")->isEnabled());
+    QVERIFY(!progress->isVisible());
+
+    QCOMPARE(pref()->getIntValue(xsheetStep), 3);
+    QCOMPARE(fileText().toUtf8(), prefsBefore);
+    QVERIFY(QFileInfo::exists(profile + "/layouts/Default/kept.ini"));
+    QVERIFY(!QFileInfo::exists(profile + "/layouts/Default/cancelled.ini"));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath("stuff/library/cancelled")));
+    QVERIFY(importLeftovers(m_dir.path()).isEmpty());
+    QVERIFY(RkGui::ScriptedAnswers::popupTexts().isEmpty());
+
+    // The next run is not cancelled by the last one.
+    QVERIFY(startImport(popup, m_dir.filePath("cancelapp")));
+    QTRY_VERIFY(popup.findChild<QPushButton *>("ImportButton")->isEnabled());
+    QCOMPARE(pref()->getIntValue(xsheetStep), 9);
+    QVERIFY(QFileInfo::exists(profile + "/layouts/Default/cancelled.ini"));
+    QVERIFY(QFileInfo::exists(m_dir.filePath("stuff/library/cancelled/a.txt")));
+  }
+
+  // A copy that cannot be moved in says where and why, and the rest goes in.
+  void importFailureSaysWhy() {
+    const QString other = m_dir.filePath("blockedapp/quilbostuff");
+    QVERIFY(writeText(other + "/kravofarm/farm.txt", "farm"));
+    QVERIFY(writeText(other + "/studiopalette/palette.txt", "palette"));
+    const QString blocked = TEnv::getStuffDir().getQString() + "/kravofarm";
+    QVERIFY(writeText(blocked, "mine"));
+
+    PreferencesPopup popup;
+    QVERIFY(startImport(popup, m_dir.filePath("blockedapp")));
+    QTRY_VERIFY(popup.findChild<QPushButton *>("ImportButton")->isEnabled());
+
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().contains(
+        "These could not be copied:\n" + blocked + ": a file of that name is in the way"));
+    QFile file(blocked);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("mine"));
+    QVERIFY(QFileInfo::exists(m_dir.filePath("stuff/studiopalette/palette.txt")));
+    QVERIFY(importLeftovers(m_dir.path()).isEmpty());
+    QCOMPARE(RkGui::ScriptedAnswers::popupTexts(),
+             QStringList("Import complete. Please restart to complete applying the changes."));
+  }
+
+  // Closing the dialog during a copy stops it and leaves nothing behind.
+  void importStoppedByClosing() {
+    const QString other = m_dir.filePath("closedapp/quilbostuff");
+    QVERIFY(writeText(other + "/fxs/closed/fx.txt", "fx"));
+    {
+      PreferencesPopup popup;
+      QVERIFY(startImport(popup, m_dir.filePath("closedapp")));
+    }
+    QVERIFY(!QFileInfo::exists(m_dir.filePath("stuff/fxs/closed")));
+    QVERIFY(importLeftovers(m_dir.path()).isEmpty());
   }
 
   void unsupportedTypeAddsNoRow() {
