@@ -742,6 +742,9 @@ private slots:
     QVERIFY(writeText(userDir + "/favorites/fav.txt", "fav"));
     QVERIFY(writeText(other + "/sandbox/scenes/a.zmr", "scene"));
     QVERIFY(writeText(other + "/library/lib.txt", "lib"));
+    QVERIFY(writeText(m_dir.filePath("outside/secret.txt"), "secret"));
+    QVERIFY(QFile::link(m_dir.filePath("outside"), other + "/library/linked"));
+    QVERIFY(QFile::link(m_dir.filePath("outside/secret.txt"), other + "/library/secret.txt"));
     const QString profile = TEnv::getProfileDir();
     QVERIFY(writeText(profile + "/layouts/Default/ownonly.ini", "[room]\n"));
     pref()->setValue(ffmpegPath, m_dir.filePath("myffmpeg"));
@@ -768,6 +771,9 @@ private slots:
     QVERIFY(!QFileInfo::exists(profile + "/layouts/Default/ownonly.ini"));
     QVERIFY(QFileInfo::exists(m_dir.filePath("stuff/sandbox/scenes/a.zmr")));
     QVERIFY(QFileInfo::exists(m_dir.filePath("stuff/library/lib.txt")));
+    // Links are not followed out of the other installation.
+    QVERIFY(!QFileInfo::exists(m_dir.filePath("stuff/library/linked")));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath("stuff/library/secret.txt")));
     const QStringList warnings = RkGui::ScriptedAnswers::askedTexts();
     QVERIFY(std::any_of(warnings.begin(), warnings.end(),
                         [](const QString &t) { return t.contains("scan[0-9"); }));
