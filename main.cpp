@@ -29,6 +29,7 @@
 #include "resources.h"
 #include "roompanelfactory.h"
 #include "scenepreviewer.h"
+#include "preferencespopup.h"
 #include "scenesettingspopup.h"
 #include "scriptengine.h"
 #include "separatecolorspopup.h"
@@ -527,6 +528,7 @@ int main(int argc, char *argv[]) {
   installLevelSettingsPopup();
   installSavePresetPopup();
   installSceneSettingsPopup();
+  installPreferencesPopup();
   installProjectCommands();
   static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);

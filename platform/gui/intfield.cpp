@@ -37,6 +37,7 @@ IntField::IntField(QWidget *parent, bool isMaxRangeLimited, bool isRollerHide)
       m_slider->setValue(value);
     }
     emit valueChanged(false);
+    emit valueEditedByHand();
   });
 }
 

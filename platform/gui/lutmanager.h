@@ -1,0 +1,33 @@
+#pragma once
+
+// Colour calibration of the viewers: which monitor the program runs on and
+// whether its look-up table is in use. Tables are kept per monitor name in the
+// preferences; viewers ask here whether to draw through one.
+
+#include <QObject>
+#include <QString>
+
+class LutManager final : public QObject {
+  Q_OBJECT
+
+public:
+  static LutManager *instance();
+
+  // The name of the screen the program shows on; "Unknown" without one.
+  QString getMonitorName() const;
+  // Whether calibration is on and a readable table is set for this monitor.
+  bool isValid() const { return m_valid; }
+  QString getLutPath() const { return m_lutPath; }
+
+  // Re-reads the calibration preferences; emits changed.
+  void update();
+
+signals:
+  void changed();
+
+private:
+  LutManager() = default;
+
+  bool m_valid = false;
+  QString m_lutPath;
+};
