@@ -9,14 +9,28 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include "filefield.h"
+
 #include <QFontComboBox>
 
 class TestXsheetPdfDialog : public QObject {
   Q_OBJECT
   ExchangeFixture m_fixture;
+  QString m_openedLog;
 
 private slots:
-  void initTestCase() { QVERIFY(m_fixture.setUp()); }
+  void initTestCase() {
+    QVERIFY(m_fixture.setUp());
+    // "Open containing folder" reaches this stand-in first.
+    const QString bin = m_fixture.dir.filePath("bin");
+    QDir().mkpath(bin);
+    m_openedLog = m_fixture.dir.filePath("opened.txt");
+    ExchangeFixture::writeBytes(
+        bin + "/xdg-open", QString("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(m_openedLog).toUtf8());
+    QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+    qputenv("PATH", (bin + ":" + qgetenv("PATH")).toUtf8());
+  }
 
   void shownWithItsPreview() {
     KravoScene *scene = ExchangeFixture::freshCurrentScene(false);
@@ -42,6 +56,16 @@ private slots:
       for (int x = 0; x < area.width(); x += 4)
         if (qGray(area.pixel(x, y)) > 250) ++white;
     QVERIFY(white > (area.width() / 4) * (area.height() / 4) / 4);
+
+    // A finished export offers the folder that received it.
+    const QString out = m_fixture.dir.filePath("out");
+    popup.findChildren<RkGui::FileField *>().first()->setPath(out);
+    RkGui::ScriptedAnswers::push(1);  // "Create folder"
+    RkGui::ScriptedAnswers::push(2);  // "Open containing folder"
+    popup.onExport();
+    QVERIFY(QFileInfo::exists(out + "/cut.pdf"));
+    QTRY_VERIFY(QFileInfo::exists(m_openedLog));
+    QVERIFY(ExchangeFixture::readBytes(m_openedLog).contains(out.toUtf8()));
   }
 };
 
