@@ -61,6 +61,7 @@
 #include "versioncontrol.h"
 #include "viewfile.h"
 #include "xdtsio.h"
+#include "curveio.h"
 #include "xsheetviewercontent.h"
 
 #include <QAction>
@@ -528,6 +529,7 @@ int main(int argc, char *argv[]) {
   installSavePresetPopup();
   installSceneSettingsPopup();
   installProjectCommands();
+  CurveIo::installPanelServices();
   static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);
   static PreviewDocumentServices documentServices;
