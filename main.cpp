@@ -62,6 +62,7 @@
 #include "viewfile.h"
 #include "xdtsio.h"
 #include "curveio.h"
+#include "exportxsheetpdf.h"
 #include "xsheetviewercontent.h"
 
 #include <QAction>
@@ -530,6 +531,7 @@ int main(int argc, char *argv[]) {
   installSceneSettingsPopup();
   installProjectCommands();
   CurveIo::installPanelServices();
+  installExportXsheetPdfPopup();
   static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);
   static PreviewDocumentServices documentServices;

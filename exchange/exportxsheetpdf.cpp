@@ -1673,6 +1673,8 @@ void ExportXsheetPdfPopup::onExportFinished(const TFilePath &fp) {
   XdtsIo::showExportedMessage(fp);
 }
 
-namespace {
-OpenPopupCommandHandler<ExportXsheetPdfPopup> openExportXsheetPdfPopup("MI_ExportXsheetPDF");
+void installExportXsheetPdfPopup() {
+  // Lives for the run, as the command manager keeps calling it.
+  static auto *handler = new OpenPopupCommandHandler<ExportXsheetPdfPopup>("MI_ExportXsheetPDF");
+  (void)handler;
 }

@@ -317,5 +317,8 @@ private:
   void drawPage(QPainter &painter, int framePage, int parallelPage, bool isPreview);
 };
 
+// Binds "MI_ExportXsheetPDF" to the dialog, made on its first use.
+void installExportXsheetPdfPopup();
+
 // A new choice of the four inbetween symbols, with their icons.
 QComboBox *createTickMarkCombo(QWidget *parent);

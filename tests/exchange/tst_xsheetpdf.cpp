@@ -6,6 +6,8 @@
 #include "exportxsheetpdf.h"
 #include "filefield.h"
 
+#include "commandmanager.h"
+
 #include "tsceneproperties.h"
 #include "txshcellcolumn.h"
 #include "txshcolumn.h"
@@ -315,6 +317,20 @@ private slots:
     p->onExport();
     QVERIFY(QFileInfo::exists(outFolder() + "/sheet.pdf"));
     QDir(presetFolder()).removeRecursively();
+  }
+
+  // The command opens the dialog, and runs again close it.
+  void command() {
+    installExportXsheetPdfPopup();
+    auto shown = [] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<ExportXsheetPdfPopup *>(w) && w->isVisible()) return true;
+      return false;
+    };
+    QVERIFY(CommandManager::instance()->execute("MI_ExportXsheetPDF"));
+    QVERIFY(shown());
+    QVERIFY(CommandManager::instance()->execute("MI_ExportXsheetPDF"));
+    QVERIFY(!shown());
   }
 
   // The page arithmetic of the built-in template.
