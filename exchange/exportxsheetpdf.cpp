@@ -23,6 +23,8 @@
 #include "txsheethandle.h"
 #include "txshlevel.h"
 #include "txshlevelcolumn.h"
+#include "txshsoundtextcolumn.h"
+#include "txshsoundtextlevel.h"
 
 #include "replacingfile.h"
 
@@ -99,6 +101,7 @@ TEnv::IntVar XShPdfExportPrintScenePath("XShPdfExportPrintScenePath", 0);
 TEnv::IntVar XShPdfExportSerialFrameNumber("XShPdfExportSerialFrameNumber", 0);
 TEnv::IntVar XShPdfExportLevelNameOnBottom("XShPdfExportLevelNameOnBottom", 0);
 TEnv::IntVar XShPdfExportPrintSceneName("XShPdfExportPrintSceneName", 0);
+TEnv::IntVar XShPdfExportPrintDialogue("XShPdfExportPrintDialogue", 0);
 TEnv::StringVar XShPdfExportTemplateFont("XShPdfExportTemplateFont", "");
 TEnv::StringVar XShPdfExportOutputFont("XShPdfExportOutputFont", "");
 TEnv::StringVar XShPdfExportLogoText("XShPdfExportLogoText", "");
@@ -638,7 +641,7 @@ void XSheetPDFTemplate::drawDialogBlock(QPainter &p, int framePage, int bodyId) 
     p.translate(0, sec);
   }
   p.restore();
-  if (m_info.drawSound) registerSoundRects(p, dw, bodyId);
+  if (m_info.drawSound || m_noteColumn) registerSoundRects(p, dw, bodyId);
   p.restore();
   p.save();
   p.setPen(blockBorderPen);
@@ -760,6 +763,7 @@ void XSheetPDFTemplate::drawXsheetContents(QPainter &p, int framePage, int paral
                                            bool isPreview) {
   p.setPen(QPen(Qt::black, 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setFont(QFont(m_info.contentsFontFamily));
+  drawDialogue(p, framePage);
 
   const int c = columnsInPage();
   for (int k = 0; k < c; ++k) {
@@ -822,6 +826,89 @@ void XSheetPDFTemplate::drawXsheetContents(QPainter &p, int framePage, int paral
   }
   if (m_dataRects.contains(Data_SceneName) && !m_info.sceneNameText.isEmpty())
     fitted(Data_SceneName, m_info.sceneNameText, Qt::AlignCenter);
+}
+
+void XSheetPDFTemplate::drawDialogue(QPainter &p, int framePage) {
+  if (!m_noteColumn || m_soundCellRects.isEmpty()) return;
+  const int flen = param(FrameLength);
+  if (flen < 72) return;
+  const QFont font = sizedFont(p.font(), m_soundCellRects.first().height());
+  p.setFont(font);
+  const QFont smallFont = sizedFont(font, font.pixelSize() * 2 / 3);
+  const QFont largeFont = sizedFont(font, font.pixelSize() * 13 / 10);
+  const int heightThres = QFontMetrics(largeFont).height();
+  const int w           = m_soundCellRects.first().width();
+  int r0, r1;
+  m_noteColumn->getRange(r0, r1);
+  const int P   = framePage * flen;
+  auto cellAt   = [&](int row) { return m_noteColumn->getCell(row); };
+  auto rowRect  = [&](int row) { return m_soundCellRects.value(row - P); };
+  for (int B = P; B + 71 < P + flen; B += 72) {
+    if (r1 < B || r0 > B + 71) continue;
+    const int drawStart = std::max(r0, B), drawEnd = std::min(r1, B + 71);
+    int rStart          = drawStart;
+    const TXshCell first = cellAt(drawStart);
+    while (!first.isEmpty() && rStart > 0 && cellAt(rStart - 1) == first) --rStart;
+    for (int row = rStart; row <= drawEnd;) {
+      const TXshCell cell = cellAt(row);
+      TXshSoundTextLevel *level = cell.isEmpty() ? nullptr : cell.m_level->getSoundTextLevel();
+      if (!level) {
+        ++row;
+        continue;
+      }
+      int rowTo = row;
+      while (cellAt(rowTo + 1) == cell) ++rowTo;
+      QString text    = level->getFrameText(cell.m_frameId.getNumber() - 1);
+      int textCount   = text.size();
+      int blockLength = rowTo - row + 1;
+      if (row < drawStart) {
+        const int partial      = rowTo - drawStart + 1;
+        const int partialCount = int(std::lround(double(textCount) * partial / blockLength));
+        text                   = text.right(partialCount);
+        textCount              = partialCount;
+        blockLength            = partial;
+        row                    = drawStart;
+      } else {
+        const QRect top = rowRect(row);
+        p.drawLine(top.topLeft(), top.topRight());
+      }
+      if (rowTo > drawEnd) {
+        textCount = int(std::lround(double(drawEnd - row + 1) * textCount / blockLength));
+        text      = text.left(textCount);
+        rowTo     = drawEnd;
+      } else if (cellAt(rowTo + 1).isEmpty()) {
+        drawEndMark(p, rowRect(rowTo));
+      }
+      const int normalWidth = QFontMetrics(font).boundingRect(text).width();
+      const int smallWidth  = QFontMetrics(smallFont).boundingRect(text).width();
+      // Blank text has no width to share out: nothing to write.
+      if (!text.isEmpty() && normalWidth > 0 && smallWidth > 0 && blockLength > 0) {
+        const int normalLetters = textCount * w / normalWidth;
+        const int maxLetters    = textCount * w / smallWidth;
+        const int lettersPerChunk =
+            std::min((textCount + blockLength - 1) / blockLength, maxLetters);
+        if (lettersPerChunk > 0) {
+          const int chunkCount = std::min((textCount + lettersPerChunk - 1) / lettersPerChunk,
+                                          int(blockLength * 1.5));
+          const QRect U = rowRect(row).united(rowRect(rowTo));
+          const int H   = U.height();
+          if (lettersPerChunk == 1 && H / std::max(1, textCount) > heightThres)
+            p.setFont(largeFont);
+          else if (lettersPerChunk > normalLetters)
+            p.setFont(smallFont);
+          else
+            p.setFont(font);
+          for (int i = 0; i < chunkCount; ++i) {
+            const QRect box(QPoint(U.left(), U.top() + i * H / chunkCount),
+                            QPoint(U.right(), U.top() + (i + 1) * H / chunkCount));
+            p.drawText(box, Qt::AlignCenter, text.mid(i * lettersPerChunk, lettersPerChunk));
+          }
+          p.setFont(font);
+        }
+      }
+      row = rowTo + 1;
+    }
+  }
 }
 
 void XSheetPDFTemplate::drawColumn(QPainter &p, int k, TXshLevelColumn *column,
@@ -1133,6 +1220,11 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
   m_addSceneNameCB      = new QCheckBox(tr("Print Scene Name"), this);
   m_serialFrameNumberCB = new QCheckBox(tr("Put Serial Frame Numbers Over Pages"), this);
   m_levelNameOnBottomCB = new QCheckBox(tr("Print Level Names On The Bottom"), this);
+  m_drawDialogueCB      = new QCheckBox(tr("Print Dialogue"), this);
+  m_drawDialogueCB->setObjectName("DrawDialogueCheck");
+  m_dialogueColCombo = new QComboBox(this);
+  m_dialogueColCombo->setObjectName("DialogueColumnCombo");
+  m_dialogueColCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   m_templateFontCB      = new QFontComboBox(this);
   m_contentsFontCB      = new QFontComboBox(this);
   m_templateFontCB->setObjectName("TemplateFontCombo");
@@ -1254,7 +1346,9 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
     checks->addWidget(m_addScenePathCB, 0, 1, 1, 2);
     checks->addWidget(m_addSceneNameCB, 1, 0);
     checks->addWidget(m_sceneNameEdit, 1, 1, left);
-    checks->addWidget(m_levelNameOnBottomCB, 2, 0, 1, 3);
+    checks->addWidget(m_levelNameOnBottomCB, 2, 0);
+    checks->addWidget(m_drawDialogueCB, 2, 1);
+    checks->addWidget(m_dialogueColCombo, 2, 2, left);
     checks->setColumnStretch(0, 2);
     checks->setColumnStretch(1, 1);
     checks->setColumnStretch(2, 1);
@@ -1311,7 +1405,8 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
   // checks them again.
   connect(m_exportAreaCombo, QOverload<int>::of(&QComboBox::activated), this,
           &ExportXsheetPdfPopup::initTemplate);
-  for (QComboBox *c : {m_continuousLineCombo, m_keyIdCombo, m_tick1MarkCombo, m_tick2MarkCombo})
+  for (QComboBox *c : {m_continuousLineCombo, m_dialogueColCombo, m_keyIdCombo, m_tick1MarkCombo,
+                       m_tick2MarkCombo})
     connect(c, QOverload<int>::of(&QComboBox::activated), this,
             &ExportXsheetPdfPopup::updatePreview);
   connect(m_lineColorFld, &RkGui::ColorField::colorChanged, this,
@@ -1321,9 +1416,10 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
   connect(m_contentsFontCB, &QFontComboBox::currentFontChanged, this,
           &ExportXsheetPdfPopup::updatePreview);
   for (QCheckBox *cb : {m_addDateTimeCB, m_addScenePathCB, m_addSceneNameCB,
-                        m_serialFrameNumberCB, m_levelNameOnBottomCB})
+                        m_serialFrameNumberCB, m_levelNameOnBottomCB, m_drawDialogueCB})
     connect(cb, &QCheckBox::clicked, this, &ExportXsheetPdfPopup::updatePreview);
   connect(m_addSceneNameCB, &QCheckBox::clicked, m_sceneNameEdit, &QLineEdit::setEnabled);
+  connect(m_drawDialogueCB, &QCheckBox::clicked, m_dialogueColCombo, &QComboBox::setEnabled);
   for (QLineEdit *e : {m_sceneNameEdit, m_logoTextEdit, m_currentPageEdit})
     connect(e, &QLineEdit::editingFinished, this, &ExportXsheetPdfPopup::updatePreview);
   connect(m_memoEdit, &QTextEdit::textChanged, this, &ExportXsheetPdfPopup::updatePreview);
@@ -1371,6 +1467,7 @@ void ExportXsheetPdfPopup::loadSettings() {
   m_serialFrameNumberCB->setChecked(XShPdfExportSerialFrameNumber != 0);
   m_levelNameOnBottomCB->setChecked(XShPdfExportLevelNameOnBottom != 0);
   m_addSceneNameCB->setChecked(XShPdfExportPrintSceneName != 0);
+  m_drawDialogueCB->setChecked(XShPdfExportPrintDialogue != 0);
   const QString tFont = QString::fromStdString(std::string(XShPdfExportTemplateFont));
   if (!tFont.isEmpty()) m_templateFontCB->setCurrentFont(QFont(tFont));
   const QString cFont = QString::fromStdString(std::string(XShPdfExportOutputFont));
@@ -1397,6 +1494,7 @@ void ExportXsheetPdfPopup::saveSettings() {
   XShPdfExportSerialFrameNumber = m_serialFrameNumberCB->isChecked() ? 1 : 0;
   XShPdfExportLevelNameOnBottom = m_levelNameOnBottomCB->isChecked() ? 1 : 0;
   XShPdfExportPrintSceneName    = m_addSceneNameCB->isChecked() ? 1 : 0;
+  XShPdfExportPrintDialogue     = m_drawDialogueCB->isChecked() ? 1 : 0;
   XShPdfExportTemplateFont      = m_templateFontCB->currentFont().family().toStdString();
   XShPdfExportOutputFont        = m_contentsFontCB->currentFont().family().toStdString();
   XShPdfExportLogoText          = m_logoTextEdit->text().toStdString();
@@ -1429,9 +1527,14 @@ void ExportXsheetPdfPopup::initialize() {
   m_durationFld->setValue(m_duration);
 
   m_columns.clear();
+  m_noteColumns.clear();
   for (int c = 0; c < xsh->getColumnCount(); ++c) {
     TXshColumn *column = xsh->getColumn(c);
     if (!column || column->isEmpty()) continue;
+    if (TXshSoundTextColumn *note = column->getSoundTextColumn()) {
+      m_noteColumns.insert(c, note);
+      continue;
+    }
     TXshLevelColumn *levelColumn = column->getLevelColumn();
     if (!levelColumn || !column->isPreviewVisible(true)) continue;
     int r0, r1;
@@ -1444,6 +1547,11 @@ void ExportXsheetPdfPopup::initialize() {
     m_columns.append({levelColumn, name});
   }
   m_addScenePathCB->setDisabled(scene->isUntitled());
+  m_drawDialogueCB->setDisabled(m_noteColumns.isEmpty());
+  m_dialogueColCombo->setEnabled(!m_noteColumns.isEmpty() && m_drawDialogueCB->isChecked());
+  m_dialogueColCombo->clear();
+  for (auto it = m_noteColumns.begin(); it != m_noteColumns.end(); ++it)
+    m_dialogueColCombo->addItem(tr("Col%1").arg(it.key() + 1), it.key());
   m_sceneNameEdit->setText(scene->isUntitled()
                                ? QString()
                                : QString::fromStdString(scene->getScenePath().getName()));
@@ -1500,6 +1608,11 @@ void ExportXsheetPdfPopup::setInfo() {
   info.tick1MarkType = TickMarkType(m_tick1MarkCombo->currentData().toInt());
   info.tick2MarkType = TickMarkType(m_tick2MarkCombo->currentData().toInt());
   m_currentTmpl->setInfo(info);
+  TXshSoundTextColumn *note = nullptr;
+  if (m_drawDialogueCB->isChecked() && m_drawDialogueCB->isEnabled() &&
+      m_dialogueColCombo->currentIndex() >= 0)
+    note = m_noteColumns.value(m_dialogueColCombo->currentData().toInt(), nullptr);
+  m_currentTmpl->setNoteColumn(note);
 }
 
 void ExportXsheetPdfPopup::updatePreview() {

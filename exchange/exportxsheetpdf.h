@@ -34,6 +34,7 @@ class QRadioButton;
 class QTextEdit;
 class TFilePath;
 class TXshLevelColumn;
+class TXshSoundTextColumn;
 
 namespace RkGui {
 class ColorField;
@@ -129,6 +130,7 @@ protected:
   QList<QRect> m_soundCellRects;
   QMap<XSheetPDFDataType, QRect> m_dataRects;
   XSheetPDFColumns m_columns;
+  TXshSoundTextColumn *m_noteColumn = nullptr;
   int m_duration;
   bool m_useExtraColumns = false;
 
@@ -141,6 +143,8 @@ public:
   int param(const std::string &id, int defaultValue = 0) const;
   void setInfo(const XSheetPDFFormatInfo &info);
   void setLogoPixmap(const QPixmap &pm) { m_info.logoPixmap = pm; }
+  // The dialogue column printed beside the frames; null for none.
+  void setNoteColumn(TXshSoundTextColumn *column) { m_noteColumn = column; }
   QSize logoPixelSize() const;
   void addInfo(int width, const QString &label, DecoFunc f = nullptr);
 
@@ -180,6 +184,7 @@ private:
   void drawInfoHeader(QPainter &p);
   void drawLogo(QPainter &p);
 
+  void drawDialogue(QPainter &p, int framePage);
   void drawColumn(QPainter &p, int k, TXshLevelColumn *column, const QString &name,
                   int framePage);
   bool continuousCheck(TXshLevelColumn *column, int n, int r) const;
@@ -266,7 +271,8 @@ class ExportXsheetPdfPopup final : public RkGui::Dialog {
   RkGui::ColorField *m_lineColorFld;
   RkGui::IntLineEdit *m_durationFld;
   QCheckBox *m_addDateTimeCB, *m_addScenePathCB, *m_addSceneNameCB, *m_serialFrameNumberCB,
-      *m_levelNameOnBottomCB;
+      *m_levelNameOnBottomCB, *m_drawDialogueCB;
+  QComboBox *m_dialogueColCombo;
   QFontComboBox *m_templateFontCB, *m_contentsFontCB;
   QTextEdit *m_memoEdit;
   QLabel *m_pageInfoLbl;
@@ -279,6 +285,7 @@ class ExportXsheetPdfPopup final : public RkGui::Dialog {
   QComboBox *m_tick1MarkCombo, *m_tick2MarkCombo;
 
   XSheetPDFColumns m_columns;
+  QMap<int, TXshSoundTextColumn *> m_noteColumns;
   int m_duration                    = 0;
   XSheetPDFTemplate *m_currentTmpl = nullptr;
 

@@ -15,6 +15,8 @@
 #include "txsheethandle.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
+#include "txshsoundtextcolumn.h"
+#include "txshsoundtextlevel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,6 +319,39 @@ private slots:
     p->onExport();
     QVERIFY(QFileInfo::exists(outFolder() + "/sheet.pdf"));
     QDir(presetFolder()).removeRecursively();
+  }
+
+  // The dialogue of a sound-text column is written down its rows in the
+  // "S" column, a few letters a row, only when asked for.
+  void dialogue_data() {
+    QTest::addColumn<bool>("print");
+    QTest::newRow("printed") << true;
+    QTest::newRow("not printed") << false;
+  }
+  void dialogue() {
+    QFETCH(bool, print);
+    TXsheet *xsh = ExchangeFixture::scene()->getXsheet();
+    buildSheet(xsh, 30);
+    TXshSoundTextLevel *words = new TXshSoundTextLevel(L"words");
+    words->setType(SND_TXT_XSHLEVEL);
+    words->setFrameText(0, "HELLO WORLD");
+    const TXshLevelP level(words);
+    xsh->insertColumn(3, new TXshSoundTextColumn());
+    for (int r = 2; r < 6; ++r) xsh->setCell(r, 3, TXshCell(level, TFrameId(1)));
+    auto p = popup();
+    QComboBox *columns = child<QComboBox>(p.get(), "DialogueColumnCombo");
+    QCOMPARE(columns->count(), 1);
+    QCOMPARE(columns->itemText(0), QString("Col4"));
+    QCheckBox *check = child<QCheckBox>(p.get(), "DrawDialogueCheck");
+    QVERIFY(check->isEnabled());
+    check->setChecked(print);
+    p->onExport();
+    // The first body's dialogue column, in 400 dpi pixels of the page.
+    const int left = mm2px(9.5) + 426, top = mm2px(6) + 575 + 102;
+    const QString text = run("pdftotext", {"-r", "400", "-x", QString::number(left), "-y",
+                                           QString::number(top), "-W", "157", "-H", "4866", "-f",
+                                           "1", "-l", "1", outFolder() + "/sheet.pdf", "-"});
+    QCOMPARE(QString(text).remove(QRegularExpression("\\s")).contains("HELLOWORLD"), print);
   }
 
   // The command opens the dialog, and runs again close it.
