@@ -3,15 +3,14 @@
 // resident memory flat from page to page), and one preview refresh, an option
 // changed and one 23-megapixel page drawn (target under 0.5 s).
 
+#include "benchscene.h"
+#include "bigsheet.h"
 #include "exportxsheetpdf.h"
 
 #include "txsheet.h"
 #include "txshcellcolumn.h"
 #include "txshlevelcolumn.h"
-#include "txshleveltypes.h"
-#include "txshsimplelevel.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,9 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <unistd.h>
-#include <vector>
+
 
 namespace {
 
@@ -30,26 +28,7 @@ const int RowCount    = 5000;
 const int Printed     = 20;
 
 TXsheet *sheet() {
-  static TXsheetP xsh = [] {
-    TXsheetP x(new TXsheet);
-    std::mt19937 random(1234);
-    std::uniform_int_distribution<int> hold(1, 8);
-    std::vector<TXshCell> cells(RowCount);
-    for (int c = 0; c < ColumnCount; ++c) {
-      TXshSimpleLevel *sl = new TXshSimpleLevel(L"L" + std::to_wstring(c));
-      sl->setType(PLI_XSHLEVEL);
-      TXshLevelP level(sl);
-      int frame = 1;
-      for (int r = 0; r < RowCount;) {
-        const int length = hold(random);
-        for (int k = 0; k < length && r < RowCount; ++k, ++r)
-          cells[size_t(r)] = TXshCell(level, TFrameId(frame));
-        ++frame;
-      }
-      x->setCells(0, c, RowCount, cells.data());
-    }
-    return x;
-  }();
+  static TXsheetP xsh = buildBigSheet(ColumnCount, RowCount);
   return xsh.getPointer();
 }
 
@@ -124,12 +103,4 @@ BENCHMARK(BM_PreviewRefresh)->Name("PreviewRefresh")->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return runBenchScene(argc, argv); }
