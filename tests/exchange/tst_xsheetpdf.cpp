@@ -157,6 +157,9 @@ private slots:
     const QStringList pages = QDir(pngDir.path()).entryList({"page*.png"});
     QCOMPARE(pages.size(), 1);
     const QImage page(pngDir.filePath(pages.first()));
+    // For a person to look at, as the dialog shots are kept.
+    const QString keep = qEnvironmentVariable("QUILBO_SHOT_DIR");
+    if (!keep.isEmpty()) page.save(QDir(keep).filePath("xsheetpdf-page1.png"));
     QVERIFY(std::abs(page.width() - 506) <= 1 && std::abs(page.height() - 717) <= 1);
 
     // Registered rectangles are in 400 dpi device units inside the margins.
