@@ -57,6 +57,8 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QImageReader>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextEdit>
@@ -104,7 +106,9 @@ TEnv::IntVar XShPdfExportPrintSceneName("XShPdfExportPrintSceneName", 0);
 TEnv::IntVar XShPdfExportPrintDialogue("XShPdfExportPrintDialogue", 0);
 TEnv::StringVar XShPdfExportTemplateFont("XShPdfExportTemplateFont", "");
 TEnv::StringVar XShPdfExportOutputFont("XShPdfExportOutputFont", "");
+TEnv::IntVar XShPdfExportLogoPreference("XShPdfExportLogoPreference", 0);
 TEnv::StringVar XShPdfExportLogoText("XShPdfExportLogoText", "");
+TEnv::StringVar XShPdfExportImgPath("XShPdfExportImgPath", "");
 TEnv::IntVar XShPdfExportContinuousLineThres("XShPdfExportContinuousLineThres", 0);
 TEnv::IntVar XShPdfExportTick1Id("XShPdfExportTick1Id", -1);
 TEnv::IntVar XShPdfExportTick2Id("XShPdfExportTick2Id", -1);
@@ -1205,6 +1209,7 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
   m_previewArea = new XsheetPdfPreviewArea(this);
   m_previewArea->setObjectName("XsheetPdfPreviewArea");
   m_pathFld     = new RkGui::FileField(this);
+  m_pathFld->setObjectName("SaveInField");
   m_fileNameFld = new QLineEdit(this);
   m_fileNameFld->setObjectName("FileNameField");
   m_templateCombo = new QComboBox(this);
@@ -1233,7 +1238,19 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
   m_memoEdit->setObjectName("MemoEdit");
   m_pageInfoLbl = new QLabel(this);
   m_pageInfoLbl->setObjectName("PageInfoLabel");
+  m_logoTxtRB     = new QRadioButton(tr("Text"), this);
+  m_logoImgRB     = new QRadioButton(tr("Image"), this);
+  m_logoImgRB->setObjectName("LogoImageRadio");
   m_logoTextEdit  = new QLineEdit(this);
+  m_logoImgPathField = new RkGui::FileField(this);
+  m_logoImgPathField->setObjectName("LogoImagePathField");
+  m_logoImgPathField->setFileMode(QFileDialog::ExistingFile);
+  {
+    QStringList formats;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+      formats << QString::fromLatin1(format);
+    m_logoImgPathField->setFilters(formats);
+  }
   m_sceneNameEdit = new QLineEdit(this);
   m_currentPageEdit = new QLineEdit("1", this);
   m_currentPageEdit->setObjectName("LargeSizedText");
@@ -1320,8 +1337,11 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
     tg->addWidget(new QLabel(tr("Template font:")), 2, 0, right);
     tg->addWidget(m_templateFontCB, 2, 1, 1, 2, left);
     tg->addWidget(new QLabel(tr("Logo:")), 3, 0, Qt::AlignRight | Qt::AlignTop);
-    tg->addWidget(m_logoTextEdit, 3, 1, 1, 2);
-    tg->addWidget(m_serialFrameNumberCB, 4, 0, 1, 3);
+    tg->addWidget(m_logoTxtRB, 3, 1);
+    tg->addWidget(m_logoTextEdit, 3, 2);
+    tg->addWidget(m_logoImgRB, 4, 1);
+    tg->addWidget(m_logoImgPathField, 4, 2);
+    tg->addWidget(m_serialFrameNumberCB, 5, 0, 1, 3);
     tg->setColumnStretch(2, 1);
     panelLay->addWidget(tmplBox);
 
@@ -1423,6 +1443,10 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
   for (QLineEdit *e : {m_sceneNameEdit, m_logoTextEdit, m_currentPageEdit})
     connect(e, &QLineEdit::editingFinished, this, &ExportXsheetPdfPopup::updatePreview);
   connect(m_memoEdit, &QTextEdit::textChanged, this, &ExportXsheetPdfPopup::updatePreview);
+  connect(m_logoTxtRB, &QRadioButton::toggled, this, &ExportXsheetPdfPopup::onLogoModeToggled);
+  connect(m_logoImgRB, &QRadioButton::toggled, this, &ExportXsheetPdfPopup::onLogoModeToggled);
+  connect(m_logoImgPathField, &RkGui::FileField::pathChanged, this,
+          &ExportXsheetPdfPopup::updatePreview);
   connect(m_prev, &QPushButton::clicked, this, &ExportXsheetPdfPopup::onPrev);
   connect(m_next, &QPushButton::clicked, this, &ExportXsheetPdfPopup::onNext);
   for (QComboBox *c : {m_tick1IdCombo, m_tick2IdCombo})
@@ -1473,6 +1497,11 @@ void ExportXsheetPdfPopup::loadSettings() {
   const QString cFont = QString::fromStdString(std::string(XShPdfExportOutputFont));
   if (!cFont.isEmpty()) m_contentsFontCB->setCurrentFont(QFont(cFont));
   m_logoTextEdit->setText(QString::fromStdString(std::string(XShPdfExportLogoText)));
+  m_logoImgPathField->setPath(QString::fromStdString(std::string(XShPdfExportImgPath)));
+  m_logoTxtRB->setChecked(XShPdfExportLogoPreference == 0);
+  m_logoImgRB->setChecked(XShPdfExportLogoPreference == 1);
+  m_logoTextEdit->setEnabled(m_logoTxtRB->isChecked());
+  m_logoImgPathField->setEnabled(m_logoImgRB->isChecked());
   selectData(m_continuousLineCombo, continuousModeOf(XShPdfExportContinuousLineThres));
   selectData(m_tick1IdCombo, int(XShPdfExportTick1Id));
   selectData(m_tick2IdCombo, int(XShPdfExportTick2Id));
@@ -1498,6 +1527,8 @@ void ExportXsheetPdfPopup::saveSettings() {
   XShPdfExportTemplateFont      = m_templateFontCB->currentFont().family().toStdString();
   XShPdfExportOutputFont        = m_contentsFontCB->currentFont().family().toStdString();
   XShPdfExportLogoText          = m_logoTextEdit->text().toStdString();
+  XShPdfExportImgPath           = m_logoImgPathField->getPath().toStdString();
+  XShPdfExportLogoPreference    = m_logoTxtRB->isChecked() ? 0 : 1;
   const int mode                = m_continuousLineCombo->currentData().toInt();
   XShPdfExportContinuousLineThres = mode == Line_Always ? 0 : mode == Line_None ? -1 : 3;
   XShPdfExportTick1Id   = comboMark(m_tick1IdCombo);
@@ -1598,7 +1629,7 @@ void ExportXsheetPdfPopup::setInfo() {
   info.templateFontFamily = m_templateFontCB->currentFont().family();
   info.contentsFontFamily = m_contentsFontCB->currentFont().family();
   info.memoText           = m_memoEdit->toPlainText();
-  info.logoText           = m_logoTextEdit->text();
+  if (m_logoTxtRB->isChecked()) info.logoText = m_logoTextEdit->text();
   info.serialFrameNumber     = m_serialFrameNumberCB->isChecked();
   info.drawLevelNameOnBottom = m_levelNameOnBottomCB->isChecked();
   // A combo left without a current item (its mark went) means no mark.
@@ -1608,6 +1639,26 @@ void ExportXsheetPdfPopup::setInfo() {
   info.tick1MarkType = TickMarkType(m_tick1MarkCombo->currentData().toInt());
   info.tick2MarkType = TickMarkType(m_tick2MarkCombo->currentData().toInt());
   m_currentTmpl->setInfo(info);
+  const QSize logoSize = m_currentTmpl->logoPixelSize();
+  if (m_logoImgRB->isChecked() && logoSize.width() > 0 && logoSize.height() > 0) {
+    const TFilePath fp = currentScene()->decodeFilePath(TFilePath(m_logoImgPathField->getPath()));
+    const QImage image(fp.getQString());
+    if (!image.isNull()) {
+      // The picture prints as a silhouette in the line colour: dark is ink.
+      QImage scaled = image.scaled(logoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_ARGB32);
+      QImage alpha = scaled.convertToFormat(QImage::Format_Grayscale8);
+      alpha.invertPixels();
+      scaled.setAlphaChannel(alpha);
+      QImage logo(scaled.size(), QImage::Format_ARGB32_Premultiplied);
+      logo.fill(info.lineColor);
+      QPainter painter(&logo);
+      painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      painter.drawImage(0, 0, scaled);
+      painter.end();
+      m_currentTmpl->setLogoPixmap(QPixmap::fromImage(logo));
+    }
+  }
   TXshSoundTextColumn *note = nullptr;
   if (m_drawDialogueCB->isChecked() && m_drawDialogueCB->isEnabled() &&
       m_dialogueColCombo->currentIndex() >= 0)
@@ -1673,6 +1724,12 @@ void ExportXsheetPdfPopup::onNext() {
   m_currentPageEdit->setText(QString::number(page));
   m_prev->setDisabled(page <= 1);
   m_next->setDisabled(page >= m_totalPageCount);
+  updatePreview();
+}
+
+void ExportXsheetPdfPopup::onLogoModeToggled() {
+  m_logoTextEdit->setEnabled(m_logoTxtRB->isChecked());
+  m_logoImgPathField->setEnabled(m_logoImgRB->isChecked());
   updatePreview();
 }
 

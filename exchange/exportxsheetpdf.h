@@ -276,7 +276,9 @@ class ExportXsheetPdfPopup final : public RkGui::Dialog {
   QFontComboBox *m_templateFontCB, *m_contentsFontCB;
   QTextEdit *m_memoEdit;
   QLabel *m_pageInfoLbl;
+  QRadioButton *m_logoTxtRB, *m_logoImgRB;
   QLineEdit *m_logoTextEdit;
+  RkGui::FileField *m_logoImgPathField;
   QLineEdit *m_sceneNameEdit;
   QLineEdit *m_currentPageEdit;
   int m_totalPageCount = 1;
@@ -308,6 +310,7 @@ public slots:
   void initTemplate();
   void setInfo();
   void updatePreview();
+  void onLogoModeToggled();
   void onPrev();
   void onNext();
   void onTickIdComboActivated();

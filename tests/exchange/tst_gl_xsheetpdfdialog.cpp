@@ -59,7 +59,7 @@ private slots:
 
     // A finished export offers the folder that received it.
     const QString out = m_fixture.dir.filePath("out");
-    popup.findChildren<RkGui::FileField *>().first()->setPath(out);
+    popup.findChild<RkGui::FileField *>("SaveInField")->setPath(out);
     RkGui::ScriptedAnswers::push(1);  // "Create folder"
     RkGui::ScriptedAnswers::push(2);  // "Open containing folder"
     popup.onExport();

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QWheelEvent>
 
@@ -84,7 +85,7 @@ class TestXsheetPdf : public QObject {
     child<QFontComboBox>(p.get(), "TemplateFontCombo")->setCurrentFont(QFont(kFont));
     child<QFontComboBox>(p.get(), "ContentsFontCombo")->setCurrentFont(QFont(kFont));
     p->show();
-    p->findChildren<RkGui::FileField *>().first()->setPath(outFolder());
+    child<RkGui::FileField>(p.get(), "SaveInField")->setPath(outFolder());
     child<QLineEdit>(p.get(), "FileNameField")->setText(name);
     QComboBox *area = child<QComboBox>(p.get(), "ExportAreaCombo");
     area->setCurrentIndex(area->findData(Area_Cells));
@@ -238,7 +239,7 @@ private slots:
     QDir().mkpath(outFolder() + "/busy.0001.png");
     auto p = popup(name);
     if (!folder.isEmpty())
-      p->findChildren<RkGui::FileField *>().first()->setPath(outFolder() + "/" + folder);
+      child<RkGui::FileField>(p.get(), "SaveInField")->setPath(outFolder() + "/" + folder);
     if (answer) RkGui::ScriptedAnswers::push(answer);
     RkGui::ScriptedAnswers::push(1);  // "OK" of a success box
     if (png)
@@ -355,6 +356,32 @@ private slots:
                                            QString::number(top), "-W", "157", "-H", "4866", "-f",
                                            "1", "-l", "1", outFolder() + "/sheet.pdf", "-"});
     QCOMPARE(QString(text).remove(QRegularExpression("\\s")).contains("HELLOWORLD"), print);
+  }
+
+  // A logo picture prints as a silhouette in the line colour, fitted to the
+  // logo field: its dark pixels are ink, its white ones paper.
+  void logoImage() {
+    buildSheet(ExchangeFixture::scene()->getXsheet(), 30);
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 50; ++x) picture.setPixel(x, y, qRgb(0, 0, 0));
+    const QString file = m_fixture.dir.filePath("logo.png");
+    QVERIFY(picture.save(file));
+    auto p = popup();
+    child<QRadioButton>(p.get(), "LogoImageRadio")->setChecked(true);
+    child<RkGui::FileField>(p.get(), "LogoImagePathField")->setPath(file);
+    p->updatePreview();
+    QCOMPARE(p->currentTemplate()->logoPixelSize(), QSize(1323, 205));
+    const QImage page =
+        dynamic_cast<XsheetPdfPreviewPane *>(child<QScrollArea>(p.get(), "XsheetPdfPreviewArea")->widget())
+            ->pixmap()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    // The 205-pixel square at the logo field's corner, inside the margins.
+    const QPoint origin(mm2px(9.5), mm2px(6));
+    QCOMPARE(QColor(page.pixel(origin + QPoint(50, 100))), QColor(128, 196, 128));
+    QCOMPARE(QColor(page.pixel(origin + QPoint(160, 100))), QColor(Qt::white));
   }
 
   // The command opens the dialog, and runs again close it.
