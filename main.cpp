@@ -62,6 +62,8 @@
 #include "versioncontrol.h"
 #include "viewfile.h"
 #include "xdtsio.h"
+#include "curveio.h"
+#include "exportxsheetpdf.h"
 #include "xsheetviewercontent.h"
 
 #include <QAction>
@@ -530,6 +532,8 @@ int main(int argc, char *argv[]) {
   installSceneSettingsPopup();
   installPreferencesPopup();
   installProjectCommands();
+  CurveIo::installPanelServices();
+  installExportXsheetPdfPopup();
   static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);
   static PreviewDocumentServices documentServices;

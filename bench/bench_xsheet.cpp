@@ -4,6 +4,7 @@
 // Walking and copying the sheet is what saving, rendering and the
 // clipboard do.
 
+#include "bigsheet.h"
 #include "txsheet.h"
 #include "txshcellcolumn.h"
 #include "txshleveltypes.h"
@@ -19,26 +20,7 @@ namespace {
 const int ColumnCount = 200;
 const int RowCount    = 5000;
 
-TXsheetP buildSheet() {
-  TXsheetP xsh(new TXsheet);
-  std::mt19937 random(1234);
-  std::uniform_int_distribution<int> hold(1, 8);
-  std::vector<TXshCell> cells(RowCount);
-  for (int c = 0; c < ColumnCount; ++c) {
-    TXshSimpleLevel *sl = new TXshSimpleLevel(L"L" + std::to_wstring(c));
-    sl->setType(PLI_XSHLEVEL);
-    TXshLevelP level(sl);
-    int frame = 1;
-    for (int r = 0; r < RowCount;) {
-      int length = hold(random);
-      for (int k = 0; k < length && r < RowCount; ++k, ++r)
-        cells[size_t(r)] = TXshCell(level, TFrameId(frame));
-      ++frame;
-    }
-    xsh->setCells(0, c, RowCount, cells.data());
-  }
-  return xsh;
-}
+TXsheetP buildSheet() { return buildBigSheet(ColumnCount, RowCount); }
 
 TXsheet *sheet() {
   static TXsheetP xsh = buildSheet();
