@@ -373,7 +373,10 @@ TFilePath CleanupSettingsModel::getOutputPath(TXshSimpleLevel *sl,
                                               const CleanupParameters *params) {
   const TFilePath input = getInputPath(sl);
   if (!params || input.isEmpty()) return TFilePath();
-  const TFilePath folder = params->getPath(TApp::instance()->getCurrentScene()->getScene());
+  TFilePath folder = params->getPath(TApp::instance()->getCurrentScene()->getScene());
+  // Without an output folder the cleaned level goes beside its scans, never
+  // into the program's working folder.
+  if (folder.isEmpty()) folder = input.getParentDir();
   if (params->m_lineProcessingMode != CleanupParameters::lpNone)
     return folder + TFilePath(input.getWideName()).withType("wbn");
   return folder + TFilePath(input.getLevelNameW()).withType(params->m_lpNoneFormat);
