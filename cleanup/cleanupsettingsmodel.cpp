@@ -325,12 +325,17 @@ void CleanupSettingsModel::onCellChanged() {
       m_c = prevC;
       return;
     }
-    if (loadSettings(newPath, false)) {
-      m_clnPath = newPath;
-      rebuilt   = true;
-    } else if (!m_clnPath.isEmpty()) {
-      restoreGlobalSettings();
+    // Attached before loading, so that what clnLoaded tells reads the new file.
+    const TFilePath previous = m_clnPath;
+    m_clnPath                = newPath;
+    if (loadSettings(newPath, false))
       rebuilt = true;
+    else {
+      m_clnPath = previous;
+      if (!m_clnPath.isEmpty()) {
+        restoreGlobalSettings();
+        rebuilt = true;
+      }
     }
   }
   m_sl = sl;
