@@ -340,20 +340,25 @@ private slots:
     QVERIFY(!TSystem::doesExistFileOrLevel(at("out/B.wbn")));
   }
 
-  // An existing output asks what to do: a suffix goes to the first free
-  // name, writing only the new drawings may leave nothing to clean.
+  // An existing output asks what to do: overwriting one drawing keeps the
+  // others in the file, a suffix goes to the first free name, writing only
+  // the new drawings may leave nothing to clean.
   void existingOutput_data() {
     QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("lastRow");
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("message");
-    QTest::newRow("add suffix") << int(CleanupPopup::ADD_SUFFIX) << "out/A_2.wbn" << "";
+    QTest::newRow("overwrite one drawing")
+        << int(CleanupPopup::OVERWRITE) << 0 << "out/A.wbn" << "";
+    QTest::newRow("add suffix") << int(CleanupPopup::ADD_SUFFIX) << 1 << "out/A_2.wbn" << "";
     QTest::newRow("only new drawings")
-        << int(CleanupPopup::WRITE_NEW) << ""
+        << int(CleanupPopup::WRITE_NEW) << 1 << ""
         << "It is not possible to cleanup: the cleanup list is empty.";
-    QTest::newRow("cancel") << int(CleanupPopup::CANCEL) << "" << "";
+    QTest::newRow("cancel") << int(CleanupPopup::CANCEL) << 1 << "" << "";
   }
   void existingOutput() {
     QFETCH(int, answer);
+    QFETCH(int, lastRow);
     QFETCH(QString, made);
     QFETCH(QString, message);
     exposeScans("A", 0, 2);
@@ -362,14 +367,15 @@ private slots:
     QVERIFY(QDir().mkpath(at("out/A_1.wbn").getQString()));
     RkGui::ScriptedAnswers::clear();
     RkGui::ScriptedAnswers::push(answer);
-    selectCells(0, 0, 1, 0);
+    selectCells(0, 0, lastRow, 0);
     m_popup->execute();
     if (m_popup->isVisible()) button("cleanupAllButton")->click();
     QStringList expected{"File \"" + at("out/A.wbn").getQString() +
                          "\" already exists.\nWhat do you want to do?"};
     if (!message.isEmpty()) expected << message;
     QCOMPARE(askedTexts(), expected);
-    if (!made.isEmpty()) QCOMPARE(readLevel(at(made))->getFrameCount(), 2);
+    if (!made.isEmpty())
+      QCOMPARE(readLevel(at(made))->getFids(), (std::vector<TFrameId>{TFrameId(1), TFrameId(2)}));
   }
 
   // The unpainted copy goes to "nopaint" as name_np; a level that is itself
