@@ -389,6 +389,10 @@ private slots:
     p.m_lineProcessingMode = CleanupParameters::lpNone;
     p.m_lpNoneFormat       = "tif";
     QCOMPARE(CleanupSettingsModel::getOutputPath(sl, &p), at("out/A..tif"));
+    // Without a Save In folder the output goes beside the scans, never into
+    // the program's working folder.
+    p.m_path = TFilePath();
+    QCOMPARE(CleanupSettingsModel::getOutputPath(sl, &p), at("A..tif"));
     QCOMPARE(CleanupSettingsModel::getClnPath(sl), at("A.cln"));
     sl->setScannedPath(at("scans/S..tif"));
     QCOMPARE(CleanupSettingsModel::getClnPath(sl), at("scans/S.cln"));
