@@ -3,6 +3,7 @@
 // title while it runs, Cancel, write failures, a scene switch or cast removal
 // in the middle, the overwrite question and the unpainted copies.
 
+#include "cleanupprofile.h"
 #include "scanfixture.h"
 
 #include "cleanuppopup.h"
@@ -130,16 +131,7 @@ class CleanupPopupTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir().mkpath(m_dir.filePath("stuff/config")));
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir.filePath("stuff").toStdString()));
-    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir.filePath("profiles").toStdString()));
-    TEnv::setProfileDir(m_dir.filePath("profile"));
-    Preferences::instance()->load();
-    TProjectManager *projects = TProjectManager::instance();
-    QVERIFY(projects->createSandboxIfNeeded());
-    QVERIFY(projects->setCurrentProjectPath(
-        TFilePath(m_dir.filePath("stuff/projects/sandbox/sandbox.zmrproject"))));
+    QVERIFY(setUpCleanupProfile(m_dir));
     m_folder = TFilePath(m_dir.filePath("drawings"));
     QVERIFY(QDir().mkpath(m_folder.getQString()));
     initImageIo();

@@ -3,6 +3,7 @@
 // moves, the question before leaving modified settings, and the save and
 // load dialogs.
 
+#include "cleanupprofile.h"
 #include "scanfixture.h"
 
 #include "cleanupsettingsmodel.h"
@@ -101,17 +102,8 @@ class CleanupSettingsModelTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir().mkpath(m_dir.filePath("stuff/config")));
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir.filePath("stuff").toStdString()));
-    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir.filePath("profiles").toStdString()));
-    TEnv::setProfileDir(m_dir.filePath("profile"));
-    Preferences::instance()->load();
-    TProjectManager *projects = TProjectManager::instance();
-    QVERIFY(projects->createSandboxIfNeeded());
-    QVERIFY(projects->setCurrentProjectPath(
-        TFilePath(m_dir.filePath("stuff/projects/sandbox/sandbox.zmrproject"))));
-    m_folder = projects->getCurrentProject()->getFolder(TProject::Drawings, true);
+    QVERIFY(setUpCleanupProfile(m_dir));
+    m_folder = TProjectManager::instance()->getCurrentProject()->getFolder(TProject::Drawings, true);
     QVERIFY(QDir().mkpath(m_folder.getQString()));
     TApp::instance()->init();
     m_window    = new QMainWindow();

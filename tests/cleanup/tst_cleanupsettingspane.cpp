@@ -4,6 +4,7 @@
 // processing shows, the sharpness drag, Save without a folder, and the
 // palette's "+" and "-".
 
+#include "cleanupprofile.h"
 #include "scanfixture.h"
 
 #include "cleanuppanels.h"
@@ -81,13 +82,7 @@ class CleanupSettingsPaneTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir().mkpath(m_dir.filePath("stuff/config")));
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir.filePath("stuff").toStdString()));
-    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir.filePath("profiles").toStdString()));
-    TEnv::setProfileDir(m_dir.filePath("profile"));
-    Preferences::instance()->load();
-    QVERIFY(TProjectManager::instance()->createSandboxIfNeeded());
+    QVERIFY(setUpCleanupProfile(m_dir));
     m_folder = TFilePath(m_dir.filePath("drawings"));
     QVERIFY(QDir().mkpath(m_folder.getQString()));
     TApp::instance()->init();
