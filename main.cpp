@@ -18,6 +18,7 @@
 #include "levelcreatepopup.h"
 #include "levelsettingspopup.h"
 #include "mainwindow.h"
+#include "cleanuppanels.h"
 #include "palettecontroller.h"
 #include "preferences.h"
 #include "previewer.h"
@@ -525,6 +526,7 @@ int main(int argc, char *argv[]) {
   installFlipbookServices();
   installRenderCommands();
   installRenderPanels();
+  installCleanupPanels();
   installCameraSettingsPopup();
   installLevelCreatePopup();
   installLevelSettingsPopup();

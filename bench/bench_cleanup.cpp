@@ -5,16 +5,14 @@
 // one and all cores; items_per_second is frames per second.
 
 #include "cleanupparameters.h"
-#include "tcleanupper.h"
+#include "cleanupframequeue.h"
 
 #include "timage.h"
 #include "traster.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -68,18 +66,18 @@ void BM_CleanupLevel(benchmark::State &state) {
 
   const int threads = int(state.range(0));
   for (auto _ : state) {
-    std::vector<TKravoImageP> cleaned(Frames);
-    std::atomic<int> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-      pool.emplace_back([&]() {
-        for (int f; (f = next++) < Frames;) {
-          std::unique_ptr<CleanupPreprocessedImage> pre(
-              TCleanupper::preprocess(params, TPointD(Dpi, Dpi), scans[size_t(f) % 4], nullptr));
-          cleaned[size_t(f)] = TCleanupper::finalize(params, pre.get());
-        }
-      });
-    for (std::thread &t : pool) t.join();
+    // As the Cleanup dialog does: a window of frames ahead on the pool, the
+    // results taken in frame order.
+    CleanupFrameQueue queue(threads);
+    queue.start(params, TPointD(Dpi, Dpi));
+    std::vector<TImageP> cleaned(Frames);
+    int next = 0;
+    for (int f = 0; f < Frames; ++f) {
+      for (; next < Frames && queue.size() < threads + 1; ++next)
+        queue.enqueue(TFrameId(next + 1), scans[size_t(next) % 4]);
+      cleaned[size_t(f)] = queue.front().result().m_image;
+      queue.pop();
+    }
     benchmark::DoNotOptimize(cleaned.back());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * Frames);

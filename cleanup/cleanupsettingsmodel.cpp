@@ -325,12 +325,17 @@ void CleanupSettingsModel::onCellChanged() {
       m_c = prevC;
       return;
     }
-    if (loadSettings(newPath, false)) {
-      m_clnPath = newPath;
-      rebuilt   = true;
-    } else if (!m_clnPath.isEmpty()) {
-      restoreGlobalSettings();
+    // Attached before loading, so that what clnLoaded tells reads the new file.
+    const TFilePath previous = m_clnPath;
+    m_clnPath                = newPath;
+    if (loadSettings(newPath, false))
       rebuilt = true;
+    else {
+      m_clnPath = previous;
+      if (!m_clnPath.isEmpty()) {
+        restoreGlobalSettings();
+        rebuilt = true;
+      }
     }
   }
   m_sl = sl;
@@ -373,7 +378,10 @@ TFilePath CleanupSettingsModel::getOutputPath(TXshSimpleLevel *sl,
                                               const CleanupParameters *params) {
   const TFilePath input = getInputPath(sl);
   if (!params || input.isEmpty()) return TFilePath();
-  const TFilePath folder = params->getPath(TApp::instance()->getCurrentScene()->getScene());
+  TFilePath folder = params->getPath(TApp::instance()->getCurrentScene()->getScene());
+  // Without an output folder the cleaned level goes beside its scans, never
+  // into the program's working folder.
+  if (folder.isEmpty()) folder = input.getParentDir();
   if (params->m_lineProcessingMode != CleanupParameters::lpNone)
     return folder + TFilePath(input.getWideName()).withType("wbn");
   return folder + TFilePath(input.getLevelNameW()).withType(params->m_lpNoneFormat);

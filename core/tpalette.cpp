@@ -56,6 +56,13 @@ int TPalette::Page::addStyle(int styleId) {
   return int(m_styleIds.size()) - 1;
 }
 
+bool TPalette::Page::removeStyle(int indexInPage) {
+  if (indexInPage < 0 || indexInPage >= int(m_styleIds.size())) return false;
+  m_palette->m_styles[m_styleIds[indexInPage]].first = nullptr;
+  m_styleIds.erase(m_styleIds.begin() + indexInPage);
+  return true;
+}
+
 bool TPalette::Page::moveStyle(int from, int to) {
   const int n = int(m_styleIds.size());
   if (from < 0 || from >= n || to < 0 || to >= n) return false;

@@ -129,6 +129,9 @@ public:
     // The style at position from goes to position to, the others close up;
     // false (nothing moves) when either is out of range.
     bool moveStyle(int from, int to);
+    // Takes the style at indexInPage off the page; the palette keeps it, so
+    // ids stay stable. False when out of range.
+    bool removeStyle(int indexInPage);
   };
 
   TPalette();

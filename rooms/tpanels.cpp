@@ -5,6 +5,7 @@
 #include "historypane.h"
 #include "levelstripcontent.h"
 #include "menuitemhandlers.h"
+#include "cleanuppanelcontent.h"
 #include "renderpanelcontent.h"
 #include "scriptconsolepanel.h"
 #include "tapp.h"
@@ -276,7 +277,10 @@ class CleanupSettingsFactory final : public TPanelFactory {
 public:
   CleanupSettingsFactory() : TPanelFactory("CleanupSettings") {}
   void initialize(TPanel *panel) override {
-    placeholderContent(panel, "CleanupSettings");
+    if (QWidget *content = CleanupPanelContent::instance()->createCleanupSettings(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "CleanupSettings");
     panel->setIsMaximizable(false);
     followTitleBarSwitch(panel);
   }

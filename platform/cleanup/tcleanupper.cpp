@@ -366,19 +366,22 @@ CleanupPreprocessedImage *TCleanupper::process(TRasterImageP &image, bool firstI
   (void)firstImage, (void)isCameraTest, (void)onlyForSwatch, (void)templateForResampled;
   if (!m_params) return nullptr;
   CleanupPreprocessedImage *pre = preprocess(*m_params, m_sourceDpi, image, aff);
-  if (pre && returnResampled) {
-    TRaster32P ras(pre->m_size.lx, pre->m_size.ly);
-    for (int y = 0; y < pre->m_size.ly; ++y) {
-      TPixel32 *row = ras->pixels(y);
-      for (int x = 0; x < pre->m_size.lx; ++x) {
-        const unsigned char t = pre->m_tone[size_t(y) * pre->m_size.lx + x];
-        row[x]                = TPixel32(t, t, t, 255);
-      }
-    }
-    out = TRasterImageP(new TRasterImage(TRasterP(ras)));
-    out->setDpi(pre->m_dpi.x, pre->m_dpi.y);
-  }
+  if (pre && returnResampled) out = resampledImage(*pre);
   return pre;
+}
+
+TRasterImageP TCleanupper::resampledImage(const CleanupPreprocessedImage &pre) {
+  TRaster32P ras(pre.m_size.lx, pre.m_size.ly);
+  for (int y = 0; y < pre.m_size.ly; ++y) {
+    TPixel32 *row = ras->pixels(y);
+    for (int x = 0; x < pre.m_size.lx; ++x) {
+      const unsigned char t = pre.m_tone[size_t(y) * pre.m_size.lx + x];
+      row[x]                = TPixel32(t, t, t, 255);
+    }
+  }
+  TRasterImageP out(new TRasterImage(TRasterP(ras)));
+  out->setDpi(pre.m_dpi.x, pre.m_dpi.y);
+  return out;
 }
 
 TKravoImageP TCleanupper::finalize(CleanupPreprocessedImage *image, bool isCleanupper) {

@@ -61,6 +61,8 @@ public:
                                               const TPointD &sourceDpi,
                                               const TRasterImageP &image, TAffine *aff);
   static TKravoImageP finalize(const CleanupParameters &params, CleanupPreprocessedImage *image);
+  // The line tones of a preprocessed frame as a grey 32-bit image.
+  static TRasterImageP resampledImage(const CleanupPreprocessedImage &pre);
   // Where the scan's centre hole is, in raster pixels, and the tilt of the
   // peg row in degrees; false when no holes are found.
   static bool findPegs(const CleanupParameters &params, const TPointD &dpi, const TRasterP &ras,

@@ -3,6 +3,7 @@
 // moves, the question before leaving modified settings, and the save and
 // load dialogs.
 
+#include "cleanupprofile.h"
 #include "scanfixture.h"
 
 #include "cleanupsettingsmodel.h"
@@ -101,17 +102,8 @@ class CleanupSettingsModelTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir().mkpath(m_dir.filePath("stuff/config")));
-    QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir.filePath("stuff").toStdString()));
-    QVERIFY(TEnv::setArgPathValue("PROFILES", m_dir.filePath("profiles").toStdString()));
-    TEnv::setProfileDir(m_dir.filePath("profile"));
-    Preferences::instance()->load();
-    TProjectManager *projects = TProjectManager::instance();
-    QVERIFY(projects->createSandboxIfNeeded());
-    QVERIFY(projects->setCurrentProjectPath(
-        TFilePath(m_dir.filePath("stuff/projects/sandbox/sandbox.zmrproject"))));
-    m_folder = projects->getCurrentProject()->getFolder(TProject::Drawings, true);
+    QVERIFY(setUpCleanupProfile(m_dir));
+    m_folder = TProjectManager::instance()->getCurrentProject()->getFolder(TProject::Drawings, true);
     QVERIFY(QDir().mkpath(m_folder.getQString()));
     TApp::instance()->init();
     m_window    = new QMainWindow();
@@ -389,6 +381,10 @@ private slots:
     p.m_lineProcessingMode = CleanupParameters::lpNone;
     p.m_lpNoneFormat       = "tif";
     QCOMPARE(CleanupSettingsModel::getOutputPath(sl, &p), at("out/A..tif"));
+    // Without a Save In folder the output goes beside the scans, never into
+    // the program's working folder.
+    p.m_path = TFilePath();
+    QCOMPARE(CleanupSettingsModel::getOutputPath(sl, &p), at("A..tif"));
     QCOMPARE(CleanupSettingsModel::getClnPath(sl), at("A.cln"));
     sl->setScannedPath(at("scans/S..tif"));
     QCOMPARE(CleanupSettingsModel::getClnPath(sl), at("scans/S.cln"));

@@ -1,0 +1,56 @@
+#include "cleanupframequeue.h"
+
+#include "tcleanupper.h"
+
+#include <QThread>
+#include <QtConcurrent>
+
+CleanupFrameQueue::CleanupFrameQueue(int maxThreads)
+    : m_cancelled(std::make_shared<std::atomic<bool>>(false)) {
+  m_pool.setMaxThreadCount(maxThreads > 0 ? maxThreads : std::max(1, QThread::idealThreadCount()));
+}
+
+CleanupFrameQueue::~CleanupFrameQueue() {
+  cancel();
+  m_pool.waitForDone();
+}
+
+void CleanupFrameQueue::start(const CleanupParameters &params, const TPointD &sourceDpi) {
+  cancel();
+  auto copy = std::make_shared<CleanupParameters>();
+  copy->assign(&params, true);
+  m_params    = copy;
+  m_sourceDpi = sourceDpi;
+}
+
+void CleanupFrameQueue::enqueue(const TFrameId &fid, const TRasterImageP &scan) {
+  if (!m_params) return;
+  std::shared_ptr<const CleanupParameters> params = m_params;
+  std::shared_ptr<std::atomic<bool>> cancelled    = m_cancelled;
+  const TPointD dpi                               = m_sourceDpi;
+  m_jobs.push_back({fid, QtConcurrent::run(&m_pool, [params, cancelled, dpi, scan]() {
+                      return *cancelled ? CleanedFrame() : clean(*params, dpi, scan);
+                    })});
+}
+
+void CleanupFrameQueue::cancel() {
+  // Jobs already handed to threads keep their own copies of what they read.
+  *m_cancelled = true;
+  m_cancelled  = std::make_shared<std::atomic<bool>>(false);
+  m_jobs.clear();
+}
+
+CleanedFrame CleanupFrameQueue::clean(const CleanupParameters &params, const TPointD &sourceDpi,
+                                      const TRasterImageP &scan) {
+  CleanedFrame result;
+  std::unique_ptr<CleanupPreprocessedImage> pre(
+      TCleanupper::preprocess(params, sourceDpi, scan, nullptr));
+  if (!pre) return result;
+  result.m_autocentered = pre->m_autocentered;
+  if (params.m_lineProcessingMode != CleanupParameters::lpNone) {
+    result.m_image = TCleanupper::finalize(params, pre.get());
+    return result;
+  }
+  result.m_image = TCleanupper::resampledImage(*pre);
+  return result;
+}

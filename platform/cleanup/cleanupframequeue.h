@@ -1,0 +1,62 @@
+#pragma once
+
+// The pixel work of a cleanup run on a pool of threads: frames are queued in
+// the order they will be written and their results taken in that order, so
+// the output does not depend on how many threads did the work.
+
+#include "cleanupparameters.h"
+
+#include "tgeometry.h"
+#include "timage.h"
+#include "tfilepath.h"
+
+#include <QFuture>
+#include <QThreadPool>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+
+struct CleanedFrame {
+  // A Kravo raster image, or with lpNone the resampled 32-bit image; empty
+  // when the engine had nothing to work on.
+  TImageP m_image;
+  // Whether the pegs were found (meaningful with autocentring on).
+  bool m_autocentered = false;
+};
+
+class CleanupFrameQueue {
+public:
+  explicit CleanupFrameQueue(int maxThreads = 0);
+  // Cancels what is queued and waits for the frames being cleaned.
+  ~CleanupFrameQueue();
+
+  QThreadPool *pool() { return &m_pool; }
+
+  // Drops what is queued; frames queued from now on are cleaned with a copy
+  // of params (its palette cloned) and sourceDpi for scans without one.
+  void start(const CleanupParameters &params, const TPointD &sourceDpi);
+  void enqueue(const TFrameId &fid, const TRasterImageP &scan);
+  bool isEmpty() const { return m_jobs.empty(); }
+  int size() const { return int(m_jobs.size()); }
+  TFrameId frontFid() const { return m_jobs.front().fid; }
+  QFuture<CleanedFrame> front() const { return m_jobs.front().future; }
+  void pop() { m_jobs.pop_front(); }
+  // Forgets every queued frame; those not begun return at once.
+  void cancel();
+
+  // The work of one frame, the same on any thread.
+  static CleanedFrame clean(const CleanupParameters &params, const TPointD &sourceDpi,
+                            const TRasterImageP &scan);
+
+private:
+  struct Job {
+    TFrameId fid;
+    QFuture<CleanedFrame> future;
+  };
+  QThreadPool m_pool;
+  std::shared_ptr<const CleanupParameters> m_params;
+  TPointD m_sourceDpi;
+  std::shared_ptr<std::atomic<bool>> m_cancelled;
+  std::deque<Job> m_jobs;
+};

@@ -1,0 +1,44 @@
+#include "levelupdater.h"
+
+#include "kravoscene.h"
+#include "tpalette.h"
+#include "tsystem.h"
+
+#include "texception.h"
+
+LevelUpdater::~LevelUpdater() {
+  // Dropping an open updater writes nothing: close is where failures are told.
+  m_out    = TXshSimpleLevelP();
+  m_source = TXshSimpleLevelP();
+}
+
+void LevelUpdater::open(TXshSimpleLevel *sl) {
+  m_out    = TXshSimpleLevelP();
+  m_source = TXshSimpleLevelP();
+  if (!sl || sl->getPath().isEmpty()) throw TException(L"The level has no path");
+  KravoScene *scene = sl->getScene();
+  const TFilePath path = scene ? scene->decodeFilePath(sl->getPath()) : sl->getPath();
+  TXshSimpleLevelP out(new TXshSimpleLevel(sl->getName()));
+  out->setType(sl->getType());
+  out->setPath(path);
+  // The frames cleaned before stay in the file.
+  if (TSystem::doesExistFileOrLevel(path)) out->load();
+  m_source           = sl;
+  m_out              = out;
+  m_path             = path;
+  m_overwritePalette = true;
+}
+
+void LevelUpdater::update(const TFrameId &fid, const TImageP &image) {
+  if (!m_out || !image) return;
+  m_out->setFrame(fid, image);
+}
+
+void LevelUpdater::close() {
+  if (!m_out) return;
+  TXshSimpleLevelP out = m_out, source = m_source;
+  m_out = m_source = TXshSimpleLevelP();
+  // The palette as the run left it, with the default styles merged in.
+  if (source->getPalette()) out->setPalette(source->getPalette());
+  out->save(m_path, TFilePath(), m_overwritePalette);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Writes the frames a cleanup run makes into a level's file: the frames the
+// file already holds stay, each updated frame replaces or joins them, and the
+// file is replaced whole, through the level writers' safe save, when closed.
+
+#include "tfilepath.h"
+#include "timage.h"
+#include "txshsimplelevel.h"
+
+class LevelUpdater {
+public:
+  LevelUpdater() = default;
+  ~LevelUpdater();
+
+  // Prepares writing sl at its path (decoded by its scene). Throws
+  // TException when there is no path or the existing file cannot be read.
+  void open(TXshSimpleLevel *sl);
+  bool opened() const { return bool(m_out); }
+  // Whether a file is written at close (always, once opened).
+  bool hasLevelWriter() const { return opened(); }
+  TFilePath path() const { return m_path; }
+
+  // Whether close replaces the level's palette file.
+  void setOverwritePaletteFlag(bool overwrite) { m_overwritePalette = overwrite; }
+  // Keeps image as fid's frame of the file.
+  void update(const TFrameId &fid, const TImageP &image);
+  // Writes the file and forgets the level; closed whatever happens. Throws
+  // TException with the reason when the file could not be written (the
+  // previous file is then kept).
+  void close();
+
+private:
+  TXshSimpleLevelP m_source;
+  TXshSimpleLevelP m_out;
+  TFilePath m_path;
+  bool m_overwritePalette = true;
+};

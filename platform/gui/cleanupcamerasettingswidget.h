@@ -1,0 +1,45 @@
+#pragma once
+
+// The cleanup camera editor: the camera's size in inches and resolution in
+// pixels, the closest field and the offsets, and what the cleaned frames of
+// the current level will be.
+
+#include "tfilepath.h"
+
+#include <QWidget>
+
+class CleanupParameters;
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSpinBox;
+class TXshLevel;
+
+class CleanupCameraSettingsWidget final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit CleanupCameraSettingsWidget(QWidget *parent = nullptr);
+
+  void setCameraPresetListFile(const TFilePath &path) { m_presetListFile = path; }
+  TFilePath cameraPresetListFile() const { return m_presetListFile; }
+  void setCurrentLevel(TXshLevel *level);
+
+  // Shows params' camera, closest field and offsets without emitting.
+  void setFields(const CleanupParameters *params);
+  void getFields(CleanupParameters *params) const;
+
+  void setImageInfo(int lx, int ly, double dpix, double dpiy);
+  void setImageInfo(const TFilePath &outputPath);
+  QString imageInfoText() const;
+
+signals:
+  void cleanupSettingsChanged();
+
+private:
+  TFilePath m_presetListFile;
+  QDoubleSpinBox *m_width, *m_height, *m_closestField, *m_offx, *m_offy;
+  QSpinBox *m_xRes, *m_yRes;
+  QCheckBox *m_offxLock, *m_offyLock;
+  QLabel *m_levelLabel, *m_imageInfo, *m_outputPath;
+};
