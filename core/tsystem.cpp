@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -61,6 +62,54 @@ struct LevelFrame {
   TFrameId fid;
 };
 
+// Lists only the names that can be frames of the level fp: a folder of
+// thousands of pictures is then not parsed name by name for each of its levels.
+// The filter ignores case, so it never hides a frame; names with wildcard
+// characters go unfiltered.
+QStringList levelFrameFilter(const TFilePath &fp) {
+  const QString name = QString::fromStdWString(fp.getWideName());
+  if (name.contains(QRegularExpression("[*?\\[\\]\\\\]"))) return QStringList();
+  return QStringList{name + "*"};
+}
+
+QRegularExpression underscoreFramePattern(const TFilePath &fp) {
+  const QString name = QString::fromStdWString(fp.getWideName());
+  const QString type = QString::fromStdString(fp.getUndottedType());
+  return QRegularExpression("^" + QRegularExpression::escape(name) + "_(" +
+                            TFilePath::fidRegExpStr() + ")\\." +
+                            QRegularExpression::escape(type) + "$");
+}
+
+enum class FrameName { None, Dotted, Underscored };
+
+// Whether the file entry of fp's folder is a frame of the level fp, and which
+// id it carries.
+FrameName readFrameName(const TFilePath &fp, const QString &entry,
+                        const QRegularExpression &underscore, LevelFrame &frame) {
+  const TFilePath folder = fp.getParentDir();
+  try {
+    const TFilePath path = folder + TFilePath(entry);
+    if (path.getDots() == "." && path.withFrame() == fp) {
+      frame = {path, path.getFrame()};
+      return FrameName::Dotted;
+    }
+    const QRegularExpressionMatch m = underscore.match(entry);
+    if (!m.hasMatch()) return FrameName::None;
+    TFrameId fid = TFilePath(QString::fromStdWString(fp.getWideName()) + "." + m.captured(1) +
+                             "." + QString::fromStdString(fp.getUndottedType()))
+                       .getFrame();
+    if (fid.getNumber() < 0) return FrameName::None;
+    fid.setStartSeqInd('_');
+    frame = {path, fid};
+    return FrameName::Underscored;
+  } catch (const TException &) {
+    // A number too large for a frame id: not a frame of this level.
+    return FrameName::None;
+  }
+}
+
+const QDir::Filters LevelFrameEntries = QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot;
+
 // The frame files of the level name fp, in name order. A level written with
 // underscores ("u_0001.tif") has its frames read as their dotted twins; those
 // count only when the level has no dotted frame, so copies named "bg_2.png"
@@ -70,31 +119,38 @@ std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
   const TFilePath folder = fp.getParentDir();
   const QFileInfo info(nativeFolder(folder));
   if (!info.isDir()) return frames;
-  const QStringList names = QDir(nativeFolder(folder)).entryList(
-      QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-  const QString name = QString::fromStdWString(fp.getWideName());
-  const QString type = QString::fromStdString(fp.getUndottedType());
-  const QRegularExpression underscore("^" + QRegularExpression::escape(name) + "_(" +
-                                      TFilePath::fidRegExpStr() + ")\\." +
-                                      QRegularExpression::escape(type) + "$");
+  const QStringList names =
+      QDir(nativeFolder(folder)).entryList(levelFrameFilter(fp), LevelFrameEntries, QDir::Name);
+  const QRegularExpression underscore = underscoreFramePattern(fp);
+  LevelFrame frame;
   for (const QString &entry : names) {
-    const TFilePath frame = folder + TFilePath(entry);
-    try {
-      if (frame.getDots() == "." && frame.withFrame() == fp) {
-        frames.push_back({frame, frame.getFrame()});
-        continue;
-      }
-      const QRegularExpressionMatch m = underscore.match(entry);
-      if (!m.hasMatch()) continue;
-      TFrameId fid = TFilePath(name + "." + m.captured(1) + "." + type).getFrame();
-      if (fid.getNumber() < 0) continue;
-      fid.setStartSeqInd('_');
-      underscored.push_back({frame, fid});
-    } catch (const TException &) {
-      // A number too large for a frame id: not a frame of this level.
+    switch (readFrameName(fp, entry, underscore, frame)) {
+    case FrameName::Dotted:
+      frames.push_back(frame);
+      break;
+    case FrameName::Underscored:
+      underscored.push_back(frame);
+      break;
+    case FrameName::None:
+      break;
     }
   }
   return frames.empty() ? underscored : frames;
+}
+
+// Whether the level name fp has a frame; stops at the first one found rather
+// than listing and sorting the whole folder.
+bool hasLevelFrame(const TFilePath &fp) {
+  const TFilePath folder = fp.getParentDir();
+  if (!QFileInfo(nativeFolder(folder)).isDir()) return false;
+  const QRegularExpression underscore = underscoreFramePattern(fp);
+  LevelFrame frame;
+  QDirIterator it(nativeFolder(folder), levelFrameFilter(fp), LevelFrameEntries);
+  while (it.hasNext()) {
+    it.next();
+    if (readFrameName(fp, it.fileName(), underscore, frame) != FrameName::None) return true;
+  }
+  return false;
 }
 
 TFilePathSet levelFrames(const TFilePath &fp) {
@@ -329,7 +385,7 @@ bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {
     if (hash != std::wstring::npos && hash > 0)
       return QFileInfo(fp.withName(name.substr(0, hash)).getQString()).isFile();
   }
-  return fp.isLevelName() && !levelFrames(fp).empty();
+  return fp.isLevelName() && hasLevelFrame(fp);
 }
 
 void TSystem::mkDir(const TFilePath &path) {

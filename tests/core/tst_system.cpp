@@ -164,6 +164,44 @@ private slots:
     QCOMPARE(TSystem::doesExistFileOrLevel(m_root + relative), exists);
   }
 
+  // Frames found among neighbours that share the level's first letters, in
+  // any case, or with wildcard characters in their names.
+  void levelAmongNeighbours_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QStringList>("left");  // after removing the level
+    QTest::newRow("dotted frames beside look-alikes")
+        << QStringList{"x.0001.png", "x.0002.png", "xy.0001.png", "x_0003.png", "X.0004.png"}
+        << "x..png" << true << QStringList{"X.0004.png", "x_0003.png", "xy.0001.png"};
+    QTest::newRow("underscore frames only")
+        << QStringList{"u_0003.png", "u_0004.png", "uu_0001.png"} << "u..png" << true
+        << QStringList{"uu_0001.png"};
+    QTest::newRow("only other names") << QStringList{"xy.0001.png", "x_a.png", "X.0001.png"}
+                                      << "x..png" << false
+                                      << QStringList{"X.0001.png", "x_a.png", "xy.0001.png"};
+    QTest::newRow("upper-case level") << QStringList{"AB.0001.png", "ab.0001.png"} << "AB..png"
+                                      << true << QStringList{"ab.0001.png"};
+    QTest::newRow("wildcard characters")
+        << QStringList{"a[1].0001.png", "a1.0001.png", "a*_0002.png"} << "a[1]..png" << true
+        << QStringList{"a*_0002.png", "a1.0001.png"};
+    QTest::newRow("number too large") << QStringList{"big.99999999999.png"} << "big..png"
+                                      << false << QStringList{"big.99999999999.png"};
+  }
+  void levelAmongNeighbours() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, level);
+    QFETCH(bool, exists);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TFilePath folder(dir.path());
+    for (const QString &file : files) writeFile(folder + TFilePath(file), "f");
+    QCOMPARE(TSystem::doesExistFileOrLevel(folder + TFilePath(level)), exists);
+    TSystem::removeFileOrLevel(folder + TFilePath(level));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), left);
+  }
+
   void removeLevel() {
     const TFilePath level = at("x..png");
     TSystem::removeFileOrLevel_throw(level);
