@@ -373,11 +373,13 @@ private slots:
       case 3:
         xsh->removeCells(row, 0, count);
         if (row < int(model.size()))
-          model.erase(model.begin() + row, model.begin() + std::min(int(model.size()), row + count));
+          model.erase(model.begin() + row,
+                      model.begin() + std::min(int(model.size()), row + count));
         break;
       default:
         xsh->clearCells(row, 0, count);
-        for (int r = row; r < std::min(int(model.size()), row + count); ++r) model[size_t(r)] = TXshCell();
+        for (int r = row; r < std::min(int(model.size()), row + count); ++r)
+          model[size_t(r)] = TXshCell();
       }
       if (step % 20 == 0 && model.size() < size_t(rows))  // refill so the column stays long
         for (int r = 0; r < rows; r += 2) put(r, TXshCell(level, TFrameId(r + 1)));
