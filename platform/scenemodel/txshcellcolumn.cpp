@@ -14,6 +14,111 @@ size_t TXshCellColumn::CellKeyHash::operator()(const CellKey &k) const {
   return h;
 }
 
+void TXshCellColumn::RowIndex::clear() {
+  m_chunks.clear();
+  m_starts.clear();
+  m_size = 0;
+}
+
+void TXshCellColumn::RowIndex::restart(size_t from) {
+  m_starts.resize(m_chunks.size());
+  int start = from == 0 ? 0 : m_starts[from - 1] + int(m_chunks[from - 1].size());
+  for (size_t c = from; c < m_chunks.size(); ++c) {
+    m_starts[c] = start;
+    start += int(m_chunks[c].size());
+  }
+}
+
+// Cuts an oversized chunk into full ones and the rest.
+void TXshCellColumn::RowIndex::split(size_t c) {
+  if (m_chunks[c].size() <= size_t(2 * ChunkRows)) return;
+  std::vector<uint32_t> whole = std::move(m_chunks[c]);
+  std::vector<std::vector<uint32_t>> pieces;
+  for (size_t i = 0; i < whole.size(); i += ChunkRows)
+    pieces.emplace_back(whole.begin() + i,
+                        whole.begin() + std::min(whole.size(), i + size_t(ChunkRows)));
+  m_chunks[c] = std::move(pieces.front());
+  m_chunks.insert(m_chunks.begin() + c + 1, std::make_move_iterator(pieces.begin() + 1),
+                  std::make_move_iterator(pieces.end()));
+}
+
+void TXshCellColumn::RowIndex::insertZeros(int i, int count) {
+  if (count <= 0) return;
+  if (i >= m_size) {
+    // Appending fills the last chunk, then whole new ones.
+    size_t from = m_chunks.empty() ? 0 : m_chunks.size() - 1;
+    int left    = count;
+    while (left > 0) {
+      if (m_chunks.empty() || m_chunks.back().size() >= size_t(ChunkRows)) m_chunks.emplace_back();
+      std::vector<uint32_t> &last = m_chunks.back();
+      int take                    = std::min(left, ChunkRows - int(last.size()));
+      last.resize(last.size() + size_t(take), 0u);
+      left -= take;
+    }
+    m_size += count;
+    restart(from);
+    return;
+  }
+  size_t c                = chunkOf(i);
+  std::vector<uint32_t> &chunk = m_chunks[c];
+  chunk.insert(chunk.begin() + (i - m_starts[c]), size_t(count), 0u);
+  m_size += count;
+  split(c);
+  restart(c);
+}
+
+void TXshCellColumn::RowIndex::erase(int i, int count) {
+  int a = std::max(i, 0), b = std::min(i + count, m_size);
+  if (a >= b) return;
+  size_t first = chunkOf(a), c = first;
+  int at       = a - m_starts[c];
+  for (int left = b - a; left > 0; ++c, at = 0) {
+    std::vector<uint32_t> &chunk = m_chunks[c];
+    int take                     = std::min(left, int(chunk.size()) - at);
+    chunk.erase(chunk.begin() + at, chunk.begin() + at + take);
+    left -= take;
+  }
+  m_size -= b - a;
+  // Drop the emptied chunks, then join a small chunk to its neighbour so
+  // lookups stay short.
+  size_t end = c;
+  m_chunks.erase(std::remove_if(m_chunks.begin() + first, m_chunks.begin() + end,
+                                [](const std::vector<uint32_t> &k) { return k.empty(); }),
+                 m_chunks.begin() + end);
+  if (first > 0) --first;
+  for (size_t k = first; k + 1 < m_chunks.size() && k <= first + 1; ++k) {
+    size_t joined = m_chunks[k].size() + m_chunks[k + 1].size();
+    if (joined <= size_t(2 * ChunkRows) &&
+        std::min(m_chunks[k].size(), m_chunks[k + 1].size()) < size_t(ChunkRows / 2)) {
+      m_chunks[k].insert(m_chunks[k].end(), m_chunks[k + 1].begin(), m_chunks[k + 1].end());
+      m_chunks.erase(m_chunks.begin() + k + 1);
+    }
+  }
+  restart(std::min(first, m_chunks.size()));
+}
+
+int TXshCellColumn::RowIndex::lastNonZeroBefore(int i) const {
+  i = std::min(i, m_size);
+  if (i <= 0) return -1;
+  size_t c = chunkOf(i - 1);
+  for (int k = i - 1 - m_starts[c];; --c) {
+    const std::vector<uint32_t> &chunk = m_chunks[c];
+    for (; k >= 0; --k)
+      if (chunk[size_t(k)] != 0) return m_starts[c] + k;
+    if (c == 0) return -1;
+    k = int(m_chunks[c - 1].size()) - 1;
+  }
+}
+
+int TXshCellColumn::RowIndex::firstNonZero() const {
+  for (size_t c = 0; c < m_chunks.size(); ++c) {
+    const std::vector<uint32_t> &chunk = m_chunks[c];
+    for (size_t k = 0; k < chunk.size(); ++k)
+      if (chunk[k] != 0) return m_starts[c] + int(k);
+  }
+  return m_size;
+}
+
 TXshCellColumn::TXshCellColumn() {
   m_table.emplace_back();
   m_uses.push_back(0);
@@ -72,14 +177,18 @@ void TXshCellColumn::releaseEntry(uint32_t entry) {
 }
 
 void TXshCellColumn::trim() {
-  while (!m_rows.empty() && m_rows.back() == 0) m_rows.pop_back();
-  size_t leading = 0;
-  while (leading < m_rows.size() && m_rows[leading] == 0) ++leading;
-  if (leading) {
-    m_rows.erase(m_rows.begin(), m_rows.begin() + leading);
-    m_first += int(leading);
+  int last = m_rows.lastNonZeroBefore(m_rows.size());
+  if (last < 0) {
+    m_rows.clear();
+    m_first = 0;
+    return;
   }
-  if (m_rows.empty()) m_first = 0;
+  m_rows.erase(last + 1, m_rows.size());
+  int leading = m_rows.firstNonZero();
+  if (leading) {
+    m_rows.erase(0, leading);
+    m_first += leading;
+  }
 }
 
 void TXshCellColumn::put(int row, uint32_t entry) {
@@ -87,18 +196,19 @@ void TXshCellColumn::put(int row, uint32_t entry) {
   if (m_rows.empty()) {
     if (entry == 0) return;
     m_first = row;
-    m_rows.push_back(entry);
+    m_rows.insertZeros(0, 1);
+    m_rows.ref(0) = entry;
     return;
   }
   if (row < m_first) {
     if (entry == 0) return;
-    m_rows.insert(m_rows.begin(), size_t(m_first - row), 0u);
+    m_rows.insertZeros(0, m_first - row);
     m_first = row;
-  } else if (row - m_first >= int(m_rows.size())) {
+  } else if (row - m_first >= m_rows.size()) {
     if (entry == 0) return;
-    m_rows.resize(size_t(row - m_first + 1), 0u);
+    m_rows.insertZeros(m_rows.size(), row - m_first + 1 - m_rows.size());
   }
-  uint32_t &slot = m_rows[size_t(row - m_first)];
+  uint32_t &slot = m_rows.ref(row - m_first);
   releaseEntry(slot);
   slot = entry;
   if (entry == 0) trim();
@@ -106,9 +216,9 @@ void TXshCellColumn::put(int row, uint32_t entry) {
 
 int TXshCellColumn::getMaxFrame(bool ignoreLastStop) const {
   if (m_rows.empty()) return -1;
-  int last = m_first + int(m_rows.size()) - 1;
+  int last = m_first + m_rows.size() - 1;
   // The rows before a closing stop frame show the hold it ends.
-  if (ignoreLastStop && m_table[m_rows.back()].m_frameId.isStopFrame())
+  if (ignoreLastStop && m_table[m_rows.at(m_rows.size() - 1)].m_frameId.isStopFrame())
     return m_rows.size() == 1 ? -1 : last - 1;
   return last;
 }
@@ -123,8 +233,7 @@ int TXshCellColumn::getRange(int &r0, int &r1, bool ignoreLastStop) const {
 
 int TXshCellColumn::previousStoredRow(int row) const {
   if (m_rows.empty() || row <= m_first) return -1;
-  int i = std::min(row - m_first, int(m_rows.size())) - 1;
-  while (i >= 0 && m_rows[size_t(i)] == 0) --i;
+  int i = m_rows.lastNonZeroBefore(row - m_first);
   return i < 0 ? -1 : m_first + i;
 }
 
@@ -201,8 +310,8 @@ void TXshCellColumn::insertEmptyCells(int row, int count) {
     m_first += count;
     return;
   }
-  if (row - m_first >= int(m_rows.size())) return;
-  m_rows.insert(m_rows.begin() + (row - m_first), size_t(count), 0u);
+  if (row - m_first >= m_rows.size()) return;
+  m_rows.insertZeros(row - m_first, count);
 }
 
 void TXshCellColumn::removeCells(int row, int count, bool keepMarks) {
@@ -213,12 +322,11 @@ void TXshCellColumn::removeCells(int row, int count, bool keepMarks) {
     while (it != m_cellMarks.end() && it.key() < row + count) it = m_cellMarks.erase(it);
   }
   if (m_rows.empty()) return;
-  int last = m_first + int(m_rows.size()) - 1;
+  int last = m_first + m_rows.size() - 1;
   int a = std::max(row, m_first), b = std::min(row + count - 1, last);
   if (a <= b) {
-    auto begin = m_rows.begin() + (a - m_first), end = m_rows.begin() + (b - m_first + 1);
-    for (auto it = begin; it != end; ++it) releaseEntry(*it);
-    m_rows.erase(begin, end);
+    m_rows.forRange(a - m_first, b - m_first + 1, [this](uint32_t &slot) { releaseEntry(slot); });
+    m_rows.erase(a - m_first, b - a + 1);
   }
   if (row < m_first) m_first -= std::min(count, m_first - row);
   trim();
@@ -228,12 +336,11 @@ void TXshCellColumn::clearCells(int row, int count) {
   ++m_revision;
   if (m_rows.empty() || count <= 0) return;
   int a = std::max(row, m_first);
-  int b = std::min(row + count - 1, m_first + int(m_rows.size()) - 1);
-  for (int r = a; r <= b; ++r) {
-    uint32_t &slot = m_rows[size_t(r - m_first)];
+  int b = std::min(row + count - 1, m_first + m_rows.size() - 1);
+  m_rows.forRange(a - m_first, b - m_first + 1, [this](uint32_t &slot) {
     releaseEntry(slot);
     slot = 0;
-  }
+  });
   trim();
 }
 

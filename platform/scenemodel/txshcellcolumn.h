@@ -4,9 +4,10 @@
 //
 // Cells are kept compactly: a table of the distinct cells the column holds,
 // each with a count of the rows that use it, and one small index per row from
-// the first non-empty row to the last one (0 is the empty cell). Inserting or
-// removing rows moves plain integers, never counted level handles, and a
-// lookup is two array reads.
+// the first non-empty row to the last one (0 is the empty cell). The indices
+// are kept in chunks, so inserting or removing rows moves only the chunk they
+// fall in (plain integers, never counted level handles) and costs the same on
+// a feature-length sheet as on a short one.
 //
 // Reading a cell can look past an empty row: with the implicit-hold
 // preference on, an empty row after a drawing shows that drawing until the
@@ -18,6 +19,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -38,8 +40,64 @@ class TXshCellColumn : public TXshColumn {
     size_t operator()(const CellKey &k) const;
   };
 
+  // The per-row indices, in chunks of about ChunkRows. A column filled from
+  // the top has full chunks, so finding a row's chunk is one division.
+  class RowIndex {
+  public:
+    static constexpr int ChunkRows = 1024;
+
+    int size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // 0 outside the rows.
+    uint32_t at(int i) const {
+      if (unsigned(i) >= unsigned(m_size)) return 0;
+      size_t c = chunkOf(i);
+      return m_chunks[c][size_t(i - m_starts[c])];
+    }
+    uint32_t &ref(int i) {
+      size_t c = chunkOf(i);
+      return m_chunks[c][size_t(i - m_starts[c])];
+    }
+    void clear();
+    // Zeros before i (0 <= i <= size).
+    void insertZeros(int i, int count);
+    // Removes the rows [i, i + count) that exist.
+    void erase(int i, int count);
+    // Calls f on the rows [a, b) in order.
+    template <class F>
+    void forRange(int a, int b, F f) {
+      if (a >= b) return;
+      size_t c   = chunkOf(a);
+      size_t off = size_t(a - m_starts[c]);
+      for (int i = a; i < b; ++i) {
+        if (off == m_chunks[c].size()) ++c, off = 0;
+        f(m_chunks[c][off++]);
+      }
+    }
+    // The last non-zero row before i; -1 when none.
+    int lastNonZeroBefore(int i) const;
+    // The first non-zero row; size() when none.
+    int firstNonZero() const;
+
+  private:
+    size_t chunkOf(int i) const {
+      size_t guess = size_t(i / ChunkRows);
+      if (guess < m_starts.size() && m_starts[guess] <= i &&
+          (guess + 1 == m_starts.size() || i < m_starts[guess + 1]))
+        return guess;
+      return size_t(std::upper_bound(m_starts.begin(), m_starts.end(), i) - m_starts.begin()) - 1;
+    }
+    // Recounts the chunk starts from the chunk on.
+    void restart(size_t from);
+    void split(size_t c);
+
+    std::vector<std::vector<uint32_t>> m_chunks;  // never empty ones
+    std::vector<int> m_starts;                    // the first row of each chunk
+    int m_size = 0;
+  };
+
   int m_first = 0;
-  std::vector<uint32_t> m_rows;   // row m_first + i; the first and the last are never 0
+  RowIndex m_rows;                // row m_first + i; the first and the last are never 0
   std::vector<TXshCell> m_table;  // entry 0 is the empty cell
   std::vector<int> m_uses;        // rows using each entry
   std::vector<uint32_t> m_freeEntries;
@@ -61,7 +119,7 @@ public:
   int getRange(int &r0, int &r1, bool ignoreLastStop = false) const override;
 
   // The rows from the first non-empty cell to the last one.
-  int getCellCount() const { return int(m_rows.size()); }
+  int getCellCount() const { return m_rows.size(); }
   int getFirstRow() const { return m_rows.empty() ? 0 : m_first; }
 
   // The cell shown at the row. implicitLookup follows implicit holds (when the
@@ -69,10 +127,7 @@ public:
   // as stored. Rows outside the column give an empty cell.
   virtual TXshCell getCell(int row, bool implicitLookup = true, bool loopLookup = true) const;
   // The stored cell, without a copy; valid until the column changes.
-  const TXshCell &getStoredCell(int row) const {
-    unsigned index = unsigned(row - m_first);
-    return index < m_rows.size() ? m_table[m_rows[index]] : m_table[0];
-  }
+  const TXshCell &getStoredCell(int row) const { return m_table[m_rows.at(row - m_first)]; }
   void getCells(int row, int count, TXshCell cells[], bool implicitLookup = false,
                 bool loopLookup = false) const;
   // False for a negative row or a cell of a level this kind cannot hold.

@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <vector>
 
 typedef std::function<void(TXsheet *)> SheetEdit;
 Q_DECLARE_METATYPE(SheetEdit)
@@ -329,6 +332,74 @@ private slots:
     QCOMPARE(level->getRefCount(), 1);
     QVERIFY(xsh->getColumn(0)->isEmpty());
     QVERIFY(xsh->isColumnEmpty(0));
+  }
+
+  // Long columns are stored in pieces: edits of every size and place, across
+  // and at the pieces' edges, leave exactly the cells a plain list would hold.
+  void editsMatchAPlainList_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("span");
+    QTest::newRow("short column, small edits") << 40 << 6;
+    QTest::newRow("long column, small edits") << 5000 << 8;
+    QTest::newRow("long column, large edits") << 5000 << 3000;
+  }
+
+  void editsMatchAPlainList() {
+    QFETCH(int, rows);
+    QFETCH(int, span);
+    TXshLevelP level(new TXshSimpleLevel(L"A"));
+    TXsheetP xsh(new TXsheet);
+    std::vector<TXshCell> model;
+    auto put = [&](int r, const TXshCell &cell) {
+      if (r >= int(model.size())) model.resize(size_t(r + 1));
+      model[size_t(r)] = cell;
+      xsh->setCell(r, 0, cell);
+    };
+    for (int r = 0; r < rows; ++r) put(r, TXshCell(level, TFrameId(r / 3 + 1)));
+    // A fixed generator, read raw: the same edits on every machine.
+    std::mt19937 random(52);
+    auto pick = [&](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
+    for (int step = 0; step < 200; ++step) {
+      const int row = pick(int(model.size()) + 20), count = 1 + pick(span);
+      switch (pick(5)) {
+      case 0:
+        put(row, pick(4) ? TXshCell(level, TFrameId(1 + pick(50))) : TXshCell());
+        break;
+      case 1:
+        xsh->insertCells(row, 0, count);
+        if (row < int(model.size())) model.insert(model.begin() + row, size_t(count), TXshCell());
+        break;
+      case 2:
+      case 3:
+        xsh->removeCells(row, 0, count);
+        if (row < int(model.size()))
+          model.erase(model.begin() + row,
+                      model.begin() + std::min(int(model.size()), row + count));
+        break;
+      default:
+        xsh->clearCells(row, 0, count);
+        for (int r = row; r < std::min(int(model.size()), row + count); ++r)
+          model[size_t(r)] = TXshCell();
+      }
+      if (step % 20 == 0 && model.size() < size_t(rows))  // refill so the column stays long
+        for (int r = 0; r < rows; r += 2) put(r, TXshCell(level, TFrameId(r + 1)));
+      int first = 0, last = int(model.size()) - 1;
+      while (first <= last && model[size_t(first)].isEmpty()) ++first;
+      while (last >= first && model[size_t(last)].isEmpty()) --last;
+      TXshCellColumn *column = xsh->getColumn(0)->getCellColumn();
+      QCOMPARE(column->getCellCount(), last - first + 1);
+      if (last >= first) QCOMPARE(column->getFirstRow(), first);
+      for (int r = 0; r < int(model.size()) + 3; ++r) {
+        const TXshCell expected = r < int(model.size()) ? model[size_t(r)] : TXshCell();
+        if (!(column->getCell(r, false, false) == expected))
+          QFAIL(qPrintable(QString("step %1: row %2 differs").arg(step).arg(r)));
+      }
+    }
+    // Emptied rows let go of their cells.
+    xsh->clearCells(0, 0, int(model.size()));
+    model.clear();
+    QCOMPARE(level->getRefCount(), 1);
+    QVERIFY(xsh->getColumn(0)->isEmpty());
   }
 
   // A clone is a copy: editing it leaves the source alone.
