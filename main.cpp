@@ -61,6 +61,7 @@
 #include "txshsimplelevel.h"
 #include "tundo.h"
 #include "versioncontrol.h"
+#include "versioncontroldialogs.h"
 #include "viewfile.h"
 #include "xdtsio.h"
 #include "curveio.h"
@@ -521,6 +522,7 @@ int main(int argc, char *argv[]) {
   // The window takes its commands, top bar and panels from the folders above
   // its own.
   CommandSurfaces::install();
+  installVersionControlDialogs();
   RoomPanelFactory::install();
   installScenePreviewers();
   installFlipbookServices();

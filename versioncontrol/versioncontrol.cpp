@@ -48,6 +48,11 @@ VersionControl::DialogFactory &dialogFactory() {
   return factory;
 }
 
+VersionControl::FolderRefresher &folderRefresher() {
+  static VersionControl::FolderRefresher refresher;
+  return refresher;
+}
+
 QString upToZero(const QByteArray &bytes) {
   const int zero = bytes.indexOf('\0');
   return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
@@ -120,6 +125,14 @@ void VersionControl::setCurrentSceneGetter(SceneGetter getter) {
 
 void VersionControl::setDialogFactory(DialogFactory factory) {
   dialogFactory() = std::move(factory);
+}
+
+void VersionControl::setFolderRefresher(FolderRefresher refresher) {
+  folderRefresher() = std::move(refresher);
+}
+
+void VersionControl::refreshFolder(const QString &folder) {
+  if (folderRefresher()) folderRefresher()(folder);
 }
 
 VersionControl *VersionControl::instance() {

@@ -47,6 +47,11 @@ public:
   static void setPermissionQueries(CredentialQuery userName, CredentialQuery password);
   static void setCurrentSceneGetter(SceneGetter getter);
   static void setDialogFactory(DialogFactory factory);
+  // Re-lists a folder in the file browser and clears its file selection;
+  // installed by the browser.
+  using FolderRefresher = std::function<void(const QString &folder)>;
+  static void setFolderRefresher(FolderRefresher refresher);
+  static void refreshFolder(const QString &folder);
 
   static VersionControl *instance();
 
@@ -124,8 +129,13 @@ public:
   void cleanupFolder(QWidget *parent, const QString &workingDir);
   void purgeFolder(QWidget *parent, const QString &workingDir);
 
+  // Files changed in the working copy by a command that then failed: the
+  // browser refreshes them without a success being reported.
+  void notifyFilesChanged(const QStringList &files) { emit filesChanged(files); }
+
 signals:
   void commandDone(const QStringList &files);
+  void filesChanged(const QStringList &files);
 
 private:
   void openDialog(const QString &className, QWidget *parent, const QString &workingDir,

@@ -1,0 +1,89 @@
+#pragma once
+
+// What every version-control dialog shares: the window settings, the waiting
+// animation beside a one-line status, its own client runner, the chain of
+// client commands, the private target lists, the level tree, the Close-button
+// state and the display of errors.
+
+#include "dialogs.h"
+#include "versioncontrolthread.h"
+#include "versioncontrolxmlreader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTemporaryFile;
+class QTreeWidget;
+
+class VersionControlDialog : public RkGui::Dialog {
+  Q_OBJECT
+
+public:
+  ~VersionControlDialog() override;
+
+  // The main window when there is one: every dialog is its child.
+  static QWidget *dialogParent();
+
+  // The paths of a command line, after "--" so that a name starting with "-"
+  // is never an option, each as the client takes it literally.
+  static QStringList pathArguments(const QStringList &paths);
+  // "-m" directly followed by the comment, or by the user name and tail.
+  static QString messageArgument(const QString &comment, const QString &tail);
+  // The lock comment: this computer's name, ":" and the comment, or the user
+  // name and " edit files." when none is typed.
+  static QString lockCommentArgument(const QString &comment);
+
+signals:
+  void done(const QStringList &files);
+
+protected:
+  VersionControlDialog(const QString &workingDir, const QString &title, int minWidth,
+                       int minHeight, const QString &name = QString());
+
+  QLabel *m_waitingLabel  = nullptr;
+  QLabel *m_textLabel     = nullptr;
+  QPushButton *m_mainButton   = nullptr;  // the operation's button; becomes "Close"
+  QPushButton *m_cancelButton = nullptr;
+  QString m_workingDir;
+  VersionControlThread m_thread;
+  bool m_hasError = false;
+  std::unique_ptr<QTemporaryFile> m_targetTempFile;
+
+  // A new private file holding the paths, one a line; the arguments that
+  // name it to the client. It goes when the command ends or fails.
+  QStringList targetArguments(const QStringList &paths);
+  void removeTargetFile();
+
+  // Runs "svn" in the working folder; its done goes to slot only.
+  template <class Receiver, class Slot>
+  void runCommand(const QStringList &args, bool readOutputOnDone, Receiver *receiver, Slot slot) {
+    m_thread.disconnect(SIGNAL(done(const QString &)));
+    connect(&m_thread, &VersionControlThread::done, receiver, slot);
+    m_thread.executeCommand(m_workingDir, "svn", args, readOutputOnDone);
+  }
+  template <class Receiver, class Slot>
+  void runStatus(const QStringList &files, bool showUpdates, bool depthInfinity,
+                 Receiver *receiver, Slot slot) {
+    m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+    connect(&m_thread, &VersionControlThread::statusRetrieved, receiver, slot);
+    m_thread.getSVNStatus(m_workingDir, files, showUpdates, false, depthInfinity);
+  }
+
+  static QTreeWidget *createTree();
+  // One top item per file of the list whose level files are in the list,
+  // with those files under it; the tree shows when it got an item.
+  void initLevelTree(QTreeWidget *tree, const QStringList &files) const;
+  // The status entries other than "." and "..".
+  static QList<SVNStatus> entries(const QString &xml);
+
+  virtual void switchToCloseButton();
+  // Shows the error and leaves only "Close".
+  virtual void showError(const QString &text);
+
+protected slots:
+  void onError(const QString &text);
+};
