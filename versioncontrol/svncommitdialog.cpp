@@ -138,7 +138,7 @@ void SVNCommitDialog::checkFiles(bool isExternalFiles) {
 
 void SVNCommitDialog::onStatusRetrieved(const QString &xml) {
   m_status = entries(xml);
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   checkFiles(m_folderOnly);
   if (m_folderOnly) {
     if (m_items.isEmpty()) {
@@ -318,7 +318,7 @@ void SVNCommitDialog::onCommitButtonClicked() {
 
 void SVNCommitDialog::onResourcesStatusRetrieved(const QString &xml) {
   m_status = entries(xml);
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   checkFiles(true);
   addFiles();
 }
@@ -365,7 +365,7 @@ void SVNCommitDialog::onAddDone() {
 }
 
 void SVNCommitDialog::onStatusRetrievedAfterAdd(const QString &xml) {
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   for (const SVNStatus &s : entries(xml)) {
     if (s.m_item != "added") continue;
     const QString path =
@@ -413,7 +413,7 @@ void SVNCommitDialog::commitFiles() {
   QStringList args{"commit", "-N"};
   args << targetArguments(m_filesToCommit + m_sceneResourcesToCommit);
   args << messageArgument(m_commentTextEdit->toPlainText(), " commit changes.");
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   runCommand(args, true, this, &SVNCommitDialog::onCommitDone);
 }
 

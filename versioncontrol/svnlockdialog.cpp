@@ -87,7 +87,7 @@ void SVNLockDialog::checkFiles() {
 
 void SVNLockDialog::onStatusRetrieved(const QString &xml) {
   m_status = entries(xml);
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   checkFiles();
   initLevelTree(m_treeWidget, m_filesToEdit);
   if (m_filesToEdit.isEmpty()) {
@@ -129,13 +129,13 @@ void SVNLockDialog::onLockButtonClicked() {
     executeCommand();
     return;
   }
-  m_thread.disconnect(SIGNAL(done(const QString &)));
+  disconnectRunner(SIGNAL(done(const QString &)));
   runStatus(m_sceneResources, false, false, this, &SVNLockDialog::onSceneResourcesStatusRetrieved);
 }
 
 void SVNLockDialog::onSceneResourcesStatusRetrieved(const QString &xml) {
   m_status = entries(xml);
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   for (const SVNStatus &s : m_status)
     if (wanted(s)) m_filesToEdit << s.m_path;
   executeCommand();

@@ -84,7 +84,7 @@ void SVNRevertDialog::onStatusRetrieved(const QString &xml) {
   m_textLabel->setText(tr("%1 items to revert.").arg(shownCount(n)));
   m_waitingLabel->hide();
   m_revertButton->setEnabled(true);
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
 }
 
 void SVNRevertDialog::onRevertSceneContentsToggled(bool checked) {
@@ -198,7 +198,7 @@ void SVNRevertFrameRangeDialog::onStatusRetrieved(const QString &xml) {
     switchToCloseButton();
     return;
   }
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   m_textLabel->setText(tr("Reverting %1 items...").arg(m_filesToRevert.size()));
   QStringList args{"revert"};
   args << pathArguments(m_filesToRevert);

@@ -82,7 +82,7 @@ void SVNUpdateAndLockDialog::checkFiles() {
 
 void SVNUpdateAndLockDialog::onStatusRetrieved(const QString &xml) {
   m_status = entries(xml);
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   checkFiles();
   if (m_filesToEdit.isEmpty()) {
     m_textLabel->setText(tr("No items to edit."));
@@ -138,14 +138,14 @@ void SVNUpdateAndLockDialog::onUpdateDone() {
     lockCommand();
     return;
   }
-  m_thread.disconnect(SIGNAL(done(const QString &)));
+  disconnectRunner(SIGNAL(done(const QString &)));
   runStatus(m_sceneResources, false, false, this,
             &SVNUpdateAndLockDialog::onSceneResourcesStatusRetrieved);
 }
 
 void SVNUpdateAndLockDialog::onSceneResourcesStatusRetrieved(const QString &xml) {
   m_status = entries(xml);
-  m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   for (const SVNStatus &s : m_status)
     if (editable(s)) m_filesToEdit << s.m_path;
   lockCommand();

@@ -224,7 +224,7 @@ void SVNUpdateDialog::updateFiles() {
   QStringList args{"update"};
   if (m_nonRecursive) args << "--non-recursive";
   args << pathArguments(m_filesToUpdate + m_sceneResources);
-  m_thread.disconnect(SIGNAL(outputRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(outputRetrieved(const QString &)));
   connect(&m_thread, &VersionControlThread::outputRetrieved, this,
           &SVNUpdateDialog::addOutputText);
   runCommand(args, false, this, &SVNUpdateDialog::onUpdateDone);
@@ -238,7 +238,7 @@ void SVNUpdateDialog::onUpdateToRevisionButtonClicked() {
   m_output->show();
   QStringList args{"update", "-r", m_dateChooserWidget->getRevisionString()};
   args << pathArguments(m_files);
-  m_thread.disconnect(SIGNAL(outputRetrieved(const QString &)));
+  disconnectRunner(SIGNAL(outputRetrieved(const QString &)));
   connect(&m_thread, &VersionControlThread::outputRetrieved, this,
           &SVNUpdateDialog::addOutputText);
   runCommand(args, false, this, &SVNUpdateDialog::onUpdateDone);

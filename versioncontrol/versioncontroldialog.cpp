@@ -33,12 +33,29 @@ VersionControlDialog::VersionControlDialog(const QString &workingDir, const QStr
   m_textLabel->setObjectName("textLabel");
   m_textLabel->setTextFormat(Qt::PlainText);  // client texts are never markup
   m_textLabel->setWordWrap(true);
+  // Counted first, on their own context: the dialogs' disconnects leave it.
+  auto *counter = new QObject(this);
+  auto answered = [this] { --m_running; };
+  connect(&m_thread, &VersionControlThread::done, counter, answered);
+  connect(&m_thread, &VersionControlThread::statusRetrieved, counter, answered);
+  connect(&m_thread, &VersionControlThread::error, counter, answered);
   connect(&m_thread, &VersionControlThread::error, this, &VersionControlDialog::onError);
+}
+
+void VersionControlDialog::releaseLockAndClose(const QString &file) {
+  m_releasing = true;
+  auto closeWhenIdle = [this] {
+    if (m_running == 0) close();
+  };
+  disconnectRunner(SIGNAL(error(const QString &)));
+  connect(&m_thread, &VersionControlThread::error, this, closeWhenIdle);
+  m_waitingLabel->show();
+  runCommand(QStringList{"unlock"} + pathArguments({file}), true, this, closeWhenIdle);
 }
 
 VersionControlDialog::~VersionControlDialog() {
   // Nothing of a command stopped by the runner's end reaches a half-destroyed dialog.
-  m_thread.disconnect(this);
+  m_thread.disconnect();
 }
 
 QWidget *VersionControlDialog::dialogParent() {

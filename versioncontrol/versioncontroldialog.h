@@ -61,17 +61,28 @@ protected:
   // Runs "svn" in the working folder; its done goes to slot only.
   template <class Receiver, class Slot>
   void runCommand(const QStringList &args, bool readOutputOnDone, Receiver *receiver, Slot slot) {
-    m_thread.disconnect(SIGNAL(done(const QString &)));
+    disconnectRunner(SIGNAL(done(const QString &)));
     connect(&m_thread, &VersionControlThread::done, receiver, slot);
+    ++m_running;
     m_thread.executeCommand(m_workingDir, "svn", args, readOutputOnDone);
   }
   template <class Receiver, class Slot>
   void runStatus(const QStringList &files, bool showUpdates, bool depthInfinity,
                  Receiver *receiver, Slot slot) {
-    m_thread.disconnect(SIGNAL(statusRetrieved(const QString &)));
+    disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
     connect(&m_thread, &VersionControlThread::statusRetrieved, receiver, slot);
+    ++m_running;
     m_thread.getSVNStatus(m_workingDir, files, showUpdates, false, depthInfinity);
   }
+  // Takes the dialog's own slots off one of the runner's signals.
+  void disconnectRunner(const char *signal) { disconnect(&m_thread, signal, this, nullptr); }
+  // Commands queued whose answer has not arrived yet.
+  int m_running = 0;
+
+  // Gives back the lock of the file taken by the dialog, then closes: a
+  // claim never outlives the dialog that made it.
+  void releaseLockAndClose(const QString &file);
+  bool m_releasing = false;
 
   static QTreeWidget *createTree();
   // One top item per file of the list whose level files are in the list,

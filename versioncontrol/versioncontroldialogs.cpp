@@ -3,6 +3,7 @@
 #include "svncleanupdialog.h"
 #include "svncommitdialog.h"
 #include "svndeletedialog.h"
+#include "svnlockframerangedialog.h"
 #include "svnlockdialog.h"
 #include "svnpurgedialog.h"
 #include "svnrevertdialog.h"
@@ -30,6 +31,17 @@ QDialog *createDialog(const QString &name, QWidget *parent, const QString &dir,
   if (name == "SVNDeleteDialog") return new SVNDeleteDialog(parent, dir, list(0), flag(1), number(2));
   if (name == "SVNPurgeDialog") return new SVNPurgeDialog(parent, dir);
   if (name == "SVNCleanupDialog") return new SVNCleanupDialog(parent, dir);
+  if (name == "SVNLockFrameRangeDialog")
+    return new SVNLockFrameRangeDialog(parent, dir, text(0), number(1));
+  if (name == "SVNLockMultiFrameRangeDialog")
+    return new SVNLockMultiFrameRangeDialog(parent, dir, list(0));
+  if (name == "SVNUnlockFrameRangeDialog") return new SVNUnlockFrameRangeDialog(parent, dir, text(0));
+  if (name == "SVNUnlockMultiFrameRangeDialog")
+    return new SVNUnlockMultiFrameRangeDialog(parent, dir, list(0));
+  if (name == "SVNFrameRangeLockInfoDialog")
+    return new SVNFrameRangeLockInfoDialog(parent, dir, text(0));
+  if (name == "SVNMultiFrameRangeLockInfoDialog")
+    return new SVNMultiFrameRangeLockInfoDialog(parent, dir, list(0));
   return nullptr;
 }
 

@@ -169,7 +169,8 @@ private slots:
     QVERIFY(QDir(VersionControl::temporaryFolder()).entryList(QDir::Files).isEmpty());
   }
 
-  // Two dialogs on one working copy keep their own lists.
+  // Two dialogs open on one working copy keep their own lists (the client
+  // runs one command at a time in a working copy, so the puts follow each other).
   void twoPutDialogsCommitTheirOwnFiles() {
     QVERIFY(m_bed->commitFiles(m_bed->alice, {{"one.pli", "1"}, {"two.pli", "1"}}));
     QVERIFY(writeFile(m_bed->alice + "/one.pli", "2"));
@@ -183,8 +184,8 @@ private slots:
     child<QPlainTextEdit>(first, "commentTextEdit")->setPlainText("first");
     child<QPlainTextEdit>(second, "commentTextEdit")->setPlainText("second");
     child<QPushButton>(first, "commitButton")->click();
-    child<QPushButton>(second, "commitButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(text(first), QString("Put done successfully."), kWait);
+    child<QPushButton>(second, "commitButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(text(second), QString("Put done successfully."), kWait);
     for (const auto &[file, message] :
          QList<QPair<QString, QString>>{{"one.pli", "first"}, {"two.pli", "second"}}) {
