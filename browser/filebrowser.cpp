@@ -147,9 +147,13 @@ FileBrowser::FileBrowser(QWidget *parent, Qt::WindowFlags, bool noContextMenu,
   ret = ret && connect(m_buttonBar, SIGNAL(folderUp()), this, SLOT(folderUp()));
   ret = ret && connect(m_buttonBar, SIGNAL(newFolder()), this, SLOT(newFolder()));
   ret = ret && connect(m_folderName, SIGNAL(editingFinished()), this, SLOT(onFolderEdited()));
-  if (svnEnabled)
+  if (svnEnabled) {
     ret = ret && connect(VersionControl::instance(), SIGNAL(commandDone(const QStringList &)),
                          this, SLOT(onVersionControlCommandDone(const QStringList &)));
+    // A command that failed after changing files: refreshed, never reported done.
+    ret = ret && connect(VersionControl::instance(), SIGNAL(filesChanged(const QStringList &)),
+                         this, SLOT(onVersionControlCommandDone(const QStringList &)));
+  }
   ret = ret && connect(&m_frameCountReader, SIGNAL(calculatedFrameCount()), panel,
                        SLOT(update()));
   QAction *refreshAction = CommandManager::instance()->getAction("MI_RefreshTree");

@@ -2,9 +2,14 @@
 // the folder-listener registry (which makes it) and reads the scene the
 // window starts with.
 
+#include "filebrowser.h"
 #include "filebrowsermodel.h"
+#include "fileselection.h"
 #include "folderlistenermanager.h"
 #include "startuphooks.h"
+#include "tapp.h"
+#include "tselectionhandle.h"
+#include "versioncontrol.h"
 
 namespace {
 
@@ -14,6 +19,12 @@ struct DirModelStartupRegistration {
       RkDirModel *model = RkDirModel::instance();
       FolderListenerManager::instance()->addListener(model);
       model->forceRefresh();
+    });
+    // Dialogs that remove local copies re-list the folder they emptied.
+    VersionControl::setFolderRefresher([](const QString &folder) {
+      TSelection *selection = TApp::instance()->getCurrentSelection()->getSelection();
+      if (auto *files = dynamic_cast<FileSelection *>(selection)) files->selectNone();
+      FileBrowser::refreshFolder(TFilePath(folder));
     });
   }
 };

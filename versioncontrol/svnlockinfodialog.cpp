@@ -17,6 +17,12 @@ QLabel *lockInfoValueLabel(const QString &text, const char *objectName) {
   return label;
 }
 
+QLabel *boldTitle(const QString &title) {
+  auto *label = new QLabel("<b>" + title + "</b>");
+  label->setTextFormat(Qt::RichText);
+  return label;
+}
+
 }  // namespace
 
 SVNLockInfoDialog::SVNLockInfoDialog(QWidget *parent, const SVNStatus &status)
@@ -29,21 +35,14 @@ SVNLockInfoDialog::SVNLockInfoDialog(QWidget *parent, const SVNStatus &status)
   m_hostLabel    = lockInfoValueLabel(status.m_lockHostName, "lockHostLabel");
   m_commentLabel = lockInfoValueLabel(status.m_lockComment, "lockCommentLabel");
 
-  const QDateTime date = parseLockDate(status.m_lockDate);
-  QString dateText;
-  if (date.isValid()) {
-    dateText = QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
-    const QString age = ageText(date, QDateTime::currentDateTimeUtc());
-    if (!age.isEmpty()) dateText += " (" + age + ")";
-  } else
-    dateText = status.m_lockDate;
-  m_dateLabel = lockInfoValueLabel(dateText, "lockDateLabel");
+  m_dateLabel = lockInfoValueLabel(
+      ageText(parseLockDate(status.m_lockDate), QDateTime::currentDateTime()), "lockDateLabel");
 
   beginVLayout();
-  addWidget(tr("Edited by:"), m_userLabel);
-  addWidget(tr("Host:"), m_hostLabel);
-  addWidget(tr("Comment:"), m_commentLabel);
-  addWidget(tr("Date:"), m_dateLabel);
+  addWidget(boldTitle(tr("Edited By:")), m_userLabel);
+  addWidget(boldTitle(tr("Host:")), m_hostLabel);
+  addWidget(boldTitle(tr("Comment:")), m_commentLabel);
+  addWidget(boldTitle(tr("Date:")), m_dateLabel);
   endVLayout();
 
   auto *closeButton = new QPushButton(tr("Close"));
@@ -63,13 +62,12 @@ QDateTime SVNLockInfoDialog::parseLockDate(const QString &text) {
 }
 
 QString SVNLockInfoDialog::ageText(const QDateTime &date, const QDateTime &now) {
+  // No lock date (a file without a lock): nothing to tell.
   if (!date.isValid() || !now.isValid()) return QString();
-  const qint64 seconds = date.secsTo(now);
-  if (seconds < 60) return tr("just now");
-  const qint64 minutes = seconds / 60;
-  if (minutes < 60) return minutes == 1 ? tr("1 minute ago") : tr("%1 minutes ago").arg(minutes);
-  const qint64 hours = minutes / 60;
-  if (hours < 24) return hours == 1 ? tr("1 hour ago") : tr("%1 hours ago").arg(hours);
-  const qint64 days = hours / 24;
-  return days == 1 ? tr("1 day ago") : tr("%1 days ago").arg(days);
+  const qint64 days = date.toUTC().date().daysTo(now.toLocalTime().date());
+  if (days != 0) return tr("%1 days ago.").arg(days);
+  // Whole minutes of the clock on both sides, seconds left out.
+  const QTime lockTime = QTime::fromString(date.toUTC().time().toString("hh:mm"), "hh:mm");
+  const QTime nowTime  = QTime::fromString(now.toUTC().time().toString("hh:mm"), "hh:mm");
+  return tr("%1 minutes ago.").arg(lockTime.secsTo(nowTime) / 60);
 }

@@ -21,8 +21,8 @@ public:
   // The lock date as the client writes it ("2026-05-04T10:20:30.123456Z"),
   // read as UTC; invalid when it is not such a date.
   static QDateTime parseLockDate(const QString &text);
-  // How long ago date was, seen at now: "just now", "5 minutes ago",
-  // "3 hours ago", "2 days ago"; empty for an invalid date.
+  // How long ago date was, seen at now: "3 days ago." on another day,
+  // "25 minutes ago." on the same day; empty for an invalid date.
   static QString ageText(const QDateTime &date, const QDateTime &now);
 
 private:

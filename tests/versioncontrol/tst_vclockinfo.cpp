@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <ctime>
+
 class TestVcLockInfo : public QObject {
   Q_OBJECT
 
@@ -17,6 +19,12 @@ class TestVcLockInfo : public QObject {
   }
 
 private slots:
+  // Days are counted on the local calendar: the same one on every machine.
+  void initTestCase() {
+    qputenv("TZ", "UTC");
+    tzset();
+  }
+
   // A status answer's lock, read by the status reader, as the window shows it.
   void showsTheLockOfAStatusAnswer() {
     const QString xml =
@@ -37,8 +45,7 @@ private slots:
     QCOMPARE(labelText(&dialog, "lockCommentLabel"), QString("<b>fixing</b> the walk"));
     QCOMPARE(dialog.findChild<QLabel *>("lockCommentLabel")->textFormat(), Qt::PlainText);
     const QString date = labelText(&dialog, "lockDateLabel");
-    QVERIFY2(date.contains("ago)"), qPrintable(date));
-    QVERIFY2(date.contains("26"), qPrintable(date));
+    QVERIFY2(date.endsWith(" days ago.") || date.endsWith(" minutes ago."), qPrintable(date));
   }
 
   void closeButtonClosesTheWindow() {
@@ -73,23 +80,25 @@ private slots:
   }
 
   void ages_data() {
-    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QDateTime>("lock");
+    QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("seconds") << 30 << "just now";
-    QTest::newRow("one minute") << 60 << "1 minute ago";
-    QTest::newRow("minutes") << 59 * 60 << "59 minutes ago";
-    QTest::newRow("one hour") << 3600 << "1 hour ago";
-    QTest::newRow("hours") << 23 * 3600 + 3599 << "23 hours ago";
-    QTest::newRow("one day") << 86400 << "1 day ago";
-    QTest::newRow("days") << 40 * 86400 << "40 days ago";
+    const QDate day(2026, 5, 4);
+    QTest::newRow("three days") << QDateTime(day, QTime(12, 0), Qt::UTC)
+                                << QDateTime(day.addDays(3), QTime(12, 0), Qt::UTC) << "3 days ago.";
+    QTest::newRow("same day") << QDateTime(day, QTime(9, 15, 40), Qt::UTC)
+                              << QDateTime(day, QTime(9, 40, 10), Qt::UTC) << "25 minutes ago.";
+    QTest::newRow("seconds left out") << QDateTime(day, QTime(10, 0, 50), Qt::UTC)
+                                      << QDateTime(day, QTime(10, 1, 20), Qt::UTC)
+                                      << "1 minutes ago.";
+    QTest::newRow("no lock") << QDateTime() << QDateTime(day, QTime(10, 0), Qt::UTC) << QString();
   }
 
   void ages() {
-    QFETCH(int, seconds);
+    QFETCH(QDateTime, lock);
+    QFETCH(QDateTime, now);
     QFETCH(QString, expected);
-    const QDateTime date(QDate(2026, 5, 4), QTime(10, 20, 30), Qt::UTC);
-    QCOMPARE(SVNLockInfoDialog::ageText(date, date.addSecs(seconds)), expected);
-    QCOMPARE(SVNLockInfoDialog::ageText(QDateTime(), date), QString());
+    QCOMPARE(SVNLockInfoDialog::ageText(lock, now), expected);
   }
 };
 
