@@ -25,6 +25,7 @@ void SVNCleanupDialog::onCleanupDone() {
 }
 
 void SVNCleanupDialog::showError(const QString &text) {
+  m_textLabel->setWordWrap(true);
   m_waitingLabel->hide();
   m_textLabel->setText(text);
   m_closeButton->setEnabled(true);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -85,7 +86,7 @@ SVNCommitDialog::SVNCommitDialog(QWidget *, const QString &workingDir, const QSt
   form->setSpacing(10);
   form->setContentsMargins(0, 0, 0, 0);
   m_commentLabel = new QLabel(tr("Comment:"));
-  m_commentLabel->setFixedWidth(55);
+  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
   m_commentTextEdit = new QPlainTextEdit;
   m_commentTextEdit->setObjectName("commentTextEdit");
   m_commentTextEdit->setMaximumHeight(50);
@@ -184,8 +185,11 @@ QTreeWidgetItem *SVNCommitDialog::itemFor(const QString &key, QTreeWidgetItem *p
                                           const QString &text) {
   auto *item = parent ? new QTreeWidgetItem(parent, QStringList(text))
                       : new QTreeWidgetItem(m_treeWidget, QStringList(text));
-  if (QFileInfo(m_workingDir + "/" + key).isDir())
-    item->setIcon(0, createQIcon("folder_vc", true, false));
+  if (QFileInfo(m_workingDir + "/" + key).isDir()) {
+    QIcon icon = createQIcon("folder_vc", true, false);
+    if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_DirIcon);
+    item->setIcon(0, icon);
+  }
   m_items.insert(key, item);
   if (parent) parent->setExpanded(true);
   return item;

@@ -50,7 +50,7 @@ SVNDeleteDialog::SVNDeleteDialog(QWidget *, const QString &workingDir, const QSt
   form->setSpacing(10);
   form->setContentsMargins(0, 0, 0, 0);
   m_commentLabel = new QLabel(tr("Comment:"));
-  m_commentLabel->setFixedWidth(55);
+  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
   m_commentTextEdit = new QPlainTextEdit;
   m_commentTextEdit->setObjectName("commentTextEdit");
   m_commentTextEdit->setMaximumHeight(50);
@@ -132,6 +132,7 @@ void SVNDeleteDialog::onDeleteLocalButtonClicked() {
   updateFileBrowser();
   if (!failed.isEmpty()) {
     m_hasError = true;
+    m_textLabel->setWordWrap(true);
     m_textLabel->setText(failed.join("\n"));
     switchToCloseButton();
     return;

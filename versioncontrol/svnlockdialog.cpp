@@ -39,7 +39,7 @@ SVNLockDialog::SVNLockDialog(QWidget *, const QString &workingDir, const QString
   form->setSpacing(10);
   form->setContentsMargins(0, 0, 0, 0);
   m_commentLabel = new QLabel(tr("Comment:"));
-  m_commentLabel->setFixedWidth(55);
+  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
   m_commentTextEdit = new QPlainTextEdit;
   m_commentTextEdit->setObjectName("commentTextEdit");
   m_commentTextEdit->setMaximumHeight(50);

@@ -118,7 +118,7 @@ FrameRangeEditDialog::FrameRangeEditDialog(const QString &workingDir, int frameC
 
   auto *commentRow = new QHBoxLayout;
   m_commentLabel   = new QLabel(tr("Comment:"));
-  m_commentLabel->setFixedWidth(55);
+  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
   m_commentTextEdit = new QPlainTextEdit;
   m_commentTextEdit->setObjectName("commentTextEdit");
   m_commentTextEdit->setMaximumHeight(50);
@@ -471,6 +471,7 @@ void SVNFrameRangeLockInfoDialog::onPropGetDone(const QString &xmlResponse) {
 }
 
 void SVNFrameRangeLockInfoDialog::showError(const QString &text) {
+  m_textLabel->setWordWrap(true);
   m_waitingLabel->hide();
   m_textLabel->setText(text);
 }
@@ -504,6 +505,7 @@ void SVNMultiFrameRangeLockInfoDialog::onStatusRetrieved(const QString &xmlRespo
 }
 
 void SVNMultiFrameRangeLockInfoDialog::showError(const QString &text) {
+  m_textLabel->setWordWrap(true);
   m_waitingLabel->hide();
   m_textLabel->setText(text);
 }

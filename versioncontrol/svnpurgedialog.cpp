@@ -67,6 +67,7 @@ void SVNPurgeDialog::onPurgeClicked() {
   updateFileBrowser();
   if (!failed.isEmpty()) {
     m_hasError = true;
+    m_textLabel->setWordWrap(true);
     m_textLabel->setText(failed.join("\n"));
     switchToCloseButton();
     return;

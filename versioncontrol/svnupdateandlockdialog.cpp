@@ -31,7 +31,7 @@ SVNUpdateAndLockDialog::SVNUpdateAndLockDialog(QWidget *, const QString &working
   layout->addSpacing(10);
   auto *commentRow = new QHBoxLayout;
   m_commentLabel   = new QLabel(tr("Comment:"));
-  m_commentLabel->setFixedWidth(55);
+  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
   m_commentTextEdit = new QPlainTextEdit;
   m_commentTextEdit->setObjectName("commentTextEdit");
   m_commentTextEdit->setMaximumHeight(50);

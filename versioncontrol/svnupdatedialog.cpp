@@ -270,6 +270,7 @@ void SVNUpdateDialog::switchToCloseButton() {
 }
 
 void SVNUpdateDialog::showError(const QString &text) {
+  m_textLabel->setWordWrap(true);
   m_waitingLabel->hide();
   if (!m_output->isHidden())
     addOutputText(text);

@@ -32,7 +32,6 @@ VersionControlDialog::VersionControlDialog(const QString &workingDir, const QStr
   m_textLabel = new QLabel(tr("Getting repository status..."));
   m_textLabel->setObjectName("textLabel");
   m_textLabel->setTextFormat(Qt::PlainText);  // client texts are never markup
-  m_textLabel->setWordWrap(true);
   // Counted first, on their own context: the dialogs' disconnects leave it.
   auto *counter = new QObject(this);
   auto answered = [this] { --m_running; };
@@ -147,6 +146,7 @@ void VersionControlDialog::switchToCloseButton() {
 }
 
 void VersionControlDialog::showError(const QString &text) {
+  m_textLabel->setWordWrap(true);  // the client's texts run long
   m_textLabel->setText(text);
   m_textLabel->show();
   switchToCloseButton();
