@@ -142,6 +142,9 @@ void SVNCommitDialog::onStatusRetrieved(const QString &xml) {
   disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   checkFiles(m_folderOnly);
   if (m_folderOnly) {
+    m_treeWidget->addTopLevelItems(m_newTopItems);
+    m_newTopItems.clear();
+    m_treeWidget->expandAll();
     if (m_items.isEmpty()) {
       m_textLabel->setText(tr("No items to put."));
       switchToCloseButton();
@@ -183,15 +186,17 @@ void SVNCommitDialog::onStatusRetrieved(const QString &xml) {
 
 QTreeWidgetItem *SVNCommitDialog::itemFor(const QString &key, QTreeWidgetItem *parent,
                                           const QString &text) {
+  // Top items join the tree once, when all are made: a large status then
+  // costs the view one insertion instead of one per item.
   auto *item = parent ? new QTreeWidgetItem(parent, QStringList(text))
-                      : new QTreeWidgetItem(m_treeWidget, QStringList(text));
+                      : new QTreeWidgetItem(QStringList(text));
+  if (!parent) m_newTopItems << item;
   if (QFileInfo(m_workingDir + "/" + key).isDir()) {
     QIcon icon = createQIcon("folder_vc", true, false);
     if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_DirIcon);
     item->setIcon(0, icon);
   }
   m_items.insert(key, item);
-  if (parent) parent->setExpanded(true);
   return item;
 }
 

@@ -44,6 +44,7 @@ private:
   QStringList m_filesToPut;
   QStringList m_sceneResourcesToCommit;
   QMap<QString, QTreeWidgetItem *> m_items;
+  QList<QTreeWidgetItem *> m_newTopItems;  // made, not yet in the tree
   QCheckBox *m_commitSceneContentsCheckBox = nullptr;
   QStringList m_files;
   QTreeWidget *m_treeWidget;

@@ -36,19 +36,21 @@ bool isFree(unsigned from, unsigned to, const QList<SVNPartialLockInfo> &claims)
 
 QList<SVNPartialLockInfo> lockedRanges(const QStringList &files, const QList<SVNStatus> &status) {
   // Paired by path: a file missing from the answer never shifts the others.
-  QHash<QString, SVNStatus> byPath;
-  for (const SVNStatus &s : status) byPath.insert(s.m_path, s);
+  QHash<QString, int> byPath;
+  byPath.reserve(status.size());
+  for (int i = 0; i < status.size(); ++i) byPath.insert(status[i].m_path, i);
   QList<SVNPartialLockInfo> result;
   SVNPartialLockInfo open;
   bool hasOwner = false;
   for (int i = 0; i < files.size(); ++i) {
-    const auto it = byPath.constFind(files[i]);
-    if (it == byPath.constEnd() || !it->m_isLocked) continue;
+    const int at = byPath.value(files[i], -1);
+    if (at < 0 || !status[at].m_isLocked) continue;
+    const SVNStatus &entry  = status[at];
     const unsigned position = unsigned(i + 1);
-    if (!hasOwner || it->m_lockOwner != open.m_userName) {
+    if (!hasOwner || entry.m_lockOwner != open.m_userName) {
       if (hasOwner) result << open;
       open            = SVNPartialLockInfo();
-      open.m_userName = it->m_lockOwner;
+      open.m_userName = entry.m_lockOwner;
       open.m_from     = position;
       hasOwner        = true;
     }
