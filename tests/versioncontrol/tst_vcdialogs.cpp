@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -166,6 +167,28 @@ private slots:
     const LoggedCommand taken = m_bed->command("lock");
     QCOMPARE(taken.targets, QStringList({"-x.pli@"}));
     QVERIFY(taken.args.contains("-m" + TSystem::getHostName() + ":alice edit files."));
+    QVERIFY(QDir(VersionControl::temporaryFolder()).entryList(QDir::Files).isEmpty());
+  }
+
+  // A put that fails after the add tells the browser what changed, without a success.
+  void failedCommitAfterAddRefreshesWithoutDone() {
+    QVERIFY(writeFile(m_bed->alice + "/fresh.pli", "f"));
+    const QByteArray realSvn = QStandardPaths::findExecutable("svn").toUtf8();
+    QVERIFY(writeClient(m_bed->clientFolder,
+                        "if [ \"$1\" = commit ]; then echo 'svn: E165001: refused by hook' >&2; "
+                        "exit 1; fi\nexec '" + realSvn + "' \"$@\"\n"));
+    QSignalSpy changed(VersionControl::instance(), &VersionControl::filesChanged);
+    auto *dialog = new SVNCommitDialog(nullptr, m_bed->alice, {"fresh.pli"}, false, 0);
+    dialog->show();
+    QTRY_COMPARE_WITH_TIMEOUT(text(dialog), QString("1 items to put."), kWait);
+    QSignalSpy done(dialog, &SVNCommitDialog::done);
+    child<QPushButton>(dialog, "commitButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(text(dialog).contains("refused by hook"), kWait);
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.value(0).value(0).toStringList(), QStringList({"fresh.pli"}));
+    QCOMPARE(DialogBed::item(m_bed->alice, "fresh.pli"), QString("A"));
+    QCOMPARE(child<QPushButton>(dialog, "commitButton")->text(), QString("Close"));
     QVERIFY(QDir(VersionControl::temporaryFolder()).entryList(QDir::Files).isEmpty());
   }
 
