@@ -7,6 +7,7 @@
 #include "levelproperties.h"
 #include "namebuilder.h"
 #include "preferences.h"
+#include "replacingfile.h"
 #include "stage.h"
 #include "tapp.h"
 #include "tcamera.h"
@@ -30,17 +31,27 @@
 #include "txshcolumn.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
+#include "viewfile.h"
 #include "webcam.h"
 
 #include <QCamera>
 #include <QCameraInfo>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDomDocument>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QSound>
+#include <QTextStream>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 TEnv::IntVar StopMotionOpacity("StopMotionOpacity", 204);
@@ -729,6 +740,7 @@ void StopMotion::onSceneSwitched() {
       m_frameNumber = sl->getFrameCount() + 1;
       TXsheet *xsh  = scene->getXsheet();
       setXSheetFrameNumber((xsh ? xsh->getFrameCount() : 0) + 1);
+      loadXmlFile();
       buildLiveViewMap(sl);
       m_sl  = sl;
       found = true;
@@ -1203,6 +1215,7 @@ bool StopMotion::importImage() {
 }
 
 void StopMotion::postImportProcess() {
+  saveXmlFile();
   m_frameNumber = nextFrameNumber(m_frameNumber);
   emit frameNumberChanged(m_frameNumber);
   refreshFrameInfo();
@@ -1210,4 +1223,221 @@ void StopMotion::postImportProcess() {
   app->getCurrentScene()->notifySceneChanged();
   app->getCurrentScene()->notifyCastChange();
   app->getCurrentXsheet()->notifyXsheetChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Sidecar file and test shots
+
+void StopMotion::writeCameraElements(QXmlStreamWriter &writer) const {
+  if (m_currentCameraType != Web) return;
+  writer.writeTextElement("Webcam", "yes");
+  writer.writeTextElement("CameraName", m_webcam->m_webcamDescription);
+  writer.writeTextElement("CameraResolutionX", QString::number(m_webcam->m_webcamWidth));
+  writer.writeTextElement("CameraResolutionY", QString::number(m_webcam->m_webcamHeight));
+}
+
+void StopMotion::saveXmlFile() {
+  const TFilePath folder = decoded(TFilePath(m_filePath));
+  const TFilePath file   = folder + (m_levelName + ".xml");
+  QByteArray bytes;
+  QXmlStreamWriter writer(&bytes);
+  writer.setAutoFormatting(true);
+  writer.writeStartDocument();
+  writer.writeStartElement("body");
+  writer.writeStartElement("SceneInfo");
+  writer.writeTextElement("LevelName", m_levelName);
+  writer.writeTextElement("CurrentFrame", QString::number(m_xSheetFrameNumber));
+  writer.writeEndElement();
+  writer.writeStartElement("CameraInfo");
+  writeCameraElements(writer);
+  writer.writeEndElement();
+  writer.writeStartElement("Images");
+  writer.writeTextElement("Frame", "Yes");
+  writer.writeEndElement();
+  writer.writeEndElement();
+  writer.writeEndDocument();
+  try {
+    ReplacingFile::writeFile(file, bytes);
+  } catch (const TException &) {
+    // The frames are saved; a sidecar that cannot be written only loses the
+    // camera settings, as a missing one does.
+  }
+}
+
+bool StopMotion::loadXmlFile() {
+  const TFilePath file = decoded(TFilePath(m_filePath)) + (m_levelName + ".xml");
+  QFile xmlFile(file.getQString());
+  if (!xmlFile.exists()) return false;
+  xmlFile.open(QIODevice::ReadOnly);
+  QXmlStreamReader reader(&xmlFile);
+  reader.readNext();
+  const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+  CameraType cameraType            = None;
+  bool foundCamera                 = false;
+  int width                        = 0;
+  while (!reader.atEnd()) {
+    if (reader.isStartElement()) {
+      const QStringRef name = reader.name();
+      if (name == "Webcam") {
+        if (reader.readElementText() == "yes") cameraType = Web;
+      } else if (name == "CameraName") {
+        const QString camera = reader.readElementText();
+        if (cameraType == Web)
+          for (int i = 0; i < cameras.size(); ++i)
+            if (cameras.at(i).description() == camera) {
+              changeCameras(i + 1, Web, i);
+              foundCamera = true;
+              break;
+            }
+      } else if (name == "CameraResolutionX") {
+        width = reader.readElementText().toInt();
+      } else if (name == "CameraResolutionY") {
+        const int height = reader.readElementText().toInt();
+        // A resolution the camera does not offer is not forced on it.
+        if (foundCamera && cameraType == Web &&
+            m_webcam->m_webcamResolutions.contains(QSize(width, height)))
+          setWebcamResolution(QString("%1 x %2").arg(width).arg(height));
+      }
+    }
+    reader.readNext();
+  }
+  emit updateStopMotionControls();
+  return true;
+}
+
+void StopMotion::takeTestShot() {
+  if (m_currentCameraType == None) {
+    RkGui::warning(tr("No camera selected."));
+    return;
+  }
+  if (m_currentCameraType == Web && (!m_hasLiveViewImage || m_liveViewStatus != LiveViewOpen)) {
+    RkGui::warning(tr("Cannot capture image unless live view is active."));
+    return;
+  }
+  if (m_userCalledPause) {
+    RkGui::warning(tr("Please start live view before capturing an image."));
+    return;
+  }
+  m_isTestShot = true;
+  emit captureStarted();
+  saveTestShot();
+  emit captureComplete();
+}
+
+void StopMotion::saveTestShot() {
+  m_isTestShot = false;
+  if (m_levelName.isEmpty()) {
+    RkGui::error(tr("No level name specified: please choose a valid level name"));
+    return;
+  }
+  if (m_currentCameraType == Web) m_newImage = m_liveViewImage;
+
+  const TFilePath folder      = decoded(TFilePath(m_filePath));
+  const TFilePath testsFolder = decoded(TFilePath(m_filePath) + (m_levelName + "_Tests"));
+  const TFilePath thumbsFolder =
+      decoded(TFilePath(m_filePath) + (m_levelName + "_Tests") + "Thumbs");
+  if (!TFileStatus(folder).doesExist()) {
+    const QString question =
+        tr("Folder %1 doesn't exist.\nDo you want to create it?").arg(folder.getQString());
+    if (RkGui::MsgBox(RkGui::QUESTION, question, {QObject::tr("Yes"), QObject::tr("No")}) != 1)
+      return;
+    if (!makeFolder(folder)) return;
+  }
+  if (!TFileStatus(testsFolder).doesExist() && !makeFolder(testsFolder)) return;
+  if (!TFileStatus(thumbsFolder).doesExist() && !makeFolder(thumbsFolder)) return;
+
+  // The first number with neither a test image nor a record: counting the
+  // images would replace the last test once an earlier one was deleted.
+  auto testFile = [&](int n) {
+    return testsFolder + (m_levelName + "+" + QString::number(n) + ".jpg");
+  };
+  const TFilePath testsXml = testsFolder + (m_levelName + "_tests.xml");
+  QSet<QString> recorded;
+  {
+    QFile record(testsXml.getQString());
+    QDomDocument document;
+    if (record.open(QIODevice::ReadOnly) && document.setContent(&record))
+      for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull();
+           e = e.nextSiblingElement())
+        recorded.insert(e.tagName());
+  }
+  int n = 0;
+  while (TFileStatus(testFile(n)).doesExist() || recorded.contains("Test_" + QString::number(n)))
+    ++n;
+  const TFilePath testsFile  = testFile(n);
+  const TFilePath thumbsFile = thumbsFolder + (m_levelName + "+" + QString::number(n) + ".jpg");
+
+  if (!m_newImage || m_newImage->getLx() <= 0 || m_newImage->getLy() <= 0) return;
+  JpgConverter::saveJpg(m_newImage, testsFile);
+
+  const int w = m_newImage->getLx(), h = m_newImage->getLy();
+  const int thumbHeight = int(120 / (double(w) / double(h)));
+  if (thumbHeight > 0) {
+    cv::Mat original(h, w, CV_8UC4);
+    m_newImage->lock();
+    for (int y = 0; y < h; ++y) std::memcpy(original.ptr(y), m_newImage->pixels(y), size_t(w) * 4);
+    m_newImage->unlock();
+    cv::Mat thumb;
+    cv::resize(original, thumb, cv::Size(120, thumbHeight), 0, 0, cv::INTER_LINEAR);
+    cv::flip(thumb, thumb, 0);
+    try {
+      cv::imwrite(thumbsFile.getQString().toUtf8().toStdString(), thumb);
+    } catch (const cv::Exception &) {
+    }
+  }
+  saveTestXml(testsXml, n);
+  emit updateTestShots();
+  viewFile(testsFile, -1, -1, -1, -1, nullptr, nullptr, false, false);
+}
+
+void StopMotion::saveTestXml(const TFilePath &testsXml, int number) {
+  const QString testName = "Test_" + QString::number(number);
+  QByteArray bytes;
+  if (!TSystem::doesExistFileOrLevel(testsXml)) {
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement("body");
+    writer.writeStartElement(testName);
+    writeCameraElements(writer);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+  } else {
+    QFile file(testsXml.getQString());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      qDebug() << "Failed to open file";
+      return;
+    }
+    QDomDocument document;
+    if (!document.setContent(&file)) {
+      qDebug() << "failed to parse file";
+      return;
+    }
+    file.close();
+    QByteArray cameraBytes;
+    {
+      QXmlStreamWriter writer(&cameraBytes);
+      writer.writeStartElement("camera");
+      writeCameraElements(writer);
+      writer.writeEndElement();
+    }
+    QDomDocument camera;
+    camera.setContent(cameraBytes);
+    QDomElement test = document.createElement(testName);
+    for (QDomElement e = camera.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement()) {
+      QDomElement element = document.createElement(e.tagName());
+      element.appendChild(document.createTextNode(e.text()));
+      test.appendChild(element);
+    }
+    document.documentElement().appendChild(test);
+    QTextStream stream(&bytes);
+    document.save(stream, 4, QDomNode::EncodingFromDocument);
+    stream.flush();
+  }
+  try {
+    ReplacingFile::writeFile(testsXml, bytes);
+  } catch (const TException &) {
+  }
 }

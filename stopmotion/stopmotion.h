@@ -111,6 +111,13 @@ public:
   QString getInfoColorName() const { return m_infoColorName; }
   QString getFrameInfoToolTip() const { return m_frameInfoToolTip; }
 
+  // Sidecar file of the capture level and test shots.
+  void saveXmlFile();
+  bool loadXmlFile();
+  void takeTestShot();
+  void saveTestShot();
+  void saveTestXml(const TFilePath &testsXml, int number);
+
   // Capture.
   void captureWebcamImage();
   void postImportProcess();
@@ -210,6 +217,7 @@ private:
   TFilePath levelPath() const;  // m_filePath + L..T, as stored
   void rememberLiveViewImage(int frame, const TRaster32P &image);
   void stopInterval();
+  void writeCameraElements(class QXmlStreamWriter &writer) const;
 
   std::map<int, TRaster32P> m_liveViewImageMap;
   std::list<int> m_liveViewImageOrder;  // most recently used last

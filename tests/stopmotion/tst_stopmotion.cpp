@@ -4,6 +4,7 @@
 
 #include "cellfixture.h"
 
+#include "jpgconverter.h"
 #include "levelproperties.h"
 #include "stopmotion.h"
 #include "tcolumnhandle.h"
@@ -14,7 +15,9 @@
 #include "txshsimplelevel.h"
 #include "webcam.h"
 
+#include <QDomDocument>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -38,6 +41,25 @@ class TestStopMotion : public QObject {
   }
 
   QString saveIn() const { return m_dir.filePath("shots"); }
+
+  static QDomDocument readXml(const QString &path) {
+    QFile file(path);
+    QDomDocument document;
+    if (file.open(QIODevice::ReadOnly)) document.setContent(&file);
+    return document;
+  }
+  static QStringList testNames(const QString &path) {
+    QStringList names;
+    const QDomDocument document = readXml(path);
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
+      names << e.tagName();
+    return names;
+  }
+  static QByteArray readBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
 
 private slots:
   void initTestCase() {
@@ -212,7 +234,86 @@ private slots:
     QCOMPARE(sm()->m_xSheetFrameNumber, 2);
     QCOMPARE(sm()->m_frameNumber, 2);
     QCOMPARE(sm()->getFrameInfoText(), QString("ADD to 1 frame"));
+    // The sidecar beside the frames names the camera and the next row.
+    QDomDocument sidecar = readXml(saveIn() + "/A.xml");
+    QCOMPARE(sidecar.documentElement().tagName(), QString("body"));
+    QCOMPARE(sidecar.elementsByTagName("CurrentFrame").at(0).toElement().text(), QString("2"));
+    QCOMPARE(sidecar.elementsByTagName("Webcam").at(0).toElement().text(), QString("yes"));
     sm()->toggleLiveView();
+  }
+
+  void testShotsAreNumberedWithoutReplacingOne() {
+    startLiveView();
+    sm()->updateLevelNameAndFrame(L"T");
+    QStringList order;
+    connect(sm(), &StopMotion::captureStarted, this, [&] { order << "started"; });
+    connect(sm(), &StopMotion::updateTestShots, this, [&] { order << "tests"; });
+    connect(sm(), &StopMotion::captureComplete, this, [&] { order << "complete"; });
+    sm()->takeTestShot();
+    sm()->takeTestShot();
+    disconnect(sm(), nullptr, this, nullptr);
+    QCOMPARE(order, (QStringList{"started", "tests", "complete", "started", "tests", "complete"}));
+    const QString tests = saveIn() + "/T_Tests";
+    QVERIFY(QFile::exists(tests + "/T+0.jpg"));
+    QVERIFY(QFile::exists(tests + "/T+1.jpg"));
+    QImage thumb(tests + "/Thumbs/T+0.jpg");
+    QCOMPARE(thumb.size(), QSize(120, 90));
+    QCOMPARE(testNames(tests + "/T_tests.xml"), (QStringList{"Test_0", "Test_1"}));
+    QVERIFY(readBytes(tests + "/T_tests.xml").contains("\n        <Webcam>yes</Webcam>"));
+
+    // After the first test image is deleted by hand, the next shot neither
+    // replaces the second one nor reuses a recorded number.
+    QFile::remove(tests + "/T+0.jpg");
+    const QByteArray second = readBytes(tests + "/T+1.jpg");
+    sm()->takeTestShot();
+    QCOMPARE(readBytes(tests + "/T+1.jpg"), second);
+    QVERIFY(QFile::exists(tests + "/T+2.jpg"));
+    QCOMPARE(testNames(tests + "/T_tests.xml"), (QStringList{"Test_0", "Test_1", "Test_2"}));
+    sm()->toggleLiveView();
+  }
+
+  void testShotNeedsALevelName() {
+    startLiveView();
+    sm()->m_levelName.clear();
+    QSignalSpy complete(sm(), &StopMotion::captureComplete);
+    sm()->takeTestShot();
+    QCOMPARE(f.messages(), QStringList{"No level name specified: please choose a valid level name"});
+    QCOMPARE(complete.count(), 1);
+    QVERIFY(!sm()->m_isTestShot);
+    sm()->toggleLiveView();
+  }
+
+  // Live-view pictures of a long level are read as they are shown and only
+  // the most recent ones stay in memory.
+  void liveViewPicturesLoadLazily() {
+    const int frames = StopMotion::LiveViewCacheSize + 6;
+    sm()->updateLevelNameAndFrame(L"L");
+    TXshSimpleLevel *level =
+        f.m_scene->createNewLevel(OVL_XSHLEVEL, L"L", TDimension(8, 8), 0,
+                                  TFilePath(saveIn()) + "L..jpg")
+            ->getSimpleLevel();
+    QVERIFY(level);
+    const QString folder = saveIn() + "/L_LiveView";
+    QVERIFY(QDir().mkpath(folder));
+    TRaster32P picture(8, 8);
+    picture->fill(TPixel32(10, 20, 30, 255));
+    for (int i = 1; i <= frames; ++i) {
+      level->setFrame(TFrameId(i), TRasterImageP(new TRasterImage(picture)));
+      f.xsh()->setCell(i - 1, 0, TXshCell(level, TFrameId(i)));
+      QVERIFY(JpgConverter::saveJpg(
+          picture, TFilePath(folder + QString("/L.%1.jpg").arg(i, 4, 10, QChar('0')))));
+    }
+    QVERIFY(sm()->buildLiveViewMap(level));
+    QCOMPARE(sm()->liveViewCacheCount(), 0);
+    TRaster32P image;
+    for (int row = 0; row < frames; ++row) QVERIFY(sm()->loadLiveViewImage(row, image));
+    QCOMPARE(sm()->liveViewCacheCount(), int(StopMotion::LiveViewCacheSize));
+    // The last one is served from memory.
+    QVERIFY(QFile::remove(folder + QString("/L.%1.jpg").arg(frames, 4, 10, QChar('0'))));
+    QVERIFY(sm()->loadLiveViewImage(frames - 1, image));
+    QCOMPARE(image->getLx(), 8);
+    // A row of another level is not the capture level's.
+    QVERIFY(!sm()->loadLiveViewImage(frames + 3, image));
   }
 
   void overwritingAFrameFileAsksFirst_data() {
