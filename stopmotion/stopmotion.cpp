@@ -9,6 +9,7 @@
 #include "preferences.h"
 #include "replacingfile.h"
 #include "stage.h"
+#include "stopmotionserial.h"
 #include "tapp.h"
 #include "tcamera.h"
 #include "tcolumnhandle.h"
@@ -197,6 +198,8 @@ StopMotion::StopMotion() {
   m_opacity = int(StopMotionOpacity);
   m_webcam  = new Webcam();
   m_webcam->setParent(this);
+  m_serial = new StopMotionSerial();
+  m_serial->setParent(this);
 
   m_alwaysLiveView     = int(StopMotionAlwaysLiveView) != 0;
   m_placeOnXSheet      = int(StopMotionPlaceOnXSheet) != 0;
@@ -584,6 +587,7 @@ void StopMotion::setXSheetFrameNumber(int row) {
   TApp::instance()->getCurrentFrame()->setFrame(row - 1);
   loadLineUpImage();
   emit xSheetFrameNumberChanged(row);
+  m_serial->sendSerialData();
   TApp::instance()->getCurrentXsheet()->notifyXsheetChanged();
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 class QSound;
+class StopMotionSerial;
 class QTimer;
 class TFilePath;
 class TFrameId;
@@ -135,6 +136,7 @@ public:
   bool m_playCaptureSound        = false;
   QSound *m_camSnapSound         = nullptr;
   Webcam *m_webcam               = nullptr;
+  StopMotionSerial *m_serial     = nullptr;
   CameraType m_currentCameraType = None;
   int m_currentCameraTypeIndex   = -1;
   bool m_placeOnXSheet           = true;
