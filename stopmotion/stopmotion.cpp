@@ -12,6 +12,7 @@
 #include "stopmotionserial.h"
 #include "tapp.h"
 #include "tcamera.h"
+#include "commandmanager.h"
 #include "tcolumnhandle.h"
 #include "tenv.h"
 #include "texception.h"
@@ -35,6 +36,7 @@
 #include "viewfile.h"
 #include "webcam.h"
 
+#include <QAction>
 #include <QCamera>
 #include <QCameraInfo>
 #include <QColor>
@@ -231,6 +233,7 @@ StopMotion::StopMotion() {
           &StopMotion::onSceneSwitched);
   connect(app->getCurrentFrame(), &TFrameHandle::isPlayingStatusChanged, this,
           &StopMotion::onPlaybackChanged);
+  connect(m_intervalTimer, &QTimer::timeout, this, &StopMotion::onIntervalCaptureTimerTimeout);
   connect(m_webcamOverlayTimer, &QTimer::timeout, this, &StopMotion::captureWebcamOnTimeout);
 
   setToNextNewLevel();
@@ -324,12 +327,6 @@ void StopMotion::setFileType(QString type) {
   emit fileTypeChanged(m_fileType);
 }
 
-void StopMotion::stopInterval() {
-  m_intervalStarted = false;
-  m_intervalTimer->stop();
-  m_countdownTimer->stop();
-  emit intervalStopped();
-}
 
 // ---------------------------------------------------------------------------
 // Cameras
@@ -410,6 +407,7 @@ void StopMotion::changeCameras(int comboIndex, CameraType cameraType, int camera
   emit webcamResolutionsChanged();
   emit newWebcamResolutionSelected(chosen);
 
+  if (m_useNumpadShortcuts) toggleNumpadShortcuts(true);
   m_liveViewImageDimensions = TDimension(0, 0);
   m_liveViewDpi             = TPointD(0, 0);
   m_hasLiveViewImage = m_hasLineUpImage = false;
@@ -438,6 +436,7 @@ void StopMotion::disconnectAllCameras() {
   emit intervalToggled(false);
   stopLiveView();
   emit newCameraSelected(0);
+  toggleNumpadShortcuts(false);
 }
 
 void StopMotion::setWebcamResolution(QString resolution) {
@@ -1016,6 +1015,16 @@ void StopMotion::captureImage() {
     RkGui::warning(tr("Cannot capture image unless live view is active."));
     return;
   }
+  if (m_isTimeLapse) {
+    if (!m_intervalStarted) {
+      startInterval();
+      return;
+    }
+    if (m_intervalTimer->isActive()) {
+      stopInterval();
+      return;
+    }
+  }
   if (m_userCalledPause) {
     RkGui::warning(tr("Please start live view before capturing an image."));
     return;
@@ -1223,6 +1232,7 @@ void StopMotion::postImportProcess() {
   m_frameNumber = nextFrameNumber(m_frameNumber);
   emit frameNumberChanged(m_frameNumber);
   refreshFrameInfo();
+  if (m_isTimeLapse && m_intervalStarted) restartInterval();
   TApp *app = TApp::instance();
   app->getCurrentScene()->notifySceneChanged();
   app->getCurrentScene()->notifyCastChange();
@@ -1445,3 +1455,240 @@ void StopMotion::saveTestXml(const TFilePath &testsXml, int number) {
   } catch (const TException &) {
   }
 }
+
+// ---------------------------------------------------------------------------
+// Numpad takeover, time lapse and frame removal
+
+namespace {
+
+// The commands the numpad mode puts on keys, in the order it does.
+const std::pair<const char *, const char *> numpadShortcuts[] = {
+    {"MI_PrevFrame", "1"},
+    {"MI_StopMotionNextFrame", "2"},
+    {"MI_StopMotionJumpToCamera", "3"},
+    {"MI_Loop", "8"},
+    {"MI_Play", "0"},
+    {"MI_StopMotionRaiseOpacity", "+"},
+    {"MI_StopMotionLowerOpacity", "-"},
+    {"MI_StopMotionCapture", "Return"},
+    {"MI_StopMotionRemoveFrame", "Backspace"},
+    {"MI_StopMotionToggleLiveView", "5"},
+    {"MI_StopMotionToggleUseLiveViewImages", "."},
+    {"MI_StopMotionToggleZoom", "*"},
+    {"MI_StopMotionPickFocusCheck", "/"},
+    {"MI_ShortPlay", "6"}};
+
+}  // namespace
+
+void StopMotion::toggleNumpadShortcuts(bool on) {
+  CommandManager *cm = CommandManager::instance();
+  Preferences *prefs = Preferences::instance();
+  if (on && m_useNumpadShortcuts) {
+    m_oldActionMap.clear();
+    if (m_numpadForStyleSwitching) prefs->setValue(useNumpadForSwitchingStyles, false);
+    for (const char *key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-", "Enter",
+                            "Backspace", "Return", "*", ".", "/"}) {
+      if (QAction *action = cm->getActionFromShortcut(key)) {
+        m_oldActionMap[key] = action;
+        action->setShortcut(QKeySequence());
+      }
+    }
+    m_numpadReplacedShortcuts.clear();
+    for (const auto &entry : numpadShortcuts)
+      if (QAction *action = cm->getAction(entry.first)) {
+        m_numpadReplacedShortcuts[entry.first] = cm->getShortcutFromAction(action);
+        action->setShortcut(QKeySequence(entry.second));
+      }
+    return;
+  }
+  if (m_oldActionMap.empty()) return;
+  for (const char *id : {"MI_PrevFrame", "MI_StopMotionNextFrame", "MI_StopMotionJumpToCamera",
+                         "MI_Loop", "MI_Play", "MI_StopMotionCapture", "MI_StopMotionLowerOpacity",
+                         "MI_StopMotionRaiseOpacity", "MI_StopMotionToggleLiveView",
+                         "MI_StopMotionToggleUseLiveViewImages", "MI_StopMotionToggleZoom",
+                         "MI_ShortPlay", "MI_StopMotionPickFocusCheck",
+                         "MI_StopMotionRemoveFrame"})
+    if (QAction *action = cm->getAction(id)) {
+      auto replaced = m_numpadReplacedShortcuts.find(id);
+      action->setShortcut(QKeySequence(replaced != m_numpadReplacedShortcuts.end()
+                                           ? replaced->second
+                                           : cm->getShortcutFromAction(action)));
+    }
+  for (const auto &entry : m_oldActionMap)
+    entry.second->setShortcut(QKeySequence(QString::fromStdString(entry.first)));
+  if (m_numpadForStyleSwitching) {
+    for (int key = 0; key <= 9; ++key)
+      if (QAction *action = cm->getActionFromShortcut(QString::number(key)))
+        action->setShortcut(QKeySequence());
+    prefs->setValue(useNumpadForSwitchingStyles, true);
+  }
+}
+
+void StopMotion::toggleNumpadForFocusCheck(bool on) {
+  if (!m_useNumpadShortcuts) return;
+  CommandManager *cm = CommandManager::instance();
+  const std::pair<const char *, const char *> keys[] = {
+      {"MI_PrevFrame", "1"},    {"MI_StopMotionNextFrame", "2"},
+      {"MI_StopMotionJumpToCamera", "3"}, {"MI_Loop", "8"},
+      {"MI_Play", "0"},         {"MI_StopMotionToggleLiveView", "5"},
+      {"MI_ShortPlay", "6"},    {"MI_StopMotionCapture", "Return"}};
+  for (const auto &entry : keys)
+    if (QAction *action = cm->getAction(entry.first))
+      action->setShortcut(on ? QKeySequence() : QKeySequence(entry.second));
+}
+
+void StopMotion::startInterval() {
+  if (m_liveViewStatus > LiveViewStarting) {
+    m_intervalTimer->start(m_intervalDSec * 100);
+    if (m_intervalDSec != 0) m_countdownTimer->start(100);
+    m_intervalStarted = true;
+    emit intervalStarted();
+  } else {
+    RkGui::warning(tr("Please start live view before using time lapse."));
+    m_intervalStarted = false;
+    emit intervalStopped();
+  }
+}
+
+void StopMotion::stopInterval() {
+  m_intervalTimer->stop();
+  m_countdownTimer->stop();
+  m_intervalStarted = false;
+  emit intervalStopped();
+}
+
+void StopMotion::restartInterval() {
+  if (!m_isTimeLapse || !m_intervalStarted) return;
+  m_intervalTimer->start(m_intervalDSec * 100);
+  if (m_intervalDSec != 0) m_countdownTimer->start(100);
+}
+
+void StopMotion::onIntervalCaptureTimerTimeout() {
+  if (m_liveViewStatus > 0) {
+    captureImage();
+    return;
+  }
+  RkGui::warning(tr("Please start live view before using time lapse."));
+  m_intervalStarted = false;
+  emit intervalStopped();
+}
+
+void StopMotion::removeStopMotionFrame() {
+  if (m_xSheetFrameNumber <= 1) return;
+  TXsheet *xsh = currentXsheet();
+  if (!xsh) return;
+  const int row = m_xSheetFrameNumber - 2;
+  auto holds    = [&](int col) {
+    TXshSimpleLevel *sl = xsh->getCell(row, col, false).getSimpleLevel();
+    return sl && QString::fromStdWString(sl->getName()) == m_levelName;
+  };
+  TApp *app = TApp::instance();
+  int col   = app->getCurrentColumn()->getColumnIndex();
+  if (col < 0 || col >= xsh->getColumnCount() || !holds(col)) {
+    col = -1;
+    for (int c = 0; c < xsh->getColumnCount() && col < 0; ++c)
+      if (holds(c)) col = c;
+  }
+  if (col < 0) return;
+  TXshColumn *column    = xsh->getColumn(col);
+  TXshCellColumn *cells = column ? column->getCellColumn() : nullptr;
+  if (!cells) return;
+  cells->removeCells(row, 1, false);
+  xsh->updateFrameCount();
+  setXSheetFrameNumber(m_xSheetFrameNumber - 1);
+  app->getCurrentFrame()->prevFrame();
+  app->getCurrentScene()->notifySceneChanged();
+  app->getCurrentXsheet()->notifyXsheetChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+namespace {
+
+class StopMotionCaptureCommand final : public MenuItemHandler {
+public:
+  StopMotionCaptureCommand() : MenuItemHandler("MI_StopMotionCapture") {}
+  void execute() override {
+    StopMotion *sm = StopMotion::instance();
+    if (sm->m_liveViewStatus > 0) sm->captureImage();
+  }
+} stopMotionCaptureCommand;
+
+class StopMotionRaiseOpacityCommand final : public MenuItemHandler {
+public:
+  StopMotionRaiseOpacityCommand() : MenuItemHandler("MI_StopMotionRaiseOpacity") {}
+  void execute() override {
+    StopMotion *sm = StopMotion::instance();
+    if (sm->m_liveViewStatus > 0) sm->raiseOpacity();
+  }
+} stopMotionRaiseOpacityCommand;
+
+class StopMotionLowerOpacityCommand final : public MenuItemHandler {
+public:
+  StopMotionLowerOpacityCommand() : MenuItemHandler("MI_StopMotionLowerOpacity") {}
+  void execute() override {
+    StopMotion *sm = StopMotion::instance();
+    if (sm->m_liveViewStatus > 0) sm->lowerOpacity();
+  }
+} stopMotionLowerOpacityCommand;
+
+class StopMotionToggleLiveViewCommand final : public MenuItemHandler {
+public:
+  StopMotionToggleLiveViewCommand() : MenuItemHandler("MI_StopMotionToggleLiveView") {}
+  void execute() override { StopMotion::instance()->pauseLiveView(); }
+} stopMotionToggleLiveViewCommand;
+
+class StopMotionLowerSubsamplingCommand final : public MenuItemHandler {
+public:
+  StopMotionLowerSubsamplingCommand() : MenuItemHandler("MI_StopMotionLowerSubsampling") {}
+  void execute() override {
+    StopMotion *sm = StopMotion::instance();
+    sm->setSubsamplingValue(std::max(1, sm->getSubsamplingValue() - 1));
+    sm->setSubsampling();
+  }
+} stopMotionLowerSubsamplingCommand;
+
+class StopMotionRaiseSubsamplingCommand final : public MenuItemHandler {
+public:
+  StopMotionRaiseSubsamplingCommand() : MenuItemHandler("MI_StopMotionRaiseSubsampling") {}
+  void execute() override {
+    StopMotion *sm = StopMotion::instance();
+    sm->setSubsamplingValue(std::min(30, sm->getSubsamplingValue() + 1));
+    sm->setSubsampling();
+  }
+} stopMotionRaiseSubsamplingCommand;
+
+class StopMotionJumpToCameraCommand final : public MenuItemHandler {
+public:
+  StopMotionJumpToCameraCommand() : MenuItemHandler("MI_StopMotionJumpToCamera") {}
+  void execute() override { StopMotion::instance()->jumpToCameraFrame(); }
+} stopMotionJumpToCameraCommand;
+
+class StopMotionRemoveFrame final : public MenuItemHandler {
+public:
+  StopMotionRemoveFrame() : MenuItemHandler("MI_StopMotionRemoveFrame") {}
+  void execute() override { StopMotion::instance()->removeStopMotionFrame(); }
+} stopMotionRemoveFrame;
+
+class StopMotionNextFrame final : public MenuItemHandler {
+public:
+  StopMotionNextFrame() : MenuItemHandler("MI_StopMotionNextFrame") {}
+  void execute() override {
+    StopMotion *sm     = StopMotion::instance();
+    TFrameHandle *fh   = TApp::instance()->getCurrentFrame();
+    TXsheet *xsh       = currentXsheet();
+    const int lastRow  = std::max(sm->m_xSheetFrameNumber - 1, xsh ? xsh->getFrameCount() : 0);
+    const int current  = fh->getFrameIndex();
+    if (current < lastRow) fh->setFrameIndex(current + 1);
+  }
+} stopMotionNextFrame;
+
+class StopMotionToggleUseLiveViewImagesCommand final : public MenuItemHandler {
+public:
+  StopMotionToggleUseLiveViewImagesCommand()
+      : MenuItemHandler("MI_StopMotionToggleUseLiveViewImages") {}
+  void execute() override { StopMotion::instance()->toggleAlwaysUseLiveViewImages(); }
+} stopMotionToggleUseLiveViewImagesCommand;
+
+}  // namespace

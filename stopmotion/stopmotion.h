@@ -119,6 +119,14 @@ public:
   void saveTestShot();
   void saveTestXml(const TFilePath &testsXml, int number);
 
+  // Numpad takeover, time lapse and frame removal.
+  void toggleNumpadShortcuts(bool on);
+  void toggleNumpadForFocusCheck(bool on);
+  void startInterval();
+  void stopInterval();
+  void restartInterval();
+  void removeStopMotionFrame();
+
   // Capture.
   void captureWebcamImage();
   void postImportProcess();
@@ -165,8 +173,14 @@ public:
   static const int LiveViewCacheSize = 64;
   int liveViewCacheCount() const { return int(m_liveViewImageMap.size()); }
 
+  std::map<std::string, class QAction *> m_oldActionMap;
+  // The stop-motion commands' own shortcuts before the numpad took over:
+  // the command manager keeps no copy apart from the action itself.
+  std::map<std::string, QString> m_numpadReplacedShortcuts;
+
 public slots:
   void onTimeout();
+  void onIntervalCaptureTimerTimeout();
   void onReviewTimeout();
   void captureWebcamOnTimeout();
   bool importImage();
@@ -218,7 +232,6 @@ private:
   TXshSimpleLevel *captureLevel() const;
   TFilePath levelPath() const;  // m_filePath + L..T, as stored
   void rememberLiveViewImage(int frame, const TRaster32P &image);
-  void stopInterval();
   void writeCameraElements(class QXmlStreamWriter &writer) const;
 
   std::map<int, TRaster32P> m_liveViewImageMap;
