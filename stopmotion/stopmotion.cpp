@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "flexiblenamecreator.h"
+#include "gphotocam.h"
 #include "jpgconverter.h"
 #include "kravoscene.h"
 #include "levelproperties.h"
@@ -235,6 +236,8 @@ StopMotion::StopMotion() {
           &StopMotion::onPlaybackChanged);
   connect(m_intervalTimer, &QTimer::timeout, this, &StopMotion::onIntervalCaptureTimerTimeout);
   connect(m_webcamOverlayTimer, &QTimer::timeout, this, &StopMotion::captureWebcamOnTimeout);
+  connect(GPhotoCam::instance(), &GPhotoCam::gphotoCameraChanged, this,
+          &StopMotion::onCameraChanged);
 
   setToNextNewLevel();
 }
@@ -244,6 +247,7 @@ StopMotion::~StopMotion() {
   // widgets that may be gone already.
   blockSignals(true);
   if (m_webcam) m_webcam->releaseWebcam();
+  GPhotoCam::instance()->closeAll();
 }
 
 // ---------------------------------------------------------------------------
