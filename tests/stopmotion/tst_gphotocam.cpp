@@ -116,6 +116,21 @@ private slots:
     QVERIFY(!m_log->m_toggleAllOnOff->isChecked());
   }
 
+  void windowShowsTheLog() {
+    gp_log(GP_LOG_ERROR, "test", "Could not claim interface");
+    GPhotoEventLogManager::instance()->addEventMessage(GPEvent, "UNKNOWN EVENT (no data)");
+    m_log->resize(640, 300);
+    m_log->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_log));
+    QVERIFY(!m_log->grab().isNull());
+    QCOMPARE(m_log->windowTitle(), QString("GPhoto Event Log"));
+    QCOMPARE(m_log->logText(), QString("[GP_ERROR]: CRITICAL!  encountered: Could not claim "
+                                       "interface\n[GP_EVENT]: UNKNOWN EVENT (no data)"));
+    m_log->hide();  // hiding pauses a running log
+    QVERIFY(!m_log->m_logging);
+    m_log->onPauseButtonPressed();
+  }
+
   void pausedLogDropsLines() {
     m_log->onPauseButtonPressed();
     GPhotoEventLogManager::instance()->addEventMessage(GPError, "lost");
