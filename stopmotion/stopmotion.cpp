@@ -1051,6 +1051,11 @@ void StopMotion::captureWebcamImage() {
 }
 
 void StopMotion::captureWebcamOnTimeout() {
+  if (m_isTestShot) {
+    saveTestShot();
+    emit captureComplete();
+    return;
+  }
   if (m_reviewTimeDSec > 0 && !m_isTimeLapse) m_timer->stop();
   m_lineUpImage    = m_liveViewImage;
   m_hasLineUpImage = true;
