@@ -224,7 +224,6 @@ StopMotion::StopMotion() {
   m_reviewTimer->setSingleShot(true);
   m_intervalTimer->setSingleShot(true);
   m_webcamOverlayTimer->setSingleShot(true);
-  m_camSnapSound = new QSound(":Resources/camera_snap.wav", this);
 
   TApp *app = TApp::instance();
   connect(app->getCurrentXsheet(), &TXsheetHandle::xsheetSwitched, this, &StopMotion::update);
@@ -1036,7 +1035,12 @@ void StopMotion::captureImage() {
   // A test shot left pending by a camera that never answered must not turn
   // this capture into another test shot.
   m_isTestShot = false;
-  if (m_playCaptureSound) m_camSnapSound->play();
+  if (m_playCaptureSound) {
+    // Made on first use: building it opens the sound server, which a
+    // machine without sound only complains about.
+    if (!m_camSnapSound) m_camSnapSound = new QSound(":Resources/camera_snap.wav", this);
+    m_camSnapSound->play();
+  }
   emit captureStarted();
   captureWebcamImage();
 }
