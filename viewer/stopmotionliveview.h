@@ -22,9 +22,12 @@ public:
     LiveViewPaused   = 3
   };
 
-  // The installed engine, or a closed one.
+  // The installed engine, else the one the provider builds, else a closed one.
   static StopMotionLiveView *instance();
   static void install(StopMotionLiveView *engine);
+  // The engine is built on first use, once the application exists.
+  typedef StopMotionLiveView *(*Provider)();
+  static void setProvider(Provider provider);
 
   // Fields the viewer reads.
   int m_liveViewStatus          = LiveViewClosed;
