@@ -362,16 +362,19 @@ void Tracker::prefetchFrame() {
   if (m_lastErrorCode != 0) return;
   m_prefetched      = loadRunFrame(m_currentFrame);
   m_prefetchedFrame = m_currentFrame;
+  m_hasPrefetched   = true;
 }
 
 void Tracker::trackCurrentFrame() {
   if (m_lastErrorCode != 0 || m_trackerCount <= 0) return;
   TRaster32P raster;
-  if (m_prefetched && m_prefetchedFrame == m_currentFrame)
+  // A prefetched frame, even one that failed to load, is the step's frame.
+  if (m_hasPrefetched && m_prefetchedFrame == m_currentFrame)
     raster = m_prefetched;
   else
     raster = loadRunFrame(m_currentFrame);
-  m_prefetched = TRaster32P();
+  m_prefetched    = TRaster32P();
+  m_hasPrefetched = false;
   // The region trackers read every frame at the size of the first.
   if (!raster || raster->getLx() < m_lx || raster->getLy() < m_ly) {
     m_lastErrorCode = 1;

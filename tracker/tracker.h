@@ -88,6 +88,7 @@ private:
   int m_lx = 0, m_ly = 0;
   TRaster32P m_prefetched;
   int m_prefetchedFrame = 0;
+  bool m_hasPrefetched  = false;
   QMutex m_mutex;
   std::vector<Write> m_pending;
   std::unique_ptr<HookSet> m_hooksBefore;
