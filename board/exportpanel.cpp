@@ -2,6 +2,7 @@
 
 #include "boardpanels.h"
 #include "cliplistviewer.h"
+#include "preproductionboard.h"
 #include "rendercontroller.h"
 
 #include "boardpanelcontent.h"
@@ -9,6 +10,7 @@
 #include "formatsettingspopups.h"
 #include "kravoscene.h"
 #include "lineedit.h"
+#include "mainwindow.h"
 #include "separator.h"
 #include "tapp.h"
 #include "tenv.h"
@@ -60,6 +62,12 @@ QHBoxLayout *row(const QString &label, QWidget *widget, QWidget *second = nullpt
 class BoardPanels final : public BoardPanelContent {
 public:
   QWidget *createExportPanel(QWidget *parent) override { return new ExportPanel(parent); }
+  QWidget *createPreproductionBoard(QWidget *parent) override {
+    PreproductionBoard *board = new PreproductionBoard(parent);
+    if (auto *window = qobject_cast<MainWindow *>(TApp::instance()->getMainWindow()))
+      QObject::connect(window, &MainWindow::exit, board, &PreproductionBoard::onExit);
+    return board;
+  }
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// What the "Export" panel shows. The panel lives in a folder above this
+// What the "Export" and "PreproductionBoard" panels show. The panel lives in a folder above this
 // one, which installs its maker at start-up; until then the panel is empty.
 class BoardPanelContent {
 public:
@@ -15,4 +15,6 @@ public:
 
   // A new export panel body with the given parent; null when none is installed.
   virtual QWidget *createExportPanel(QWidget *parent) { return nullptr; }
+  // A new board with the given parent, guarding its changes when the program quits.
+  virtual QWidget *createPreproductionBoard(QWidget *parent) { return nullptr; }
 };

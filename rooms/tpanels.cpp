@@ -196,7 +196,12 @@ public:
 class PreproductionBoardFactory final : public TPanelFactory {
 public:
   PreproductionBoardFactory() : TPanelFactory("PreproductionBoard") {}
-  void initialize(TPanel *panel) override { placeholderContent(panel, "PreproductionBoard"); }
+  void initialize(TPanel *panel) override {
+    if (QWidget *content = BoardPanelContent::instance()->createPreproductionBoard(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "PreproductionBoard");
+  }
 } preproductionBoardFactory;
 
 class FilmStripFactory final : public TPanelFactory {
