@@ -120,6 +120,22 @@ private slots:
     QVERIFY(board.getFilePath().isEmpty());
   }
 
+  // A typed scene name stays a plain name in the scenes folder.
+  void createSceneRefusesPaths_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << "../escape";
+    QTest::newRow("separator") << "a/b";
+    QTest::newRow("reserved") << "CON";
+  }
+  void createSceneRefusesPaths() {
+    QFETCH(QString, name);
+    PreproductionBoard board;
+    RkGui::ScriptedAnswers::pushText(name);
+    board.onNewScene();
+    QCOMPARE(m_f.messages().size(), 2);  // the name asked, then why it is refused
+    QCOMPARE(board.list()->count(), 0);
+  }
+
   void anEmptyBoardSaysSo() {
     PreproductionBoard board;
     board.onPlayBoard();
