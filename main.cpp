@@ -18,6 +18,7 @@
 #include "levelcreatepopup.h"
 #include "levelsettingspopup.h"
 #include "mainwindow.h"
+#include "boardpanels.h"
 #include "cleanuppanels.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -529,6 +530,7 @@ int main(int argc, char *argv[]) {
   installRenderCommands();
   installRenderPanels();
   installCleanupPanels();
+  installBoardPanels();
   installCameraSettingsPopup();
   installLevelCreatePopup();
   installLevelSettingsPopup();

@@ -5,6 +5,7 @@
 #include "historypane.h"
 #include "levelstripcontent.h"
 #include "menuitemhandlers.h"
+#include "boardpanelcontent.h"
 #include "cleanuppanelcontent.h"
 #include "renderpanelcontent.h"
 #include "scriptconsolepanel.h"
@@ -195,7 +196,12 @@ public:
 class PreproductionBoardFactory final : public TPanelFactory {
 public:
   PreproductionBoardFactory() : TPanelFactory("PreproductionBoard") {}
-  void initialize(TPanel *panel) override { placeholderContent(panel, "PreproductionBoard"); }
+  void initialize(TPanel *panel) override {
+    if (QWidget *content = BoardPanelContent::instance()->createPreproductionBoard(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "PreproductionBoard");
+  }
 } preproductionBoardFactory;
 
 class FilmStripFactory final : public TPanelFactory {
@@ -212,12 +218,14 @@ public:
   }
 } filmStripFactory;
 
-// The export panel is its owner's class; until it lands, a plain panel.
 class ExportFactory final : public TPanelFactory {
 public:
   ExportFactory() : TPanelFactory("Export") {}
   void initialize(TPanel *panel) override {
-    placeholderContent(panel, "Export");
+    if (QWidget *content = BoardPanelContent::instance()->createExportPanel(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "Export");
     panel->setWindowTitle(QObject::tr("Export"));
     followTitleBarSwitch(panel);
   }

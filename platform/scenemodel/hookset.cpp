@@ -76,3 +76,24 @@ void HookSet::renumber(const std::map<TFrameId, TFrameId> &renumberTable) {
   for (Hook *hook : m_hooks)
     if (hook) hook->renumber(renumberTable);
 }
+
+TrackerObject *TrackerObjectsSet::getObjectFromIndex(int index) {
+  if (index < 0 || index >= int(m_objects.size())) return nullptr;
+  return &std::next(m_objects.begin(), index)->second;
+}
+
+TrackerObject *TrackerObjectsSet::getObject(int id) {
+  auto it = m_objects.find(id);
+  return it == m_objects.end() ? nullptr : &it->second;
+}
+
+void TrackerObjectsSet::addHook(int objectId, Hook *hook) {
+  m_objects.emplace(objectId, TrackerObject(objectId)).first->second.addHook(hook);
+}
+
+TrackerObjectsSet *HookSet::getTrackerObjectsSet() {
+  m_trackerObjects.clearAll();
+  for (Hook *hook : m_hooks)
+    if (hook && hook->getTrackerObjectId() >= 0) m_trackerObjects.addHook(hook->getTrackerObjectId(), hook);
+  return &m_trackerObjects;
+}

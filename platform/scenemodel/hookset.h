@@ -17,6 +17,7 @@ class Hook {
   std::map<TFrameId, Frame> m_frames;
   double m_trackerRegionWidth  = 0;
   double m_trackerRegionHeight = 0;
+  int m_trackerObjectId        = -1;
 
   const Frame *frameFor(const TFrameId &fid) const;
 
@@ -42,10 +43,43 @@ public:
     m_trackerRegionWidth  = width;
     m_trackerRegionHeight = height;
   }
+  // The tracker object (group of regions tracked together) the hook is a
+  // region of; -1 when it is no region.
+  int getTrackerObjectId() const { return m_trackerObjectId; }
+  void setTrackerObjectId(int id) { m_trackerObjectId = id; }
+};
+
+// The hooks of a set that are tracker regions, grouped by tracker object in
+// the order of their ids, hooks in id order within each object.
+class TrackerObject {
+  int m_id;
+  std::vector<Hook *> m_hooks;  // not owned
+
+public:
+  explicit TrackerObject(int id) : m_id(id) {}
+  int getId() const { return m_id; }
+  int getHooksCount() const { return int(m_hooks.size()); }
+  Hook *getHook(int index) const {
+    return index >= 0 && index < int(m_hooks.size()) ? m_hooks[size_t(index)] : nullptr;
+  }
+  void addHook(Hook *hook) { m_hooks.push_back(hook); }
+};
+
+class TrackerObjectsSet {
+  std::map<int, TrackerObject> m_objects;
+
+public:
+  int getTrackerObjectsCount() const { return int(m_objects.size()); }
+  // Null for an index or id out of range.
+  TrackerObject *getObjectFromIndex(int index);
+  TrackerObject *getObject(int id);
+  void clearAll() { m_objects.clear(); }
+  void addHook(int objectId, Hook *hook);
 };
 
 class HookSet {
   std::vector<Hook *> m_hooks;  // owned; index = hook id
+  TrackerObjectsSet m_trackerObjects;
 
 public:
   HookSet() = default;
@@ -60,4 +94,7 @@ public:
   Hook *addHook();
   void clearHooks();
   void renumber(const std::map<TFrameId, TFrameId> &renumberTable);
+  // The regions as they stand now, grouped by the hooks' tracker object ids;
+  // valid until the next call or a change of the hooks.
+  TrackerObjectsSet *getTrackerObjectsSet();
 };

@@ -618,7 +618,7 @@ void TXshSimpleLevel::getFiles(const TFilePath &levelPath, TFilePathSet &files) 
     if (TFileStatus(companion).doesExist()) files.push_back(companion);
 }
 
-// The hook file: <hooks><hook id="0" trackerRegion="w h"><frame fid="1"
+// The hook file: <hooks><hook id="0" trackerRegion="w h" [trackerObject="n"]><frame fid="1"
 // a="x y" b="x y"/>...</hook></hooks>, one frame entry per level frame.
 void TXshSimpleLevel::saveHooks(const TFilePath &levelPath) const {
   const TFilePath hookPath = getHookPath(levelPath);
@@ -646,6 +646,8 @@ void TXshSimpleLevel::saveHooks(const TFilePath &levelPath) const {
     xml.writeAttribute("trackerRegion", QString("%1 %2")
                                             .arg(hook->getTrackerRegionWidth(), 0, 'g', 17)
                                             .arg(hook->getTrackerRegionHeight(), 0, 'g', 17));
+    if (hook->getTrackerObjectId() >= 0)
+      xml.writeAttribute("trackerObject", QString::number(hook->getTrackerObjectId()));
     if (!hook->isEmpty())
       for (const TFrameId &fid : m_frames) {
         xml.writeEmptyElement("frame");
@@ -710,6 +712,11 @@ void TXshSimpleLevel::loadHooks(const TFilePath &levelPath) {
     if (xml.attributes().hasAttribute("trackerRegion")) {
       const TPointD size = point(xml.attributes().value("trackerRegion"));
       hook->setTrackerRegionSize(size.x, size.y);
+    }
+    if (xml.attributes().hasAttribute("trackerObject")) {
+      const int object = xml.attributes().value("trackerObject").toInt(&ok);
+      if (!ok || object < 0 || object > 10000) fail("a tracker object needs an id from 0 to 10000");
+      hook->setTrackerObjectId(object);
     }
     while (xml.readNextStartElement()) {
       if (xml.name() == QLatin1String("frame")) {

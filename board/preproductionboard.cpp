@@ -1,0 +1,408 @@
+#include "preproductionboard.h"
+
+#include "dialogs.h"
+#include "filebrowserpopup.h"
+#include "filenamecheck.h"
+#include "flipbookpool.h"
+#include "iocommand.h"
+#include "kravoscene.h"
+#include "tapp.h"
+#include "tenv.h"
+#include "texception.h"
+#include "tfilestatus.h"
+#include "tproject.h"
+#include "tscenehandle.h"
+#include "tstream.h"
+#include "tsystem.h"
+#include "viewfile.h"
+
+#include <QAction>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+class LoadBoardPopup final : public FileBrowserPopup {
+public:
+  TFilePath m_filePath;
+  LoadBoardPopup() : FileBrowserPopup(QObject::tr("Load Board")) {
+    setOkText(QObject::tr("Load"));
+    setFilterTypes({"zmrbrd"});
+  }
+  TFilePath getLoadFilePath() const { return m_filePath; }
+  bool execute() override {
+    const TFilePath fp = getCurrentPath();
+    if (fp.isEmpty()) return false;
+    if (!TSystem::doesExistFileOrLevel(fp)) {
+      RkGui::error(fp.getQString() + QObject::tr(" does not exist."));
+      return false;
+    }
+    if (fp.getUndottedType() != "zmrbrd") {
+      RkGui::error(fp.getQString() + QObject::tr("It is possible to load only ZMRBRD files."));
+      return false;
+    }
+    m_filePath = fp;
+    return true;
+  }
+};
+
+class SaveBoardPopup final : public FileBrowserPopup {
+public:
+  TFilePath m_filePath;
+  SaveBoardPopup() : FileBrowserPopup(QObject::tr("Save Board")) {
+    setOkText(QObject::tr("Save"));
+    setFilterTypes({"zmrbrd"});
+  }
+  TFilePath getSaveFilePath() const { return m_filePath; }
+  bool execute() override {
+    const TFilePath fp = getCurrentPath();
+    if (fp.isEmpty()) return false;
+    const TFilePath target = fp.withType("zmrbrd");
+    // Another board is replaced only when the user says so.
+    if (TFileStatus(target).doesExist() &&
+        RkGui::MsgBox(QObject::tr("File %1 already exists.\nDo you want to overwrite it?")
+                          .arg(target.getQString()),
+                      QObject::tr("Overwrite"), QObject::tr("Cancel"), 0) != 1)
+      return false;
+    m_filePath = target;
+    return true;
+  }
+};
+
+LoadBoardPopup *loadPopup() {
+  static LoadBoardPopup *popup = new LoadBoardPopup();
+  return popup;
+}
+SaveBoardPopup *savePopup() {
+  static SaveBoardPopup *popup = new SaveBoardPopup();
+  return popup;
+}
+
+QString nameOf(const QString &path) {
+  return TFilePath(path.toStdWString()).withoutParentDir().getQString();
+}
+
+}  // namespace
+
+BoardList::BoardList(QWidget *parent) : QListWidget(parent) {
+  setObjectName("boardList");
+  setViewMode(QListView::IconMode);
+  setMovement(QListView::Snap);
+  setWrapping(true);
+  setResizeMode(QListView::Adjust);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void BoardList::addFile(const QString &name, const QString &path, int index) {
+  QListWidgetItem *item = new QListWidgetItem(name);
+  item->setData(Qt::UserRole, path);
+  item->setToolTip(path);
+  if (index < 0 || index >= count())
+    addItem(item);
+  else
+    insertItem(index, item);
+}
+
+QStringList BoardList::paths() const {
+  QStringList result;
+  for (int i = 0; i < count(); ++i) result << item(i)->data(Qt::UserRole).toString();
+  return result;
+}
+
+void BoardList::toggleIconWrap() {
+  setWrapping(!isWrapping());
+  emit toggleIconWrapChanged(isWrapping());
+}
+
+BoardButtonBar::BoardButtonBar(QWidget *parent) : QToolBar(parent) {
+  setObjectName("buttonBar");
+  setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  setIconSize(QSize(17, 17));
+  auto add = [this](const QString &text, const QString &iconText, void (BoardButtonBar::*signal)()) {
+    QAction *action = addAction(text);
+    action->setIconText(iconText);
+    connect(action, &QAction::triggered, this, signal);
+  };
+  add(tr("Create Board"), tr("New"), &BoardButtonBar::newBoard);
+  add(tr("Reset Board"), tr("Reset"), &BoardButtonBar::resetBoard);
+  add(tr("Clear Board"), tr("Clear"), &BoardButtonBar::clearBoard);
+  addSeparator();
+  add(tr("Create New Scene"), tr("Create Scene"), &BoardButtonBar::newScene);
+  addSeparator();
+  add(tr("Save Board"), tr("Save"), &BoardButtonBar::saveBoard);
+  add(tr("Save Board As"), tr("Save As"), &BoardButtonBar::saveAsBoard);
+  add(tr("Load Board"), tr("Load"), &BoardButtonBar::onLoadBoard);
+  addSeparator();
+  add(tr("Quick Play"), tr("Quick Play"), &BoardButtonBar::playBoard);
+}
+
+PreproductionBoard::PreproductionBoard(QWidget *parent) : QFrame(parent) {
+  setObjectName("PreproductionBoard");
+  setFrameStyle(QFrame::StyledPanel);
+  BoardButtonBar *bar = new BoardButtonBar(this);
+  m_fileList          = new BoardList(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(3, 3, 3, 3);
+  layout->setSpacing(2);
+  layout->addWidget(bar, 0);
+  layout->addWidget(m_fileList, 1);
+
+  connect(bar, &BoardButtonBar::newBoard, this, &PreproductionBoard::onNewBoard);
+  connect(bar, &BoardButtonBar::resetBoard, this, &PreproductionBoard::onResetBoard);
+  connect(bar, &BoardButtonBar::clearBoard, this, &PreproductionBoard::onClearBoard);
+  connect(bar, &BoardButtonBar::newScene, this, &PreproductionBoard::onNewScene);
+  connect(bar, &BoardButtonBar::saveBoard, this, &PreproductionBoard::onSaveBoard);
+  connect(bar, &BoardButtonBar::saveAsBoard, this, &PreproductionBoard::onSaveAsBoard);
+  connect(bar, &BoardButtonBar::loadBoard, this, &PreproductionBoard::onLoadBoard);
+  connect(bar, &BoardButtonBar::playBoard, this, &PreproductionBoard::onPlayBoard);
+  connect(m_fileList, &BoardList::loadBoard, this, &PreproductionBoard::onLoadBoard);
+  connect(m_fileList, &BoardList::playBoard, this, &PreproductionBoard::onPlayBoard);
+  connect(m_fileList, &BoardList::toggleIconWrapChanged, this,
+          [this](bool wrapped) { m_iconsWrapped = wrapped; });
+  connect(m_fileList, &QListWidget::itemChanged, this, &PreproductionBoard::onListChanged);
+  connect(m_fileList->model(), &QAbstractItemModel::rowsInserted, this, &PreproductionBoard::onListChanged);
+  connect(m_fileList->model(), &QAbstractItemModel::rowsRemoved, this, &PreproductionBoard::onListChanged);
+  connect(m_fileList->model(), &QAbstractItemModel::rowsMoved, this, &PreproductionBoard::onListChanged);
+  updateTitle();
+}
+
+void PreproductionBoard::setDirtyFlag(bool state) {
+  if (state == m_dirtyFlag) return;
+  m_dirtyFlag = state;
+  updateTitle();
+}
+
+QString PreproductionBoard::title() const {
+  const QString name =
+      m_filePath.isEmpty() ? tr("untitled") : QString::fromStdString(m_filePath.getName());
+  return tr("Preproduction Board") + " - " + name + (m_dirtyFlag ? "*" : "");
+}
+
+void PreproductionBoard::updateTitle() {
+  if (QWidget *frame = parentWidget()) frame->setWindowTitle(title());
+  setWindowTitle(title());
+}
+
+void PreproductionBoard::onListChanged() {
+  if (!m_dirtyFlag) setDirtyFlag(true);
+}
+
+void PreproductionBoard::onClearBoard() {
+  if (m_fileList->count() == 0) return;
+  m_fileList->clear();
+  setDirtyFlag(true);
+}
+
+void PreproductionBoard::onNewBoard() {
+  if (m_dirtyFlag && RkGui::MsgBox(tr("Are you sure you want to discard your changes?"), tr("Yes"),
+                                   tr("No"), 0) != 1)
+    return;
+  m_fileList->clear();
+  m_filePath = TFilePath();
+  m_dirtyFlag = true;
+  setDirtyFlag(false);
+}
+
+void PreproductionBoard::onResetBoard() {
+  if (m_dirtyFlag && RkGui::MsgBox(tr("Are you sure you want to discard your changes?"), tr("Yes"),
+                                   tr("No"), 0) != 1)
+    return;
+  if (m_filePath.isEmpty()) {
+    m_fileList->clear();
+    m_dirtyFlag = true;
+    setDirtyFlag(false);
+    return;
+  }
+  setDirtyFlag(false);
+  doLoad(m_filePath);
+}
+
+void PreproductionBoard::onSaveBoard() {
+  if (m_filePath.isEmpty())
+    onSaveAsBoard();
+  else
+    doSave(m_filePath);
+}
+
+void PreproductionBoard::onSaveAsBoard() {
+  if (m_fileList->count() == 0) {
+    RkGui::warning(tr("The board is empty!"));
+    return;
+  }
+  SaveBoardPopup *popup = savePopup();
+  if (popup->exec() != QDialog::Accepted) return;
+  const TFilePath fp = popup->getSaveFilePath();
+  if (fp.isEmpty()) return;
+  if (doSave(fp)) {
+    m_filePath = fp;
+    updateTitle();
+  }
+}
+
+bool PreproductionBoard::doSave(const TFilePath &fp) {
+  try {
+    TOStream os(fp);
+    TOStream::Attributes attributes;
+    attributes["version"] = "1.0";
+    os.openChild("zmrboard", attributes);
+    os.openChild("generator");
+    os << TEnv::getApplicationFullName();
+    os.closeChild();
+    os.openChild("board");
+    for (const QString &path : m_fileList->paths()) {
+      os.openChild("item");
+      os << path;
+      os.closeChild();
+    }
+    os.closeChild();
+    os.closeChild();
+  } catch (const TException &e) {
+    RkGui::error(QString::fromStdWString(e.getMessage()));
+    return false;
+  }
+  setDirtyFlag(false);
+  return true;
+}
+
+void PreproductionBoard::onLoadBoard(const TFilePath &fp) {
+  if (!fp.isEmpty()) {
+    doLoad(fp);
+    return;
+  }
+  LoadBoardPopup *popup = loadPopup();
+  if (popup->exec() != QDialog::Accepted) return;
+  if (!popup->getLoadFilePath().isEmpty()) doLoad(popup->getLoadFilePath());
+}
+
+bool PreproductionBoard::doLoad(const TFilePath &fp) {
+  if (m_dirtyFlag) {
+    const int answer = RkGui::MsgBox(
+        tr("The current board has been modified.\nDoyou want to save your changes?"),
+        {tr("Save"), tr("Discard"), tr("Cancel")}, 0);
+    if (answer == 0 || answer == 3) return false;
+    if (answer == 1) onSaveBoard();
+  }
+  // Read into a list of its own: a file that fails leaves the board as it was.
+  QStringList paths;
+  try {
+    std::unique_ptr<TIStream> is;
+    try {
+      is.reset(new TIStream(fp));
+    } catch (...) {
+      throw TException(fp.getWideString() + L": Can't open file");
+    }
+    std::string tag;
+    if (!is->matchTag(tag) || tag != "zmrboard") throw TException("Bad file format");
+    is->getTagAttribute("version");
+    while (is->matchTag(tag)) {
+      if (tag == "generator") {
+        std::string generator;
+        *is >> generator;
+      } else if (tag == "board") {
+        while (!is->eos()) {
+          std::string itemTag;
+          if (!is->matchTag(itemTag) || itemTag != "item")
+            throw TException(itemTag + " : unexpected board tag");
+          QString path;
+          *is >> path;
+          paths << path;
+          if (!is->matchEndTag()) throw TException("board : missing end board tag");
+        }
+      } else
+        throw TException(tag + " : unexpected zmrboard tag");
+      if (!is->matchEndTag()) throw TException(tag + " : missing end zmrboard tag");
+    }
+    if (!is->matchEndTag()) throw TException("zmrboard : missing end tag");
+  } catch (const TException &e) {
+    RkGui::error(QString::fromStdWString(e.getMessage()));
+    return false;
+  } catch (...) {
+    RkGui::error(tr("Loading error."));
+    return false;
+  }
+  m_fileList->clear();
+  for (const QString &path : paths) m_fileList->addFile(nameOf(path), path, -1);
+  m_filePath  = fp;
+  m_dirtyFlag = true;
+  setDirtyFlag(false);
+  return true;
+}
+
+void PreproductionBoard::onExit(bool &ret) {
+  if (!m_dirtyFlag) return;
+  if (QWidget *frame = parentWidget())
+    if (!frame->isVisible()) frame->show();
+  const int answer = RkGui::MsgBox(
+      tr("A production board has been modified.\nDo you want to save your changes?"),
+      {tr("Save"), tr("Discard"), tr("Cancel")}, 1);
+  ret = true;
+  if (answer == 3)
+    ret = false;
+  else if (answer == 1)
+    onSaveBoard();
+}
+
+void PreproductionBoard::onPlayBoard() {
+  if (m_fileList->count() == 0) {
+    RkGui::error(tr("There is nothing in the board to play."));
+    return;
+  }
+  QStringList paths;
+  const QList<QListWidgetItem *> selected = m_fileList->selectedItems();
+  if (selected.isEmpty())
+    paths = m_fileList->paths();
+  else
+    for (QListWidgetItem *item : selected) paths << item->data(Qt::UserRole).toString();
+  FlipBook *flipbook = nullptr;
+  bool append        = false;
+  for (const QString &text : paths) {
+    const TFilePath fp(text.toStdWString());
+    if (!TSystem::doesExistFileOrLevel(fp)) {
+      RkGui::error(tr("File %1 does not exist. Cannot add it to the flipbook.").arg(text));
+      continue;
+    }
+    if (!flipbook) flipbook = FlipBookPool::instance()->pop();
+    viewFile(fp, -1, -1, -1, -1, nullptr, flipbook, append, false);
+    append = true;
+  }
+}
+
+TFilePath PreproductionBoard::nextScenePath(const TFilePath &folder, const QString &baseName) {
+  int split = baseName.size();
+  while (split > 0 && baseName[split - 1].isDigit()) --split;
+  const QString prefix = baseName.left(split);
+  QString number       = baseName.mid(split);
+  if (number.isEmpty()) number = "000";
+  bool ok       = false;
+  int counter   = number.toInt(&ok);
+  counter       = (ok ? counter : 0) + 1;
+  TFilePath candidate;
+  do {
+    candidate = folder + TFilePath((prefix + QString("%1").arg(counter++, number.size(), 10, QChar('0')) +
+                                    ".zmr")
+                                       .toStdWString());
+  } while (TFileStatus(candidate).doesExist());
+  return candidate;
+}
+
+void PreproductionBoard::onNewScene() {
+  auto project = TProjectManager::instance()->getCurrentProject();
+  if (!project) return;
+  const TFilePath folder = project->getScenesPath();
+  KravoScene *scene      = TApp::instance()->getCurrentScene()->getScene();
+  QString base;
+  if (!scene || scene->isUntitled()) {
+    bool ok = false;
+    base    = RkGui::getText(tr("Create Scene"), tr("Scene name:"), QString(), &ok);
+    if (!ok || base.isEmpty()) return;
+    // A typed name stays a plain name inside the scenes folder.
+    if (!isPlainFileName_message(base)) return;
+  } else
+    base = QString::fromStdWString(scene->getScenePath().getWideName());
+  const TFilePath path = nextScenePath(folder, base);
+  if (!IoCmd::saveSceneIfNeeded(tr("Change project"))) return;
+  IoCmd::newScene();
+  IoCmd::saveScene(path, 0);
+  m_fileList->addFile(nameOf(path.getQString()), path.getQString(), -1);
+}

@@ -1,0 +1,149 @@
+// The preproduction board: its file written and read back, loads that fail
+// without touching the board, numbered scene names, Save As over another
+// board, and the messages of an empty board.
+
+#include "cellfixture.h"
+
+#include "preproductionboard.h"
+
+#include "tiio.h"
+
+#include <QtTest>
+
+class BoardTest : public QObject {
+  Q_OBJECT
+
+  CellFixture m_f;
+  QTemporaryDir m_dir;
+
+  QString file(const QString &name) const { return m_dir.filePath(name); }
+  void write(const QString &name, const QByteArray &text) {
+    QFile f(file(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_f.initProgram();
+    initImageIo();
+  }
+  void cleanupTestCase() { m_f.cleanupProgram(); }
+  void init() { m_f.newScene(); }
+
+  // Three entries (one naming no file) written and read back in order; the
+  // title follows the file and the dirty mark.
+  void aBoardRoundTrips() {
+    PreproductionBoard board;
+    QVERIFY(board.title().endsWith("untitled"));
+    const QStringList paths{file("a.zmr"), file("missing.zmr"), file("b.zmr")};
+    for (const QString &p : paths) board.list()->addFile(QFileInfo(p).fileName(), p, -1);
+    QVERIFY(board.isDirty());
+    QVERIFY(board.title().endsWith("untitled*"));
+    QVERIFY(board.doSave(TFilePath(file("act1.zmrbrd"))));
+    QVERIFY(!board.isDirty());
+
+    PreproductionBoard other;
+    QVERIFY(other.doLoad(TFilePath(file("act1.zmrbrd"))));
+    QCOMPARE(other.list()->paths(), paths);
+    QVERIFY(!other.isDirty());
+    QVERIFY(other.title().endsWith(" - act1"));
+  }
+
+  // A file that fails to load leaves the board with its entries and its
+  // file, and says why.
+  void aFailedLoadKeepsTheBoard_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("clip inside board")
+        << QByteArray("<zmrboard version=\"1.0\"><generator>x</generator><board>"
+                      "<item>\"/a.zmr\"</item><clip>\"/b.zmr\"</clip></board></zmrboard>")
+        << "clip : unexpected board tag";
+    QTest::newRow("another root") << QByteArray("<zmrscene version=\"1.0\"></zmrscene>")
+                                   << "Bad file format";
+  }
+  void aFailedLoadKeepsTheBoard() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    write("bad.zmrbrd", text);
+    PreproductionBoard board;
+    board.list()->addFile("keep.zmr", file("keep.zmr"), -1);
+    QVERIFY(board.doSave(TFilePath(file("kept.zmrbrd"))));
+    QVERIFY(board.doLoad(TFilePath(file("kept.zmrbrd"))));
+    QVERIFY(!board.doLoad(TFilePath(file("bad.zmrbrd"))));
+    QCOMPARE(m_f.messages(), QStringList{message});
+    QCOMPARE(board.list()->paths(), QStringList{file("keep.zmr")});
+    QCOMPARE(board.getFilePath(), TFilePath(file("kept.zmrbrd")));
+    // Saving now still writes the old file whole.
+    board.onSaveBoard();
+    PreproductionBoard again;
+    QVERIFY(again.doLoad(TFilePath(file("kept.zmrbrd"))));
+    QCOMPARE(again.list()->paths(), QStringList{file("keep.zmr")});
+  }
+
+  void numberedSceneNames_data() {
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no number") << "shot" << QStringList{} << "shot001.zmr";
+    QTest::newRow("one more digit") << "take9" << QStringList{} << "take10.zmr";
+    QTest::newRow("digits only") << "99" << QStringList{} << "100.zmr";
+    QTest::newRow("taken") << "sc010" << QStringList{"sc011.zmr"} << "sc012.zmr";
+  }
+  void numberedSceneNames() {
+    QFETCH(QString, base);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    QTemporaryDir scenes;
+    for (const QString &name : existing) {
+      QFile f(scenes.filePath(name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(PreproductionBoard::nextScenePath(TFilePath(scenes.path()), base),
+             TFilePath(scenes.filePath(expected)));
+  }
+
+  // Saving under the name of another board asks first; Cancel writes nothing.
+  void saveAsOverAnotherBoardAsks() {
+    write("other.zmrbrd", "another board");
+    PreproductionBoard board;
+    board.list()->addFile("a.zmr", file("a.zmr"), -1);
+    RkGui::ScriptedAnswers::pushText(file("other"));
+    RkGui::ScriptedAnswers::push(2);
+    board.onSaveAsBoard();
+    QVERIFY(m_f.messages().contains(
+        QString("File %1 already exists.\nDo you want to overwrite it?").arg(file("other.zmrbrd"))));
+    QFile other(file("other.zmrbrd"));
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("another board"));
+    QVERIFY(board.getFilePath().isEmpty());
+  }
+
+  // A typed scene name stays a plain name in the scenes folder.
+  void createSceneRefusesPaths_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << "../escape";
+    QTest::newRow("separator") << "a/b";
+    QTest::newRow("reserved") << "CON";
+  }
+  void createSceneRefusesPaths() {
+    QFETCH(QString, name);
+    PreproductionBoard board;
+    RkGui::ScriptedAnswers::pushText(name);
+    board.onNewScene();
+    QCOMPARE(m_f.messages().size(), 2);  // the name asked, then why it is refused
+    QCOMPARE(board.list()->count(), 0);
+  }
+
+  void anEmptyBoardSaysSo() {
+    PreproductionBoard board;
+    board.onPlayBoard();
+    board.onSaveAsBoard();
+    QCOMPARE(m_f.messages(),
+             (QStringList{"There is nothing in the board to play.", "The board is empty!"}));
+  }
+};
+
+QTEST_MAIN(BoardTest)
+#include "tst_board.moc"
