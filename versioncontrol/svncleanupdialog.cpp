@@ -7,13 +7,9 @@ SVNCleanupDialog::SVNCleanupDialog(QWidget *, const QString &workingDir)
     : VersionControlDialog(workingDir, tr("Version Control: Cleanup"), 300, 150, "SvnCleanup") {
   setObjectName("SVNCleanupDialog");
   m_textLabel->setText(tr("Cleaning up %1...").arg(workingDir));
-  beginVLayout();
-  addWidgets(m_waitingLabel, m_textLabel);
-  endVLayout();
-  m_closeButton = new QPushButton(tr("Close"));
-  m_closeButton->setObjectName("closeButton");
+  addStatusLines();
+  m_closeButton = newCloseButton();
   m_closeButton->setEnabled(false);
-  connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
   addButtonBarWidget(m_closeButton);
   runCommand(QStringList{"cleanup"}, true, this, &SVNCleanupDialog::onCleanupDone);
 }
@@ -25,8 +21,6 @@ void SVNCleanupDialog::onCleanupDone() {
 }
 
 void SVNCleanupDialog::showError(const QString &text) {
-  m_textLabel->setWordWrap(true);
-  m_waitingLabel->hide();
-  m_textLabel->setText(text);
+  showErrorText(text);
   m_closeButton->setEnabled(true);
 }

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -40,10 +39,8 @@ SVNCommitDialog::SVNCommitDialog(QWidget *, const QString &workingDir, const QSt
     , m_folderOnly(folderOnly)
     , m_sceneIconAdded(sceneIconAdded) {
   setObjectName("SVNCommitDialog");
-  auto *container  = new QWidget;
-  auto *mainLayout = new QVBoxLayout(container);
+  auto *mainLayout = newContentLayout();
   mainLayout->setAlignment(Qt::AlignHCenter);
-  mainLayout->setContentsMargins(0, 0, 0, 0);
 
   m_treeWidget = createTree();
   if (m_folderOnly) {
@@ -51,11 +48,7 @@ SVNCommitDialog::SVNCommitDialog(QWidget *, const QString &workingDir, const QSt
     m_treeWidget->setIconSize(QSize(21, 18));
   }
 
-  auto *labelRow = new QHBoxLayout;
-  labelRow->addStretch();
-  labelRow->addWidget(m_waitingLabel);
-  labelRow->addWidget(m_textLabel);
-  labelRow->addStretch();
+  auto *labelRow = newLabelRow();
 
   if (m_folderOnly) {
     mainLayout->addWidget(m_treeWidget);
@@ -80,41 +73,21 @@ SVNCommitDialog::SVNCommitDialog(QWidget *, const QString &workingDir, const QSt
     mainLayout->addWidget(m_treeWidget);
   }
 
-  auto *form = new QFormLayout;
-  form->setLabelAlignment(Qt::AlignRight);
-  form->setFormAlignment(Qt::AlignTop | Qt::AlignHCenter);
-  form->setSpacing(10);
-  form->setContentsMargins(0, 0, 0, 0);
-  m_commentLabel = new QLabel(tr("Comment:"));
-  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
-  m_commentTextEdit = new QPlainTextEdit;
-  m_commentTextEdit->setObjectName("commentTextEdit");
-  m_commentTextEdit->setMaximumHeight(50);
-  m_commentLabel->hide();
-  m_commentTextEdit->hide();
-  form->addRow(m_commentLabel, m_commentTextEdit);
+  QFormLayout *form = newCommentForm();
+  setCommentVisible(false);
   if (!m_folderOnly) {
-    m_commitSceneContentsCheckBox = new QCheckBox(tr("Put Scene Contents"));
-    m_commitSceneContentsCheckBox->setObjectName("sceneContentsCheckBox");
-    m_commitSceneContentsCheckBox->hide();
+    m_commitSceneContentsCheckBox = newSceneContentsCheckBox(tr("Put Scene Contents"));
     connect(m_commitSceneContentsCheckBox, &QCheckBox::toggled, this,
             &SVNCommitDialog::onCommiSceneContentsToggled);
     form->addRow(new QLabel, m_commitSceneContentsCheckBox);
   }
   mainLayout->addLayout(form);
+  addContent(mainLayout);
 
-  beginHLayout();
-  addWidget(container, false);
-  endHLayout();
-
-  m_commitButton = m_mainButton = new QPushButton(tr("Put"));
-  m_commitButton->setObjectName("commitButton");
+  m_commitButton = m_mainButton = newButton(tr("Put"), "commitButton");
   m_commitButton->setEnabled(false);
   connect(m_commitButton, &QPushButton::clicked, this, &SVNCommitDialog::onCommitButtonClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_commitButton, m_cancelButton);
+  addButtonBarWidget(m_commitButton, createCancelButton());
 
   runStatus(m_files, true, false, this, &SVNCommitDialog::onStatusRetrieved);
 }
@@ -146,8 +119,7 @@ void SVNCommitDialog::onStatusRetrieved(const QString &xml) {
     m_newTopItems.clear();
     m_treeWidget->expandAll();
     if (m_items.isEmpty()) {
-      m_textLabel->setText(tr("No items to put."));
-      switchToCloseButton();
+      showResult(tr("No items to put."));
       return;
     }
     updateTreeSelectionLabel();
@@ -158,8 +130,7 @@ void SVNCommitDialog::onStatusRetrieved(const QString &xml) {
     setMinimumSize(350, std::min(25 * m_items.size() + 160, 350));
     m_waitingLabel->hide();
     m_textLabel->hide();
-    m_commentLabel->show();
-    m_commentTextEdit->show();
+    setCommentVisible(true);
     return;
   }
   if (m_sceneIconAdded != 0)
@@ -167,20 +138,17 @@ void SVNCommitDialog::onStatusRetrieved(const QString &xml) {
       if (isSceneIcon(file) && !m_filesToAdd.contains(file)) m_filesToAdd << file;
   m_filesToPut = m_filesToAdd + m_filesToCommit;
   if (m_filesToPut.isEmpty()) {
-    m_textLabel->setText(tr("No items to put."));
-    switchToCloseButton();
+    showResult(tr("No items to put."));
     return;
   }
   m_textLabel->setText(tr("%1 items to put.").arg(m_filesToPut.size() - m_sceneIconAdded));
   initLevelTree(m_treeWidget, m_filesToPut);
-  for (const QString &file : m_filesToPut)
-    if (file.endsWith(".zmr")) m_commitSceneContentsCheckBox->show();
+  if (hasScene(m_filesToPut)) m_commitSceneContentsCheckBox->show();
   setMinimumSize(350, m_treeWidget->isVisible()
                           ? std::min(25 * m_filesToPut.size() + 160, 350)
                           : 160);
   m_waitingLabel->hide();
-  m_commentLabel->show();
-  m_commentTextEdit->show();
+  setCommentVisible(true);
   m_commitButton->setEnabled(true);
 }
 
@@ -292,10 +260,8 @@ void SVNCommitDialog::onCommiSceneContentsToggled(bool checked) {
   m_sceneResourcesToCommit.clear();
   if (checked) {
     const QDir dir(m_workingDir);
-    for (const QString &file : m_filesToPut)
-      if (file.endsWith(".zmr"))
-        for (const QString &path : VersionControl::instance()->getSceneContents(m_workingDir, file))
-          m_sceneResourcesToCommit << dir.relativeFilePath(path);
+    for (const QString &path : sceneContents(m_filesToPut))
+      m_sceneResourcesToCommit << dir.relativeFilePath(path);
   }
   m_textLabel->setText(tr("%1 items to put.")
                            .arg(m_sceneResourcesToCommit.size() + m_filesToPut.size() -
@@ -334,8 +300,7 @@ void SVNCommitDialog::onResourcesStatusRetrieved(const QString &xml) {
 
 void SVNCommitDialog::addFiles() {
   m_waitingLabel->show();
-  m_commentLabel->hide();
-  m_commentTextEdit->hide();
+  setCommentVisible(false);
   m_treeWidget->hide();
   if (m_folderOnly) {
     m_selectionCheckBox->hide();
@@ -421,17 +386,15 @@ void SVNCommitDialog::commitFiles() {
   }
   QStringList args{"commit", "-N"};
   args << targetArguments(m_filesToCommit + m_sceneResourcesToCommit);
-  args << messageArgument(m_commentTextEdit->toPlainText(), " commit changes.");
+  args << messageArgument(comment(), " commit changes.");
   disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   runCommand(args, true, this, &SVNCommitDialog::onCommitDone);
 }
 
 void SVNCommitDialog::onCommitDone() {
   m_waitingLabel->hide();
-  m_textLabel->setText(tr("Put done successfully."));
   removeTargetFile();
-  emit done(m_filesToCommit);
-  switchToCloseButton();
+  finishWith(tr("Put done successfully."), m_filesToCommit);
 }
 
 void SVNCommitDialog::switchToCloseButton() { VersionControlDialog::switchToCloseButton(); }

@@ -34,8 +34,6 @@ protected slots:
   void onCommiSceneContentsToggled(bool checked);
 
 private:
-  QLabel *m_commentLabel;
-  QPlainTextEdit *m_commentTextEdit;
   QPushButton *m_commitButton;
   QList<SVNStatus> m_status;
   QStringList m_filesToAdd;

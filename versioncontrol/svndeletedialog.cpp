@@ -1,8 +1,5 @@
 #include "svndeletedialog.h"
 
-#include "texception.h"
-#include "tfilepath.h"
-#include "tsystem.h"
 #include "versioncontrol.h"
 
 #include <QCheckBox>
@@ -10,7 +7,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTreeWidget>
@@ -33,39 +29,18 @@ SVNDeleteDialog::SVNDeleteDialog(QWidget *, const QString &workingDir, const QSt
   } else
     m_textLabel->setText(tr("Delete %1 items.").arg(m_files.size() - m_sceneIconAdded));
 
-  auto *container = new QWidget;
-  auto *layout    = new QVBoxLayout(container);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *labelRow = new QHBoxLayout;
-  labelRow->addStretch();
-  labelRow->addWidget(m_waitingLabel);
-  labelRow->addWidget(m_textLabel);
-  labelRow->addStretch();
-  layout->addLayout(labelRow);
+  auto *layout = newContentLayout();
+  layout->addLayout(newLabelRow());
   m_treeWidget = createTree();
   layout->addWidget(m_treeWidget);
-  auto *form = new QFormLayout;
-  form->setLabelAlignment(Qt::AlignRight);
-  form->setFormAlignment(Qt::AlignTop | Qt::AlignHCenter);
-  form->setSpacing(10);
-  form->setContentsMargins(0, 0, 0, 0);
-  m_commentLabel = new QLabel(tr("Comment:"));
-  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
-  m_commentTextEdit = new QPlainTextEdit;
-  m_commentTextEdit->setObjectName("commentTextEdit");
-  m_commentTextEdit->setMaximumHeight(50);
-  m_commentLabel->hide();
-  m_commentTextEdit->hide();
-  form->addRow(m_commentLabel, m_commentTextEdit);
+  QFormLayout *form = newCommentForm();
+  setCommentVisible(false);
   if (!m_isFolder) {
-    m_deleteSceneContentsCheckBox = new QCheckBox(tr("Delete Scene Contents"));
-    m_deleteSceneContentsCheckBox->setObjectName("sceneContentsCheckBox");
-    m_deleteSceneContentsCheckBox->hide();
+    m_deleteSceneContentsCheckBox = newSceneContentsCheckBox(tr("Delete Scene Contents"));
     connect(m_deleteSceneContentsCheckBox, &QCheckBox::toggled, this,
             &SVNDeleteDialog::onDeleteSceneContentsToggled);
     form->addRow(new QLabel, m_deleteSceneContentsCheckBox);
-    for (const QString &file : m_files)
-      if (file.endsWith(".zmr")) m_deleteSceneContentsCheckBox->show();
+    if (hasScene(m_files)) m_deleteSceneContentsCheckBox->show();
   }
   m_keepLocalCopyCheckBox = new QCheckBox(tr(" Keep Local Copy"));
   m_keepLocalCopyCheckBox->setObjectName("keepLocalCopyCheckBox");
@@ -73,22 +48,15 @@ SVNDeleteDialog::SVNDeleteDialog(QWidget *, const QString &workingDir, const QSt
   m_keepLocalCopyCheckBox->hide();
   form->addRow(new QLabel, m_keepLocalCopyCheckBox);
   layout->addLayout(form);
-  beginHLayout();
-  addWidget(container, false);
-  endHLayout();
+  addContent(layout);
 
-  m_deleteLocalButton = m_mainButton = new QPushButton(tr("Delete Local Copy "));
-  m_deleteLocalButton->setObjectName("deleteLocalButton");
+  m_deleteLocalButton = m_mainButton = newButton(tr("Delete Local Copy "), "deleteLocalButton");
   connect(m_deleteLocalButton, &QPushButton::clicked, this,
           &SVNDeleteDialog::onDeleteLocalButtonClicked);
-  m_deleteServerButton = new QPushButton(tr("Delete on Server "));
-  m_deleteServerButton->setObjectName("deleteServerButton");
+  m_deleteServerButton = newButton(tr("Delete on Server "), "deleteServerButton");
   connect(m_deleteServerButton, &QPushButton::clicked, this,
           &SVNDeleteDialog::onDeleteServerButtonClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_deleteLocalButton, m_deleteServerButton, m_cancelButton);
+  addButtonBarWidget(m_deleteLocalButton, m_deleteServerButton, createCancelButton());
 }
 
 void SVNDeleteDialog::showEvent(QShowEvent *event) {
@@ -103,38 +71,21 @@ void SVNDeleteDialog::showEvent(QShowEvent *event) {
 }
 
 void SVNDeleteDialog::onDeleteSceneContentsToggled(bool checked) {
-  m_sceneResources.clear();
-  if (checked)
-    for (const QString &file : m_files)
-      if (file.endsWith(".zmr"))
-        m_sceneResources << VersionControl::instance()->getSceneContents(m_workingDir, file);
+  m_sceneResources = checked ? sceneContents(m_files) : QStringList();
   m_textLabel->setText(tr("Delete %1 items.").arg(count()));
 }
 
 void SVNDeleteDialog::onDeleteLocalButtonClicked() {
-  m_waitingLabel->show();
-  m_textLabel->setText(tr("Deleting %1 items...").arg(count()));
+  showWorking(tr("Deleting %1 items...").arg(count()));
   m_textLabel->show();
   QStringList paths;
   for (const QString &file : m_files) paths << m_workingDir + "/" + file;
   paths << m_sceneResources;
-  // Every path gets its try; the ones that could not go are named after.
-  QStringList failed;
-  for (const QString &path : paths) {
-    try {
-      TSystem::moveFileOrLevelToRecycleBin(TFilePath(path));
-    } catch (const TException &e) {
-      failed << QString::fromStdWString(e.getMessage());
-    } catch (...) {
-      failed << path;
-    }
-  }
+  const QStringList failed = moveToRecycleBin(paths, false);
   updateFileBrowser();
   if (!failed.isEmpty()) {
     m_hasError = true;
-    m_textLabel->setWordWrap(true);
-    m_textLabel->setText(failed.join("\n"));
-    switchToCloseButton();
+    showError(failed.join("\n"));
     return;
   }
   emit done(m_files);
@@ -151,16 +102,13 @@ void SVNDeleteDialog::onDeleteServerButtonClicked() {
   setMinimumSize(300, m_treeWidget->isHidden() ? 175
                                                : std::min(m_files.size() * 50 + 175, 350));
   m_textLabel->setText(tr("You are deleting items also on repository. Are you sure ?"));
-  m_commentLabel->show();
-  m_commentTextEdit->show();
+  setCommentVisible(true);
   m_keepLocalCopyCheckBox->show();
 }
 
 void SVNDeleteDialog::deleteFiles() {
-  m_waitingLabel->show();
-  m_textLabel->setText(tr("Deleting %1 items...").arg(count()));
-  m_commentLabel->hide();
-  m_commentTextEdit->hide();
+  showWorking(tr("Deleting %1 items...").arg(count()));
+  setCommentVisible(false);
   m_treeWidget->hide();
   m_keepLocalCopyCheckBox->hide();
   if (m_deleteSceneContentsCheckBox) m_deleteSceneContentsCheckBox->hide();
@@ -175,7 +123,7 @@ void SVNDeleteDialog::deleteFiles() {
 void SVNDeleteDialog::commitDeletedFiles() {
   updateFileBrowser();
   QStringList args{"commit", "--targets", m_targetTempFile->fileName(),
-                   messageArgument(m_commentTextEdit->toPlainText(), " delete files.")};
+                   messageArgument(comment(), " delete files.")};
   runCommand(args, true, this, &SVNDeleteDialog::onCommitDone);
 }
 
@@ -192,8 +140,7 @@ void SVNDeleteDialog::updateFileBrowser() {
 
 void SVNDeleteDialog::switchToCloseButton() {
   if (m_deleteSceneContentsCheckBox) m_deleteSceneContentsCheckBox->hide();
-  m_commentTextEdit->hide();
-  m_commentLabel->hide();
+  setCommentVisible(false);
   m_treeWidget->hide();
   m_keepLocalCopyCheckBox->hide();
   m_deleteServerButton->hide();

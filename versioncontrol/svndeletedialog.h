@@ -31,8 +31,6 @@ private:
   QPushButton *m_deleteLocalButton;
   QPushButton *m_deleteServerButton;
   QTreeWidget *m_treeWidget;
-  QLabel *m_commentLabel;
-  QPlainTextEdit *m_commentTextEdit;
   QCheckBox *m_keepLocalCopyCheckBox;
   QCheckBox *m_deleteSceneContentsCheckBox = nullptr;
   QStringList m_sceneResources;

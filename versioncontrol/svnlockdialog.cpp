@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -20,57 +19,27 @@ SVNLockDialog::SVNLockDialog(QWidget *, const QString &workingDir, const QString
     , m_sceneIconAdded(sceneIconAdded) {
   setObjectName("SVNLockDialog");
   m_waitingLabel->setMaximumHeight(55);
-  auto *container = new QWidget;
-  auto *layout    = new QVBoxLayout(container);
+  auto *layout = newContentLayout();
   layout->setAlignment(Qt::AlignHCenter);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *labelRow = new QHBoxLayout;
-  labelRow->addStretch();
-  labelRow->addWidget(m_waitingLabel);
-  labelRow->addWidget(m_textLabel);
-  labelRow->addStretch();
-  layout->addLayout(labelRow);
+  layout->addLayout(newLabelRow());
   m_treeWidget = createTree();
   layout->addWidget(m_treeWidget);
 
-  auto *form = new QFormLayout;
-  form->setLabelAlignment(Qt::AlignRight);
-  form->setFormAlignment(Qt::AlignTop | Qt::AlignHCenter);
-  form->setSpacing(10);
-  form->setContentsMargins(0, 0, 0, 0);
-  m_commentLabel = new QLabel(tr("Comment:"));
-  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
-  m_commentTextEdit = new QPlainTextEdit;
-  m_commentTextEdit->setObjectName("commentTextEdit");
-  m_commentTextEdit->setMaximumHeight(50);
-  form->addRow(m_commentLabel, m_commentTextEdit);
-  if (!m_lock) {
-    m_commentLabel->hide();
-    m_commentTextEdit->hide();
-  }
+  QFormLayout *form = newCommentForm();
+  if (!m_lock) setCommentVisible(false);
   m_editSceneContentsCheckBox =
-      new QCheckBox(m_lock ? tr("Edit Scene Contents") : tr("Unlock Scene Contents"));
-  m_editSceneContentsCheckBox->setObjectName("sceneContentsCheckBox");
-  m_editSceneContentsCheckBox->hide();
+      newSceneContentsCheckBox(m_lock ? tr("Edit Scene Contents") : tr("Unlock Scene Contents"));
   connect(m_editSceneContentsCheckBox, &QCheckBox::toggled, this,
           &SVNLockDialog::onEditSceneContentsToggled);
   form->addRow(new QLabel, m_editSceneContentsCheckBox);
   layout->addLayout(form);
-  for (const QString &file : m_files)
-    if (file.endsWith(".zmr")) m_editSceneContentsCheckBox->show();
+  if (hasScene(m_files)) m_editSceneContentsCheckBox->show();
+  addContent(layout);
 
-  beginHLayout();
-  addWidget(container, false);
-  endHLayout();
-
-  m_lockButton = m_mainButton = new QPushButton(m_lock ? tr("Edit") : tr("Unlock"));
-  m_lockButton->setObjectName("lockButton");
+  m_lockButton = m_mainButton = newButton(m_lock ? tr("Edit") : tr("Unlock"), "lockButton");
   m_lockButton->hide();
   connect(m_lockButton, &QPushButton::clicked, this, &SVNLockDialog::onLockButtonClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_lockButton, m_cancelButton);
+  addButtonBarWidget(m_lockButton, createCancelButton());
 
   runStatus(QStringList(), true, false, this, &SVNLockDialog::onStatusRetrieved);
 }
@@ -91,8 +60,7 @@ void SVNLockDialog::onStatusRetrieved(const QString &xml) {
   checkFiles();
   initLevelTree(m_treeWidget, m_filesToEdit);
   if (m_filesToEdit.isEmpty()) {
-    m_textLabel->setText(m_lock ? tr("No items to edit.") : tr("No items to unlock."));
-    switchToCloseButton();
+    showResult(m_lock ? tr("No items to edit.") : tr("No items to unlock."));
     return;
   }
   const int n       = m_filesToEdit.size();
@@ -108,11 +76,7 @@ void SVNLockDialog::onStatusRetrieved(const QString &xml) {
 }
 
 void SVNLockDialog::onEditSceneContentsToggled(bool checked) {
-  m_sceneResources.clear();
-  if (checked)
-    for (const QString &file : m_files)
-      if (file.endsWith(".zmr"))
-        m_sceneResources << VersionControl::instance()->getSceneContents(m_workingDir, file);
+  m_sceneResources = checked ? sceneContents(m_files) : QStringList();
   m_textLabel->setText((m_lock ? tr("%1 items to edit.") : tr("%1 items to unlock."))
                            .arg(shownCount(m_filesToEdit.size() + m_sceneResources.size())));
 }
@@ -121,8 +85,7 @@ void SVNLockDialog::onLockButtonClicked() {
   // One run only: a second click cannot start the command again.
   m_lockButton->setEnabled(false);
   m_waitingLabel->show();
-  m_commentLabel->hide();
-  m_commentTextEdit->hide();
+  setCommentVisible(false);
   m_treeWidget->hide();
   m_editSceneContentsCheckBox->hide();
   if (m_sceneResources.isEmpty()) {
@@ -146,21 +109,18 @@ void SVNLockDialog::executeCommand() {
                            .arg(shownCount(m_filesToEdit.size())));
   QStringList args{m_lock ? "lock" : "unlock"};
   args << targetArguments(m_filesToEdit);
-  if (m_lock) args << lockCommentArgument(m_commentTextEdit->toPlainText());
+  if (m_lock) args << lockCommentArgument(comment());
   runCommand(args, true, this, &SVNLockDialog::onLockDone);
 }
 
 void SVNLockDialog::onLockDone() {
   removeTargetFile();
-  if (m_hasError) return;
-  emit done(m_files);
-  close();
+  finishAndClose(m_files);
 }
 
 void SVNLockDialog::switchToCloseButton() {
   m_editSceneContentsCheckBox->hide();
-  m_commentLabel->hide();
-  m_commentTextEdit->hide();
+  setCommentVisible(false);
   m_treeWidget->hide();
   VersionControlDialog::switchToCloseButton();
 }

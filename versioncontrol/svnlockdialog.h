@@ -24,8 +24,6 @@ protected slots:
   void onEditSceneContentsToggled(bool checked);
 
 private:
-  QLabel *m_commentLabel;
-  QPlainTextEdit *m_commentTextEdit;
   QTreeWidget *m_treeWidget;
   QPushButton *m_lockButton;
   QCheckBox *m_editSceneContentsCheckBox;

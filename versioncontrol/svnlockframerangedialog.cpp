@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace FrameRangeClaims {
@@ -78,6 +77,10 @@ QString describe(const QList<SVNPartialLockInfo> &entries, bool withHost) {
 
 namespace {
 
+QStringList propListArguments(const QString &file) {
+  return QStringList{"proplist", "--xml", "-v"} + VersionControlDialog::pathArguments({file});
+}
+
 QList<SVNPartialLockInfo> partialLocks(const QString &xml) {
   const QList<SVNPartialLock> locks = SVNPartialLockReader(xml).getPartialLock();
   return locks.isEmpty() ? QList<SVNPartialLockInfo>() : locks.first().m_partialLockList;
@@ -87,15 +90,8 @@ QList<SVNPartialLockInfo> partialLocks(const QString &xml) {
 
 FrameRangeEditDialog::FrameRangeEditDialog(const QString &workingDir, int frameCount)
     : VersionControlDialog(workingDir, tr("Version Control: Edit Frame Range"), 300, 220) {
-  auto *container = new QWidget;
-  auto *layout    = new QVBoxLayout(container);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *labelRow = new QHBoxLayout;
-  labelRow->addStretch();
-  labelRow->addWidget(m_waitingLabel);
-  labelRow->addWidget(m_textLabel);
-  labelRow->addStretch();
-  layout->addLayout(labelRow);
+  auto *layout = newContentLayout();
+  layout->addLayout(newLabelRow());
   layout->addSpacing(10);
 
   auto *rangeRow = new QHBoxLayout;
@@ -117,29 +113,13 @@ FrameRangeEditDialog::FrameRangeEditDialog(const QString &workingDir, int frameC
   rangeRow->addWidget(m_toLineEdit);
   rangeRow->addStretch();
   layout->addLayout(rangeRow);
+  layout->addLayout(newCommentRow());
+  setFieldsVisible(false);
+  addContent(layout);
 
-  auto *commentRow = new QHBoxLayout;
-  m_commentLabel   = new QLabel(tr("Comment:"));
-  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
-  m_commentTextEdit = new QPlainTextEdit;
-  m_commentTextEdit->setObjectName("commentTextEdit");
-  m_commentTextEdit->setMaximumHeight(50);
-  commentRow->addWidget(m_commentLabel);
-  commentRow->addWidget(m_commentTextEdit);
-  layout->addLayout(commentRow);
-  for (QWidget *w : std::initializer_list<QWidget *>{m_fromLabel, m_fromLineEdit, m_toLabel,
-                                                     m_toLineEdit, m_commentLabel,
-                                                     m_commentTextEdit})
-    w->hide();
-  beginHLayout();
-  addWidget(container, false);
-  endHLayout();
-
-  m_lockButton = m_mainButton = new QPushButton(tr("Edit"));
-  m_lockButton->setObjectName("lockButton");
+  m_lockButton = m_mainButton = newButton(tr("Edit"), "lockButton");
   m_lockButton->hide();
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
+  m_cancelButton = newButton(tr("Cancel"), "cancelButton");
   m_cancelButton->hide();
   addButtonBarWidget(m_lockButton, m_cancelButton);
   connect(m_fromLineEdit, &QLineEdit::textChanged, this,
@@ -164,20 +144,26 @@ void FrameRangeEditDialog::validate() {
   m_lockButton->setEnabled(m_fromIsValid && m_toIsValid && rangeFree);
 }
 
-void FrameRangeEditDialog::showFields() {
+void FrameRangeEditDialog::setFieldsVisible(bool visible) {
+  for (QWidget *w : std::initializer_list<QWidget *>{m_fromLabel, m_fromLineEdit, m_toLabel,
+                                                     m_toLineEdit})
+    w->setVisible(visible);
+  setCommentVisible(visible);
+}
+
+void FrameRangeEditDialog::showClaims(bool withHost) {
+  m_textLabel->setText(m_lockInfos.isEmpty() ? tr("No frame range edited.")
+                                             : FrameRangeClaims::describe(m_lockInfos, withHost));
+  setMinimumSize(300, m_lockInfos.isEmpty() ? 180 : 155 + 25 * m_lockInfos.size());
   m_lockButton->show();
   m_cancelButton->show();
   validate();
   m_waitingLabel->hide();
-  for (QWidget *w : std::initializer_list<QWidget *>{m_fromLabel, m_fromLineEdit, m_toLabel,
-                                                     m_toLineEdit, m_commentLabel,
-                                                     m_commentTextEdit})
-    w->show();
+  setFieldsVisible(true);
 }
 
 void FrameRangeEditDialog::switchToCloseButton() {
-  m_commentLabel->hide();
-  m_commentTextEdit->hide();
+  setCommentVisible(false);
   VersionControlDialog::switchToCloseButton();
 }
 
@@ -197,16 +183,12 @@ void SVNLockFrameRangeDialog::onLockDone() {
   if (m_hasError) return;
   m_lockHeld = true;
   m_textLabel->setText(tr("Getting frame range edit information..."));
-  runCommand(QStringList{"proplist", "--xml", "-v"} + pathArguments({m_file}), true, this,
-             &SVNLockFrameRangeDialog::onPropGetDone);
+  runCommand(propListArguments(m_file), true, this, &SVNLockFrameRangeDialog::onPropGetDone);
 }
 
 void SVNLockFrameRangeDialog::onPropGetDone(const QString &xmlResponse) {
   m_lockInfos = partialLocks(xmlResponse);
-  m_textLabel->setText(m_lockInfos.isEmpty() ? tr("No frame range edited.")
-                                             : FrameRangeClaims::describe(m_lockInfos, true));
-  setMinimumSize(300, m_lockInfos.isEmpty() ? 180 : 155 + 25 * m_lockInfos.size());
-  showFields();
+  showClaims(true);
 }
 
 void SVNLockFrameRangeDialog::onLockButtonClicked() {
@@ -224,16 +206,13 @@ void SVNLockFrameRangeDialog::onLockButtonClicked() {
 }
 
 void SVNLockFrameRangeDialog::onPropSetDone() {
-  QStringList args{"commit",
-                   messageArgument(m_commentTextEdit->toPlainText(), " edit frame range.")};
+  QStringList args{"commit", messageArgument(comment(), " edit frame range.")};
   runCommand(args + pathArguments({m_file}), true, this, &SVNLockFrameRangeDialog::finish);
 }
 
 void SVNLockFrameRangeDialog::finish() {
   m_lockHeld = false;  // the commit gave it back
-  if (m_hasError) return;
-  emit done(QStringList(m_file));
-  close();
+  finishAndClose(QStringList(m_file));
 }
 
 void SVNLockFrameRangeDialog::onCancelButtonClicked() {
@@ -244,12 +223,7 @@ void SVNLockFrameRangeDialog::onCancelButtonClicked() {
 }
 
 void SVNLockFrameRangeDialog::closeEvent(QCloseEvent *event) {
-  if (m_lockHeld && !m_releasing) {
-    event->ignore();
-    m_lockHeld = false;
-    releaseLockAndClose(m_file);
-    return;
-  }
+  if (releaseBeforeClose(event, m_file)) return;
   FrameRangeEditDialog::closeEvent(event);
 }
 
@@ -260,23 +234,16 @@ SVNUnlockFrameRangeDialog::SVNUnlockFrameRangeDialog(QWidget *, const QString &w
   setObjectName("SVNUnlockFrameRangeDialog");
   m_waitingLabel->hide();
   m_textLabel->setText(tr("Note: the file will be updated too. Are you sure ?"));
-  beginVLayout();
-  addWidgets(m_waitingLabel, m_textLabel);
-  endVLayout();
-  m_unlockButton = m_mainButton = new QPushButton(tr("Unlock"));
-  m_unlockButton->setObjectName("unlockButton");
+  addStatusLines();
+  m_unlockButton = m_mainButton = newButton(tr("Unlock"), "unlockButton");
   connect(m_unlockButton, &QPushButton::clicked, this,
           &SVNUnlockFrameRangeDialog::onUnlockButtonClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_unlockButton, m_cancelButton);
+  addButtonBarWidget(m_unlockButton, createCancelButton());
 }
 
 void SVNUnlockFrameRangeDialog::onUnlockButtonClicked() {
   m_unlockButton->setEnabled(false);
-  m_waitingLabel->show();
-  m_textLabel->setText(tr("Updating file..."));
+  showWorking(tr("Updating file..."));
   runCommand(QStringList{"update"} + pathArguments({m_file}), false, this,
              &SVNUnlockFrameRangeDialog::onUpdateDone);
 }
@@ -290,15 +257,13 @@ void SVNUnlockFrameRangeDialog::onUpdateDone() {
 void SVNUnlockFrameRangeDialog::onLockDone() {
   m_lockHeld = true;
   m_textLabel->setText(tr("Getting frame range edit information..."));
-  runCommand(QStringList{"proplist", "--xml", "-v"} + pathArguments({m_file}), true, this,
-             &SVNUnlockFrameRangeDialog::onPropGetDone);
+  runCommand(propListArguments(m_file), true, this, &SVNUnlockFrameRangeDialog::onPropGetDone);
 }
 
 void SVNUnlockFrameRangeDialog::onPropGetDone(const QString &xmlResponse) {
   m_lockInfos = partialLocks(xmlResponse);
   if (m_lockInfos.isEmpty()) {
-    m_textLabel->setText(tr("No frame range edited."));
-    switchToCloseButton();
+    showResult(tr("No frame range edited."));
     // Nothing to write: the lock taken for it goes back at once.
     m_lockHeld = false;
     runCommand(QStringList{"unlock"} + pathArguments({m_file}), true, this, [] {});
@@ -332,18 +297,11 @@ void SVNUnlockFrameRangeDialog::onPropSetDone() {
 
 void SVNUnlockFrameRangeDialog::onCommitDone() {
   m_lockHeld = false;
-  m_textLabel->setText(tr("Unlock done successfully."));
-  emit done(QStringList(m_file));
-  switchToCloseButton();
+  finishWith(tr("Unlock done successfully."), QStringList(m_file));
 }
 
 void SVNUnlockFrameRangeDialog::closeEvent(QCloseEvent *event) {
-  if (m_lockHeld && !m_releasing) {
-    event->ignore();
-    m_lockHeld = false;
-    releaseLockAndClose(m_file);
-    return;
-  }
+  if (releaseBeforeClose(event, m_file)) return;
   VersionControlDialog::closeEvent(event);
 }
 
@@ -361,10 +319,7 @@ void SVNLockMultiFrameRangeDialog::onStatusRetrieved(const QString &xmlResponse)
   m_waitingLabel->hide();
   m_status    = SVNStatusReader(xmlResponse).getStatus();
   m_lockInfos = FrameRangeClaims::lockedRanges(m_files, m_status);
-  m_textLabel->setText(m_lockInfos.isEmpty() ? tr("No frame range edited.")
-                                             : FrameRangeClaims::describe(m_lockInfos, false));
-  setMinimumSize(300, m_lockInfos.isEmpty() ? 180 : 155 + 25 * m_lockInfos.size());
-  showFields();
+  showClaims(false);
 }
 
 void SVNLockMultiFrameRangeDialog::onLockButtonClicked() {
@@ -372,23 +327,14 @@ void SVNLockMultiFrameRangeDialog::onLockButtonClicked() {
   const int from = m_fromLineEdit->getValue();
   const int to   = m_toLineEdit->getValue();
   for (int i = from; i <= to && i <= m_files.size(); ++i) m_filesToLock << m_files[i - 1];
-  m_waitingLabel->show();
-  for (QWidget *w : std::initializer_list<QWidget *>{m_fromLabel, m_fromLineEdit, m_toLabel,
-                                                     m_toLineEdit, m_commentLabel,
-                                                     m_commentTextEdit})
-    w->hide();
-  m_textLabel->setText(tr("Editing %1 items...").arg(m_filesToLock.size()));
-  QStringList args{"lock",
-                   messageArgument(m_commentTextEdit->toPlainText(), " edit frame range.")};
+  setFieldsVisible(false);
+  showWorking(tr("Editing %1 items...").arg(m_filesToLock.size()));
+  QStringList args{"lock", messageArgument(comment(), " edit frame range.")};
   runCommand(args + pathArguments(m_filesToLock), true, this,
              &SVNLockMultiFrameRangeDialog::onLockDone);
 }
 
-void SVNLockMultiFrameRangeDialog::onLockDone() {
-  if (m_hasError) return;
-  emit done(m_files);
-  close();
-}
+void SVNLockMultiFrameRangeDialog::onLockDone() { finishAndClose(m_files); }
 
 SVNUnlockMultiFrameRangeDialog::SVNUnlockMultiFrameRangeDialog(QWidget *,
                                                                const QString &workingDir,
@@ -397,18 +343,12 @@ SVNUnlockMultiFrameRangeDialog::SVNUnlockMultiFrameRangeDialog(QWidget *,
     , m_files(files) {
   setObjectName("SVNUnlockMultiFrameRangeDialog");
   m_waitingLabel->hide();
-  beginVLayout();
-  addWidgets(m_waitingLabel, m_textLabel);
-  endVLayout();
-  m_unlockButton = m_mainButton = new QPushButton(tr("Unlock"));
-  m_unlockButton->setObjectName("unlockButton");
+  addStatusLines();
+  m_unlockButton = m_mainButton = newButton(tr("Unlock"), "unlockButton");
   m_unlockButton->hide();
   connect(m_unlockButton, &QPushButton::clicked, this,
           &SVNUnlockMultiFrameRangeDialog::onUnlockButtonClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_unlockButton, m_cancelButton);
+  addButtonBarWidget(m_unlockButton, createCancelButton());
   runStatus(m_files, true, false, this, &SVNUnlockMultiFrameRangeDialog::onStatusRetrieved);
 }
 
@@ -424,8 +364,7 @@ void SVNUnlockMultiFrameRangeDialog::onStatusRetrieved(const QString &xmlRespons
       m_filesToUnlock << file;
   }
   if (m_filesToUnlock.isEmpty()) {
-    m_textLabel->setText(tr("No items to unlock."));
-    switchToCloseButton();
+    showResult(tr("No items to unlock."));
     return;
   }
   m_textLabel->setText(tr("%1 items to unlock.").arg(m_filesToUnlock.size()));
@@ -434,80 +373,54 @@ void SVNUnlockMultiFrameRangeDialog::onStatusRetrieved(const QString &xmlRespons
 
 void SVNUnlockMultiFrameRangeDialog::onUnlockButtonClicked() {
   m_unlockButton->setEnabled(false);
-  m_waitingLabel->show();
-  m_textLabel->setText(tr("Unlocking %1 items...").arg(m_filesToUnlock.size()));
+  showWorking(tr("Unlocking %1 items...").arg(m_filesToUnlock.size()));
   runCommand(QStringList{"unlock"} + pathArguments(m_filesToUnlock), true, this,
              &SVNUnlockMultiFrameRangeDialog::onUnlockDone);
 }
 
-void SVNUnlockMultiFrameRangeDialog::onUnlockDone() {
-  if (m_hasError) return;
-  emit done(m_filesToUnlock);
-  close();
-}
+void SVNUnlockMultiFrameRangeDialog::onUnlockDone() { finishAndClose(m_filesToUnlock); }
 
-SVNFrameRangeLockInfoDialog::SVNFrameRangeLockInfoDialog(QWidget *, const QString &workingDir,
-                                                         const QString &file)
-    : VersionControlDialog(workingDir, tr("Version Control: Edit Info"), 300, 150), m_file(file) {
-  setObjectName("SVNFrameRangeLockInfoDialog");
+FrameRangeInfoDialog::FrameRangeInfoDialog(const QString &workingDir)
+    : VersionControlDialog(workingDir, tr("Version Control: Edit Info"), 300, 150) {
   beginHLayout();
   addWidgets(m_waitingLabel, m_textLabel);
   endHLayout();
-  m_mainButton = new QPushButton(tr("Close"));
-  m_mainButton->setObjectName("closeButton");
-  connect(m_mainButton, &QPushButton::clicked, this, &QDialog::close);
+  m_mainButton = newCloseButton();
   addButtonBarWidget(m_mainButton);
-  runCommand(QStringList{"proplist", "--xml", "-v"} + pathArguments({m_file}), true, this,
-             &SVNFrameRangeLockInfoDialog::onPropGetDone);
 }
 
-void SVNFrameRangeLockInfoDialog::onPropGetDone(const QString &xmlResponse) {
+void FrameRangeInfoDialog::showClaims(const QList<SVNPartialLockInfo> &claims, bool withHost) {
   m_waitingLabel->hide();
-  const QList<SVNPartialLockInfo> entries = partialLocks(xmlResponse);
-  if (entries.isEmpty()) {
+  if (claims.isEmpty()) {
     m_textLabel->setText(tr("No frame range edited."));
     return;
   }
-  m_textLabel->setText(FrameRangeClaims::describe(entries, true));
-  setMinimumSize(300, 75 + 25 * entries.size());
+  m_textLabel->setText(FrameRangeClaims::describe(claims, withHost));
+  setMinimumSize(300, 75 + 25 * claims.size());
 }
 
-void SVNFrameRangeLockInfoDialog::showError(const QString &text) {
-  m_textLabel->setWordWrap(true);
-  m_waitingLabel->hide();
-  m_textLabel->setText(text);
+void FrameRangeInfoDialog::showError(const QString &text) { showErrorText(text); }
+
+SVNFrameRangeLockInfoDialog::SVNFrameRangeLockInfoDialog(QWidget *, const QString &workingDir,
+                                                         const QString &file)
+    : FrameRangeInfoDialog(workingDir), m_file(file) {
+  setObjectName("SVNFrameRangeLockInfoDialog");
+  runCommand(propListArguments(m_file), true, this, &SVNFrameRangeLockInfoDialog::onPropGetDone);
+}
+
+void SVNFrameRangeLockInfoDialog::onPropGetDone(const QString &xmlResponse) {
+  showClaims(partialLocks(xmlResponse), true);
 }
 
 SVNMultiFrameRangeLockInfoDialog::SVNMultiFrameRangeLockInfoDialog(QWidget *,
                                                                    const QString &workingDir,
                                                                    const QStringList &files)
-    : VersionControlDialog(workingDir, tr("Version Control: Edit Info"), 300, 150)
-    , m_files(files) {
+    : FrameRangeInfoDialog(workingDir), m_files(files) {
   setObjectName("SVNMultiFrameRangeLockInfoDialog");
-  beginHLayout();
-  addWidgets(m_waitingLabel, m_textLabel);
-  endHLayout();
-  m_mainButton = new QPushButton(tr("Close"));
-  m_mainButton->setObjectName("closeButton");
-  connect(m_mainButton, &QPushButton::clicked, this, &QDialog::close);
-  addButtonBarWidget(m_mainButton);
   runStatus(m_files, true, false, this, &SVNMultiFrameRangeLockInfoDialog::onStatusRetrieved);
 }
 
 void SVNMultiFrameRangeLockInfoDialog::onStatusRetrieved(const QString &xmlResponse) {
-  m_waitingLabel->hide();
-  const QList<SVNPartialLockInfo> ranges =
-      FrameRangeClaims::lockedRanges(m_files, SVNStatusReader(xmlResponse).getStatus());
-  if (ranges.isEmpty()) {
-    m_textLabel->setText(tr("No frame range edited."));
-    return;
-  }
-  m_textLabel->setText(FrameRangeClaims::describe(ranges, false));
-  setMinimumSize(300, 75 + 25 * ranges.size());
-}
-
-void SVNMultiFrameRangeLockInfoDialog::showError(const QString &text) {
-  m_textLabel->setWordWrap(true);
-  m_waitingLabel->hide();
-  m_textLabel->setText(text);
+  showClaims(FrameRangeClaims::lockedRanges(m_files, SVNStatusReader(xmlResponse).getStatus()),
+             false);
 }

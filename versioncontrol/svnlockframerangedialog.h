@@ -34,8 +34,6 @@ class FrameRangeEditDialog : public VersionControlDialog {
 protected:
   FrameRangeEditDialog(const QString &workingDir, int frameCount);
 
-  QLabel *m_commentLabel;
-  QPlainTextEdit *m_commentTextEdit;
   QLabel *m_fromLabel;
   QLabel *m_toLabel;
   RkGui::IntLineEdit *m_fromLineEdit;
@@ -45,7 +43,10 @@ protected:
   bool m_toIsValid   = true;
   QList<SVNPartialLockInfo> m_lockInfos;
 
-  void showFields();
+  void setFieldsVisible(bool visible);
+  // The claims of m_lockInfos (with their computers when withHost), then the
+  // fields to claim a range.
+  void showClaims(bool withHost);
   void switchToCloseButton() override;
 
 protected slots:
@@ -76,7 +77,6 @@ protected:
 
 private:
   QString m_file;
-  bool m_lockHeld = false;  // taken at opening, not yet given back by a commit
 };
 
 class SVNUnlockFrameRangeDialog final : public VersionControlDialog {
@@ -101,7 +101,6 @@ private:
   QPushButton *m_unlockButton;
   QList<SVNPartialLockInfo> m_lockInfos;
   SVNPartialLockInfo m_myInfo;
-  bool m_lockHeld = false;
 };
 
 class SVNLockMultiFrameRangeDialog final : public FrameRangeEditDialog {
@@ -141,7 +140,19 @@ private:
   QStringList m_filesToUnlock;
 };
 
-class SVNFrameRangeLockInfoDialog final : public VersionControlDialog {
+// The status beside the waiting animation, "Close" only, and the claims once
+// known: shared by the two "Edit Info" dialogs.
+class FrameRangeInfoDialog : public VersionControlDialog {
+  Q_OBJECT
+
+protected:
+  explicit FrameRangeInfoDialog(const QString &workingDir);
+
+  void showClaims(const QList<SVNPartialLockInfo> &claims, bool withHost);
+  void showError(const QString &text) override;
+};
+
+class SVNFrameRangeLockInfoDialog final : public FrameRangeInfoDialog {
   Q_OBJECT
 
 public:
@@ -152,10 +163,9 @@ protected slots:
 
 private:
   QString m_file;
-  void showError(const QString &text) override;
 };
 
-class SVNMultiFrameRangeLockInfoDialog final : public VersionControlDialog {
+class SVNMultiFrameRangeLockInfoDialog final : public FrameRangeInfoDialog {
   Q_OBJECT
 
 public:
@@ -167,5 +177,4 @@ protected slots:
 
 private:
   QStringList m_files;
-  void showError(const QString &text) override;
 };

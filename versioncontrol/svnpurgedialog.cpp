@@ -1,8 +1,5 @@
 #include "svnpurgedialog.h"
 
-#include "texception.h"
-#include "tfilepath.h"
-#include "tsystem.h"
 #include "versioncontrol.h"
 
 #include <QFileInfo>
@@ -12,17 +9,11 @@
 SVNPurgeDialog::SVNPurgeDialog(QWidget *, const QString &workingDir)
     : VersionControlDialog(workingDir, tr("Version Control: Purge"), 300, 150) {
   setObjectName("SVNPurgeDialog");
-  beginVLayout();
-  addWidgets(m_waitingLabel, m_textLabel);
-  endVLayout();
-  m_purgeButton = m_mainButton = new QPushButton(tr("Purge"));
-  m_purgeButton->setObjectName("purgeButton");
+  addStatusLines();
+  m_purgeButton = m_mainButton = newButton(tr("Purge"), "purgeButton");
   m_purgeButton->setEnabled(false);
   connect(m_purgeButton, &QPushButton::clicked, this, &SVNPurgeDialog::onPurgeClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_purgeButton, m_cancelButton);
+  addButtonBarWidget(m_purgeButton, createCancelButton());
   runStatus(QStringList(), false, false, this, &SVNPurgeDialog::onStatusRetrieved);
 }
 
@@ -37,8 +28,7 @@ void SVNPurgeDialog::onStatusRetrieved(const QString &xml) {
   m_status = entries(xml);
   checkFiles();
   if (m_filesToPurge.isEmpty()) {
-    m_textLabel->setText(tr("No items to purge."));
-    switchToCloseButton();
+    showResult(tr("No items to purge."));
     return;
   }
   m_textLabel->setText(tr("%1 items to purge.").arg(m_filesToPurge.size()));
@@ -48,28 +38,16 @@ void SVNPurgeDialog::onStatusRetrieved(const QString &xml) {
 
 void SVNPurgeDialog::onPurgeClicked() {
   m_purgeButton->setEnabled(false);
-  m_waitingLabel->show();
-  m_textLabel->setText(tr("Purging files..."));
+  showWorking(tr("Purging files..."));
   m_cancelButton->hide();
-  QStringList failed;
-  for (const QString &file : m_filesToPurge) {
-    const QString path = m_workingDir + "/" + file;
-    // A file that went with an earlier level is not moved twice.
-    if (!QFileInfo::exists(path)) continue;
-    try {
-      TSystem::moveFileOrLevelToRecycleBin(TFilePath(path));
-    } catch (const TException &e) {
-      failed << QString::fromStdWString(e.getMessage());
-    } catch (...) {
-      failed << path;
-    }
-  }
+  QStringList paths;
+  for (const QString &file : m_filesToPurge) paths << m_workingDir + "/" + file;
+  // A file that went with an earlier level is not moved twice.
+  const QStringList failed = moveToRecycleBin(paths, true);
   updateFileBrowser();
   if (!failed.isEmpty()) {
     m_hasError = true;
-    m_textLabel->setWordWrap(true);
-    m_textLabel->setText(failed.join("\n"));
-    switchToCloseButton();
+    showError(failed.join("\n"));
     return;
   }
   emit done(m_filesToPurge);

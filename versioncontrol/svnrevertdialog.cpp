@@ -18,44 +18,24 @@ SVNRevertDialog::SVNRevertDialog(QWidget *, const QString &workingDir, const QSt
     , m_folderOnly(folderOnly)
     , m_sceneIconAdded(sceneIconAdded) {
   setObjectName("SVNRevertDialog");
-  auto *container = new QWidget;
-  auto *layout    = new QVBoxLayout(container);
+  auto *layout = newContentLayout();
   layout->setAlignment(Qt::AlignHCenter);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *labelRow = new QHBoxLayout;
-  labelRow->addStretch();
-  labelRow->addWidget(m_waitingLabel);
-  labelRow->addWidget(m_textLabel);
-  labelRow->addStretch();
-  layout->addLayout(labelRow);
+  layout->addLayout(newLabelRow());
   m_treeWidget = createTree();
   layout->addWidget(m_treeWidget);
   if (!m_folderOnly) {
     layout->addSpacing(10);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch();
-    m_revertSceneContentsCheckBox = new QCheckBox(tr("Revert Scene Contents"));
-    m_revertSceneContentsCheckBox->setObjectName("sceneContentsCheckBox");
-    m_revertSceneContentsCheckBox->hide();
+    m_revertSceneContentsCheckBox = newSceneContentsCheckBox(tr("Revert Scene Contents"));
     connect(m_revertSceneContentsCheckBox, &QCheckBox::toggled, this,
             &SVNRevertDialog::onRevertSceneContentsToggled);
-    row->addWidget(m_revertSceneContentsCheckBox);
-    row->addStretch();
-    layout->addLayout(row);
+    layout->addLayout(newCenteredRow(m_revertSceneContentsCheckBox));
   }
-  beginHLayout();
-  addWidget(container, false);
-  endHLayout();
+  addContent(layout);
 
-  m_revertButton = m_mainButton = new QPushButton(tr("Revert"));
-  m_revertButton->setObjectName("revertButton");
+  m_revertButton = m_mainButton = newButton(tr("Revert"), "revertButton");
   m_revertButton->setEnabled(false);
   connect(m_revertButton, &QPushButton::clicked, this, &SVNRevertDialog::onRevertButtonClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_revertButton, m_cancelButton);
+  addButtonBarWidget(m_revertButton, createCancelButton());
 
   runStatus(QStringList(), false, false, this, &SVNRevertDialog::onStatusRetrieved);
 }
@@ -70,13 +50,11 @@ void SVNRevertDialog::checkFiles() {
 void SVNRevertDialog::onStatusRetrieved(const QString &xml) {
   m_status = entries(xml);
   checkFiles();
-  if (m_revertSceneContentsCheckBox)
-    for (const QString &file : m_filesToRevert)
-      if (file.endsWith(".zmr")) m_revertSceneContentsCheckBox->show();
+  if (m_revertSceneContentsCheckBox && hasScene(m_filesToRevert))
+    m_revertSceneContentsCheckBox->show();
   initLevelTree(m_treeWidget, m_filesToRevert);
   if (m_filesToRevert.isEmpty()) {
-    m_textLabel->setText(tr("No items to revert."));
-    switchToCloseButton();
+    showResult(tr("No items to revert."));
     return;
   }
   const int n = m_filesToRevert.size();
@@ -88,11 +66,7 @@ void SVNRevertDialog::onStatusRetrieved(const QString &xml) {
 }
 
 void SVNRevertDialog::onRevertSceneContentsToggled(bool checked) {
-  m_sceneResources.clear();
-  if (checked)
-    for (const QString &file : m_filesToRevert)
-      if (file.endsWith(".zmr"))
-        m_sceneResources << VersionControl::instance()->getSceneContents(m_workingDir, file);
+  m_sceneResources = checked ? sceneContents(m_filesToRevert) : QStringList();
   m_textLabel->setText(
       tr("%1 items to revert.").arg(shownCount(m_filesToRevert.size() + m_sceneResources.size())));
 }
@@ -118,9 +92,7 @@ void SVNRevertDialog::revertFiles() {
 }
 
 void SVNRevertDialog::onRevertDone() {
-  m_textLabel->setText(tr("Revert done successfully."));
-  emit done(m_filesToRevert);
-  switchToCloseButton();
+  finishWith(tr("Revert done successfully."), m_filesToRevert);
 }
 
 void SVNRevertDialog::switchToCloseButton() {
@@ -138,23 +110,16 @@ SVNRevertFrameRangeDialog::SVNRevertFrameRangeDialog(QWidget *, const QString &w
   setObjectName("SVNRevertFrameRangeDialog");
   m_waitingLabel->hide();
   m_textLabel->setText(tr("1 item to revert."));
-  beginVLayout();
-  addWidgets(m_waitingLabel, m_textLabel);
-  endVLayout();
-  m_revertButton = m_mainButton = new QPushButton(tr("Revert"));
-  m_revertButton->setObjectName("revertButton");
+  addStatusLines();
+  m_revertButton = m_mainButton = newButton(tr("Revert"), "revertButton");
   connect(m_revertButton, &QPushButton::clicked, this,
           &SVNRevertFrameRangeDialog::onRevertButtonClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_revertButton, m_cancelButton);
+  addButtonBarWidget(m_revertButton, createCancelButton());
 }
 
 void SVNRevertFrameRangeDialog::onRevertButtonClicked() {
   m_revertButton->setEnabled(false);
-  m_waitingLabel->show();
-  m_textLabel->setText(tr("Reverting 1 item..."));
+  showWorking(tr("Reverting 1 item..."));
   revertFiles();
 }
 
@@ -170,15 +135,12 @@ void SVNRevertFrameRangeDialog::revertFiles() {
         temp.getParentDir() + TFilePath(temp.getWideName() + L"_hooks.xml");
     if (TSystem::doesExistFileOrLevel(hook)) TSystem::removeFileOrLevel_throw(hook);
   } catch (...) {
-    m_textLabel->setText(tr("It is not possible to revert the file."));
-    switchToCloseButton();
+    showResult(tr("It is not possible to revert the file."));
     return;
   }
   const TFilePath level = TFilePath(m_workingDir) + TFilePath(m_file);
   if (level.getDots() != "..") {
-    m_textLabel->setText(tr("Revert done successfully."));
-    emit done(QStringList(m_file));
-    switchToCloseButton();
+    finishWith(tr("Revert done successfully."), QStringList(m_file));
     return;
   }
   // Anchored: level "A" never takes the frames of "BA".
@@ -194,8 +156,7 @@ void SVNRevertFrameRangeDialog::onStatusRetrieved(const QString &xml) {
     if (s.m_item != "normal" && s.m_item != "unversioned" && m_files.contains(s.m_path))
       m_filesToRevert << s.m_path;
   if (m_filesToRevert.isEmpty()) {
-    m_textLabel->setText(tr("Revert done successfully."));
-    switchToCloseButton();
+    showResult(tr("Revert done successfully."));
     return;
   }
   disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
@@ -206,7 +167,5 @@ void SVNRevertFrameRangeDialog::onStatusRetrieved(const QString &xml) {
 }
 
 void SVNRevertFrameRangeDialog::onRevertDone() {
-  m_textLabel->setText(tr("Revert done successfully."));
-  emit done(m_filesToRevert);
-  switchToCloseButton();
+  finishWith(tr("Revert done successfully."), m_filesToRevert);
 }

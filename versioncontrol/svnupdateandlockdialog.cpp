@@ -4,9 +4,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 SVNUpdateAndLockDialog::SVNUpdateAndLockDialog(QWidget *, const QString &workingDir,
@@ -19,54 +17,25 @@ SVNUpdateAndLockDialog::SVNUpdateAndLockDialog(QWidget *, const QString &working
   setObjectName("SVNUpdateAndLockDialog");
   m_waitingLabel->hide();
   m_textLabel->setText("The file has an update version on the server...");
-  auto *container = new QWidget;
-  auto *layout    = new QVBoxLayout(container);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *labelRow = new QHBoxLayout;
-  labelRow->addStretch();
-  labelRow->addWidget(m_waitingLabel);
-  labelRow->addWidget(m_textLabel);
-  labelRow->addStretch();
-  layout->addLayout(labelRow);
+  auto *layout = newContentLayout();
+  layout->addLayout(newLabelRow());
   layout->addSpacing(10);
-  auto *commentRow = new QHBoxLayout;
-  m_commentLabel   = new QLabel(tr("Comment:"));
-  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
-  m_commentTextEdit = new QPlainTextEdit;
-  m_commentTextEdit->setObjectName("commentTextEdit");
-  m_commentTextEdit->setMaximumHeight(50);
-  commentRow->addWidget(m_commentLabel);
-  commentRow->addWidget(m_commentTextEdit);
-  layout->addLayout(commentRow);
-  auto *row = new QHBoxLayout;
-  row->addStretch();
-  m_editSceneContentsCheckBox = new QCheckBox(tr("Edit Scene Contents"));
-  m_editSceneContentsCheckBox->setObjectName("sceneContentsCheckBox");
-  m_editSceneContentsCheckBox->hide();
+  layout->addLayout(newCommentRow());
+  m_editSceneContentsCheckBox = newSceneContentsCheckBox(tr("Edit Scene Contents"));
   connect(m_editSceneContentsCheckBox, &QCheckBox::toggled, this,
           &SVNUpdateAndLockDialog::onEditSceneContentsToggled);
-  row->addWidget(m_editSceneContentsCheckBox);
-  row->addStretch();
-  layout->addLayout(row);
-  for (const QString &file : m_files)
-    if (file.endsWith(".zmr")) m_editSceneContentsCheckBox->show();
-  beginHLayout();
-  addWidget(container, false);
-  endHLayout();
+  layout->addLayout(newCenteredRow(m_editSceneContentsCheckBox));
+  if (hasScene(m_files)) m_editSceneContentsCheckBox->show();
+  addContent(layout);
 
-  m_updateAndLockButton = m_mainButton = new QPushButton(tr("Get And Edit "));
-  m_updateAndLockButton->setObjectName("updateAndLockButton");
+  m_updateAndLockButton = m_mainButton = newButton(tr("Get And Edit "), "updateAndLockButton");
   m_updateAndLockButton->hide();
   connect(m_updateAndLockButton, &QPushButton::clicked, this,
           &SVNUpdateAndLockDialog::onUpdateAndLockButtonClicked);
-  m_lockButton = new QPushButton(tr("Edit"));
-  m_lockButton->setObjectName("lockButton");
+  m_lockButton = newButton(tr("Edit"), "lockButton");
   m_lockButton->hide();
   connect(m_lockButton, &QPushButton::clicked, this, &SVNUpdateAndLockDialog::onLockButtonClicked);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_updateAndLockButton, m_lockButton, m_cancelButton);
+  addButtonBarWidget(m_updateAndLockButton, m_lockButton, createCancelButton());
 
   runStatus(QStringList(), false, false, this, &SVNUpdateAndLockDialog::onStatusRetrieved);
 }
@@ -85,8 +54,7 @@ void SVNUpdateAndLockDialog::onStatusRetrieved(const QString &xml) {
   disconnectRunner(SIGNAL(statusRetrieved(const QString &)));
   checkFiles();
   if (m_filesToEdit.isEmpty()) {
-    m_textLabel->setText(tr("No items to edit."));
-    switchToCloseButton();
+    showResult(tr("No items to edit."));
     return;
   }
   setMinimumSize(300, 150);
@@ -97,11 +65,7 @@ void SVNUpdateAndLockDialog::onStatusRetrieved(const QString &xml) {
 }
 
 void SVNUpdateAndLockDialog::onEditSceneContentsToggled(bool checked) {
-  m_sceneResources.clear();
-  if (checked)
-    for (const QString &file : m_files)
-      if (file.endsWith(".zmr"))
-        m_sceneResources << VersionControl::instance()->getSceneContents(m_workingDir, file);
+  m_sceneResources = checked ? sceneContents(m_files) : QStringList();
   m_textLabel->setText(tr("%1 items to edit.")
                            .arg(m_sceneResources.size() + m_filesToEdit.size() -
                                 m_sceneIconAdded));
@@ -122,12 +86,9 @@ void SVNUpdateAndLockDialog::updateCommand() {
   m_lockButton->setEnabled(false);
   m_updateAndLockButton->setEnabled(false);
   m_editSceneContentsCheckBox->hide();
-  m_commentLabel->hide();
-  m_commentTextEdit->hide();
-  m_textLabel->setText(tr("Updating %1 items...")
-                           .arg(m_sceneResources.size() + m_filesToEdit.size() -
-                                m_sceneIconAdded));
-  m_waitingLabel->show();
+  setCommentVisible(false);
+  showWorking(tr("Updating %1 items...")
+                  .arg(m_sceneResources.size() + m_filesToEdit.size() - m_sceneIconAdded));
   QStringList args{"update"};
   args << pathArguments(m_filesToEdit + m_sceneResources);
   runCommand(args, false, this, &SVNUpdateAndLockDialog::onUpdateDone);
@@ -153,7 +114,7 @@ void SVNUpdateAndLockDialog::onSceneResourcesStatusRetrieved(const QString &xml)
 
 void SVNUpdateAndLockDialog::lockCommand() {
   m_textLabel->setText(tr("Editing %1 items...").arg(m_filesToEdit.size() - m_sceneIconAdded));
-  QStringList args{"lock", lockCommentArgument(m_commentTextEdit->toPlainText())};
+  QStringList args{"lock", lockCommentArgument(comment())};
   args << pathArguments(m_filesToEdit);
   runCommand(args, true, this, &SVNUpdateAndLockDialog::onLockDone);
 }
@@ -180,17 +141,12 @@ void SVNUpdateAndLockDialog::reverseMerge() {
   runCommand(args, false, this, &SVNUpdateAndLockDialog::reverseMerge);
 }
 
-void SVNUpdateAndLockDialog::finish() {
-  if (m_hasError) return;
-  emit done(m_filesToEdit);
-  close();
-}
+void SVNUpdateAndLockDialog::finish() { finishAndClose(m_filesToEdit); }
 
 void SVNUpdateAndLockDialog::switchToCloseButton() {
   m_editSceneContentsCheckBox->hide();
   m_waitingLabel->hide();
-  m_commentTextEdit->hide();
-  m_commentLabel->hide();
+  setCommentVisible(false);
   m_updateAndLockButton->disconnect();
   m_updateAndLockButton->setText("Close");
   m_updateAndLockButton->setEnabled(true);

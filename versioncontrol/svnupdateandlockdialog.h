@@ -27,8 +27,6 @@ protected slots:
   void reverseMerge();
 
 private:
-  QLabel *m_commentLabel;
-  QPlainTextEdit *m_commentTextEdit;
   QPushButton *m_updateAndLockButton;
   QPushButton *m_lockButton;
   QCheckBox *m_editSceneContentsCheckBox;

@@ -23,15 +23,8 @@ SVNUpdateDialog::SVNUpdateDialog(QWidget *, const QString &workingDir, const QSt
     , m_nonRecursive(nonRecursive)
     , m_sceneIconsCount(sceneIconsCount) {
   setObjectName("SVNUpdateDialog");
-  auto *container = new QWidget;
-  auto *layout    = new QVBoxLayout(container);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *labelRow = new QHBoxLayout;
-  labelRow->addStretch();
-  labelRow->addWidget(m_waitingLabel);
-  labelRow->addWidget(m_textLabel);
-  labelRow->addStretch();
-  layout->addLayout(labelRow);
+  auto *layout = newContentLayout();
+  layout->addLayout(newLabelRow());
 
   m_output = new QTextEdit;
   m_output->setObjectName("output");
@@ -49,37 +42,23 @@ SVNUpdateDialog::SVNUpdateDialog(QWidget *, const QString &workingDir, const QSt
   layout->addWidget(m_dateChooserWidget);
   if (!folderOnly) {
     layout->addSpacing(10);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    m_updateSceneContentsCheckBox = new QCheckBox(tr("Get Scene Contents"));
-    m_updateSceneContentsCheckBox->setObjectName("sceneContentsCheckBox");
-    m_updateSceneContentsCheckBox->hide();
+    m_updateSceneContentsCheckBox = newSceneContentsCheckBox(tr("Get Scene Contents"));
     connect(m_updateSceneContentsCheckBox, &QCheckBox::toggled, this,
             &SVNUpdateDialog::onUpdateSceneContentsToggled);
-    row->addWidget(m_updateSceneContentsCheckBox);
-    row->addStretch();
-    layout->addLayout(row);
+    layout->addLayout(newCenteredRow(m_updateSceneContentsCheckBox));
   }
-  beginHLayout();
-  addWidget(container, false);
-  endHLayout();
+  addContent(layout);
 
-  m_updateButton = new QPushButton(tr("Update"));
-  m_updateButton->setObjectName("updateButton");
+  m_updateButton = newButton(tr("Update"), "updateButton");
   m_updateButton->hide();
   if (m_updateToRevision)
     connect(m_updateButton, &QPushButton::clicked, this,
             &SVNUpdateDialog::onUpdateToRevisionButtonClicked);
   else
     connect(m_updateButton, &QPushButton::clicked, this, &SVNUpdateDialog::onUpdateButtonClicked);
-  m_closeButton = new QPushButton(tr("Close"));
-  m_closeButton->setObjectName("closeButton");
+  m_closeButton = newCloseButton();
   m_closeButton->setEnabled(false);
-  connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
-  m_cancelButton = new QPushButton(tr("Cancel"));
-  m_cancelButton->setObjectName("cancelButton");
-  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  addButtonBarWidget(m_updateButton, m_closeButton, m_cancelButton);
+  addButtonBarWidget(m_updateButton, m_closeButton, createCancelButton());
 
   runStatus(m_files, true, true, this, &SVNUpdateDialog::onStatusRetrieved);
 }
@@ -147,10 +126,9 @@ void SVNUpdateDialog::onStatusRetrieved(const QString &xml) {
       m_closeButton->hide();
       adjustSize();
     } else {
-      m_textLabel->setText(
+      showResult(
           tr("Some items are currently modified in your working copy.\nPlease commit or revert "
              "changes first."));
-      switchToCloseButton();
     }
     return;
   }
@@ -167,40 +145,31 @@ void SVNUpdateDialog::onStatusRetrieved(const QString &xml) {
 void SVNUpdateDialog::onConflictSetted() { m_updateButton->setEnabled(true); }
 
 void SVNUpdateDialog::onUpdateSceneContentsToggled(bool checked) {
-  m_sceneResources.clear();
-  if (checked)
-    for (const QString &path : m_filesToUpdate)
-      if (path.endsWith(".zmr"))
-        m_sceneResources << VersionControl::instance()->getSceneContents(m_workingDir, path);
+  m_sceneResources = checked ? sceneContents(m_filesToUpdate) : QStringList();
   m_textLabel->setText(tr("%1 items to update.").arg(shownCount()));
 }
 
 void SVNUpdateDialog::onUpdateButtonClicked() {
-  const QStringList mine = m_conflictWidget->getFilesWithOption(0);
-  if (mine.isEmpty()) {
-    onUpdateToMineDone();
-    return;
-  }
-  m_updateButton->setEnabled(false);
-  m_waitingLabel->show();
-  m_textLabel->setText(tr("Updating items..."));
-  QStringList args{"update", "--accept", "mine-full"};
-  args << pathArguments(mine);
-  runCommand(args, true, this, &SVNUpdateDialog::onUpdateToMineDone);
+  acceptChoice(0, "mine-full", tr("Updating items..."), &SVNUpdateDialog::onUpdateToMineDone);
 }
 
 void SVNUpdateDialog::onUpdateToMineDone() {
-  const QStringList theirs = m_conflictWidget->getFilesWithOption(1);
-  if (theirs.isEmpty()) {
-    onConflictResolved();
+  acceptChoice(1, "theirs-full", tr("Updating to their items..."),
+               &SVNUpdateDialog::onConflictResolved);
+}
+
+void SVNUpdateDialog::acceptChoice(int option, const QString &accept, const QString &text,
+                                   void (SVNUpdateDialog::*next)()) {
+  const QStringList files = m_conflictWidget->getFilesWithOption(option);
+  if (files.isEmpty()) {
+    (this->*next)();
     return;
   }
   m_updateButton->setEnabled(false);
-  m_waitingLabel->show();
-  m_textLabel->setText(tr("Updating to their items..."));
-  QStringList args{"update", "--accept", "theirs-full"};
-  args << pathArguments(theirs);
-  runCommand(args, true, this, &SVNUpdateDialog::onConflictResolved);
+  showWorking(text);
+  QStringList args{"update", "--accept", accept};
+  args << pathArguments(files);
+  runCommand(args, true, this, next);
 }
 
 void SVNUpdateDialog::onConflictResolved() {

@@ -50,6 +50,10 @@ private:
   void updateFiles();
   int shownCount() const;
   void showConflicts();
+  // Updates the conflicting files given that option with "--accept" and the
+  // choice, then goes on with next; at once when there are none.
+  void acceptChoice(int option, const QString &accept, const QString &text,
+                    void (SVNUpdateDialog::*next)());
   void switchToCloseButton() override;
   void showError(const QString &text) override;
 };

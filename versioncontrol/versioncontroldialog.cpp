@@ -1,15 +1,22 @@
 #include "versioncontroldialog.h"
 
 #include "tapp.h"
+#include "texception.h"
 #include "tfilepath.h"
 #include "tsystem.h"
 #include "txshsimplelevel.h"
 #include "versioncontrol.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMovie>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QHeaderView>
@@ -50,6 +57,167 @@ void VersionControlDialog::releaseLockAndClose(const QString &file) {
   connect(&m_thread, &VersionControlThread::error, this, closeWhenIdle);
   m_waitingLabel->show();
   runCommand(QStringList{"unlock"} + pathArguments({file}), true, this, closeWhenIdle);
+}
+
+bool VersionControlDialog::releaseBeforeClose(QCloseEvent *event, const QString &file) {
+  if (!m_lockHeld || m_releasing) return false;
+  event->ignore();
+  m_lockHeld = false;
+  releaseLockAndClose(file);
+  return true;
+}
+
+QVBoxLayout *VersionControlDialog::newContentLayout() {
+  auto *layout = new QVBoxLayout(new QWidget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
+}
+
+void VersionControlDialog::addContent(QVBoxLayout *layout) {
+  beginHLayout();
+  addWidget(layout->parentWidget(), false);
+  endHLayout();
+}
+
+QHBoxLayout *VersionControlDialog::newLabelRow() const {
+  auto *row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(m_waitingLabel);
+  row->addWidget(m_textLabel);
+  row->addStretch();
+  return row;
+}
+
+void VersionControlDialog::addStatusLines() {
+  beginVLayout();
+  addWidgets(m_waitingLabel, m_textLabel);
+  endVLayout();
+}
+
+void VersionControlDialog::createComment() {
+  m_commentLabel = new QLabel(tr("Comment:"));
+  m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
+  m_commentTextEdit = new QPlainTextEdit;
+  m_commentTextEdit->setObjectName("commentTextEdit");
+  m_commentTextEdit->setMaximumHeight(50);
+}
+
+QFormLayout *VersionControlDialog::newCommentForm() {
+  auto *form = new QFormLayout;
+  form->setLabelAlignment(Qt::AlignRight);
+  form->setFormAlignment(Qt::AlignTop | Qt::AlignHCenter);
+  form->setSpacing(10);
+  form->setContentsMargins(0, 0, 0, 0);
+  createComment();
+  form->addRow(m_commentLabel, m_commentTextEdit);
+  return form;
+}
+
+QHBoxLayout *VersionControlDialog::newCommentRow() {
+  auto *row = new QHBoxLayout;
+  createComment();
+  row->addWidget(m_commentLabel);
+  row->addWidget(m_commentTextEdit);
+  return row;
+}
+
+void VersionControlDialog::setCommentVisible(bool visible) {
+  m_commentLabel->setVisible(visible);
+  m_commentTextEdit->setVisible(visible);
+}
+
+QString VersionControlDialog::comment() const { return m_commentTextEdit->toPlainText(); }
+
+QCheckBox *VersionControlDialog::newSceneContentsCheckBox(const QString &text) {
+  auto *box = new QCheckBox(text);
+  box->setObjectName("sceneContentsCheckBox");
+  box->hide();
+  return box;
+}
+
+QHBoxLayout *VersionControlDialog::newCenteredRow(QWidget *widget) {
+  auto *row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(widget);
+  row->addStretch();
+  return row;
+}
+
+bool VersionControlDialog::hasScene(const QStringList &files) {
+  for (const QString &file : files)
+    if (file.endsWith(".zmr")) return true;
+  return false;
+}
+
+QStringList VersionControlDialog::sceneContents(const QStringList &files) const {
+  QStringList contents;
+  for (const QString &file : files)
+    if (file.endsWith(".zmr"))
+      contents << VersionControl::instance()->getSceneContents(m_workingDir, file);
+  return contents;
+}
+
+QPushButton *VersionControlDialog::newButton(const QString &text, const QString &name) {
+  auto *button = new QPushButton(text);
+  button->setObjectName(name);
+  return button;
+}
+
+QPushButton *VersionControlDialog::createCancelButton() {
+  m_cancelButton = newButton(tr("Cancel"), "cancelButton");
+  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  return m_cancelButton;
+}
+
+QPushButton *VersionControlDialog::newCloseButton() {
+  QPushButton *button = newButton(tr("Close"), "closeButton");
+  connect(button, &QPushButton::clicked, this, &QDialog::close);
+  return button;
+}
+
+void VersionControlDialog::showWorking(const QString &text) {
+  m_waitingLabel->show();
+  m_textLabel->setText(text);
+}
+
+void VersionControlDialog::showResult(const QString &text) {
+  m_textLabel->setText(text);
+  switchToCloseButton();
+}
+
+void VersionControlDialog::finishWith(const QString &text, const QStringList &files) {
+  m_textLabel->setText(text);
+  emit done(files);
+  switchToCloseButton();
+}
+
+void VersionControlDialog::finishAndClose(const QStringList &files) {
+  if (m_hasError) return;
+  emit done(files);
+  close();
+}
+
+void VersionControlDialog::showErrorText(const QString &text) {
+  m_textLabel->setWordWrap(true);  // the client's texts run long
+  m_waitingLabel->hide();
+  m_textLabel->setText(text);
+  m_textLabel->show();
+}
+
+QStringList VersionControlDialog::moveToRecycleBin(const QStringList &paths, bool skipGone) {
+  // Every path gets its try; the ones that could not go are named after.
+  QStringList failed;
+  for (const QString &path : paths) {
+    if (skipGone && !QFileInfo::exists(path)) continue;
+    try {
+      TSystem::moveFileOrLevelToRecycleBin(TFilePath(path));
+    } catch (const TException &e) {
+      failed << QString::fromStdWString(e.getMessage());
+    } catch (...) {
+      failed << path;
+    }
+  }
+  return failed;
 }
 
 VersionControlDialog::~VersionControlDialog() {
@@ -146,9 +314,7 @@ void VersionControlDialog::switchToCloseButton() {
 }
 
 void VersionControlDialog::showError(const QString &text) {
-  m_textLabel->setWordWrap(true);  // the client's texts run long
-  m_textLabel->setText(text);
-  m_textLabel->show();
+  showErrorText(text);
   switchToCloseButton();
 }
 

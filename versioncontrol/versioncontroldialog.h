@@ -1,9 +1,10 @@
 #pragma once
 
 // What every version-control dialog shares: the window settings, the waiting
-// animation beside a one-line status, its own client runner, the chain of
-// client commands, the private target lists, the level tree, the Close-button
-// state and the display of errors.
+// animation beside a one-line status, the rows, comment and buttons they are
+// built of, its own client runner, the chain of client commands, the private
+// target lists, the level tree, the Close-button state and the display of
+// errors.
 
 #include "dialogs.h"
 #include "versioncontrolthread.h"
@@ -14,10 +15,16 @@
 
 #include <memory>
 
+class QCheckBox;
+class QCloseEvent;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTemporaryFile;
 class QTreeWidget;
+class QVBoxLayout;
 
 class VersionControlDialog : public RkGui::Dialog {
   Q_OBJECT
@@ -48,6 +55,8 @@ protected:
   QLabel *m_textLabel     = nullptr;
   QPushButton *m_mainButton   = nullptr;  // the operation's button; becomes "Close"
   QPushButton *m_cancelButton = nullptr;
+  QLabel *m_commentLabel             = nullptr;  // made by the dialogs that take a comment
+  QPlainTextEdit *m_commentTextEdit  = nullptr;
   QString m_workingDir;
   VersionControlThread m_thread;
   bool m_hasError = false;
@@ -83,6 +92,51 @@ protected:
   // claim never outlives the dialog that made it.
   void releaseLockAndClose(const QString &file);
   bool m_releasing = false;
+  bool m_lockHeld  = false;  // taken by the dialog, not yet given back
+  // For closeEvent: true when the close waits for the held lock of the file
+  // to be given back first.
+  bool releaseBeforeClose(QCloseEvent *event, const QString &file);
+
+  // A widget with a vertical layout without margins, and its placing in the
+  // dialog once filled.
+  static QVBoxLayout *newContentLayout();
+  void addContent(QVBoxLayout *layout);
+  // The waiting animation and the status text centred on one row.
+  QHBoxLayout *newLabelRow() const;
+  // The waiting animation above the status text, as the whole content.
+  void addStatusLines();
+  // The "Comment:" label and its edit, in a form whose rows are aligned like
+  // the other dialog rows, or side by side on a row.
+  void createComment();
+  QFormLayout *newCommentForm();
+  QHBoxLayout *newCommentRow();
+  void setCommentVisible(bool visible);
+  QString comment() const;
+  // A hidden check box for the scene contents; a row centring a widget.
+  static QCheckBox *newSceneContentsCheckBox(const QString &text);
+  static QHBoxLayout *newCenteredRow(QWidget *widget);
+  // Whether a scene file is among the files; the files of their scenes.
+  static bool hasScene(const QStringList &files);
+  QStringList sceneContents(const QStringList &files) const;
+
+  static QPushButton *newButton(const QString &text, const QString &name);
+  // "Cancel" rejecting the dialog, kept in m_cancelButton.
+  QPushButton *createCancelButton();
+  QPushButton *newCloseButton();
+
+  // The busy state of a command: the waiting animation and its text.
+  void showWorking(const QString &text);
+  // The end of the dialog's work: the text, and only "Close" left.
+  void showResult(const QString &text);
+  // A successful end: the text, the files reported done, only "Close" left.
+  void finishWith(const QString &text, const QStringList &files);
+  // The end of a command that closes the dialog when nothing failed.
+  void finishAndClose(const QStringList &files);
+  // The error text in place of the status, the waiting animation stopped.
+  void showErrorText(const QString &text);
+  // Moves each path to the recycle bin; the paths that could not go. A path
+  // already gone with an earlier level is passed over when skipGone.
+  static QStringList moveToRecycleBin(const QStringList &paths, bool skipGone);
 
   static QTreeWidget *createTree();
   // One top item per file of the list whose level files are in the list,

@@ -12,8 +12,6 @@ using namespace vcfixture;
 
 namespace {
 
-const int kWait = 60000;
-
 // Whether the picture holds pixels of the colour in the rectangle.
 bool holdsColour(const QImage &shot, const QRect &rect, QRgb colour) {
   const QRect area = rect.intersected(shot.rect());

@@ -26,17 +26,6 @@ using namespace vcfixture;
 
 namespace {
 
-const int kWait = 60000;
-
-template <class T>
-T *child(QWidget *parent, const QString &name) {
-  T *widget = parent->findChild<T *>(name);
-  if (!widget) qFatal("missing child %s", qPrintable(name));
-  return widget;
-}
-
-QString text(QWidget *dialog) { return child<QLabel>(dialog, "textLabel")->text(); }
-
 QStringList entriesOf(const QString &folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }

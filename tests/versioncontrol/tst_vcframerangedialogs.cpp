@@ -15,17 +15,6 @@ using namespace vcfixture;
 
 namespace {
 
-const int kWait = 60000;
-
-template <class T>
-T *child(QWidget *parent, const QString &name) {
-  T *widget = parent->findChild<T *>(name);
-  if (!widget) qFatal("missing child %s", qPrintable(name));
-  return widget;
-}
-
-QString text(QWidget *dialog) { return child<QLabel>(dialog, "textLabel")->text(); }
-
 SVNStatus lockedBy(const QString &path, const QString &owner) {
   SVNStatus s;
   s.m_path      = path;

@@ -7,11 +7,26 @@
 #include "vc_fixture.h"
 #include "versioncontrol.h"
 
+#include <QLabel>
 #include <QList>
 #include <QStandardPaths>
 #include <QtTest>
 
 namespace vcfixture {
+
+// Long enough for the real client on a loaded machine.
+const int kWait = 60000;
+
+// The dialog's child of that object name; the test stops when it is missing.
+template <class T>
+T *child(QWidget *parent, const QString &name) {
+  T *widget = parent->findChild<T *>(name);
+  if (!widget) qFatal("missing child %s", qPrintable(name));
+  return widget;
+}
+
+// The dialog's status text.
+inline QString text(QWidget *dialog) { return child<QLabel>(dialog, "textLabel")->text(); }
 
 struct LoggedCommand {
   QStringList args;
