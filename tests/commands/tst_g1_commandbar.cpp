@@ -198,7 +198,7 @@ private slots:
     QTest::addColumn<bool>("accepted");
     QTest::newRow("made by a bar") << "20240102030405" << true;
     QTest::newRow("climbs out") << "../../commandbar" << false;
-    QTest::newRow("absolute") << "/tmp/x" << false;
+    QTest::newRow("absolute") << "/commandbars/x" << false;
     QTest::newRow("digits and more") << "20240102030405/../x" << false;
     QTest::newRow("too short") << "2024010203040" << false;
     QTest::newRow("empty") << "" << false;
