@@ -12,7 +12,6 @@
 #include "menuitemhandlers.h"
 #include "preferences.h"
 #include "recentfiles.h"
-#include "replacingfile.h"
 #include "room.h"
 #include "roompanels.h"
 #include "roomtabwidget.h"
@@ -614,18 +613,6 @@ bool MainWindow::makeRoomPrivate(Room *room) {
   }
   room->setPath(path);
   return TSystem::touchParentDir(path) && room->save();
-}
-
-// Empty when written, else why not, naming the file.
-static QString writeRoomFile(const TFilePath &path, const QByteArray &bytes) {
-  try {
-    if (!TSystem::touchParentDir(path))
-      throw TSystemException(path.getParentDir(), std::wstring(L"The folder cannot be created"));
-    ReplacingFile::writeFile(path, bytes);
-  } catch (const TException &e) {
-    return QString::fromStdWString(e.getMessage());
-  }
-  return QString();
 }
 
 QString MainWindow::writeRoomList() const {

@@ -156,17 +156,21 @@ bool Room::saveAsRead() {
   return true;
 }
 
-bool Room::replaceFile(const QByteArray &bytes) {
+QString writeRoomFile(const TFilePath &path, const QByteArray &bytes) {
   try {
-    if (!TSystem::touchParentDir(m_path))
-      throw TSystemException(m_path.getParentDir(), std::wstring(L"The folder cannot be created"));
+    if (!TSystem::touchParentDir(path))
+      throw TSystemException(path.getParentDir(), std::wstring(L"The folder cannot be created"));
     // The previous file stays whole until the new one is complete.
-    ReplacingFile::writeFile(m_path, bytes);
+    ReplacingFile::writeFile(path, bytes);
   } catch (const TException &e) {
-    m_saveError = QString::fromStdWString(e.getMessage());
-    return false;
+    return QString::fromStdWString(e.getMessage());
   }
-  return true;
+  return QString();
+}
+
+bool Room::replaceFile(const QByteArray &bytes) {
+  m_saveError = writeRoomFile(m_path, bytes);
+  return m_saveError.isEmpty();
 }
 
 bool Room::beginRoomGroup(const TFilePath &fp, QSettings &settings) {

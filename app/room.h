@@ -9,6 +9,10 @@
 
 class QSettings;
 
+// Writes a file of the rooms folder whole, making its folder first; empty
+// when written, else why not, naming the file.
+QString writeRoomFile(const TFilePath &path, const QByteArray &bytes);
+
 // A page of the main window: panels docked in one arrangement, plus the
 // floating panels opened while it is current. Each room keeps its panels,
 // their places and their settings in a room file of its own.

@@ -78,17 +78,26 @@ void RenderController::removeClipPath(int index) {
   if (index >= 0 && index < getClipCount()) m_clipList.erase(m_clipList.begin() + index);
 }
 
-int RenderController::computeClipFrameCount(const TFilePath &path, bool useMarkers,
-                                             int *frameOffset) {
+namespace {
+
+// The frames of a loaded clip that go into the movie, and the first of them.
+int clipFrameCount(KravoScene &scene, bool useMarkers, int *frameOffset) {
   if (frameOffset) *frameOffset = 0;
-  KravoScene scene;
-  scene.load(path, false);
   int r0, r1;
   if (useMarkers && markerRange(scene, r0, r1)) {
     if (frameOffset) *frameOffset = r0;
     return r1 - r0 + 1;
   }
   return scene.getFrameCount();
+}
+
+}  // namespace
+
+int RenderController::computeClipFrameCount(const TFilePath &path, bool useMarkers,
+                                             int *frameOffset) {
+  KravoScene scene;
+  scene.load(path, false);
+  return clipFrameCount(scene, useMarkers, frameOffset);
 }
 
 int RenderController::computeTotalFrameCount(const std::vector<TFilePath> &clips,
@@ -199,9 +208,6 @@ void RenderController::generateMovie(TFilePath outPath, bool emitSignal) {
 
   int total = 0;
   try {
-    total = computeTotalFrameCount(m_clipList, m_useMarkers);
-    progress->setMaximum(std::max(total, 1));
-
     std::unique_ptr<MovieGenerator> generator(
         new MovieGenerator(outPath, resolution, *m_properties, m_useMarkers));
     generator->setListener(this);
@@ -210,12 +216,15 @@ void RenderController::generateMovie(TFilePath outPath, bool emitSignal) {
       generator->setOnionSkin(TApp::instance()->getCurrentColumn()->getColumnIndex(), mask);
     generator->setSceneCount(int(m_clipList.size()));
 
+    // Each clip is loaded once for its sound and its frame count, once more
+    // for its pictures: holding every clip's scene at once costs too much.
     for (const TFilePath &clip : m_clipList) {
-      int offset      = 0;
-      const int count = computeClipFrameCount(clip, m_useMarkers, &offset);
-      if (count == 0) continue;
       KravoScene scene;
       scene.load(clip, false);
+      int offset      = 0;
+      const int count = clipFrameCount(scene, m_useMarkers, &offset);
+      total += count;
+      if (count == 0) continue;
       try {
         generator->addSoundtrack(scene, offset, count);
       } catch (const TException &) {
@@ -228,10 +237,12 @@ void RenderController::generateMovie(TFilePath outPath, bool emitSignal) {
       }
     }
 
+    progress->setMaximum(std::max(total, 1));
+
     for (const TFilePath &clip : m_clipList) {
-      if (computeClipFrameCount(clip, m_useMarkers) == 0) continue;
       KravoScene scene;
       scene.load(clip, false);
+      if (clipFrameCount(scene, m_useMarkers, nullptr) == 0) continue;
       std::vector<TXshChildLevel *> visited;
       if (checkForMeshColumns(scene.getXsheet(), visited)) {
         RkGui::warning(tr("The %1 scene contains a plastic deformed level.\nThese levels can't be exported with this tool.")

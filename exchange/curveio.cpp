@@ -102,14 +102,13 @@ bool LoadCurvePopup::execute() {
   if (fp.isEmpty() || !QFileInfo::exists(fp.getQString())) return false;
   const double defaultValue = m_curve->getDefaultValue();
   LoadCurveUndo *undo       = new LoadCurveUndo(m_curve);
-  const TDoubleParam old(*m_curve);
   try {
     TIStream is(fp);
     m_curve->loadData(is);
     m_curve->setDefaultValue(defaultValue);
   } catch (...) {
     // A file that breaks off halfway must not leave half a curve behind.
-    m_curve->copy(old);
+    undo->undo();
     delete undo;
     RkGui::warning(curveTr("It is not possible to load the curve."));
     return false;

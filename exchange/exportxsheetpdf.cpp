@@ -1,5 +1,6 @@
 #include "exportxsheetpdf.h"
 
+#include "tvpjsonio.h"
 #include "xdtsio.h"
 
 #include "menuitemhandlers.h"
@@ -1000,10 +1001,7 @@ void XSheetPDFTemplate::drawCellNumber(QPainter &p, QRect rect, const TXshCell &
   const TFrameId fid = cell.m_frameId;
   QString text;
   if (Preferences::instance()->isShowFrameNumberWithLettersEnabled()) {
-    const int v      = fid.getNumber();
-    const int letter = v % 10;
-    text = (v > 9 ? QString::number(v / 10) : QString("0")) +
-           (letter > 0 ? QString(QChar('A' + letter - 1)) : QString());
+    text = TvpJsonIo::frameNumberWithLetters(fid.getNumber());
   } else {
     text = QString::number(fid.getNumber()) + fid.getLetter();
   }

@@ -2188,12 +2188,15 @@ void PreferencesPopup::onImportCopied() {
     if (auto *window = qobject_cast<MainWindow *>(TApp::instance()->getMainWindow()))
       window->setSaveSettingsOnQuit(false);
 
-  for (const auto &folders : copier->stuffFolders) {
-    if (!copier->importPrefs || !isFile(profileDir + "RecentFiles.ini")) break;
+  // The imported lists name the other installation's folders: read them
+  // once, point them at ours, write them once.
+  if (copier->importPrefs && isFile(profileDir + "RecentFiles.ini") &&
+      !copier->stuffFolders.isEmpty()) {
     RecentFiles *recent = RecentFiles::instance();
     recent->clearAllRecentFilesList(false);
     recent->loadRecentFiles();
-    recent->updateStuffPath(folders.first.getQString(), folders.second.getQString());
+    for (const auto &folders : copier->stuffFolders)
+      recent->updateStuffPath(folders.first.getQString(), folders.second.getQString());
     recent->saveRecentFiles();
   }
 

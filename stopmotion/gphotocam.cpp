@@ -39,9 +39,6 @@ GPhotoCam::GPhotoCam() {
   m_eventTimer = new QTimer(this);
   m_gpContext  = gp_context_new();
   gp_log_add_func(GP_LOG_DEBUG, logdump, nullptr);
-  if (gp_abilities_list_new(&m_cameraListMaster) >= 0)
-    gp_abilities_list_load(m_cameraListMaster, m_gpContext);
-  if (gp_port_info_list_new(&m_portInfoList) >= 0) gp_port_info_list_load(m_portInfoList);
   connect(m_eventTimer, &QTimer::timeout, this, &GPhotoCam::onTimeout);
 }
 
@@ -95,6 +92,10 @@ bool GPhotoCam::takeCamera(const QString &model, const QString &port) {
     m_camera = nullptr;
     return false;
   };
+  // The driver list is loaded when a camera is first taken: the engine
+  // exists from the first viewer on, and most sessions never take one.
+  if (!m_cameraListMaster && gp_abilities_list_new(&m_cameraListMaster) >= 0)
+    gp_abilities_list_load(m_cameraListMaster, m_gpContext);
   CameraAbilities abilities;
   const int modelIndex =
       m_cameraListMaster ? gp_abilities_list_lookup_model(m_cameraListMaster, model.toUtf8())

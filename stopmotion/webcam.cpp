@@ -4,6 +4,7 @@
 
 #include <QCamera>
 #include <QCameraViewfinderSettings>
+#include <QMetaMethod>
 
 #include <opencv2/imgproc.hpp>
 
@@ -137,7 +138,9 @@ bool Webcam::getWebcamImage(TRaster32P &image) {
     break;
   }
   cv::flip(work, work, 0);
-  emit updateHistogram(work.clone());
+  // A full-frame copy each tick is paid only while a histogram listens.
+  if (isSignalConnected(QMetaMethod::fromSignal(&Webcam::updateHistogram)))
+    emit updateHistogram(work.clone());
 
   if (m_colorMode == 0)
     adjustLevel(work);

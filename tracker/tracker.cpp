@@ -34,19 +34,6 @@ TFrameId noneFid() {
   return fid;
 }
 
-bool isIdentity(const TAffine &a) {
-  const double e = 1e-08;
-  return std::fabs(a.a11 - 1) < e && std::fabs(a.a12) < e && std::fabs(a.a13) < e &&
-         std::fabs(a.a21) < e && std::fabs(a.a22 - 1) < e && std::fabs(a.a23) < e;
-}
-
-TAffine inverseOf(const TAffine &a) {
-  const double det = a.a11 * a.a22 - a.a12 * a.a21;
-  if (det == 0) return TAffine();
-  const double i11 = a.a22 / det, i12 = -a.a12 / det, i21 = -a.a21 / det, i22 = a.a11 / det;
-  return TAffine(i11, i12, -(i11 * a.a13 + i12 * a.a23), i21, i22, -(i21 * a.a13 + i22 * a.a23));
-}
-
 // A 32-bit working copy of a drawing, so the run never shares pixels the
 // user may be painting; empty for a drawing that cannot be tracked.
 TRaster32P rasterOf(const TImageP &image, const TPalette *palette) {
@@ -123,7 +110,7 @@ TFrameId getFidFromFrame(int frame) {
 }
 
 TRaster32P resampleRaster(const TRaster32P &raster, const TAffine &affine) {
-  if (!raster || isIdentity(affine)) return raster;
+  if (!raster || affine.isIdentity()) return raster;
   const TRectD r = affine * TRectD(0, 0, raster->getLx() - 1, raster->getLy() - 1);
   const int lx = std::max(0, int(r.x1 - r.x0)), ly = std::max(0, int(r.y1 - r.y0));
   TRaster32P out(lx, ly);
@@ -437,7 +424,7 @@ void Tracker::trackCurrentFrame() {
     }
     const NEIGHBOUR p = t->GetPosition();
     const TPointD pos =
-        inverseOf(m_affine) * TPointD(m_rasterOrigin.x + p.X, m_rasterOrigin.y - p.Y);
+        m_affine.inv() * TPointD(m_rasterOrigin.x + p.X, m_rasterOrigin.y - p.Y);
     writes.push_back({t->objID, m_trackerRegionIndex, fid, pos});
     auto count           = m_hookCounts.find(t->objID);
     const int hooks      = count == m_hookCounts.end() ? 1 : count->second;
