@@ -126,8 +126,27 @@ void RecentFiles::addFilePath(const QString &path, FileType fileType, const QStr
     if (isScene && m_recentSceneProjects.size() > kMaxEntries)
       m_recentSceneProjects.removeAt(kMaxEntries);
   }
+  if (m_saveHolds > 0) {
+    m_pending[fileType] = true;
+    return;
+  }
   refreshRecentFilesMenu(fileType);
   saveRecentFiles();
+}
+
+RecentFiles::SaveHold::SaveHold() { ++RecentFiles::instance()->m_saveHolds; }
+
+RecentFiles::SaveHold::~SaveHold() {
+  RecentFiles *files = RecentFiles::instance();
+  if (--files->m_saveHolds > 0) return;
+  bool changed = false;
+  for (int type = Scene; type < None; ++type) {
+    if (!files->m_pending[type]) continue;
+    files->m_pending[type] = false;
+    files->refreshRecentFilesMenu(FileType(type));
+    changed = true;
+  }
+  if (changed) files->saveRecentFiles();
 }
 
 void RecentFiles::moveFilePath(int fromIndex, int toIndex, FileType fileType) {

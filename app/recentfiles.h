@@ -20,6 +20,16 @@ public:
   // Puts path first in its list; a list that then holds more than 10
   // entries loses its eleventh. projectName goes beside a scene only.
   void addFilePath(const QString &path, FileType fileType, const QString &projectName = QString());
+
+  // While one lives, added paths are written and shown once, when the last
+  // hold ends: a load of many levels rewrites the file once, not per level.
+  class SaveHold {
+  public:
+    SaveHold();
+    ~SaveHold();
+    SaveHold(const SaveHold &)            = delete;
+    SaveHold &operator=(const SaveHold &) = delete;
+  };
   // Moves an entry within its list (a scene takes its project name along)
   // and saves; indices outside the list change nothing.
   void moveFilePath(int fromIndex, int toIndex, FileType fileType);
@@ -61,4 +71,8 @@ private:
   QList<QString> m_recentLevels;
   QList<QString> m_recentFlipbookImages;
   QList<QString> m_recentProjects;
+
+  int m_saveHolds = 0;
+  // The lists changed while held, by FileType.
+  bool m_pending[None] = {};
 };

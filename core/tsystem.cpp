@@ -1,4 +1,5 @@
 #include "tsystem.h"
+#include "tfoldersync.h"
 
 #include "texception.h"
 #include "tfiletype.h"
@@ -10,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QHostInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -18,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -36,15 +39,31 @@ QString nativeFolder(const TFilePath &folder) {
   return folder.isEmpty() ? QStringLiteral(".") : folder.getQString();
 }
 
+// Folders whose sync a TSystem::DeferredFolderSync has taken over, with the
+// number of such objects for each.
+QMutex deferredFoldersMutex;
+std::map<QString, int> deferredFolders;
+
+bool syncIsDeferred(const QString &folder) {
+  QMutexLocker lock(&deferredFoldersMutex);
+  return deferredFolders.count(folder) != 0;
+}
+
+void syncFolder(const QString &absoluteFolder, const TFilePath &named) {
+  const QByteArray folder = QFile::encodeName(absoluteFolder);
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw TSystemException(named, errno);
+  const int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (err != 0 && err != EINVAL) throw TSystemException(named, err);
+}
+
 // A rename survives a power cut only once the folder holding the new name is
 // on disk too. Folders whose file system cannot sync them (EINVAL) pass.
 void syncFolderOf(const TFilePath &path) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(path.getQString()).absolutePath());
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw TSystemException(path, errno);
-  const int err = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  if (err != 0 && err != EINVAL) throw TSystemException(path, err);
+  const QString folder = QDir::cleanPath(QFileInfo(path.getQString()).absolutePath());
+  if (syncIsDeferred(folder)) return;
+  syncFolder(folder, path);
 }
 
 QFileInfoList listEntries(const TFilePath &folder, bool onlyFiles, bool hidden) {
@@ -534,6 +553,32 @@ void TSystem::renameFile(const TFilePath &dst, const TFilePath &src, bool overwr
     return;
   }
   throw TSystemException(dst, err);
+}
+
+TSystem::DeferredFolderSync::DeferredFolderSync(const TFilePath &folder)
+    : m_folder(QDir::cleanPath(QFileInfo(folder.getQString()).absoluteFilePath())) {
+  QMutexLocker lock(&deferredFoldersMutex);
+  ++deferredFolders[m_folder];
+}
+
+TSystem::DeferredFolderSync::~DeferredFolderSync() {
+  if (m_finished) return;
+  try {
+    finish();
+  } catch (const TException &e) {
+    qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
+  }
+}
+
+void TSystem::DeferredFolderSync::finish() {
+  if (m_finished) return;
+  m_finished = true;
+  {
+    QMutexLocker lock(&deferredFoldersMutex);
+    auto it = deferredFolders.find(m_folder);
+    if (it != deferredFolders.end() && --it->second == 0) deferredFolders.erase(it);
+  }
+  syncFolder(m_folder, TFilePath(m_folder));
 }
 
 void TSystem::renameFileOrLevel_throw(const TFilePath &dst, const TFilePath &src,

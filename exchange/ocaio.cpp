@@ -36,6 +36,8 @@
 #include "replacingfile.h"
 
 #include "genericfilepopups.h"
+#include "history.h"
+#include "recentfiles.h"
 
 #include "commandmanager.h"
 #include "tenv.h"
@@ -44,6 +46,7 @@
 #include "timage.h"
 #include "tlevelio.h"
 #include "tsystem.h"
+#include "tfoldersync.h"
 #include "tundo.h"
 
 #include <QCheckBox>
@@ -164,14 +167,14 @@ void OCAData::build(KravoScene *scene, TXsheet *xsheet, QString name, QString pa
   m_bgAlpha               = bg.m / maxChannel;
 
   m_pictureWriters = std::make_shared<PictureWriters>();
-  buildColumns(xsheet, 0, xsheet->getColumnCount(), rows, exportReferences, m_layers, true);
+  buildColumns(xsheet, 0, xsheet->getColumnCount(), rows, exportReferences, m_layerTree, true);
   const QString pictureError = m_pictureWriters->finish();
   m_pictureWriters.reset();
   if (m_writeError.isEmpty()) m_writeError = pictureError;
 }
 
 void OCAData::buildColumns(TXsheet *xsheet, int first, int end, const QList<int> &rows,
-                           bool exportReferences, QJsonArray &layers, bool topLevel) {
+                           bool exportReferences, QList<OCALayer> &layers, bool topLevel) {
   for (int col = first; col < end;) {
     TXshCellColumn *column = exportedColumn(xsheet, col, exportReferences);
     if (!column) {
@@ -188,19 +191,19 @@ void OCAData::buildColumns(TXsheet *xsheet, int first, int end, const QList<int>
     }
     if (column->isInFolder()) {
       const int folderId = column->getFolderIdStack().first();
-      QJsonObject group;
+      OCALayer group;
       if (buildFolderGroup(group, rows, col, folderId, column, exportReferences)) {
-        layers.append(group);
+        layers.append(std::move(group));
         col = afterFolder(xsheet, col, folderId, end);
       } else
         ++col;
       continue;
     }
-    QJsonObject layer;
+    OCALayer layer;
     const bool made = isSubSceneGroup(column)
                           ? buildSubSceneGroup(layer, rows, column, exportReferences)
                           : buildLayer(layer, rows, column);
-    if (made) layers.append(layer);
+    if (made) layers.append(std::move(layer));
     ++col;
   }
 }
@@ -288,32 +291,29 @@ bool OCAData::saveCell(TXshCellColumn *column, int row, const QString &cellname,
   return true;
 }
 
-bool OCAData::buildLayer(QJsonObject &json, const QList<int> &rows, TXshCellColumn *column) {
+bool OCAData::buildLayer(OCALayer &layer, const QList<int> &rows, TXshCellColumn *column) {
   QString layerName, firstCellName;
   if (!getLayerName(column, layerName)) return false;
   if (!getCellName(column, column->getFirstRow(), firstCellName)) return false;
 
+  QJsonObject &json = layer.keys;
   json["name"]     = layerName;
   json["position"] = canvasHalves(m_width, m_height);
   json["width"]    = 0;
   json["height"]   = 0;
   QString fileType;
-  QJsonArray frames;
-  bool sized = false;
+  QList<OCAFrame> &frames = layer.frames;
+  bool sized              = false;
   for (int i = 0; i < rows.size();) {
     const int row = rows[i];
     const int len = frameLen(column, rows, i);
-    QJsonObject frame{{"frameNumber", i},
-                      {"position", canvasHalves(m_width, m_height)},
-                      {"opacity", 1.0},
-                      {"duration", len}};
+    OCAFrame frame;
+    frame.frameNumber = i;
+    frame.duration    = len;
     QString cellName;
-    if (!getCellName(column, row, cellName)) {
-      frame["name"]     = "_blank";
-      frame["fileName"] = "";
-      frame["width"]    = 0;
-      frame["height"]   = 0;
-    } else {
+    if (!getCellName(column, row, cellName))
+      frame.name = "_blank";
+    else {
       auto found = m_assets.constFind(cellName);
       OCAAsset asset;
       if (found != m_assets.constEnd())
@@ -322,10 +322,10 @@ bool OCAData::buildLayer(QJsonObject &json, const QList<int> &rows, TXshCellColu
         if (!saveCell(column, row, cellName, asset)) return false;
         m_assets.insert(cellName, asset);
       }
-      frame["name"]     = cellName;
-      frame["fileName"] = asset.fileName;
-      frame["width"]    = asset.width;
-      frame["height"]   = asset.height;
+      frame.name     = cellName;
+      frame.fileName = asset.fileName;
+      frame.width    = asset.width;
+      frame.height   = asset.height;
       if (!sized) {
         sized          = true;
         json["width"]  = asset.width;
@@ -333,14 +333,12 @@ bool OCAData::buildLayer(QJsonObject &json, const QList<int> &rows, TXshCellColu
         fileType       = asset.fileExt;
       }
     }
-    frames.append(frame);
+    frames.append(std::move(frame));
     i += len;
   }
 
   TXshColumn *col      = column;
   json["fileType"]     = fileType;
-  json["frames"]       = frames;
-  json["childLayers"]  = QJsonArray();
   json["type"]         = fileType == "svg" ? "vectorlayer" : "paintlayer";
   json["blendingMode"] = "normal";
   json["animated"]     = frames.size() > 1;
@@ -355,14 +353,14 @@ bool OCAData::buildLayer(QJsonObject &json, const QList<int> &rows, TXshCellColu
 
 namespace {
 
-void setGroupKeys(QJsonObject &json, const QString &name, int width, int height,
-                  const QJsonArray &children, const TXshColumn *column) {
+void setGroupKeys(OCALayer &layer, const QString &name, int width, int height,
+                  QList<OCALayer> &&children, const TXshColumn *column) {
+  layer.children       = std::move(children);
+  QJsonObject &json    = layer.keys;
   json["name"]         = name;
   json["position"]     = canvasHalves(width, height);
   json["width"]        = width;
   json["height"]       = height;
-  json["frames"]       = QJsonArray();
-  json["childLayers"]  = children;
   json["type"]         = "grouplayer";
   json["fileType"]     = "png";
   json["blendingMode"] = "normal";
@@ -377,7 +375,7 @@ void setGroupKeys(QJsonObject &json, const QString &name, int width, int height,
 
 }  // namespace
 
-bool OCAData::buildFolderGroup(QJsonObject &json, const QList<int> &rows, int columnIndex,
+bool OCAData::buildFolderGroup(OCALayer &layer, const QList<int> &rows, int columnIndex,
                                int folderId, TXshCellColumn *column, bool exportReferences) {
   TXsheet *xsheet = column->getXsheet();
   if (!xsheet) return false;
@@ -395,7 +393,7 @@ bool OCAData::buildFolderGroup(QJsonObject &json, const QList<int> &rows, int co
   const QString name       = QString::fromStdString(
       xsheet->getStageObject(TStageObjectId::ColumnId(folderIndex))->getName());
 
-  QJsonArray children;
+  QList<OCALayer> children;
   for (int c = columnIndex; c < folderIndex;) {
     TXshCellColumn *member = exportedColumn(xsheet, c, exportReferences);
     if (!member) {
@@ -405,27 +403,27 @@ bool OCAData::buildFolderGroup(QJsonObject &json, const QList<int> &rows, int co
     QStack<int> stack = member->getFolderIdStack();
     while (!stack.isEmpty() && stack.first() != folderId) stack.removeFirst();
     if (!stack.isEmpty()) stack.removeFirst();
-    QJsonObject child;
+    OCALayer child;
     if (stack.isEmpty()) {
       const bool made = isSubSceneGroup(member)
                             ? buildSubSceneGroup(child, rows, member, exportReferences)
                             : buildLayer(child, rows, member);
-      if (made) children.append(child);
+      if (made) children.append(std::move(child));
       ++c;
       continue;
     }
     const int nestedId = stack.first();
     if (buildFolderGroup(child, rows, c, nestedId, member, exportReferences)) {
-      children.append(child);
+      children.append(std::move(child));
       c = afterFolder(xsheet, c, nestedId, folderIndex);
     } else
       ++c;
   }
-  setGroupKeys(json, name, m_width, m_height, children, folderColumn);
+  setGroupKeys(layer, name, m_width, m_height, std::move(children), folderColumn);
   return true;
 }
 
-bool OCAData::buildSubSceneGroup(QJsonObject &json, const QList<int> &, TXshCellColumn *column,
+bool OCAData::buildSubSceneGroup(OCALayer &layer, const QList<int> &, TXshCellColumn *column,
                                  bool exportReferences) {
   QString name;
   if (!getLayerName(column, name)) return false;
@@ -435,12 +433,63 @@ bool OCAData::buildSubSceneGroup(QJsonObject &json, const QList<int> &, TXshCell
   QList<int> subRows;
   for (int row = 0; row < subXsheet->getFrameCount(); ++row) subRows.append(row);
   ++m_subId;
-  QJsonArray children;
+  QList<OCALayer> children;
   buildColumns(subXsheet, 0, subXsheet->getFirstFreeColumnIndex(), subRows, exportReferences,
                children, false);
-  setGroupKeys(json, name, m_width, m_height, children, column);
+  setGroupKeys(layer, name, m_width, m_height, std::move(children), column);
   return true;
 }
+
+namespace {
+
+// Keys in Qt's order, as every object of the document.
+void writeFrame(JsonWriter &out, const OCAFrame &frame, int canvasWidth, int canvasHeight) {
+  out.beginObject();
+  out.field("duration", frame.duration);
+  out.field("fileName", frame.fileName);
+  out.field("frameNumber", frame.frameNumber);
+  out.field("height", frame.height);
+  out.field("name", frame.name);
+  out.field("opacity", 1.0);
+  out.key("position").beginArray();
+  out.value(canvasWidth / 2);
+  out.value(canvasHeight / 2);
+  out.endArray();
+  out.field("width", frame.width);
+  out.endObject();
+}
+
+void writeLayer(JsonWriter &out, const OCALayer &layer, int canvasWidth, int canvasHeight) {
+  // The frames and children go among the plain keys where Qt would sort them.
+  const QString childrenKey = QStringLiteral("childLayers");
+  const QString framesKey   = QStringLiteral("frames");
+  bool childrenDone = false, framesDone = false;
+  auto writeListsBefore = [&](const QString *key) {
+    if (!childrenDone && (!key || childrenKey < *key)) {
+      childrenDone = true;
+      out.key(childrenKey).beginArray();
+      for (const OCALayer &child : layer.children) writeLayer(out, child, canvasWidth, canvasHeight);
+      out.endArray();
+    }
+    if (!framesDone && (!key || framesKey < *key)) {
+      framesDone = true;
+      out.key(framesKey).beginArray();
+      for (const OCAFrame &frame : layer.frames)
+        writeFrame(out, frame, canvasWidth, canvasHeight);
+      out.endArray();
+    }
+  };
+  out.beginObject();
+  for (auto it = layer.keys.begin(); it != layer.keys.end(); ++it) {
+    const QString key = it.key();
+    writeListsBefore(&key);
+    out.key(key).value(it.value());
+  }
+  writeListsBefore(nullptr);
+  out.endObject();
+}
+
+}  // namespace
 
 void OCAData::write(JsonWriter &out) const {
   out.key("backgroundColor").beginArray();
@@ -450,7 +499,9 @@ void OCAData::write(JsonWriter &out) const {
   out.field("endTime", m_endTime);
   out.field("frameRate", m_framerate);
   out.field("height", m_height);
-  out.key("layers").value(QJsonValue(m_layers));
+  out.key("layers").beginArray();
+  for (const OCALayer &layer : m_layerTree) writeLayer(out, layer, m_width, m_height);
+  out.endArray();
   out.field("name", m_name);
   out.field("ocaVersion", "1.1.0");
   out.field("originApp", "Quilbo");
@@ -485,8 +536,19 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
 
   OCAData data;
   data.setProgressDialog(progress);
-  data.build(scene, xsheet, QString::fromStdWString(documentPath.getWideName()),
-             imageFolder.getQString(), useEXR, !rasterizeVectors, exportReferences);
+  {
+    // The pictures' folder is synced once, before the document names them.
+    TSystem::DeferredFolderSync pictureFolderSync(imageFolder);
+    data.build(scene, xsheet, QString::fromStdWString(documentPath.getWideName()),
+               imageFolder.getQString(), useEXR, !rasterizeVectors, exportReferences);
+    try {
+      pictureFolderSync.finish();
+    } catch (const TException &e) {
+      *error = ocaTr("Couldn't write %1.\n%2")
+                   .arg(imageFolder.getQString(), QString::fromStdWString(e.getMessage()));
+      return false;
+    }
+  }
   // A drawing that could not be written is said, never exported as missing.
   if (!data.writeError().isEmpty()) {
     *error = data.writeError();
@@ -1008,6 +1070,10 @@ bool importOca(const TFilePath &chosenPath, bool importFiles) {
   const TPixel32 oldBg              = scene->getProperties()->getBgColor();
   const int first                   = xsheet->getFirstFreeColumnIndex();
   {
+    // Each layer is a load of its own: the history and recent levels are
+    // written once for the document.
+    History::SaveHold historyHold;
+    RecentFiles::SaveHold recentFilesHold;
     TUndoScopedBlock block;
     data.getSceneData();
     data.load(json, importFiles);

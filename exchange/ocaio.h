@@ -44,6 +44,24 @@ struct OCAAsset {
   QString fileExt;   // "png", "exr" or "svg"
 };
 
+// One frame of a layer as the document lists it.
+struct OCAFrame {
+  int frameNumber = 0;
+  int duration    = 1;
+  QString name;
+  QString fileName;
+  int width  = 0;
+  int height = 0;
+};
+
+// One layer of an export: its plain keys, and its frames and children kept
+// out of Qt's JSON values, which cost an allocation a key on big sheets.
+struct OCALayer {
+  QJsonObject keys;
+  QList<OCAFrame> frames;
+  QList<OCALayer> children;
+};
+
 class OCAData {
 protected:
   QString m_path;  // the image folder (export) or the document (import)
@@ -54,7 +72,7 @@ protected:
   int m_startTime    = 0;
   int m_endTime      = 0;
   double m_bgRed = 0, m_bgGreen = 0, m_bgBlue = 0, m_bgAlpha = 0;
-  QJsonArray m_layers;
+  QList<OCALayer> m_layerTree;
   int m_subId = 0;
   QMap<QString, OCAAsset> m_assets;
   bool m_raEXR = false;
@@ -69,14 +87,14 @@ public:
   void setProgressDialog(RkGui::ProgressDialog *dialog) { m_progressDialog = dialog; }
   void build(KravoScene *scene, TXsheet *xsheet, QString name, QString path, bool useEXR,
              bool vectorAsSVG, bool exportReferences);
-  bool isEmpty() const { return m_layers.isEmpty(); }
+  bool isEmpty() const { return m_layerTree.isEmpty(); }
   void write(JsonWriter &out) const;
   QString writeError() const { return m_writeError; }
 
-  bool buildLayer(QJsonObject &json, const QList<int> &rows, TXshCellColumn *column);
-  bool buildFolderGroup(QJsonObject &json, const QList<int> &rows, int columnIndex, int folderId,
+  bool buildLayer(OCALayer &layer, const QList<int> &rows, TXshCellColumn *column);
+  bool buildFolderGroup(OCALayer &layer, const QList<int> &rows, int columnIndex, int folderId,
                         TXshCellColumn *column, bool exportReferences);
-  bool buildSubSceneGroup(QJsonObject &json, const QList<int> &rows, TXshCellColumn *column,
+  bool buildSubSceneGroup(OCALayer &layer, const QList<int> &rows, TXshCellColumn *column,
                           bool exportReferences);
   bool isSubSceneGroup(TXshCellColumn *column) const;
   int frameLen(TXshCellColumn *column, const QList<int> &rows, int index) const;
@@ -89,10 +107,11 @@ private:
   // The columns of one xsheet from first below end, as the top-level walk
   // takes them; the layers made are appended to layers.
   void buildColumns(TXsheet *xsheet, int first, int end, const QList<int> &rows,
-                    bool exportReferences, QJsonArray &layers, bool topLevel);
+                    bool exportReferences, QList<OCALayer> &layers, bool topLevel);
 };
 
 class OCAInputData : public OCAData {
+  QJsonArray m_layers;
   QString m_colorDepth;
   QString m_originApp;
   QString m_originAppVersion;

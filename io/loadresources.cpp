@@ -95,8 +95,9 @@ int loadResourcesDriver(LoadResourceArguments &args, bool updateRecentFile,
     progress->show();
   }
 
-  // The file history is written once for the whole list.
+  // The file history and the recent levels are written once for the whole list.
   History::SaveHold historyHold;
+  RecentFiles::SaveHold recentFilesHold;
   std::unique_ptr<ResourceImportDialog> importDialog(new ResourceImportDialog());
   if (args.importPolicy != LoadResourceArguments::ASK_USER)
     importDialog->setImportEnabled(args.importPolicy == LoadResourceArguments::IMPORT);

@@ -215,6 +215,28 @@ private slots:
     QCOMPARE(listOf(RecentFiles::Level), QStringList{"/new/l.pli"});
   }
 
+  // A load of many levels writes the list once, when its outermost hold ends,
+  // in the order the levels were added.
+  void aHoldWritesOnceAtItsEnd() {
+    RkMenuAction *levels = menu("MI_OpenRecentLevel");
+    QVERIFY(levels);
+    store()->clearRecentFilesList(RecentFiles::Level);
+    {
+      RecentFiles::SaveHold outer;
+      {
+        RecentFiles::SaveHold inner;
+        store()->addFilePath("/l/a.pli", RecentFiles::Level);
+      }
+      store()->addFilePath("/l/b.pli", RecentFiles::Level);
+      QCOMPARE(listOf(RecentFiles::Level), (QStringList{"/l/b.pli", "/l/a.pli"}));
+      QCOMPARE(stored("Levels"), QStringList());
+      QVERIFY(!levels->isEnabled());
+    }
+    QCOMPARE(stored("Levels"), (QStringList{"/l/b.pli", "/l/a.pli"}));
+    QVERIFY(levels->isEnabled());
+    QCOMPARE(levels->actions().first()->text(), QString("1. /l/b.pli"));
+  }
+
   void submenusFollowTheLists() {
     RkMenuAction *scenes = menu("MI_OpenRecentScene");
     QVERIFY(scenes);

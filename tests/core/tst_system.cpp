@@ -2,6 +2,7 @@
 #include "tfilepath.h"
 #include "tfilestatus.h"
 #include "tsystem.h"
+#include "tfoldersync.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>
@@ -228,6 +229,33 @@ private slots:
     QCOMPARE(readFile(at("moved.png")), QByteArray("plain"));
     QVERIFY(!TFileStatus(at("y.png")).doesExist());
     TSystem::renameFile(at("y.png"), at("moved.png"));
+  }
+
+  // Renames into a folder whose sync is deferred land as usual; the one sync
+  // at the end reports a folder that is gone, naming it.
+  void deferredFolderSync() {
+    {
+      TSystem::DeferredFolderSync outer(at("sub"));
+      TSystem::DeferredFolderSync inner(at("sub/"));
+      TSystem::copyFile(at("sub/copy.tif"), at("sub/z.0001.tif"));
+      TSystem::renameFile(at("sub/moved.tif"), at("sub/copy.tif"));
+      inner.finish();
+      TSystem::renameFile(at("sub/z.0002.tif"), at("sub/moved.tif"));
+      outer.finish();
+      outer.finish();  // once is enough
+    }
+    QCOMPARE(readFile(at("sub/z.0002.tif")), QByteArray("z"));
+    QVERIFY(!TFileStatus(at("sub/moved.tif")).doesExist());
+
+    TSystem::mkDir(at("gone"));
+    TSystem::DeferredFolderSync sync(at("gone"));
+    TSystem::rmDir(at("gone"));
+    try {
+      sync.finish();
+      QFAIL("a folder that is gone was synced");
+    } catch (const TSystemException &e) {
+      QVERIFY(QString::fromStdWString(e.getMessage()).contains("gone"));
+    }
   }
 
   void operationErrors_data() {
