@@ -2,7 +2,10 @@
 
 // The sort order of the vector inspector's stroke table.
 
+#include <QList>
 #include <QSortFilterProxyModel>
+
+#include <vector>
 
 // Compares two rows of the stroke table by the sort column: column 1 holds
 // dotted group ids ("1.2", "(1).3"), column 4 text, the others numbers.
@@ -16,6 +19,24 @@ class MultiColumnSortProxyModel final : public QSortFilterProxyModel {
 public:
   explicit MultiColumnSortProxyModel(QObject *parent = nullptr);
 
+  void setSourceModel(QAbstractItemModel *model) override;
+
 protected:
   bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+  // The sort keys of one column by source row, read from the texts once per
+  // change of the source: a sort compares each row many times.
+  struct ColumnKeys {
+    bool built = false;
+    std::vector<double> numbers;
+    std::vector<QString> texts;                 // the self-loop column
+    std::vector<std::vector<double>> groupIds;  // the group id column, part by part
+  };
+  mutable std::vector<ColumnKeys> m_keys;
+  QList<QMetaObject::Connection> m_sourceConnections;
+
+  const ColumnKeys *keys(int column) const;
+  int compareRows(int column, int left, int right) const;
+  void forgetKeys() { m_keys.clear(); }
 };

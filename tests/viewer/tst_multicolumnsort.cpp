@@ -74,6 +74,40 @@ private slots:
     QCOMPARE(sortedColumn(source, column, Qt::AscendingOrder, 0).join(' '), sorted);
   }
 
+  // The order follows the texts as they change, rows added and the source
+  // replaced: nothing read for an earlier sort is reused.
+  void orderFollowsChangedTexts() {
+    QStandardItemModel source(0, 10);
+    source.appendRow(sortTestRow("0=a 7=1"));
+    source.appendRow(sortTestRow("0=b 7=2"));
+    source.appendRow(sortTestRow("0=c 1=2 7=3"));
+    MultiColumnSortProxyModel proxy;
+    proxy.setSourceModel(&source);
+    proxy.sort(7, Qt::AscendingOrder);
+    auto order = [&proxy] {
+      QStringList texts;
+      for (int r = 0; r < proxy.rowCount(); ++r) texts << proxy.index(r, 0).data().toString();
+      return texts.join(' ');
+    };
+    QCOMPARE(order(), QString("a b c"));
+    source.item(0, 7)->setText("2.5");
+    QCOMPARE(order(), QString("b a c"));
+    source.appendRow(sortTestRow("0=d 7=0.5"));
+    QCOMPARE(order(), QString("d b a c"));
+    source.removeRow(1);
+    source.item(0, 7)->setText("9");
+    QCOMPARE(order(), QString("d c a"));
+
+    QStandardItemModel other(0, 10);
+    other.appendRow(sortTestRow("0=x 1=1 7=5"));
+    other.appendRow(sortTestRow("0=y 1=2 7=4"));
+    proxy.setSourceModel(&other);
+    proxy.sort(7, Qt::AscendingOrder);
+    QCOMPARE(order(), QString("y x"));
+    proxy.sort(1, Qt::AscendingOrder);  // another column, read anew
+    QCOMPARE(order(), QString("x y"));
+  }
+
   // The piece and point tie-breaks, read on the rows they order.
   void tieBreaksReachPieceAndPoint() {
     QStandardItemModel source(0, 10);
