@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -136,30 +137,67 @@ private:
   }
 };
 
+namespace {
+
+// The pipe carries the bytes of QImage::Format_ARGB32_Premultiplied pixels
+// (and of TPixel32, which has the same layout) as they lie in memory.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+const char *const PipePixelFormat = "bgra";
+#else
+const char *const PipePixelFormat = "argb";
+#endif
+
+// Premultiplied colours with full opacity: the picture over black.
+void makeOpaque(char *pixels, int count) {
+  quint32 *p = reinterpret_cast<quint32 *>(pixels);
+  for (int i = 0; i < count; ++i) p[i] |= 0xff000000u;
+}
+
+}  // namespace
+
 QByteArray MovieLevelWriter::Imp::frameBytes(const TImageP &image) const {
   const TRasterImageP rasterImage = image;
-  const QImage source =
-      rasterImage && rasterImage->getRaster()
-          ? RasterConvert::toQImage(rasterImage->getRaster())
-          : QImage();
+  const TRasterP raster = rasterImage ? rasterImage->getRaster() : TRasterP();
+  const int lx = m_size.lx, ly = m_size.ly;
+  const size_t rowBytes = size_t(lx) * 4;
+
+  // A full-colour raster of the movie's size goes to the pipe in one pass,
+  // top row first.
+  if (TRaster32P ras32 = raster) {
+    if (ras32->getLx() == lx && ras32->getLy() == ly) {
+      QByteArray bytes(qsizetype(rowBytes) * ly, Qt::Uninitialized);
+      if (bytes.isNull()) fail(m_path, "not enough memory for the movie's frame");
+      char *out = bytes.data();
+      for (int y = 0; y < ly; ++y, out += rowBytes) {
+        const TPixel32 *row = ras32->pixels(ly - 1 - y);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        std::memcpy(out, row, rowBytes);
+        makeOpaque(out, lx);
+#else
+        QRgb *dst = reinterpret_cast<QRgb *>(out);
+        for (int x = 0; x < lx; ++x) dst[x] = qRgba(row[x].r, row[x].g, row[x].b, 255);
+#endif
+      }
+      return bytes;
+    }
+  }
+
+  const QImage source = raster ? RasterConvert::toQImage(raster) : QImage();
   if (source.isNull()) fail(m_path, "only full-colour raster images can be written to a movie");
   QImage frame = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int lx = m_size.lx, ly = m_size.ly;
   if (frame.width() != lx || frame.height() != ly) {
     // Centred on a transparent frame of the movie's size; copy() fills what
     // lies outside the picture with zeros.
     const int dx = (lx - frame.width()) / 2, dy = (ly - frame.height()) / 2;
     frame        = frame.copy(-dx, -dy, lx, ly);
   }
-  frame = frame.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
   if (frame.isNull()) fail(m_path, "not enough memory for the movie's frame");
 
-  QByteArray bytes(qsizetype(lx) * ly * 4, Qt::Uninitialized);
+  QByteArray bytes(qsizetype(rowBytes) * ly, Qt::Uninitialized);
   char *out = bytes.data();
-  for (int y = 0; y < ly; ++y, out += lx * 4) {
-    std::copy_n(reinterpret_cast<const char *>(frame.constScanLine(y)), lx * 4, out);
-    // Premultiplied colours with full opacity: the picture over black.
-    for (int x = 3; x < lx * 4; x += 4) out[x] = char(255);
+  for (int y = 0; y < ly; ++y, out += rowBytes) {
+    std::memcpy(out, frame.constScanLine(y), rowBytes);
+    makeOpaque(out, lx);
   }
   return bytes;
 }
@@ -173,7 +211,7 @@ QStringList MovieLevelWriter::Imp::arguments() const {
   QStringList args{"-hide_banner", "-nostdin", "-v", "error", "-y",
                    // Our own input and sound file only.
                    "-protocol_whitelist", "file,pipe",
-                   "-f", "rawvideo", "-pix_fmt", "rgba",
+                   "-f", "rawvideo", "-pix_fmt", PipePixelFormat,
                    "-s", QString("%1x%2").arg(m_size.lx).arg(m_size.ly),
                    "-r", movieRate(m_fps), "-i", "pipe:0"};
   const bool sound = !m_audioPath.isEmpty() && m_ext != "gif";

@@ -678,22 +678,39 @@ PreferencesItem Preferences::getItem(PreferencesItemId id) const {
   return id >= 0 && id < PreferencesItemCount ? m_items[id] : PreferencesItem();
 }
 
-bool Preferences::getBoolValue(PreferencesItemId id) const { return getItem(id).value.toBool(); }
+namespace {
 
-int Preferences::getIntValue(PreferencesItemId id) const { return getItem(id).value.toInt(); }
+// The value where it is kept: painting reads preferences per cell, and a
+// copy of the whole item costs several allocations.
+const QVariant &storedValue(const std::vector<PreferencesItem> &items, PreferencesItemId id) {
+  static const QVariant none;
+  return id >= 0 && id < PreferencesItemCount ? items[size_t(id)].value : none;
+}
+
+}  // namespace
+
+bool Preferences::getBoolValue(PreferencesItemId id) const {
+  return storedValue(m_items, id).toBool();
+}
+
+int Preferences::getIntValue(PreferencesItemId id) const {
+  return storedValue(m_items, id).toInt();
+}
 
 double Preferences::getDoubleValue(PreferencesItemId id) const {
-  return getItem(id).value.toDouble();
+  return storedValue(m_items, id).toDouble();
 }
 
 QString Preferences::getStringValue(PreferencesItemId id) const {
-  return getItem(id).value.toString();
+  return storedValue(m_items, id).toString();
 }
 
-QSize Preferences::getSizeValue(PreferencesItemId id) const { return getItem(id).value.toSize(); }
+QSize Preferences::getSizeValue(PreferencesItemId id) const {
+  return storedValue(m_items, id).toSize();
+}
 
 QColor Preferences::getColorValue(PreferencesItemId id) const {
-  return getItem(id).value.value<QColor>();
+  return storedValue(m_items, id).value<QColor>();
 }
 
 bool Preferences::setValue(PreferencesItemId id, const QVariant &value, bool saveToFile) {
