@@ -66,6 +66,7 @@
 #include "viewfile.h"
 #include "xdtsio.h"
 #include "curveio.h"
+#include "exportlevelpopup.h"
 #include "exportxsheetpdf.h"
 #include "xsheetviewercontent.h"
 
@@ -540,6 +541,7 @@ int main(int argc, char *argv[]) {
   installProjectCommands();
   CurveIo::installPanelServices();
   installExportXsheetPdfPopup();
+  installExportLevelPopup();
   static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);
   static PreviewDocumentServices documentServices;
