@@ -66,6 +66,7 @@
 #include "viewfile.h"
 #include "xdtsio.h"
 #include "curveio.h"
+#include "exportcameratrackpopup.h"
 #include "exportlevelpopup.h"
 #include "exportxsheetpdf.h"
 #include "xsheetviewercontent.h"
@@ -542,6 +543,7 @@ int main(int argc, char *argv[]) {
   CurveIo::installPanelServices();
   installExportXsheetPdfPopup();
   installExportLevelPopup();
+  installExportCameraTrackPopup();
   static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);
   static PreviewDocumentServices documentServices;
