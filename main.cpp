@@ -66,6 +66,9 @@
 #include "viewfile.h"
 #include "xdtsio.h"
 #include "curveio.h"
+#include "exportcameratrackpopup.h"
+#include "exportlevelpopup.h"
+#include "exportscenepopup.h"
 #include "exportxsheetpdf.h"
 #include "xsheetviewercontent.h"
 
@@ -218,6 +221,12 @@ public:
   }
   bool addCleanupTask(const TFilePath &path, QString *error) override {
     return BatchesController::instance()->addCleanupTask(path, error);
+  }
+  QWidget *createExportScenePopup(const std::vector<TFilePath> &scenes) override {
+    return new ExportScenePopup(scenes);
+  }
+  void setExportScenes(QWidget *popup, const std::vector<TFilePath> &scenes) override {
+    if (auto *exportPopup = qobject_cast<ExportScenePopup *>(popup)) exportPopup->setScenes(scenes);
   }
   bool isSeparating() override { return SeparateColorsPopup::browserInstance()->isConverting(); }
   void separateFilesByColors(const std::vector<TFilePath> &files) override {
@@ -540,6 +549,8 @@ int main(int argc, char *argv[]) {
   installProjectCommands();
   CurveIo::installPanelServices();
   installExportXsheetPdfPopup();
+  installExportLevelPopup();
+  installExportCameraTrackPopup();
   static AppFileCommandServices fileCommandServices;
   FileCommandServices::install(&fileCommandServices);
   static PreviewDocumentServices documentServices;
