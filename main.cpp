@@ -34,6 +34,7 @@
 #include "preferencespopup.h"
 #include "scenesettingspopup.h"
 #include "scriptengine.h"
+#include "convertpopup.h"
 #include "separatecolorspopup.h"
 #include "splashpicture.h"
 #include "startuphooks.h"
@@ -218,6 +219,12 @@ public:
   }
   bool addCleanupTask(const TFilePath &path, QString *error) override {
     return BatchesController::instance()->addCleanupTask(path, error);
+  }
+  bool isConverting() override { return ConvertPopup::browserInstance()->isConverting(); }
+  void convertFiles(const std::vector<TFilePath> &files) override {
+    ConvertPopup *popup = ConvertPopup::browserInstance();
+    popup->setFiles(files);
+    popup->exec();
   }
   bool isSeparating() override { return SeparateColorsPopup::browserInstance()->isConverting(); }
   void separateFilesByColors(const std::vector<TFilePath> &files) override {
