@@ -78,6 +78,8 @@ public:
   Convert2Wbn *makeWbnConverter(const TFilePath &source) const;
   const Settings &settings() const { return m_settings; }
   ImageUtils::FrameTaskNotifier *notifier() const { return m_notifier; }
+  // A window of its own, not a child: it shows while this dialog is hidden.
+  RkGui::ProgressDialog *progressDialog() const { return m_progressDialog; }
 
   // The writer options of a format, made once for the program.
   static TPropertyGroup *getFormatProperties(const std::string &ext);

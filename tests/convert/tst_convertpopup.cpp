@@ -7,6 +7,7 @@
 #include "imageutils.h"
 #include "intlineedit.h"
 #include "kravoscene.h"
+#include "progressdialog.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "tiio.h"
@@ -68,6 +69,7 @@ private slots:
   void init() { RkGui::ScriptedAnswers::clear(); }
 
   void levelToPicturesThenSkippedAndSameFile();
+  void severalLevelsReportProgressAndFailures();
   void formatRulesFollowTheSources_data();
   void formatRulesFollowTheSources();
   void rangeIsClampedToTheLevel();
@@ -105,6 +107,31 @@ void TestConvertPopup::levelToPicturesThenSkippedAndSameFile() {
            QStringList({"Level A..png converting to same file format; skipped.",
                         "1 level(s) skipped"}));
   QCOMPARE(filesIn("seq").filter(".png").size(), 3);
+}
+
+void TestConvertPopup::severalLevelsReportProgressAndFailures() {
+  ConvertPopup popup;
+  const TFilePath a = writeLevel("many", "P", 2), b = writeLevel("many", "Q", 1);
+  // Named, but without a single frame on disk.
+  const TFilePath empty(m_dir.filePath("many/Z..png"));
+  popup.setFiles({a, empty, b});
+  QCOMPARE(popup.windowTitle(), QString("Convert 3 Levels"));
+  selectFormat(popup, "tif");
+  popup.findChild<QCheckBox *>("SkipExistingCheckBox")->setChecked(false);
+  run(popup);
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+           QStringList({"Level Z..png has no frame; skipped.",
+                        "Convert completed with 1 error(s) "}));
+  QCOMPARE(popup.progressDialog()->labelText(),
+           QString("Converting level 3 of 3: Q..png"));
+  QCOMPARE(filesIn("many").filter(".tif").size(), 3);
+
+  // A second run reports only its own errors.
+  RkGui::ScriptedAnswers::clear();
+  popup.setFiles({a});
+  popup.findChild<QLineEdit *>("FileNameField")->setText("P2");
+  run(popup);
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
 }
 
 void TestConvertPopup::formatRulesFollowTheSources_data() {
