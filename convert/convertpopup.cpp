@@ -371,6 +371,9 @@ ConvertPopup::ConvertPopup(bool specifyInput)
   mainLayout->addWidget(m_wbnFrame);
   mainLayout->addStretch(1);
   topLayout()->addWidget(mainFrame);
+  topLayout()->setContentsMargins(5, 5, 5, 5);
+  topLayout()->setSpacing(5);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   setMainHeight(220);
   buttonLayout()->setContentsMargins(0, 0, 0, 0);
   buttonLayout()->setSpacing(20);
@@ -508,7 +511,9 @@ ConvertPopup *ConvertPopup::browserInstance() {
 }
 
 void ConvertPopup::setMainHeight(int height) {
-  if (QWidget *frame = findChild<QWidget *>("ConvertMainFrame")) frame->setFixedHeight(height);
+  // A floor, not a fixed height: the colour field and the wbn block must
+  // not be cut off, and the dialog follows its layout's size.
+  if (QWidget *frame = findChild<QWidget *>("ConvertMainFrame")) frame->setMinimumHeight(height);
 }
 
 QString ConvertPopup::getWbnMode() const { return m_wbnMode->currentText(); }
