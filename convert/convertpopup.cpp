@@ -86,6 +86,11 @@ TLevelP convertLevelInfo(const TFilePath &path) {
   return TLevelP();
 }
 
+bool isPlainName(const QString &text) {
+  return !text.contains('/') && !text.contains('\\') && text != "." && text != ".." &&
+         !text.contains(QChar(0));
+}
+
 bool isLevelPath(const TFilePath &path) { return TFileType::isLevel(TFileType::getInfo(path)); }
 
 // P's folder, "nopaint", P's name with "_np".
@@ -822,6 +827,12 @@ void ConvertPopup::apply() {
     RkGui::warning(tr("No unpainted suffix specified: cannot convert."));
     return;
   }
+  // Typed names stay names: the files are written in the Save-in folder.
+  for (const QString &typed : {m_fileNameFld->text(), m_unpaintedSuffix->text()})
+    if (!isPlainName(typed)) {
+      RkGui::warning(tr("The name \"%1\" is not valid: it cannot hold a folder.").arg(typed));
+      return;
+    }
   const TPixel32 bg = m_bgColorField->getColor();
   ConvertPopupFileFormat           = m_fileFormat->currentText().toStdString();
   ConvertPopupBgColorR             = bg.r;

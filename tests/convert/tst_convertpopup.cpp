@@ -73,6 +73,8 @@ private slots:
   void formatRulesFollowTheSources_data();
   void formatRulesFollowTheSources();
   void rangeIsClampedToTheLevel();
+  void typedNamesCannotLeaveTheFolder_data();
+  void typedNamesCannotLeaveTheFolder();
   void wbnBuildKeepsANopaintBackup();
   void underscoreRuleLastsOnlyForTheRun();
   void dialogDestroyedMidRunStopsItsWorker();
@@ -182,6 +184,26 @@ void TestConvertPopup::rangeIsClampedToTheLevel() {
   popup.findChild<QCheckBox *>("RemoveDotCheckBox")->setChecked(false);
   run(popup);
   QCOMPARE(filesIn("range").filter("C"), QStringList({"C_003.png"}));
+}
+
+void TestConvertPopup::typedNamesCannotLeaveTheFolder_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("parent folder") << "../escaped";
+  QTest::newRow("absolute") << "/tmp/escaped";
+  QTest::newRow("dot dot") << "..";
+}
+
+void TestConvertPopup::typedNamesCannotLeaveTheFolder() {
+  QFETCH(QString, name);
+  ConvertPopup popup;
+  popup.setFiles({writeLevel("names/inner", "N", 1)});
+  selectFormat(popup, "png");
+  popup.findChild<QLineEdit *>("FileNameField")->setText(name);
+  popup.findChild<QPushButton *>("ConvertButton")->click();
+  QVERIFY(!popup.isConverting());
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+           QStringList({QString("The name \"%1\" is not valid: it cannot hold a folder.").arg(name)}));
+  QCOMPARE(filesIn("names"), QStringList());
 }
 
 void TestConvertPopup::wbnBuildKeepsANopaintBackup() {
