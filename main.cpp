@@ -34,6 +34,7 @@
 #include "preferencespopup.h"
 #include "scenesettingspopup.h"
 #include "scriptengine.h"
+#include "convertpopup.h"
 #include "separatecolorspopup.h"
 #include "splashpicture.h"
 #include "startuphooks.h"
@@ -227,6 +228,12 @@ public:
   }
   void setExportScenes(QWidget *popup, const std::vector<TFilePath> &scenes) override {
     if (auto *exportPopup = qobject_cast<ExportScenePopup *>(popup)) exportPopup->setScenes(scenes);
+  }
+  bool isConverting() override { return ConvertPopup::browserInstance()->isConverting(); }
+  void convertFiles(const std::vector<TFilePath> &files) override {
+    ConvertPopup *popup = ConvertPopup::browserInstance();
+    popup->setFiles(files);
+    popup->exec();
   }
   bool isSeparating() override { return SeparateColorsPopup::browserInstance()->isConverting(); }
   void separateFilesByColors(const std::vector<TFilePath> &files) override {

@@ -5,6 +5,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +23,14 @@ QVector3D myRgb2Hls(float r, float g, float b) {
 
 QVector3D pointOf(const float *rgb) {
   return ColorSeparation::myHls2Xyz(myRgb2Hls(rgb[0], rgb[1], rgb[2]));
+}
+
+// The bicone point of pixel i of the first lx columns of src.
+QVector3D pixelPoint(const TRaster32P &src, int lx, int i) {
+  const TPixel32 &p = src->pixels(i / lx)[i % lx];
+  const float max   = float(TPixel32::maxChannelValue);
+  const float rgb[3] = {p.r / max, p.g / max, p.b / max};
+  return pointOf(rgb);
 }
 
 float ramp(float r, float c, float b) {
@@ -40,21 +50,44 @@ QVector3D meet(const QVector3D &a, const QVector3D &dir, const QVector4D &pane) 
   return a + ((pane.w() - QVector3D::dotProduct(n, a)) / QVector3D::dotProduct(n, dir)) * dir;
 }
 
+// Runs body(from, to) over [0, count) split into contiguous ranges, one per
+// task of the pool, and returns when all are done; one task runs here.
+void forRanges(QThreadPool *pool, int tasks, int count,
+               const std::function<void(int, int)> &body) {
+  tasks = std::min(tasks, count);
+  if (tasks <= 1) {
+    if (count > 0) body(0, count);
+    return;
+  }
+  QSemaphore done;
+  for (int t = 0, from = 0; t < tasks; ++t) {
+    const int to = int(std::llround(double(count) * (t + 1) / tasks));
+    pool->start(QRunnable::create([&body, &done, from, to] {
+      body(from, to);
+      done.release();
+    }));
+    from = to;
+  }
+  done.acquire(tasks);
+}
+
 // Matte seeds: 1 where the weight reaches the threshold.
-void maskByThres(const std::vector<float> &weights, std::vector<unsigned char> &mask, int channels,
+void maskByThres(const float *weights, unsigned char *mask, size_t from, size_t to,
                  float threshold) {
-  for (size_t i = 0; i < weights.size(); ++i)
+  for (size_t i = from; i < to; ++i)
     mask[i] = (threshold <= weights[i] || std::isnan(weights[i])) ? 1 : 0;
 }
 
-// One widening pass: every channel's matte grows by one pixel in the
-// 8-neighbourhood; bytes set in this pass do not count for its later pixels.
-void expandMask(std::vector<unsigned char> &mask, int lx, int ly, int channels, int pass) {
+// One widening pass over rows j0..j1 - 1: every channel's matte grows by one
+// pixel in the 8-neighbourhood. Reads the mask as it was before the pass
+// (prev), so that bytes set in this pass do not count, and writes mask.
+void expandMask(const unsigned char *prev, unsigned char *mask, int lx, int ly, int channels,
+                int pass, int j0, int j1) {
   const unsigned char level = (unsigned char)(pass + 1), value = (unsigned char)(pass + 2);
   auto reached = [level](unsigned char b) { return b != 0 && b <= level; };
-  for (int j = 0; j < ly; ++j)
+  for (int j = j0; j < j1; ++j)
     for (int i = 0; i < lx; ++i) {
-      unsigned char *px = &mask[(size_t(j) * lx + i) * channels];
+      const unsigned char *px = &prev[(size_t(j) * lx + i) * channels];
       bool found[4]   = {false, false, false, false};
       int missing     = 0;
       for (int c = 0; c < channels; ++c)
@@ -62,12 +95,13 @@ void expandMask(std::vector<unsigned char> &mask, int lx, int ly, int channels, 
       if (!missing) continue;
       for (int y = std::max(0, j - 1); y <= std::min(ly - 1, j + 1) && missing; ++y)
         for (int x = std::max(0, i - 1); x <= std::min(lx - 1, i + 1) && missing; ++x) {
-          const unsigned char *nb = &mask[(size_t(y) * lx + x) * channels];
+          const unsigned char *nb = &prev[(size_t(y) * lx + x) * channels];
           for (int c = 0; c < channels; ++c)
             if (!found[c] && reached(nb[c])) found[c] = true, --missing;
         }
+      unsigned char *out = &mask[(size_t(j) * lx + i) * channels];
       for (int c = 0; c < channels; ++c)
-        if (px[c] == 0 && found[c]) px[c] = value;
+        if (px[c] == 0 && found[c]) out[c] = value;
     }
 }
 
@@ -140,7 +174,8 @@ QThreadPool *ColorSeparation::threadPool() {
 
 // ---------------------------------------------------------------------------
 
-Separate3ColorsTask::Separate3ColorsTask(int from, int to, const float *src, float *out,
+Separate3ColorsTask::Separate3ColorsTask(int from, int to, const TRaster32P &src, int lx,
+                                         float *out,
                                          const QVector3D &paper_xyz, const QVector3D &main_xyz,
                                          const QVector3D &sub1_xyz, const QVector3D &sub2_xyz,
                                          const QVector4D &pane, float mainAdjust,
@@ -148,6 +183,7 @@ Separate3ColorsTask::Separate3ColorsTask(int from, int to, const float *src, flo
     : m_from(from)
     , m_to(to)
     , m_src(src)
+    , m_lx(lx)
     , m_out(out)
     , m_paper_xyz(paper_xyz)
     , m_main_xyz(main_xyz)
@@ -160,7 +196,7 @@ Separate3ColorsTask::Separate3ColorsTask(int from, int to, const float *src, flo
 
 void Separate3ColorsTask::run() {
   for (int i = m_from; i < m_to; ++i) {
-    const QVector3D P = pointOf(m_src + size_t(i) * 3);
+    const QVector3D P = pixelPoint(m_src, m_lx, i);
     QVector3D w;
     if (P.y() < m_paper_xyz.y())
       w = ColorSeparation::separate3_Kernel(P, m_paper_xyz, m_main_xyz, m_sub1_xyz, m_sub2_xyz,
@@ -172,7 +208,7 @@ void Separate3ColorsTask::run() {
 }
 
 Separate4ColorsTask::Separate4ColorsTask(
-    int from, int to, const float *src, float *out, const QVector3D &paper_xyz,
+    int from, int to, const TRaster32P &src, int lx, float *out, const QVector3D &paper_xyz,
     const QVector3D &main_xyz, const QVector3D &sub1_xyz, const QVector3D &sub2_xyz,
     const QVector3D &sub3_xyz, const QVector4D &pane_m12, const QVector4D &pane_m13,
     const QVector4D &pane_m23, const QVector4D &pane_123, const QVector3D &R, float mainAdjust,
@@ -180,6 +216,7 @@ Separate4ColorsTask::Separate4ColorsTask(
     : m_from(from)
     , m_to(to)
     , m_src(src)
+    , m_lx(lx)
     , m_out(out)
     , m_paper_xyz(paper_xyz)
     , m_main_xyz(main_xyz)
@@ -199,7 +236,7 @@ void Separate4ColorsTask::run() {
   for (int i = m_from; i < m_to; ++i) {
     float *out = m_out + size_t(i) * 4;
     std::fill(out, out + 4, 0.f);
-    const QVector3D P = pointOf(m_src + size_t(i) * 3);
+    const QVector3D P = pixelPoint(m_src, m_lx, i);
     if (P.y() >= m_paper_xyz.y()) continue;
     const QVector3D e = P - m_paper_xyz;
     if (QVector3D::dotProduct(m_pane_123.toVector3D(), e) == 0.f) continue;
@@ -250,27 +287,21 @@ void ColorSeparation::separate(const SeparationParameters &params, const TRaster
   for (int c = 0; c < channels; ++c)
     if (!outs[c] || outs[c]->getLx() < lx || outs[c]->getLy() < ly) return;
 
+  if (!pool) pool = threadPool();
+  const int maxThreads = pool->maxThreadCount();
   const int count = lx * ly;
-  std::vector<float> weights(size_t(count) * channels);
-  std::vector<float> source(size_t(count) * 3);
-  {
-    const float max = float(TPixel32::maxChannelValue);
-    float *s = source.data();
-    for (int j = 0; j < ly; ++j) {
-      const TPixel32 *row = src->pixels(j);
-      for (int i = 0; i < lx; ++i, s += 3)
-        s[0] = row[i].r / max, s[1] = row[i].g / max, s[2] = row[i].b / max;
-    }
-  }
+  const int tasks = std::min(count, maxThreads > 3 ? maxThreads / 2 : 1);
+
+  // Every pass below works on rows or pixels of its own, spread over the
+  // same tasks as the separation itself. Every weight and mask byte is
+  // written before it is read, so neither buffer is cleared first.
+  std::unique_ptr<float[]> weights(new float[size_t(count) * channels]);
 
   const QVector3D A = colorToPoint(params.paperColor), M = colorToPoint(params.mainColor),
                   S1 = colorToPoint(params.sub1Color), S2 = colorToPoint(params.sub2Color),
                   S3 = colorToPoint(params.sub3Color);
   const float adjust = float(params.subAdjust), border = float(params.borderSmooth);
 
-  if (!pool) pool = threadPool();
-  const int maxThreads = pool->maxThreadCount();
-  const int tasks = std::min(count, maxThreads > 3 ? maxThreads / 2 : 1);
   QSemaphore done;
   for (int t = 0, from = 0; t < tasks; ++t) {
     const int to = int(std::llround(double(count) * (t + 1) / tasks));
@@ -278,11 +309,11 @@ void ColorSeparation::separate(const SeparationParameters &params, const TRaster
     if (four) {
       const QVector4D m12 = getPane(M, S1, S2), m13 = getPane(M, S1, S3),
                       m23 = getPane(M, S2, S3), s123 = getPane(S1, S2, S3);
-      task = new Separate4ColorsTask(from, to, source.data(), weights.data(), A, M, S1, S2, S3,
+      task = new Separate4ColorsTask(from, to, src, lx, weights.get(), A, M, S1, S2, S3,
                                      m12, m13, m23, s123, meet(A, M - A, s123), adjust, border,
                                      &done);
     } else {
-      task = new Separate3ColorsTask(from, to, source.data(), weights.data(), A, M, S1, S2,
+      task = new Separate3ColorsTask(from, to, src, lx, weights.get(), A, M, S1, S2,
                                      getPane(M, S1, S2), adjust, border, &done);
     }
     pool->start(task);
@@ -292,11 +323,23 @@ void ColorSeparation::separate(const SeparationParameters &params, const TRaster
 
   const bool matte = params.matteActive();
   const int radius = std::max(0, params.matteRadius);
-  std::vector<unsigned char> mask;
+  const size_t values = size_t(count) * channels;
+  std::unique_ptr<unsigned char[]> mask;
   if (matte) {
-    mask.resize(weights.size());
-    maskByThres(weights, mask, channels, float(params.matteThreshold));
-    for (int r = 0; r < radius && r < 254; ++r) expandMask(mask, lx, ly, channels, r);
+    mask.reset(new unsigned char[values]);
+    const float threshold = float(params.matteThreshold);
+    forRanges(pool, tasks, ly, [&](int j0, int j1) {
+      maskByThres(weights.get(), mask.get(), size_t(j0) * lx * channels,
+                  size_t(j1) * lx * channels, threshold);
+    });
+    std::unique_ptr<unsigned char[]> prev;
+    if (radius > 0) prev.reset(new unsigned char[values]);
+    for (int r = 0; r < radius && r < 254; ++r) {
+      std::copy(mask.get(), mask.get() + values, prev.get());
+      forRanges(pool, tasks, ly, [&](int j0, int j1) {
+        expandMask(prev.get(), mask.get(), lx, ly, channels, r, j0, j1);
+      });
+    }
   }
 
   TPixel32 pens[4]       = {params.mainColor, params.sub1Color, params.sub2Color,
@@ -308,22 +351,24 @@ void ColorSeparation::separate(const SeparationParameters &params, const TRaster
   if (isPreview && params.showAlpha)
     for (int c = 0; c < channels; ++c) pens[c] = TPixel32::White;
 
-  for (int j = 0; j < ly; ++j) {
-    TPixel32 *rows[4];
-    for (int c = 0; c < channels; ++c) rows[c] = outs[c]->pixels(j);
-    for (int i = 0; i < lx; ++i) {
-      const size_t at = (size_t(j) * lx + i) * channels;
-      for (int c = 0; c < channels; ++c) {
-        if (matte && mask[at + c] == 0) {
-          rows[c][i] = maskColors[c];
-          continue;
+  forRanges(pool, tasks, ly, [&](int j0, int j1) {
+    for (int j = j0; j < j1; ++j) {
+      TPixel32 *rows[4];
+      for (int c = 0; c < channels; ++c) rows[c] = outs[c]->pixels(j);
+      for (int i = 0; i < lx; ++i) {
+        const size_t at = (size_t(j) * lx + i) * channels;
+        for (int c = 0; c < channels; ++c) {
+          if (matte && mask[at + c] == 0) {
+            rows[c][i] = maskColors[c];
+            continue;
+          }
+          float v = weights[at + c];
+          // A seed keeps its weight; with no widening there is nothing to fade.
+          if (matte && radius > 0) v *= float(radius + 1 - mask[at + c]) / float(radius);
+          const float a = std::isnan(v) ? 0.f : std::min(1.f, std::max(0.f, v));
+          rows[c][i] = scaled(pens[c], a);
         }
-        float v = weights[at + c];
-        // A seed keeps its weight; with no widening there is nothing to fade.
-        if (matte && radius > 0) v *= float(radius + 1 - mask[at + c]) / float(radius);
-        const float a = std::isnan(v) ? 0.f : std::min(1.f, std::max(0.f, v));
-        rows[c][i] = scaled(pens[c], a);
       }
     }
-  }
+  });
 }

@@ -70,7 +70,10 @@ void separate(const SeparationParameters &params, const TRaster32P &src, const T
 
 class Separate3ColorsTask final : public QRunnable {
   const int m_from, m_to;
-  const float *m_src;
+  // Pixels are read from the source rows directly (index i is pixel
+  // i % lx of row i / lx): no copy of a whole frame is made.
+  const TRaster32P m_src;
+  const int m_lx;
   float *m_out;
   const QVector3D m_paper_xyz, m_main_xyz, m_sub1_xyz, m_sub2_xyz;
   const QVector4D m_pane;
@@ -78,7 +81,7 @@ class Separate3ColorsTask final : public QRunnable {
   QSemaphore *m_done;
 
 public:
-  Separate3ColorsTask(int from, int to, const float *src, float *out, const QVector3D &paper_xyz,
+  Separate3ColorsTask(int from, int to, const TRaster32P &src, int lx, float *out, const QVector3D &paper_xyz,
                       const QVector3D &main_xyz, const QVector3D &sub1_xyz,
                       const QVector3D &sub2_xyz, const QVector4D &pane, float mainAdjust,
                       float borderRatio, QSemaphore *done);
@@ -87,7 +90,8 @@ public:
 
 class Separate4ColorsTask final : public QRunnable {
   const int m_from, m_to;
-  const float *m_src;
+  const TRaster32P m_src;
+  const int m_lx;
   float *m_out;
   const QVector3D m_paper_xyz, m_main_xyz, m_sub1_xyz, m_sub2_xyz, m_sub3_xyz;
   const QVector4D m_pane_m12, m_pane_m13, m_pane_m23, m_pane_123;
@@ -96,7 +100,7 @@ class Separate4ColorsTask final : public QRunnable {
   QSemaphore *m_done;
 
 public:
-  Separate4ColorsTask(int from, int to, const float *src, float *out, const QVector3D &paper_xyz,
+  Separate4ColorsTask(int from, int to, const TRaster32P &src, int lx, float *out, const QVector3D &paper_xyz,
                       const QVector3D &main_xyz, const QVector3D &sub1_xyz,
                       const QVector3D &sub2_xyz, const QVector3D &sub3_xyz,
                       const QVector4D &pane_m12, const QVector4D &pane_m13,

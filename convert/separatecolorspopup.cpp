@@ -32,7 +32,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -121,20 +124,154 @@ QImage SeparateSwatch::toImage(const TRaster32P &raster) {
   return image;
 }
 
+QRect SeparateSwatch::paneRect(int pane) const {
+  const int columns = paneCount() == 5 ? 3 : 2;
+  const int w = width() / columns, h = height() / 2;
+  return QRect((pane % columns) * w, (pane / columns) * h, w - 2, h - 2);
+}
+
+int SeparateSwatch::paneAt(const QPoint &pos) const {
+  for (int i = 0; i < paneCount(); ++i)
+    if (paneRect(i).contains(pos)) return i;
+  return -1;
+}
+
+double SeparateSwatch::fitZoom() const {
+  const TRaster32P &main = m_rasters[1];
+  const QRect pane       = paneRect(0);
+  if (!main || main->getLx() <= 0 || main->getLy() <= 0) return 0;
+  return std::min(double(pane.width()) / main->getLx(), double(pane.height()) / main->getLy());
+}
+
+bool SeparateSwatch::canNavigate() const {
+  const QRect pane = paneRect(0);
+  return m_rasters[1] && pane.width() > 0 && pane.height() > 0;
+}
+
+QPointF SeparateSwatch::imagePointAt(const QPoint &pos) const {
+  const int pane = paneAt(pos);
+  if (pane < 0 || !m_rasters[1]) return QPointF();
+  const QPointF centre = QRectF(paneRect(pane)).center();
+  const QPointF half(m_rasters[1]->getLx() / 2.0, m_rasters[1]->getLy() / 2.0);
+  return (QPointF(pos) - centre - m_pan) / m_zoom + half;
+}
+
+double SeparateSwatch::steppedZoom(double z, bool in) {
+  static const double factors[] = {0.001, 0.002, 0.003, 0.004, 0.005, 0.007, 0.01,  0.015, 0.02,
+                                   0.03,  0.04,  0.05,  0.0625, 0.0833, 0.125, 0.167, 0.25, 0.333,
+                                   0.5,   0.667, 1,     2,     3,     4,     5,     6,     7,
+                                   8,     12,    16,    24,    32,    40};
+  const int count  = int(sizeof(factors) / sizeof(factors[0]));
+  const double eps = 0.00001;
+  if (in && (z > 40 || std::abs(z - 40) < eps)) return z;
+  if (!in && (z < 0.001 || std::abs(z - 0.001) < eps)) return z;
+  for (double f : factors)
+    if (std::abs(z - f) < eps) z = f;
+  if (in && z < 0.001) return 0.001;
+  if (!in && z > 40) return 40;
+  for (int i = 0; i + 1 < count; ++i) {
+    if (factors[i] > z || z > factors[i + 1]) continue;
+    if (in) return z == factors[i + 1] ? factors[std::min(i + 2, count - 1)] : factors[i + 1];
+    return z == factors[i] ? factors[std::max(i - 1, 0)] : factors[i];
+  }
+  return z;
+}
+
+void SeparateSwatch::zoomAround(int pane, const QPointF &anchor, double factor) {
+  // The point under anchor, relative to its pane's centre, stays put; every
+  // pane shares the same offset from its own centre.
+  const QPointF rel = anchor - QRectF(paneRect(pane)).center();
+  m_pan             = rel - (rel - m_pan) * factor;
+  m_zoom *= factor;
+  update();
+}
+
+void SeparateSwatch::mousePressEvent(QMouseEvent *event) {
+  m_pos     = event->pos();
+  m_panning = canNavigate();
+  event->ignore();
+}
+
+void SeparateSwatch::mouseMoveEvent(QMouseEvent *event) {
+  if (!m_panning) return;
+  const QPoint delta = event->pos() - m_pos;
+  if (delta.isNull()) return;
+  m_pan += delta;
+  m_pos = event->pos();
+  repaint();
+}
+
+void SeparateSwatch::mouseReleaseEvent(QMouseEvent *) {
+  m_panning = false;
+  update();
+}
+
+void SeparateSwatch::wheelEvent(QWheelEvent *event) {
+  const int pane = paneAt(event->pos());
+  if (!canNavigate() || pane < 0) return;
+  const double f = std::exp(event->angleDelta().y() > 0 ? 0.12 : -0.12);
+  if (f < 1 && m_zoom < fitZoom()) return;
+  if (f > 1 && m_zoom * m_zoom > 1200) return;
+  zoomAround(pane, event->posF(), f);
+}
+
+void SeparateSwatch::keyPressEvent(QKeyEvent *event) {
+  if (!canNavigate()) return;
+  auto shortcutText = [](const char *id) {
+    QAction *action = CommandManager::instance()->getAction(id);
+    return action ? action->shortcut().toString(QKeySequence::NativeText) : QString();
+  };
+  const QString text = event->text();
+  const int key      = event->key();
+  const QString inText = shortcutText("T_Zoomin"), outText = shortcutText("T_Zoomout");
+  auto matches = [&text](const QString &shortcut) {
+    return !shortcut.isEmpty() && text.compare(shortcut, Qt::CaseInsensitive) == 0;
+  };
+  const bool isIn  = key == Qt::Key_Plus || matches(inText);
+  const bool isOut = key == Qt::Key_Minus || key == Qt::Key_0 || matches(outText);
+  if (!isIn && !isOut) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const double target = key == Qt::Key_0 && !isIn ? 1.0 : steppedZoom(m_zoom, isIn);
+  if (isIn && target > 40) return;
+  if (!isIn && target < fitZoom()) return;
+  // Every pane keeps its centre: the shared offset only scales.
+  zoomAround(0, QRectF(paneRect(0)).center(), target / m_zoom);
+}
+
+void SeparateSwatch::enterEvent(QEvent *) { setFocus(Qt::OtherFocusReason); }
+
 void SeparateSwatch::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  const int panes = paneCount();
-  const int columns = panes == 5 ? 3 : 2, rows = 2;
-  const int w = width() / columns, h = height() / rows;
-  for (int i = 0; i < panes; ++i) {
-    const QRect pane((i % columns) * w, (i / columns) * h, w - 2, h - 2);
-    // Outputs are lines with alpha: over black when their alpha is shown,
-    // else over white paper.
-    p.fillRect(pane, i > 0 && m_transparentOnBlack ? Qt::black : Qt::white);
+  const TPixel32 darkGrey(64, 64, 64, 255);
+  auto background = [&](int pane) {
+    if (pane == 0) return darkGrey;
+    if (m_transparentOnBlack) return TPixel32::Black;
+    // Light pen colours show over dark grey, the others over white.
+    const TPixel32 &line = m_colors[pane - 1];
+    double h, l, sat;
+    rgb2hls(line.r / 255.0, line.g / 255.0, line.b / 255.0, &h, &l, &sat);
+    return l < 0.8 ? TPixel32::White : darkGrey;
+  };
+  const TRaster32P &main = m_rasters[1];
+  for (int i = 0; i < paneCount(); ++i) {
+    const QRect pane = paneRect(i);
+    if (!main) {
+      p.fillRect(pane, QColor(200, 200, 200));
+      continue;
+    }
+    const TPixel32 bg = background(i);
+    p.fillRect(pane, QColor(bg.r, bg.g, bg.b));
     const QImage image = toImage(m_rasters[i]);
     if (image.isNull()) continue;
-    const QSize size = image.size().scaled(pane.size(), Qt::KeepAspectRatio);
-    p.drawImage(QRect(pane.topLeft(), size), image);
+    p.save();
+    p.setClipRect(pane);
+    p.translate(QRectF(pane).center() + m_pan);
+    p.scale(m_zoom, m_zoom);
+    p.translate(-main->getLx() / 2.0, -main->getLy() / 2.0);
+    p.drawImage(QPointF(0, 0), image);
+    p.restore();
   }
 }
 

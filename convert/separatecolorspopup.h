@@ -33,13 +33,20 @@ class IntLineEdit;
 class ProgressDialog;
 }  // namespace RkGui
 
-// The preview panes: the source frame and each output beside it.
+// The preview panes: the source frame and each output beside it. All panes
+// share one view, zoomed and panned together from any of them.
 class SeparateSwatch final : public QWidget {
   Q_OBJECT
   TRaster32P m_rasters[5];
   bool m_showSub3 = false;
   bool m_transparentOnBlack = false;
   TPixel32 m_colors[4];
+  // Raster pixels to widget pixels around each pane's centre: zoom, then
+  // this offset; zoom 1 shows the main raster centred, pixel for pixel.
+  double m_zoom = 1;
+  QPointF m_pan;
+  QPoint m_pos;
+  bool m_panning = false;
 
 public:
   explicit SeparateSwatch(QWidget *parent = nullptr);
@@ -57,8 +64,32 @@ public:
   // A raster shown as the screen shows it (rows from the top).
   static QImage toImage(const TRaster32P &raster);
 
+  // The pane rectangles, in widget pixels.
+  QRect paneRect(int pane) const;
+  // -1 when the point lies in no pane.
+  int paneAt(const QPoint &pos) const;
+  double zoom() const { return m_zoom; }
+  // The zoom at which the main raster fits the first pane; 0 without one.
+  double fitZoom() const;
+  // The main raster's pixel (rows from the top) under pos in its pane.
+  QPointF imagePointAt(const QPoint &pos) const;
+  // The next step of the keyboard zoom from z, in or out; z itself when
+  // none is left.
+  static double steppedZoom(double z, bool in);
+
 protected:
   void paintEvent(QPaintEvent *) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void enterEvent(QEvent *event) override;
+
+private:
+  bool canNavigate() const;
+  // Scales the view by factor, keeping the widget point anchor of pane put.
+  void zoomAround(int pane, const QPointF &anchor, double factor);
 };
 
 class SeparateColorsPopup final : public RkGui::Dialog {

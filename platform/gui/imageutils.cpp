@@ -53,6 +53,45 @@ const std::vector<double> &imageUtilsZoomLadder() {
   return ladder;
 }
 
+// The path of one frame of a picture sequence written for the level name
+// destination.
+TFilePath imageUtilsFramePath(const TFilePath &destination, const TFrameId &fid,
+                              const TFrameId &frameTemplate, bool removeDot) {
+  const TFrameId numbered(fid.getNumber(), fid.getLetter(), frameTemplate.getZeroPadding(),
+                          frameTemplate.getStartSeqInd() == '_' ? '_' : '.');
+  QString number = QString::fromStdString(numbered.expand(numbered.getCurrentFormat()));
+  const QString separator = removeDot ? QString() : QString(QChar(numbered.getStartSeqInd()));
+  const QString name      = QString::fromStdWString(destination.getWideName()) + separator +
+                       number + "." + QString::fromStdString(destination.getType());
+  return destination.getParentDir() + TFilePath(name);
+}
+
+// Full-colour pixels laid over the straight colour bg, premultiplied.
+TImageP imageUtilsOverBackground(const TImageP &image, const TPixel32 &bg) {
+  const TRasterImageP rasterImage(image);
+  const TRaster32P raster = rasterImage ? TRaster32P(rasterImage->getRaster()) : TRaster32P();
+  if (!raster || bg.m == 0) return image;
+  const TRaster32P out(raster->clone());
+  const int m  = bg.m;
+  const int br = (bg.r * m + 127) / 255, bgG = (bg.g * m + 127) / 255,
+            bb = (bg.b * m + 127) / 255;
+  for (int y = 0; y < out->getLy(); ++y) {
+    TPixel32 *pix = out->pixels(y);
+    for (int x = 0; x < out->getLx(); ++x) {
+      const int k = 255 - pix[x].m;
+      pix[x].r    = std::min(255, pix[x].r + (br * k + 127) / 255);
+      pix[x].g    = std::min(255, pix[x].g + (bgG * k + 127) / 255);
+      pix[x].b    = std::min(255, pix[x].b + (bb * k + 127) / 255);
+      pix[x].m    = std::min(255, pix[x].m + (m * k + 127) / 255);
+    }
+  }
+  TRasterImageP result(out);
+  double dpix, dpiy;
+  rasterImage->getDpi(dpix, dpiy);
+  result->setDpi(dpix, dpiy);
+  return result;
+}
+
 }  // namespace
 
 namespace ImageUtils {
@@ -109,6 +148,93 @@ bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
     message = QObject::tr("Unknown error");
   }
   if (errorText) *errorText = message;
+  if (notifier) notifier->notifyError();
+  return false;
+}
+
+bool convert(const TFilePath &source, const TFilePath &destination, const TFrameId &from,
+             const TFrameId &to, double frameRate, TPropertyGroup *properties,
+             FrameTaskNotifier *notifier, const TPixel32 &bgColor,
+             bool removeDotBeforeFrameNumber, const TFrameId &frameTemplate,
+             QString *errorText) {
+  QString message;
+  try {
+    TLevelReaderP reader(source);
+    if (!reader)
+      throw TException(source.getWideString() + L": this kind of file cannot be read");
+    const TLevelP level = reader->loadInfo();
+    std::vector<TFrameId> fids;
+    if (level)
+      for (const auto &item : *level)
+        if (imageUtilsInRange(item.first, from, to)) fids.push_back(item.first);
+    if (fids.empty()) throw TException(source.getWideString() + L": no frame to convert");
+
+    const bool sequence = destination.getDots() == "..";
+    TLevelWriterP levelWriter;
+    if (!sequence) {
+      levelWriter = TLevelWriterP(destination, properties);
+      if (!levelWriter)
+        throw TException(destination.getWideString() + L": this format cannot be written");
+      levelWriter->setFrameRate(frameRate);
+    }
+    std::vector<std::pair<TFrameId, TImageP>> frames;
+    int lastPercent = -1;
+    for (size_t i = 0; i < fids.size(); ++i) {
+      if (notifier && notifier->abortTask()) {
+        if (errorText) errorText->clear();
+        return false;
+      }
+      const TFrameId &fid = fids[i];
+      const TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(fid);
+      TImageP image = frameReader ? frameReader->load() : TImageP();
+      if (!image)
+        throw TException(source.getWideString() + L": frame " +
+                         std::to_wstring(fid.getNumber()) + L" cannot be read");
+      image = imageUtilsOverBackground(image, bgColor);
+      if (sequence) {
+        const TFilePath framePath =
+            imageUtilsFramePath(destination, fid, frameTemplate, removeDotBeforeFrameNumber);
+        TImageWriterP writer(framePath);
+        if (!writer)
+          throw TException(framePath.getWideString() + L": this format cannot be written");
+        writer->setProperties(properties);
+        writer->save(image);
+      } else {
+        // Single pictures become the first frame of a level format.
+        const TFrameId outFid = fid.getNumber() < 0 ? TFrameId(1) : fid;
+        frames.emplace_back(outFid, image);
+      }
+      const int percent = int((i + 1) * 100 / fids.size());
+      if (notifier && percent != lastPercent) notifier->notifyFrameCompleted(percent);
+      lastPercent = percent;
+    }
+    if (!sequence) {
+      if (notifier && notifier->abortTask()) {
+        if (errorText) errorText->clear();
+        return false;
+      }
+      levelWriter->saveLevel(frames);
+    }
+    if (errorText) errorText->clear();
+    return true;
+  } catch (const TException &e) {
+    message = QString::fromStdWString(e.getMessage());
+  } catch (const std::exception &e) {
+    message = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    message = QObject::tr("Unknown error");
+  }
+  if (errorText) *errorText = message;
+  if (notifier) notifier->notifyError();
+  return false;
+}
+
+bool convertNaa2Wbn(const TFilePath &source, const TFilePath &, const TFrameId &,
+                    const TFrameId &, FrameTaskNotifier *notifier, TPalette *, bool, double,
+                    QString *errorText) {
+  if (errorText)
+    *errorText = QObject::tr("%1: painted wbn levels cannot be built yet.")
+                     .arg(source.getQString());
   if (notifier) notifier->notifyError();
   return false;
 }

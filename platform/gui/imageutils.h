@@ -4,11 +4,15 @@
 // such a job reports to the GUI thread and is told to stop.
 
 #include "tfilepath.h"
+#include "tpixel.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+
+class TPalette;
+class TPropertyGroup;
 
 namespace ImageUtils {
 
@@ -60,6 +64,29 @@ private:
 bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
                          const TFrameId &from, const TFrameId &to, FrameTaskNotifier *notifier,
                          QString *errorText = nullptr);
+
+// Converts the frames from..to of source (empty frame ids set no limit) into
+// destination's format. A level name destination ("a..tif") is written as
+// one picture a frame, numbered with frameTemplate's padding and separator
+// (none with removeDotBeforeFrameNumber); any other destination is written
+// whole at once through its level writer with the format's properties and
+// frameRate. Full-colour frames are laid over bgColor. Every file goes
+// through the format's writer, which replaces a file only once complete.
+// Progress of the level goes out as frameCompleted, 0 to 100; the abort
+// flag is read between frames, and a level writer then writes nothing. A
+// failure counts one error on the notifier and puts the reason in
+// *errorText. True when every frame was written. Any thread.
+bool convert(const TFilePath &source, const TFilePath &destination, const TFrameId &from,
+             const TFrameId &to, double frameRate, TPropertyGroup *properties,
+             FrameTaskNotifier *notifier, const TPixel32 &bgColor,
+             bool removeDotBeforeFrameNumber, const TFrameId &frameTemplate,
+             QString *errorText = nullptr);
+
+// Painted wbn levels from non-antialiased sources are not built here: this
+// counts one error and says so in *errorText.
+bool convertNaa2Wbn(const TFilePath &source, const TFilePath &destination, const TFrameId &from,
+                    const TFrameId &to, FrameTaskNotifier *notifier, TPalette *palette,
+                    bool removeUnusedStyles, double dpi, QString *errorText = nullptr);
 
 // The zoom ladder of the viewers: the next rung above zf (forward) or below
 // it. Rungs above 1 are 1.5, 2, 3, 4, 6, 8, ... up to 1024, those below are

@@ -47,7 +47,10 @@ TRect mapRaster(const TRasterPT<Pixel> &src, const TRasterCM32P &dst, Dark dark)
   return box;
 }
 
-TKravoImageP toKravo(const TImageP &image, const TFilePath &path, const TFrameId &fid) {
+}  // namespace
+
+TKravoImageP toWbnImage(const TImageP &image, const TFilePath &path, const TFrameId &fid,
+                        int threshold) {
   const TKravoImageP kravo(image);
   if (kravo) return kravo;
   const TRasterImageP rasterImage(image);
@@ -56,15 +59,20 @@ TKravoImageP toKravo(const TImageP &image, const TFilePath &path, const TFrameId
 
   TRasterCM32P cm(raster->getSize());
   TRect box;
+  // Below the threshold a pixel is paper, at or above it full ink: no soft edges.
+  auto hard = [threshold](int d) { return threshold < 0 ? d : (d >= threshold ? 255 : 0); };
   if (TRaster32P r32 = raster) {
-    box = mapRaster(r32, cm, [](const TPixel32 &p) { return darkness(p.r, p.g, p.b, p.m, 255); });
+    box = mapRaster(r32, cm,
+                    [hard](const TPixel32 &p) { return hard(darkness(p.r, p.g, p.b, p.m, 255)); });
   } else if (TRaster64P r64 = raster) {
-    box = mapRaster(r64,
-                    cm, [](const TPixel64 &p) { return darkness(p.r, p.g, p.b, p.m, 65535); });
+    box = mapRaster(r64, cm, [hard](const TPixel64 &p) {
+      return hard(darkness(p.r, p.g, p.b, p.m, 65535));
+    });
   } else if (TRasterGR8P gr8 = raster) {
-    box = mapRaster(gr8, cm, [](const TPixelGR8 &p) { return 255 - p.value; });
+    box = mapRaster(gr8, cm, [hard](const TPixelGR8 &p) { return hard(255 - p.value); });
   } else if (TRasterGR16P gr16 = raster) {
-    box = mapRaster(gr16, cm, [](const TPixelGR16 &p) { return (65535 - p.value) / 257; });
+    box = mapRaster(gr16, cm,
+                    [hard](const TPixelGR16 &p) { return hard((65535 - p.value) / 257); });
   } else {
     fail(path, QString("Frame %1 has pixels that cannot be converted.").arg(fidText(fid)));
   }
@@ -74,8 +82,6 @@ TKravoImageP toKravo(const TImageP &image, const TFilePath &path, const TFrameId
   result->setDpi(dpix, dpiy);
   return result;
 }
-
-}  // namespace
 
 bool convertOldLevelToWbn(const TFilePath &src, const TFilePath &dst, const TFrameId &from,
                           const TFrameId &to, const std::function<bool(int)> &frameDone) {
@@ -115,7 +121,7 @@ TFilePath makeWbn(const TFilePath &path) {
     const TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(fid);
     const TImageP image = frameReader ? frameReader->load() : TImageP();
     if (!image) fail(path, QString("Frame %1 cannot be read.").arg(fidText(fid)));
-    encoded[fid] = WbnIo::encode(wbn, fid, toKravo(image, path, fid));
+    encoded[fid] = WbnIo::encode(wbn, fid, toWbnImage(image, path, fid));
   }
   WbnIo::writeFrames(wbn, encoded, false);
 

@@ -3,6 +3,7 @@
 // Turning other colour-mapped or raster levels into wbn levels.
 
 #include "tfilepath.h"
+#include "timage.h"
 
 #include <functional>
 
@@ -24,3 +25,10 @@ bool convertOldLevelToWbn(const TFilePath &src, const TFilePath &dst,
 // "<name>.qsd"; a level without one gets a new palette unless a "<name>.qsd"
 // is already there. A wbn path is returned as it is. Throws TException.
 TFilePath makeWbn(const TFilePath &path);
+
+// A frame as a wbn frame: Kravo frames as they are, full-colour and grey
+// frames as ink 1 over paint 0 with their darkness as tone. With a threshold
+// (0 to 255) the tone is hard: darker pixels are full ink, the others paper.
+// Throws TException naming path and frame for other images.
+TKravoImageP toWbnImage(const TImageP &image, const TFilePath &path, const TFrameId &fid,
+                        int threshold = -1);

@@ -1,0 +1,48 @@
+#pragma once
+
+// Builds a wbn level from a full-colour or grey level, one frame at a time,
+// so that the caller can report progress and stop between frames. Nothing is
+// written until the last frame is built: an abandoned build leaves the
+// destination as it was.
+
+#include "tfilepath.h"
+#include "timage.h"
+#include "tpalette.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class Convert2Wbn {
+public:
+  // from and to are frame numbers (-1: no limit). antialiasMode 0 keeps the
+  // source's soft edges, 2 removes them with antialiasValue (0-100) as the
+  // darkness threshold; noAntialias makes hard edges at half darkness. A
+  // painted image given in unpainted asks for the painted build.
+  Convert2Wbn(const TFilePath &source, const TFilePath &unpainted, const TFilePath &outFolder,
+              const QString &outName, int from, int to, bool autoclose,
+              const TFilePath &palettePath, int tolerance, int antialiasMode,
+              int antialiasValue, bool noAntialias, bool appendDefaultPalette, double dpi);
+
+  // The level written; the caller may change it before init.
+  TFilePath m_levelOut;
+
+  // False, with the reason in error, when the build cannot start.
+  bool init(std::string &error);
+  int getFramesToConvertCount() const { return int(m_frames.size()); }
+  // Builds the next frame; after the last one writes the level and its
+  // palette. False, with the reason in error, on failure.
+  bool convertNext(std::string &error);
+  // Drops what was built; nothing is written.
+  void abort();
+
+private:
+  TFilePath m_source, m_unpainted, m_palettePath;
+  int m_from, m_to, m_antialiasMode, m_antialiasValue;
+  bool m_noAntialias;
+  double m_dpi;
+  std::vector<TFrameId> m_frames;
+  size_t m_next = 0;
+  std::map<TFrameId, TImageP> m_built;
+  TPaletteP m_palette;
+};
