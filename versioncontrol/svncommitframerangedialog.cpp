@@ -311,11 +311,6 @@ void SVNCommitFrameRangeDialog::onCommitDone() {
   finishWith(tr("Put done successfully."), QStringList(m_file));
 }
 
-void SVNCommitFrameRangeDialog::switchToCloseButton() {
-  m_cancelButton->setEnabled(true);
-  VersionControlDialog::switchToCloseButton();
-}
-
 void SVNCommitFrameRangeDialog::closeEvent(QCloseEvent *event) {
   if (releaseBeforeClose(event, lockTargets())) return;
   VersionControlDialog::closeEvent(event);

@@ -30,7 +30,6 @@ protected slots:
   void onCommitDone();
 
 protected:
-  void switchToCloseButton() override;
   void closeEvent(QCloseEvent *event) override;
 
 private:

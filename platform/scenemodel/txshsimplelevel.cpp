@@ -155,7 +155,9 @@ void TXshSimpleLevel::setEditableRange(unsigned int from, unsigned int to,
     TLevelReaderP reader(copy);
     if (!reader) throw TException(copy.getWideString() + L": the copy cannot be read");
     TLevelP info = reader->loadInfo();
-    if (!info) throw TException(copy.getWideString() + L": the copy cannot be read");
+    // A copy is made of the range's frames: one without any is damaged.
+    if (!info || info->getFrameCount() == 0)
+      throw TException(copy.getWideString() + L": the copy holds no frame");
     for (auto it = info->begin(); it != info->end(); ++it) {
       if (!m_editableRange.count(it->first))
         throw TException(copy.getWideString() + L" holds the frame " +
