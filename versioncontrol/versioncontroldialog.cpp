@@ -48,7 +48,7 @@ VersionControlDialog::VersionControlDialog(const QString &workingDir, const QStr
   connect(&m_thread, &VersionControlThread::error, this, &VersionControlDialog::onError);
 }
 
-void VersionControlDialog::releaseLockAndClose(const QString &file) {
+void VersionControlDialog::releaseLockAndClose(const QStringList &files) {
   m_releasing = true;
   auto closeWhenIdle = [this] {
     if (m_running == 0) close();
@@ -56,14 +56,14 @@ void VersionControlDialog::releaseLockAndClose(const QString &file) {
   disconnectRunner(SIGNAL(error(const QString &)));
   connect(&m_thread, &VersionControlThread::error, this, closeWhenIdle);
   m_waitingLabel->show();
-  runCommand(QStringList{"unlock"} + pathArguments({file}), true, this, closeWhenIdle);
+  runCommand(QStringList{"unlock"} + pathArguments(files), true, this, closeWhenIdle);
 }
 
-bool VersionControlDialog::releaseBeforeClose(QCloseEvent *event, const QString &file) {
+bool VersionControlDialog::releaseBeforeClose(QCloseEvent *event, const QStringList &files) {
   if (!m_lockHeld || m_releasing) return false;
   event->ignore();
   m_lockHeld = false;
-  releaseLockAndClose(file);
+  releaseLockAndClose(files);
   return true;
 }
 

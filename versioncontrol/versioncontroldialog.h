@@ -90,12 +90,16 @@ protected:
 
   // Gives back the lock of the file taken by the dialog, then closes: a
   // claim never outlives the dialog that made it.
-  void releaseLockAndClose(const QString &file);
+  void releaseLockAndClose(const QString &file) { releaseLockAndClose(QStringList(file)); }
+  void releaseLockAndClose(const QStringList &files);
   bool m_releasing = false;
   bool m_lockHeld  = false;  // taken by the dialog, not yet given back
-  // For closeEvent: true when the close waits for the held lock of the file
+  // For closeEvent: true when the close waits for the held lock of the files
   // to be given back first.
-  bool releaseBeforeClose(QCloseEvent *event, const QString &file);
+  bool releaseBeforeClose(QCloseEvent *event, const QString &file) {
+    return releaseBeforeClose(event, QStringList(file));
+  }
+  bool releaseBeforeClose(QCloseEvent *event, const QStringList &files);
 
   // A widget with a vertical layout without margins, and its placing in the
   // dialog once filled.

@@ -2,6 +2,7 @@
 
 #include "svncleanupdialog.h"
 #include "svncommitdialog.h"
+#include "svncommitframerangedialog.h"
 #include "svndeletedialog.h"
 #include "svnlockframerangedialog.h"
 #include "svnlockdialog.h"
@@ -20,6 +21,8 @@ QDialog *createDialog(const QString &name, QWidget *parent, const QString &dir,
   auto flag = [&](int i) { return a.value(i).toBool(); };
   auto number = [&](int i) { return a.value(i).toInt(); };
   if (name == "SVNCommitDialog") return new SVNCommitDialog(parent, dir, list(0), flag(1), number(2));
+  if (name == "SVNCommitFrameRangeDialog")
+    return new SVNCommitFrameRangeDialog(parent, dir, text(0));
   if (name == "SVNRevertDialog") return new SVNRevertDialog(parent, dir, list(0), flag(1), number(2));
   if (name == "SVNRevertFrameRangeDialog")
     return new SVNRevertFrameRangeDialog(parent, dir, text(0), text(1));

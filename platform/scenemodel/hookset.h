@@ -26,6 +26,8 @@ public:
 
   int getId() const { return m_id; }
   bool isEmpty() const { return m_frames.empty(); }
+  // Whether the frame has a position of its own.
+  bool hasFrame(const TFrameId &fid) const { return m_frames.count(fid) != 0; }
 
   // At a frame without a position of its own the hook keeps the position of
   // the nearest frame before it (the first one for frames before all).

@@ -26,6 +26,10 @@
 
 namespace {
 
+// Reads the hooks of a hook file into hooks; throws TException for a file
+// that cannot be opened or read.
+void readHookFile(const TFilePath &hookPath, HookSet &hooks);
+
 // GUI thread only, like every level load.
 struct LoadingLevelRange {
   bool m_set = false;
@@ -136,14 +140,99 @@ void TXshSimpleLevel::setEditableRange(unsigned int from, unsigned int to,
                                        const std::wstring &user) {
   m_editableRange.clear();
   m_editableRangeUser = user;
+  m_editableRangeError.clear();
   for (unsigned int i = from; i <= to && i < m_frames.size(); ++i)
     m_editableRange.insert(m_frames[i]);
+
+  const TFilePath path = decodedPath(m_path);
+  if (path.isEmpty() || path.getDots() == ".." || m_editableRange.empty()) return;
+  const TFilePath copy = getTemporaryLevelPath(
+      path, user, TSystem::getHostName().toStdWString(), from + 1, to + 1);
+  if (!TSystem::doesExistFileOrLevel(copy)) return;
+  // All or nothing: the copy's drawings are read first, then put in place.
+  std::map<TFrameId, TImageP> drawings;
+  try {
+    TLevelReaderP reader(copy);
+    if (!reader) throw TException(copy.getWideString() + L": the copy cannot be read");
+    TLevelP info = reader->loadInfo();
+    // A copy is made of the range's frames: one without any is damaged.
+    if (!info || info->getFrameCount() == 0)
+      throw TException(copy.getWideString() + L": the copy holds no frame");
+    for (auto it = info->begin(); it != info->end(); ++it) {
+      if (!m_editableRange.count(it->first))
+        throw TException(copy.getWideString() + L" holds the frame " +
+                         QString::fromStdString(it->first.expand()).toStdWString() +
+                         L", which is not in the range");
+      TImageP image = it->second;
+      if (!image)
+        if (TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(it->first))
+          image = frameReader->load();
+      if (!image)
+        throw TException(copy.getWideString() + L": the frame " +
+                         QString::fromStdString(it->first.expand()).toStdWString() +
+                         L" cannot be read");
+      drawings[it->first] = image;
+    }
+    const TFilePath copyHooks = getExistingHookFile(copy);
+    if (!copyHooks.isEmpty()) mergeTemporaryHookFile(from, to, copyHooks);
+  } catch (const TException &e) {
+    m_editableRangeError = e.getMessage();
+    return;
+  } catch (...) {
+    m_editableRangeError = copy.getWideString() + L": the copy cannot be read";
+    return;
+  }
+  for (auto &drawing : drawings) {
+    if (m_palette) drawing.second->setPalette(m_palette);
+    m_images[drawing.first] = drawing.second;
+    m_readImages.erase(drawing.first);
+    m_blankFrames.erase(drawing.first);
+    m_frameInfos.erase(drawing.first);
+  }
 }
 
 void TXshSimpleLevel::clearEditableRange() {
   m_editableRange.clear();
   m_editableRangeUser.clear();
+  m_editableRangeError.clear();
 }
+
+TFilePath TXshSimpleLevel::getTemporaryLevelPath(const TFilePath &levelPath,
+                                                 const std::wstring &user,
+                                                 const std::wstring &host, unsigned int from,
+                                                 unsigned int to) {
+  // Built as text, as the hook path: a dot in the name is no type.
+  return levelPath.getParentDir() +
+         TFilePath(levelPath.getWideName() + L"_" + user + L"_" + host + L"_" +
+                   std::to_wstring(from) + L"-" + std::to_wstring(to) + L"." +
+                   QString::fromStdString(levelPath.getType()).toStdWString());
+}
+
+void TXshSimpleLevel::mergeTemporaryHookFile(unsigned int from, unsigned int to,
+                                             const TFilePath &hookFile) {
+  HookSet copy;
+  readHookFile(hookFile, copy);  // throws before anything changes
+  HookSet *hooks = getHookSet();
+  for (int h = 0; h < copy.getHookCount(); ++h) {
+    const Hook *source = copy.getHook(h);
+    if (!source || source->isEmpty()) continue;
+    while (hooks->getHookCount() <= source->getId()) hooks->addHook();
+    Hook *target = hooks->getHook(source->getId());
+    if (target->isEmpty()) {
+      target->setTrackerRegionSize(source->getTrackerRegionWidth(),
+                                   source->getTrackerRegionHeight());
+      target->setTrackerObjectId(source->getTrackerObjectId());
+    }
+    for (unsigned int i = from; i <= to && i < m_frames.size(); ++i) {
+      const TFrameId &fid = m_frames[i];
+      if (!source->hasFrame(fid)) continue;
+      target->setAPos(fid, source->getAPos(fid));
+      target->setBPos(fid, source->getBPos(fid));
+    }
+  }
+}
+
+void TXshSimpleLevel::saveHookFile() const { saveHooks(decodedPath(m_path)); }
 
 void TXshSimpleLevel::getFids(std::vector<TFrameId> &fids) const {
   fids.insert(fids.end(), m_frames.begin(), m_frames.end());
@@ -479,6 +568,8 @@ void TXshSimpleLevel::load() {
 }
 
 void TXshSimpleLevel::save() {
+  // The range's copy was not taken: writing now would drop its work.
+  if (!m_editableRangeError.empty()) throw TException(m_editableRangeError);
   const TFilePath path = decodedPath(m_path);
   save(path, path, true);
 }
@@ -679,11 +770,18 @@ void TXshSimpleLevel::saveHooks(const TFilePath &levelPath) const {
 void TXshSimpleLevel::loadHooks(const TFilePath &levelPath) {
   const TFilePath hookPath = getExistingHookFile(levelPath);
   if (hookPath.isEmpty()) return;
+  HookSet hooks;
+  readHookFile(hookPath, hooks);
+  *getHookSet() = hooks;
+}
+
+namespace {
+
+void readHookFile(const TFilePath &hookPath, HookSet &hooks) {
   QFile file(hookPath.getQString());
   if (!file.open(QIODevice::ReadOnly))
     throw TException(hookPath.getWideString() + L": the hook file cannot be opened");
 
-  HookSet hooks;
   QXmlStreamReader xml(&file);
   auto fail = [&](const QString &message) {
     throw TException(hookPath.getWideString() + L", line " +
@@ -730,5 +828,6 @@ void TXshSimpleLevel::loadHooks(const TFilePath &levelPath) {
     }
   }
   if (xml.hasError()) fail(xml.errorString());
-  *getHookSet() = hooks;
 }
+
+}  // namespace

@@ -66,6 +66,8 @@ private:
   mutable std::set<TFrameId> m_blankFrames;
   std::set<TFrameId> m_editableRange;
   std::wstring m_editableRangeUser;
+  // Why the range's copy could not be taken; save() refuses while it is set.
+  std::wstring m_editableRangeError;
   TPalette *m_palette  = nullptr;  // one reference
   bool m_isReadOnly    = false;
   bool m_isSubsequence = false;
@@ -107,10 +109,27 @@ public:
   // In a read-only level only the frames of the editable range may change.
   bool isFrameReadOnly(const TFrameId &fid) const;
   // The frames at indices from..to (0-based, in level order) become editable
-  // by the user.
+  // by the user. A level kept in one file whose copy of that range is beside
+  // it (getTemporaryLevelPath, this computer's name) takes the copy's
+  // drawings and hooks for the range's frames, so that a save puts the
+  // range's work into the level. A copy that cannot be read, or that holds
+  // a frame outside the range, changes no frame and makes save() throw: the
+  // level file is never written without the work, nor the work over others.
   void setEditableRange(unsigned int from, unsigned int to, const std::wstring &user);
   std::set<TFrameId> getEditableRange() const { return m_editableRange; }
   void clearEditableRange();
+  // The copy of frames from..to (counted from 1) that user on host edits
+  // beside a level kept in one file: "<name>_<user>_<host>_<from>-<to>.<type>".
+  static TFilePath getTemporaryLevelPath(const TFilePath &levelPath, const std::wstring &user,
+                                         const std::wstring &host, unsigned int from,
+                                         unsigned int to);
+  // The hook positions that the hook file gives for the frames at indices
+  // from..to (0-based) replace the level's; other frames keep theirs. Throws
+  // TException for a file that cannot be read; the hooks are then unchanged.
+  void mergeTemporaryHookFile(unsigned int from, unsigned int to, const TFilePath &hookFile);
+  // Writes the level's hook file alone (removing it when no hook is left),
+  // beside the level's file; throws TSystemException on failure.
+  void saveHookFile() const;
 
   int getFrameCount() const { return int(m_frames.size()); }
   bool isEmpty() const { return m_frames.empty(); }

@@ -4,12 +4,14 @@
 // save says why and leaves the level dirty and the old file whole, and the
 // file keeps the mode of the one it replaces.
 
+#include "hookset.h"
 #include "imagebuilder.h"
 #include "texception.h"
 #include "tiio.h"
 #include "tlevelio.h"
 #include "tpalette.h"
 #include "tstroke.h"
+#include "tsystem.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
@@ -319,6 +321,76 @@ private slots:
     ::umask(previous);
     QCOMPARE(created, expected);
     QCOMPARE(resaved, 0640);
+  }
+
+  // A claimed range's copy beside the level: its drawings and hook positions
+  // replace the range's at the save, the other frames stay; a copy that
+  // cannot be put makes the save refuse and leaves the file as it was.
+  void rangeCopyGoesIntoTheSavedLevel_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<Frames>("expected");
+    for (const QString type : {"wbn", "pli"}) {
+      QTest::newRow(qPrintable(type + " copy of frame 2"))
+          << type << "frame 2" << QMap<int, int>{{1, 11}, {2, 7}, {3, 13}};
+      QTest::newRow(qPrintable(type + " no copy"))
+          << type << "none" << QMap<int, int>{{1, 11}, {2, 12}, {3, 13}};
+      QTest::newRow(qPrintable(type + " copy holding frame 3 too"))
+          << type << "outside" << Frames();
+      QTest::newRow(qPrintable(type + " damaged copy")) << type << "damaged" << Frames();
+    }
+  }
+  void rangeCopyGoesIntoTheSavedLevel() {
+    QFETCH(QString, type);
+    QFETCH(QString, copy);
+    QFETCH(Frames, expected);
+    TFilePath path;
+    TXshLevelP handle   = savedLevel(type, path);
+    TXshSimpleLevel &sl = *handle->getSimpleLevel();
+    Hook *levelHook     = sl.getHookSet()->addHook();
+    for (int f = 1; f <= 3; ++f) {
+      levelHook->setAPos(TFrameId(f), TPointD(f, f));
+      levelHook->setBPos(TFrameId(f), TPointD(f, f));
+    }
+    const TFilePath copyPath = TXshSimpleLevel::getTemporaryLevelPath(
+        path, L"me", TSystem::getHostName().toStdWString(), 2, 2);
+    if (copy == "damaged") {
+      QFile damaged(copyPath.getQString());
+      QVERIFY(damaged.open(QIODevice::WriteOnly));
+      damaged.write("no level");
+    } else if (copy != "none") {
+      TXshLevelP writing(new TXshSimpleLevel(L"copy"));
+      TXshSimpleLevel &c = *writing->getSimpleLevel();
+      c.setType(levelType(type));
+      c.setPalette(m_palette.getPointer());
+      c.setPath(copyPath);
+      c.setFrame(TFrameId(2), markedFrame(type, 7, m_palette.getPointer()));
+      if (copy == "outside") c.setFrame(TFrameId(3), markedFrame(type, 8, m_palette.getPointer()));
+      Hook *hook = c.getHookSet()->addHook();
+      hook->setAPos(TFrameId(2), TPointD(5, 6));
+      hook->setBPos(TFrameId(2), TPointD(5, 6));
+      c.save();
+    }
+    const QByteArray before = contents(path.getQString());
+
+    sl.setEditableRange(1, 1, L"me");
+    if (expected.isEmpty()) {
+      QVERIFY_EXCEPTION_THROWN(sl.save(), TException);
+      QCOMPARE(contents(path.getQString()), before);
+      QCOMPARE(sl.getHookSet()->getHook(0)->getAPos(TFrameId(2)), TPointD(2, 2));
+      return;
+    }
+    sl.save();
+    QCOMPARE(framesOnDisk(type, path), expected);
+    TXshLevelP reopened(new TXshSimpleLevel(L"reopened"));
+    reopened->getSimpleLevel()->setType(levelType(type));
+    reopened->getSimpleLevel()->setPath(path);
+    reopened->getSimpleLevel()->load();
+    const Hook *hook = reopened->getSimpleLevel()->getHookSet()->getHook(0);
+    QVERIFY(hook);
+    for (int f = 1; f <= 3; ++f)
+      QCOMPARE(hook->getAPos(TFrameId(f)),
+               copy == "frame 2" && f == 2 ? TPointD(5, 6) : TPointD(f, f));
   }
 };
 
