@@ -35,6 +35,10 @@ const char *const allowedTypes[]    = {"zmr", "png", "tif", "tiff", "bmp", "pli"
                                        "wbn", "jpg", "gif", "mp4", "mov", "zmrbrd"};
 const char *const expandableTypes[] = {"png", "tif", "tiff", "bmp"};
 
+// Set on an item whose frame count has not arrived yet: late counts visit
+// only those, without reading the others' files again.
+const int CountPendingRole = Qt::UserRole + 1;
+
 TFilePath listPathOf(const QListWidgetItem *item) {
   return TFilePath(item->data(Qt::UserRole).toString());
 }
@@ -127,6 +131,7 @@ void BoardList::addFile(const QString &name, const QString &path, int atIndex) {
   QListWidgetItem *item = new QListWidgetItem(label);
   item->setData(Qt::UserRole, path);
   item->setToolTip(name);
+  if (frames < 0 && !listIsScene(fp)) item->setData(CountPendingRole, true);
   if (!thumbnail.isNull()) item->setIcon(QIcon(thumbnail));
   addFile(item, atIndex);
 }
@@ -183,8 +188,9 @@ void BoardList::onIconGenerated() {
   const QSignalBlocker blocker(this);
   for (int i = 0; i < count(); ++i) {
     QListWidgetItem *lwi = item(i);
-    const TFilePath fp   = listPathOf(lwi);
-    if (listIsScene(fp) || !lwi->icon().isNull()) continue;
+    if (!lwi->icon().isNull()) continue;
+    const TFilePath fp = listPathOf(lwi);
+    if (listIsScene(fp)) continue;
     const QPixmap thumbnail = createThumbnail(fp);
     if (!thumbnail.isNull()) lwi->setIcon(QIcon(thumbnail));
   }
@@ -194,10 +200,12 @@ void BoardList::onFramesCountsUpdated() {
   const QSignalBlocker blocker(this);
   for (int i = 0; i < count(); ++i) {
     QListWidgetItem *lwi = item(i);
-    const TFilePath fp   = listPathOf(lwi);
-    if (listIsScene(fp)) continue;
-    const int frames = m_frameReader.getFrameCount(fp);
-    if (frames > 0) lwi->setText(QString("%1\n[%2]").arg(listFileNameOf(fp)).arg(frames));
+    if (!lwi->data(CountPendingRole).toBool()) continue;
+    const TFilePath fp = listPathOf(lwi);
+    const int frames   = m_frameReader.getFrameCount(fp);
+    if (frames <= 0) continue;
+    lwi->setText(QString("%1\n[%2]").arg(listFileNameOf(fp)).arg(frames));
+    lwi->setData(CountPendingRole, QVariant());
   }
 }
 
@@ -465,6 +473,7 @@ void BoardList::onRenameFile() {
   }
   const int frames = m_frameReader.getFrameCount(newPath);
   lwi->setText(frames < 0 ? newName : QString("%1\n[%2]").arg(newName).arg(frames));
+  lwi->setData(CountPendingRole, frames < 0 && !listIsScene(newPath) ? QVariant(true) : QVariant());
   lwi->setData(Qt::UserRole, newPath.getQString());
 }
 

@@ -269,6 +269,18 @@ private slots:
     QVERIFY(list.item(0)->icon().isNull() == false);  // the broken picture
   }
 
+  // A sequence is counted in the background: its label takes the file name
+  // and the count when the count arrives.
+  void aLateCountReachesItsItem() {
+    BoardList list(nullptr, QSize(200, 60));
+    make("walk.0001.png");
+    make("walk.0002.png");
+    list.addFile("given name", file("walk..png"), -1);
+    list.addFile("still.png", make("still.png"), -1);
+    QTRY_COMPARE(list.item(0)->text(), QString("walk..png\n[2]"));
+    QVERIFY(list.item(1)->text().startsWith("still.png"));
+  }
+
   void wrapSettingIsKept_data() {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("wrapped");
