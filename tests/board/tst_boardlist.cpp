@@ -269,6 +269,67 @@ private slots:
     QVERIFY(list.item(0)->icon().isNull() == false);  // the broken picture
   }
 
+  // Each command names a missing entry in its own words and leaves the
+  // board as it is.
+  void commandsNameMissingEntries_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("show folder") << "showFolderContents" << "Cannot show in folder.";
+    QTest::newRow("file info") << "viewFileInfo" << "Cannot show file info.";
+    QTest::newRow("load scene") << "loadScene" << "Cannot load scene.";
+    QTest::newRow("collect") << "collectAssets" << "Cannot collect assets for it.";
+    QTest::newRow("import") << "importScenes" << "Cannot import into current project.";
+    QTest::newRow("render list") << "addToBatchRenderList" << "Cannot add to Batch Render List.";
+    QTest::newRow("rename") << "rename" << "Cannot rename it.";
+    QTest::newRow("load into scene") << "load" << "Cannot load it into the current scene.";
+  }
+  void commandsNameMissingEntries() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    BoardList list(nullptr, QSize(80, 60));
+    const QString missing = file("lost.zmr");
+    list.addFile("lost.zmr", missing, -1);
+    list.item(0)->setSelected(true);
+    BoardSelection *selection = list.getSelectionObject();
+    const QMap<QString, std::function<void()>> commands{
+        {"showFolderContents", [=] { selection->showFolderContents(); }},
+        {"viewFileInfo", [=] { selection->viewFileInfo(); }},
+        {"loadScene", [=] { selection->loadScene(); }},
+        {"collectAssets", [=] { selection->collectAssets(); }},
+        {"importScenes", [=] { selection->importScenes(); }},
+        {"addToBatchRenderList", [=] { selection->addToBatchRenderList(); }},
+        {"rename", [&list] { list.onRenameFile(); }},
+        {"load", [&list] { list.onLoadResources(); }}};
+    commands.value(command)();
+    QCOMPARE(m_f.messages(), QStringList{QString("File %1 does not exist. %2").arg(missing, message)});
+    QCOMPARE(list.paths(), QStringList{missing});
+  }
+
+  // Scene commands on an entry that is no scene do nothing but say so.
+  void sceneCommandsOnAPicture_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("collect") << "collect" << QStringList{"There are no assets to collect"};
+    QTest::newRow("import") << "import" << QStringList{"No scene imported"};
+    QTest::newRow("load scene") << "load" << QStringList{};
+  }
+  void sceneCommandsOnAPicture() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, messages);
+    BoardList list(nullptr, QSize(80, 60));
+    const QString picture = make("pic.png");
+    list.addFile("pic.png", picture, -1);
+    list.item(0)->setSelected(true);
+    BoardSelection *selection = list.getSelectionObject();
+    KravoScene *scene = m_f.m_scene;
+    if (command == "collect") selection->collectAssets();
+    if (command == "import") selection->importScenes();
+    if (command == "load") selection->loadScene();
+    QCOMPARE(m_f.messages(), messages);
+    QCOMPARE(list.paths(), QStringList{picture});
+    QCOMPARE(CellFixture::app()->getCurrentScene()->getScene(), scene);
+  }
+
   // A sequence is counted in the background: its label takes the file name
   // and the count when the count arrives.
   void aLateCountReachesItsItem() {
