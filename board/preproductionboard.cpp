@@ -357,8 +357,14 @@ void PreproductionBoard::onPlayBoard() {
     } else if (name.getWideString() == name.getLevelNameW()) {
       from = 1;
       to   = frames;
-    } else
-      from = to = fp.getFrame().getNumber();
+    } else {
+      // A frame number too large to read names no frame to play.
+      try {
+        from = to = fp.getFrame().getNumber();
+      } catch (...) {
+        continue;
+      }
+    }
     if (!flipbook) flipbook = FlipBookPool::instance()->pop();
     viewFile(fp, from, to, -1, -1, nullptr, flipbook, append, false);
     append = true;
