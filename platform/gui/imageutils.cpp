@@ -2,6 +2,7 @@
 
 #include "rasterconvert.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "wbnconvert.h"
@@ -166,12 +167,17 @@ void TRasterImageUtils::addSceneNumbering(const TRasterImageP &image, int global
     painter.fillRect(band, QColor(0, 0, 0, 160));
     painter.setPen(Qt::white);
     painter.setFont(font);
-    const QRect text = band.adjusted(height / 3, 0, -height / 3, 0);
+    const QRect text     = band.adjusted(height / 3, 0, -height / 3, 0);
+    const QString number = QString::number(globalIndex);
+    const QFontMetrics metrics(font);
+    // On a narrow frame the scene's text gives way to the frame number.
+    const int room = text.width() - metrics.horizontalAdvance(number) - height / 2;
+    const QString label = QObject::tr("Scene: %1  Frame: %2")
+                              .arg(QString::fromStdWString(sceneName))
+                              .arg(sceneIndex);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     QObject::tr("Scene: %1  Frame: %2")
-                         .arg(QString::fromStdWString(sceneName))
-                         .arg(sceneIndex));
-    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QString::number(globalIndex));
+                     metrics.elidedText(label, Qt::ElideRight, std::max(0, room)));
+    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, number);
   }
   TRaster32P stamped = RasterConvert::toRaster32(picture);
   if (stamped) raster->copy(stamped);
