@@ -1,6 +1,8 @@
 #include "moviegenerator.h"
 
 #include "imagepainter.h"
+#include "imageutils.h"
+#include "preferences.h"
 #include "kravoscene.h"
 #include "moviewriter.h"
 #include "stage.h"
@@ -162,7 +164,10 @@ public:
     const int n = m_frameIndex++;
     TSmartPointerT<TImageWriter> writer = m_lw->getFrameWriter(TFrameId(n));
     if (!writer) return false;
-    writer->save(TRasterImageP(frame));
+    const TRasterImageP image(frame);
+    if (Preferences::instance()->getBoolValue(sceneNumberingEnabled))
+      TRasterImageUtils::addSceneNumbering(image, n, scene.getScenePath().getWideName(), row + 1);
+    writer->save(image);
     return true;
   }
 

@@ -4,8 +4,10 @@
 #include "filebrowserpopup.h"
 #include "filenamecheck.h"
 #include "flipbookpool.h"
+#include "iconutils.h"
 #include "iocommand.h"
 #include "kravoscene.h"
+#include "preferences.h"
 #include "tapp.h"
 #include "tenv.h"
 #include "texception.h"
@@ -17,6 +19,7 @@
 #include "viewfile.h"
 
 #include <QAction>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -85,63 +88,34 @@ QString nameOf(const QString &path) {
 
 }  // namespace
 
-BoardList::BoardList(QWidget *parent) : QListWidget(parent) {
-  setObjectName("boardList");
-  setViewMode(QListView::IconMode);
-  setMovement(QListView::Snap);
-  setWrapping(true);
-  setResizeMode(QListView::Adjust);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
-}
-
-void BoardList::addFile(const QString &name, const QString &path, int index) {
-  QListWidgetItem *item = new QListWidgetItem(name);
-  item->setData(Qt::UserRole, path);
-  item->setToolTip(path);
-  if (index < 0 || index >= count())
-    addItem(item);
-  else
-    insertItem(index, item);
-}
-
-QStringList BoardList::paths() const {
-  QStringList result;
-  for (int i = 0; i < count(); ++i) result << item(i)->data(Qt::UserRole).toString();
-  return result;
-}
-
-void BoardList::toggleIconWrap() {
-  setWrapping(!isWrapping());
-  emit toggleIconWrapChanged(isWrapping());
-}
-
 BoardButtonBar::BoardButtonBar(QWidget *parent) : QToolBar(parent) {
   setObjectName("buttonBar");
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   setIconSize(QSize(17, 17));
-  auto add = [this](const QString &text, const QString &iconText, void (BoardButtonBar::*signal)()) {
-    QAction *action = addAction(text);
+  auto add = [this](const char *icon, const QString &text, const QString &iconText,
+                    void (BoardButtonBar::*signal)()) {
+    QAction *action = addAction(createQIcon(icon), text);
     action->setIconText(iconText);
     connect(action, &QAction::triggered, this, signal);
   };
-  add(tr("Create Board"), tr("New"), &BoardButtonBar::newBoard);
-  add(tr("Reset Board"), tr("Reset"), &BoardButtonBar::resetBoard);
-  add(tr("Clear Board"), tr("Clear"), &BoardButtonBar::clearBoard);
+  add("new_board", tr("Create Board"), tr("New"), &BoardButtonBar::newBoard);
+  add("reset_board", tr("Reset Board"), tr("Reset"), &BoardButtonBar::resetBoard);
+  add("clear", tr("Clear Board"), tr("Clear"), &BoardButtonBar::clearBoard);
   addSeparator();
-  add(tr("Create New Scene"), tr("Create Scene"), &BoardButtonBar::newScene);
+  add("new_scene", tr("Create New Scene"), tr("Create Scene"), &BoardButtonBar::newScene);
   addSeparator();
-  add(tr("Save Board"), tr("Save"), &BoardButtonBar::saveBoard);
-  add(tr("Save Board As"), tr("Save As"), &BoardButtonBar::saveAsBoard);
-  add(tr("Load Board"), tr("Load"), &BoardButtonBar::onLoadBoard);
+  add("save", tr("Save Board"), tr("Save"), &BoardButtonBar::saveBoard);
+  add("saveas", tr("Save Board As"), tr("Save As"), &BoardButtonBar::saveAsBoard);
+  add("load", tr("Load Board"), tr("Load"), &BoardButtonBar::onLoadBoard);
   addSeparator();
-  add(tr("Quick Play"), tr("Quick Play"), &BoardButtonBar::playBoard);
+  add("play", tr("Quick Play"), tr("Quick Play"), &BoardButtonBar::playBoard);
 }
 
 PreproductionBoard::PreproductionBoard(QWidget *parent) : QFrame(parent) {
   setObjectName("PreproductionBoard");
   setFrameStyle(QFrame::StyledPanel);
   BoardButtonBar *bar = new BoardButtonBar(this);
-  m_fileList          = new BoardList(this);
+  m_fileList = new BoardList(this, Preferences::instance()->getSizeValue(iconSizePB));
   QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(3, 3, 3, 3);
   layout->setSpacing(2);
@@ -165,6 +139,17 @@ PreproductionBoard::PreproductionBoard(QWidget *parent) : QFrame(parent) {
   connect(m_fileList->model(), &QAbstractItemModel::rowsRemoved, this, &PreproductionBoard::onListChanged);
   connect(m_fileList->model(), &QAbstractItemModel::rowsMoved, this, &PreproductionBoard::onListChanged);
   updateTitle();
+}
+
+PreproductionBoard::~PreproductionBoard() { m_playFrameReader.stopReading(); }
+
+void PreproductionBoard::save(QSettings &settings, bool) const {
+  settings.setValue("wrapped", m_iconsWrapped ? 1u : 0u);
+}
+
+void PreproductionBoard::load(QSettings &settings) {
+  m_iconsWrapped = settings.value("wrapped", 1).toUInt() == 1;
+  if (m_fileList->isWrapping() != m_iconsWrapped) m_fileList->toggleIconWrap();
 }
 
 void PreproductionBoard::setDirtyFlag(bool state) {
@@ -357,13 +342,31 @@ void PreproductionBoard::onPlayBoard() {
   FlipBook *flipbook = nullptr;
   bool append        = false;
   for (const QString &text : paths) {
-    const TFilePath fp(text.toStdWString());
+    const TFilePath fp(text);
     if (!TSystem::doesExistFileOrLevel(fp)) {
       RkGui::error(tr("File %1 does not exist. Cannot add it to the flipbook.").arg(text));
       continue;
     }
+    // Files still being counted are left out rather than waited for.
+    const int frames = m_playFrameReader.getFrameCount(fp);
+    if (frames <= 0) continue;
+    int from = -1, to = -1;
+    const std::string type = fp.getUndottedType();
+    const TFilePath name   = fp.withoutParentDir();
+    if (fp.isLevelName() || type == "pli" || type == "wbn") {
+    } else if (name.getWideString() == name.getLevelNameW()) {
+      from = 1;
+      to   = frames;
+    } else {
+      // A frame number too large to read names no frame to play.
+      try {
+        from = to = fp.getFrame().getNumber();
+      } catch (...) {
+        continue;
+      }
+    }
     if (!flipbook) flipbook = FlipBookPool::instance()->pop();
-    viewFile(fp, -1, -1, -1, -1, nullptr, flipbook, append, false);
+    viewFile(fp, from, to, -1, -1, nullptr, flipbook, append, false);
     append = true;
   }
 }

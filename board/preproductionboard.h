@@ -4,29 +4,13 @@
 // the user's order, saved as a board file ("zmrbrd"), played one after
 // another, and grown by new numbered scenes.
 
+#include "boardlist.h"
+#include "framecountreader.h"
+#include "saveloadqsettings.h"
 #include "tfilepath.h"
 
 #include <QFrame>
-#include <QListWidget>
-#include <QStringList>
 #include <QToolBar>
-
-// The board's entries: one item per file, its full path in the first user role.
-class BoardList final : public QListWidget {
-  Q_OBJECT
-
-public:
-  explicit BoardList(QWidget *parent = nullptr);
-  // Adds an entry named name for path at row index (-1: at the end).
-  void addFile(const QString &name, const QString &path, int index);
-  QStringList paths() const;
-  void toggleIconWrap();
-
-signals:
-  void loadBoard(const TFilePath &path);
-  void playBoard();
-  void toggleIconWrapChanged(bool wrapped);
-};
 
 class BoardButtonBar final : public QToolBar {
   Q_OBJECT
@@ -48,16 +32,23 @@ public slots:
   void onLoadBoard() { emit loadBoard(TFilePath()); }
 };
 
-class PreproductionBoard final : public QFrame {
+class PreproductionBoard final : public QFrame, public SaveLoadQSettings {
   Q_OBJECT
 
   BoardList *m_fileList;
   TFilePath m_filePath;
   bool m_iconsWrapped = true;
   bool m_dirtyFlag    = false;
+  // Quick Play's own counts, kept so later plays find them known.
+  FrameCountReader m_playFrameReader;
 
 public:
   explicit PreproductionBoard(QWidget *parent = nullptr);
+  ~PreproductionBoard() override;
+
+  void save(QSettings &settings, bool forPopupIni = false) const override;
+  void load(QSettings &settings) override;
+  bool iconsWrapped() const { return m_iconsWrapped; }
 
   BoardList *list() const { return m_fileList; }
   TFilePath getFilePath() const { return m_filePath; }

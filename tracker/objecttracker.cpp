@@ -145,9 +145,12 @@ void CObjectTracker::window(int &x0, int &y0, int &x1, int &y1) const {
 
 void CObjectTracker::FindHistogram(const TRaster32P &frame, float *histogram, float h) {
   std::fill(histogram, histogram + HISTOGRAM_LENGTH, 0.0f);
-  const bool weighted = colorimage && att_background;
-  if (weighted) FindWeightsBackground(frame);
   const OBJECT_SPECS &o = m_sTrackingObject;
+  const bool weighted   = colorimage && att_background;
+  // The weights describe the region's surroundings when its model is taken.
+  // A later window's own ring holds the target once it has moved, and
+  // weighing by it drives the search off the target.
+  if (weighted && !o.assignedAnObject) FindWeightsBackground(frame);
   const short normx = short(o.X + o.W / 2), normy = short(o.Y + o.H / 2);
   int x0, y0, x1, y1;
   window(x0, y0, x1, y1);
@@ -158,16 +161,12 @@ void CObjectTracker::FindHistogram(const TRaster32P &frame, float *histogram, fl
       const int qy = normy ? (o.Y - y) / normy : 0;
       histogram[binOf(frame, x, y)] += 1.0f - float(qx * qx + qy * qy) / (h * h);
     }
+  if (weighted)
+    for (int i = 0; i < HISTOGRAM_LENGTH; ++i) histogram[i] *= o.weights_background[size_t(i)];
+  // Normalised by its own (weighted) total, so that model and candidates are
+  // distributions and their coefficient is comparable.
   double sum = 0;
   for (int i = 0; i < HISTOGRAM_LENGTH; ++i) sum += histogram[i];
-  if (weighted) {
-    double sumWeights = 0;
-    for (int i = 0; i < HISTOGRAM_LENGTH; ++i) {
-      histogram[i] *= o.weights_background[size_t(i)];
-      sumWeights += o.weights_background[size_t(i)];
-    }
-    sum *= sumWeights;
-  }
   // An empty window (or one of zero weight) stays an empty histogram.
   if (sum == 0) return;
   for (int i = 0; i < HISTOGRAM_LENGTH; ++i) histogram[i] = float(histogram[i] / sum);

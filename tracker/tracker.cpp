@@ -315,7 +315,8 @@ void Tracker::setup() {
   m_processor->process(m_raster);
 
   for (int n = 0; n < m_trackerCount; ++n) {
-    m_pObjectTracker[n] = new CObjectTracker(lx, ly, true, false, m_manageOcclusion != 0);
+    m_pObjectTracker[n] = new CObjectTracker(lx, ly, true, m_activeBackground != 0,
+                                             m_manageOcclusion != 0);
     m_pObjectTracker[n]->ObjectTrackerInitObjectParameters(
         ids[size_t(n)], xs[size_t(n)], ys[size_t(n)], ws[size_t(n)], hs[size_t(n)], 8,
         short(m_variationWindow), m_threshold, float(m_threshold * 0.6));

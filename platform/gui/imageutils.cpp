@@ -1,5 +1,10 @@
 #include "imageutils.h"
 
+#include "rasterconvert.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
 #include "wbnconvert.h"
 
 #include "namebuilder.h"
@@ -271,3 +276,35 @@ TFilePath duplicate(const TFilePath &path) {
 }
 
 }  // namespace ImageUtils
+
+void TRasterImageUtils::addSceneNumbering(const TRasterImageP &image, int globalIndex,
+                                          const std::wstring &sceneName, int sceneIndex) {
+  if (!image) return;
+  TRaster32P raster = image->getRaster();
+  if (!raster || raster->getLx() <= 0 || raster->getLy() <= 0) return;
+  QImage picture = RasterConvert::toQImage(raster);
+  if (picture.isNull()) return;
+  const int height = std::max(12, picture.height() / 20);
+  QFont font;
+  font.setPixelSize(std::max(8, height * 3 / 4));
+  {
+    QPainter painter(&picture);
+    const QRect band(0, picture.height() - height, picture.width(), height);
+    painter.fillRect(band, QColor(0, 0, 0, 160));
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    const QRect text     = band.adjusted(height / 3, 0, -height / 3, 0);
+    const QString number = QString::number(globalIndex);
+    const QFontMetrics metrics(font);
+    // On a narrow frame the scene's text gives way to the frame number.
+    const int room = text.width() - metrics.horizontalAdvance(number) - height / 2;
+    const QString label = QObject::tr("Scene: %1  Frame: %2")
+                              .arg(QString::fromStdWString(sceneName))
+                              .arg(sceneIndex);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(label, Qt::ElideRight, std::max(0, room)));
+    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, number);
+  }
+  TRaster32P stamped = RasterConvert::toRaster32(picture);
+  if (stamped) raster->copy(stamped);
+}

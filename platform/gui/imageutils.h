@@ -4,6 +4,7 @@
 // such a job reports to the GUI thread and is told to stop.
 
 #include "tfilepath.h"
+#include "timage.h"
 #include "tpixel.h"
 
 #include <QObject>
@@ -115,3 +116,13 @@ void copyLevelFiles(const TFilePath &dst, const TFilePath &src);
 TFilePath duplicate(const TFilePath &path);
 
 }  // namespace ImageUtils
+
+namespace TRasterImageUtils {
+
+// Stamps a band along the bottom of a rendered frame: the scene's name and
+// the frame within it on the left, the frame's number in the whole output
+// on the right. Nothing for an image without a 32-bit raster.
+void addSceneNumbering(const TRasterImageP &image, int globalIndex, const std::wstring &sceneName,
+                       int sceneIndex);
+
+}  // namespace TRasterImageUtils

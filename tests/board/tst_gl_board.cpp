@@ -25,8 +25,15 @@ private slots:
     m_f.newScene();
     PreproductionBoard board;
     board.resize(520, 260);
-    for (const QString &name : {"sc010.zmr", "sc011.zmr", "sc012.zmr"})
+    // A picture shows its thumbnail; a missing scene its broken picture.
+    QImage picture(160, 90, QImage::Format_RGB32);
+    picture.fill(QColor(70, 140, 200));
+    for (const QString &name : {"sky.png", "sea.png"}) {
+      QVERIFY(picture.save(m_dir.filePath(name)));
       board.list()->addFile(name, m_dir.filePath(name), -1);
+      picture.fill(QColor(40, 90, 60));
+    }
+    board.list()->addFile("sc012.zmr", m_dir.filePath("sc012.zmr"), -1);
     const QImage shot = shootShownWindow(&board, QDir(m_dir.path()), "board.png");
     QVERIFY(!shot.isNull());
     QCOMPARE(board.windowTitle(), QString("Preproduction Board - untitled*"));

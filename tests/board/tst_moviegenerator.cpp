@@ -6,6 +6,7 @@
 #include "soundfixture.h"
 
 #include "moviegenerator.h"
+#include "preferences.h"
 
 #include "tcamera.h"
 #include "texception.h"
@@ -148,6 +149,35 @@ private slots:
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("an earlier movie"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.mp4"});
+  }
+
+  // With the preference on, every frame carries the numbering band along its
+  // bottom; the picture above it is the drawing's.
+  void sceneNumberingFollowsThePreference_data() {
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+  }
+  void sceneNumberingFollowsThePreference() {
+    QFETCH(bool, enabled);
+    Preferences::instance()->setValue(sceneNumberingEnabled, enabled);
+    QTemporaryDir dir;
+    TOutputProperties *op = m_first->getProperties()->getOutputProperties();
+    {
+      MovieGenerator generator(TFilePath(dir.filePath("num..png")), TDimension(64, 48), *op, false);
+      QVERIFY(generator.addScene(*m_second, 0, 1));
+      generator.close();
+    }
+    Preferences::instance()->setValue(sceneNumberingEnabled, false);
+    for (int n = 1; n <= 2; ++n) {
+      const QImage image(dir.filePath(QString("num.%1.png").arg(n, 4, 10, QChar('0'))));
+      QVERIFY(!image.isNull());
+      const QColor top = image.pixelColor(32, 4), bottom = image.pixelColor(1, 46);
+      const TPixel32 want = shade(3 + n - 1);
+      QVERIFY(std::abs(top.red() - want.r) <= 2 && std::abs(top.green() - want.g) <= 2);
+      const bool plain = std::abs(bottom.red() - want.r) <= 2 && std::abs(bottom.green() - want.g) <= 2;
+      QCOMPARE(plain, !enabled);
+    }
   }
 
   // A range ending before it starts paints nothing.

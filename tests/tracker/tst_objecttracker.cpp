@@ -130,6 +130,50 @@ private slots:
     QCOMPARE(int(tracker.specs().H), 10);
   }
 
+  // A search and a match follow a patch that moved, with or without
+  // weighing down the colours around it; the weights stay those of the
+  // surroundings the model was taken in.
+  void theSearchFollowsAMovedPatch_data() {
+    QTest::addColumn<bool>("background");
+    QTest::newRow("plain") << false;
+    QTest::newRow("background weighed") << true;
+  }
+  void theSearchFollowsAMovedPatch() {
+    QFETCH(bool, background);
+    // A second colour beside the patch, so that the ring's bins differ.
+    TRaster32P first = patchFrame(100, 80, 40, 30), next = patchFrame(100, 80, 43, 32);
+    paint(first, 30, 28, 4, 14, kBlue);
+    paint(next, 30, 28, 4, 14, kBlue);
+    CObjectTracker tracker(100, 80, true, background, false);
+    tracker.ObjectTrackerInitObjectParameters(0, 46, 35, 12, 10, 8, 0, 0.2f, 0.12f);
+    tracker.ObjeckTrackerHandlerByUser(first);
+    const std::vector<float> weights = tracker.specs().weights_background;
+    tracker.ObjeckTrackerHandlerByUser(next);
+    QCOMPARE(tracker.Matching(next, first), 0.0f);
+    QCOMPARE(tracker.GetVisibility(), std::string("VISIBLE"));
+    QCOMPARE(int(tracker.GetPosition().X), 49);
+    QCOMPARE(int(tracker.GetPosition().Y), 37);
+    QVERIFY(tracker.specs().weights_background == weights);
+  }
+
+  // A weighted histogram is still a distribution: its bins add up to one.
+  void aWeightedHistogramSumsToOne() {
+    TRaster32P raster = patchFrame(100, 80, 40, 30);
+    paint(raster, 30, 28, 4, 14, kBlue);
+    CObjectTracker tracker(100, 80, true, true, false);
+    tracker.ObjectTrackerInitObjectParameters(0, 46, 35, 12, 10, 8, 0, 0.2f, 0.12f);
+    std::vector<float> histogram(8192);
+    raster->lock();
+    tracker.FindHistogram(raster, histogram.data(), 1.0f);
+    raster->unlock();
+    double sum = 0;
+    for (float v : histogram) sum += v;
+    QVERIFY(std::fabs(sum - 1) < 1e-5);
+    // The blue beside the patch is rarer in the ring than the white: it weighs more.
+    const auto &w = tracker.specs().weights_background;
+    QVERIFY(*std::min_element(w.begin(), w.end()) < 1.0f);
+  }
+
   // Background weighting over a window as large as the frame: no ring, so
   // every bin weighs alike and the histogram stays finite.
   void aWindowWithoutBackgroundStillWeighs() {

@@ -36,8 +36,15 @@ private slots:
   void cleanupTestCase() { f.cleanupProgram(); }
 
   // A disc moving (+3, +2) pixels a frame: its region follows within a
-  // pixel, every frame's position is written, and one undo takes them all.
+  // pixel, every frame's position is written, and one undo takes them all;
+  // weighing down the colours around the region changes none of that.
+  void aMovingDiscIsFollowed_data() {
+    QTest::addColumn<int>("background");
+    QTest::newRow("without Include Background") << 0;
+    QTest::newRow("with Include Background") << 1;
+  }
   void aMovingDiscIsFollowed() {
+    QFETCH(int, background);
     const int lx = 200, ly = 150;
     const Disc disc{40, 30, 3, 2, 8};
     TXshSimpleLevel *sl = f.makeLevel(lx, ly, disc, 8);
@@ -46,7 +53,7 @@ private slots:
     const QString before = f.hooks(sl);
     const int history    = f.historyCount();
 
-    Tracker tracker(0.2, 0.01, 0, 0, 0, 1, 8);
+    Tracker tracker(0.2, 0.01, background, 0, 0, 1, 8);
     QCOMPARE(tracker.m_lastErrorCode, 0);
     QCOMPARE(tracker.m_framesNumber, 8);
     QCOMPARE(runToEnd(tracker), 7);
