@@ -76,6 +76,12 @@ Vectorizer::~Vectorizer() { wait(); }
 void Vectorizer::setFids(const std::vector<TFrameId> &fids) {
   m_fids = fids;
   std::sort(m_fids.begin(), m_fids.end());
+  // The dpi comes from the scene's camera: read here, on the GUI thread,
+  // since the worker must not touch a scene the events may replace.
+  m_dpiAffines.clear();
+  for (const TFrameId &fid : m_fids)
+    m_dpiAffines.push_back(m_level ? Stage::getDpiAffine(m_level.getPointer(), fid, true)
+                                   : TAffine());
 }
 
 void Vectorizer::setLevel(const TXshSimpleLevelP &level) {
@@ -177,11 +183,12 @@ int Vectorizer::doVectorize() {
 
   const int type = m_level->getType();
   int count      = 0;
-  for (const TFrameId &fid : m_fids) {
+  for (size_t i = 0; i < m_fids.size(); ++i) {
+    const TFrameId &fid = m_fids[i];
     if (type == KVX_XSHLEVEL || type == OVL_XSHLEVEL || type == KVH_XSHLEVEL) {
       TImageP image = m_level->getFullsampledFrame(fid, ImageManager::dontPutInCache);
       if (image) {
-        const TAffine dpi  = Stage::getDpiAffine(m_level.getPointer(), fid, true);
+        const TAffine dpi  = m_dpiAffines[i];
         const double scale = norm(dpi * TPointD(1, 0) - dpi * TPointD(0, 0));
         TPointD center;
         if (TKravoImageP ki = image) {
@@ -857,6 +864,7 @@ bool VectorizerPopup::apply() {
 
   int nextColumn = c1 + 1;
   std::set<int> newColumnIndices;
+  bool sceneGone = false;
   const bool implicitHold = Preferences::instance()->isImplicitHoldEnabled();
 
   for (TXshLevel *level : levels) {
@@ -892,6 +900,12 @@ bool VectorizerPopup::apply() {
     while (!l_quitLoop) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     l_quitLoop = false;
     m_vectorizer->wait();
+    // The events run meanwhile may have replaced the scene: nothing more is
+    // placed, and nothing is recorded against a sheet that is gone.
+    if (m_sceneHandle->getScene() != scene) {
+      sceneGone = true;
+      break;
+    }
 
     m_vectorizer->addToCast();
     TXshSimpleLevelP vl = m_vectorizer->getVectorizedLevel();
@@ -925,7 +939,8 @@ bool VectorizerPopup::apply() {
   }
 
   // Columns already placed stay after a cancel, so they get their undo entry too.
-  if (!newColumnIndices.empty()) ColumnCmd::addConvertToVectorUndo(newColumnIndices);
+  if (!sceneGone && !newColumnIndices.empty())
+    ColumnCmd::addConvertToVectorUndo(newColumnIndices);
 
   m_progressDialog->close();
   m_progressDialog = nullptr;

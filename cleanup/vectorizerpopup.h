@@ -8,6 +8,7 @@
 #include "vectorizerparameters.h"
 
 #include "tfilepath.h"
+#include "tgeometry.h"
 #include "timage.h"
 #include "txshsimplelevel.h"
 
@@ -82,6 +83,7 @@ private:
   VectorizerParameters m_params;
   TXshSimpleLevelP m_vLevel;
   std::vector<TFrameId> m_fids;
+  std::vector<TAffine> m_dpiAffines;
   std::unique_ptr<OverwriteDialog> m_dialog;
   std::atomic<bool> m_isCanceled{false};
   bool m_dialogShown = false;

@@ -30,7 +30,11 @@
 #include "txshsimplelevel.h"
 #include "vectorizerparameters.h"
 
+#include "overwritepopup.h"
+
 #include "tenv.h"
+#include "tiio.h"
+#include "texception.h"
 #include "tpalette.h"
 #include "tstream.h"
 #include "tundo.h"
@@ -126,6 +130,7 @@ private slots:
   void initTestCase() {
     QVERIFY(setUpCleanupProfile(m_dir));
     QVERIFY(QDir().mkpath(m_dir.filePath("drawings")));
+    initImageIo();
     TApp::instance()->init();
     m_window = new MainWindow();
     m_popup  = new VectorizerPopup;
@@ -210,6 +215,75 @@ private slots:
     QCOMPARE(xsh()->getColumnCount(), 5);
   }
 
+  // A vector file already where the new level would go: keep it (nothing
+  // is converted, the file's level is placed), overwrite it, rename the new
+  // level, or cancel (nothing is placed, no undo step).
+  void existingFile_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("placed");
+    QTest::addColumn<int>("strokes");
+    QTest::newRow("keep") << int(OverwriteDialog::KEEP_OLD) << "Av" << 2;
+    QTest::newRow("overwrite") << int(OverwriteDialog::OVERWRITE) << "Av" << 1;
+    QTest::newRow("cancel") << 0 << "" << 0;
+  }
+  void existingFile() {
+    QFETCH(int, answer);
+    QFETCH(QString, placed);
+    QFETCH(int, strokes);
+    const TFilePath file(m_dir.filePath("drawings/Av.pli"));
+    {
+      TXshSimpleLevelP old(new TXshSimpleLevel(L"Av"));
+      old->setType(PLI_XSHLEVEL);
+      TPaletteP palette(new TPalette);
+      old->setPalette(palette.getPointer());
+      TVectorImageP vi(new TVectorImage);
+      for (int k = 0; k < 2; ++k)
+        vi->addStroke(new TStroke({TThickPoint(k, 0, 1), TThickPoint(k, 5, 1), TThickPoint(k, 10, 1)}));
+      old->setFrame(TFrameId(1), vi);
+      try {
+        old->save(file);
+      } catch (const TException &e) {
+        QFAIL(qPrintable(QString::fromStdWString(e.getMessage())));
+      }
+    }
+    exposeDrawings("A", 0, 1);
+    selectCells(0, 0, 0, 0);
+    RkGui::ScriptedAnswers::push(answer);
+    QVERIFY(m_popup->apply());
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().first().contains("already exists"));
+    if (placed.isEmpty()) {
+      QCOMPARE(xsh()->getColumnCount(), 1);
+      QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
+      QVERIFY(!castLevel("Av"));
+    } else {
+      QCOMPARE(xsh()->getColumnCount(), 2);
+      TXshSimpleLevel *vl = castLevel(placed);
+      QVERIFY(vl);
+      QCOMPARE(xsh()->getCell(0, 1).getSimpleLevel(), vl);
+      TVectorImageP vi = vl->getFrame(TFrameId(1));
+      QVERIFY(vi);
+      QCOMPARE(vi->getStrokeCount(), strokes);
+      QCOMPARE(scene()->decodeFilePath(vl->getPath()), file);
+    }
+    QFile::remove(file.getQString());
+  }
+
+  // A level already named Av in the cast: the new one takes another name
+  // and the old one is left alone.
+  void takenName() {
+    TXshLevel *taken = scene()->createNewLevel(PLI_XSHLEVEL, L"Av");
+    QVERIFY(taken);
+    exposeDrawings("A", 0, 1);
+    selectCells(0, 0, 0, 0);
+    QVERIFY(m_popup->apply());
+    TXshSimpleLevel *vl = xsh()->getCell(0, 1).getSimpleLevel();
+    QVERIFY(vl && vl != taken->getSimpleLevel());
+    QVERIFY(vl->getName() != L"Av");
+    QCOMPARE(vl->getType(), int(PLI_XSHLEVEL));
+    QCOMPARE(taken->getSimpleLevel()->getFrameCount(), 0);
+  }
+
   // A filled disc traced as outlines covers the disc within 2% of its area.
   void outlineDisc() {
     TXshSimpleLevel *sl = exposeDrawings("D", 0, 1, 40);
@@ -255,6 +329,24 @@ private slots:
     QCOMPARE(TUndoManager::manager()->getHistoryCount(), 1);
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(xsh()->getColumnCount(), 2);
+  }
+
+  // A scene switched while a level converts ends the run: nothing lands in
+  // the new scene and no undo step names columns that are gone.
+  void sceneSwitchEndsRun() {
+    exposeDrawings("A", 0, 2);
+    exposeDrawings("B", 1, 2);
+    selectCells(0, 0, 1, 1);
+    bool switched = false;
+    QTimer::singleShot(0, this, [&] {
+      TApp::instance()->getCurrentScene()->setScene(new KravoScene());
+      switched = true;
+    });
+    QVERIFY(m_popup->apply());
+    QVERIFY(switched);
+    QCOMPARE(xsh()->getColumnCount(), 0);
+    QCOMPARE(scene()->getLevelSet()->getLevelCount(), 0);
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
   }
 
   // Each mode writes only its own fields; the calibration fields are ratios.
