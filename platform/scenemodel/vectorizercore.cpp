@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -103,18 +102,21 @@ TStroke *strokeOf(const std::vector<TPoint> &patch, const VectorizerConfiguratio
                       TThickPoint(b, halfWidth)});
 }
 
-// A vertex of the pixel grid, (x, y) packed.
+// A vertex of the pixel grid, (x, y) packed; coordinates from -1 up.
 typedef long long Vertex;
-Vertex vertexOf(int x, int y) { return (Vertex(y) << 32) | Vertex(unsigned(x)); }
-TPointD pointOf(Vertex v) { return TPointD(double(int(v & 0xffffffff)), double(v >> 32)); }
+Vertex vertexOf(int x, int y) { return (Vertex(y + 1) << 32) | Vertex(x + 1); }
+TPointD pointOf(Vertex v) {
+  return TPointD(double(int(v & 0xffffffff) - 1), double(int(v >> 32) - 1));
+}
 
-// The closed edges of a patch, each a loop of grid vertices with the patch
-// on its left; the outer edge first.
-std::vector<std::vector<TPointD>> edgesOf(const std::vector<TPoint> &patch) {
-  std::unordered_set<Vertex> inside;
-  inside.reserve(patch.size() * 2);
-  for (const TPoint &p : patch) inside.insert(vertexOf(p.x, p.y));
-  auto in = [&](int x, int y) { return inside.count(vertexOf(x, y)) > 0; };
+// The closed edges of patch number id (labels: the patch number of every
+// pixel, 0 for none), each a loop of grid vertices with the patch on its
+// left; the outer edge first.
+std::vector<std::vector<TPointD>> edgesOf(const std::vector<TPoint> &patch, int id,
+                                          const std::vector<int> &labels, int lx, int ly) {
+  auto in = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < lx && y < ly && labels[size_t(y) * size_t(lx) + size_t(x)] == id;
+  };
   // Directed boundary edges by start vertex; a vertex where two patch
   // corners touch diagonally starts two.
   std::unordered_map<Vertex, std::vector<Vertex>> next;
@@ -229,12 +231,18 @@ TVectorImageP VectorizerCore::vectorize(const TImageP &image,
       outline ? outline->m_despeckling : centerline ? centerline->m_despeckling : 0;
   const double tolerance = outline ? std::max(0.5, outline->m_mergeTol) : 1.0;
   const int total = int(patches.size());
+  std::vector<int> labels;
+  if (configuration.m_outline) {
+    labels.assign(map.ink.size(), 0);
+    for (int i = 0; i < total; ++i)
+      for (const TPoint &p : patches[size_t(i)]) labels[size_t(p.y) * size_t(map.lx) + size_t(p.x)] = i + 1;
+  }
   for (int i = 0; i < total && !m_canceled; ++i) {
     const std::vector<TPoint> &patch = patches[size_t(i)];
     const int style                  = map.at(patch.front().x, patch.front().y);
     if (!isSpeck(patch, despeckling)) {
       if (configuration.m_outline) {
-        for (const std::vector<TPointD> &loop : edgesOf(patch)) {
+        for (const std::vector<TPointD> &loop : edgesOf(patch, i + 1, labels, map.lx, map.ly)) {
           TStroke *stroke = closedStrokeOf(simplifyLoop(loop, tolerance), configuration.m_affine);
           stroke->setStyle(style);
           result->addStroke(stroke);
