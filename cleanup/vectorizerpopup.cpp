@@ -1,4 +1,5 @@
 #include "vectorizerpopup.h"
+#include "vectorizerswatch.h"
 
 #include "castselection.h"
 #include "cellselection.h"
@@ -342,6 +343,9 @@ VectorizerPopup::VectorizerPopup(QWidget *parent, Qt::WindowFlags flags)
   scroll->setWidget(m_paramsWidget);
   splitter->addWidget(scroll);
   splitter->setStretchFactor(0, 1);
+  m_swatchArea = new VectorizerSwatchArea;
+  m_swatchArea->setEnabled(false);
+  splitter->addWidget(m_swatchArea);
 
   QWidget *w = m_paramsWidget;
   auto label = [w](const QString &text) {
@@ -474,6 +478,18 @@ VectorizerPopup::VectorizerPopup(QWidget *parent, Qt::WindowFlags flags)
   bar->setFixedHeight(22);
   auto *barLayout = new QHBoxLayout(bar);
   barLayout->setContentsMargins(0, 0, 0, 0);
+  auto *left = new QToolBar(bar);
+  left->setObjectName("MediumPaddingToolBar");
+  left->setIconSize(QSize(17, 17));
+  QAction *preview = left->addAction(createQIcon("preview"), tr("Toggle Swatch Preview"));
+  preview->setObjectName("vectorizerTogglePreview");
+  preview->setCheckable(true);
+  connect(preview, &QAction::triggered, m_swatchArea, &VectorizerSwatchArea::enablePreview);
+  QAction *centerlines = left->addAction(createQIcon("centerline"), tr("Toggle Centerlines Check"));
+  centerlines->setCheckable(true);
+  connect(centerlines, &QAction::triggered, m_swatchArea,
+          &VectorizerSwatchArea::enableDrawCenterlines);
+  barLayout->addWidget(left, 0, Qt::AlignLeft);
   auto *spacing = new QToolBar(bar);
   spacing->setFixedHeight(22);
   auto *right = new QToolBar(bar);
@@ -511,6 +527,8 @@ VectorizerPopup::VectorizerPopup(QWidget *parent, Qt::WindowFlags flags)
   connect(m_typeMenu, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &VectorizerPopup::onTypeChange);
   connect(this, &VectorizerPopup::valuesChanged, this, &VectorizerPopup::updateSceneSettings);
+  connect(this, &VectorizerPopup::valuesChanged, m_swatchArea,
+          &VectorizerSwatchArea::invalidateContents);
   for (RkGui::IntField *f : {m_cThreshold, m_cAccuracy, m_cDespeckling, m_cMaxThickness,
                              m_oAccuracy, m_oDespeckling, m_oAdherence, m_oAngle, m_oRelative,
                              m_oMaxColors, m_oToneThreshold})
@@ -546,6 +564,7 @@ void VectorizerPopup::onTypeChange(int index) {
   if (!p || p->m_isOutline == (index != 0)) return;
   p->m_isOutline = index != 0;
   setType(p->m_isOutline);
+  m_swatchArea->invalidateContents();
 }
 
 void VectorizerPopup::setRowVisible(int row, bool visible) {
@@ -615,6 +634,11 @@ void VectorizerPopup::loadConfiguration(bool outline) {
     }
   }
   connect(this, &VectorizerPopup::valuesChanged, this, &VectorizerPopup::updateSceneSettings);
+  connect(this, &VectorizerPopup::valuesChanged, m_swatchArea,
+          &VectorizerSwatchArea::invalidateContents);
+  // Reloaded fields may come from a reset, a loaded file or another scene:
+  // a result for the same cell would show settings no longer in force.
+  m_swatchArea->invalidateContents();
 }
 
 void VectorizerPopup::updateSceneSettings() {

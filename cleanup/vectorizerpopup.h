@@ -27,6 +27,7 @@ class QMenu;
 class QPushButton;
 class TPalette;
 class TSceneHandle;
+class VectorizerSwatchArea;
 class VectorizerConfiguration;
 
 namespace RkGui {
@@ -190,6 +191,7 @@ private:
   RkGui::IntField *m_oToneThreshold;
 
   Vectorizer *m_vectorizer = nullptr;
+  VectorizerSwatchArea *m_swatchArea;
   RkGui::ProgressDialog *m_progressDialog = nullptr;
   int m_currFrame = 0;
   TSceneHandle *m_sceneHandle;

@@ -91,7 +91,12 @@ TStroke *strokeOf(const std::vector<TPoint> &patch, const VectorizerConfiguratio
     lo = std::min(lo, s), hi = std::max(hi, s);
   }
   // Each pixel along the line counts one unit of length.
-  double halfWidth = 0.5 * n / (hi - lo + 1.0) * config.m_thickScale;
+  const double pixelHalfWidth = 0.5 * n / (hi - lo + 1.0);
+  // The ends sit half a width inside the patch, so the stroke's round caps
+  // end where the ink does.
+  const double inset = std::min(pixelHalfWidth, 0.5 * (hi - lo));
+  lo += inset, hi -= inset;
+  double halfWidth = pixelHalfWidth * config.m_thickScale;
   if (auto *c = dynamic_cast<const CenterlineConfiguration *>(&config)) {
     halfWidth *= c->m_thicknessRatio / 100.0;
     if (c->m_maxThickness > 0) halfWidth = std::min(halfWidth, 0.5 * c->m_maxThickness);
