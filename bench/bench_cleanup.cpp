@@ -3,9 +3,15 @@
 // each frame preprocessed and finalized on a pool of threads while the
 // results are taken in frame order. The argument is the number of threads,
 // one and all cores; items_per_second is frames per second.
+//
+// BM_VectorizeFrame traces one 1920 x 1080 colour-mapped drawing (a few
+// hundred lines and filled blobs) with the centerline (/0) and the outline
+// (/1) settings of a new scene; the time is per frame.
 
 #include "cleanupparameters.h"
 #include "cleanupframequeue.h"
+#include "vectorizercore.h"
+#include "vectorizerparameters.h"
 
 #include "timage.h"
 #include "traster.h"
@@ -88,6 +94,51 @@ BENCHMARK(BM_CleanupLevel)
     ->Arg(int(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+TKravoImageP makeDrawing() {
+  const int lx = 1920, ly = 1080;
+  TRasterCM32P ras(lx, ly);
+  ras->clear();
+  unsigned seed = 11u;
+  auto next     = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  for (int s = 0; s < 300; ++s) {
+    double x = next(lx), y = next(ly);
+    const double a = next(628) * 0.01;
+    for (int k = 0; k < 150; ++k, x += std::cos(a), y += std::sin(a))
+      for (int w = -1; w <= 1; ++w) {
+        const int px = int(x) + w, py = int(y);
+        if (px >= 0 && py >= 0 && px < lx && py < ly) ras->pixels(py)[px] = TPixelCM32(1, 0, 0);
+      }
+  }
+  for (int b = 0; b < 40; ++b) {
+    const int cx = next(lx), cy = next(ly), r = 10 + next(40);
+    for (int y = std::max(0, cy - r); y < std::min(ly, cy + r); ++y)
+      for (int x = std::max(0, cx - r); x < std::min(lx, cx + r); ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) ras->pixels(y)[x] = TPixelCM32(2, 0, 0);
+    }
+  return TKravoImageP(ras, TRect(0, 0, lx - 1, ly - 1));
+}
+
+void BM_VectorizeFrame(benchmark::State &state) {
+  const TKravoImageP drawing = makeDrawing();
+  VectorizerParameters params;
+  const bool outline                     = state.range(0) != 0;
+  const CenterlineConfiguration centerline = params.getCenterlineConfiguration(0);
+  const NewOutlineConfiguration outlines   = params.getOutlineConfiguration(0);
+  int strokes = 0;
+  for (auto _ : state) {
+    VectorizerCore core;
+    TVectorImageP vi =
+        outline ? core.vectorize(drawing, outlines, nullptr) : core.vectorize(drawing, centerline, nullptr);
+    strokes = vi->getStrokeCount();
+    benchmark::DoNotOptimize(vi);
+  }
+  state.counters["strokes"] = strokes;
+}
+BENCHMARK(BM_VectorizeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,9 +3,11 @@
 #include "cleanupparameters.h"
 #include "tcamera.h"
 #include "toutputproperties.h"
+#include "vectorizerparameters.h"
 
 TSceneProperties::TSceneProperties()
     : m_cleanupParameters(new CleanupParameters())
+    , m_vectorizerParameters(new VectorizerParameters())
     , m_bgColor(TPixel32::White)
     , m_fieldGuideSize(16)
     , m_fieldGuideAspectRatio(16.0 / 9.0)
@@ -46,6 +48,7 @@ void TSceneProperties::assign(const TSceneProperties *sp) {
   *m_outputProp                = *sp->m_outputProp;
   *m_previewProp               = *sp->m_previewProp;
   *m_cleanupParameters         = *sp->m_cleanupParameters;
+  *m_vectorizerParameters      = *sp->m_vectorizerParameters;
   m_bgColor                    = sp->m_bgColor;
   m_fieldGuideSize             = sp->m_fieldGuideSize;
   m_fieldGuideAspectRatio      = sp->m_fieldGuideAspectRatio;

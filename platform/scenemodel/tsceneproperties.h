@@ -16,6 +16,7 @@
 class CleanupParameters;
 class TCamera;
 class TOutputProperties;
+class VectorizerParameters;
 
 class TSceneProperties {
 public:
@@ -52,6 +53,8 @@ public:
   TOutputProperties *getPreviewProperties() const { return m_previewProp.get(); }
 
   CleanupParameters *getCleanupParameters() const { return m_cleanupParameters.get(); }
+  // Convert to Vectors' settings, edited in place.
+  VectorizerParameters *getVectorizerParameters() const { return m_vectorizerParameters.get(); }
 
   TPixel32 getBgColor() const { return m_bgColor; }
   void setBgColor(const TPixel32 &color) { m_bgColor = color; }
@@ -122,6 +125,7 @@ public:
 
   // Public: the cleanup and viewer code read and edit these in place.
   std::unique_ptr<CleanupParameters> m_cleanupParameters;
+  std::unique_ptr<VectorizerParameters> m_vectorizerParameters;
   TPixel32 m_bgColor;
   int m_fieldGuideSize;
   double m_fieldGuideAspectRatio;

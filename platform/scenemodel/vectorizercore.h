@@ -4,6 +4,7 @@
 
 #include "tgeometry.h"
 #include "timage.h"
+#include "tpixel.h"
 
 #include <QObject>
 
@@ -30,8 +31,41 @@ public:
   bool m_alignBoundaryStrokesDirection = false;
 };
 
-// Traces one image. Each connected patch of one ink becomes one stroke
-// along the patch's longest direction, as thick as the patch is wide, in the
+// Lines through the middle of the ink.
+class CenterlineConfiguration final : public VectorizerConfiguration {
+public:
+  // Patches no larger than this many pixels either way are dropped.
+  int m_despeckling = 0;
+  // Widest stroke kept (0: no limit), in output units.
+  double m_maxThickness = 0.0;
+  double m_penalty      = 0.0;
+  // Percent of the traced thickness the strokes get.
+  double m_thicknessRatio = 100.0;
+  bool m_makeFrame        = false;
+  bool m_naaSource        = false;
+};
+
+// Closed strokes around the ink.
+class NewOutlineConfiguration final : public VectorizerConfiguration {
+public:
+  NewOutlineConfiguration() { m_outline = true; }
+
+  double m_adherenceTol = 0.5;
+  double m_angleTol     = 0.25;
+  double m_relativeTol  = 0.25;
+  // How far, in pixels, a simplified outline may stray from the traced one.
+  double m_mergeTol = 1.0;
+  int m_despeckling = 0;
+  int m_maxColors   = 50;
+  // Pixels of this colour are never ink in full-colour pictures.
+  TPixel32 m_transparentColor = TPixel32::White;
+  int m_toneTol               = 128;
+};
+
+// Traces one image. Each connected patch of one ink becomes, for centerlines,
+// one stroke along the patch's longest direction, as thick as the patch is
+// wide, or, for outlines, one closed stroke of no thickness along each edge
+// of the patch (its outer edge and the edges of its holes). Strokes take the
 // patch's ink style (style 1 for full-colour pictures). Painted areas are
 // never traced, whatever the configuration says.
 class VectorizerCore final : public QObject {
