@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "flexiblenamecreator.h"
+#include "genericfilepopups.h"
 #include "gphotocam.h"
 #include "jpgconverter.h"
 #include "kravoscene.h"
@@ -1843,10 +1844,103 @@ void StopMotion::removeStopMotionFrame() {
   app->getCurrentXsheet()->notifyXsheetChanged();
 }
 
+bool StopMotion::exportImageSequence() {
+  KravoScene *scene = currentScene();
+  if (!scene) return false;
+  if (m_levelName.isEmpty()) {
+    RkGui::error(tr("No level name specified: please choose a valid level name"));
+    return false;
+  }
+  TXshLevel *level = scene->getLevelSet()->getLevel(m_levelName.toStdWString());
+  if (!level) {
+    RkGui::error(tr("No level exists with the current name."));
+    return false;
+  }
+  TXshSimpleLevel *sl = level->getType() == OVL_XSHLEVEL ? level->getSimpleLevel() : nullptr;
+  if (!sl) {
+    RkGui::error(tr("This is not an image level."));
+    return false;
+  }
+  if (!sl->getProperties()->isStopMotionLevel()) {
+    RkGui::error(tr("This is not a stop motion level."));
+    return false;
+  }
+  if (scene->decodeFilePath(sl->getPath()) != scene->decodeFilePath(levelPath())) {
+    RkGui::error(tr("The save in path specified does not match with the existing level."));
+    return false;
+  }
+  TXsheet *xsh          = currentXsheet();
+  const int col         = TApp::instance()->getCurrentColumn()->getColumnIndex();
+  TXshColumn *column    = xsh && col >= 0 ? xsh->getColumn(col) : nullptr;
+  TXshCellColumn *cells = column ? column->getCellColumn() : nullptr;
+  int r0 = 0, r1 = -1;
+  if (!cells || cells->isEmpty() || !cells->getRange(r0, r1) ||
+      cells->getCell(r0).getSimpleLevel() != sl) {
+    RkGui::error(tr("Could not find an xsheet level with  the current level"));
+    return false;
+  }
+  cells->getLevelRange(r0, r0, r1);
+
+  GenericSaveFilePopup popup(tr("Export Image Sequence"));
+  popup.setFileMode(true);
+  const TFilePath folder = popup.getPath();
+  if (folder.isEmpty()) {
+    RkGui::error(tr("No export path given."));
+    return false;
+  }
+
+  auto rawOf = [](const TFilePath &path) {
+    QString text = path.getQString();
+    const int at = text.lastIndexOf("jpg");
+    if (at >= 0) text.replace(at, 3, "cr2");
+    return TFilePath(text);
+  };
+  const TFilePath fullRes = decoded(TFilePath(m_filePath) + (m_levelName + "_FullRes") +
+                                    (m_levelName + "..jpg"));
+  const TFilePath ownFrames = scene->decodeFilePath(levelPath());
+  int i                     = 1;
+  for (int row = r0; row <= r1; ++row) {
+    const int n = cells->getCell(row).getFrameId().getNumber();
+    TFilePath source = fullRes.withFrame(n);
+    if (!TFileStatus(source).doesExist()) source = ownFrames.withFrame(n);
+    if (!TFileStatus(source).doesExist()) {
+      RkGui::error(tr("Could not find the source file."));
+      return false;
+    }
+    const TFilePath target = folder + (m_levelName + "." + QString::number(i) + ".jpg");
+    if (TFileStatus(target).doesExist() &&
+        RkGui::MsgBox(RkGui::QUESTION, tr("Overwrite existing files?"),
+                      {QObject::tr("Overwrite"), QObject::tr("Cancel")}, 0) != 1)
+      return false;
+    bool copied = false;
+    try {
+      TSystem::copyFile(target, source, true);
+      copied = true;
+      if (TSystem::doesExistFileOrLevel(rawOf(source)))
+        TSystem::copyFile(rawOf(target), rawOf(source), true);
+    } catch (const TException &) {
+    }
+    ++i;
+    if (!copied || !TFileStatus(target).doesExist()) {
+      RkGui::error(tr("An error occurred.  Aborting."));
+      return false;
+    }
+  }
+  RkGui::MsgBoxInPopup(RkGui::INFORMATION,
+                       tr("Successfully exported ") + QString::number(i - 1) + tr(" images."));
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Commands
 
 namespace {
+
+class StopMotionExportImageSequence final : public MenuItemHandler {
+public:
+  StopMotionExportImageSequence() : MenuItemHandler("MI_StopMotionExportImageSequence") {}
+  void execute() override { StopMotion::instance()->exportImageSequence(); }
+} stopMotionExportImageSequence;
 
 class StopMotionCaptureCommand final : public MenuItemHandler {
 public:

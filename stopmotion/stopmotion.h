@@ -127,6 +127,9 @@ public:
   void stopInterval();
   void restartInterval();
   void removeStopMotionFrame();
+  // The capture level's frames of the current column, in sheet order, copied
+  // as a numbered picture sequence into a folder the user picks.
+  bool exportImageSequence();
 
   // Capture.
   void captureWebcamImage();

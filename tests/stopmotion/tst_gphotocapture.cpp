@@ -366,6 +366,31 @@ private slots:
     QCOMPARE(f.xsh()->getCell(0, 0).getFrameId(), TFrameId(1));
     QImage frame(saveIn() + "/A.0001.jpg");
     QVERIFY(qAbs(qRed(frame.pixel(10, 10)) - 200) < 8);
+
+    // The export takes the camera's own picture and its raw companion.
+    const QString out = m_dir.filePath("export");
+    QVERIFY(QDir().mkpath(out));
+    RkGui::ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::pushText(out);
+    QVERIFY(sm()->exportImageSequence());
+    QCOMPARE(QImage(out + "/A.1.jpg").size(), QSize(600, 400));
+    QVERIFY(QFile::exists(out + "/A.1.cr2"));
+  }
+
+  // A test shot keeps the camera's picture in the tests folder.
+  void dslrTestShot() {
+    openCamera("Nikon", "D750");
+    writeFile(cameraDir() + "/DSC_0002.JPG", jpeg(300, 200, Qt::gray));
+    m_fake->filesOnTrigger << "/|DSC_0002.JPG";
+    cam()->m_proxyImageDimensions = TDimension(150, 100);
+    sm()->updateLevelNameAndFrame(L"T");
+    sm()->takeTestShot();
+    cam()->onTimeout();
+    QVERIFY(!sm()->m_isTestShot);
+    QCOMPARE(QImage(saveIn() + "/T_Tests/T+0.jpg").size(), QSize(300, 200));
+    QCOMPARE(QImage(saveIn() + "/T_Tests/Thumbs/T+0.jpg").size(), QSize(120, 80));
+    QVERIFY(!QFile::exists(saveIn() + "/temp.jpg"));
+    QVERIFY(!QFile::exists(saveIn() + "/T.0001.jpg"));
   }
 
   void aPictureThatNeverComesIsGivenUp() {
