@@ -6,6 +6,7 @@
 
 #include "jpgconverter.h"
 #include "kravoscene.h"
+#include "stage.h"
 #include "tapp.h"
 #include "tcamera.h"
 #include "tscenehandle.h"
@@ -17,6 +18,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -601,8 +604,10 @@ bool GPhotoCam::getGPhotocamImage() {
     m_fullImageDimensions = TDimension(parts[0].toInt(), parts[1].toInt());
     m_zoomRectDimensions =
         TDimension(m_fullImageDimensions.lx / 5, m_fullImageDimensions.ly / 5);
-    if (m_zoomRect == TRect())
+    if (m_zoomRect == TRect(0, 0, 0, 0)) {
       m_zoomRect = TRect(0, m_fullImageDimensions.ly / 5, m_fullImageDimensions.lx / 5, 0);
+      calculateZoomPoint();
+    }
   }
   return true;
 }
@@ -687,6 +692,109 @@ bool GPhotoCam::downloadImage() {
   emit newGPhotocamImageReady();
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Focus check
+
+void GPhotoCam::calculateZoomPoint() {
+  const double W = m_fullImageDimensions.lx, H = m_fullImageDimensions.ly;
+  const int w = m_zoomRectDimensions.lx, h = m_zoomRectDimensions.ly;
+  // Before the first live-view frame the picture's size is unknown.
+  if (W <= 0 || H <= 0) return;
+  double dpi = 0;
+  if (m_proxyImageDimensions != TDimension(0, 0)) {
+    const double pw = m_proxyImageDimensions.lx, ph = m_proxyImageDimensions.ly;
+    dpi = std::min(H / (ph / Stage::standardDpi), W / (pw / Stage::standardDpi));
+  } else {
+    TDimensionD size(16, 9);
+    if (KravoScene *scene = TApp::instance()->getCurrentScene()->getScene())
+      if (TCamera *camera = scene->getCurrentCamera()) size = camera->getSize();
+    dpi = std::min(H / size.ly, W / size.lx);
+  }
+  if (!(dpi > 0) || !std::isfinite(dpi)) return;
+  auto s           = [dpi](double p) { return p / dpi * Stage::inch; };
+  const double halfW = s(W) * 0.5, halfH = s(H) * 0.5;
+  const int hw = w / 2, hh = h / 2;
+  TPointD &pick = m_liveViewZoomPickPoint;
+  if (pick.x * pick.x + pick.y * pick.y < 1e-16) {
+    m_calculatedZoomPoint = TPoint(int(W) / 2, int(H) / 2);
+    m_finalZoomPoint      = TPoint(int(W) / 2 - hw, int(H) / 2 - hh);
+  } else {
+    m_calculatedZoomPoint = TPoint(int((pick.x + halfW) / Stage::inch * dpi),
+                                   int((halfH - pick.y) / Stage::inch * dpi));
+    int fx = m_calculatedZoomPoint.x - hw, fy = m_calculatedZoomPoint.y - hh;
+    const int x0 = fx, y0 = fy;
+    fx = std::max(fx, 0);
+    fy = std::max(fy, 0);
+    fx = std::min(fx, int(W) - w);
+    fy = std::min(fy, int(H) - h);
+    m_finalZoomPoint = TPoint(fx, fy);
+    if (fx != x0 || fy != y0) {
+      pick.x = s(fx + hw) - halfW;
+      pick.y = -(s(fy + hh) - halfH);
+    }
+  }
+  const int fx = m_finalZoomPoint.x, fy = m_finalZoomPoint.y;
+  m_zoomRect = TRect(int(int(s(fx)) - halfW), int(-(int(s(fy + h)) - halfH)),
+                     int(int(s(fx + w)) - halfW), int(-(int(s(fy)) - halfH)));
+}
+
+void GPhotoCam::makeZoomPoint(TPointD pos) {
+  m_liveViewZoomPickPoint = pos;
+  calculateZoomPoint();
+}
+
+void GPhotoCam::toggleZoomPicking() {
+  StopMotion *sm = StopMotion::instance();
+  if (m_sessionOpen && sm->m_liveViewStatus > StopMotion::LiveViewClosed && !m_zooming) {
+    if (m_pickLiveViewZoom) {
+      m_pickLiveViewZoom = false;
+      sm->toggleNumpadForFocusCheck(false);
+    } else {
+      m_pickLiveViewZoom    = true;
+      const TPointD &pick = m_liveViewZoomPickPoint;
+      if (pick.x * pick.x + pick.y * pick.y < 1e-16) makeZoomPoint(pick);
+      sm->toggleNumpadForFocusCheck(true);
+    }
+  }
+  emit pickFocusCheckToggled(m_pickLiveViewZoom);
+}
+
+bool GPhotoCam::setZoomPoint() {
+  m_liveViewZoomReadyToPick = false;
+  calculateZoomPoint();
+  const bool ok = setCameraConfigValue(
+      m_configKeys.afPositionKey,
+      QString("%1,%2").arg(m_finalZoomPoint.x).arg(m_finalZoomPoint.y));
+  m_liveViewZoomReadyToPick = true;
+  return ok;
+}
+
+bool GPhotoCam::zoomLiveView() {
+  StopMotion *sm = StopMotion::instance();
+  if (!m_sessionOpen || sm->m_liveViewStatus == StopMotion::LiveViewClosed) return false;
+  if (m_pickLiveViewZoom) toggleZoomPicking();
+  const int zoom = m_liveViewZoom == 1 ? 5 : 1;
+  // A camera that does not zoom stays unzoomed here too: otherwise captures
+  // would be refused for a focus check that is not on.
+  if (!setCameraConfigValue("eoszoom", QString::number(zoom))) return false;
+  m_liveViewZoom = zoom;
+  m_zooming      = zoom > 1;
+  sm->toggleNumpadForFocusCheck(m_zooming);
+  if (m_liveViewZoom == 5) setZoomPoint();
+  emit focusCheckToggled(m_liveViewZoom > 1);
+  return true;
+}
+
+bool GPhotoCam::setManualFocus(int value) {
+  return setCameraConfigValue(m_configKeys.manualFocusDriveKey, QString::number(value));
+}
+bool GPhotoCam::focusNear() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Near 1"); }
+bool GPhotoCam::focusFar() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Far 1"); }
+bool GPhotoCam::focusNear2() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Near 2"); }
+bool GPhotoCam::focusFar2() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Far 2"); }
+bool GPhotoCam::focusNear3() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Near 3"); }
+bool GPhotoCam::focusFar3() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Far 3"); }
 
 // ---------------------------------------------------------------------------
 // The event tick

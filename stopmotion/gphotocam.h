@@ -201,6 +201,20 @@ public:
   QStringList getImageSizeOptions() const { return m_imageSizeOptions; }
   QStringList getPictureStyleOptions() const { return m_pictureStyleOptions; }
   QStringList getManualFocusRange() const { return m_manualFocusRange; }
+  // Focus check and manual focus.
+  void calculateZoomPoint();
+  void makeZoomPoint(TPointD pos);
+  void toggleZoomPicking();
+  bool setZoomPoint();
+  bool zoomLiveView();
+  bool setManualFocus(int value);
+  bool focusNear();
+  bool focusFar();
+  bool focusNear2();
+  bool focusFar2();
+  bool focusNear3();
+  bool focusFar3();
+
   int getGphotoIndex() const { return m_gphotoIndex; }
   void setGphotoIndex(int index) { m_gphotoIndex = index; }
 
@@ -230,8 +244,17 @@ public:
   QString m_realShutterSpeed, m_displayedShutterSpeed, m_displayedAperture, m_displayedIso;
   bool m_converterSucceeded = false;
   cv::Mat m_gPhotoImage;
+  // Focus check: a point picked on the live view (stage units, origin at
+  // the centre) and the window of one fifth of the picture around it.
+  bool m_zooming                  = false;
+  bool m_pickLiveViewZoom         = false;
+  bool m_liveViewZoomReadyToPick  = true;
+  int m_liveViewZoom              = 1;
+  TPointD m_liveViewZoomPickPoint = TPointD(0, 0);
+  TPoint m_calculatedZoomPoint    = TPoint(0, 0);
+  TPoint m_finalZoomPoint         = TPoint(0, 0);
   TDimension m_zoomRectDimensions = TDimension(0, 0);
-  TRect m_zoomRect;
+  TRect m_zoomRect                = TRect(0, 0, 0, 0);
   bool m_useCalibration = false;
   cv::Mat m_calibrationMapX, m_calibrationMapY;
 
@@ -253,6 +276,8 @@ signals:
   void pictureStyleChangedSignal(QString);
   void colorTemperatureChangedSignal(QString);
   void liveViewOffsetChangedSignal(int);
+  void focusCheckToggled(bool);
+  void pickFocusCheckToggled(bool);
   void gphotoCameraChanged(QString);
 
 private:

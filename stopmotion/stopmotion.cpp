@@ -1070,6 +1070,44 @@ void StopMotion::refreshFrameInfo() {
 }
 
 // ---------------------------------------------------------------------------
+// Focus check
+
+TRect StopMotion::getZoomRect() const {
+  return m_currentCameraType == GPhoto ? m_gphotocam->m_zoomRect : TRect(0, 0, 0, 0);
+}
+bool StopMotion::isZooming() const {
+  return m_currentCameraType == GPhoto && m_gphotocam->m_zooming;
+}
+bool StopMotion::isPickLiveViewZoom() const {
+  return m_currentCameraType == GPhoto && m_gphotocam->m_pickLiveViewZoom;
+}
+bool StopMotion::isLiveViewZoomReadyToPick() const {
+  return m_currentCameraType == GPhoto && m_gphotocam->m_liveViewZoomReadyToPick;
+}
+void StopMotion::toggleZoomPicking() {
+  if (m_currentCameraType == GPhoto) m_gphotocam->toggleZoomPicking();
+}
+void StopMotion::makeZoomPoint(const TPointD &stagePos) {
+  if (m_currentCameraType != GPhoto) return;
+  m_gphotocam->makeZoomPoint(stagePos);
+  m_gphotocam->setZoomPoint();
+}
+void StopMotion::adjustLiveViewZoomPickPoint(int dx, int dy) {
+  if (m_currentCameraType != GPhoto) return;
+  m_gphotocam->m_liveViewZoomPickPoint += TPointD(dx, dy);
+  m_gphotocam->calculateZoomPoint();
+}
+void StopMotion::calculateZoomPoint() {
+  if (m_currentCameraType == GPhoto) m_gphotocam->calculateZoomPoint();
+}
+void StopMotion::setZoomPoint() {
+  if (m_currentCameraType == GPhoto) m_gphotocam->setZoomPoint();
+}
+void StopMotion::zoomLiveView() {
+  if (m_currentCameraType == GPhoto) m_gphotocam->zoomLiveView();
+}
+
+// ---------------------------------------------------------------------------
 // Capture
 
 void StopMotion::captureImage() {
@@ -1450,6 +1488,12 @@ void StopMotion::saveXmlFile() {
   writer.writeEndElement();
   writer.writeStartElement("CameraInfo");
   writeCameraElements(writer);
+  if (m_currentCameraType == GPhoto) {
+    writer.writeTextElement("FocusCheckLocationX",
+                            QString::number(m_gphotocam->m_finalZoomPoint.x));
+    writer.writeTextElement("FocusCheckLocationY",
+                            QString::number(m_gphotocam->m_finalZoomPoint.y));
+  }
   writer.writeEndElement();
   writer.writeStartElement("Images");
   writer.writeTextElement("Frame", "Yes");
@@ -1499,6 +1543,10 @@ bool StopMotion::loadXmlFile() {
               break;
             }
         }
+      } else if (foundCamera && cameraType == GPhoto && name == "FocusCheckLocationX") {
+        m_gphotocam->m_finalZoomPoint.x = reader.readElementText().toInt();
+      } else if (foundCamera && cameraType == GPhoto && name == "FocusCheckLocationY") {
+        m_gphotocam->m_finalZoomPoint.y = reader.readElementText().toInt();
       } else if (foundCamera && cameraType == GPhoto &&
                  (name == "Aperture" || name == "ShutterSpeed" || name == "ISO" ||
                   name == "PictureStyle" || name == "ImageQuality" || name == "ImageSize" ||
@@ -1935,6 +1983,18 @@ bool StopMotion::exportImageSequence() {
 // Commands
 
 namespace {
+
+class StopMotionPickFocusCheck final : public MenuItemHandler {
+public:
+  StopMotionPickFocusCheck() : MenuItemHandler("MI_StopMotionPickFocusCheck") {}
+  void execute() override { StopMotion::instance()->toggleZoomPicking(); }
+} stopMotionPickFocusCheck;
+
+class StopMotionToggleZoomCommand final : public MenuItemHandler {
+public:
+  StopMotionToggleZoomCommand() : MenuItemHandler("MI_StopMotionToggleZoom") {}
+  void execute() override { StopMotion::instance()->zoomLiveView(); }
+} stopMotionToggleZoomCommand;
 
 class StopMotionExportImageSequence final : public MenuItemHandler {
 public:

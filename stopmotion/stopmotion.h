@@ -55,6 +55,18 @@ public:
   bool loadLiveViewImage(int row, TRaster32P &image) override;
   void captureImage() override;
 
+  // Focus check, on the gphoto camera when one is selected.
+  TRect getZoomRect() const override;
+  bool isZooming() const override;
+  bool isPickLiveViewZoom() const override;
+  bool isLiveViewZoomReadyToPick() const override;
+  void toggleZoomPicking() override;
+  void makeZoomPoint(const TPointD &stagePos) override;
+  void adjustLiveViewZoomPickPoint(int dx, int dy) override;
+  void calculateZoomPoint() override;
+  void setZoomPoint() override;
+  void zoomLiveView();
+
   int getSubsamplingValue() const { return m_subsampling; }
   int getReviewTimeDSec() const { return m_reviewTimeDSec; }
   bool getAlwaysLiveView() const { return m_alwaysLiveView; }

@@ -91,6 +91,10 @@ private slots:
     sm()->m_dslrDownloadTimeoutMs = 30000;
     if (sm()->m_liveViewStatus > 0) sm()->toggleLiveView();
     cam()->setLiveViewOffset(0);
+    cam()->m_zooming = cam()->m_pickLiveViewZoom = false;
+    cam()->m_liveViewZoom                        = 1;
+    cam()->m_zoomRect                            = TRect(0, 0, 0, 0);
+    cam()->m_liveViewZoomPickPoint               = TPointD(0, 0);
     sm()->disconnectAllCameras();
     cam()->closeAll();
     cam()->m_sessionOpen = false;
@@ -459,6 +463,93 @@ private slots:
     QVERIFY(!sm()->toggleLiveView());
     QCOMPARE(f.messages(), QStringList{"Unable to start Live View."});
     QCOMPARE(sm()->m_liveViewStatus, int(StopMotion::LiveViewClosed));
+  }
+
+  // The focus-check window on a 6000 x 4000 picture shown at a 1920 x 1280
+  // proxy: a fifth of the picture, kept inside it.
+  void focusCheckWindow_data() {
+    QTest::addColumn<QPointF>("pick");
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QPointF>("pickAfter");
+    QTest::newRow("centre") << QPointF(0, 0) << QPoint(2400, 1600) << QPointF(0, 0);
+    QTest::newRow("far top-left") << QPointF(-1e5, 1e5) << QPoint(0, 0) << QPointF(-768, 512);
+    QTest::newRow("far bottom-right") << QPointF(1e5, -1e5) << QPoint(4800, 3200)
+                                      << QPointF(768, -512);
+    QTest::newRow("inside") << QPointF(96, 0) << QPoint(2700, 1600) << QPointF(96, 0);
+  }
+  void focusCheckWindow() {
+    QFETCH(QPointF, pick);
+    QFETCH(QPoint, corner);
+    QFETCH(QPointF, pickAfter);
+    cam()->m_fullImageDimensions  = TDimension(6000, 4000);
+    cam()->m_zoomRectDimensions   = TDimension(1200, 800);
+    cam()->m_proxyImageDimensions = TDimension(1920, 1280);
+    cam()->makeZoomPoint(TPointD(pick.x(), pick.y()));
+    QCOMPARE(QPoint(cam()->m_finalZoomPoint.x, cam()->m_finalZoomPoint.y), corner);
+    QCOMPARE(QPointF(cam()->m_liveViewZoomPickPoint.x, cam()->m_liveViewZoomPickPoint.y),
+             pickAfter);
+    if (pick.isNull())
+      QCOMPARE(QPoint(cam()->m_calculatedZoomPoint.x, cam()->m_calculatedZoomPoint.y),
+               QPoint(3000, 2000));
+    // The window drawn in the viewer is the same fifth, in stage units.
+    QCOMPARE(cam()->m_zoomRect.x1 - cam()->m_zoomRect.x0, 384);
+    QCOMPARE(cam()->m_zoomRect.y1 - cam()->m_zoomRect.y0, 256);
+    cam()->m_liveViewZoomPickPoint = TPointD(0, 0);
+  }
+
+  void focusCheckZoomAndPicking() {
+    openCamera("Nikon", "D750");
+    m_fake->add("settings", "eoszoom", GP_WIDGET_TEXT, "1");
+    m_fake->add("settings", "changeafarea", GP_WIDGET_TEXT, "0,0");
+    m_fake->preview = jpeg(64, 48, Qt::gray);
+    cam()->m_proxyImageDimensions = TDimension(1920, 1280);
+    QVERIFY(sm()->toggleLiveView());
+    sm()->m_timer->stop();
+    sm()->onTimeout();  // the first frame tells the picture's size
+    QSignalSpy picking(cam(), &GPhotoCam::pickFocusCheckToggled);
+    QSignalSpy zoomed(cam(), &GPhotoCam::focusCheckToggled);
+    sm()->toggleZoomPicking();
+    QVERIFY(sm()->isPickLiveViewZoom());
+    QVERIFY(cam()->zoomLiveView());  // zooming in ends the picking
+    QVERIFY(!sm()->isPickLiveViewZoom());
+    QVERIFY(sm()->isZooming());
+    QCOMPARE(m_fake->find("eoszoom")->value, QString("5"));
+    QCOMPARE(m_fake->find("changeafarea")->value, QString("2400,1600"));
+    sm()->toggleZoomPicking();  // not while zoomed
+    QVERIFY(!sm()->isPickLiveViewZoom());
+    // No capture while zoomed in.
+    sm()->updateLevelNameAndFrame(L"Z");
+    sm()->captureImage();
+    QCOMPARE(f.messages(), QStringList{"Can't capture an image with focus check on.\nPlease "
+                                       "click the Check button in the Settings tab."});
+    QVERIFY(!sm()->dslrDownloadPending());
+    QVERIFY(cam()->zoomLiveView());
+    QCOMPARE(m_fake->find("eoszoom")->value, QString("1"));
+    QCOMPARE(picking.count(), 3);
+    QCOMPARE(picking.at(2).at(0).toBool(), false);
+    QCOMPARE(zoomed.count(), 2);
+    QCOMPARE(zoomed.at(0).at(0).toBool(), true);
+    QCOMPARE(zoomed.at(1).at(0).toBool(), false);
+  }
+
+  // A camera that cannot zoom is not left marked as zoomed: captures would
+  // be refused for a focus check that is not on.
+  void aCameraThatCannotZoomStaysUnzoomed() {
+    openCamera("Sony", "A7");
+    m_fake->add("settings", "zoom", GP_WIDGET_RADIO, "None", {"None", "Near 1", "Far 3"});
+    m_fake->preview = jpeg(64, 48, Qt::gray);
+    QVERIFY(sm()->toggleLiveView());
+    QSignalSpy zoomed(cam(), &GPhotoCam::focusCheckToggled);
+    QVERIFY(!cam()->zoomLiveView());
+    QVERIFY(!sm()->isZooming());
+    QCOMPARE(cam()->m_liveViewZoom, 1);
+    QCOMPARE(zoomed.count(), 0);
+    // Focus steps go to the Sony row's drive key.
+    QVERIFY(cam()->focusNear());
+    QCOMPARE(m_fake->find("zoom")->value, QString("Near 1"));
+    QVERIFY(cam()->focusFar3());
+    QCOMPARE(m_fake->find("zoom")->value, QString("Far 3"));
+    QVERIFY(!cam()->focusNear2());  // not among the camera's choices
   }
 };
 
