@@ -680,14 +680,8 @@ bool GPhotoCam::downloadImage() {
   m_gPhotoRaster = image;
   m_gPhotoImage  = mat;
 
-  const int width  = m_proxyImageDimensions.lx;
-  const int height = int(width / (double(image->getLx()) / double(image->getLy())));
-  if (width <= 0 || height <= 0) return false;
-  TRaster32P proxy(width, height);
-  cv::Mat resized(height, width, CV_8UC4, proxy->getRawData(), size_t(proxy->getWrap()) * 4);
-  proxy->lock();
-  cv::resize(mat, resized, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
-  proxy->unlock();
+  TRaster32P proxy = makeProxy(mat, m_proxyImageDimensions.lx);
+  if (!proxy) return false;
   sm->m_newImage = proxy;
   emit newGPhotocamImageReady();
   return true;
@@ -795,6 +789,18 @@ bool GPhotoCam::focusNear2() { return setCameraConfigValue(m_configKeys.manualFo
 bool GPhotoCam::focusFar2() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Far 2"); }
 bool GPhotoCam::focusNear3() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Near 3"); }
 bool GPhotoCam::focusFar3() { return setCameraConfigValue(m_configKeys.manualFocusDriveKey, "Far 3"); }
+
+TRaster32P GPhotoCam::makeProxy(const cv::Mat &picture, int width) {
+  if (picture.empty() || width <= 0) return TRaster32P();
+  const int height = int(width / (double(picture.cols) / double(picture.rows)));
+  if (height <= 0) return TRaster32P();
+  TRaster32P proxy(width, height);
+  proxy->lock();
+  cv::Mat resized(height, width, CV_8UC4, proxy->getRawData(), size_t(proxy->getWrap()) * 4);
+  cv::resize(picture, resized, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+  proxy->unlock();
+  return proxy;
+}
 
 // ---------------------------------------------------------------------------
 // The event tick

@@ -143,6 +143,9 @@ public:
   bool getGPhotocamImage();
   bool takePicture();
   bool downloadImage();
+  // The picture scaled to width, keeping its proportions; null when either
+  // side would be empty.
+  static TRaster32P makeProxy(const cv::Mat &picture, int width);
   cv::Mat getGPhotoImage() { return m_gPhotoImage; }
   void enableCalibration(bool on) { m_useCalibration = on; }
   void setCalibration(cv::Mat mapX, cv::Mat mapY) {
