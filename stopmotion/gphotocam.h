@@ -136,6 +136,7 @@ public:
   void closeAll();
   void resetGphotocam(bool liveViewOpen);
   bool hasCamera() const { return m_camera != nullptr; }
+  bool isDecoding() const { return m_decoding > 0; }
 
   // Live view and capture.
   bool startLiveView();

@@ -612,7 +612,7 @@ void StopMotion::onTimeout() {
   } else if (m_currentCameraType == GPhoto) {
     m_gphotocam->m_useCalibration = false;
     // Between two previews the camera has nothing new: the last frame stays.
-    noNewFrame = !m_gphotocam->m_previewImageReady;
+    noNewFrame = !m_gphotocam->m_previewImageReady || m_gphotocam->isDecoding();
     gotFrame   = m_gphotocam->getGPhotocamImage();
   }
   if (gotFrame)
