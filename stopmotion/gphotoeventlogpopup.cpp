@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <ctime>
+
 GPhotoEventLogManager *GPhotoEventLogManager::instance() {
   static GPhotoEventLogManager manager;
   return &manager;
@@ -112,10 +114,43 @@ void GPhotoEventLogPopup::onClearButtonPressed() { m_eventLog->clear(); }
 
 void GPhotoEventLogPopup::onListAllConfigButtonPressed() {
   GPhotoCam *camera = GPhotoCam::instance();
-  if (!camera->m_sessionOpen)
+  if (!camera->hasCamera() || !camera->m_sessionOpen) {
     m_eventLog->append(tr("List All Configs: No camera detected."));
-  else
+    return;
+  }
+  const QList<GPConfig> configs = camera->getCameraAllConfigs();
+  if (configs.isEmpty()) {
     m_eventLog->append(tr("List All Configs: No configurations retrieved."));
+    return;
+  }
+  m_eventLog->append(tr("========== All Configs =========="));
+  bool first = true;
+  for (const GPConfig &config : configs) {
+    if (!first) m_eventLog->append("-----");
+    first = false;
+    m_eventLog->append("/main/" + QString::fromStdString(config.section) + "/" +
+                       QString::fromStdString(config.key));
+    m_eventLog->append(tr("Label: ") + config.label);
+    m_eventLog->append(tr("Readonly: ") + config.readOnly);
+    m_eventLog->append(tr("Type: ") + config.widgetType);
+    m_eventLog->append(tr("Current: ") + config.currentVal);
+    if (config.widgetType == "DATE") {
+      const time_t seconds = config.currentVal.toInt();
+      struct tm local;
+      char text[80] = {0};
+      if (localtime_r(&seconds, &local))
+        strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+      m_eventLog->append(tr("Printable: ") + QString::fromLocal8Bit(text));
+    } else if (config.widgetType == "MENU" || config.widgetType == "RADIO") {
+      for (int i = 0; i < config.choices.size(); ++i)
+        m_eventLog->append(tr("Choice ") + QString::number(i + 1) + ": " + config.choices.at(i));
+    } else if (config.widgetType == "RANGE" && config.choices.size() >= 3) {
+      m_eventLog->append(tr("Bottom: ") + config.choices.at(0));
+      m_eventLog->append(tr("Top: ") + config.choices.at(1));
+      m_eventLog->append(tr("Step: ") + config.choices.at(2));
+    }
+  }
+  m_eventLog->append("=================================");
 }
 
 void GPhotoEventLogPopup::onToggleAllOnOff() {

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "flexiblenamecreator.h"
+#include "genericfilepopups.h"
 #include "gphotocam.h"
 #include "jpgconverter.h"
 #include "kravoscene.h"
@@ -45,6 +46,8 @@
 #include <QDomDocument>
 #include <QSet>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSound>
 #include <QTextStream>
 #include <QTimer>
@@ -189,6 +192,22 @@ bool makeFolder(const TFilePath &folder) {
   return false;
 }
 
+// Moves a camera file onto to, replacing it: renamed when both lie on one
+// disk, else copied; the source is removed only when the copy is whole.
+bool moveCameraFile(const TFilePath &from, const TFilePath &to) {
+  const QString source = from.getQString(), target = to.getQString();
+  if (!QFileInfo(source).isFile()) return false;
+  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
+  if (QFile::rename(source, target)) return true;
+  if (!QFile::copy(source, target)) return false;
+  if (QFileInfo(target).size() != QFileInfo(source).size()) {
+    QFile::remove(target);
+    return false;
+  }
+  QFile::remove(source);
+  return true;
+}
+
 }  // namespace
 
 StopMotion *StopMotion::instance() {
@@ -200,6 +219,7 @@ StopMotion *StopMotion::instance() {
 StopMotion::StopMotion() {
   m_opacity = int(StopMotionOpacity);
   m_webcam  = new Webcam();
+  m_gphotocam = GPhotoCam::instance();
   m_webcam->setParent(this);
   m_serial = new StopMotionSerial();
   m_serial->setParent(this);
@@ -221,6 +241,8 @@ StopMotion::StopMotion() {
   m_intervalTimer      = new QTimer(this);
   m_countdownTimer     = new QTimer(this);
   m_webcamOverlayTimer = new QTimer(this);
+  m_dslrDownloadTimer  = new QTimer(this);
+  m_dslrDownloadTimer->setSingleShot(true);
   m_reviewTimer->setSingleShot(true);
   m_intervalTimer->setSingleShot(true);
   m_webcamOverlayTimer->setSingleShot(true);
@@ -235,8 +257,9 @@ StopMotion::StopMotion() {
           &StopMotion::onPlaybackChanged);
   connect(m_intervalTimer, &QTimer::timeout, this, &StopMotion::onIntervalCaptureTimerTimeout);
   connect(m_webcamOverlayTimer, &QTimer::timeout, this, &StopMotion::captureWebcamOnTimeout);
-  connect(GPhotoCam::instance(), &GPhotoCam::gphotoCameraChanged, this,
-          &StopMotion::onCameraChanged);
+  connect(m_gphotocam, &GPhotoCam::newGPhotocamImageReady, this, &StopMotion::directDslrImage);
+  connect(m_gphotocam, &GPhotoCam::gphotoCameraChanged, this, &StopMotion::onCameraChanged);
+  connect(m_dslrDownloadTimer, &QTimer::timeout, this, &StopMotion::onDslrDownloadTimeout);
 
   setToNextNewLevel();
 }
@@ -351,6 +374,9 @@ void StopMotion::refreshCameraList() {
         name    = info.description();
         break;
       }
+  } else if (m_currentCameraType == GPhoto && m_gphotocam->m_sessionOpen) {
+    present = true;
+    name    = m_gphotocam->m_cameraName;
   }
   if (!present) {
     disconnectAllCameras();
@@ -366,15 +392,37 @@ void StopMotion::changeCameras(int comboIndex, CameraType cameraType, int camera
     stopInterval();
     return;
   }
-  // Only video-device cameras have a back-end in this build.
-  if (cameraType != Web) return;
+  // Canon cameras have no back-end in this build.
+  if (cameraType != Web && cameraType != GPhoto) return;
 
   const bool wasLive = m_liveViewStatus > 0;
   if (wasLive) toggleLiveView();
   if (m_currentCameraType == Web) m_webcam->clearWebcam();
+  if (m_currentCameraType == GPhoto) {
+    if (m_gphotocam->m_sessionOpen) m_gphotocam->closeCameraSession();
+    m_gphotocam->releaseCamera();
+  }
 
   m_currentCameraType      = cameraType;
   m_currentCameraTypeIndex = cameraIndex;
+
+  if (cameraType == GPhoto) {
+    if (cameraIndex != m_gphotocam->m_gphotoIndex && m_gphotocam->getCamera(cameraIndex))
+      m_gphotocam->m_gphotoIndex = cameraIndex;
+    m_gphotocam->initializeCamera();
+    m_gphotocam->openCameraSession();
+    CamCapCameraName = m_gphotocam->getCameraName(cameraIndex).toUtf8().toStdString();
+    emit changeCameraIndex(comboIndex);
+    if (m_useNumpadShortcuts) toggleNumpadShortcuts(true);
+    m_liveViewImageDimensions = TDimension(0, 0);
+    m_liveViewDpi             = TPointD(0, 0);
+    m_hasLiveViewImage = m_hasLineUpImage = false;
+    if (m_isTimeLapse && m_intervalStarted) stopInterval();
+    stopLiveView();
+    refreshFrameInfo();
+    if (wasLive) toggleLiveView();
+    return;
+  }
 
   m_webcam->m_webcamIndex = cameraIndex;
   // The list can have changed since the panel showed it: a camera that is
@@ -425,6 +473,9 @@ void StopMotion::disconnectAllCameras() {
     m_webcam->releaseWebcam();
     m_webcam->clearWebcam();
   }
+  if (m_currentCameraType == GPhoto) m_gphotocam->resetGphotocam(m_liveViewStatus > 0);
+  m_dslrDownloadPending = false;
+  m_dslrDownloadTimer->stop();
   m_currentCameraType      = None;
   m_currentCameraTypeIndex = -1;
   m_liveViewStatus         = LiveViewClosed;
@@ -487,7 +538,13 @@ bool StopMotion::toggleLiveView() {
   if (m_liveViewStatus == LiveViewClosed) {
     m_liveViewImageDimensions = TDimension(0, 0);
     m_liveViewDpi             = TPointD(0, 0);
-    m_liveViewStatus          = LiveViewStarting;
+    if (m_currentCameraType == GPhoto) {
+      if (!m_gphotocam->startLiveView()) {
+        RkGui::warning(tr("Unable to start Live View."));
+        return false;
+      }
+    } else
+      m_liveViewStatus = LiveViewStarting;
     loadLineUpImage();
     m_timer->start(40);
     emit liveViewChanged(true);
@@ -496,6 +553,7 @@ bool StopMotion::toggleLiveView() {
     return true;
   }
   if (m_currentCameraType == Web) m_webcam->releaseWebcam();
+  if (m_currentCameraType == GPhoto) m_gphotocam->endLiveView();
   m_timer->stop();
   stopLiveView();
   if (m_turnOnRewind) prefs->setValue(rewindAfterPlayback, true);
@@ -547,14 +605,19 @@ void StopMotion::onTimeout() {
     return;
   }
 
-  bool gotFrame = false;
+  bool gotFrame = false, noNewFrame = false;
   if (m_currentCameraType == Web) {
     m_webcam->m_useCalibration = false;
     gotFrame                   = m_webcam->getWebcamImage(m_liveViewImage);
+  } else if (m_currentCameraType == GPhoto) {
+    m_gphotocam->m_useCalibration = false;
+    // Between two previews the camera has nothing new: the last frame stays.
+    noNewFrame = !m_gphotocam->m_previewImageReady || m_gphotocam->isDecoding();
+    gotFrame   = m_gphotocam->getGPhotocamImage();
   }
   if (gotFrame)
     setLiveViewImage();
-  else
+  else if (!noNewFrame)
     m_hasLiveViewImage = false;
 
   if (!m_alwaysLiveView && frame < m_xSheetFrameNumber - 2)
@@ -1007,6 +1070,44 @@ void StopMotion::refreshFrameInfo() {
 }
 
 // ---------------------------------------------------------------------------
+// Focus check
+
+TRect StopMotion::getZoomRect() const {
+  return m_currentCameraType == GPhoto ? m_gphotocam->m_zoomRect : TRect(0, 0, 0, 0);
+}
+bool StopMotion::isZooming() const {
+  return m_currentCameraType == GPhoto && m_gphotocam->m_zooming;
+}
+bool StopMotion::isPickLiveViewZoom() const {
+  return m_currentCameraType == GPhoto && m_gphotocam->m_pickLiveViewZoom;
+}
+bool StopMotion::isLiveViewZoomReadyToPick() const {
+  return m_currentCameraType == GPhoto && m_gphotocam->m_liveViewZoomReadyToPick;
+}
+void StopMotion::toggleZoomPicking() {
+  if (m_currentCameraType == GPhoto) m_gphotocam->toggleZoomPicking();
+}
+void StopMotion::makeZoomPoint(const TPointD &stagePos) {
+  if (m_currentCameraType != GPhoto) return;
+  m_gphotocam->makeZoomPoint(stagePos);
+  m_gphotocam->setZoomPoint();
+}
+void StopMotion::adjustLiveViewZoomPickPoint(int dx, int dy) {
+  if (m_currentCameraType != GPhoto) return;
+  m_gphotocam->m_liveViewZoomPickPoint += TPointD(dx, dy);
+  m_gphotocam->calculateZoomPoint();
+}
+void StopMotion::calculateZoomPoint() {
+  if (m_currentCameraType == GPhoto) m_gphotocam->calculateZoomPoint();
+}
+void StopMotion::setZoomPoint() {
+  if (m_currentCameraType == GPhoto) m_gphotocam->setZoomPoint();
+}
+void StopMotion::zoomLiveView() {
+  if (m_currentCameraType == GPhoto) m_gphotocam->zoomLiveView();
+}
+
+// ---------------------------------------------------------------------------
 // Capture
 
 void StopMotion::captureImage() {
@@ -1028,8 +1129,18 @@ void StopMotion::captureImage() {
       return;
     }
   }
+  if (m_currentCameraType != Web && !dslrSessionOpen()) {
+    RkGui::warning(tr("Please start live view before capturing an image."));
+    return;
+  }
   if (m_userCalledPause) {
     RkGui::warning(tr("Please start live view before capturing an image."));
+    return;
+  }
+  // One picture at a time: a second one would be written over the first
+  // in the temporary file while that is still being downloaded.
+  if (m_dslrDownloadPending) {
+    RkGui::warning(tr("The camera is still delivering the previous picture."));
     return;
   }
   // A test shot left pending by a camera that never answered must not turn
@@ -1042,7 +1153,66 @@ void StopMotion::captureImage() {
     m_camSnapSound->play();
   }
   emit captureStarted();
-  captureWebcamImage();
+  if (m_currentCameraType == Web)
+    captureWebcamImage();
+  else
+    captureDslrImage();
+}
+
+bool StopMotion::dslrSessionOpen() const {
+  return m_currentCameraType == GPhoto && m_gphotocam->m_sessionOpen;
+}
+
+bool StopMotion::startDslrDownload() {
+  const TFilePath folder = decoded(TFilePath(m_filePath));
+  if (!TFileStatus(folder).doesExist() && !makeFolder(folder)) return false;
+  m_tempFile = (folder + "temp.jpg").getQString();
+  m_tempRaw  = (folder + "temp.cr2").getQString();
+  if (m_currentCameraType != GPhoto || !m_gphotocam->takePicture()) return false;
+  m_dslrDownloadPending = true;
+  m_dslrDownloadTimer->start(m_dslrDownloadTimeoutMs);
+  return true;
+}
+
+void StopMotion::captureDslrImage() {
+  if (isZooming()) {
+    RkGui::warning(tr("Can't capture an image with focus check on.\nPlease click the Check "
+                      "button in the Settings tab."));
+    emit captureComplete();
+    return;
+  }
+  if (m_reviewTimeDSec > 0 && !m_isTimeLapse) m_timer->stop();
+  if (m_hasLiveViewImage) {
+    m_lineUpImage    = m_liveViewImage;
+    m_hasLineUpImage = true;
+    emit newLiveViewImageReady();
+  }
+  if (!startDslrDownload()) emit captureComplete();
+}
+
+void StopMotion::directDslrImage() {
+  // A picture nobody asked for (or one that came after its capture was
+  // given up) becomes no frame.
+  if (!m_dslrDownloadPending) return;
+  m_dslrDownloadPending = false;
+  m_dslrDownloadTimer->stop();
+  if (m_isTestShot)
+    saveTestShot();
+  else
+    importImage();
+  emit captureComplete();
+  if (m_currentCameraType == GPhoto && m_gphotocam->m_liveViewExposureOffset != 0)
+    m_gphotocam->setShutterSpeed(m_gphotocam->m_realShutterSpeed, false);
+}
+
+void StopMotion::onDslrDownloadTimeout() {
+  if (!m_dslrDownloadPending) return;
+  m_dslrDownloadPending      = false;
+  m_isTestShot               = false;
+  m_gphotocam->m_captureImage = false;
+  if (m_liveViewStatus > 0 && !m_timer->isActive()) m_timer->start(40);
+  RkGui::warning(tr("The camera did not deliver the picture."));
+  emit captureComplete();
 }
 
 void StopMotion::captureWebcamImage() {
@@ -1158,6 +1328,32 @@ bool StopMotion::importImage() {
     if (!makeFolder(folder)) return false;
   }
 
+  if (m_currentCameraType != Web) {
+    const TFilePath fullResFolder = decoded(TFilePath(m_filePath) + (L + "_FullRes"));
+    const TFilePath liveViewFolder = decoded(TFilePath(m_filePath) + (L + "_LiveView"));
+    for (const TFilePath &dir : {fullResFolder, liveViewFolder})
+      if (!TFileStatus(dir).doesExist() && !makeFolder(dir)) return false;
+    const TFilePath fullResFile = (fullResFolder + (L + "..jpg")).withFrame(N);
+    QString rawText             = fullResFile.getQString();
+    rawText.replace(rawText.lastIndexOf("jpg"), 3, "cr2");
+    const TFilePath tempFile(m_tempFile), tempRaw(m_tempRaw);
+    m_tempRaw = rawText;
+    // The camera's picture leaves the temporary file only once it is whole
+    // at its new place.
+    if (!moveCameraFile(tempFile, fullResFile)) {
+      RkGui::error(tr("The camera's picture could not be stored in %1.")
+                       .arg(fullResFile.getQString()));
+      return false;
+    }
+    if (TSystem::doesExistFileOrLevel(tempRaw) && !moveCameraFile(tempRaw, TFilePath(rawText)))
+      RkGui::error(tr("The camera's picture could not be stored in %1.").arg(rawText));
+    if (m_hasLineUpImage) {
+      JpgConverter::saveJpg(m_lineUpImage,
+                            (liveViewFolder + (L + "..jpg")).withFrame(N));
+      rememberLiveViewImage(N, m_lineUpImage);
+    }
+  }
+
   TRasterImageP image(new TRasterImage(m_newImage));
   image->setDpi(Stage::standardDpi, Stage::standardDpi);
   sl->setFrame(TFrameId(N), image);
@@ -1256,6 +1452,21 @@ void StopMotion::postImportProcess() {
 // Sidecar file and test shots
 
 void StopMotion::writeCameraElements(QXmlStreamWriter &writer) const {
+  if (m_currentCameraType == GPhoto) {
+    GPhotoCam *cam = m_gphotocam;
+    writer.writeTextElement("Webcam", "no");
+    writer.writeTextElement("CameraName", cam->m_cameraName);
+    writer.writeTextElement("Aperture", cam->getCurrentAperture());
+    writer.writeTextElement("ShutterSpeed", cam->getCurrentShutterSpeed());
+    writer.writeTextElement("ISO", cam->getCurrentIso());
+    writer.writeTextElement("PictureStyle", cam->getCurrentPictureStyle());
+    writer.writeTextElement("ImageQuality", cam->getCurrentImageQuality());
+    writer.writeTextElement("ImageSize", cam->getCurrentImageSize());
+    writer.writeTextElement("WhiteBalance", cam->getCurrentWhiteBalance());
+    writer.writeTextElement("ColorTemperature", cam->getCurrentColorTemperature());
+    writer.writeTextElement("ExposureCompensation", cam->getCurrentExposureCompensation());
+    return;
+  }
   if (m_currentCameraType != Web) return;
   writer.writeTextElement("Webcam", "yes");
   writer.writeTextElement("CameraName", m_webcam->m_webcamDescription);
@@ -1277,6 +1488,12 @@ void StopMotion::saveXmlFile() {
   writer.writeEndElement();
   writer.writeStartElement("CameraInfo");
   writeCameraElements(writer);
+  if (m_currentCameraType == GPhoto) {
+    writer.writeTextElement("FocusCheckLocationX",
+                            QString::number(m_gphotocam->m_finalZoomPoint.x));
+    writer.writeTextElement("FocusCheckLocationY",
+                            QString::number(m_gphotocam->m_finalZoomPoint.y));
+  }
   writer.writeEndElement();
   writer.writeStartElement("Images");
   writer.writeTextElement("Frame", "Yes");
@@ -1309,13 +1526,45 @@ bool StopMotion::loadXmlFile() {
         if (reader.readElementText() == "yes") cameraType = Web;
       } else if (name == "CameraName") {
         const QString camera = reader.readElementText();
-        if (cameraType == Web)
+        if (cameraType == Web) {
           for (int i = 0; i < cameras.size(); ++i)
             if (cameras.at(i).description() == camera) {
               changeCameras(i + 1, Web, i);
               foundCamera = true;
               break;
             }
+        } else {
+          const int count = m_gphotocam->getCameraCount();
+          for (int j = 0; j < count; ++j)
+            if (m_gphotocam->getCameraName(j) == camera) {
+              changeCameras(j + cameras.size() + 1, GPhoto, j);
+              foundCamera = true;
+              cameraType  = GPhoto;
+              break;
+            }
+        }
+      } else if (foundCamera && cameraType == GPhoto && name == "FocusCheckLocationX") {
+        m_gphotocam->m_finalZoomPoint.x = reader.readElementText().toInt();
+      } else if (foundCamera && cameraType == GPhoto && name == "FocusCheckLocationY") {
+        m_gphotocam->m_finalZoomPoint.y = reader.readElementText().toInt();
+      } else if (foundCamera && cameraType == GPhoto &&
+                 (name == "Aperture" || name == "ShutterSpeed" || name == "ISO" ||
+                  name == "PictureStyle" || name == "ImageQuality" || name == "ImageSize" ||
+                  name == "WhiteBalance" || name == "ColorTemperature" ||
+                  name == "ExposureCompensation")) {
+        // The camera refuses a value outside its choices or range.
+        const QString element = name.toString();
+        const QString value   = reader.readElementText();
+        GPhotoCam *cam        = m_gphotocam;
+        if (element == "Aperture") cam->setAperture(value);
+        else if (element == "ShutterSpeed") cam->setShutterSpeed(value, true);
+        else if (element == "ISO") cam->setIso(value);
+        else if (element == "PictureStyle") cam->setPictureStyle(value);
+        else if (element == "ImageQuality") cam->setImageQuality(value);
+        else if (element == "ImageSize") cam->setImageSize(value);
+        else if (element == "WhiteBalance") cam->setWhiteBalance(value);
+        else if (element == "ColorTemperature") cam->setColorTemperature(value);
+        else cam->setExposureCompensation(value);
       } else if (name == "CameraResolutionX") {
         width = reader.readElementText().toInt();
       } else if (name == "CameraResolutionY") {
@@ -1341,14 +1590,29 @@ void StopMotion::takeTestShot() {
     RkGui::warning(tr("Cannot capture image unless live view is active."));
     return;
   }
+  if (m_currentCameraType != Web && !dslrSessionOpen()) {
+    RkGui::warning(tr("Please start live view before capturing an image."));
+    return;
+  }
   if (m_userCalledPause) {
     RkGui::warning(tr("Please start live view before capturing an image."));
     return;
   }
+  if (m_dslrDownloadPending) {
+    RkGui::warning(tr("The camera is still delivering the previous picture."));
+    return;
+  }
   m_isTestShot = true;
   emit captureStarted();
-  saveTestShot();
-  emit captureComplete();
+  if (m_currentCameraType == Web) {
+    saveTestShot();
+    emit captureComplete();
+    return;
+  }
+  if (!startDslrDownload()) {
+    m_isTestShot = false;
+    emit captureComplete();
+  }
 }
 
 void StopMotion::saveTestShot() {
@@ -1395,7 +1659,21 @@ void StopMotion::saveTestShot() {
   const TFilePath thumbsFile = thumbsFolder + (m_levelName + "+" + QString::number(n) + ".jpg");
 
   if (!m_newImage || m_newImage->getLx() <= 0 || m_newImage->getLy() <= 0) return;
-  JpgConverter::saveJpg(m_newImage, testsFile);
+  if (m_currentCameraType == Web)
+    JpgConverter::saveJpg(m_newImage, testsFile);
+  else {
+    QString rawText = testsFile.getQString();
+    rawText.replace(rawText.lastIndexOf("jpg"), 3, "cr2");
+    const TFilePath tempRaw = folder + "temp.cr2";
+    m_tempRaw               = rawText;
+    if (!moveCameraFile(folder + "temp.jpg", testsFile)) {
+      RkGui::error(tr("The camera's picture could not be stored in %1.")
+                       .arg(testsFile.getQString()));
+      return;
+    }
+    if (TSystem::doesExistFileOrLevel(tempRaw) && !moveCameraFile(tempRaw, TFilePath(rawText)))
+      RkGui::error(tr("The camera's picture could not be stored in %1.").arg(rawText));
+  }
 
   const int w = m_newImage->getLx(), h = m_newImage->getLy();
   const int thumbHeight = int(120 / (double(w) / double(h)));
@@ -1614,10 +1892,115 @@ void StopMotion::removeStopMotionFrame() {
   app->getCurrentXsheet()->notifyXsheetChanged();
 }
 
+bool StopMotion::exportImageSequence() {
+  KravoScene *scene = currentScene();
+  if (!scene) return false;
+  if (m_levelName.isEmpty()) {
+    RkGui::error(tr("No level name specified: please choose a valid level name"));
+    return false;
+  }
+  TXshLevel *level = scene->getLevelSet()->getLevel(m_levelName.toStdWString());
+  if (!level) {
+    RkGui::error(tr("No level exists with the current name."));
+    return false;
+  }
+  TXshSimpleLevel *sl = level->getType() == OVL_XSHLEVEL ? level->getSimpleLevel() : nullptr;
+  if (!sl) {
+    RkGui::error(tr("This is not an image level."));
+    return false;
+  }
+  if (!sl->getProperties()->isStopMotionLevel()) {
+    RkGui::error(tr("This is not a stop motion level."));
+    return false;
+  }
+  if (scene->decodeFilePath(sl->getPath()) != scene->decodeFilePath(levelPath())) {
+    RkGui::error(tr("The save in path specified does not match with the existing level."));
+    return false;
+  }
+  TXsheet *xsh          = currentXsheet();
+  const int col         = TApp::instance()->getCurrentColumn()->getColumnIndex();
+  TXshColumn *column    = xsh && col >= 0 ? xsh->getColumn(col) : nullptr;
+  TXshCellColumn *cells = column ? column->getCellColumn() : nullptr;
+  int r0 = 0, r1 = -1;
+  if (!cells || cells->isEmpty() || !cells->getRange(r0, r1) ||
+      cells->getCell(r0).getSimpleLevel() != sl) {
+    RkGui::error(tr("Could not find an xsheet level with  the current level"));
+    return false;
+  }
+  cells->getLevelRange(r0, r0, r1);
+
+  GenericSaveFilePopup popup(tr("Export Image Sequence"));
+  popup.setFileMode(true);
+  const TFilePath folder = popup.getPath();
+  if (folder.isEmpty()) {
+    RkGui::error(tr("No export path given."));
+    return false;
+  }
+
+  auto rawOf = [](const TFilePath &path) {
+    QString text = path.getQString();
+    const int at = text.lastIndexOf("jpg");
+    if (at >= 0) text.replace(at, 3, "cr2");
+    return TFilePath(text);
+  };
+  const TFilePath fullRes = decoded(TFilePath(m_filePath) + (m_levelName + "_FullRes") +
+                                    (m_levelName + "..jpg"));
+  const TFilePath ownFrames = scene->decodeFilePath(levelPath());
+  int i                     = 1;
+  for (int row = r0; row <= r1; ++row) {
+    const int n = cells->getCell(row).getFrameId().getNumber();
+    TFilePath source = fullRes.withFrame(n);
+    if (!TFileStatus(source).doesExist()) source = ownFrames.withFrame(n);
+    if (!TFileStatus(source).doesExist()) {
+      RkGui::error(tr("Could not find the source file."));
+      return false;
+    }
+    const TFilePath target = folder + (m_levelName + "." + QString::number(i) + ".jpg");
+    if (TFileStatus(target).doesExist() &&
+        RkGui::MsgBox(RkGui::QUESTION, tr("Overwrite existing files?"),
+                      {QObject::tr("Overwrite"), QObject::tr("Cancel")}, 0) != 1)
+      return false;
+    bool copied = false;
+    try {
+      TSystem::copyFile(target, source, true);
+      copied = true;
+      if (TSystem::doesExistFileOrLevel(rawOf(source)))
+        TSystem::copyFile(rawOf(target), rawOf(source), true);
+    } catch (const TException &) {
+    }
+    ++i;
+    if (!copied || !TFileStatus(target).doesExist()) {
+      RkGui::error(tr("An error occurred.  Aborting."));
+      return false;
+    }
+  }
+  RkGui::MsgBoxInPopup(RkGui::INFORMATION,
+                       tr("Successfully exported ") + QString::number(i - 1) + tr(" images."));
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Commands
 
 namespace {
+
+class StopMotionPickFocusCheck final : public MenuItemHandler {
+public:
+  StopMotionPickFocusCheck() : MenuItemHandler("MI_StopMotionPickFocusCheck") {}
+  void execute() override { StopMotion::instance()->toggleZoomPicking(); }
+} stopMotionPickFocusCheck;
+
+class StopMotionToggleZoomCommand final : public MenuItemHandler {
+public:
+  StopMotionToggleZoomCommand() : MenuItemHandler("MI_StopMotionToggleZoom") {}
+  void execute() override { StopMotion::instance()->zoomLiveView(); }
+} stopMotionToggleZoomCommand;
+
+class StopMotionExportImageSequence final : public MenuItemHandler {
+public:
+  StopMotionExportImageSequence() : MenuItemHandler("MI_StopMotionExportImageSequence") {}
+  void execute() override { StopMotion::instance()->exportImageSequence(); }
+} stopMotionExportImageSequence;
 
 class StopMotionCaptureCommand final : public MenuItemHandler {
 public:

@@ -27,6 +27,7 @@ class TXsheet;
 class TXshCell;
 class TXshLevel;
 class Webcam;
+class GPhotoCam;
 
 enum CameraType { None = 0, Web = 1, CanonDSLR = 2, GPhoto = 3 };
 
@@ -53,6 +54,18 @@ public:
   bool isReviewing() const override;
   bool loadLiveViewImage(int row, TRaster32P &image) override;
   void captureImage() override;
+
+  // Focus check, on the gphoto camera when one is selected.
+  TRect getZoomRect() const override;
+  bool isZooming() const override;
+  bool isPickLiveViewZoom() const override;
+  bool isLiveViewZoomReadyToPick() const override;
+  void toggleZoomPicking() override;
+  void makeZoomPoint(const TPointD &stagePos) override;
+  void adjustLiveViewZoomPickPoint(int dx, int dy) override;
+  void calculateZoomPoint() override;
+  void setZoomPoint() override;
+  void zoomLiveView();
 
   int getSubsamplingValue() const { return m_subsampling; }
   int getReviewTimeDSec() const { return m_reviewTimeDSec; }
@@ -126,9 +139,14 @@ public:
   void stopInterval();
   void restartInterval();
   void removeStopMotionFrame();
+  // The capture level's frames of the current column, in sheet order, copied
+  // as a numbered picture sequence into a folder the user picks.
+  bool exportImageSequence();
 
   // Capture.
   void captureWebcamImage();
+  void captureDslrImage();
+  bool dslrDownloadPending() const { return m_dslrDownloadPending; }
   void postImportProcess();
 
   int m_frameNumber           = 1;
@@ -144,6 +162,7 @@ public:
   bool m_playCaptureSound        = false;
   QSound *m_camSnapSound         = nullptr;
   Webcam *m_webcam               = nullptr;
+  GPhotoCam *m_gphotocam         = nullptr;
   StopMotionSerial *m_serial     = nullptr;
   CameraType m_currentCameraType = None;
   int m_currentCameraTypeIndex   = -1;
@@ -157,6 +176,9 @@ public:
   QString m_filePath             = "+stopmotion";
   QString m_tempFile, m_tempRaw;
   QTimer *m_timer = nullptr;
+  // A camera that never delivers the picture it was asked for releases the
+  // capture after this long.
+  int m_dslrDownloadTimeoutMs = 30000;
   int m_intervalDSec     = 100;
   bool m_intervalStarted = false;
   QTimer *m_reviewTimer = nullptr, *m_intervalTimer = nullptr, *m_countdownTimer = nullptr,
@@ -188,6 +210,8 @@ public slots:
   void onSceneSwitched();
   void onPlaybackChanged();
   void onCameraChanged(QString camera);
+  void directDslrImage();
+  void onDslrDownloadTimeout();
 
 signals:
   void cameraChanged(QString);
@@ -234,6 +258,11 @@ private:
   void rememberLiveViewImage(int frame, const TRaster32P &image);
   void writeCameraElements(class QXmlStreamWriter &writer) const;
 
+  bool dslrSessionOpen() const;
+  bool startDslrDownload();
+
+  bool m_dslrDownloadPending       = false;
+  QTimer *m_dslrDownloadTimer      = nullptr;
   std::map<int, TRaster32P> m_liveViewImageMap;
   std::list<int> m_liveViewImageOrder;  // most recently used last
 };

@@ -16,7 +16,9 @@
 #include "webcam.h"
 
 #include <QDomDocument>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -345,6 +347,49 @@ private slots:
     QCOMPARE(sm()->m_frameNumber, answer == 1 ? 2 : 1);
     sm()->toggleLiveView();
     QFile::remove(file);
+  }
+
+  // Three frames out; a target already there is asked about each time.
+  void exportImageSequence() {
+    startLiveView();
+    sm()->updateLevelNameAndFrame(L"E");
+    for (int i = 0; i < 3; ++i) sm()->captureImage();
+    sm()->toggleLiveView();
+    const QString out = m_dir.filePath("export");
+    QVERIFY(QDir().mkpath(out));
+    QFile(out + "/E.2.jpg").open(QIODevice::WriteOnly);
+    RkGui::ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::pushText(out);
+    RkGui::ScriptedAnswers::push(2);  // Cancel at frame 2
+    QVERIFY(!sm()->exportImageSequence());
+    QCOMPARE(f.messages(), (QStringList{"Export Image Sequence", "Overwrite existing files?"}));
+    QCOMPARE(QImage(out + "/E.1.jpg").size(), QSize(64, 48));
+    QCOMPARE(QFileInfo(out + "/E.2.jpg").size(), 0);
+    QVERIFY(!QFile::exists(out + "/E.3.jpg"));
+    QVERIFY(RkGui::ScriptedAnswers::popupTexts().isEmpty());
+
+    RkGui::ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::pushText(out);
+    RkGui::ScriptedAnswers::push(1);
+    RkGui::ScriptedAnswers::push(1);
+    QVERIFY(sm()->exportImageSequence());
+    QCOMPARE(QImage(out + "/E.2.jpg").size(), QSize(64, 48));
+    QVERIFY(QFile::exists(out + "/E.3.jpg"));
+    QCOMPARE(RkGui::ScriptedAnswers::popupTexts(), QStringList{"Successfully exported 3 images."});
+  }
+
+  void exportNeedsTheCaptureLevel_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no name") << "" << "No level name specified: please choose a valid level name";
+    QTest::newRow("no level") << "Q" << "No level exists with the current name.";
+  }
+  void exportNeedsTheCaptureLevel() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    sm()->setLevelName(name);
+    QVERIFY(!sm()->exportImageSequence());
+    QCOMPARE(f.messages(), QStringList{message});
   }
 
   void captureNeedsARunningLiveView() {

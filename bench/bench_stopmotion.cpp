@@ -1,0 +1,167 @@
+// Stop-motion capture. BM_WebcamLiveViewTick: one live-view tick of a
+// webcam on 1920 x 1080 frames (read, convert, flip, levels table, copy into
+// the raster), under 15 ms: the tick comes every 40 ms. BM_JpegToProxy: a
+// camera's 6000 x 4000 JPEG decoded and scaled to its 1920 x 1280 proxy,
+// under 600 ms. BM_CaptureIntoLevel/<n>: capture number n of a level; the
+// 1,000th under 1.5 times the 1st.
+
+#include "gphotocam.h"
+#include "jpgconverter.h"
+#include "kravoscene.h"
+#include "preferences.h"
+#include "stopmotion.h"
+#include "tapp.h"
+#include "tenv.h"
+#include "tiio.h"
+#include "tscenehandle.h"
+#include "webcam.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <opencv2/videoio.hpp>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir &folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// A recorded video standing in for the webcam: gradients, so the JPEG
+// frames are not trivially small.
+QString webcamVideo(int width, int height) {
+  const QString path = folder().filePath(QString("camera%1.avi").arg(width));
+  if (QFile::exists(path)) return path;
+  cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
+                         cv::Size(width, height));
+  cv::Mat frame(height, width, CV_8UC3);
+  for (int i = 0; i < 30; ++i) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        frame.at<cv::Vec3b>(y, x) = cv::Vec3b((x + i) & 255, (y * 2) & 255, (x + y) & 255);
+    writer.write(frame);
+  }
+  return path;
+}
+
+void BM_WebcamLiveViewTick(benchmark::State &state) {
+  const QString video = webcamVideo(1920, 1080);
+  Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
+    return capture.open(video.toStdString(), cv::CAP_ANY);
+  });
+  Webcam webcam;
+  webcam.m_webcamWidth  = 1920;
+  webcam.m_webcamHeight = 1080;
+  webcam.m_black        = 20;
+  webcam.m_white        = 230;
+  webcam.m_gamma        = 1.2;
+  webcam.computeLut();
+  webcam.initWebcam(0);
+  TRaster32P image;
+  for (auto _ : state) {
+    if (!webcam.getWebcamImage(image)) {
+      // The recording ran out: start it again, untimed.
+      state.PauseTiming();
+      webcam.releaseWebcam();
+      webcam.initWebcam(0);
+      state.ResumeTiming();
+      webcam.getWebcamImage(image);
+    }
+    benchmark::DoNotOptimize(image.getPointer());
+  }
+  webcam.releaseWebcam();
+  Webcam::setCaptureOpener(Webcam::CaptureOpener());
+}
+BENCHMARK(BM_WebcamLiveViewTick)->Unit(benchmark::kMillisecond);
+
+void BM_JpegToProxy(benchmark::State &state) {
+  QImage picture(6000, 4000, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  QLinearGradient gradient(0, 0, 6000, 4000);
+  gradient.setColorAt(0, Qt::darkBlue);
+  gradient.setColorAt(1, Qt::yellow);
+  painter.fillRect(picture.rect(), gradient);
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "JPG", 92);
+  for (auto _ : state) {
+    JpgConverter converter;
+    converter.setDataPtr(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                         uint64_t(bytes.size()));
+    converter.start();
+    converter.wait();
+    TRaster32P full = converter.getImage();
+    cv::Mat mat(full->getLy(), full->getLx(), CV_8UC4, full->getRawData(),
+                size_t(full->getWrap()) * 4);
+    TRaster32P proxy = GPhotoCam::makeProxy(mat, 1920);
+    if (!proxy || proxy->getLy() != 1280) state.SkipWithError("wrong proxy size");
+    benchmark::DoNotOptimize(proxy.getPointer());
+  }
+}
+BENCHMARK(BM_JpegToProxy)->Unit(benchmark::kMillisecond);
+
+// Captures from the recorded webcam into level "B"; the first n - 1 are
+// taken untimed, the n-th is measured.
+void BM_CaptureIntoLevel(benchmark::State &state) {
+  const int n         = int(state.range(0));
+  const QString video = webcamVideo(64, 48);
+  Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
+    return capture.open(video.toStdString(), cv::CAP_ANY);
+  });
+  StopMotion *sm = StopMotion::instance();
+  int run        = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString saveIn = folder().filePath(QString("shots%1_%2").arg(n).arg(run++));
+    QDir().mkpath(saveIn);
+    KravoScene *scene = new KravoScene();
+    TApp::instance()->getCurrentScene()->setScene(scene);
+    sm->setReviewTimeDSec(0);
+    sm->setFilePath(saveIn);
+    sm->setFileType("jpg");
+    sm->changeCameras(0, Web, 0);
+    sm->toggleLiveView();
+    sm->m_timer->stop();
+    sm->onTimeout();
+    sm->updateLevelNameAndFrame(L"B");
+    for (int i = 1; i < n; ++i) sm->captureImage();
+    state.ResumeTiming();
+    sm->captureImage();
+    state.PauseTiming();
+    if (sm->m_frameNumber != n + 1) state.SkipWithError("capture failed");
+    sm->toggleLiveView();
+    sm->disconnectAllCameras();
+    state.ResumeTiming();
+  }
+  Webcam::setCaptureOpener(Webcam::CaptureOpener());
+}
+BENCHMARK(BM_CaptureIntoLevel)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir profile;
+  TEnv::setProfileDir(profile.path());
+  Preferences::instance()->load();
+  Tiio::defineStd();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  StopMotion::instance()->disconnectAllCameras();
+  TEnv::setProfileDir(QString());
+  return 0;
+}
