@@ -4,6 +4,7 @@
 // swatch feed across hiding.
 
 #include "cleanupprofile.h"
+#include "scanfixture.h"
 
 #include "cleanupsettingsmodel.h"
 #include "cleanupsettingspopup.h"
@@ -21,7 +22,13 @@
 #include "kravoscene.h"
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
+#include "tlevelset.h"
 #include "tscenehandle.h"
+#include "txshcell.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -220,7 +227,7 @@ private slots:
   }
 
   // Hiding with the swatch on lets the preview go and keeps the toggle;
-  // showing again takes it back. Deleting a shown popup leaves the model.
+  // showing again takes it back.
   void swatchAcrossHiding() {
     child<QAction>("swatchAction")->setChecked(true);
     m_popup->hide();
@@ -230,11 +237,32 @@ private slots:
     QVERIFY(m_popup->isAttached());
     m_popup->show();
     QVERIFY(m_popup->isAttached());
+  }
+
+  // A popup deleted while shown stops the model following the current cell:
+  // a level with its own ".cln" is found while the popup lives, not after.
+  void deletedWhileShownLeavesTheModel() {
+    const TFilePath folder(m_dir.filePath("drawings"));
+    QVERIFY(QDir().mkpath(folder.getQString()));
+    KravoScene *scene   = sceneHandle()->getScene();
+    TXshSimpleLevel *sl = new TXshSimpleLevel(L"A");
+    sl->setType(OVL_XSHLEVEL);
+    sl->setPath(folder + "A..png");
+    sl->setScene(scene);
+    scene->getLevelSet()->insertLevel(sl);
+    sl->setFrame(TFrameId(1), ScanFixture::makeScan());
+    TApp::instance()->getCurrentXsheet()->getXsheet()->setCell(
+        0, 1, TXshCell(TXshLevelP(sl), TFrameId(1)));
+    CleanupParameters own;
+    QVERIFY(CleanupSettingsModel::saveSettings(&own, folder + "A.cln"));
+
+    TApp::instance()->getCurrentColumn()->setColumnIndex(1);
+    QTRY_COMPARE(model()->clnPath(), folder + "A.cln");
     delete m_popup;
     m_popup = nullptr;
-    // With no listener left a commit refreshes nobody, and nothing dangles.
-    current()->m_despeckling = 3;
-    model()->commitChanges();
+    TApp::instance()->getCurrentColumn()->setColumnIndex(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(model()->clnPath(), folder + "A.cln");
   }
 };
 
