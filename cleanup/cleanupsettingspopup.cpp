@@ -391,7 +391,18 @@ CleanupSettings::CleanupSettings(QWidget *parent) : QWidget(parent) {
     QHBoxLayout *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The row is 22 pixels high: small icons, no handle and no margins keep
+    // every action in view.
+    const QSize iconSize(16, 16);
+    auto fit = [iconSize](QToolBar *toolBar) {
+      toolBar->setIconSize(iconSize);
+      toolBar->setMovable(false);
+      toolBar->setContentsMargins(0, 0, 0, 0);
+      toolBar->layout()->setContentsMargins(0, 0, 0, 0);
+      toolBar->setFixedHeight(22);
+    };
     QToolBar *left = new QToolBar(bar);
+    fit(left);
     left->setFixedWidth(110);
     left->addAction(m_swatchAct);
     left->addSeparator();
@@ -399,6 +410,7 @@ CleanupSettings::CleanupSettings(QWidget *parent) : QWidget(parent) {
     QToolBar *middle = new QToolBar(bar);
     middle->setMinimumHeight(22);
     QToolBar *right = new QToolBar(bar);
+    fit(right);
     right->setFixedWidth(110);
     right->addAction(saveAct);
     right->addAction(loadAct);

@@ -56,6 +56,25 @@ class CleanupSettingsPopupTest : public QObject {
   T *child(const char *name) const {
     return m_popup->findChild<T *>(name);
   }
+  // A level "A" with one scan in column 1; returns its folder.
+  TFilePath addScanLevel() {
+    const TFilePath folder(m_dir.filePath("drawings"));
+    QDir().mkpath(folder.getQString());
+    KravoScene *scene   = sceneHandle()->getScene();
+    TXshSimpleLevel *sl = new TXshSimpleLevel(L"A");
+    sl->setType(OVL_XSHLEVEL);
+    sl->setPath(folder + "A..png");
+    sl->setScene(scene);
+    scene->getLevelSet()->insertLevel(sl);
+    sl->setFrame(TFrameId(1), ScanFixture::makeScan());
+    TApp::instance()->getCurrentXsheet()->getXsheet()->setCell(
+        0, 1, TXshCell(TXshLevelP(sl), TFrameId(1)));
+    return folder;
+  }
+  static bool isGrey(const TRaster32P &buffer) {
+    return !buffer || buffer->pixels(buffer->getLy() / 2)[buffer->getLx() / 2] ==
+                          TPixel32(200, 200, 200, 255);
+  }
   void choose(const char *name, int index) {
     QComboBox *box = child<QComboBox>(name);
     box->setCurrentIndex(index);
@@ -64,6 +83,10 @@ class CleanupSettingsPopupTest : public QObject {
 
 private slots:
   void initTestCase() {
+    if (qEnvironmentVariableIsSet("QUILBO_KEEP_TEST_FILES")) {
+      m_dir.setAutoRemove(false);
+      qInfo() << "pictures kept in" << m_dir.path();
+    }
     QVERIFY(setUpCleanupProfile(m_dir));
     TApp::instance()->init();
     // The command as the menus define it; its handler is the popup's own.
@@ -226,15 +249,26 @@ private slots:
     QCOMPARE(child<RkGui::IntField>("despeckling")->getValue(), current()->m_despeckling);
   }
 
-  // Hiding with the swatch on lets the preview go and keeps the toggle;
-  // showing again takes it back.
+  // The swatch shows the current frame while on; hiding lets the preview go
+  // and keeps the toggle, showing again feeds the swatch at once.
   void swatchAcrossHiding() {
+    addScanLevel();
+    TApp::instance()->getCurrentColumn()->setColumnIndex(1);
+    m_popup->resize(420, 560);
+    CleanupSwatch *swatch = child<CleanupSwatch>("CleanupSwatch");
+    QVERIFY(isGrey(swatch->leftArea()->buffer()));
     child<QAction>("swatchAction")->setChecked(true);
+    QTRY_VERIFY(!isGrey(swatch->leftArea()->buffer()));
+    QVERIFY(!isGrey(swatch->rightArea()->buffer()));
+    if (qEnvironmentVariableIsSet("QUILBO_KEEP_TEST_FILES"))
+      m_popup->grab().save(m_dir.filePath("cleanupsettingspopup.png"));
+
     m_popup->hide();
     QVERIFY(!m_popup->isAttached());
     QVERIFY(child<QAction>("swatchAction")->isChecked());
     m_popup->show();
     QVERIFY(m_popup->isAttached());
+    QVERIFY(!isGrey(swatch->leftArea()->buffer()));
     m_popup->show();
     QVERIFY(m_popup->isAttached());
   }
@@ -242,17 +276,7 @@ private slots:
   // A popup deleted while shown stops the model following the current cell:
   // a level with its own ".cln" is found while the popup lives, not after.
   void deletedWhileShownLeavesTheModel() {
-    const TFilePath folder(m_dir.filePath("drawings"));
-    QVERIFY(QDir().mkpath(folder.getQString()));
-    KravoScene *scene   = sceneHandle()->getScene();
-    TXshSimpleLevel *sl = new TXshSimpleLevel(L"A");
-    sl->setType(OVL_XSHLEVEL);
-    sl->setPath(folder + "A..png");
-    sl->setScene(scene);
-    scene->getLevelSet()->insertLevel(sl);
-    sl->setFrame(TFrameId(1), ScanFixture::makeScan());
-    TApp::instance()->getCurrentXsheet()->getXsheet()->setCell(
-        0, 1, TXshCell(TXshLevelP(sl), TFrameId(1)));
+    const TFilePath folder = addScanLevel();
     CleanupParameters own;
     QVERIFY(CleanupSettingsModel::saveSettings(&own, folder + "A.cln"));
 
