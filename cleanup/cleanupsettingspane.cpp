@@ -55,6 +55,23 @@ QFrame *settingsFrame(QWidget *parent) {
 
 }  // namespace
 
+void showCleanupImageInfo(CleanupCameraSettingsWidget *widget, const CleanupParameters *params) {
+  TDimension size;
+  double dpix = 0, dpiy = 0;
+  params->getOutputImageInfo(size, dpix, dpiy);
+  widget->setImageInfo(size.lx, size.ly, dpix, dpiy);
+  TXshSimpleLevel *sl = nullptr;
+  TFrameId fid;
+  CleanupSettingsModel::getCleanupFrame(sl, fid);
+  TFilePath output;
+  if (sl) {
+    output = CleanupSettingsModel::getOutputPath(sl, params);
+    if (KravoScene *scene = TApp::instance()->getCurrentScene()->getScene())
+      output = scene->decodeFilePath(output);
+  }
+  widget->setImageInfo(output);
+}
+
 CleanupSettingsPane::CleanupSettingsPane(QWidget *parent) : QFrame(parent) {
   setObjectName("CleanupSettingsPane");
   if (CleanupParameters *params = current()) m_backupParams.assign(params, false);
@@ -341,20 +358,7 @@ void CleanupSettingsPane::onPathChange() {
 void CleanupSettingsPane::updateImageInfo() {
   CleanupParameters *params = current();
   if (!params) return;
-  TDimension size;
-  double dpix = 0, dpiy = 0;
-  params->getOutputImageInfo(size, dpix, dpiy);
-  m_cameraWidget->setImageInfo(size.lx, size.ly, dpix, dpiy);
-  TXshSimpleLevel *sl = nullptr;
-  TFrameId fid;
-  CleanupSettingsModel::getCleanupFrame(sl, fid);
-  TFilePath output;
-  if (sl) {
-    output = CleanupSettingsModel::getOutputPath(sl, params);
-    if (KravoScene *scene = TApp::instance()->getCurrentScene()->getScene())
-      output = scene->decodeFilePath(output);
-  }
-  m_cameraWidget->setImageInfo(output);
+  showCleanupImageInfo(m_cameraWidget, params);
   if (QWidget *parent = parentWidget()) {
     const TFilePath cln = CleanupSettingsModel::instance()->clnPath();
     parent->setWindowTitle(cln.isEmpty() ? tr("Cleanup Settings (Global)")

@@ -24,6 +24,10 @@ class FileField;
 class IntField;
 }  // namespace RkGui
 
+// Shows the output size, resolution and folder of the current cleanup frame
+// under params in the camera editor; an empty folder without a frame.
+void showCleanupImageInfo(CleanupCameraSettingsWidget *widget, const CleanupParameters *params);
+
 class CleanupSettingsPane final : public QFrame {
   Q_OBJECT
 

@@ -42,6 +42,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>

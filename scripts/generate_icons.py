@@ -26,6 +26,7 @@ ORANGE = '#e29a35'
 
 # Every icon name the command catalogue uses, except the hand-drawn ones.
 NAMES = """
+load opacitycheck settings_reset
 about add_frames adjust_levels adjust_thickness align_bottom align_center_horizontal
 align_center_vertical align_left align_right align_top antialias apply_match_lines
 audio_recording auto_create auto_input_cell_number auto_stretch autoexpose autorenumber
@@ -360,7 +361,8 @@ RULES = [
     (r'^new_scene$', 'scene', 'add'), (r'^load_scene$', 'scene', 'in'),
     (r'^save_scene$', 'scene', 'save'), (r'^saveas_scene$', 'scene', 'saveas'),
     (r'^save_scene_version$', 'scene', '"V+"'), (r'^saveall$', 'floppy', '"AL"'),
-    (r'^save$', 'floppy', None), (r'^saveas$', 'floppy', 'add'),
+    (r'^save$', 'floppy', None), (r'^saveas$', 'floppy', 'add'), (r'^load$', 'floppy', 'in'),
+    (r'^opacitycheck$', 'check', '"OC"'), (r'^settings_reset$', 'gear', 'cycle'),
     (r'^revert_scene$', 'scene', 'cycle'), (r'^load_folder$', 'folder', 'in'),
     (r'^load_sub_scene_file$', 'scene', '"SB"'), (r'^clear_recent_image$', 'clock', '"IM"'), (r'^clear_recent_level$', 'clock', '"LV"'),
     (r'^clear_recent_project$', 'clock', '"PR"'), (r'^clear_recent_scene$', 'clock', '"SC"'),

@@ -15,7 +15,7 @@ class QLabel;
 class QSpinBox;
 class TXshLevel;
 
-class CleanupCameraSettingsWidget final : public QWidget {
+class CleanupCameraSettingsWidget : public QWidget {
   Q_OBJECT
 
 public:
