@@ -63,6 +63,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QRegularExpression>
+#include <QSet>
+#include <QHash>
 #include <QUrl>
 
 #include <algorithm>
@@ -867,9 +869,12 @@ void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles
 
   const QJsonArray frames = jsonLayer["frames"].toArray();
   QString firstFile;
+  // A layer shows its few drawings in many frames: each name is checked once.
+  QSet<QString> checked;
   for (const QJsonValue &frame : frames) {
     const QString fileName = frame.toObject()["fileName"].toString();
-    if (fileName.isEmpty()) continue;
+    if (fileName.isEmpty() || checked.contains(fileName)) continue;
+    checked.insert(fileName);
     if (!staysInside(m_parentDir, fileName)) {
       showImportMessage(RkGui::WARNING,
                         QObject::tr("Skipped %1 '%2'. The image file %3 lies outside the "
@@ -922,14 +927,20 @@ void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles
   const bool implicit = Preferences::instance()->isImplicitHoldEnabled();
   const TXshCell stop(level, TFrameId(TFrameId::STOP_FRAME));
   int lastRow = -1;
+  QHash<QString, TFrameId> frameIds;  // by file name, read once each
   for (const QJsonValue &value : frames) {
     const QJsonObject frame = value.toObject();
     const QString fileName  = frame["fileName"].toString();
     TXshCell cell;
     if (frame["name"].toString() != "_blank" && !fileName.isEmpty()) {
-      TFrameId fid = levelAndFrame(TFilePath(fileName)).second;
-      if (fid.isNoFrame()) fid = TFrameId(type == "vectorlayer" ? 65534 : int(TFrameId::NO_FRAME));
-      cell = TXshCell(level, fid);
+      auto known = frameIds.constFind(fileName);
+      if (known == frameIds.constEnd()) {
+        TFrameId fid = levelAndFrame(TFilePath(fileName)).second;
+        if (fid.isNoFrame())
+          fid = TFrameId(type == "vectorlayer" ? 65534 : int(TFrameId::NO_FRAME));
+        known = frameIds.insert(fileName, fid);
+      }
+      cell = TXshCell(level, known.value());
     }
     const int row = frame["frameNumber"].toInt(0);
     const int len = frame["duration"].toInt(1);
