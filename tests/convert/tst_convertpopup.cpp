@@ -189,12 +189,14 @@ void TestConvertPopup::rangeIsClampedToTheLevel() {
 void TestConvertPopup::typedNamesCannotLeaveTheFolder_data() {
   QTest::addColumn<QString>("name");
   QTest::newRow("parent folder") << "../escaped";
-  QTest::newRow("absolute") << "/tmp/escaped";
+  // Inside the test's own folder, beside the level's: "<dir>" is the folder.
+  QTest::newRow("absolute") << "<dir>/escaped";
   QTest::newRow("dot dot") << "..";
 }
 
 void TestConvertPopup::typedNamesCannotLeaveTheFolder() {
   QFETCH(QString, name);
+  name.replace("<dir>", m_dir.path());
   ConvertPopup popup;
   popup.setFiles({writeLevel("names/inner", "N", 1)});
   selectFormat(popup, "png");
@@ -204,6 +206,7 @@ void TestConvertPopup::typedNamesCannotLeaveTheFolder() {
   QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
            QStringList({QString("The name \"%1\" is not valid: it cannot hold a folder.").arg(name)}));
   QCOMPARE(filesIn("names"), QStringList());
+  QCOMPARE(QDir(m_dir.path()).entryList({"escaped*"}), QStringList());
 }
 
 void TestConvertPopup::wbnBuildKeepsANopaintBackup() {
