@@ -720,20 +720,28 @@ void VectorizerPopup::visibilityToggled() {
   updateVisibility();
 }
 
-void VectorizerPopup::saveParameters() {
-  VectorizerParameters *p = getParameters();
-  if (!p) return;
-  static GenericSaveFilePopup *popup = nullptr;
-  if (!popup) {
-    popup = new GenericSaveFilePopup(tr("Save Vectorizer Parameters"));
-    popup->setFilterTypes({"zmrsettings"});
-  }
-  const TFilePath levelPath = getSelectedLevelPath();
+namespace {
+
+// The settings file's path from a save or load question that opens beside
+// the selected level, under its name; empty when the user gives none.
+template <class FilePopup>
+TFilePath askSettingsPath(FilePopup *popup, const TFilePath &levelPath) {
+  popup->setFilterTypes({"zmrsettings"});
   if (!levelPath.isEmpty()) {
     popup->setFolder(levelPath.getParentDir());
     popup->setFilename(levelPath.withFrame().withType("zmrsettings").withoutParentDir());
   }
-  const TFilePath path = popup->getPath();
+  return popup->getPath();
+}
+
+}  // namespace
+
+void VectorizerPopup::saveParameters() {
+  VectorizerParameters *p = getParameters();
+  if (!p) return;
+  static GenericSaveFilePopup *popup = nullptr;
+  if (!popup) popup = new GenericSaveFilePopup(tr("Save Vectorizer Parameters"));
+  const TFilePath path = askSettingsPath(popup, getSelectedLevelPath());
   if (!path.isEmpty()) saveParametersTo(path);
 }
 
@@ -766,16 +774,8 @@ void VectorizerPopup::loadParameters() {
   VectorizerParameters *p = getParameters();
   if (!p) return;
   static GenericLoadFilePopup *popup = nullptr;
-  if (!popup) {
-    popup = new GenericLoadFilePopup(tr("Load Vectorizer Parameters"));
-    popup->setFilterTypes({"zmrsettings"});
-  }
-  const TFilePath levelPath = getSelectedLevelPath();
-  if (!levelPath.isEmpty()) {
-    popup->setFolder(levelPath.getParentDir());
-    popup->setFilename(levelPath.withFrame().withType("zmrsettings").withoutParentDir());
-  }
-  const TFilePath path = popup->getPath();
+  if (!popup) popup = new GenericLoadFilePopup(tr("Load Vectorizer Parameters"));
+  const TFilePath path = askSettingsPath(popup, getSelectedLevelPath());
   if (!path.isEmpty()) loadParametersFrom(path);
 }
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <vector>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -130,21 +131,17 @@ void FrameTaskNotifier::notifyError() {
   emit error();
 }
 
-bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
-                         const TFrameId &from, const TFrameId &to, FrameTaskNotifier *notifier,
-                         QString *errorText) {
+namespace {
+
+// Runs one conversion: a failure of any kind becomes errorText and an error
+// of the notifier; a job that returns false was stopped, which is no error.
+bool runConversion(FrameTaskNotifier *notifier, QString *errorText,
+                   const std::function<bool()> &job) {
   QString message;
   try {
-    const int total = imageUtilsFramesInRange(source, from, to);
-    int lastPercent = -1;
-    convertOldLevelToWbn(source, destination, from, to, [&](int done) {
-      const int percent = total > 0 ? std::min(100, done * 100 / total) : 100;
-      if (notifier && percent != lastPercent) notifier->notifyFrameCompleted(percent);
-      lastPercent = percent;
-      return true;
-    });
+    const bool done = job();
     if (errorText) errorText->clear();
-    return true;
+    return done;
   } catch (const TException &e) {
     message = QString::fromStdWString(e.getMessage());
   } catch (const std::exception &e) {
@@ -157,13 +154,30 @@ bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
   return false;
 }
 
+}  // namespace
+
+bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
+                         const TFrameId &from, const TFrameId &to, FrameTaskNotifier *notifier,
+                         QString *errorText) {
+  return runConversion(notifier, errorText, [&] {
+    const int total = imageUtilsFramesInRange(source, from, to);
+    int lastPercent = -1;
+    convertOldLevelToWbn(source, destination, from, to, [&](int done) {
+      const int percent = total > 0 ? std::min(100, done * 100 / total) : 100;
+      if (notifier && percent != lastPercent) notifier->notifyFrameCompleted(percent);
+      lastPercent = percent;
+      return true;
+    });
+    return true;
+  });
+}
+
 bool convert(const TFilePath &source, const TFilePath &destination, const TFrameId &from,
              const TFrameId &to, double frameRate, TPropertyGroup *properties,
              FrameTaskNotifier *notifier, const TPixel32 &bgColor,
              bool removeDotBeforeFrameNumber, const TFrameId &frameTemplate,
              QString *errorText) {
-  QString message;
-  try {
+  return runConversion(notifier, errorText, [&] {
     TLevelReaderP reader(source);
     if (!reader)
       throw TException(source.getWideString() + L": this kind of file cannot be read");
@@ -185,10 +199,7 @@ bool convert(const TFilePath &source, const TFilePath &destination, const TFrame
     std::vector<std::pair<TFrameId, TImageP>> frames;
     int lastPercent = -1;
     for (size_t i = 0; i < fids.size(); ++i) {
-      if (notifier && notifier->abortTask()) {
-        if (errorText) errorText->clear();
-        return false;
-      }
+      if (notifier && notifier->abortTask()) return false;
       const TFrameId &fid = fids[i];
       const TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(fid);
       TImageP image = frameReader ? frameReader->load() : TImageP();
@@ -214,24 +225,11 @@ bool convert(const TFilePath &source, const TFilePath &destination, const TFrame
       lastPercent = percent;
     }
     if (!sequence) {
-      if (notifier && notifier->abortTask()) {
-        if (errorText) errorText->clear();
-        return false;
-      }
+      if (notifier && notifier->abortTask()) return false;
       levelWriter->saveLevel(frames);
     }
-    if (errorText) errorText->clear();
     return true;
-  } catch (const TException &e) {
-    message = QString::fromStdWString(e.getMessage());
-  } catch (const std::exception &e) {
-    message = QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    message = QObject::tr("Unknown error");
-  }
-  if (errorText) *errorText = message;
-  if (notifier) notifier->notifyError();
-  return false;
+  });
 }
 
 bool convertNaa2Wbn(const TFilePath &source, const TFilePath &, const TFrameId &,
