@@ -437,11 +437,13 @@ QFrame *ConvertPopup::createWbnSettings() {
   m_antialiasIntensity = new RkGui::IntLineEdit(frame, 50, 0, 100);
   m_antialiasIntensity->setEnabled(false);
   m_palettePath = new RkGui::FileField(frame, CreateNewPalette, true);
+  m_palettePath->setObjectName("PaletteField");
   m_palettePath->setMinimumWidth(300);
   m_palettePath->setFileMode(QFileDialog::ExistingFile);
   m_palettePath->setFilters({"qsd"});
   m_tolerance          = new RkGui::IntLineEdit(frame, 0, 0, 255);
   m_removeUnusedStyles = new QCheckBox(tr("Remove Unused Styles from Input Palette"), frame);
+  m_removeUnusedStyles->setObjectName("RemoveUnusedStylesCheckBox");
   m_appendDefaultPalette = new QCheckBox(tr("Append Default Palette"), frame);
   m_appendDefaultPalette->setToolTip(
       tr("When activated, styles of the default palette\n($KRAVOSTUDIOPALETTE\\cleanup_default.qsd) "
