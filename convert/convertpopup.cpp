@@ -800,7 +800,9 @@ Convert2Wbn *ConvertPopup::makeWbnConverter(const TFilePath &source) const {
         source.getWideName() + s.unpaintedSuffix.toStdWString()));
   }
   const bool range = s.sources.size() == 1 && s.rangeEnabled;
-  return new Convert2Wbn(source, unpainted, s.saveInFolder, s.fileName,
+  // An empty Save-in means the source's folder, as for every other format.
+  const TFilePath outFolder = s.saveInText.isEmpty() ? source.getParentDir() : s.saveInFolder;
+  return new Convert2Wbn(source, unpainted, outFolder, s.fileName,
                          range ? s.startText.toInt() : -1, range ? s.endText.toInt() : -1,
                          s.autoclose, s.palettePath, s.tolerance, s.antialiasIndex,
                          s.antialiasValue, s.wbnMode == WbnMode_UnpaintedFromNonAA,

@@ -319,6 +319,8 @@ void TestConvertPopup::wbnModesMakeInksAndPaints() {
   selectFormat(popup, "wbn");
   popup.findChild<QComboBox *>("WbnModeCombo")->setCurrentText(mode);
   popup.findChild<QCheckBox *>("SaveBackupCheckBox")->setChecked(false);
+  // An empty Save-in is the source's folder.
+  popup.findChild<RkGui::FileField *>("SaveInField")->setPath(QString());
   run(popup);
   QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
   QCOMPARE(wbnRow(TFilePath(m_dir.filePath(folder + "/P.wbn"))), row);
