@@ -237,13 +237,17 @@ TRasterCM32P inkRaster(const TRasterP &lines, TPalette *palette, const Options &
 
   // Darkest first, so a line's own colour is a style before its soft edges
   // are looked at.
-  std::vector<TPixel32> colours(pic.px);
-  std::sort(colours.begin(), colours.end());
-  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-  std::stable_sort(colours.begin(), colours.end(), [](const TPixel32 &a, const TPixel32 &b) {
-    return luminance(a) < luminance(b);
-  });
   std::unordered_map<TUINT32, TPixelCM32> mapped;
+  for (const TPixel32 &c : pic.px) mapped.emplace(c.toUInt(), TPixelCM32());
+  std::vector<TPixel32> colours;
+  colours.reserve(mapped.size());
+  for (const auto &item : mapped)
+    colours.push_back(TPixel32((item.first >> 16) & 0xff, (item.first >> 8) & 0xff,
+                               item.first & 0xff));
+  std::sort(colours.begin(), colours.end(), [](const TPixel32 &a, const TPixel32 &b) {
+    const int la = luminance(a), lb = luminance(b);
+    return la != lb ? la < lb : a.toUInt() < b.toUInt();
+  });
   for (const TPixel32 &c : colours) {
     TPixelCM32 out;
     if (!isPaper(c, tolerance)) {
