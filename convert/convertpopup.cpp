@@ -437,11 +437,13 @@ QFrame *ConvertPopup::createWbnSettings() {
   m_antialiasIntensity = new RkGui::IntLineEdit(frame, 50, 0, 100);
   m_antialiasIntensity->setEnabled(false);
   m_palettePath = new RkGui::FileField(frame, CreateNewPalette, true);
+  m_palettePath->setObjectName("PaletteField");
   m_palettePath->setMinimumWidth(300);
   m_palettePath->setFileMode(QFileDialog::ExistingFile);
   m_palettePath->setFilters({"qsd"});
   m_tolerance          = new RkGui::IntLineEdit(frame, 0, 0, 255);
   m_removeUnusedStyles = new QCheckBox(tr("Remove Unused Styles from Input Palette"), frame);
+  m_removeUnusedStyles->setObjectName("RemoveUnusedStylesCheckBox");
   m_appendDefaultPalette = new QCheckBox(tr("Append Default Palette"), frame);
   m_appendDefaultPalette->setToolTip(
       tr("When activated, styles of the default palette\n($KRAVOSTUDIOPALETTE\\cleanup_default.qsd) "
@@ -798,7 +800,9 @@ Convert2Wbn *ConvertPopup::makeWbnConverter(const TFilePath &source) const {
         source.getWideName() + s.unpaintedSuffix.toStdWString()));
   }
   const bool range = s.sources.size() == 1 && s.rangeEnabled;
-  return new Convert2Wbn(source, unpainted, s.saveInFolder, s.fileName,
+  // An empty Save-in means the source's folder, as for every other format.
+  const TFilePath outFolder = s.saveInText.isEmpty() ? source.getParentDir() : s.saveInFolder;
+  return new Convert2Wbn(source, unpainted, outFolder, s.fileName,
                          range ? s.startText.toInt() : -1, range ? s.endText.toInt() : -1,
                          s.autoclose, s.palettePath, s.tolerance, s.antialiasIndex,
                          s.antialiasValue, s.wbnMode == WbnMode_UnpaintedFromNonAA,

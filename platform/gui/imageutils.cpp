@@ -5,7 +5,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "kravorasterformats.h"
+#include "tpalette.h"
+#include "wbnbuild.h"
 #include "wbnconvert.h"
+#include "wbnio.h"
 
 #include "namebuilder.h"
 #include "texception.h"
@@ -22,7 +26,9 @@
 #include <vector>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -232,14 +238,55 @@ bool convert(const TFilePath &source, const TFilePath &destination, const TFrame
   });
 }
 
-bool convertNaa2Wbn(const TFilePath &source, const TFilePath &, const TFrameId &,
-                    const TFrameId &, FrameTaskNotifier *notifier, TPalette *, bool, double,
-                    QString *errorText) {
-  if (errorText)
-    *errorText = QObject::tr("%1: painted wbn levels cannot be built yet.")
-                     .arg(source.getQString());
-  if (notifier) notifier->notifyError();
-  return false;
+bool convertNaa2Wbn(const TFilePath &source, const TFilePath &destination, const TFrameId &from,
+                    const TFrameId &to, FrameTaskNotifier *notifier, TPalette *palette,
+                    bool removeUnusedStyles, double dpi, QString *errorText) {
+  return runConversion(notifier, errorText, [&] {
+    TLevelReaderP reader(source);
+    if (!reader)
+      throw TException(source.getWideString() + L": this kind of file cannot be read");
+    const TLevelP level = reader->loadInfo();
+    std::vector<TFrameId> fids;
+    if (level)
+      for (const auto &item : *level)
+        if (imageUtilsInRange(item.first, from, to)) fids.push_back(item.first);
+    if (fids.empty()) throw TException(source.getWideString() + L": no frame to convert");
+
+    // The caller's palette stays as it was; the level gets its own.
+    const TPaletteP outPalette(palette ? palette->clone() : new TPalette);
+    std::set<int> used;
+    std::map<TFrameId, WbnIo::EncodedFrame> encoded;
+    int lastPercent = -1;
+    for (size_t i = 0; i < fids.size(); ++i) {
+      if (notifier && notifier->abortTask()) return false;
+      const TFrameId &fid = fids[i];
+      const TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(fid);
+      const TRasterImageP image(frameReader ? frameReader->load() : TImageP());
+      if (!image || !image->getRaster())
+        throw TException(source.getWideString() + L": frame " +
+                         std::to_wstring(fid.getNumber()) +
+                         L" cannot be read as a full-colour picture");
+      const TRasterCM32P cm = WbnBuild::naaRaster(image->getRaster(), outPalette.getPointer(), used);
+      TKravoImageP wbn(cm, WbnBuild::inkedBox(cm));
+      double dpix, dpiy;
+      image->getDpi(dpix, dpiy);
+      if (dpi > 0) dpix = dpiy = dpi;
+      wbn->setDpi(dpix, dpiy);
+      // Single pictures become the first frame of the level.
+      const TFrameId outFid = fid.getNumber() < 0 ? TFrameId(1) : fid;
+      encoded[outFid]       = WbnIo::encode(destination, outFid, wbn);
+      const int percent     = int((i + 1) * 100 / fids.size());
+      if (notifier && percent != lastPercent) notifier->notifyFrameCompleted(percent);
+      lastPercent = percent;
+    }
+    if (notifier && notifier->abortTask()) return false;
+    if (palette && removeUnusedStyles)
+      WbnBuild::removeUnusedStyles(outPalette.getPointer(), used);
+    WbnIo::writeFrames(destination, encoded, false);
+    KravoRasterFormats::savePalette(destination.withNoFrame().withType("qsd"),
+                                    outPalette.getPointer());
+    return true;
+  });
 }
 
 TFilePath freeLevelPath(const TFilePath &dst) {

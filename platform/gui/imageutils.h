@@ -83,8 +83,18 @@ bool convert(const TFilePath &source, const TFilePath &destination, const TFrame
              bool removeDotBeforeFrameNumber, const TFrameId &frameTemplate,
              QString *errorText = nullptr);
 
-// Painted wbn levels from non-antialiased sources are not built here: this
-// counts one error and says so in *errorText.
+// Builds the painted wbn level destination from the hard-edged full-colour
+// frames from..to of source (empty frame ids set no limit): thin patches of
+// one colour become inks, the other colours paints (see WbnBuild::naaRaster),
+// white stays paper. Colours take the style of palette with exactly that
+// colour, or a new style appended to it; without a palette a new one is made.
+// The caller's palette is never changed: the level's palette
+// "<destination>.qsd" is a copy, and with removeUnusedStyles its styles that
+// no frame uses are taken off their pages. dpi above 0 replaces the frames'
+// dpi. Progress goes out as frameCompleted, 0 to 100; the abort flag is read
+// between frames and then nothing is written. A failure counts one error on
+// the notifier, leaves the destination as it was and puts the reason in
+// *errorText. True when the level was written. Any thread.
 bool convertNaa2Wbn(const TFilePath &source, const TFilePath &destination, const TFrameId &from,
                     const TFrameId &to, FrameTaskNotifier *notifier, TPalette *palette,
                     bool removeUnusedStyles, double dpi, QString *errorText = nullptr);

@@ -1,14 +1,16 @@
 #include "convert2wbn.h"
 
 #include "kravorasterformats.h"
+#include "tenv.h"
 #include "texception.h"
 #include "tlevelio.h"
-#include "wbnconvert.h"
+#include "wbnbuild.h"
 #include "wbnio.h"
 
 #include <QObject>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -16,20 +18,34 @@ std::string convert2WbnText(const TException &e) {
   return QString::fromStdWString(e.getMessage()).toStdString();
 }
 
+std::string frameText(const char *text, const TFilePath &path, const TFrameId &fid) {
+  return QObject::tr(text).arg(path.getQString()).arg(fid.getNumber()).toStdString();
+}
+
+TImageP loadFrame(const TFilePath &path, const TFrameId &fid) {
+  TLevelReaderP reader(path);
+  const TSmartPointerT<TImageReader> frameReader = reader ? reader->getFrameReader(fid) : nullptr;
+  return frameReader ? frameReader->load() : TImageP();
+}
+
 }  // namespace
 
 Convert2Wbn::Convert2Wbn(const TFilePath &source, const TFilePath &unpainted,
                          const TFilePath &outFolder, const QString &outName, int from, int to,
-                         bool, const TFilePath &palettePath, int, int antialiasMode,
-                         int antialiasValue, bool noAntialias, bool, double dpi)
+                         bool autoclose, const TFilePath &palettePath, int tolerance,
+                         int antialiasMode, int antialiasValue, bool noAntialias,
+                         bool appendDefaultPalette, double dpi)
     : m_source(source)
     , m_unpainted(unpainted)
     , m_palettePath(palettePath)
     , m_from(from)
     , m_to(to)
+    , m_tolerance(tolerance)
     , m_antialiasMode(antialiasMode)
     , m_antialiasValue(antialiasValue)
+    , m_autoclose(autoclose)
     , m_noAntialias(noAntialias)
+    , m_appendDefaultPalette(appendDefaultPalette)
     , m_dpi(dpi) {
   const TFilePath name = outName.isEmpty() ? TFilePath(source.getWideName())
                                            : TFilePath(outName.toStdWString());
@@ -40,10 +56,6 @@ bool Convert2Wbn::init(std::string &error) {
   m_frames.clear();
   m_built.clear();
   m_next = 0;
-  if (!m_unpainted.isEmpty()) {
-    error = QObject::tr("Painted wbn levels cannot be built yet.").toStdString();
-    return false;
-  }
   try {
     TLevelReaderP reader(m_source);
     if (!reader) {
@@ -59,9 +71,31 @@ bool Convert2Wbn::init(std::string &error) {
       if (n >= 0 && ((m_from >= 0 && n < m_from) || (m_to >= 0 && n > m_to))) continue;
       m_frames.push_back(item.first);
     }
+    if (!m_unpainted.isEmpty()) {
+      // Every painted frame needs its lines: better say so before building.
+      TLevelReaderP unpainted(m_unpainted);
+      const TLevelP lines = unpainted ? unpainted->loadInfo() : TLevelP();
+      for (const TFrameId &fid : m_frames)
+        if (!lines || !lines->getTable()->count(fid)) {
+          error = frameText("%1: frame %2 of the unpainted level cannot be found.", m_unpainted,
+                            fid);
+          return false;
+        }
+    }
     if (!m_palettePath.isEmpty()) m_palette = KravoRasterFormats::loadPalette(m_palettePath);
     if (!m_palette) m_palette = TPaletteP(reader->getPalette());
     if (!m_palette) m_palette = TPaletteP(new TPalette);
+    if (m_appendDefaultPalette) {
+      const TFilePath defaults =
+          TEnv::getSystemVarPathValue("STUDIOPALETTE") + "cleanup_default.qsd";
+      m_defaultPalette = KravoRasterFormats::loadPalette(defaults);
+      if (!m_defaultPalette) {
+        error = QObject::tr("%1: the default palette cannot be found.")
+                    .arg(defaults.getQString())
+                    .toStdString();
+        return false;
+      }
+    }
   } catch (const TException &e) {
     error = convert2WbnText(e);
     return false;
@@ -78,28 +112,53 @@ bool Convert2Wbn::init(std::string &error) {
 bool Convert2Wbn::convertNext(std::string &error) {
   if (m_next >= m_frames.size()) return false;
   const TFrameId fid = m_frames[m_next++];
-  int threshold      = -1;
-  if (m_noAntialias)
-    threshold = 128;
-  else if (m_antialiasMode == 2)
-    threshold = std::max(1, m_antialiasValue * 255 / 100);
   try {
-    TLevelReaderP reader(m_source);
-    const TSmartPointerT<TImageReader> frameReader = reader ? reader->getFrameReader(fid) : nullptr;
-    const TImageP image = frameReader ? frameReader->load() : TImageP();
+    const TImageP image = loadFrame(m_source, fid);
     if (!image) {
-      error = QObject::tr("%1: frame %2 cannot be read.")
-                  .arg(m_source.getQString())
-                  .arg(fid.getNumber())
-                  .toStdString();
+      error = frameText("%1: frame %2 cannot be read.", m_source, fid);
       return false;
     }
-    TKravoImageP wbn = toWbnImage(image, m_source, fid, threshold);
+    TKravoImageP wbn(image);
+    if (!wbn) {
+      const TImageP linesImage = m_unpainted.isEmpty() ? image : loadFrame(m_unpainted, fid);
+      if (!linesImage) {
+        error = frameText("%1: frame %2 cannot be read.", m_unpainted, fid);
+        return false;
+      }
+      const TRasterImageP painted(image), lines(linesImage);
+      if (!painted || !painted->getRaster() || !lines || !lines->getRaster()) {
+        error = frameText("%1: frame %2 is not a full-colour or grey picture.",
+                          painted ? m_unpainted : m_source, fid);
+        return false;
+      }
+      if (lines->getRaster()->getSize() != painted->getRaster()->getSize()) {
+        error = frameText("%1: frame %2 of the unpainted level has another size.", m_unpainted,
+                          fid);
+        return false;
+      }
+      WbnBuild::Options options;
+      options.tolerance      = m_tolerance;
+      options.hardEdges      = m_noAntialias;
+      options.antialiasMode  = m_antialiasMode;
+      options.antialiasValue = m_antialiasValue;
+      options.autoclose      = m_autoclose;
+      std::set<int> used;
+      const TRasterCM32P cm =
+          WbnBuild::inkRaster(lines->getRaster(), m_palette.getPointer(), options, used);
+      if (!m_unpainted.isEmpty())
+        WbnBuild::paintAreas(cm, painted->getRaster(), m_palette.getPointer(), options, used);
+      wbn = TKravoImageP(cm, WbnBuild::inkedBox(cm));
+      double dpix, dpiy;
+      painted->getDpi(dpix, dpiy);
+      wbn->setDpi(dpix, dpiy);
+    }
     if (m_dpi > 0) wbn->setDpi(m_dpi, m_dpi);
     // Single pictures become frame 1 of the level.
     m_built[fid.getNumber() < 0 ? TFrameId(1) : fid] = wbn;
     if (m_next < m_frames.size()) return true;
 
+    if (m_defaultPalette)
+      WbnBuild::appendPalette(m_palette.getPointer(), m_defaultPalette.getPointer());
     std::map<TFrameId, WbnIo::EncodedFrame> encoded;
     for (const auto &item : m_built)
       encoded[item.first] = WbnIo::encode(m_levelOut, item.first, item.second);

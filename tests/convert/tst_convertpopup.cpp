@@ -1,11 +1,14 @@
 // The Convert dialog: conversions on its worker thread, the skip and
-// same-file rules, the wbn backup and a dialog that goes away mid-run.
+// same-file rules, the wbn modes and backup and a dialog that goes away
+// mid-run.
 
 #include "convertpopup.h"
 
 #include "dialogs.h"
 #include "imageutils.h"
+#include "filefield.h"
 #include "intlineedit.h"
+#include "kravorasterformats.h"
 #include "kravoscene.h"
 #include "progressdialog.h"
 #include "tapp.h"
@@ -14,6 +17,8 @@
 #include "toutputproperties.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
+#include "tlevelio.h"
+#include "palettefile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +28,56 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+const QRgb kYellow = qRgb(255, 255, 0), kBlue = qRgb(0, 0, 255), kRed = qRgb(255, 0, 0),
+           kGrey = qRgb(128, 128, 128), kGreen = qRgb(0, 255, 0), kWhite = qRgb(255, 255, 255),
+           kBlack = qRgb(0, 0, 0);
+
+// Yellow area, a black line with a grey soft edge, blue area, a red line,
+// paper; in columns, six rows high. Without areas it is the lines alone.
+QImage wbnFixture(bool areas) {
+  QVector<QRgb> row(6, kYellow);
+  row << kBlack << kGrey << QVector<QRgb>(6, kBlue) << kRed << kRed << QVector<QRgb>(4, kWhite);
+  QImage image(row.size(), 6, QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < row.size(); ++x)
+      image.setPixel(x, y, !areas && (row[x] == kYellow || row[x] == kBlue) ? kWhite : row[x]);
+  return image;
+}
+
+QString styleLetter(const TPalette *palette, int id) {
+  const TColorStyle *style = palette->getStyle(id);
+  if (!style) return "?";
+  const TPixel32 c = style->getMainColor();
+  const QRgb rgb   = qRgb(c.r, c.g, c.b);
+  const QHash<QRgb, QString> names{{kBlack, "K"}, {kGrey, "G"},   {kRed, "R"},
+                                   {kYellow, "Y"}, {kBlue, "B"}, {kGreen, "N"}};
+  return names.value(rgb, "?");
+}
+
+// A row of frame 1 read back: "." paper, ink letter ("~" when soft), "/"
+// and the paint letter.
+QString wbnRow(const TFilePath &wbn) {
+  TLevelReaderP reader(wbn);
+  const TKravoImageP image(reader ? reader->getFrameReader(TFrameId(1))->load() : TImageP());
+  const TPaletteP palette = KravoRasterFormats::loadPalette(wbn.withType("qsd"));
+  if (!image || !palette) return "nothing read";
+  QStringList tokens;
+  const TPixelCM32 *row = image->getRaster()->pixels(2);
+  for (int x = 0; x < image->getRaster()->getLx(); ++x) {
+    const TPixelCM32 p = row[x];
+    QString token;
+    if (p.getTone() < 255) token = styleLetter(palette.getPointer(), p.getInk());
+    if (p.getTone() > 0 && p.getTone() < 255) token += "~";
+    if (p.getPaint() != 0) token += "/" + styleLetter(palette.getPointer(), p.getPaint());
+    tokens << (token.isEmpty() ? "." : token);
+  }
+  return tokens.join(' ');
+}
+
+}  // namespace
 
 class TestConvertPopup : public QObject {
   Q_OBJECT
@@ -58,6 +113,7 @@ private slots:
     QVERIFY(m_dir.isValid());
     TEnv::setProfileDir(m_dir.filePath("profile"));
     Tiio::defineStd();
+    registerKravoRasterFormats();
     KravoScene *scene = new KravoScene();
     // Three digits after an underscore: the frames must follow the scene.
     TFrameId &tmpl = scene->getProperties()->getOutputProperties()->formatTemplateFId();
@@ -76,6 +132,9 @@ private slots:
   void typedNamesCannotLeaveTheFolder_data();
   void typedNamesCannotLeaveTheFolder();
   void wbnBuildKeepsANopaintBackup();
+  void wbnModesMakeInksAndPaints_data();
+  void wbnModesMakeInksAndPaints();
+  void paintedFromNonAAKeepsTheGivenPalette();
   void underscoreRuleLastsOnlyForTheRun();
   void dialogDestroyedMidRunStopsItsWorker();
 };
@@ -230,6 +289,76 @@ void TestConvertPopup::wbnBuildKeepsANopaintBackup() {
   QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
   QCOMPARE(QFileInfo(m_dir.filePath("wbn/W.wbn")).lastModified(), before);
   QCOMPARE(filesIn("wbn/nopaint"), QStringList({"W_np.qsd", "W_np.wbn"}));
+}
+
+void TestConvertPopup::wbnModesMakeInksAndPaints_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("row");
+  QTest::newRow("unpainted") << "Unpainted wbn" << ". . . . . . K K~ . . . . . . R R . . . .";
+  QTest::newRow("unpainted non AA")
+      << "Unpainted wbn from non AA source" << ". . . . . . K G . . . . . . R R . . . .";
+  QTest::newRow("two images") << "Painted wbn from two images"
+                              << "/Y /Y /Y /Y /Y /Y K/Y K~/B /B /B /B /B /B /B R/B R . . . .";
+  QTest::newRow("painted non AA") << "Painted wbn from non AA source"
+                                  << "/Y /Y /Y /Y /Y /Y K/Y G/B /B /B /B /B /B /B R/B R . . . .";
+}
+
+void TestConvertPopup::wbnModesMakeInksAndPaints() {
+  QFETCH(QString, mode);
+  QFETCH(QString, row);
+  const QString folder = QString("modes/%1").arg(QTest::currentDataTag()).replace(' ', '_');
+  QVERIFY(QDir().mkpath(m_dir.filePath(folder)));
+  // The unpainted modes read the lines alone; the painted ones the areas too,
+  // and "from two images" the lines beside them.
+  const bool painted = mode.startsWith("Painted");
+  QVERIFY(wbnFixture(painted).save(m_dir.filePath(folder + "/P.png")));
+  QVERIFY(wbnFixture(false).save(m_dir.filePath(folder + "/P_np.png")));
+
+  ConvertPopup popup;
+  popup.setFiles({TFilePath(m_dir.filePath(folder + "/P.png"))});
+  selectFormat(popup, "wbn");
+  popup.findChild<QComboBox *>("WbnModeCombo")->setCurrentText(mode);
+  popup.findChild<QCheckBox *>("SaveBackupCheckBox")->setChecked(false);
+  // An empty Save-in is the source's folder.
+  popup.findChild<RkGui::FileField *>("SaveInField")->setPath(QString());
+  run(popup);
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+  QCOMPARE(wbnRow(TFilePath(m_dir.filePath(folder + "/P.wbn"))), row);
+}
+
+void TestConvertPopup::paintedFromNonAAKeepsTheGivenPalette() {
+  QVERIFY(QDir().mkpath(m_dir.filePath("naa")));
+  QVERIFY(wbnFixture(true).save(m_dir.filePath("naa/P.png")));
+  TPaletteP given(new TPalette);  // "no style" and black
+  TPalette::Page *page = given->getPage(0);
+  const int yellow     = page->getStyleId(page->addStyle(TPixel32(255, 255, 0)));
+  page->addStyle(TPixel32(0, 255, 0));
+  const TFilePath givenPath(m_dir.filePath("naa/given.qsd"));
+  PaletteFile::save(givenPath, given.getPointer());
+
+  ConvertPopup popup;
+  popup.setFiles({TFilePath(m_dir.filePath("naa/P.png"))});
+  selectFormat(popup, "wbn");
+  popup.findChild<QComboBox *>("WbnModeCombo")->setCurrentText("Painted wbn from non AA source");
+  RkGui::FileField *paletteField = popup.findChild<RkGui::FileField *>("PaletteField");
+  paletteField->setPath(givenPath.getQString());
+  QMetaObject::invokeMethod(paletteField, "pathChanged");
+  QCheckBox *removeUnused = popup.findChild<QCheckBox *>("RemoveUnusedStylesCheckBox");
+  QVERIFY(removeUnused->isEnabled());
+  removeUnused->setChecked(true);
+  run(popup);
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+
+  const TFilePath wbn(m_dir.filePath("naa/P.wbn"));
+  QCOMPARE(wbnRow(wbn), QString("/Y /Y /Y /Y /Y /Y K/Y G/B /B /B /B /B /B /B R/B R . . . ."));
+  const TPaletteP written = KravoRasterFormats::loadPalette(wbn.withType("qsd"));
+  QStringList onPages;
+  for (int i = 1; i < written->getPage(0)->getStyleCount(); ++i)
+    onPages << styleLetter(written.getPointer(), written->getPage(0)->getStyleId(i));
+  // The unused green is gone from the page; the given styles keep their ids.
+  QCOMPARE(onPages, QStringList({"K", "Y", "G", "B", "R"}));
+  QCOMPARE(written->getPage(0)->getStyleId(2), yellow);
+  QCOMPARE(KravoRasterFormats::loadPalette(givenPath)->getPage(0)->getStyleCount(), 4);
 }
 
 void TestConvertPopup::underscoreRuleLastsOnlyForTheRun() {
