@@ -578,6 +578,7 @@ EdsError EdsDownloadEvfImage(EdsCameraRef camera, EdsEvfImageRef image) {
   if (EdsError error = sessionCamera(camera, &sim)) return error;
   if (!held(image, EdsObjectData::Evf) || !held(image->stream, EdsObjectData::Stream))
     return EDS_ERR_INVALID_HANDLE;
+  ++sim->evfDownloads;
   const bool toComputer =
       (sim->uintValue(kEdsPropID_Evf_OutputDevice) & kEdsEvfOutputDevice_PC) != 0;
   if (!toComputer || sim->evfJpeg.empty()) return EDS_ERR_OBJECT_NOTREADY;

@@ -36,6 +36,7 @@ struct EdsSimCamera {
   // The zoom rectangle's size reported with each frame; 0 x 0: a fifth of
   // the coordinate system.
   EdsSize evfZoomRectSize = {0, 0};
+  int evfDownloads = 0;  // live-view frames asked for
   bool present     = true;
   bool sessionOpen = false;
 

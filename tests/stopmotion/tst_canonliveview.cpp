@@ -244,10 +244,10 @@ private slots:
     EdsSimulation::setStreamReadHook([&nestedDone]() { nestedDone.acquire(); });
     bool nestedKeptFrame = false, nestedFetched = true;
     QTimer::singleShot(0, [&]() {
-      const int objects = EdsSimulation::liveObjects();
+      const int asked = m_sim->evfDownloads;
       sm()->onTimeout();
       nestedKeptFrame = sm()->m_hasLiveViewImage;
-      nestedFetched   = EdsSimulation::liveObjects() != objects;
+      nestedFetched   = m_sim->evfDownloads != asked;
       nestedDone.release();
     });
     sm()->onTimeout();
