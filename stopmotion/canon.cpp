@@ -448,6 +448,9 @@ EdsError Canon::takePicture() {
     }
     doSleep(100);
   }
+  // The transfers of this shot are handled as the camera is set now: a raw
+  // file of a raw-plus-JPEG setting must not complete the capture alone.
+  getCurrentImageQuality();
   // These bodies know no half-pressed shutter.
   const QByteArray name = QByteArray::fromStdString(m_cameraName);
   if (name.contains("450D") || name.contains("1000D") || name.contains("40D"))

@@ -355,21 +355,21 @@ private slots:
   // resolution folder, the frame scaled to the level's size.
   void captureIntoTheLevel_data() {
     QTest::addColumn<QString>("level");
-    QTest::addColumn<QString>("quality");
+    QTest::addColumn<uint>("quality");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QSize>("fullRes");
     QTest::addColumn<bool>("rawKept");
-    QTest::newRow("jpeg") << "A" << "Large Fine Jpeg" << QStringList{"IMG_0001.JPG"} << QSize(600, 400)
+    QTest::newRow("jpeg") << "A" << 0x0013FF0Fu << QStringList{"IMG_0001.JPG"} << QSize(600, 400)
                           << false;
-    QTest::newRow("raw and jpeg") << "B" << "RAW + Large Fine Jpeg"
+    QTest::newRow("raw and jpeg") << "B" << 0x00640013u
                                   << QStringList{"IMG_0001.CR2", "IMG_0001.JPG"}
                                   << QSize(600, 400) << true;
-    QTest::newRow("raw alone") << "D" << "RAW" << QStringList{"IMG_0001.CR2"} << QSize(192, 128)
+    QTest::newRow("raw alone") << "D" << 0x0064FF0Fu << QStringList{"IMG_0001.CR2"} << QSize(192, 128)
                                << true;
   }
   void captureIntoTheLevel() {
     QFETCH(QString, level);
-    QFETCH(QString, quality);
+    QFETCH(uint, quality);
     QFETCH(QStringList, files);
     QFETCH(QSize, fullRes);
     QFETCH(bool, rawKept);
@@ -380,7 +380,7 @@ private slots:
       m_sim->shot.push_back({file.toStdString(), file.endsWith("2")
                                                       ? raw
                                                       : jpeg(600, 400, QColor(200, 60, 20))});
-    canon()->m_imageQuality         = quality;
+    m_sim->setUInt(kEdsPropID_ImageQuality, quality);  // read as the shot is taken
     canon()->m_proxyImageDimensions = TDimension(192, 0);
     sm()->updateLevelNameAndFrame(level.toStdWString());
     QSignalSpy ready(canon(), &Canon::newCanonImageReady);
@@ -407,7 +407,7 @@ private slots:
     QVERIFY(!QFile::exists(saveIn() + "/temp.cr2"));
     // The raw preview comes the right way up: its top half is the bright one.
     const QImage frame(saveIn() + "/" + level + ".0001.jpg");
-    if (quality == "RAW") {
+    if (quality == 0x0064FF0F) {
       QVERIFY(qRed(frame.pixel(96, 10)) > 150);
       QVERIFY(qRed(frame.pixel(96, 118)) < 70);
     }
