@@ -859,9 +859,21 @@ EdsError Canon::zoomLiveView() {
   return error;
 }
 
-EdsError Canon::focusNear() { return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Near1); }
-EdsError Canon::focusFar() { return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far1); }
-EdsError Canon::focusNear2() { return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Near2); }
-EdsError Canon::focusFar2() { return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far2); }
-EdsError Canon::focusNear3() { return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Near3); }
-EdsError Canon::focusFar3() { return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far3); }
+EdsError Canon::focusNear() {
+  return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Near1);
+}
+EdsError Canon::focusFar() {
+  return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far1);
+}
+EdsError Canon::focusNear2() {
+  return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Near2);
+}
+EdsError Canon::focusFar2() {
+  return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far2);
+}
+EdsError Canon::focusNear3() {
+  return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Near3);
+}
+EdsError Canon::focusFar3() {
+  return sendCommand(kEdsCameraCommand_DriveLensEvf, kEdsEvfDriveLens_Far3);
+}

@@ -419,20 +419,21 @@ void StopMotion::changeCameras(int comboIndex, CameraType cameraType, int camera
   m_currentCameraType      = cameraType;
   m_currentCameraTypeIndex = cameraIndex;
 
+  if (cameraType == CanonDSLR) {
+    // The camera was let go of above: it is taken again whatever the index.
+    if (m_canon->getCameraCount() > 0 && m_canon->getCamera(cameraIndex) == EDS_ERR_OK)
+      m_canon->m_canonIndex = cameraIndex;
+    m_canon->openCameraSession();
+    CamCapCameraName = m_canon->getCameraName();
+  }
+  if (cameraType == GPhoto) {
+    if (cameraIndex != m_gphotocam->m_gphotoIndex && m_gphotocam->getCamera(cameraIndex))
+      m_gphotocam->m_gphotoIndex = cameraIndex;
+    m_gphotocam->initializeCamera();
+    m_gphotocam->openCameraSession();
+    CamCapCameraName = m_gphotocam->getCameraName(cameraIndex).toUtf8().toStdString();
+  }
   if (cameraType == GPhoto || cameraType == CanonDSLR) {
-    if (cameraType == CanonDSLR) {
-      // The camera was let go of above: it is taken again whatever the index.
-      if (m_canon->getCameraCount() > 0 && m_canon->getCamera(cameraIndex) == EDS_ERR_OK)
-        m_canon->m_canonIndex = cameraIndex;
-      m_canon->openCameraSession();
-      CamCapCameraName = m_canon->getCameraName();
-    } else {
-      if (cameraIndex != m_gphotocam->m_gphotoIndex && m_gphotocam->getCamera(cameraIndex))
-        m_gphotocam->m_gphotoIndex = cameraIndex;
-      m_gphotocam->initializeCamera();
-      m_gphotocam->openCameraSession();
-      CamCapCameraName = m_gphotocam->getCameraName(cameraIndex).toUtf8().toStdString();
-    }
     emit changeCameraIndex(comboIndex);
     if (m_useNumpadShortcuts) toggleNumpadShortcuts(true);
     m_liveViewImageDimensions = TDimension(0, 0);
@@ -560,11 +561,13 @@ bool StopMotion::toggleLiveView() {
   if (m_liveViewStatus == LiveViewClosed) {
     m_liveViewImageDimensions = TDimension(0, 0);
     m_liveViewDpi             = TPointD(0, 0);
-    if (m_currentCameraType == GPhoto || m_currentCameraType == CanonDSLR) {
-      const bool started = m_currentCameraType == GPhoto
-                               ? m_gphotocam->startLiveView()
-                               : m_canon->startLiveView() == EDS_ERR_OK;
-      if (!started) {
+    if (m_currentCameraType == CanonDSLR) {
+      if (m_canon->startLiveView() != EDS_ERR_OK) {
+        RkGui::warning(tr("Unable to start Live View."));
+        return false;
+      }
+    } else if (m_currentCameraType == GPhoto) {
+      if (!m_gphotocam->startLiveView()) {
         RkGui::warning(tr("Unable to start Live View."));
         return false;
       }

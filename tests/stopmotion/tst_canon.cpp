@@ -188,7 +188,8 @@ private slots:
     QTest::addColumn<QStringList>("refused");
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<bool>("failed");
-    QTest::newRow("aperture lower code") << "aperture" << "1.2" << QStringList() << QStringList{"0x405 0xc"} << false;
+    QTest::newRow("aperture lower code")
+        << "aperture" << "1.2" << QStringList() << QStringList{"0x405 0xc"} << false;
     QTest::newRow("aperture higher code follows")
         << "aperture" << "1.2" << QStringList{"0x405 0xc"}
         << QStringList{"0x405 0xc", "0x405 0xd"} << false;
@@ -364,8 +365,8 @@ private slots:
     QTest::newRow("raw and jpeg") << "B" << 0x00640013u
                                   << QStringList{"IMG_0001.CR2", "IMG_0001.JPG"}
                                   << QSize(600, 400) << true;
-    QTest::newRow("raw alone") << "D" << 0x0064FF0Fu << QStringList{"IMG_0001.CR2"} << QSize(192, 128)
-                               << true;
+    QTest::newRow("raw alone") << "D" << 0x0064FF0Fu << QStringList{"IMG_0001.CR2"}
+                               << QSize(192, 128) << true;
   }
   void captureIntoTheLevel() {
     QFETCH(QString, level);
