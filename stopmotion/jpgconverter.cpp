@@ -47,11 +47,24 @@ void JpgConverter::setDataPtr(const unsigned char *data, uint64_t size) {
 }
 
 void JpgConverter::convertFromJpg() {
+  if (m_stream) {
+    void *data       = nullptr;
+    EdsUInt64 length = 0;
+    if (EdsGetPointer(m_stream, &data) != EDS_ERR_OK ||
+        EdsGetLength(m_stream, &length) != EDS_ERR_OK)
+      data = nullptr, length = 0;
+    m_dataPtr  = static_cast<const unsigned char *>(data);
+    m_dataSize = length;
+  }
   TRaster32P image;
   // A failed decompression gives no image: a half-written frame would be
   // shown as if the camera had sent it.
   const bool ok = decodeJpeg(m_dataPtr, m_dataSize, image);
   m_finalImage  = ok ? image : TRaster32P();
+  if (ok && m_stream) {
+    EdsRelease(m_stream);
+    m_stream = nullptr;
+  }
   m_dataPtr     = nullptr;
   m_dataSize    = 0;
   emit imageReady(ok);

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "flexiblenamecreator.h"
 #include "genericfilepopups.h"
+#include "canon.h"
 #include "gphotocam.h"
 #include "jpgconverter.h"
 #include "kravoscene.h"
@@ -220,6 +221,7 @@ StopMotion::StopMotion() {
   m_opacity = int(StopMotionOpacity);
   m_webcam  = new Webcam();
   m_gphotocam = GPhotoCam::instance();
+  m_canon     = Canon::instance();
   m_webcam->setParent(this);
   m_serial = new StopMotionSerial();
   m_serial->setParent(this);
@@ -257,7 +259,9 @@ StopMotion::StopMotion() {
           &StopMotion::onPlaybackChanged);
   connect(m_intervalTimer, &QTimer::timeout, this, &StopMotion::onIntervalCaptureTimerTimeout);
   connect(m_webcamOverlayTimer, &QTimer::timeout, this, &StopMotion::captureWebcamOnTimeout);
+  connect(m_canon, &Canon::newCanonImageReady, this, &StopMotion::directDslrImage);
   connect(m_gphotocam, &GPhotoCam::newGPhotocamImageReady, this, &StopMotion::directDslrImage);
+  connect(m_canon, &Canon::canonCameraChanged, this, &StopMotion::onCameraChanged);
   connect(m_gphotocam, &GPhotoCam::gphotoCameraChanged, this, &StopMotion::onCameraChanged);
   connect(m_dslrDownloadTimer, &QTimer::timeout, this, &StopMotion::onDslrDownloadTimeout);
 
@@ -269,6 +273,7 @@ StopMotion::~StopMotion() {
   // widgets that may be gone already.
   blockSignals(true);
   if (m_webcam) m_webcam->releaseWebcam();
+  Canon::instance()->closeAll();
   GPhotoCam::instance()->closeAll();
 }
 
@@ -377,6 +382,11 @@ void StopMotion::refreshCameraList() {
   } else if (m_currentCameraType == GPhoto && m_gphotocam->m_sessionOpen) {
     present = true;
     name    = m_gphotocam->m_cameraName;
+  } else if (m_currentCameraType == CanonDSLR && m_canon->m_sessionOpen &&
+             m_canon->getCameraCount() > 0) {
+    const std::string recorded = m_canon->m_cameraName;
+    present = m_canon->getCameraName() == recorded;
+    name    = QString::fromStdString(recorded);
   }
   if (!present) {
     disconnectAllCameras();
@@ -392,8 +402,7 @@ void StopMotion::changeCameras(int comboIndex, CameraType cameraType, int camera
     stopInterval();
     return;
   }
-  // Canon cameras have no back-end in this build.
-  if (cameraType != Web && cameraType != GPhoto) return;
+  if (cameraType != Web && cameraType != GPhoto && cameraType != CanonDSLR) return;
 
   const bool wasLive = m_liveViewStatus > 0;
   if (wasLive) toggleLiveView();
@@ -402,16 +411,29 @@ void StopMotion::changeCameras(int comboIndex, CameraType cameraType, int camera
     if (m_gphotocam->m_sessionOpen) m_gphotocam->closeCameraSession();
     m_gphotocam->releaseCamera();
   }
+  if (m_currentCameraType == CanonDSLR) {
+    if (m_canon->m_sessionOpen) m_canon->closeCameraSession();
+    m_canon->releaseCamera();
+  }
 
   m_currentCameraType      = cameraType;
   m_currentCameraTypeIndex = cameraIndex;
 
+  if (cameraType == CanonDSLR) {
+    // The camera was let go of above: it is taken again whatever the index.
+    if (m_canon->getCameraCount() > 0 && m_canon->getCamera(cameraIndex) == EDS_ERR_OK)
+      m_canon->m_canonIndex = cameraIndex;
+    m_canon->openCameraSession();
+    CamCapCameraName = m_canon->getCameraName();
+  }
   if (cameraType == GPhoto) {
     if (cameraIndex != m_gphotocam->m_gphotoIndex && m_gphotocam->getCamera(cameraIndex))
       m_gphotocam->m_gphotoIndex = cameraIndex;
     m_gphotocam->initializeCamera();
     m_gphotocam->openCameraSession();
     CamCapCameraName = m_gphotocam->getCameraName(cameraIndex).toUtf8().toStdString();
+  }
+  if (cameraType == GPhoto || cameraType == CanonDSLR) {
     emit changeCameraIndex(comboIndex);
     if (m_useNumpadShortcuts) toggleNumpadShortcuts(true);
     m_liveViewImageDimensions = TDimension(0, 0);
@@ -474,6 +496,7 @@ void StopMotion::disconnectAllCameras() {
     m_webcam->clearWebcam();
   }
   if (m_currentCameraType == GPhoto) m_gphotocam->resetGphotocam(m_liveViewStatus > 0);
+  if (m_currentCameraType == CanonDSLR) m_canon->resetCanon(m_liveViewStatus > 0);
   m_dslrDownloadPending = false;
   m_dslrDownloadTimer->stop();
   m_currentCameraType      = None;
@@ -538,7 +561,12 @@ bool StopMotion::toggleLiveView() {
   if (m_liveViewStatus == LiveViewClosed) {
     m_liveViewImageDimensions = TDimension(0, 0);
     m_liveViewDpi             = TPointD(0, 0);
-    if (m_currentCameraType == GPhoto) {
+    if (m_currentCameraType == CanonDSLR) {
+      if (m_canon->startLiveView() != EDS_ERR_OK) {
+        RkGui::warning(tr("Unable to start Live View."));
+        return false;
+      }
+    } else if (m_currentCameraType == GPhoto) {
       if (!m_gphotocam->startLiveView()) {
         RkGui::warning(tr("Unable to start Live View."));
         return false;
@@ -554,6 +582,7 @@ bool StopMotion::toggleLiveView() {
   }
   if (m_currentCameraType == Web) m_webcam->releaseWebcam();
   if (m_currentCameraType == GPhoto) m_gphotocam->endLiveView();
+  if (m_currentCameraType == CanonDSLR) m_canon->endLiveView();
   m_timer->stop();
   stopLiveView();
   if (m_turnOnRewind) prefs->setValue(rewindAfterPlayback, true);
@@ -614,6 +643,11 @@ void StopMotion::onTimeout() {
     // Between two previews the camera has nothing new: the last frame stays.
     noNewFrame = !m_gphotocam->m_previewImageReady || m_gphotocam->isDecoding();
     gotFrame   = m_gphotocam->getGPhotocamImage();
+  } else if (m_currentCameraType == CanonDSLR) {
+    m_canon->m_useCalibration = false;
+    // A tick that falls due while a frame is decoded keeps the last frame.
+    noNewFrame = m_canon->isDecoding();
+    gotFrame   = m_canon->downloadEVFData();
   }
   if (gotFrame)
     setLiveViewImage();
@@ -1073,38 +1107,54 @@ void StopMotion::refreshFrameInfo() {
 // Focus check
 
 TRect StopMotion::getZoomRect() const {
+  if (m_currentCameraType == CanonDSLR) return m_canon->m_zoomRect;
   return m_currentCameraType == GPhoto ? m_gphotocam->m_zoomRect : TRect(0, 0, 0, 0);
 }
 bool StopMotion::isZooming() const {
+  if (m_currentCameraType == CanonDSLR) return m_canon->m_zooming;
   return m_currentCameraType == GPhoto && m_gphotocam->m_zooming;
 }
 bool StopMotion::isPickLiveViewZoom() const {
+  if (m_currentCameraType == CanonDSLR) return m_canon->m_pickLiveViewZoom;
   return m_currentCameraType == GPhoto && m_gphotocam->m_pickLiveViewZoom;
 }
 bool StopMotion::isLiveViewZoomReadyToPick() const {
+  if (m_currentCameraType == CanonDSLR) return m_canon->m_liveViewZoomReadyToPick;
   return m_currentCameraType == GPhoto && m_gphotocam->m_liveViewZoomReadyToPick;
 }
 void StopMotion::toggleZoomPicking() {
   if (m_currentCameraType == GPhoto) m_gphotocam->toggleZoomPicking();
+  if (m_currentCameraType == CanonDSLR) m_canon->toggleZoomPicking();
 }
 void StopMotion::makeZoomPoint(const TPointD &stagePos) {
+  if (m_currentCameraType == CanonDSLR) {
+    m_canon->makeZoomPoint(stagePos);
+    m_canon->setZoomPoint();
+  }
   if (m_currentCameraType != GPhoto) return;
   m_gphotocam->makeZoomPoint(stagePos);
   m_gphotocam->setZoomPoint();
 }
 void StopMotion::adjustLiveViewZoomPickPoint(int dx, int dy) {
+  if (m_currentCameraType == CanonDSLR) {
+    m_canon->m_liveViewZoomPickPoint += TPointD(dx, dy);
+    m_canon->calculateZoomPoint();
+  }
   if (m_currentCameraType != GPhoto) return;
   m_gphotocam->m_liveViewZoomPickPoint += TPointD(dx, dy);
   m_gphotocam->calculateZoomPoint();
 }
 void StopMotion::calculateZoomPoint() {
   if (m_currentCameraType == GPhoto) m_gphotocam->calculateZoomPoint();
+  if (m_currentCameraType == CanonDSLR) m_canon->calculateZoomPoint();
 }
 void StopMotion::setZoomPoint() {
   if (m_currentCameraType == GPhoto) m_gphotocam->setZoomPoint();
+  if (m_currentCameraType == CanonDSLR) m_canon->setZoomPoint();
 }
 void StopMotion::zoomLiveView() {
   if (m_currentCameraType == GPhoto) m_gphotocam->zoomLiveView();
+  if (m_currentCameraType == CanonDSLR) m_canon->zoomLiveView();
 }
 
 // ---------------------------------------------------------------------------
@@ -1160,6 +1210,7 @@ void StopMotion::captureImage() {
 }
 
 bool StopMotion::dslrSessionOpen() const {
+  if (m_currentCameraType == CanonDSLR) return m_canon->m_sessionOpen;
   return m_currentCameraType == GPhoto && m_gphotocam->m_sessionOpen;
 }
 
@@ -1168,7 +1219,10 @@ bool StopMotion::startDslrDownload() {
   if (!TFileStatus(folder).doesExist() && !makeFolder(folder)) return false;
   m_tempFile = (folder + "temp.jpg").getQString();
   m_tempRaw  = (folder + "temp.cr2").getQString();
-  if (m_currentCameraType != GPhoto || !m_gphotocam->takePicture()) return false;
+  const bool taken = m_currentCameraType == CanonDSLR
+                         ? m_canon->takePicture() == EDS_ERR_OK
+                         : m_currentCameraType == GPhoto && m_gphotocam->takePicture();
+  if (!taken) return false;
   m_dslrDownloadPending = true;
   m_dslrDownloadTimer->start(m_dslrDownloadTimeoutMs);
   return true;
@@ -1203,6 +1257,8 @@ void StopMotion::directDslrImage() {
   emit captureComplete();
   if (m_currentCameraType == GPhoto && m_gphotocam->m_liveViewExposureOffset != 0)
     m_gphotocam->setShutterSpeed(m_gphotocam->m_realShutterSpeed, false);
+  if (m_currentCameraType == CanonDSLR && m_canon->m_liveViewExposureOffset != 0)
+    m_canon->setShutterSpeed(m_canon->m_realShutterSpeed, false);
 }
 
 void StopMotion::onDslrDownloadTimeout() {
@@ -1467,6 +1523,20 @@ void StopMotion::writeCameraElements(QXmlStreamWriter &writer) const {
     writer.writeTextElement("ExposureCompensation", cam->getCurrentExposureCompensation());
     return;
   }
+  if (m_currentCameraType == CanonDSLR) {
+    Canon *cam = m_canon;
+    writer.writeTextElement("Webcam", "no");
+    writer.writeTextElement("CameraName", QString::fromStdString(cam->m_cameraName));
+    writer.writeTextElement("Aperture", cam->getCurrentAperture());
+    writer.writeTextElement("ShutterSpeed", cam->getCurrentShutterSpeed());
+    writer.writeTextElement("ISO", cam->getCurrentIso());
+    writer.writeTextElement("PictureStyle", cam->getCurrentPictureStyle());
+    writer.writeTextElement("ImageQuality", cam->getCurrentImageQuality());
+    writer.writeTextElement("WhiteBalance", cam->getCurrentWhiteBalance());
+    writer.writeTextElement("ColorTemperature", cam->getCurrentColorTemperature());
+    writer.writeTextElement("ExposureCompensation", cam->getCurrentExposureCompensation());
+    return;
+  }
   if (m_currentCameraType != Web) return;
   writer.writeTextElement("Webcam", "yes");
   writer.writeTextElement("CameraName", m_webcam->m_webcamDescription);
@@ -1488,11 +1558,11 @@ void StopMotion::saveXmlFile() {
   writer.writeEndElement();
   writer.writeStartElement("CameraInfo");
   writeCameraElements(writer);
-  if (m_currentCameraType == GPhoto) {
-    writer.writeTextElement("FocusCheckLocationX",
-                            QString::number(m_gphotocam->m_finalZoomPoint.x));
-    writer.writeTextElement("FocusCheckLocationY",
-                            QString::number(m_gphotocam->m_finalZoomPoint.y));
+  if (m_currentCameraType == GPhoto || m_currentCameraType == CanonDSLR) {
+    const TPoint point = m_currentCameraType == GPhoto ? m_gphotocam->m_finalZoomPoint
+                                                       : m_canon->m_finalZoomPoint;
+    writer.writeTextElement("FocusCheckLocationX", QString::number(point.x));
+    writer.writeTextElement("FocusCheckLocationY", QString::number(point.y));
   }
   writer.writeEndElement();
   writer.writeStartElement("Images");
@@ -1534,10 +1604,22 @@ bool StopMotion::loadXmlFile() {
               break;
             }
         } else {
-          const int count = m_gphotocam->getCameraCount();
+          const int canonCount = m_canon->getCameraCount();
+          for (int i = 0; i < canonCount && !foundCamera; ++i) {
+            if (m_canon->getCamera(i) != EDS_ERR_OK) continue;
+            m_canon->openCameraSession();
+            const QString canonName = QString::fromStdString(m_canon->getCameraName());
+            m_canon->closeCameraSession();
+            if (canonName == camera) {
+              changeCameras(i + cameras.size() + 1, CanonDSLR, i);
+              foundCamera = true;
+              cameraType  = CanonDSLR;
+            }
+          }
+          const int count = foundCamera ? 0 : m_gphotocam->getCameraCount();
           for (int j = 0; j < count; ++j)
             if (m_gphotocam->getCameraName(j) == camera) {
-              changeCameras(j + cameras.size() + 1, GPhoto, j);
+              changeCameras(j + canonCount + cameras.size() + 1, GPhoto, j);
               foundCamera = true;
               cameraType  = GPhoto;
               break;
@@ -1547,6 +1629,18 @@ bool StopMotion::loadXmlFile() {
         m_gphotocam->m_finalZoomPoint.x = reader.readElementText().toInt();
       } else if (foundCamera && cameraType == GPhoto && name == "FocusCheckLocationY") {
         m_gphotocam->m_finalZoomPoint.y = reader.readElementText().toInt();
+      } else if (foundCamera && cameraType == CanonDSLR && name == "FocusCheckLocationX") {
+        m_canon->m_finalZoomPoint.x = reader.readElementText().toInt();
+      } else if (foundCamera && cameraType == CanonDSLR && name == "FocusCheckLocationY") {
+        m_canon->m_finalZoomPoint.y = reader.readElementText().toInt();
+      } else if (foundCamera && cameraType == CanonDSLR) {
+        // Only a value among the camera's present choices reaches it.
+        const QString element = name.toString();
+        if (element == "Aperture" || element == "ShutterSpeed" || element == "ISO" ||
+            element == "PictureStyle" || element == "ImageQuality" ||
+            element == "WhiteBalance" || element == "ColorTemperature" ||
+            element == "ExposureCompensation")
+          m_canon->setFromSidecar(element, reader.readElementText());
       } else if (foundCamera && cameraType == GPhoto &&
                  (name == "Aperture" || name == "ShutterSpeed" || name == "ISO" ||
                   name == "PictureStyle" || name == "ImageQuality" || name == "ImageSize" ||

@@ -28,6 +28,7 @@ class TXshCell;
 class TXshLevel;
 class Webcam;
 class GPhotoCam;
+class Canon;
 
 enum CameraType { None = 0, Web = 1, CanonDSLR = 2, GPhoto = 3 };
 
@@ -163,6 +164,7 @@ public:
   QSound *m_camSnapSound         = nullptr;
   Webcam *m_webcam               = nullptr;
   GPhotoCam *m_gphotocam         = nullptr;
+  Canon *m_canon                 = nullptr;
   StopMotionSerial *m_serial     = nullptr;
   CameraType m_currentCameraType = None;
   int m_currentCameraTypeIndex   = -1;
