@@ -22,6 +22,7 @@
 #include "tscenehandle.h"
 #include "tstageobject.h"
 #include "txshcell.h"
+#include "txshchildlevel.h"
 #include "txshcolumn.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
@@ -218,6 +219,34 @@ private slots:
     QVERIFY(box.x0 <= drawn.x0 && box.x1 >= drawn.x1 && box.y0 <= drawn.y0 && box.y1 >= drawn.y1);
     QVERIFY(box.getLx() < drawn.getLx() + 60);
     QVERIFY(mesh->vertices().size() <= 1000);
+  }
+
+  // A sub-xsheet frame is meshed as the camera sees it, in stage units; its
+  // mesh level goes to the drawings folder under the sub-xsheet's name.
+  void subXsheetMeshedFromCameraView() {
+    TXshLevel *child = scene()->createNewLevel(CHILD_XSHLEVEL, L"Sub");
+    TXsheet *inner   = child->getChildLevel()->getXsheet();
+    TXshSimpleLevel *sl = scene()->createNewLevel(OVL_XSHLEVEL, L"Inner")->getSimpleLevel();
+    TRaster32P ras(40, 40);
+    ras->fill(TPixel32::Blue);
+    TRasterImageP image(ras);
+    image->setDpi(Stage::inch, Stage::inch);
+    sl->setFrame(TFrameId(1), image);
+    inner->setCell(0, 0, TXshCell(sl, TFrameId(1)));
+    xsheet()->setCell(0, 0, TXshCell(child, TFrameId(1)));
+
+    MeshifyOptions options = someOptions();
+    options.m_rasterizationDpi = Stage::inch;
+    const TMeshImageP mesh = meshify(TXshCell(child, TFrameId(1)), options);
+    QVERIFY(mesh);
+    const TRectD box = mesh->getBBox();
+    QVERIFY(box.x0 <= -20 && box.y0 <= -20 && box.x1 >= 20 && box.y1 >= 20);
+    QVERIFY(box.x0 >= -30 && box.y0 >= -30 && box.x1 <= 30 && box.y1 <= 30);
+
+    QVERIFY(createMeshifiedColumns(0, 0, 0, 0, options));
+    TXshLevel *meshLevel = scene()->getLevelSet()->getLevel(L"Sub_mesh");
+    QVERIFY(meshLevel);
+    QCOMPARE(meshLevel->getPath().getQString(), QString("+drawings/Sub..mesh"));
   }
 
   // A mesh level saved and loaded again gives the same meshes; the file
