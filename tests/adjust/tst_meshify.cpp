@@ -15,6 +15,7 @@
 
 #include "kravoscene.h"
 #include "preferences.h"
+#include "sceneresources.h"
 #include "stage.h"
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
@@ -219,6 +220,24 @@ private slots:
     QVERIFY(box.x0 <= drawn.x0 && box.x1 >= drawn.x1 && box.y0 <= drawn.y0 && box.y1 >= drawn.y1);
     QVERIFY(box.getLx() < drawn.getLx() + 60);
     QVERIFY(mesh->vertices().size() <= 1000);
+  }
+
+  // The mesh level made is written with the scene's levels and reads back.
+  void createdMeshLevelSavedWithTheScene() {
+    // A folder of its own: the files written must not meet the other tests.
+    discLevel(L"A", 0, 0, 0)->setPath(TFilePath(m_fixture.dir() + "/saved/A..png"));
+    QVERIFY(createMeshifiedColumns(0, 0, 0, 0, someOptions()));
+    TXshSimpleLevel *mesh = scene()->getLevelSet()->getLevel(L"A_mesh")->getSimpleLevel();
+    QVERIFY(mesh->getDirtyFlag());
+    QVERIFY(SceneResources(scene(), nullptr).save(TFilePath()));
+    QVERIFY(!mesh->getDirtyFlag());
+    const TFilePath file = scene()->decodeFilePath(mesh->getPath()).withFrame(TFrameId(1));
+    QVERIFY2(QFile::exists(file.getQString()), qPrintable(file.getQString()));
+    const TMeshImageP written = mesh->getFrame(TFrameId(1));
+    mesh->load();
+    const TMeshImageP read = mesh->getFrame(TFrameId(1));
+    QVERIFY(read && read.getPointer() != written.getPointer());
+    QCOMPARE(read->vertices(), written->vertices());
   }
 
   // A sub-xsheet frame is meshed as the camera sees it, in stage units; its
