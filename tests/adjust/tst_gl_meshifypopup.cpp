@@ -31,6 +31,7 @@
 #include "tundo.h"
 
 #include <QPushButton>
+#include <QSlider>
 
 namespace {
 
@@ -153,6 +154,25 @@ private slots:
     QCOMPARE(dpiField()->isEnabled(), dpiEnabled);
     QCOMPARE(applyButton()->isEnabled(), applyEnabled);
     QCOMPARE(bool(m_popup->swatch()->m_meshImg), previewMesh);
+  }
+
+  // A drag of the edges-length slider builds the preview once, at its end.
+  void sliderDragUpdatesPreviewAtItsEnd() {
+    rasterLevel(0);
+    setCurrent(0, 0);
+    m_popup->show();
+    const TMeshImageP before = m_popup->swatch()->m_meshImg;
+    QVERIFY(before);
+    QSlider *slider = m_popup->findChild<QSlider *>();
+    QVERIFY(slider);
+    const int start = slider->value();
+    slider->setSliderDown(true);
+    slider->setValue(start / 2);
+    QCOMPARE(m_popup->swatch()->m_meshImg.getPointer(), before.getPointer());
+    slider->setSliderDown(false);
+    QVERIFY(m_popup->swatch()->m_meshImg.getPointer() != before.getPointer());
+    QVERIFY(m_popup->swatch()->m_meshImg->vertices().size() > before->vertices().size());
+    slider->setValue(start);
   }
 
   // Selections Apply cannot work on: a message, the dialog stays, nothing changes.
