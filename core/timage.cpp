@@ -149,8 +149,33 @@ TImage *TMeshImage::cloneImage() const {
   TMeshImage *image = new TMeshImage();
   image->m_dpix     = m_dpix;
   image->m_dpiy     = m_dpiy;
+  image->m_vertices = m_vertices;
+  image->m_faces    = m_faces;
   image->setPalette(getPalette());
   return image;
+}
+
+TRectD TMeshImage::getBBox() const {
+  if (m_vertices.empty()) return TRectD();
+  TRectD box(m_vertices[0], m_vertices[0]);
+  for (const TPointD &p : m_vertices) {
+    box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+    box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
+  }
+  return box;
+}
+
+std::vector<std::pair<int, int>> TMeshImage::edges() const {
+  std::vector<std::pair<int, int>> out;
+  out.reserve(m_faces.size() * 3);
+  for (const Face &f : m_faces)
+    for (int k = 0; k < 3; ++k) {
+      const int a = f.v[k], b = f.v[(k + 1) % 3];
+      out.emplace_back(std::min(a, b), std::max(a, b));
+    }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 TRasterImageP::TRasterImageP(const TRasterP &raster)

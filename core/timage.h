@@ -239,16 +239,35 @@ signals:
   void selectedAllStrokes();
 };
 
-// A mesh image. Meshes are not modelled yet.
+// A mesh image: a triangle mesh over a drawing, in the drawing's own
+// coordinates (its dpi says how many of them make an inch). Faces are
+// counter-clockwise triples of vertex indices.
 class TMeshImage final : public TImage {
+public:
+  struct Face {
+    int v[3];
+  };
+
+private:
   double m_dpix = 0, m_dpiy = 0;
+  std::vector<TPointD> m_vertices;
+  std::vector<Face> m_faces;
 
 public:
   TMeshImage() = default;
 
   Type getType() const override { return MESH; }
   TImage *cloneImage() const override;
-  TRectD getBBox() const override { return TRectD(); }
+  // The vertices' bounds; empty for a mesh without vertices.
+  TRectD getBBox() const override;
+
+  const std::vector<TPointD> &vertices() const { return m_vertices; }
+  std::vector<TPointD> &vertices() { return m_vertices; }
+  const std::vector<Face> &faces() const { return m_faces; }
+  std::vector<Face> &faces() { return m_faces; }
+  bool isEmpty() const { return m_faces.empty(); }
+  // Each edge once, as a pair of vertex indices, lower first.
+  std::vector<std::pair<int, int>> edges() const;
 
   void getDpi(double &dpix, double &dpiy) const {
     dpix = m_dpix;

@@ -1,5 +1,8 @@
 #include "planeviewer.h"
 
+#include "stage.h"
+#include "strokeoutline.h"
+#include "tpalette.h"
 #include "trop.h"
 
 #include <QMouseEvent>
@@ -131,6 +134,46 @@ void PlaneViewer::draw(const TRasterP &raster, const TPalette *palette) {
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDeleteTextures(1, &texture);
+}
+
+void PlaneViewer::draw(const TImageP &image, const TPalette *levelPalette) {
+  if (!image) return;
+  TRasterP raster;
+  const TPalette *palette = image->getPalette() ? image->getPalette() : levelPalette;
+  double dpix = 0, dpiy = 0;
+  if (TRasterImageP ri = image) {
+    raster = ri->getRaster();
+    ri->getDpi(dpix, dpiy);
+  } else if (TKravoImageP ki = image) {
+    raster = ki->getRaster();
+    ki->getDpi(dpix, dpiy);
+  } else if (TVectorImageP vi = image) {
+    // Filled at the view's zoom (at most four pixels a unit), then laid in
+    // world coordinates.
+    const TRectD box = vi->getBBox().enlarge(2);
+    if (box.isEmpty()) return;
+    const double scale = std::min(4.0, m_zoom);
+    const int lx = std::min(4096, int(std::ceil(box.getLx() * scale))),
+              ly = std::min(4096, int(std::ceil(box.getLy() * scale)));
+    if (lx <= 0 || ly <= 0) return;
+    TRaster32P picture(lx, ly);
+    picture->clear();
+    drawVectorStrokes(picture, *vi, palette, TScale(scale) * TTranslation(-box.x0, -box.y0));
+    glPushMatrix();
+    glTranslated(box.x0 + lx / scale * 0.5, box.y0 + ly / scale * 0.5, 0);
+    glScaled(1 / scale, 1 / scale, 1);
+    draw(picture);
+    glPopMatrix();
+    return;
+  }
+  if (!raster) return;
+  if (dpix <= 0 || dpiy <= 0) dpix = dpiy = Stage::inch;
+  glPushMatrix();
+  glScaled(Stage::inch / dpix, Stage::inch / dpiy, 1);
+  // The stage keeps an odd raster's extra pixel right of and above the origin.
+  glTranslated((raster->getLx() % 2) * 0.5, (raster->getLy() % 2) * 0.5, 0);
+  draw(raster, palette);
+  glPopMatrix();
 }
 
 void PlaneViewer::wheelEvent(QWheelEvent *event) {

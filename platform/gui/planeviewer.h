@@ -7,6 +7,7 @@
 #include "glwidgetforhighdpi.h"
 
 #include "tgeometry.h"
+#include "timage.h"
 #include "tpixel.h"
 #include "traster.h"
 
@@ -40,6 +41,11 @@ protected:
   // colour-mapped rasters are not drawn. Pixels are premultiplied: blend with
   // (one, one minus source alpha).
   void draw(const TRasterP &raster, const TPalette *palette = nullptr);
+  // A drawing in stage units (as the stage places it, centred on the world
+  // origin): rasters scaled by their dpi, colour-mapped ones through their
+  // palette (the image's, else the one given), vector drawings filled at the
+  // view's zoom. Blend as for rasters.
+  void draw(const TImageP &image, const TPalette *levelPalette = nullptr);
 
   void resizeGL(int width, int height) override;
   void wheelEvent(QWheelEvent *event) override;

@@ -1,6 +1,7 @@
 #include "tiio.h"
 
 #include "kravorasterformats.h"
+#include "meshio.h"
 #include "moviereader.h"
 #include "moviewriter.h"
 #include "palettelevelreader.h"
@@ -92,6 +93,7 @@ void initImageIo(bool) {
     Tiio::defineLevelReader(ext,
                             [](const TFilePath &path) { return new PaletteLevelReader(path); });
   registerKravoRasterFormats();
+  registerMeshFormat();
   for (const std::string &ext : MovieLevelReader::extensions())
     Tiio::defineLevelReader(ext, [](const TFilePath &path) { return new MovieLevelReader(path); });
   defineMovieWriters();

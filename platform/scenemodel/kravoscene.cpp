@@ -6,6 +6,7 @@
 #include "namebuilder.h"
 #include "preferences.h"
 #include "scenefile.h"
+#include "scenefx.h"
 #include "scenepathcoding.h"
 #include "tcamera.h"
 #include "tcontenthistory.h"
@@ -15,6 +16,8 @@
 #include "tlevelset.h"
 #include "toutputproperties.h"
 #include "tproject.h"
+#include "trasterfx.h"
+#include "trendersettings.h"
 #include "tpsdparser.h"
 #include "tsceneproperties.h"
 #include "tstageobjecttree.h"
@@ -669,4 +672,17 @@ void KravoScene::save(const TFilePath &path, TXsheet *xsheet) {
   m_properties->setOverlayFile(coder(m_properties->getOverlayFile()));
   m_version              = SceneFile::currentVersion();
   m_frameCountFromHeader = -1;
+}
+
+void KravoScene::renderFrame(const TRaster32P &ras, int row, TXsheet *xsh,
+                             const TRectD &placedRect, const TAffine &worldToPlacedAff) {
+  if (!ras || !xsh) return;
+  ras->clear();
+  TRasterFxP fx = buildSceneFx(this, xsh, row, 1, false);
+  if (!fx) return;
+  TRenderSettings info;
+  info.m_affine    = worldToPlacedAff * xsh->getCameraAff(row).inv();
+  info.m_cameraBox = placedRect;
+  TTile tile(ras, placedRect.getP00());
+  fx->compute(tile, row, info);
 }

@@ -8,6 +8,7 @@
 #include "scenepathcoding.h"
 #include "tfilepath.h"
 #include "tgeometry.h"
+#include "traster.h"
 #include "tstream.h"
 
 #include <memory>
@@ -134,6 +135,13 @@ public:
   // more than 6 characters that starts with the first 5 of the scene's name
   // loses everything up to its first "_" ("sc012_A" in "sc012" gives "A").
   std::wstring getLevelNameWithoutSceneNumber(const std::wstring &orgName) const;
+
+  // Renders what the current camera of xsh sees at row into ras (cleared
+  // first): worldToPlacedAff maps the camera's view (stage units, the camera
+  // at the origin) to pixels, and placedRect is the part of them wanted, its
+  // bottom-left corner at the raster's bottom-left pixel.
+  void renderFrame(const TRasterPT<TPixelRGBM32> &ras, int row, TXsheet *xsh,
+                   const TRectD &placedRect, const TAffine &worldToPlacedAff);
 
   // Makes a new level of the type and adds it to the cast; a taken name gets
   // a variant ("A_2"), an empty one a free letter name whose default file

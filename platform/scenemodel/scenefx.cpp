@@ -40,39 +40,6 @@ TRop::ResampleFilterType sceneFxFilter(const TRenderSettings &info) {
              : TRop::Bilinear;
 }
 
-// The strokes of a vector drawing, antialiased, each in its style's colour,
-// over a premultiplied picture; toPicture maps the drawing into the
-// picture's pixels.
-void sceneFxDrawStrokes(const TRaster32P &picture, const TVectorImage &vi, const TPalette *palette,
-                 const TAffine &toPicture) {
-  QImage image(reinterpret_cast<uchar *>(picture->getRawData()), picture->getLx(),
-               picture->getLy(), picture->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
-  // The raster's row 0 (the bottom one) is the image's first scan line, so
-  // picture coordinates are the image's as they are.
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  const TRectD visible(0, 0, picture->getLx(), picture->getLy());
-  const double thickScale = std::sqrt(std::abs(toPicture.det()));
-  for (int i = 0; i < vi.getStrokeCount(); ++i) {
-    const TStroke *stroke = vi.getStroke(i);
-    TPixel32 color        = TPixel32::Black;
-    if (palette) {
-      const TColorStyle *style = palette->getStyle(stroke->getStyle());
-      if (!style) continue;
-      color = style->getMainColor();
-    }
-    if (color.m == 0) continue;
-    double maxThick = 0;
-    for (int k = 0; k < stroke->getControlPointCount(); ++k)
-      maxThick = std::max(maxThick, stroke->getControlPoint(k).thick);
-    if (!(toPicture * stroke->getBBox()).enlarge(maxThick * thickScale + 2).overlaps(visible))
-      continue;
-    const QPainterPath path = strokeOutline(*stroke, toPicture, thickScale, 2.0, 4096);
-    painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
-  }
-}
-
 // One drawing of a level, placed: m_aff maps the drawing (raster pixels, or
 // a vector drawing's own units) to the stage of the xsheet rendered.
 class SceneLevelFrameFx final : public TRasterFx {
@@ -88,7 +55,7 @@ protected:
     if (!out) return;
     const TAffine toTile = TTranslation(-tile.m_pos.x, -tile.m_pos.y) * info.m_affine * m_aff;
     if (m_vector) {
-      sceneFxDrawStrokes(out, *m_vector, m_palette.getPointer(), toTile);
+      drawVectorStrokes(out, *m_vector, m_palette.getPointer(), toTile);
       return;
     }
     TRasterP source = m_ras;

@@ -1,6 +1,11 @@
 #include "strokeoutline.h"
 
+#include "tpalette.h"
 #include "tstroke.h"
+#include "timage.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QPolygonF>
 
@@ -62,4 +67,34 @@ QPainterPath strokeOutline(const TStroke &stroke, const TAffine &toPicture, doub
     path.closeSubpath();
   }
   return path;
+}
+
+void drawVectorStrokes(const TRaster32P &picture, const TVectorImage &vi, const TPalette *palette,
+                       const TAffine &toPicture) {
+  QImage image(reinterpret_cast<uchar *>(picture->getRawData()), picture->getLx(),
+               picture->getLy(), picture->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
+  // The raster's row 0 (the bottom one) is the image's first scan line, so
+  // picture coordinates are the image's as they are.
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const TRectD visible(0, 0, picture->getLx(), picture->getLy());
+  const double thickScale = std::sqrt(std::abs(toPicture.det()));
+  for (int i = 0; i < vi.getStrokeCount(); ++i) {
+    const TStroke *stroke = vi.getStroke(i);
+    TPixel32 color        = TPixel32::Black;
+    if (palette) {
+      const TColorStyle *style = palette->getStyle(stroke->getStyle());
+      if (!style) continue;
+      color = style->getMainColor();
+    }
+    if (color.m == 0) continue;
+    double maxThick = 0;
+    for (int k = 0; k < stroke->getControlPointCount(); ++k)
+      maxThick = std::max(maxThick, stroke->getControlPoint(k).thick);
+    if (!(toPicture * stroke->getBBox()).enlarge(maxThick * thickScale + 2).overlaps(visible))
+      continue;
+    const QPainterPath path = strokeOutline(*stroke, toPicture, thickScale, 2.0, 4096);
+    painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
+  }
 }

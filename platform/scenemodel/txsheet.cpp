@@ -3,6 +3,9 @@
 #include "columnfan.h"
 #include "fxdag.h"
 #include "navigationtags.h"
+#include "scenefx.h"
+#include "trasterfx.h"
+#include "trendersettings.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
 #include "tstageobjecttree.h"
@@ -926,6 +929,14 @@ double TXsheet::getZ(const TStageObjectId &id, int row) const {
 
 TAffine TXsheet::getCameraAff(int row) const {
   return getPlacement(m_stageObjectTree->getCurrentCameraId(), row);
+}
+
+TRectD TXsheet::getBBox(int row) const {
+  // The scene's render tree, under the identity: its boxes are in stage units.
+  TRasterFxP fx = buildSceneFx(nullptr, const_cast<TXsheet *>(this), row, 1, false);
+  TRectD box;
+  if (!fx || !fx->getBBox(row, box, TRenderSettings())) return TRectD();
+  return box;
 }
 
 void insertFrame(TStageObject *object, int frame) {

@@ -264,6 +264,9 @@ public:
   double getZ(const TStageObjectId &id, int row) const;
   // The placement of the current camera.
   TAffine getCameraAff(int row) const;
+  // The bounds, in stage units, of what the row draws (vector strokes with
+  // their thickness); empty when it draws nothing.
+  TRectD getBBox(int row) const;
 
   // Extras -------------------------------------------------------------
 
