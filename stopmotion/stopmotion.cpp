@@ -208,6 +208,18 @@ bool moveCameraFile(const TFilePath &from, const TFilePath &to) {
   return true;
 }
 
+// Writes one frame of a level kept as a file per frame, as the level's own
+// save writes it, and leaves the level saved.
+void saveCapturedFrame(TXshSimpleLevel *sl, const TFilePath &levelFile, const TFrameId &fid,
+                       const TImageP &image) {
+  TLevelWriterP writer(levelFile);
+  TSmartPointerT<TImageWriter> frameWriter = writer ? writer->getFrameWriter(fid) : nullptr;
+  if (!frameWriter)
+    throw TException(L"No format can write " + levelFile.withFrame(fid).getWideString());
+  frameWriter->save(image);
+  sl->setDirtyFlag(false);
+}
+
 }  // namespace
 
 StopMotion *StopMotion::instance() {
@@ -1356,12 +1368,18 @@ bool StopMotion::importImage() {
 
   TRasterImageP image(new TRasterImage(m_newImage));
   image->setDpi(Stage::standardDpi, Stage::standardDpi);
+  // A level with nothing unsaved already holds its other frames in their
+  // files: only the new one is written, else every capture rewrote them all.
+  const bool onlyThisFrame = levelFp.getDots() == ".." && !sl->getDirtyFlag();
   sl->setFrame(TFrameId(N), image);
   sl->getProperties()->setDirtyFlag(true);
   sl->getProperties()->setIsStopMotion(true);
   sl->setIsReadOnly(true);
   try {
-    sl->save();
+    if (onlyThisFrame)
+      saveCapturedFrame(sl, actualLevelFp, TFrameId(N), image);
+    else
+      sl->save();
   } catch (const TException &e) {
     RkGui::error(QString::fromStdWString(e.getMessage()));
     return false;
