@@ -11,6 +11,7 @@
 #include "preferences.h"
 #include "replacingfile.h"
 #include "stage.h"
+#include "stopmotionlight.h"
 #include "stopmotionserial.h"
 #include "tapp.h"
 #include "tcamera.h"
@@ -235,6 +236,8 @@ StopMotion::StopMotion() {
   m_webcam->setParent(this);
   m_serial = new StopMotionSerial();
   m_serial->setParent(this);
+  m_light = new StopMotionLight();
+  m_light->setParent(this);
 
   m_alwaysLiveView     = int(StopMotionAlwaysLiveView) != 0;
   m_placeOnXSheet      = int(StopMotionPlaceOnXSheet) != 0;
@@ -1180,6 +1183,8 @@ bool StopMotion::startDslrDownload() {
   if (!TFileStatus(folder).doesExist() && !makeFolder(folder)) return false;
   m_tempFile = (folder + "temp.jpg").getQString();
   m_tempRaw  = (folder + "temp.cr2").getQString();
+  // A capture lit its screens already, before anything else.
+  if (m_isTestShot) m_light->showOverlays();
   if (m_currentCameraType != GPhoto || !m_gphotocam->takePicture()) return false;
   m_dslrDownloadPending = true;
   m_dslrDownloadTimer->start(m_dslrDownloadTimeoutMs);
@@ -1187,7 +1192,10 @@ bool StopMotion::startDslrDownload() {
 }
 
 void StopMotion::captureDslrImage() {
+  m_light->showOverlays();
   if (isZooming()) {
+    // No picture follows: the screens must not stay covered.
+    m_light->hideOverlays();
     RkGui::warning(tr("Can't capture an image with focus check on.\nPlease click the Check "
                       "button in the Settings tab."));
     emit captureComplete();
@@ -1199,7 +1207,10 @@ void StopMotion::captureDslrImage() {
     m_hasLineUpImage = true;
     emit newLiveViewImageReady();
   }
-  if (!startDslrDownload()) emit captureComplete();
+  if (!startDslrDownload()) {
+    m_light->hideOverlays();
+    emit captureComplete();
+  }
 }
 
 void StopMotion::directDslrImage() {
@@ -1222,12 +1233,19 @@ void StopMotion::onDslrDownloadTimeout() {
   m_dslrDownloadPending      = false;
   m_isTestShot               = false;
   m_gphotocam->m_captureImage = false;
+  m_light->hideOverlays();
   if (m_liveViewStatus > 0 && !m_timer->isActive()) m_timer->start(40);
   RkGui::warning(tr("The camera did not deliver the picture."));
   emit captureComplete();
 }
 
 void StopMotion::captureWebcamImage() {
+  if (m_light->useOverlays()) {
+    // The picture is taken once the screens have had time to light the set.
+    m_light->showOverlays();
+    m_webcamOverlayTimer->start(500);
+    return;
+  }
   if (m_reviewTimeDSec > 0 && !m_isTimeLapse) m_timer->stop();
   m_lineUpImage    = m_liveViewImage;
   m_hasLineUpImage = true;
@@ -1252,6 +1270,8 @@ void StopMotion::captureWebcamOnTimeout() {
 
 bool StopMotion::importImage() {
   enum State { NEWLEVEL = 0, ADDFRAME, OVERWRITE };
+  // Lit screens would hide the messages below.
+  m_light->hideOverlays();
   KravoScene *scene = currentScene();
   if (!scene) return false;
   const QString L = m_levelName;
@@ -1623,18 +1643,26 @@ void StopMotion::takeTestShot() {
   m_isTestShot = true;
   emit captureStarted();
   if (m_currentCameraType == Web) {
+    if (m_light->useOverlays()) {
+      m_light->showOverlays();
+      m_webcamOverlayTimer->start(500);
+      return;
+    }
     saveTestShot();
     emit captureComplete();
     return;
   }
   if (!startDslrDownload()) {
     m_isTestShot = false;
+    m_light->hideOverlays();
     emit captureComplete();
   }
 }
 
 void StopMotion::saveTestShot() {
   m_isTestShot = false;
+  // Lit screens would hide the messages below.
+  m_light->hideOverlays();
   if (m_levelName.isEmpty()) {
     RkGui::error(tr("No level name specified: please choose a valid level name"));
     return;

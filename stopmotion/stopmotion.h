@@ -19,6 +19,7 @@
 #include <string>
 
 class QSound;
+class StopMotionLight;
 class StopMotionSerial;
 class QTimer;
 class TFilePath;
@@ -164,6 +165,7 @@ public:
   Webcam *m_webcam               = nullptr;
   GPhotoCam *m_gphotocam         = nullptr;
   StopMotionSerial *m_serial     = nullptr;
+  StopMotionLight *m_light       = nullptr;
   CameraType m_currentCameraType = None;
   int m_currentCameraTypeIndex   = -1;
   bool m_placeOnXSheet           = true;
