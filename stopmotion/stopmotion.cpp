@@ -12,6 +12,7 @@
 #include "preferences.h"
 #include "replacingfile.h"
 #include "stage.h"
+#include "stopmotionlight.h"
 #include "stopmotionserial.h"
 #include "tapp.h"
 #include "tcamera.h"
@@ -209,6 +210,18 @@ bool moveCameraFile(const TFilePath &from, const TFilePath &to) {
   return true;
 }
 
+// Writes one frame of a level kept as a file per frame, as the level's own
+// save writes it, and leaves the level saved.
+void saveCapturedFrame(TXshSimpleLevel *sl, const TFilePath &levelFile, const TFrameId &fid,
+                       const TImageP &image) {
+  TLevelWriterP writer(levelFile);
+  TSmartPointerT<TImageWriter> frameWriter = writer ? writer->getFrameWriter(fid) : nullptr;
+  if (!frameWriter)
+    throw TException(L"No format can write " + levelFile.withFrame(fid).getWideString());
+  frameWriter->save(image);
+  sl->setDirtyFlag(false);
+}
+
 }  // namespace
 
 StopMotion *StopMotion::instance() {
@@ -225,6 +238,8 @@ StopMotion::StopMotion() {
   m_webcam->setParent(this);
   m_serial = new StopMotionSerial();
   m_serial->setParent(this);
+  m_light = new StopMotionLight();
+  m_light->setParent(this);
 
   m_alwaysLiveView     = int(StopMotionAlwaysLiveView) != 0;
   m_placeOnXSheet      = int(StopMotionPlaceOnXSheet) != 0;
@@ -1219,6 +1234,8 @@ bool StopMotion::startDslrDownload() {
   if (!TFileStatus(folder).doesExist() && !makeFolder(folder)) return false;
   m_tempFile = (folder + "temp.jpg").getQString();
   m_tempRaw  = (folder + "temp.cr2").getQString();
+  // A capture lit its screens already, before anything else.
+  if (m_isTestShot) m_light->showOverlays();
   const bool taken = m_currentCameraType == CanonDSLR
                          ? m_canon->takePicture() == EDS_ERR_OK
                          : m_currentCameraType == GPhoto && m_gphotocam->takePicture();
@@ -1229,7 +1246,10 @@ bool StopMotion::startDslrDownload() {
 }
 
 void StopMotion::captureDslrImage() {
+  m_light->showOverlays();
   if (isZooming()) {
+    // No picture follows: the screens must not stay covered.
+    m_light->hideOverlays();
     RkGui::warning(tr("Can't capture an image with focus check on.\nPlease click the Check "
                       "button in the Settings tab."));
     emit captureComplete();
@@ -1241,7 +1261,10 @@ void StopMotion::captureDslrImage() {
     m_hasLineUpImage = true;
     emit newLiveViewImageReady();
   }
-  if (!startDslrDownload()) emit captureComplete();
+  if (!startDslrDownload()) {
+    m_light->hideOverlays();
+    emit captureComplete();
+  }
 }
 
 void StopMotion::directDslrImage() {
@@ -1266,12 +1289,19 @@ void StopMotion::onDslrDownloadTimeout() {
   m_dslrDownloadPending      = false;
   m_isTestShot               = false;
   m_gphotocam->m_captureImage = false;
+  m_light->hideOverlays();
   if (m_liveViewStatus > 0 && !m_timer->isActive()) m_timer->start(40);
   RkGui::warning(tr("The camera did not deliver the picture."));
   emit captureComplete();
 }
 
 void StopMotion::captureWebcamImage() {
+  if (m_light->useOverlays()) {
+    // The picture is taken once the screens have had time to light the set.
+    m_light->showOverlays();
+    m_webcamOverlayTimer->start(500);
+    return;
+  }
   if (m_reviewTimeDSec > 0 && !m_isTimeLapse) m_timer->stop();
   m_lineUpImage    = m_liveViewImage;
   m_hasLineUpImage = true;
@@ -1296,6 +1326,8 @@ void StopMotion::captureWebcamOnTimeout() {
 
 bool StopMotion::importImage() {
   enum State { NEWLEVEL = 0, ADDFRAME, OVERWRITE };
+  // Lit screens would hide the messages below.
+  m_light->hideOverlays();
   KravoScene *scene = currentScene();
   if (!scene) return false;
   const QString L = m_levelName;
@@ -1412,12 +1444,18 @@ bool StopMotion::importImage() {
 
   TRasterImageP image(new TRasterImage(m_newImage));
   image->setDpi(Stage::standardDpi, Stage::standardDpi);
+  // A level with nothing unsaved already holds its other frames in their
+  // files: only the new one is written, else every capture rewrote them all.
+  const bool onlyThisFrame = levelFp.getDots() == ".." && !sl->getDirtyFlag();
   sl->setFrame(TFrameId(N), image);
   sl->getProperties()->setDirtyFlag(true);
   sl->getProperties()->setIsStopMotion(true);
   sl->setIsReadOnly(true);
   try {
-    sl->save();
+    if (onlyThisFrame)
+      saveCapturedFrame(sl, actualLevelFp, TFrameId(N), image);
+    else
+      sl->save();
   } catch (const TException &e) {
     RkGui::error(QString::fromStdWString(e.getMessage()));
     return false;
@@ -1699,18 +1737,26 @@ void StopMotion::takeTestShot() {
   m_isTestShot = true;
   emit captureStarted();
   if (m_currentCameraType == Web) {
+    if (m_light->useOverlays()) {
+      m_light->showOverlays();
+      m_webcamOverlayTimer->start(500);
+      return;
+    }
     saveTestShot();
     emit captureComplete();
     return;
   }
   if (!startDslrDownload()) {
     m_isTestShot = false;
+    m_light->hideOverlays();
     emit captureComplete();
   }
 }
 
 void StopMotion::saveTestShot() {
   m_isTestShot = false;
+  // Lit screens would hide the messages below.
+  m_light->hideOverlays();
   if (m_levelName.isEmpty()) {
     RkGui::error(tr("No level name specified: please choose a valid level name"));
     return;

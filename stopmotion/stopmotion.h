@@ -19,6 +19,7 @@
 #include <string>
 
 class QSound;
+class StopMotionLight;
 class StopMotionSerial;
 class QTimer;
 class TFilePath;
@@ -166,6 +167,7 @@ public:
   GPhotoCam *m_gphotocam         = nullptr;
   Canon *m_canon                 = nullptr;
   StopMotionSerial *m_serial     = nullptr;
+  StopMotionLight *m_light       = nullptr;
   CameraType m_currentCameraType = None;
   int m_currentCameraTypeIndex   = -1;
   bool m_placeOnXSheet           = true;

@@ -18,6 +18,7 @@
 #include "tproject.h"
 #include "trasterfx.h"
 #include "trendersettings.h"
+#include "trop.h"
 #include "tpsdparser.h"
 #include "tsceneproperties.h"
 #include "tstageobjecttree.h"
@@ -128,6 +129,30 @@ TCamera *KravoScene::getCurrentCamera() {
   TXsheet *xsh = getXsheet();
   TCamera *camera = xsh ? xsh->getStageObjectTree()->getCurrentCamera() : nullptr;
   return camera ? camera : m_properties->getCameras().front();
+}
+
+void KravoScene::renderFrame(const TRaster32P &ras, int row, TXsheet *xsh, bool checkFlags,
+                             bool fitToRaster, bool withBackground) {
+  if (!ras || ras->getLx() <= 0 || ras->getLy() <= 0) return;
+  if (!xsh) xsh = getXsheet();
+  if (withBackground) ras->fill(m_properties->getBgColor());
+  TRasterFxP fx = buildSceneFx(this, xsh, row, 1, checkFlags);
+  if (!fx) return;
+  const TRectD camera = getCameraRenderBox(xsh, 1);
+  double scale        = 1;
+  if (fitToRaster && camera.getLx() > 0 && camera.getLy() > 0)
+    scale = std::min(ras->getLx() / camera.getLx(), ras->getLy() / camera.getLy());
+  TRenderSettings info;
+  info.m_affine = TScale(scale) * getCameraRenderAffine(xsh, row, 1);
+  // The raster's centre is the camera's.
+  const TRectD box(-ras->getLx() * 0.5, -ras->getLy() * 0.5, ras->getLx() * 0.5,
+                   ras->getLy() * 0.5);
+  info.m_cameraBox = box;
+  TRaster32P drawn(ras->getLx(), ras->getLy());
+  drawn->clear();
+  TTile tile(drawn, box.getP00());
+  fx->compute(tile, row, info);
+  TRop::over(ras, drawn);
 }
 
 int KravoScene::getFrameCount() const {

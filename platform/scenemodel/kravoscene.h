@@ -73,6 +73,13 @@ public:
   TLevelSet *getLevelSet() const { return m_levelSet; }
   TSceneProperties *getProperties() const { return m_properties.get(); }
   TCamera *getCurrentCamera();
+  // Draws row of xsh (the scene's own when null) as the current camera sees
+  // it into ras, over what ras holds: the camera box is centred in ras and,
+  // with fitToRaster, scaled to fit it whole. With checkFlags the columns
+  // whose preview is off are left out; with withBackground ras is first
+  // filled with the scene's background colour, else it is left transparent.
+  void renderFrame(const TRaster32P &ras, int row, TXsheet *xsh, bool checkFlags,
+                   bool fitToRaster, bool withBackground);
 
   // The top xsheet's frame count. A scene that only had its path set (empty
   // xsheet and cast) answers the count in its file's header, read once; 0

@@ -244,6 +244,36 @@ private slots:
     sm()->toggleLiveView();
   }
 
+  // A capture writes its own frame: the files of the earlier ones stay as
+  // they are, unless the level holds changes not saved yet.
+  void captureLeavesEarlierFramesAlone() {
+    startLiveView();
+    sm()->updateLevelNameAndFrame(L"K");
+    sm()->captureImage();
+    const QString first = saveIn() + "/K.0001.jpg";
+    QFile file(first);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("kept");  // after the picture's end: readers ignore it
+    file.close();
+    const QByteArray bytes = readBytes(first);
+    sm()->captureImage();
+    QVERIFY(QFile::exists(saveIn() + "/K.0002.jpg"));
+    QCOMPARE(readBytes(first), bytes);
+    TXshSimpleLevel *level = f.m_scene->getLevelSet()->getLevel(L"K")->getSimpleLevel();
+    QCOMPARE(level->getFrameCount(), 2);
+    QVERIFY(!level->getDirtyFlag());
+
+    // A frame taken out of the level and not saved yet: the capture saves
+    // the whole level, which no longer has that frame's file.
+    level->eraseFrame(TFrameId(1));
+    level->setDirtyFlag(true);
+    sm()->captureImage();
+    QVERIFY(!QFile::exists(first));
+    QVERIFY(QFile::exists(saveIn() + "/K.0003.jpg"));
+    QVERIFY(!level->getDirtyFlag());
+    sm()->toggleLiveView();
+  }
+
   void testShotsAreNumberedWithoutReplacingOne() {
     startLiveView();
     sm()->updateLevelNameAndFrame(L"T");
