@@ -12,6 +12,7 @@
 #include "cameratestcheck.h"
 #include "cleanuppreviewcheck.h"
 #include "stage.h"
+#include "tmouseevent.h"
 #include "toolhandle.h"
 
 #include <QAction>
@@ -23,6 +24,20 @@ class TestGlCleanupPreview : public QObject {
   QTemporaryDir m_dir;
   QAction m_preview, m_cameraTest, m_opacity;
   TXshSimpleLevel *m_level = nullptr;
+
+  // The fixture's scan as files give it: 32-bit.
+  static TRasterImageP scan32() {
+    TRasterGR8P grey = ScanFixture::makeScan()->getRaster();
+    TRaster32P ras(grey->getLx(), grey->getLy());
+    for (int y = 0; y < ras->getLy(); ++y)
+      for (int x = 0; x < ras->getLx(); ++x) {
+        const int v       = grey->pixels(y)[x].value;
+        ras->pixels(y)[x] = TPixel32(v, v, v, 255);
+      }
+    TRasterImageP image(new TRasterImage(TRasterP(ras)));
+    image->setDpi(ScanFixture::dpi, ScanFixture::dpi);
+    return image;
+  }
 
   QImage grab(const char *name) {
     f.m_viewer->update();
@@ -65,7 +80,7 @@ private slots:
     QVERIFY(m_level);
     m_level->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
     m_level->getProperties()->setDpi(ScanFixture::dpi);
-    m_level->setFrame(TFrameId(1), ScanFixture::makeScan());
+    m_level->setFrame(TFrameId(1), scan32());
     f.m_scene->getXsheet()->setCell(0, 0, TXshCell(m_level, TFrameId(1)));
     f.makeCurrent();
     CleanupSettingsModel::instance();
