@@ -424,6 +424,7 @@ private slots:
   // The camera the tool shows is the one cleanup crops: moved one inch to
   // the right over the scan, the cleaned line stands 100 pixels (one inch)
   // further left in the camera; the camera-test image is the scan itself.
+  // Each recomputation starts from the scan.
   void movedCameraIsWhatCleanupCrops() {
     trigger(m_cameraTest);
     TRasterP cameraTest = shownRaster(m_level, 1);
@@ -438,6 +439,13 @@ private slots:
     const TPoint line = ScanFixture::toCamera(ScanFixture::onVertical());
     QCOMPARE(shown->pixels(line.y)[line.x - 100], TPixel32(0, 0, 0, 255));
     QCOMPARE(shown->pixels(line.y)[line.x], TPixel32::White);
+    // A second change cleans the scan again, not the preview now shown on
+    // the frame: the line moves once, by the offset alone.
+    current()->m_offy = -2;
+    model()->commitChanges();
+    shown = shownRaster(m_level, 1);
+    QCOMPARE(shown->pixels(line.y - 100)[line.x - 100], TPixel32(0, 0, 0, 255));
+    QCOMPARE(shown->pixels(line.y - 100)[line.x - 200], TPixel32::White);
   }
 
   // A camera record made in one scene does nothing in the next, even when
