@@ -39,8 +39,6 @@ CleanupParameters *cpParams() { return CleanupSettingsModel::getCurrentParameter
 
 void cpNotifyLevelChange() { TApp::instance()->getCurrentLevel()->notifyLevelChange(); }
 
-
-
 void cpInvalidateCurrentTool() {
   if (TTool *tool = TApp::instance()->getCurrentTool()->getTool()) tool->invalidate(TRectD());
 }
