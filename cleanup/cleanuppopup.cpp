@@ -1,5 +1,6 @@
 #include "cleanuppopup.h"
 
+#include "cleanuppreview.h"
 #include "cleanupsettingsmodel.h"
 
 #include "cellselection.h"
@@ -428,7 +429,7 @@ TImageP CleanupPopup::currentImage() const {
 TImageP CleanupPopup::scanOf(TXshSimpleLevel *sl, const TFrameId &fid) const {
   // A frame not cleaned yet still holds its scan (in memory or in the file
   // the level was read from); a cleaned one finds it at the scanned path.
-  TImageP image = sl->getFrame(fid, false);
+  TImageP image = sl->getFrameToCleanup(fid, true);
   if (TRasterImageP(image) || sl->getScannedPath().isEmpty()) return image;
   const TFilePath scans = decode(sl->getScannedPath());
   try {
@@ -720,6 +721,8 @@ void CleanupPopup::execute() {
     reset();
     return;
   }
+  // Cleaned frames go into the drawings, which a preview would stand in for.
+  switchOffCleanupPreviews();
   m_idx = std::make_pair(0, 0);
   m_progressLabel->setText(currentString());
   m_progressBar->setRange(0, count);

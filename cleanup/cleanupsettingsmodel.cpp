@@ -276,8 +276,8 @@ void CleanupSettingsModel::rebuildPreview() {
 
 void CleanupSettingsModel::processFrame(TXshSimpleLevel *sl, const TFrameId &fid) {
   CleanupParameters *params = getCurrentParameters();
-  // The level holds its scans as they were read.
-  TRasterImageP image       = sl->getFrame(fid, false);
+  // The scan itself, never the preview shown in its place.
+  TRasterImageP image       = sl->getFrameToCleanup(fid, true);
   if (!image || !params) return;
   m_original          = image;
   TCleanupper *engine = TCleanupper::instance();
@@ -347,6 +347,7 @@ void CleanupSettingsModel::onPaletteChanged() { commitChanges(POSTPROCESS); }
 
 void CleanupSettingsModel::onSceneSwitched() {
   // The old scene's levels are gone; a new level may even take an old address.
+  ++m_sceneSerial;
   m_sl = nullptr;
   m_c  = -1;
   CleanupParameters *params = getCurrentParameters();

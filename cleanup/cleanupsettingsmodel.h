@@ -29,6 +29,9 @@ public:
   static void getCleanupFrame(TXshSimpleLevel *&sl, TFrameId &fid);
 
   TFilePath clnPath() const { return m_clnPath; }
+  // Grows at every scene switch: what was made for one scene's parameters
+  // tells by it that they are gone, even when new ones take their address.
+  int sceneSerial() const { return m_sceneSerial; }
 
   void attach(int objectFlag, bool doPreview = true);
   void detach(int objectFlag);
@@ -97,6 +100,7 @@ private:
   int m_allowedActions = FULLPROCESS;
   int m_action         = NONE;
   int m_c              = -1;
+  int m_sceneSerial    = 0;
   // Only compared, never dereferenced.
   TXshSimpleLevel *m_sl = nullptr;
   TFilePath m_clnPath;

@@ -59,20 +59,6 @@ QScrollArea *page(QWidget *content, QWidget *parent) {
   return area;
 }
 
-// Inverts the opacity check of the current cleanup settings; the commit
-// marks the settings and the scene as modified.
-class ToggleOpacityCheckCommand final : public MenuItemHandler {
-public:
-  ToggleOpacityCheckCommand() : MenuItemHandler("MI_OpacityCheck") {}
-  void execute() override {
-    CleanupParameters *params = currentParams();
-    if (!params) return;
-    params->m_transparencyCheckEnabled = !params->m_transparencyCheckEnabled;
-    commit();
-  }
-};
-
-ToggleOpacityCheckCommand *toggleOpacityCheckCommand = new ToggleOpacityCheckCommand;
 
 }  // namespace
 

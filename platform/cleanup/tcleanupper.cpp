@@ -1,12 +1,15 @@
 #include "tcleanupper.h"
 
 #include "cleanupparameters.h"
+#include "preferences.h"
 
 #include "tcleanupstyle.h"
 #include "tpalette.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <QColor>
 
 namespace {
 
@@ -176,12 +179,14 @@ TAffine placement(const CleanupParameters &p, const TPointD &dpi, const Scan &s,
   return turn * toInches;
 }
 
-// Field inches to cleanup camera pixels; the camera sits at the offset.
+// Field inches to cleanup camera pixels. The offsets move the drawing under
+// the camera, in half inches: the camera sits at minus half the offsets, where
+// the camera test draws and drags it.
 TAffine cameraOf(const CleanupParameters &p) {
   const TDimension res = p.m_camera.getRes();
   const TPointD dpi    = p.m_camera.getDpi();
   return TTranslation(res.lx * 0.5, res.ly * 0.5) * TScale(dpi.x, dpi.y) *
-         TTranslation(-p.m_offx, -p.m_offy);
+         TTranslation(0.5 * p.m_offx, 0.5 * p.m_offy);
 }
 
 // The grey of the scan at an output pixel's centre, paper outside.
@@ -398,17 +403,26 @@ TRasterP TCleanupper::processColors(const TRasterP &resampledTones) {
   for (int y = 0; y < ly; ++y)
     for (int x = 0; x < lx; ++x) tone[size_t(y) * lx + x] = in->pixels(y)[x].r;
   postProcess(*m_params, lx, ly, tone);
-  const TPixel32 ink = lineStylesOf(*m_params).front().out;
-  // The transparency check shows paper as transparent.
-  const TPixel32 paper =
-      m_params->m_transparencyCheckEnabled ? TPixel32(0, 0, 0, 0) : TPixel32(255, 255, 255, 255);
   TRaster32P out(lx, ly);
+  if (m_params->m_transparencyCheckEnabled) {
+    // The opacity check: every pixel that keeps any ink shows solid in the
+    // check colour, paper is transparent, so faint rims and leftover specks
+    // stand out against whatever lies behind.
+    const QColor c = Preferences::instance()->getColorValue(transpCheckInkOnWhite);
+    const TPixel32 check(c.red(), c.green(), c.blue(), 255);
+    for (int y = 0; y < ly; ++y)
+      for (int x = 0; x < lx; ++x)
+        out->pixels(y)[x] = tone[size_t(y) * lx + x] < 255 ? check : TPixel32(0, 0, 0, 0);
+    return TRasterP(out);
+  }
+  const TPixel32 ink   = lineStylesOf(*m_params).front().out;
+  const TPixel32 paper = TPixel32(255, 255, 255, 255);
   for (int y = 0; y < ly; ++y)
     for (int x = 0; x < lx; ++x) {
       const int t = tone[size_t(y) * lx + x];
       auto mix    = [t](int a, int b) { return (a * (255 - t) + b * t) / 255; };
       out->pixels(y)[x] =
-          TPixel32(mix(ink.r, paper.r), mix(ink.g, paper.g), mix(ink.b, paper.b), mix(255, paper.m));
+          TPixel32(mix(ink.r, paper.r), mix(ink.g, paper.g), mix(ink.b, paper.b), 255);
     }
   return TRasterP(out);
 }

@@ -1,6 +1,14 @@
 #pragma once
 
-// Options of reading a level's frame (TXshSimpleLevel::getFullsampledFrame).
+#include "timage.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+// Options of reading a level's frame (TXshSimpleLevel::getFullsampledFrame),
+// and the images kept apart from the levels' own drawings under an id (a
+// frame's cleanup preview, TXshSimpleLevel::getImageId).
 class ImageManager {
 public:
   enum {
@@ -9,4 +17,20 @@ public:
     // hold already.
     dontPutInCache = 0x1,
   };
+
+  static ImageManager *instance();
+
+  // Keeps the image under the id (a null image drops it).
+  void bind(const std::string &id, const TImageP &image);
+  // Null when nothing is kept under the id.
+  TImageP getImage(const std::string &id) const;
+  bool isBound(const std::string &id) const;
+  // Drops what is kept under the id; false when nothing was.
+  bool unbind(const std::string &id);
+
+private:
+  ImageManager() = default;
+
+  mutable std::mutex m_mutex;
+  std::map<std::string, TImageP> m_images;
 };

@@ -17,6 +17,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -76,9 +77,14 @@ std::vector<TFrameId> framesOfLoadingRange(const TFrameId &from, const TFrameId 
 bool TXshSimpleLevel::m_rasterizePli        = false;
 bool TXshSimpleLevel::m_fillFullColorRaster = false;
 
-TXshSimpleLevel::TXshSimpleLevel(const std::wstring &name) : TXshLevel(name) {}
+TXshSimpleLevel::TXshSimpleLevel(const std::wstring &name) : TXshLevel(name) {
+  static std::atomic<unsigned long long> serial(0);
+  m_imageIdPrefix = "level" + std::to_string(++serial) + ":";
+}
 
 TXshSimpleLevel::~TXshSimpleLevel() {
+  for (const auto &entry : m_frameStatus)
+    if (entry.second & CleanupPreview) unbindPreview(entry.first);
   if (m_palette) m_palette->release();
 }
 
@@ -266,6 +272,10 @@ TFrameId TXshSimpleLevel::getLastFid() const {
 }
 
 void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
+  if (getFrameStatus(fid) & CleanupPreview) {
+    ImageManager::instance()->bind(getImageId(fid, CleanupPreview), image);
+    return;
+  }
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
   m_readImages.erase(fid);
@@ -328,7 +338,33 @@ TImageP TXshSimpleLevel::makeBlankFrame(const TFrameId &fid) const {
   return image;
 }
 
+std::string TXshSimpleLevel::getImageId(const TFrameId &fid, int frameStatus) const {
+  if (frameStatus < 0) frameStatus = getFrameStatus(fid);
+  std::string id = m_imageIdPrefix + fid.expand();
+  if (frameStatus & CleanupPreview) id += "_clnprev";
+  return id;
+}
+
+TImageP TXshSimpleLevel::previewFrame(const TFrameId &fid) const {
+  if (!(getFrameStatus(fid) & CleanupPreview)) return TImageP();
+  return ImageManager::instance()->getImage(getImageId(fid, CleanupPreview));
+}
+
+void TXshSimpleLevel::unbindPreview(const TFrameId &fid) const {
+  ImageManager::instance()->unbind(getImageId(fid, CleanupPreview));
+}
+
 TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const {
+  if (TImageP preview = previewFrame(fid)) return preview;
+  return drawingFrame(fid, toBeModified);
+}
+
+TImageP TXshSimpleLevel::getFrameToCleanup(const TFrameId &fid, bool lineProcessed) const {
+  (void)lineProcessed;
+  return drawingFrame(fid, false);
+}
+
+TImageP TXshSimpleLevel::drawingFrame(const TFrameId &fid, bool toBeModified) const {
   auto it = m_images.find(fid);
   if (it != m_images.end()) {
     if (toBeModified) m_readImages.erase(fid);
@@ -374,6 +410,7 @@ void TXshSimpleLevel::loadAllIconsAndPutInCache(bool cacheImagesAsWell) {
 }
 
 TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) const {
+  if (TImageP preview = previewFrame(fid)) return preview;
   if (!(flags & ImageManager::dontPutInCache) || m_images.count(fid) || m_blankFrames.count(fid))
     return getFrame(fid, false);
   if (!m_reader || !isFid(fid)) return TImageP();
@@ -400,6 +437,7 @@ TFilePath TXshSimpleLevel::getUnchangedFramePath(const TFrameId &fid) const {
 void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it != m_frames.end() && *it == fid) m_frames.erase(it);
+  if (getFrameStatus(fid) & CleanupPreview) unbindPreview(fid);
   m_images.erase(fid);
   m_readImages.erase(fid);
   m_frameStatus.erase(fid);
@@ -408,6 +446,8 @@ void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
 }
 
 void TXshSimpleLevel::clearFrames() {
+  for (const auto &entry : m_frameStatus)
+    if (entry.second & CleanupPreview) unbindPreview(entry.first);
   m_reader = TLevelReaderP();
   m_frames.clear();
   m_images.clear();
@@ -464,7 +504,7 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
 
   // Images still in the file are known there by their old ids: read them now.
   if (m_reader) {
-    for (const TFrameId &fid : m_frames) getFrame(fid);
+    for (const TFrameId &fid : m_frames) drawingFrame(fid, false);
     m_reader = TLevelReaderP();
   }
   m_readImages.clear();
@@ -473,7 +513,14 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
   std::map<TFrameId, TImageP> images;
   for (const auto &entry : m_images) images[table[entry.first]] = entry.second;
   std::map<TFrameId, int> status;
-  for (const auto &entry : m_frameStatus) status[table[entry.first]] = entry.second;
+  // A preview shown on a frame goes on showing on the frame's new id.
+  std::map<TFrameId, TImageP> previews;
+  for (const auto &entry : m_frameStatus) {
+    status[table[entry.first]] = entry.second;
+    if (!(entry.second & CleanupPreview)) continue;
+    previews[table[entry.first]] = previewFrame(entry.first);
+    unbindPreview(entry.first);
+  }
   std::map<TFrameId, ImageInfo> infos;
   for (const auto &entry : m_frameInfos) infos[table[entry.first]] = entry.second;
   std::set<TFrameId> editable;
@@ -487,6 +534,8 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
   m_frameInfos.swap(infos);
   m_blankFrames.swap(blank);
   m_editableRange.swap(editable);
+  for (const auto &entry : previews)
+    ImageManager::instance()->bind(getImageId(entry.first, CleanupPreview), entry.second);
   getHookSet()->renumber(table);
   return true;
 }
@@ -530,6 +579,16 @@ void TXshSimpleLevel::setPalette(TPalette *palette) {
 }
 
 TPointD TXshSimpleLevel::getDpi(const TFrameId &fid, int frameStatus) const {
+  if (frameStatus < 0 && fid.getNumber() != TFrameId::NO_FRAME) frameStatus = getFrameStatus(fid);
+  if (frameStatus > 0 && (frameStatus & CleanupPreview)) {
+    const TImageP preview = ImageManager::instance()->getImage(getImageId(fid, CleanupPreview));
+    double dx = 0, dy = 0;
+    if (TRasterImageP ri = preview)
+      ri->getDpi(dx, dy);
+    else if (TKravoImageP ki = preview)
+      ki->getDpi(dx, dy);
+    if (dx > 0 && dy > 0) return TPointD(dx, dy);
+  }
   if (m_properties.getDpiPolicy() == LevelOptions::DP_CustomDpi) return m_properties.getDpi();
   TPointD dpi = m_properties.getImageDpi();
   return dpi.x > 0 && dpi.y > 0 ? dpi : m_properties.getDpi();
@@ -596,7 +655,7 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
       image = makeBlankFrame(fid);
     else if (source) {
       if (source == m_reader)
-        image = getFrame(fid);
+        image = drawingFrame(fid, false);
       else if (TSmartPointerT<TImageReader> reader = source->getFrameReader(fid))
         image = reader->load();
     }

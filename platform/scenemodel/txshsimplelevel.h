@@ -43,6 +43,11 @@ private:
   TFilePath decodedPath(const TFilePath &path) const;
   // The image of a frame set blank, made now and kept; null for another frame.
   TImageP makeBlankFrame(const TFrameId &fid) const;
+  // The frame's drawing, never its cleanup preview.
+  TImageP drawingFrame(const TFrameId &fid, bool toBeModified) const;
+  // The cleanup preview kept for a frame that carries the flag; null otherwise.
+  TImageP previewFrame(const TFrameId &fid) const;
+  void unbindPreview(const TFrameId &fid) const;
   void loadHooks(const TFilePath &levelPath);
   void saveHooks(const TFilePath &levelPath) const;
 
@@ -71,6 +76,8 @@ private:
   TPalette *m_palette  = nullptr;  // one reference
   bool m_isReadOnly    = false;
   bool m_isSubsequence = false;
+  // Names this level's images in the image manager; never reused.
+  std::string m_imageIdPrefix;
 
 public:
   explicit TXshSimpleLevel(const std::wstring &name = std::wstring());
@@ -179,7 +186,10 @@ public:
   // ("qsd" or "plt"), the history ("hst") and the hook file.
   static void getFiles(const TFilePath &levelPath, TFilePathSet &files);
 
-  // Adds the id to the frame table when missing and keeps the image.
+  // Adds the id to the frame table when missing and keeps the image. While
+  // the frame's status carries CleanupPreview the image is kept apart, in
+  // the image manager under getImageId(fid, CleanupPreview), as the frame's
+  // preview: the drawing, the frame table and the file stay as they are.
   void setFrame(const TFrameId &fid, const TImageP &image);
   // The same with a blank image of the level's kind (Kravo raster: no ink,
   // no paint; raster: transparent; vector: no strokes) of the size, dpi and
@@ -188,8 +198,16 @@ public:
   // until each is shown, drawn or saved.
   void setBlankFrame(const TFrameId &fid, const ImageInfo &info);
   // Empty for a frame without an image. An image not in memory is read from
-  // the level's file, when it was loaded from one, and kept.
+  // the level's file, when it was loaded from one, and kept. A frame that
+  // shows a cleanup preview (see setFrame) gives the preview.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
+  // The scan of a frame as cleanup reads it: the drawing, never a preview
+  // shown in its place. lineProcessed is kept for callers; the level holds
+  // one source either way.
+  TImageP getFrameToCleanup(const TFrameId &fid, bool lineProcessed) const;
+  // The name under which the image manager keeps the frame's image for the
+  // status (-1: the frame's own status).
+  std::string getImageId(const TFrameId &fid, int frameStatus = -1) const;
   // The frame at full resolution, for copying it. With the flag
   // ImageManager::dontPutInCache an image not in memory is read from the
   // file for the caller alone: the level does not keep it.
@@ -245,7 +263,8 @@ public:
   // The size of the level's images in pixels.
   TDimension getResolution() const { return m_properties.getImageRes(); }
   // The dpi the level is shown at: the custom one by policy, else the images'
-  // own, else the custom one.
+  // own, else the custom one. A frame showing a cleanup preview is shown at
+  // the preview's own dpi (the cleanup camera's).
   TPointD getDpi(const TFrameId &fid = TFrameId(TFrameId::NO_FRAME), int frameStatus = -1) const;
   TPointD getImageDpi(const TFrameId &fid = TFrameId(TFrameId::NO_FRAME),
                       int frameStatus = -1) const;

@@ -63,7 +63,24 @@ void setToolCursor(QWidget *widget, int cursor) {
     shape = Qt::SplitHCursor;
     break;
   case ToolCursor::ForbiddenCursor:
+  case ToolCursor::DisableCursor:
     shape = Qt::ForbiddenCursor;
+    break;
+  case ToolCursor::MoveCursor:
+    shape = Qt::SizeAllCursor;
+    break;
+  case ToolCursor::MoveEWCursor:
+    shape = Qt::SizeHorCursor;
+    break;
+  case ToolCursor::MoveNSCursor:
+    shape = Qt::SizeVerCursor;
+    break;
+  // Qt's diagonals run in screen terms, y down.
+  case ToolCursor::ScaleCursor:
+    shape = Qt::SizeBDiagCursor;
+    break;
+  case ToolCursor::ScaleInvCursor:
+    shape = Qt::SizeFDiagCursor;
     break;
   case ToolCursor::RotateCursor:
   case ToolCursor::ZoomCursor:

@@ -18,6 +18,15 @@ enum {
   ZoomCursor,
   // No tool can be used here (none current, or the current one is disabled).
   ForbiddenCursor,
+  // Moving a frame freely, only sideways, only up and down; scaling it from
+  // the corners (bottom-left to top-right, and the other diagonal); nothing
+  // can move.
+  MoveCursor,
+  MoveEWCursor,
+  MoveNSCursor,
+  ScaleCursor,
+  ScaleInvCursor,
+  DisableCursor,
 };
 }  // namespace ToolCursor
 

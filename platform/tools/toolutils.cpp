@@ -244,6 +244,17 @@ void fillRect(const TRectD &rect, const TPixel32 &color) {
   glRectd(rect.x0, rect.y0, rect.x1, rect.y1);
 }
 
+void drawSquare(const TPointD &pos, double r, const TPixel32 &color) {
+  fillRect(TRectD(pos.x - r, pos.y - r, pos.x + r, pos.y + r), color);
+  glColor3d(0, 0, 0);
+  glBegin(GL_LINE_LOOP);
+  glVertex2d(pos.x - r, pos.y - r);
+  glVertex2d(pos.x + r, pos.y - r);
+  glVertex2d(pos.x + r, pos.y + r);
+  glVertex2d(pos.x - r, pos.y + r);
+  glEnd();
+}
+
 }  // namespace ToolUtils
 
 TPointD getCurrentDpiScale(const TXshSimpleLevel *level, const TFrameId &fid) {

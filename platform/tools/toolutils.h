@@ -133,6 +133,9 @@ TTileSet *pasteRasterData(const TImageP &image, const RasterImageData *data,
 // Fills the rectangle in the current GL transform with the colour (its
 // matte blends when blending is on). Needs a current GL context.
 void fillRect(const TRectD &rect, const TPixel32 &color);
+// A filled square handle of half-side r (in the current GL units) centred on
+// pos, with a black outline.
+void drawSquare(const TPointD &pos, double r, const TPixel32 &color);
 
 // After the level's frames took new ids (oldFids[k] became newFids[k]): every
 // cell of xsh showing sl at oldFids[k] shows newFids[k], and so do the cells

@@ -207,6 +207,14 @@ void TTool::setApplication(TApplication *application) { s_application = applicat
 
 TApplication *TTool::getApplication() { return s_application; }
 
+void TTool::invalidate(const TRectD &rect) {
+  if (!m_viewer) return;
+  if (rect.isEmpty())
+    m_viewer->GLInvalidateAll();
+  else
+    m_viewer->GLInvalidateRect(rect);
+}
+
 QString TTool::updateEnabled(int row, int column) {
   Q_UNUSED(row);
   Q_UNUSED(column);

@@ -186,6 +186,9 @@ public:
   bool isEnabled() const { return m_enabled; }
 
   Viewer *getViewer() const { return m_viewer; }
+  // Repaints the tool's viewer: all of it for an empty rectangle, else the
+  // rectangle (stage units). Nothing without a viewer.
+  void invalidate(const TRectD &rect = TRectD());
   // The viewer binds itself before each call; onSetViewer() follows.
   void setViewer(Viewer *viewer) { m_viewer = viewer; }
 
