@@ -1275,8 +1275,8 @@ void StopMotion::directDslrImage() {
   m_dslrDownloadTimer->stop();
   if (m_isTestShot)
     saveTestShot();
-  else
-    importImage();
+  else if (!importImage())
+    resumeLiveView();
   emit captureComplete();
   if (m_currentCameraType == GPhoto && m_gphotocam->m_liveViewExposureOffset != 0)
     m_gphotocam->setShutterSpeed(m_gphotocam->m_realShutterSpeed, false);
@@ -1290,9 +1290,15 @@ void StopMotion::onDslrDownloadTimeout() {
   m_isTestShot               = false;
   m_gphotocam->m_captureImage = false;
   m_light->hideOverlays();
-  if (m_liveViewStatus > 0 && !m_timer->isActive()) m_timer->start(40);
+  resumeLiveView();
   RkGui::warning(tr("The camera did not deliver the picture."));
   emit captureComplete();
+}
+
+// A capture that made no frame leaves no review pause behind it: the live
+// view stopped for the review goes on.
+void StopMotion::resumeLiveView() {
+  if (m_liveViewStatus > 0 && !m_timer->isActive() && !isReviewing()) m_timer->start(40);
 }
 
 void StopMotion::captureWebcamImage() {
@@ -1306,7 +1312,7 @@ void StopMotion::captureWebcamImage() {
   m_lineUpImage    = m_liveViewImage;
   m_hasLineUpImage = true;
   emit newLiveViewImageReady();
-  importImage();
+  if (!importImage()) resumeLiveView();
   emit captureComplete();
 }
 
@@ -1320,7 +1326,7 @@ void StopMotion::captureWebcamOnTimeout() {
   m_lineUpImage    = m_liveViewImage;
   m_hasLineUpImage = true;
   emit newLiveViewImageReady();
-  importImage();
+  if (!importImage()) resumeLiveView();
   emit captureComplete();
 }
 

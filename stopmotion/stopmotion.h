@@ -148,6 +148,7 @@ public:
   // Capture.
   void captureWebcamImage();
   void captureDslrImage();
+  void resumeLiveView();
   bool dslrDownloadPending() const { return m_dslrDownloadPending; }
   void postImportProcess();
 

@@ -364,9 +364,17 @@ private slots:
     QFile::resize(file, 10);  // tell a rewrite from the file left alone
     const QString sheet = f.dump();
     sm()->setFrameNumber(1);
+    // With a review time, a capture that makes no frame must not leave the
+    // live view stopped.
+    sm()->setReviewTimeDSec(10);
+    sm()->m_timer->start(40);
     RkGui::ScriptedAnswers::clear();
     RkGui::ScriptedAnswers::push(answer);
     sm()->captureImage();
+    QCOMPARE(sm()->isReviewing(), answer == 1);
+    QCOMPARE(sm()->m_timer->isActive(), answer != 1);
+    sm()->m_reviewTimer->stop();
+    sm()->m_timer->stop();
     QCOMPARE(f.messages(), QStringList{QString("File %1 already exists.\nDo you want to "
                                                "overwrite it?")
                                            .arg(file)});
