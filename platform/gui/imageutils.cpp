@@ -139,6 +139,21 @@ void FrameTaskNotifier::notifyError() {
 
 namespace {
 
+// The frames of source between from and to, read through reader (opened
+// here); throws when the file cannot be read or holds none of them.
+std::vector<TFrameId> framesToConvert(const TFilePath &source, const TFrameId &from,
+                                      const TFrameId &to, TLevelReaderP &reader) {
+  reader = TLevelReaderP(source);
+  if (!reader) throw TException(source.getWideString() + L": this kind of file cannot be read");
+  const TLevelP level = reader->loadInfo();
+  std::vector<TFrameId> fids;
+  if (level)
+    for (const auto &item : *level)
+      if (imageUtilsInRange(item.first, from, to)) fids.push_back(item.first);
+  if (fids.empty()) throw TException(source.getWideString() + L": no frame to convert");
+  return fids;
+}
+
 // Runs one conversion: a failure of any kind becomes errorText and an error
 // of the notifier; a job that returns false was stopped, which is no error.
 bool runConversion(FrameTaskNotifier *notifier, QString *errorText,
@@ -184,15 +199,8 @@ bool convert(const TFilePath &source, const TFilePath &destination, const TFrame
              bool removeDotBeforeFrameNumber, const TFrameId &frameTemplate,
              QString *errorText) {
   return runConversion(notifier, errorText, [&] {
-    TLevelReaderP reader(source);
-    if (!reader)
-      throw TException(source.getWideString() + L": this kind of file cannot be read");
-    const TLevelP level = reader->loadInfo();
-    std::vector<TFrameId> fids;
-    if (level)
-      for (const auto &item : *level)
-        if (imageUtilsInRange(item.first, from, to)) fids.push_back(item.first);
-    if (fids.empty()) throw TException(source.getWideString() + L": no frame to convert");
+    TLevelReaderP reader;
+    const std::vector<TFrameId> fids = framesToConvert(source, from, to, reader);
 
     const bool sequence = destination.getDots() == "..";
     TLevelWriterP levelWriter;
@@ -242,15 +250,8 @@ bool convertNaa2Wbn(const TFilePath &source, const TFilePath &destination, const
                     const TFrameId &to, FrameTaskNotifier *notifier, TPalette *palette,
                     bool removeUnusedStyles, double dpi, QString *errorText) {
   return runConversion(notifier, errorText, [&] {
-    TLevelReaderP reader(source);
-    if (!reader)
-      throw TException(source.getWideString() + L": this kind of file cannot be read");
-    const TLevelP level = reader->loadInfo();
-    std::vector<TFrameId> fids;
-    if (level)
-      for (const auto &item : *level)
-        if (imageUtilsInRange(item.first, from, to)) fids.push_back(item.first);
-    if (fids.empty()) throw TException(source.getWideString() + L": no frame to convert");
+    TLevelReaderP reader;
+    const std::vector<TFrameId> fids = framesToConvert(source, from, to, reader);
 
     // The caller's palette stays as it was; the level gets its own.
     const TPaletteP outPalette(palette ? palette->clone() : new TPalette);
