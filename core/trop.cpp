@@ -297,17 +297,17 @@ void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, doub
         // Four clear neighbours mix to clear, four equal ones to themselves
         // (the weights sum to 65536): no sums for either.
         if ((a.m | b.m | c.m | d.m) == 0) continue;
-        if (a == b && a == c && a == d) {
-          overPixel(o[x], a);
-          continue;
+        TPixel32 u = a;
+        if (!(a == b && a == c && a == d)) {
+          const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay),
+                    w01 = (256 - ax) * ay, w11 = ax * ay;
+          const auto mix = [&](int pa, int pb, int pc, int pd) {
+            return (pa * w00 + pb * w10 + pc * w01 + pd * w11 + 32768) >> 16;
+          };
+          u = TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
+                       mix(a.m, b.m, c.m, d.m));
         }
-        const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay), w01 = (256 - ax) * ay,
-                  w11 = ax * ay;
-        const auto mix = [&](int pa, int pb, int pc, int pd) {
-          return (pa * w00 + pb * w10 + pc * w01 + pd * w11 + 32768) >> 16;
-        };
-        overPixel(o[x], TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g),
-                                 mix(a.b, b.b, c.b, d.b), mix(a.m, b.m, c.m, d.m)));
+        overPixel(o[x], u);
         continue;
       }
       bool inside      = false;
