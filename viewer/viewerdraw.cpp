@@ -88,20 +88,11 @@ GLuint stippleTexture(unsigned short pattern) {
 // Mesa's software rasteriser cut every line into one primitive per dash on
 // the CPU; here each line stays one primitive, textured with the pattern
 // along its longer window axis, and an alpha test drops the same pixels.
-// Without a context group, or in a fully transparent colour (whose pixels
-// the alpha test would drop), GL's stipple draws them.
+// Without a context group, in perspective, or in a fully transparent colour
+// (whose pixels the alpha test would drop), GL's stipple draws them.
 class StippledLines {
 public:
   explicit StippledLines(unsigned short pattern) {
-    GLfloat color[4];
-    glGetFloatv(GL_CURRENT_COLOR, color);
-    const GLuint texture = color[3] > 0 ? stippleTexture(pattern) : 0;
-    if (!texture) {
-      glLineStipple(1, pattern);
-      glEnable(GL_LINE_STIPPLE);
-      return;
-    }
-    m_textured = true;
     GLdouble mv[16], pr[16];
     GLint vp[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
@@ -114,6 +105,17 @@ public:
         m_toClip[r][c] = sum;
       }
     m_viewport[0] = vp[0], m_viewport[1] = vp[1], m_viewport[2] = vp[2], m_viewport[3] = vp[3];
+    // In perspective the texture would not follow the window's pixels.
+    const bool flat = m_toClip[3][0] == 0 && m_toClip[3][1] == 0 && m_toClip[3][3] > 0;
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    const GLuint texture = flat && color[3] > 0 ? stippleTexture(pattern) : 0;
+    if (!texture) {
+      glLineStipple(1, pattern);
+      glEnable(GL_LINE_STIPPLE);
+      return;
+    }
+    m_textured = true;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
     glDisable(GL_LINE_STIPPLE);
     glDisable(GL_TEXTURE_2D);
