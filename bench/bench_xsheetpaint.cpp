@@ -125,7 +125,7 @@ void BM_ScrollStep(benchmark::State &state) {
   }
   state.counters["max_ms"] = slowest;
 }
-BENCHMARK(BM_ScrollStep)->Arg(RowCount)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStep)->Arg(50)->Arg(RowCount)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace XsheetPaintBench
 

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline bool isBlank(const TPixelCM32 &p) { return p.getPaint() == 0 && p.getTone() == 255; }
@@ -111,14 +115,50 @@ Placement place(const TRasterP &out, const TRasterP &up, const TPoint &pos, cons
 }
 
 template <class PIXEL>
+void overRow(PIXEL *o, const PIXEL *u, int count) {
+  for (int x = 0; x < count; ++x) overPixel(o[x], u[x]);
+}
+
+#ifdef __SSE2__
+// Four pixels at a time, the same sums as overPixel: (v * k + 127) / 255 is
+// (t + (t >> 8)) >> 8 with t = v * k + 128 for every v * k up to 255 * 255,
+// which 16 bits hold; the sum with up saturates at 255. A transparent up
+// leaves out as it was, an opaque one (k = 0) gives itself.
+template <>
+void overRow<TPixel32>(TPixel32 *o, const TPixel32 *u, int count) {
+  static_assert(sizeof(TPixel32) == 4, "four bytes a pixel");
+  const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xff000000u));
+  const __m128i half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+  int x = 0;
+  for (; x + 4 <= count; x += 4) {
+    const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + x));
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(up, alpha), zero);
+    if (_mm_movemask_epi8(clear) == 0xffff) continue;
+    __m128i *at      = reinterpret_cast<__m128i *>(o + x);
+    const __m128i out = _mm_loadu_si128(at);
+    const auto blend = [&](__m128i up16, __m128i out16) {
+      // The matte of each pixel in its four channels, then 255 less it.
+      __m128i m = _mm_shufflelo_epi16(up16, _MM_SHUFFLE(3, 3, 3, 3));
+      m         = _mm_shufflehi_epi16(m, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(out16, _mm_sub_epi16(full, m)), half);
+      return _mm_add_epi16(up16, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+    };
+    const __m128i lo = blend(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(out, zero));
+    const __m128i hi = blend(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(out, zero));
+    const __m128i sum = _mm_packus_epi16(lo, hi);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(clear, out), _mm_andnot_si128(clear, sum)));
+  }
+  for (; x < count; ++x) overPixel(o[x], u[x]);
+}
+#endif
+
+template <class PIXEL>
 void overPlain(TRasterT<PIXEL> &out, TRasterT<PIXEL> &up, const TPoint &pos) {
   const TRect rect = TRect(pos, up.getSize()) * out.getBounds();
   if (rect.isEmpty()) return;
-  for (int y = rect.y0; y <= rect.y1; ++y) {
-    PIXEL *o       = out.pixels(y) + rect.x0;
-    const PIXEL *u = up.pixels(y - pos.y) + (rect.x0 - pos.x);
-    for (int x = rect.x0; x <= rect.x1; ++x, ++o, ++u) overPixel(*o, *u);
-  }
+  for (int y = rect.y0; y <= rect.y1; ++y)
+    overRow(out.pixels(y) + rect.x0, up.pixels(y - pos.y) + (rect.x0 - pos.x),
+            rect.x1 - rect.x0 + 1);
 }
 
 template <class PIXEL>
@@ -254,13 +294,20 @@ void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, doub
         const int ax = int((fx >> 8) & 255), ay = int((fy >> 8) & 255);
         const TPixel32 *r0 = up.pixels(iy) + ix, *r1 = r0 + wrap;
         const TPixel32 &a = r0[0], &b = r0[1], &c = r1[0], &d = r1[1];
-        const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay), w01 = (256 - ax) * ay,
-                  w11 = ax * ay;
-        const auto mix = [&](int pa, int pb, int pc, int pd) {
-          return (pa * w00 + pb * w10 + pc * w01 + pd * w11 + 32768) >> 16;
-        };
-        overPixel(o[x], TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g),
-                                 mix(a.b, b.b, c.b, d.b), mix(a.m, b.m, c.m, d.m)));
+        // Four clear neighbours mix to clear, four equal ones to themselves
+        // (the weights sum to 65536): no sums for either.
+        if ((a.m | b.m | c.m | d.m) == 0) continue;
+        TPixel32 u = a;
+        if (!(a == b && a == c && a == d)) {
+          const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay),
+                    w01 = (256 - ax) * ay, w11 = ax * ay;
+          const auto mix = [&](int pa, int pb, int pc, int pd) {
+            return (pa * w00 + pb * w10 + pc * w01 + pd * w11 + 32768) >> 16;
+          };
+          u = TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
+                       mix(a.m, b.m, c.m, d.m));
+        }
+        overPixel(o[x], u);
         continue;
       }
       bool inside      = false;

@@ -27,6 +27,7 @@
 #include "txsheethandle.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLContextGroup>
 
 #include <GL/gl.h>
 
@@ -48,21 +49,182 @@ double viewerDrawRatio(const QWidget *widget) { return getDevicePixelRatio(widge
 
 void glColorPixel(const TPixel32 &c) { glColor4ub(c.r, c.g, c.b, c.m); }
 
-void setStipple(unsigned short pattern) {
-  glLineStipple(1, pattern);
-  glEnable(GL_LINE_STIPPLE);
+// The 16-texel alpha texture of a stipple pattern, one per group of contexts
+// sharing objects and pattern; 0 without a current context.
+GLuint stippleTexture(unsigned short pattern) {
+  static std::map<std::pair<const QOpenGLContextGroup *, unsigned short>, GLuint> textures;
+  const QOpenGLContext *context = QOpenGLContext::currentContext();
+  if (!context) return 0;
+  QOpenGLContextGroup *group = context->shareGroup();
+  auto it                    = textures.find({group, pattern});
+  if (it != textures.end()) return it->second;
+  if (std::none_of(textures.begin(), textures.end(),
+                   [group](const auto &entry) { return entry.first.first == group; }))
+    QObject::connect(group, &QObject::destroyed, [group] {
+      for (auto e = textures.begin(); e != textures.end();)
+        e = e->first.first == group ? textures.erase(e) : std::next(e);
+    });
+  unsigned char texels[16];
+  for (int i = 0; i < 16; ++i) texels[i] = (pattern >> i) & 1 ? 255 : 0;
+  GLuint id = 0;
+  glPushAttrib(GL_TEXTURE_BIT);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_1D, id);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexImage1D(GL_TEXTURE_1D, 0, GL_ALPHA8, 16, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texels);
+  glPopClientAttrib();
+  glPopAttrib();
+  textures[{group, pattern}] = id;
+  return id;
 }
+
+// Stippled lines in the current colour (factor 1). GL's own stipple makes
+// Mesa's software rasteriser cut every line into one primitive per dash on
+// the CPU; here each line stays one primitive, textured with the pattern
+// along its longer window axis, and an alpha test drops the same pixels.
+// Without a context group, in perspective, or in a fully transparent colour
+// (whose pixels the alpha test would drop), GL's stipple draws them.
+class StippledLines {
+public:
+  explicit StippledLines(unsigned short pattern) {
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        double sum = 0;
+        for (int k = 0; k < 4; ++k) sum += pr[k * 4 + r] * mv[c * 4 + k];
+        m_toClip[r][c] = sum;
+      }
+    m_viewport[0] = vp[0], m_viewport[1] = vp[1], m_viewport[2] = vp[2], m_viewport[3] = vp[3];
+    // In perspective the texture would not follow the window's pixels.
+    const bool flat = m_toClip[3][0] == 0 && m_toClip[3][1] == 0 && m_toClip[3][3] > 0;
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    const GLuint texture = flat && color[3] > 0 ? stippleTexture(pattern) : 0;
+    if (!texture) {
+      glLineStipple(1, pattern);
+      glEnable(GL_LINE_STIPPLE);
+      return;
+    }
+    m_textured = true;
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    glDisable(GL_LINE_STIPPLE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_1D);
+    glBindTexture(GL_TEXTURE_1D, texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+  }
+  ~StippledLines() {
+    if (m_textured)
+      glPopAttrib();
+    else
+      glDisable(GL_LINE_STIPPLE);
+  }
+  StippledLines(const StippledLines &) = delete;
+  StippledLines &operator=(const StippledLines &) = delete;
+
+  // GL_LINES or GL_LINE_STRIP: the pattern restarts with each line of the
+  // first and runs on through the second, as GL's stipple does.
+  void begin(GLenum mode) {
+    m_mode = mode;
+    m_points.clear();
+    if (!m_textured) glBegin(mode);
+  }
+  void vertex(double x, double y) {
+    if (m_textured)
+      m_points.emplace_back(x, y);
+    else
+      glVertex2d(x, y);
+  }
+  void end() {
+    if (!m_textured) {
+      glEnd();
+      return;
+    }
+    // Drawn as separate lines, each textured from where it enters the
+    // viewport: the pattern counts the pixels drawn, from bit 0, as Mesa's
+    // stipple does after clipping (a strip's count goes on by whole pixels).
+    glBegin(GL_LINES);
+    const bool strip = m_mode == GL_LINE_STRIP;
+    double run       = 0;
+    for (size_t i = 0; i + 1 < m_points.size(); i += strip ? 1 : 2) {
+      if (!strip) run = 0;
+      const TPointD a = window(m_points[i]), b = window(m_points[i + 1]);
+      const double length = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+      double t0 = 0, t1 = 1;
+      if (!clipToViewport(a, b, t0, t1)) continue;
+      // The texture coordinate at t counts the pixels from the entry point.
+      // Bit i goes to the pixel whose diamond the line leaves within its
+      // i-th pixel, which lies before the pixel's centre by half a pixel
+      // less the line's offset from that centre across its direction.
+      const bool xMajor   = std::fabs(b.x - a.x) >= std::fabs(b.y - a.y);
+      const double minor  = xMajor ? a.y + t0 * (b.y - a.y) : a.x + t0 * (b.x - a.x);
+      const double offset = std::fabs(minor - std::floor(minor) - 0.5);
+      const double entry  = run - t0 * length + 0.5 - offset - 1e-6;
+      glTexCoord1d(entry / 16);
+      glVertex2d(m_points[i].x, m_points[i].y);
+      glTexCoord1d((entry + length) / 16);
+      glVertex2d(m_points[i + 1].x, m_points[i + 1].y);
+      run += std::ceil((t1 - t0) * length);
+    }
+    glEnd();
+  }
+
+private:
+  TPointD window(const TPointD &p) const {
+    double clip[4];
+    for (int r = 0; r < 4; ++r)
+      clip[r] = m_toClip[r][0] * p.x + m_toClip[r][1] * p.y + m_toClip[r][3];
+    const double w = std::fabs(clip[3]) > 1e-12 ? clip[3] : 1;
+    return TPointD(m_viewport[0] + (clip[0] / w + 1) * 0.5 * m_viewport[2],
+                   m_viewport[1] + (clip[1] / w + 1) * 0.5 * m_viewport[3]);
+  }
+
+  // Narrows [t0, t1] of the segment a-b to the part inside the viewport;
+  // false when none is.
+  bool clipToViewport(const TPointD &a, const TPointD &b, double &t0, double &t1) const {
+    const double d[2] = {b.x - a.x, b.y - a.y}, p0[2] = {a.x, a.y};
+    for (int axis = 0; axis < 2; ++axis) {
+      const double lo = m_viewport[axis], hi = m_viewport[axis] + m_viewport[axis + 2];
+      if (d[axis] == 0) {
+        if (p0[axis] < lo || p0[axis] > hi) return false;
+        continue;
+      }
+      double ta = (lo - p0[axis]) / d[axis], tb = (hi - p0[axis]) / d[axis];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+    }
+    return t0 < t1;
+  }
+
+  bool m_textured = false;
+  double m_toClip[4][4] = {};
+  double m_viewport[4]  = {};
+  GLenum m_mode         = GL_LINES;
+  std::vector<TPointD> m_points;
+};
 
 // The outline of a frame as the viewers draw it: the right and top edges
 // one pixel in, so they fall on the frame's last pixels.
-void drawFrameOutline(const TRectD &r, double px) {
-  glBegin(GL_LINE_STRIP);
-  glVertex2d(r.x0, r.y0);
-  glVertex2d(r.x0, r.y1 - px);
-  glVertex2d(r.x1 - px, r.y1 - px);
-  glVertex2d(r.x1 - px, r.y0);
-  glVertex2d(r.x0, r.y0);
-  glEnd();
+void drawFrameOutline(const TRectD &r, double px, StippledLines &lines) {
+  lines.begin(GL_LINE_STRIP);
+  lines.vertex(r.x0, r.y0);
+  lines.vertex(r.x0, r.y1 - px);
+  lines.vertex(r.x1 - px, r.y1 - px);
+  lines.vertex(r.x1 - px, r.y0);
+  lines.vertex(r.x0, r.y0);
+  lines.end();
 }
 
 // The table's background colour: black with the black-background check.
@@ -178,20 +340,23 @@ void drawCamera(unsigned long flags, double pixelSize) {
   const TRectD rect        = getCameraRect();
   const bool cleanupPreview = CleanupPreviewCheck::instance()->isEnabled();
 
-  if (flags & CAMERA_REFERENCE) {
+  if (flags & CAMERA_REFERENCE)
     glColor3d(1, 0, 1);
-    setStipple(0xFFFC);
-  } else {
+  else
     glColor3d(1, 0, 0);
-    setStipple((flags & SOLID_LINE) ? 0xFFFF : 0xCCCC);
-  }
-  drawFrameOutline(rect, pixelSize);
+  {
+    StippledLines lines((flags & CAMERA_REFERENCE) ? 0xFFFC
+                        : (flags & SOLID_LINE)     ? 0xFFFF
+                                                   : 0xCCCC);
+    drawFrameOutline(rect, pixelSize, lines);
 
-  // An X of 5% of the frame's size on the camera's centre.
-  const double dx = 0.05 * rect.x0, dy = 0.05 * rect.y0;
-  tglDrawSegment(TPointD(-dx, -dy), TPointD(dx, dy));
-  tglDrawSegment(TPointD(-dx, dy), TPointD(dx, -dy));
-  glDisable(GL_LINE_STIPPLE);
+    // An X of 5% of the frame's size on the camera's centre.
+    const double dx = 0.05 * rect.x0, dy = 0.05 * rect.y0;
+    lines.begin(GL_LINES);
+    lines.vertex(-dx, -dy), lines.vertex(dx, dy);
+    lines.vertex(-dx, dy), lines.vertex(dx, -dy);
+    lines.end();
+  }
 
   if (!(flags & CAMERA_3D)) {
     std::string name;
@@ -213,10 +378,9 @@ void drawCamera(unsigned long flags, double pixelSize) {
     const PreviewSubCameraManager *manager = PreviewSubCameraManager::instance();
     const TRect interest                   = manager->getEditingCameraInterestRect();
     if (interest.x1 >= interest.x0 && interest.y1 >= interest.y0) {
-      setStipple(0xCCCC);
       glColor3d(1, 0, 1);
-      drawFrameOutline(manager->getEditingCameraInterestStageRect(), pixelSize);
-      glDisable(GL_LINE_STIPPLE);
+      StippledLines lines(0xCCCC);
+      drawFrameOutline(manager->getEditingCameraInterestStageRect(), pixelSize, lines);
     }
   }
 }
@@ -262,7 +426,9 @@ void draw3DCamera(unsigned long flags, double zmin, double phi) {
     const std::array<TPointD, 4> c = cameraCageCorners(corners, zcam, z);
     std::copy(c.begin(), c.end(), out);
   };
-  setStipple((flags & CAMERA_REFERENCE) ? 0xFFFC : 0xCCCC);
+  // In perspective: GL's own stipple.
+  glLineStipple(1, (flags & CAMERA_REFERENCE) ? 0xFFFC : 0xCCCC);
+  glEnable(GL_LINE_STIPPLE);
   const double floorY = -Stage::bigBoxSize[1];
   const double wallX  = phi < 0 ? -Stage::bigBoxSize[0] : Stage::bigBoxSize[0];
 
@@ -364,14 +530,17 @@ void drawDisk(int &displayListId) {
 
 void drawSafeArea() {
   glColor3d(1, 0, 0);
-  setStipple(0xCCCC);
+  StippledLines lines(0xCCCC);
   QList<QList<double>> entries;
   getSafeAreaSizeList(entries);
   for (const SafeAreaRect &area : safeAreaRects(getCameraRect(), entries)) {
     glColorPixel(area.color);
-    tglDrawRect(area.rect);
+    const TRectD &r = area.rect;
+    lines.begin(GL_LINE_STRIP);
+    lines.vertex(r.x0, r.y0), lines.vertex(r.x1, r.y0), lines.vertex(r.x1, r.y1);
+    lines.vertex(r.x0, r.y1), lines.vertex(r.x0, r.y0);
+    lines.end();
   }
-  glDisable(GL_LINE_STIPPLE);
 }
 
 void drawGridAndGuides(SceneViewer *viewer, double scale, Ruler *vRuler, Ruler *hRuler, bool) {
@@ -387,18 +556,17 @@ void drawGridAndGuides(SceneViewer *viewer, double scale, Ruler *vRuler, Ruler *
   const double x0 = extent.x0, x1 = extent.x1, y0 = extent.y0, y1 = extent.y1;
 
   glColor3d(0.7, 0.7, 0.7);
-  setStipple(0xAAAA);
-  glBegin(GL_LINES);
+  StippledLines lines(0xAAAA);
+  lines.begin(GL_LINES);
   for (int i = 0; i < hGuideCount; ++i) {
     const double x = hRuler->getGuide(i);
-    glVertex2d(x, y0), glVertex2d(x, y1);
+    lines.vertex(x, y0), lines.vertex(x, y1);
   }
   for (int i = 0; i < vGuideCount; ++i) {
     const double y = vRuler->getGuide(i);
-    glVertex2d(x0, y), glVertex2d(x1, y);
+    lines.vertex(x0, y), lines.vertex(x1, y);
   }
-  glEnd();
-  glDisable(GL_LINE_STIPPLE);
+  lines.end();
 }
 
 // ---------------------------------------------------------------------------

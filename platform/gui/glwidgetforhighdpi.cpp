@@ -149,6 +149,26 @@ bool GLWidgetForHighDpi::prepareRead(bool keepAlpha) {
     QOpenGLFramebufferObjectFormat format;
     if (m_textureFormat) format.setInternalTextureFormat(m_textureFormat);
     m_readFbo = new QOpenGLFramebufferObject(size, format);
+    if (m_readFbo->isValid()) {
+      // Its picture again, laid out as glReadPixels gives it (the drivers
+      // choose their layout from this hint): the read is then a copy, not a
+      // conversion of every pixel.
+      const bool deep     = m_textureFormat == GL_RGB10_A2;
+      QOpenGLFunctions *f = m_context->functions();
+      f->glBindTexture(GL_TEXTURE_2D, m_readFbo->texture());
+      f->glTexImage2D(GL_TEXTURE_2D, 0, m_textureFormat ? GLint(m_textureFormat) : GL_RGBA,
+                      size.width(), size.height(), 0, GL_BGRA,
+                      deep ? GL_UNSIGNED_INT_2_10_10_10_REV : GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+      f->glBindTexture(GL_TEXTURE_2D, 0);
+      f->glBindFramebuffer(GL_FRAMEBUFFER, m_readFbo->handle());
+      const bool complete =
+          f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      f->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo->handle());
+      if (!complete) {
+        delete m_readFbo;
+        m_readFbo = new QOpenGLFramebufferObject(size, format);
+      }
+    }
     if (!m_readFbo->isValid()) {
       delete m_readFbo;
       m_readFbo = nullptr;

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TPixelCM32)
+Q_DECLARE_METATYPE(TPixel32)
 Q_DECLARE_METATYPE(TRectD)
 Q_DECLARE_METATYPE(TRect)
 Q_DECLARE_METATYPE(TDimension)
@@ -58,6 +59,34 @@ private slots:
     QCOMPARE(out->pixels(1)[2], TPixel32(128, 0, 127, 255));
     QCOMPARE(out->pixels(1)[1], TPixel32(0, 0, 255, 255));
     QCOMPARE(out->pixels(2)[2], TPixel32(0, 0, 255, 255));
+  }
+
+  // Every pixel of a long row composes alike, whatever the matte: opaque
+  // replaces, transparent leaves the picture (even with colour in it), the
+  // rest rounds to nearest and clamps at full.
+  void overFullColorMattes_data() {
+    QTest::addColumn<TPixel32>("out");
+    QTest::addColumn<TPixel32>("up");
+    QTest::addColumn<TPixel32>("expected");
+    QTest::newRow("opaque") << TPixel32(1, 2, 3, 4) << TPixel32(5, 6, 7, 255)
+                            << TPixel32(5, 6, 7, 255);
+    QTest::newRow("transparent with colour")
+        << TPixel32(1, 2, 3, 4) << TPixel32(200, 10, 10, 0) << TPixel32(1, 2, 3, 4);
+    QTest::newRow("half") << TPixel32(0, 0, 255, 255) << TPixel32(128, 0, 0, 128)
+                          << TPixel32(128, 0, 127, 255);
+    QTest::newRow("rounds up") << TPixel32(1, 1, 1, 1) << TPixel32(0, 0, 0, 1)
+                               << TPixel32(1, 1, 1, 2);
+    QTest::newRow("clamps") << TPixel32(255, 255, 255, 255) << TPixel32(250, 0, 0, 10)
+                            << TPixel32(255, 245, 245, 255);
+  }
+  void overFullColorMattes() {
+    QFETCH(TPixel32, out);
+    QFETCH(TPixel32, up);
+    QFETCH(TPixel32, expected);
+    TRaster32P outRas = filled32(37, 3, out);
+    TRop::over(outRas, filled32(37, 3, up), TPoint(0, 0));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 37; ++x) QCOMPARE(outRas->pixels(y)[x], expected);
   }
 
   // A raster laid partly outside changes only what lies inside.

@@ -132,6 +132,50 @@ private slots:
     QVERIFY2(centre.red() < 10 && centre.green() < 10 && centre.blue() < 10,
              qPrintable(centre.name()));
   }
+
+  // The reference camera's frame is dashed by its pattern (14 pixels on,
+  // 2 off), also where its outline runs past the view, on the first draw
+  // of a viewer and after.
+  void dashedCameraFrame_data() {
+    QTest::addColumn<TAffine>("cameraAff");
+    QTest::newRow("frame in view") << TAffine(TScale(0.1));
+    QTest::newRow("frame past the view's sides") << TAffine(TScale(0.1, 0.1) * TScale(4, 1));
+  }
+  void dashedCameraFrame() {
+    QFETCH(TAffine, cameraAff);
+    SceneViewer *viewer = openViewer(cameraAff);
+    QVERIFY(viewer);
+    for (int pass = 0; pass < 2; ++pass) {
+      const QImage image = OverlayPassRunner::run(viewer, 0, [viewer] {
+        glPushMatrix();
+        tglMultMatrix(viewer->m_drawCameraAff);
+        ViewerDraw::drawCamera(ViewerDraw::CAMERA_REFERENCE, 1 / 0.1);
+        glPopMatrix();
+      });
+      auto isFrame = [](QRgb c) { return qRed(c) > 200 && qBlue(c) > 200 && qGreen(c) < 60; };
+      // The frame's top or bottom edge: the row with the most frame pixels.
+      int row = -1, most = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        const int n = countPixels(image, QRect(0, y, image.width(), 1), isFrame);
+        if (n > most) most = n, row = y;
+      }
+      QVERIFY(most > 100);
+      // Runs along that row between its first and last frame pixels.
+      std::vector<std::pair<bool, int>> runs;
+      for (int x = 0; x < image.width(); ++x) {
+        const bool on = isFrame(image.pixel(x, row));
+        if (runs.empty() || runs.back().first != on)
+          runs.emplace_back(on, 1);
+        else
+          ++runs.back().second;
+      }
+      if (!runs.empty() && !runs.front().first) runs.erase(runs.begin());
+      if (!runs.empty() && !runs.back().first) runs.pop_back();
+      QVERIFY(runs.size() >= 7);
+      for (size_t i = 1; i + 1 < runs.size(); ++i)
+        QCOMPARE(runs[i].second, runs[i].first ? 14 : 2);
+    }
+  }
 };
 
 QTEST_MAIN(TestGlViewerDraw)
