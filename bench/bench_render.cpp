@@ -13,6 +13,7 @@
 #include "txsheet.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -21,11 +22,24 @@ namespace RenderBench {
 const int Rows = 48;
 using BandScene::buildScene;
 
+// The event loop the benchmark thread sleeps in while a render runs; the
+// listeners end it at each step worth a look, and the waits check.
+QEventLoop *eventLoop() {
+  static auto *loop = new QEventLoop;  // outlives the application: never destroyed
+  return loop;
+}
+
+template <class Until>
+void waitUntil(Until until) {
+  while (!until()) eventLoop()->exec();
+}
+
 struct Done final : public MovieRenderer::Listener {
   bool done = false, ok = false;
   void onSequenceCompleted(const TFilePath &, bool ok_, const QString &) override {
     done = true;
     ok   = ok_;
+    eventLoop()->quit();
   }
 };
 
@@ -44,7 +58,7 @@ double renderOnce(int threads) {
   renderer.addListener(&done);
   const auto start = std::chrono::steady_clock::now();
   renderer.start();
-  while (!done.done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  waitUntil([&] { return done.done; });
   const double seconds = benchMsSince(start) / 1000.0;
   if (!done.ok) std::fprintf(stderr, "bench_render: the render failed\n");
   return seconds;
@@ -88,16 +102,21 @@ void BM_RenderCancel(benchmark::State &state) {
     struct Written final : public MovieRenderer::Listener {
       int frames = 0;
       bool done  = false;
-      bool onFrameCompleted(int) override { return ++frames < 1000000; }
-      void onSequenceCompleted(const TFilePath &, bool, const QString &) override { done = true; }
+      bool onFrameCompleted(int) override {
+        eventLoop()->quit();
+        return ++frames < 1000000;
+      }
+      void onSequenceCompleted(const TFilePath &, bool, const QString &) override {
+        done = true;
+        eventLoop()->quit();
+      }
     } written;
     renderer.addListener(&written);
     renderer.start();
-    while (written.frames < 3 && !written.done)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&] { return written.frames >= 3 || written.done; });
     const auto start = std::chrono::steady_clock::now();
     renderer.cancel();
-    while (!written.done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&] { return written.done; });
     const double ms = benchMsSince(start);
     state.SetIterationTime(ms / 1000.0);
     totalMs += ms;

@@ -124,30 +124,32 @@ void overRow(PIXEL *o, const PIXEL *u, int count) {
 // (t + (t >> 8)) >> 8 with t = v * k + 128 for every v * k up to 255 * 255,
 // which 16 bits hold; the sum with up saturates at 255. A transparent up
 // leaves out as it was, an opaque one (k = 0) gives itself.
-template <>
-void overRow<TPixel32>(TPixel32 *o, const TPixel32 *u, int count) {
+inline void over4(__m128i *at, __m128i up) {
   static_assert(sizeof(TPixel32) == 4, "four bytes a pixel");
   const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xff000000u));
   const __m128i half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+  const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(up, alpha), zero);
+  if (_mm_movemask_epi8(clear) == 0xffff) return;
+  const __m128i out = _mm_loadu_si128(at);
+  const auto blend = [&](__m128i up16, __m128i out16) {
+    // The matte of each pixel in its four channels, then 255 less it.
+    __m128i m = _mm_shufflelo_epi16(up16, _MM_SHUFFLE(3, 3, 3, 3));
+    m         = _mm_shufflehi_epi16(m, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(out16, _mm_sub_epi16(full, m)), half);
+    return _mm_add_epi16(up16, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+  };
+  const __m128i lo  = blend(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(out, zero));
+  const __m128i hi  = blend(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(out, zero));
+  const __m128i sum = _mm_packus_epi16(lo, hi);
+  _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(clear, out), _mm_andnot_si128(clear, sum)));
+}
+
+template <>
+void overRow<TPixel32>(TPixel32 *o, const TPixel32 *u, int count) {
   int x = 0;
-  for (; x + 4 <= count; x += 4) {
-    const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + x));
-    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(up, alpha), zero);
-    if (_mm_movemask_epi8(clear) == 0xffff) continue;
-    __m128i *at      = reinterpret_cast<__m128i *>(o + x);
-    const __m128i out = _mm_loadu_si128(at);
-    const auto blend = [&](__m128i up16, __m128i out16) {
-      // The matte of each pixel in its four channels, then 255 less it.
-      __m128i m = _mm_shufflelo_epi16(up16, _MM_SHUFFLE(3, 3, 3, 3));
-      m         = _mm_shufflehi_epi16(m, _MM_SHUFFLE(3, 3, 3, 3));
-      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(out16, _mm_sub_epi16(full, m)), half);
-      return _mm_add_epi16(up16, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
-    };
-    const __m128i lo = blend(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(out, zero));
-    const __m128i hi = blend(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(out, zero));
-    const __m128i sum = _mm_packus_epi16(lo, hi);
-    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(clear, out), _mm_andnot_si128(clear, sum)));
-  }
+  for (; x + 4 <= count; x += 4)
+    over4(reinterpret_cast<__m128i *>(o + x),
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + x)));
   for (; x < count; ++x) overPixel(o[x], u[x]);
 }
 #endif
@@ -261,6 +263,63 @@ void overTransformed(TRasterT<PIXEL> &out, const TRasterT<PIXEL> &up, const Plac
   }
 }
 
+// Bilinear samples of up shifted by a fraction of a pixel laid over a row
+// of out: every sample has the weights ax, ay (in 256ths), and out's k-th
+// pixel mixes r[k], r[k + 1] and the same two a row (wrap) further.
+void overShiftedRow(TPixel32 *o, const TPixel32 *r, int wrap, int count, int ax, int ay) {
+  const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay), w01 = (256 - ax) * ay,
+            w11 = ax * ay;
+  int k = 0;
+#ifdef __SSE2__
+  // The same sums in two exact steps, as (256 - ay) * (a (256 - ax) + b ax)
+  // + ay * (c (256 - ax) + d ax): the inner sums reach 255 * 256, which 16
+  // unsigned bits hold, the outer ones are taken in 32 bits.
+  const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xff000000u));
+  const __m128i wx0 = _mm_set1_epi16(short(256 - ax)), wx1 = _mm_set1_epi16(short(ax));
+  const __m128i wy0 = _mm_set1_epi16(short(256 - ay)), wy1 = _mm_set1_epi16(short(ay));
+  const __m128i round = _mm_set1_epi32(32768);
+  const auto mix = [&](__m128i a, __m128i b, __m128i c, __m128i d) {
+    const __m128i h0 = _mm_add_epi16(_mm_mullo_epi16(a, wx0), _mm_mullo_epi16(b, wx1));
+    const __m128i h1 = _mm_add_epi16(_mm_mullo_epi16(c, wx0), _mm_mullo_epi16(d, wx1));
+    const __m128i l0 = _mm_mullo_epi16(h0, wy0), g0 = _mm_mulhi_epu16(h0, wy0);
+    const __m128i l1 = _mm_mullo_epi16(h1, wy1), g1 = _mm_mulhi_epu16(h1, wy1);
+    const __m128i lo = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(l0, g0),
+                                                   _mm_unpacklo_epi16(l1, g1)), round);
+    const __m128i hi = _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(l0, g0),
+                                                   _mm_unpackhi_epi16(l1, g1)), round);
+    return _mm_packs_epi32(_mm_srli_epi32(lo, 16), _mm_srli_epi32(hi, 16));
+  };
+  for (; k + 4 <= count; k += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + k + 1));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + wrap + k));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + wrap + k + 1));
+    const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, alpha), zero)) == 0xffff) continue;
+    const __m128i lo = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                           _mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                           _mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero));
+    over4(reinterpret_cast<__m128i *>(o + k), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; k < count; ++k) {
+    const TPixel32 &a = r[k], &b = r[k + 1], &c = r[wrap + k], &d = r[wrap + k + 1];
+    // Four clear neighbours mix to clear, four equal ones to themselves
+    // (the weights sum to 65536): no sums for either.
+    if ((a.m | b.m | c.m | d.m) == 0) continue;
+    TPixel32 u = a;
+    if (!(a == b && a == c && a == d)) {
+      const auto mix = [&](int pa, int pb, int pc, int pd) {
+        return (pa * w00 + pb * w10 + pc * w01 + pd * w11 + 32768) >> 16;
+      };
+      u = TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
+                   mix(a.m, b.m, c.m, d.m));
+    }
+    overPixel(o[k], u);
+  }
+}
+
 // The antialiased bilinear form for 32-bit pixels, on 16.16 fixed-point
 // coordinates: samples whose four neighbours lie inside up take a path
 // without tests, the rest go through coveredBilinear32.
@@ -288,7 +347,22 @@ void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, doub
     }
     // The sample point less half a pixel: its floor is the cell's corner.
     qint64 fx = std::llround((q.x - 0.5) * 65536), fy = std::llround((q.y - 0.5) * 65536);
+    // Shifted only: the samples whose four neighbours lie inside up are one
+    // run, all with the same weights.
+    int runFrom = p.outRect.x1 + 1, runTo = p.outRect.x1;
+    if (stepX == 65536 && stepY == 0) {
+      const int ix = int(fx >> 16), iy = int(fy >> 16), x0 = p.outRect.x0;
+      const int from = std::max(x0, x0 - ix), to = std::min(p.outRect.x1, x0 + (lx - 2 - ix));
+      if (unsigned(iy) < unsigned(ly - 1) && from <= to) runFrom = from, runTo = to;
+    }
     for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, fx += stepX, fy += stepY) {
+      if (x == runFrom) {
+        overShiftedRow(o + x, up.pixels(int(fy >> 16)) + int(fx >> 16), wrap, runTo - x + 1,
+                       int((fx >> 8) & 255), int((fy >> 8) & 255));
+        fx += qint64(runTo - x) * 65536;
+        x = runTo;
+        continue;
+      }
       const int ix = int(fx >> 16), iy = int(fy >> 16);
       if (unsigned(ix) < unsigned(lx - 1) && unsigned(iy) < unsigned(ly - 1)) {
         const int ax = int((fx >> 8) & 255), ay = int((fy >> 8) & 255);

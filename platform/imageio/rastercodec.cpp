@@ -138,6 +138,29 @@ QImage convert(const QImage &image, QImage::Format format) {
   return image.convertToFormat(format);
 }
 
+// A full-colour raster written as 32-bit colour: converted where it lies,
+// then turned right way up in place, so that no copy of it is made first
+// (rasters run bottom to top). A null picture for every other case.
+QImage upright32(const TRasterP &raster, const std::string &ext, const WriteOptions &options) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  const TRaster32P ras32 = raster;
+  if (!ras32 || ras32->isEmpty()) return QImage();
+  const QImage::Format format = targetFormat(ext, options, false);
+  if (format != QImage::Format_ARGB32 && format != QImage::Format_RGB32) return QImage();
+  const QImage inPlace(static_cast<const uchar *>(ras32->getRawData()), ras32->getLx(), ras32->getLy(),
+                       ras32->getWrap() * int(sizeof(TPixel32)),
+                       QImage::Format_ARGB32_Premultiplied);
+  QImage converted = convert(inPlace, format);
+  if (converted.isNull() || converted.constBits() == inPlace.constBits()) return QImage();
+  return std::move(converted).mirrored(false, true);
+#else
+  Q_UNUSED(raster)
+  Q_UNUSED(ext)
+  Q_UNUSED(options)
+  return QImage();
+#endif
+}
+
 }  // namespace
 
 const std::vector<std::string> &RasterCodec::extensions() {
@@ -194,12 +217,13 @@ QByteArray RasterCodec::encode(const TFilePath &path, const TImageP &image,
   const TRasterImageP rasterImage = image;
   if (!rasterImage || !rasterImage->getRaster())
     fail(path, "only full-colour raster images can be written as \"" + ext + "\"");
-  const QImage source = RasterConvert::toQImage(rasterImage->getRaster());
-  if (source.isNull()) fail(path, "this kind of raster cannot be written as \"" + ext + "\"");
-
   const WriteOptions options = optionsFrom(properties);
-  QImage out =
-      convert(source, targetFormat(ext, options, RasterConvert::isSixteenBit(source.format())));
+  QImage out = upright32(rasterImage->getRaster(), ext, options);
+  if (out.isNull()) {
+    const QImage source = RasterConvert::toQImage(rasterImage->getRaster());
+    if (source.isNull()) fail(path, "this kind of raster cannot be written as \"" + ext + "\"");
+    out = convert(source, targetFormat(ext, options, RasterConvert::isSixteenBit(source.format())));
+  }
   if (out.isNull()) fail(path, "not enough memory to write the picture");
   double dpix, dpiy;
   rasterImage->getDpi(dpix, dpiy);

@@ -3,6 +3,7 @@
 
 #include "trop.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 namespace {
@@ -34,6 +35,7 @@ QByteArray show(const TPixel32 &p) {
 Q_DECLARE_METATYPE(TRaster32P)
 Q_DECLARE_METATYPE(TAffine)
 Q_DECLARE_METATYPE(TDimension)
+Q_DECLARE_METATYPE(TPointD)
 Q_DECLARE_METATYPE(QVector<PixelAt>)
 
 class RopAffineTest : public QObject {
@@ -100,6 +102,55 @@ private slots:
     for (int y = 0; y < out->getLy(); ++y)
       for (int x = 0; x < out->getLx(); ++x) count += out->pixels(y)[x] != TPixel32::Transparent;
     QCOMPARE(count, changed);
+  }
+
+  // A picture moved by a fraction of a pixel over a busy background: clear,
+  // uniform and mixed neighbourhoods, edges inside and outside the target.
+  // The figures are what the per-pixel resampling gave for these pictures.
+  void overShifted_data() {
+    QTest::addColumn<TPointD>("shift");
+    QTest::addColumn<QByteArray>("sum");
+    QTest::newRow("both fractions") << TPointD(3.3, 2.7) << QByteArray("b5910c26c10d2b72");
+    QTest::newRow("left and up") << TPointD(-5.25, 1.5) << QByteArray("72da52189f637496");
+    QTest::newRow("half across") << TPointD(0.5, 0) << QByteArray("dd73ada4690a4e11");
+    QTest::newRow("down only") << TPointD(0, 0.75) << QByteArray("41f17c62c9b5baab");
+    QTest::newRow("past two sides") << TPointD(50.9, 30.1) << QByteArray("53c8becd5eea7412");
+    QTest::newRow("near the grid") << TPointD(-0.001, 0.002) << QByteArray("e90b26447fd61e69");
+    QTest::newRow("odd width left") << TPointD(7.996, -3.5) << QByteArray("972e6e95bef236c6");
+  }
+  void overShifted() {
+    QFETCH(TPointD, shift);
+    QFETCH(QByteArray, sum);
+    unsigned seed = 12345;
+    const auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 16) % unsigned(n));
+    };
+    const auto premultiplied = [&](int m) {
+      return TPixel32(next(m + 1), next(m + 1), next(m + 1), m);
+    };
+    TRaster32P out(80, 40), up(61, 23);
+    for (int y = 0; y < out->getLy(); ++y)
+      for (int x = 0; x < out->getLx(); ++x) out->pixels(y)[x] = premultiplied(next(256));
+    for (int y = 0; y < up->getLy(); ++y)
+      for (int x = 0; x < up->getLx(); ++x) {
+        TPixel32 &p = up->pixels(y)[x];
+        if (y < 6 || x % 13 == 5)
+          p = TPixel32::Transparent;
+        else if (y < 11)
+          p = TPixel32(40, 60, 20, 128);
+        else
+          p = next(4) == 0 ? TPixel32(0, 0, 0, 0) : premultiplied(next(3) == 0 ? 255 : next(256));
+      }
+    TRop::over(out, up, TTranslation(shift));
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (int y = 0; y < out->getLy(); ++y)
+      for (int x = 0; x < out->getLx(); ++x) {
+        const TPixel32 &p = out->pixels(y)[x];
+        const char bytes[4] = {char(p.r), char(p.g), char(p.b), char(p.m)};
+        hash.addData(bytes, 4);
+      }
+    QCOMPARE(hash.result().toHex().left(16), sum);
   }
 
   // Colour-mapped pixels are never blended: a turned raster moves whole

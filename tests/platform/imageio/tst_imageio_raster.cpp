@@ -295,6 +295,48 @@ private slots:
     QCOMPARE(read->pixels(1)[0], TPixel32(255, 0, 0));
   }
 
+  // A full-colour raster is written as its picture made upright and
+  // converted: the file holds the very bytes of that picture, also for a
+  // piece of a larger raster (rows further apart than its width).
+  void writtenAsItsPicture_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("bits");  // empty: the format's default
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("piece");
+    QTest::newRow("png") << "png" << QString() << int(QImage::Format_ARGB32) << false;
+    QTest::newRow("png, piece") << "png" << QString() << int(QImage::Format_ARGB32) << true;
+    QTest::newRow("png rgb") << "png" << "24(RGB)" << int(QImage::Format_RGB32) << false;
+    QTest::newRow("tif, piece") << "tif" << "32(RGBM)" << int(QImage::Format_ARGB32) << true;
+    QTest::newRow("bmp") << "bmp" << "24(RGB)" << int(QImage::Format_RGB32) << false;
+  }
+  void writtenAsItsPicture() {
+    QFETCH(QString, ext);
+    QFETCH(QString, bits);
+    QFETCH(int, format);
+    QFETCH(bool, piece);
+    TRaster32P raster = makePicture(true);
+    if (piece) raster = TRaster32P(raster->extract(3, 2, Lx - 5, Ly - 4));
+    std::unique_ptr<TPropertyGroup> props(Tiio::makeWriterProperties(ext.toStdString()));
+    if (!bits.isEmpty()) {
+      auto *bpp = dynamic_cast<TEnumProperty *>(props->getProperty("Bits Per Pixel"));
+      QVERIFY(bpp);
+      bpp->setValue(bits.toStdWString());
+    }
+    const TFilePath fp =
+        path("as_picture_" + QString(QTest::currentDataTag()).replace(' ', '_').remove(',') +
+             "." + ext);
+    writeSingle(fp, TRasterImageP(TRasterP(raster)), props.get());
+
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, ext.toLatin1());
+    QVERIFY(writer.write(
+        RasterConvert::toQImage(raster).convertToFormat(QImage::Format(format))));
+    QVERIFY(!expected.isEmpty());
+    QVERIFY(fileBytes(fp.getQString()) == expected);
+  }
+
   void readingPremultiplies() {
     QImage image(1, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(200, 100, 50, 128));
