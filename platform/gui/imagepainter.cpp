@@ -57,7 +57,8 @@ TPixel32 sampleBilinear(const TRaster32P &ras, double u, double v) {
   return imagePainterMix(bottom, top, fy);
 }
 
-void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &style) {
+// A layer's pixel as it is laid: tinted, filtered and faded by its style.
+TPixel32 styledPixel(TPixel32 up, const ImagePainter::LayerStyle &style) {
   if (style.m_tintColor.m != 0 && up.m != 0) {
     const TPixel32 &t = style.m_tintColor;
     up.r = (up.r + t.r * up.m / 255) / 2, up.g = (up.g + t.g * up.m / 255) / 2;
@@ -71,9 +72,14 @@ void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &styl
     up.r = up.r * style.m_opacity / 255, up.g = up.g * style.m_opacity / 255;
     up.b = up.b * style.m_opacity / 255, up.m = up.m * style.m_opacity / 255;
   }
+  return up;
+}
+
+// A styled pixel over out.
+inline void layStyled(TPixel32 &out, const TPixel32 &up, bool darken) {
   if (up.m == 0) return;
   const int inv = 255 - up.m;
-  if (style.m_darken) {
+  if (darken) {
     // Darken: the smaller of the two over a background, per channel.
     auto dk = [&](int o, int u) {
       return std::min(o * 255 + u * (255 - out.m), u * 255 + o * inv) / 255;
@@ -86,6 +92,16 @@ void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &styl
   out.g = up.g + out.g * inv / 255;
   out.b = up.b + out.b * inv / 255;
   out.m = up.m + out.m * inv / 255;
+}
+
+void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &style) {
+  layStyled(out, styledPixel(up, style), style.m_darken);
+}
+
+// The machine's thread count, asked once: asking reads a system file.
+int imagePainterThreads() {
+  static const int threads = QThread::idealThreadCount();
+  return threads;
 }
 
 }  // namespace
@@ -195,6 +211,21 @@ void overTransformed(const TRaster32P &dst, const TRect &rect, const TRasterP &s
   const TUINT32 emptyValue    = TPixelCM32(0, 0, 255).getValue();
 
   auto doRows = [&](int y0, int y1) {
+    // The styled colours of the last two Kravo values met: neighbours mostly
+    // repeat them.
+    TUINT32 seen[2] = {0, 0};
+    TPixel32 seenUp[2];
+    int seenCount = 0, seenNext = 0;
+    auto layKravo = [&](TPixel32 &out, const TPixelCM32 &pix) {
+      const TUINT32 v = pix.getValue();
+      for (int k = 0; k < seenCount; ++k)
+        if (seen[k] == v) return layStyled(out, seenUp[k], style.m_darken);
+      seen[seenNext]   = v;
+      seenUp[seenNext] = styledPixel(kravoColor(pix), style);
+      seenCount        = std::max(seenCount, seenNext + 1);
+      layStyled(out, seenUp[seenNext], style.m_darken);
+      seenNext ^= 1;
+    };
     for (int y = y0; y <= y1; ++y) {
       TPixel32 *row = dst->pixels(y);
       if (unitShift) {
@@ -217,12 +248,12 @@ void overTransformed(const TRaster32P &dst, const TRect &rect, const TRasterP &s
               if (!any) continue;
               for (int k = 0; k < 8; ++k)
                 if ((srow[x + k].getValue() & paintToneMask) != emptyValue)
-                  blendPixel(row[x + k], kravoColor(srow[x + k]), style);
+                  layKravo(row[x + k], srow[x + k]);
             }
           }
           for (; x <= x1; ++x) {
             if (plainKravo && (srow[x].getValue() & paintToneMask) == emptyValue) continue;
-            blendPixel(row[x], kravoColor(srow[x]), style);
+            layKravo(row[x], srow[x]);
           }
         }
         continue;
@@ -240,7 +271,7 @@ void overTransformed(const TRaster32P &dst, const TRect &rect, const TRasterP &s
   // Large areas are shared out by rows among the pool's threads.
   const int rows    = area.y1 - area.y0 + 1;
   const long pixels = long(rows) * (area.x1 - area.x0 + 1);
-  const int threads = std::min(QThread::idealThreadCount(), rows / 16);
+  const int threads = std::min(imagePainterThreads(), rows / 16);
   if (pixels < 200000 || threads < 2) {
     doRows(area.y0, area.y1);
     return;
@@ -249,7 +280,7 @@ void overTransformed(const TRaster32P &dst, const TRect &rect, const TRasterP &s
   // other thread never waits for work queued behind itself.
   static QThreadPool *pool = [] {
     QThreadPool *p = new QThreadPool;
-    p->setMaxThreadCount(QThread::idealThreadCount());
+    p->setMaxThreadCount(imagePainterThreads());
     return p;
   }();
   QSemaphore done;

@@ -7,17 +7,20 @@
 #include "tstroke.h"
 #include "txshsimplelevel.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
+#include <QThread>
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -55,17 +58,165 @@ int stagePainterSubsampling(const TImageP &image) {
   return 1;
 }
 
-// Draws the strokes of a vector image with painter, whose transform maps
-// picture pixels (y up) onto its device: each stroke is filled as one
-// outline of its thick centre line with round ends. Strokes whose box
-// misses visible (picture pixels) are skipped; filter, when not
-// transparent, multiplies the colours and tint takes them half way to it.
-void stagePainterDrawStrokes(QPainter &painter, const TVectorImageP &vi, const TPalette *palette,
-                             const TAffine &worldToPicture, const TRectD &visible,
-                             const TPixel32 &filter, const TPixel32 &tint) {
+// Qt's blend of a premultiplied colour over a pixel, both scaled by a byte.
+inline uint stagePainterByteMul(uint x, uint a) {
+  quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+  t         = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+  t &= 0x00ff00ff00ff00ffULL;
+  return uint(t) | uint(t >> 24);
+}
+
+// The coverage of the antialiased outlines of the strokes a viewer draws
+// again unchanged at the same place: such a stroke is laid from its kept
+// coverage with the painter's own blend, instead of being outlined and
+// rasterised at every repaint. A stroke is kept from its second paint, so
+// that one-off paints cost nothing more.
+class StrokeCoverageCache {
+  struct Entry {
+    std::vector<TThickPoint> points;
+    TAffine aff;
+    TDimension size;
+    quint64 lastUse = 0;
+    bool captured   = false;
+    int y0          = 0;
+    std::vector<int> x0, length, offset;
+    std::vector<uchar> coverage;
+  };
+  std::unordered_map<const TStroke *, Entry> m_entries;
+  quint64 m_paint = 1;
+  size_t m_bytes  = 0;
+  QImage m_scratch;
+  static constexpr size_t Budget = 64u << 20;
+
+  static size_t bytesOf(const Entry &e) {
+    return sizeof(Entry) + e.points.size() * sizeof(TThickPoint) + e.coverage.size() +
+           e.x0.size() * 3 * sizeof(int);
+  }
+
+public:
+  // The GUI thread's cache: viewers paint there; other threads keep none.
+  static StrokeCoverageCache *current() {
+    static StrokeCoverageCache cache;
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() ? &cache : nullptr;
+  }
+
+  void nextPaint() {
+    ++m_paint;
+    if (m_bytes <= Budget) return;
+    // Strokes not drawn by the last paint go first.
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+      if (it->second.lastUse + 1 < m_paint) {
+        m_bytes -= bytesOf(it->second);
+        it = m_entries.erase(it);
+      } else
+        ++it;
+    }
+    if (m_bytes > Budget) m_entries.clear(), m_bytes = 0;
+  }
+
+  // The entry of stroke drawn through aff into a picture of size; null the
+  // first time it is met with these, when it is only remembered.
+  Entry *use(const TStroke *stroke, const TAffine &aff, const TDimension &size) {
+    Entry &e      = m_entries[stroke];
+    const bool same = e.lastUse != 0 && e.size == size && e.aff == aff &&
+                      e.points == stroke->getControlPoints();
+    e.lastUse = m_paint;
+    if (same) return &e;
+    m_bytes -= std::min(m_bytes, bytesOf(e));
+    e.points   = stroke->getControlPoints();
+    e.aff      = aff;
+    e.size     = size;
+    e.captured = false;
+    e.x0.clear(), e.length.clear(), e.offset.clear(), e.coverage.clear();
+    e.x0.shrink_to_fit(), e.length.shrink_to_fit(), e.offset.shrink_to_fit();
+    e.coverage.shrink_to_fit();
+    m_bytes += bytesOf(e);
+    return nullptr;
+  }
+
+  // Rasterises path as painter would over the picture and keeps its coverage.
+  void capture(Entry &e, const QPainterPath &path, const QTransform &transform) {
+    if (m_scratch.width() != e.size.lx || m_scratch.height() != e.size.ly) {
+      m_scratch = QImage(e.size.lx, e.size.ly, QImage::Format_Alpha8);
+      m_scratch.fill(0);
+    }
+    {
+      QPainter painter(&m_scratch);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setTransform(transform);
+      painter.fillPath(path, Qt::white);
+    }
+    const QRect box = transform.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-2, -2, 2, 2) &
+                      m_scratch.rect();
+    m_bytes -= std::min(m_bytes, bytesOf(e));
+    e.y0 = box.top();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+      uchar *row = m_scratch.scanLine(y);
+      int a = box.left(), b = box.right();
+      while (a <= b && !row[a]) ++a;
+      while (b >= a && !row[b]) --b;
+      e.x0.push_back(a);
+      e.length.push_back(std::max(0, b - a + 1));
+      e.offset.push_back(int(e.coverage.size()));
+      if (b >= a) {
+        e.coverage.insert(e.coverage.end(), row + a, row + b + 1);
+        std::fill(row + a, row + b + 1, uchar(0));
+      }
+    }
+    e.captured = true;
+    m_bytes += bytesOf(e);
+  }
+
+  // Lays the kept coverage of e in color (premultiplied, as Qt blends it)
+  // over the picture, whose rows are the painter's scan lines.
+  static void replay(const Entry &e, const TRaster32P &picture, uint color) {
+    const uint alpha = qAlpha(color);
+    for (size_t k = 0; k < e.x0.size(); ++k) {
+      if (!e.length[k]) continue;
+      uint *d         = reinterpret_cast<uint *>(picture->pixels(e.y0 + int(k))) + e.x0[k];
+      const uchar *c  = e.coverage.data() + e.offset[k];
+      for (int i = 0; i < e.length[k]; ++i) {
+        const uint cov = c[i];
+        if (!cov) continue;
+        if (cov == 255) {
+          d[i] = alpha == 255 ? color : color + stagePainterByteMul(d[i], 255 - alpha);
+        } else {
+          const uint s = stagePainterByteMul(color, cov);
+          d[i]         = s + stagePainterByteMul(d[i], 255 - qAlpha(s));
+        }
+      }
+    }
+  }
+};
+
+// The colour Qt lays at full coverage for c under painter's opacity.
+uint stagePainterQtColor(const QColor &c, qreal opacity) {
+  QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+  one.fill(0);
+  QPainter painter(&one);
+  painter.setOpacity(opacity);
+  painter.fillRect(QRectF(0, 0, 1, 1), c);
+  painter.end();
+  return reinterpret_cast<const uint *>(one.constScanLine(0))[0];
+}
+
+// Draws the strokes of a vector image with painter, whose device is
+// picture and whose transform maps picture pixels (y up) onto it: each
+// stroke is filled as one outline of its thick centre line with round
+// ends. Strokes whose box misses visible (picture pixels) are skipped;
+// filter, when not transparent, multiplies the colours and tint takes them
+// half way to it.
+void stagePainterDrawStrokes(QPainter &painter, const TRaster32P &picture, const TVectorImageP &vi,
+                             const TPalette *palette, const TAffine &worldToPicture,
+                             const TRectD &visible, const TPixel32 &filter, const TPixel32 &tint) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  const double thickScale = std::sqrt(std::abs(worldToPicture.det()));
+  const double thickScale     = std::sqrt(std::abs(worldToPicture.det()));
+  StrokeCoverageCache *cache  = StrokeCoverageCache::current();
+  const TDimension size       = picture->getSize();
+  std::unordered_map<QRgb, uint> qtColors;
   for (int i = 0; i < vi->getStrokeCount(); ++i) {
     const TStroke *stroke = vi->getStroke(i);
     TPixel32 color        = TPixel32::Black;
@@ -87,8 +238,25 @@ void stagePainterDrawStrokes(QPainter &painter, const TVectorImageP &vi, const T
       maxThick = std::max(maxThick, stroke->getControlPoint(k).thick);
     if (!box.enlarge(maxThick * thickScale + 2).overlaps(visible)) continue;
 
+    const QColor qcolor(color.r, color.g, color.b, color.m);
+    auto *entry = cache ? cache->use(stroke, worldToPicture, size) : nullptr;
+    if (entry && entry->captured) {
+      auto found = qtColors.find(qcolor.rgba());
+      if (found == qtColors.end())
+        found = qtColors.emplace(qcolor.rgba(), stagePainterQtColor(qcolor, painter.opacity())).first;
+      StrokeCoverageCache::replay(*entry, picture, found->second);
+      continue;
+    }
     const QPainterPath path = strokeOutline(*stroke, worldToPicture, thickScale, 3.0, 2048);
-    painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
+    if (entry) {
+      cache->capture(*entry, path, painter.transform());
+      auto found = qtColors.find(qcolor.rgba());
+      if (found == qtColors.end())
+        found = qtColors.emplace(qcolor.rgba(), stagePainterQtColor(qcolor, painter.opacity())).first;
+      StrokeCoverageCache::replay(*entry, picture, found->second);
+      continue;
+    }
+    painter.fillPath(path, qcolor);
   }
 }
 
@@ -103,7 +271,7 @@ TRaster32P stagePainterStrokes(const TVectorImageP &vi, const TPalette *palette,
   QPainter painter(&layer);
   // Pictures have y up, QImage rows go down.
   painter.setTransform(QTransform(1, 0, 0, -1, 0, size.ly));
-  stagePainterDrawStrokes(painter, vi, palette, worldToPicture,
+  stagePainterDrawStrokes(painter, raster, vi, palette, worldToPicture,
                           TRectD(0, 0, size.lx, size.ly), TPixel32::Transparent,
                           TPixel32::Transparent);
   return raster;
@@ -173,6 +341,7 @@ RasterPainter::RasterPainter(const TDimension &dim, const TAffine &viewAff, cons
     , m_devicePixelRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {
   const TRect whole(0, 0, dim.lx - 1, dim.ly - 1);
   m_clipRect = clipRect.isEmpty() ? whole : clipRect * whole;
+  if (StrokeCoverageCache *cache = StrokeCoverageCache::current()) cache->nextPaint();
 }
 
 bool RasterPainter::prepare() {
@@ -263,7 +432,7 @@ void RasterPainter::onVectorImage(const TVectorImageP &image, const Player &play
     QPainter painter(&target);
     painter.setTransform(QTransform(1, 0, 0, -1, 0, m_raster->getLy()));
     painter.setOpacity(style.m_opacity / 255.0);
-    stagePainterDrawStrokes(painter, image, palette, aff, picture, style.m_filterColor,
+    stagePainterDrawStrokes(painter, m_raster, image, palette, aff, picture, style.m_filterColor,
                             style.m_tintColor);
   } else {
     const TRaster32P layer = stagePainterStrokes(image, palette, aff, m_raster->getSize());

@@ -21,8 +21,11 @@
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 Q_DECLARE_METATYPE(TPixel32)
+Q_DECLARE_METATYPE(TAffine)
+Q_DECLARE_METATYPE(TRect)
 
 namespace {
 
@@ -45,6 +48,24 @@ TImageP inkAndPaint(int lx, int ly) {
 bool near(const TPixel32 &a, const TPixel32 &b, int tolerance = 3) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance && std::abs(a.m - b.m) <= tolerance;
+}
+
+// Sixty strokes over a 200 x 100 viewer centred on the origin, some running
+// out of it, in styles 1 (black) and 2 (a half-transparent blue).
+TVectorImageP manyStrokes() {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> x(-110, 110), y(-60, 60), d(-25, 25), w(0.3, 4);
+  TVectorImageP vi(new TVectorImage);
+  for (int i = 0; i < 60; ++i) {
+    const TPointD a(x(random), y(random));
+    const TPointD b = a + TPointD(d(random), d(random));
+    const TPointD c = b + TPointD(d(random), d(random));
+    TStroke *stroke = new TStroke({TThickPoint(a, w(random)), TThickPoint(b, w(random)),
+                                   TThickPoint(c, w(random))});
+    stroke->setStyle(1 + i % 2);
+    vi->addStroke(stroke);
+  }
+  return vi;
 }
 
 QByteArray describe(const TPixel32 &p) {
@@ -291,6 +312,121 @@ private slots:
     const TRaster32P ras = this->paint(0, currentColumn, TRect(), TAffine(), true);
     QVERIFY2(near(at(ras, 95, 20), ink), describe(at(ras, 95, 20)));
     QVERIFY2(near(at(ras, 105, 20), paint), describe(at(ras, 105, 20)));
+  }
+
+  // Strokes drawn again unchanged are laid from what their first paints
+  // kept: every paint gives the pixels of the first, over a background that
+  // is not blank, at any opacity, filter, view or clip box.
+  void repaintedStrokesKeepTheirPixels_data() {
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<TPixel32>("filter");
+    QTest::addColumn<TAffine>("view");
+    QTest::addColumn<TRect>("clip");
+    QTest::newRow("plain") << 255 << TPixel32::Transparent << TAffine() << TRect();
+    QTest::newRow("faded") << 100 << TPixel32::Transparent << TAffine() << TRect();
+    QTest::newRow("filtered") << 255 << TPixel32(255, 128, 0) << TAffine() << TRect();
+    QTest::newRow("zoomed and turned")
+        << 200 << TPixel32::Transparent << TRotation(17) * TScale(1.7) << TRect();
+    QTest::newRow("clipped") << 255 << TPixel32::Transparent << TAffine() << TRect(30, 20, 129, 71);
+  }
+  void repaintedStrokesKeepTheirPixels() {
+    QFETCH(int, opacity);
+    QFETCH(TPixel32, filter);
+    QFETCH(TAffine, view);
+    QFETCH(TRect, clip);
+    TPalette *palette = new TPalette;
+    palette->addStyle(TPixel32(20, 60, 250, 140));  // style 2
+    m_vector->setPalette(palette);
+    const TVectorImageP vi = manyStrokes();
+    auto paintStrokes = [&](const TVectorImageP &image) {
+      ImagePainter::VisualSettings vs;
+      Stage::RasterPainter painter(m_size, view, clip, vs, false);
+      Stage::Player background;
+      background.m_image = solidRaster(200, 100, TPixel32(200, 180, 40, 160));
+      painter.onImage(background);
+      Stage::Player player;
+      player.m_sl            = m_vector;
+      player.m_image         = image;
+      player.m_opacity       = opacity;
+      player.m_filterColor   = filter;
+      painter.onImage(player);
+      return painter.getRaster();
+    };
+    auto same = [](const TRaster32P &a, const TRaster32P &b) {
+      if (!a || !b || a->getSize() != b->getSize()) return false;
+      for (int y = 0; y < a->getLy(); ++y)
+        if (memcmp(a->pixels(y), b->pixels(y), a->getLx() * sizeof(TPixel32))) return false;
+      return true;
+    };
+    const TRaster32P first = paintStrokes(vi);
+    QVERIFY(first);
+    for (int paint = 2; paint <= 4; ++paint)
+      QVERIFY2(same(paintStrokes(vi), first), QByteArray::number(paint));
+
+    // A stroke changed after its pixels were kept is drawn as it is now, as
+    // the same drawing met for the first time is.
+    // Bent through the centre, in view whatever the placement.
+    TStroke *moved = vi->getStroke(3);
+    moved->setControlPoint(1, TThickPoint(0, 0, 4));
+    const TRaster32P changed = paintStrokes(vi);
+    TVectorImageP fresh(new TVectorImage);
+    for (int i = 0; i < vi->getStrokeCount(); ++i) fresh->addStroke(new TStroke(*vi->getStroke(i)));
+    QVERIFY(!same(changed, first));
+    QVERIFY(same(changed, paintStrokes(fresh)));
+  }
+
+  // A Kravo drawing laid pixel for pixel gives what sampling it through an
+  // all but identical placement gives, whatever the layer's style.
+  void kravoLaidAsSampled_data() {
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<TPixel32>("tint");
+    QTest::addColumn<TPixel32>("filter");
+    QTest::addColumn<bool>("darken");
+    QTest::newRow("plain") << 255 << TPixel32::Transparent << TPixel32::Transparent << false;
+    QTest::newRow("faded") << 90 << TPixel32::Transparent << TPixel32::Transparent << false;
+    QTest::newRow("tinted") << 255 << TPixel32(250, 0, 0) << TPixel32::Transparent << false;
+    QTest::newRow("filtered") << 200 << TPixel32::Transparent << TPixel32(0, 255, 128) << false;
+    QTest::newRow("darkened") << 255 << TPixel32::Transparent << TPixel32::Transparent << true;
+  }
+  void kravoLaidAsSampled() {
+    QFETCH(int, opacity);
+    QFETCH(TPixel32, tint);
+    QFETCH(TPixel32, filter);
+    QFETCH(bool, darken);
+    TPaletteP palette(new TPalette);
+    palette->addStyle(TPixel32(20, 200, 90, 180));   // style 2
+    palette->addStyle(TPixel32(250, 120, 10, 255));  // style 3
+    TRasterCM32P src(300, 40);
+    std::mt19937 random(3);
+    for (int y = 0; y < src->getLy(); ++y)
+      for (int x = 0; x < src->getLx(); ++x) {
+        // Runs of one value, empty stretches and mixed tones.
+        const int run = (x / 7 + y / 5) % 6;
+        src->pixels(y)[x] = run == 0 ? TPixelCM32(0, 0, 255)
+                            : run < 3 ? TPixelCM32(1 + run % 2, 3, 0)
+                                      : TPixelCM32(1, 2 + run % 2, int(random() % 256));
+      }
+    ImagePainter::LayerStyle style;
+    style.m_palette     = palette.getPointer();
+    style.m_opacity     = opacity;
+    style.m_tintColor   = tint;
+    style.m_filterColor = filter;
+    style.m_darken      = darken;
+    ImagePainter::VisualSettings vs;
+    auto lay = [&](const TAffine &dstToSrc) {
+      TRaster32P dst(300, 40);
+      for (int y = 0; y < dst->getLy(); ++y)
+        for (int x = 0; x < dst->getLx(); ++x)
+          dst->pixels(y)[x] = TPixel32((x * 3) % 256, y * 6, 90, 200 + x % 50);
+      ImagePainter::overTransformed(dst, dst->getBounds(), src, dstToSrc, style, vs);
+      return dst;
+    };
+    const TRaster32P laid = lay(TAffine()), sampled = lay(TScale(1 + 1e-12));
+    for (int y = 0; y < laid->getLy(); ++y)
+      for (int x = 0; x < laid->getLx(); ++x)
+        QVERIFY2(laid->pixels(y)[x] == sampled->pixels(y)[x],
+                 QByteArray::number(x) + "," + QByteArray::number(y) + ": " +
+                     describe(laid->pixels(y)[x]) + " against " + describe(sampled->pixels(y)[x]));
   }
 
   void flushWithoutContextEndsThePicture() {
