@@ -120,7 +120,8 @@ void BM_CaptureIntoLevel(benchmark::State &state) {
     return capture.open(video.toStdString(), cv::CAP_ANY);
   });
   StopMotion *sm = StopMotion::instance();
-  int run        = 0;
+  // Every run shoots into a folder of its own, repetitions too.
+  static int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const QString saveIn = folder().filePath(QString("shots%1_%2").arg(n).arg(run++));
@@ -139,10 +140,14 @@ void BM_CaptureIntoLevel(benchmark::State &state) {
     state.ResumeTiming();
     sm->captureImage();
     state.PauseTiming();
-    if (sm->m_frameNumber != n + 1) state.SkipWithError("capture failed");
+    const bool captured = sm->m_frameNumber == n + 1;
     sm->toggleLiveView();
     sm->disconnectAllCameras();
     state.ResumeTiming();
+    if (!captured) {
+      state.SkipWithError("capture failed");
+      break;
+    }
   }
   Webcam::setCaptureOpener(Webcam::CaptureOpener());
 }

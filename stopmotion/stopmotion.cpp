@@ -1330,6 +1330,17 @@ void StopMotion::captureWebcamOnTimeout() {
   emit captureComplete();
 }
 
+// The picture size of a capture level. A level read back from its files
+// (shot in an earlier session) knows it only from its frames.
+static TDimension levelImageRes(TXshSimpleLevel *sl) {
+  const TDimension res = sl->getProperties()->getImageRes();
+  if ((res.lx > 0 && res.ly > 0) || sl->getFids().empty()) return res;
+  const TRasterImageP image = sl->getFrame(sl->getFids().front());
+  if (!image || !image->getRaster()) return res;
+  sl->getProperties()->setImageRes(image->getRaster()->getSize());
+  return image->getRaster()->getSize();
+}
+
 bool StopMotion::importImage() {
   enum State { NEWLEVEL = 0, ADDFRAME, OVERWRITE };
   // Lit screens would hide the messages below.
@@ -1392,7 +1403,7 @@ bool StopMotion::importImage() {
       return false;
     }
     sl = loaded->getSimpleLevel();
-    if (!sl || sl->getProperties()->getImageRes() != imageSize) {
+    if (!sl || levelImageRes(sl) != imageSize) {
       RkGui::error(tr("The captured image size does not match with the existing level."));
       return false;
     }

@@ -274,6 +274,26 @@ private slots:
     sm()->toggleLiveView();
   }
 
+  // A level shot in an earlier session, read back from its files, takes
+  // the next frame: its size comes from the frames on disk.
+  void captureGoesOnInALevelOfAnEarlierSession() {
+    startLiveView();
+    sm()->updateLevelNameAndFrame(L"S");
+    sm()->captureImage();
+    sm()->toggleLiveView();
+    f.newScene();
+    sm()->setFilePath(saveIn());
+    startLiveView();
+    sm()->updateLevelNameAndFrame(L"S");
+    sm()->setFrameNumber(2);
+    sm()->captureImage();
+    QVERIFY2(QFile::exists(saveIn() + "/S.0002.jpg"), qPrintable(f.messages().join("|")));
+    TXshSimpleLevel *level = f.m_scene->getLevelSet()->getLevel(L"S")->getSimpleLevel();
+    QCOMPARE(level->getFrameCount(), 2);
+    QCOMPARE(level->getProperties()->getImageRes(), TDimension(64, 48));
+    sm()->toggleLiveView();
+  }
+
   void testShotsAreNumberedWithoutReplacingOne() {
     startLiveView();
     sm()->updateLevelNameAndFrame(L"T");
