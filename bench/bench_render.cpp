@@ -1,8 +1,9 @@
 // The movie renderer writing a shot to numbered PNG pictures: the scene of
 // bench_preview (a 1920x1080 camera over 20 full-colour raster columns, the
 // camera moving over them), 48 frames rendered on all cores and written in
-// order. Reports fps, frames per second, and speedup, the fps over the fps
-// of the same render on one thread.
+// order. Reports fps, frames per second, and speedup, the fps over one
+// core's: the same render on one thread with the whole process held to one
+// core (the writer would otherwise encode beside it on a second one).
 
 #include "bandscene.h"
 #include "benchscene.h"
@@ -16,6 +17,13 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <QDir>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/types.h>
+#endif
 
 namespace RenderBench {
 
@@ -64,9 +72,42 @@ double renderOnce(int threads) {
   return seconds;
 }
 
+// Holds every thread of the process to the cores of mask (threads started
+// later inherit their starter's); the mask the calling thread had before.
+#ifdef __linux__
+cpu_set_t holdProcessTo(const cpu_set_t &mask) {
+  cpu_set_t before;
+  sched_getaffinity(0, sizeof before, &before);
+  for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    sched_setaffinity(pid_t(task.toInt()), sizeof mask, &mask);
+  return before;
+}
+#endif
+
+// The fps of the render on one thread and one core.
+double oneCoreFps() {
+#ifdef __linux__
+  cpu_set_t all;
+  sched_getaffinity(0, sizeof all, &all);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  holdProcessTo(one);
+  const double fps = Rows / renderOnce(1);
+  holdProcessTo(all);
+  return fps;
+#else
+  return Rows / renderOnce(1);
+#endif
+}
+
 void BM_RenderPng(benchmark::State &state) {
   const int threads = std::max(1, QThread::idealThreadCount());
-  static const double oneThreadFps = Rows / renderOnce(1);
+  static const double oneThreadFps = oneCoreFps();
   double total = 0;
   int64_t frames = 0;
   for (auto _ : state) {
