@@ -473,7 +473,10 @@ void drawFieldGuide() {
       fieldGuideShape(sp->getFieldGuideSize(), sp->getFieldGuideAspectRatio());
   glColor3d(0.4, 0.4, 0.4);
   viewerDrawSegments(guide.lines);
-  for (const auto &label : guide.labels) tglDrawText(label.first, std::to_string(label.second));
+  std::vector<std::pair<TPointD, std::string>> labels;
+  labels.reserve(guide.labels.size());
+  for (const auto &label : guide.labels) labels.emplace_back(label.first, std::to_string(label.second));
+  tglDrawTexts(labels);
 }
 
 bool getShowFieldGuide() { return int(ShowFieldGuide) == 1; }

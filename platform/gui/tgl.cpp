@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -53,15 +56,133 @@ double tglGetPixelSize2() {
   return 1.0 / std::max(det, 1e-12);
 }
 
+namespace {
+
+// One character of a stroke font as plain segments (x0, y0, x1, y1 in font
+// units, base line at 0) and the advance the font moves on by after it.
+struct StrokeGlyph {
+  std::vector<float> segments;
+  float advance = 0;
+  bool captured = false;
+};
+
+// Lets GLUT draw the character into a feedback buffer under a projection that
+// gives window coordinates equal to font units shifted by kOrigin, and keeps
+// what comes back; glyphs reach at most a few hundred units from their
+// origin. Empty and not captured when the buffer is too small or GL reports
+// no feedback.
+StrokeGlyph captureStrokeGlyph(void *glutFont, unsigned char c) {
+  const float kOrigin = 1024;
+  StrokeGlyph glyph;
+  std::vector<GLfloat> buffer(8192);
+  glPushAttrib(GL_VIEWPORT_BIT | GL_TRANSFORM_BIT | GL_ENABLE_BIT);
+  for (GLenum plane = GL_CLIP_PLANE0; plane <= GL_CLIP_PLANE5; ++plane) glDisable(plane);
+  glViewport(0, 0, GLsizei(2 * kOrigin), GLsizei(2 * kOrigin));
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-kOrigin, kOrigin, -kOrigin, kOrigin, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glFeedbackBuffer(GLsizei(buffer.size()), GL_2D, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  glutStrokeCharacter(glutFont, c);
+  // The font has moved the origin on by the advance: a point there tells it.
+  glBegin(GL_POINTS);
+  glVertex2f(0, 0);
+  glEnd();
+  const GLint count = glRenderMode(GL_RENDER);
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glPopAttrib();
+  if (count <= 0) return glyph;
+
+  bool advanceSeen = false;
+  for (GLint i = 0; i < count;) {
+    const GLint token = GLint(buffer[size_t(i++)]);
+    if ((token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) && i + 4 <= count) {
+      for (int k = 0; k < 4; ++k) glyph.segments.push_back(buffer[size_t(i + k)] - kOrigin);
+      i += 4;
+    } else if (token == GL_POINT_TOKEN && i + 2 <= count) {
+      glyph.advance = buffer[size_t(i)] - kOrigin;
+      advanceSeen   = true;
+      i += 2;
+    } else if (token == GL_POLYGON_TOKEN && i < count) {
+      i += 1 + 2 * GLint(buffer[size_t(i)]);
+    } else if (token == GL_PASS_THROUGH_TOKEN || token == GL_BITMAP_TOKEN ||
+               token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+      i += token == GL_PASS_THROUGH_TOKEN ? 1 : 2;
+    } else {
+      return StrokeGlyph();  // not what GLUT's stroke fonts draw
+    }
+  }
+  glyph.captured = advanceSeen;
+  if (!advanceSeen) glyph.segments.clear();
+  return glyph;
+}
+
+// The glyph of c, captured on first use (a GL context must be current).
+const StrokeGlyph &strokeGlyph(void *glutFont, unsigned char c) {
+  static std::mutex mutex;
+  static std::map<std::pair<void *, unsigned char>, StrokeGlyph> glyphs;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = glyphs.find({glutFont, c});
+  if (it == glyphs.end() || !it->second.captured)
+    it = glyphs.insert_or_assign({glutFont, c}, captureStrokeGlyph(glutFont, c)).first;
+  return it->second;
+}
+
+// Draws the texts' lines as one primitive, or character by character through
+// GLUT where a glyph could not be captured.
+void drawStrokeTexts(const std::vector<std::pair<TPointD, std::string>> &texts, void *glutFont) {
+  // The glyphs are captured before the primitive begins: feedback cannot
+  // be set up inside it.
+  std::vector<std::vector<const StrokeGlyph *>> glyphs(texts.size());
+  std::vector<bool> captured(texts.size(), true);
+  for (size_t t = 0; t < texts.size(); ++t)
+    for (unsigned char c : texts[t].second) {
+      if (c < 32 || c >= 127) continue;
+      const StrokeGlyph &glyph = strokeGlyph(glutFont, c);
+      glyphs[t].push_back(&glyph);
+      if (!glyph.captured) captured[t] = false;
+    }
+  glBegin(GL_LINES);
+  for (size_t t = 0; t < texts.size(); ++t) {
+    if (!captured[t]) continue;
+    const TPointD &pos = texts[t].first;
+    double advance     = 0;
+    for (const StrokeGlyph *glyph : glyphs[t]) {
+      const std::vector<float> &v = glyph->segments;
+      for (size_t k = 0; k + 1 < v.size(); k += 2)
+        glVertex2d(pos.x + kTglTextScale * (advance + v[k]), pos.y + kTglTextScale * v[k + 1]);
+      advance += glyph->advance;
+    }
+  }
+  glEnd();
+  for (size_t t = 0; t < texts.size(); ++t) {
+    if (captured[t]) continue;
+    glPushMatrix();
+    glTranslated(texts[t].first.x, texts[t].first.y, 0);
+    glScaled(kTglTextScale, kTglTextScale, kTglTextScale);
+    for (unsigned char c : texts[t].second)
+      if (c >= 32 && c < 127) glutStrokeCharacter(glutFont, c);
+    glPopMatrix();
+  }
+}
+
+}  // namespace
+
 void tglDrawText(const TPointD &pos, const std::string &text, TGlStrokeFont font) {
   if (!tglGlutReady()) return;
-  void *glutFont = tglStrokeFont(font);
-  glPushMatrix();
-  glTranslated(pos.x, pos.y, 0);
-  glScaled(kTglTextScale, kTglTextScale, kTglTextScale);
-  for (unsigned char c : text)
-    if (c >= 32 && c < 127) glutStrokeCharacter(glutFont, c);
-  glPopMatrix();
+  drawStrokeTexts({{pos, text}}, tglStrokeFont(font));
+}
+
+void tglDrawTexts(const std::vector<std::pair<TPointD, std::string>> &texts, TGlStrokeFont font) {
+  if (!tglGlutReady() || texts.empty()) return;
+  drawStrokeTexts(texts, tglStrokeFont(font));
 }
 
 double tglGetTextWidth(const std::string &text, TGlStrokeFont font) {

@@ -6,6 +6,8 @@
 #include "tgeometry.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The area of one window pixel in the units of the current model-view
 // transform (the square of a pixel's side); the viewport and projection are
@@ -21,6 +23,9 @@ enum TGlStrokeFont { TGL_STROKE_ROMAN = 0, TGL_STROKE_MONO_ROMAN = 1 };
 // Nothing when GLUT cannot be set up (no X display).
 void tglDrawText(const TPointD &pos, const std::string &text,
                  TGlStrokeFont font = TGL_STROKE_ROMAN);
+// Draws several texts so, as one primitive.
+void tglDrawTexts(const std::vector<std::pair<TPointD, std::string>> &texts,
+                  TGlStrokeFont font = TGL_STROKE_ROMAN);
 // The advance of the text drawn so, in the same units.
 double tglGetTextWidth(const std::string &text, TGlStrokeFont font = TGL_STROKE_ROMAN);
 
