@@ -116,7 +116,16 @@ public:
       return;
     }
     m_textured = true;
-    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    // The few states changed, kept by hand: pushing the texture attributes
+    // would copy and restore every texture unit's state at each use.
+    m_saved.texture1D = glIsEnabled(GL_TEXTURE_1D);
+    m_saved.texture2D = glIsEnabled(GL_TEXTURE_2D);
+    m_saved.stipple   = glIsEnabled(GL_LINE_STIPPLE);
+    m_saved.alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    glGetIntegerv(GL_TEXTURE_BINDING_1D, &m_saved.binding1D);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m_saved.envMode);
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &m_saved.alphaFunc);
+    glGetFloatv(GL_ALPHA_TEST_REF, &m_saved.alphaRef);
     glDisable(GL_LINE_STIPPLE);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_1D);
@@ -126,10 +135,18 @@ public:
     glAlphaFunc(GL_GREATER, 0);
   }
   ~StippledLines() {
-    if (m_textured)
-      glPopAttrib();
-    else
+    if (!m_textured) {
       glDisable(GL_LINE_STIPPLE);
+      return;
+    }
+    auto setEnabled = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+    glAlphaFunc(GLenum(m_saved.alphaFunc), m_saved.alphaRef);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_saved.envMode);
+    glBindTexture(GL_TEXTURE_1D, GLuint(m_saved.binding1D));
+    setEnabled(GL_ALPHA_TEST, m_saved.alphaTest);
+    setEnabled(GL_LINE_STIPPLE, m_saved.stipple);
+    setEnabled(GL_TEXTURE_2D, m_saved.texture2D);
+    setEnabled(GL_TEXTURE_1D, m_saved.texture1D);
   }
   StippledLines(const StippledLines &) = delete;
   StippledLines &operator=(const StippledLines &) = delete;
@@ -182,6 +199,12 @@ public:
   }
 
 private:
+  struct {
+    GLboolean texture1D = GL_FALSE, texture2D = GL_FALSE, stipple = GL_FALSE, alphaTest = GL_FALSE;
+    GLint binding1D = 0, envMode = GL_MODULATE, alphaFunc = GL_ALWAYS;
+    GLfloat alphaRef = 0;
+  } m_saved;
+
   TPointD window(const TPointD &p) const {
     double clip[4];
     for (int r = 0; r < 4; ++r)
