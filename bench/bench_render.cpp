@@ -14,11 +14,10 @@
 #include "txsheet.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <QDir>
 
 #ifdef __linux__
 #include <sched.h>
@@ -73,14 +72,11 @@ double renderOnce(int threads) {
 }
 
 // Holds every thread of the process to the cores of mask (threads started
-// later inherit their starter's); the mask the calling thread had before.
+// later inherit their starter's).
 #ifdef __linux__
-cpu_set_t holdProcessTo(const cpu_set_t &mask) {
-  cpu_set_t before;
-  sched_getaffinity(0, sizeof before, &before);
+void holdProcessTo(const cpu_set_t &mask) {
   for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     sched_setaffinity(pid_t(task.toInt()), sizeof mask, &mask);
-  return before;
 }
 #endif
 

@@ -125,13 +125,15 @@ StrokeGlyph captureStrokeGlyph(void *glutFont, unsigned char c) {
 }
 
 // The glyph of c, captured on first use (a GL context must be current).
+// One that could not be captured is not tried again: GLUT draws it, and a
+// kept glyph never changes under a thread drawing it.
 const StrokeGlyph &strokeGlyph(void *glutFont, unsigned char c) {
   static std::mutex mutex;
   static std::map<std::pair<void *, unsigned char>, StrokeGlyph> glyphs;
   std::lock_guard<std::mutex> lock(mutex);
   auto it = glyphs.find({glutFont, c});
-  if (it == glyphs.end() || !it->second.captured)
-    it = glyphs.insert_or_assign({glutFont, c}, captureStrokeGlyph(glutFont, c)).first;
+  if (it == glyphs.end())
+    it = glyphs.emplace(std::make_pair(glutFont, c), captureStrokeGlyph(glutFont, c)).first;
   return it->second;
 }
 
