@@ -636,13 +636,13 @@ std::unique_ptr<TUndo> updateMeshifiedColumns(int r0, int c0, int r1, int c1,
   for (int c = c0; c <= c1; ++c) {
     TXshColumn *column = xsh->getColumn(c);
     if (!column || !column->getMeshColumn()) continue;
+    const TStageObjectId sourceId =
+        firstChildLevelColumn(*xsh, *xsh->getStageObject(TStageObjectId::ColumnId(c)));
+    if (sourceId.isNone()) continue;
     for (int r = r0; r <= r1; ++r) {
       const TXshCell cell = xsh->getCell(r, c);
       TXshSimpleLevel *sl = cell.getSimpleLevel();
       if (!sl || sl->getType() != MESH_XSHLEVEL) continue;
-      const TStageObjectId sourceId =
-          firstChildLevelColumn(*xsh, *xsh->getStageObject(TStageObjectId::ColumnId(c)));
-      if (sourceId.isNone()) continue;
       const TXshCell source = xsh->getCell(r, sourceId.getIndex());
       if (!meshHasLevelColumnBit(source.m_level.getPointer())) continue;
       sources.emplace(MeshFrame{sl, cell.getFrameId()}, source);

@@ -32,9 +32,6 @@ class CleanupPreviewFrames : public MenuItemHandler {
 public:
   explicit CleanupPreviewFrames(CommandId id) : MenuItemHandler(id) {}
 
-  bool isOn() const { return m_enabled; }
-  TXshSimpleLevelP getLevel() const { return m_sl; }
-  const std::vector<TFrameId> &getFrames() const { return m_fids; }
 
   // Removes every preview frame this command made and forgets the level.
   void clean();

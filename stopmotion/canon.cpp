@@ -1,6 +1,7 @@
 #include "canon.h"
 
 #include "dialogs.h"
+#include "gphotocam.h"
 #include "jpgconverter.h"
 #include "stopmotion.h"
 
@@ -22,13 +23,7 @@
 #include <ctime>
 #include <iterator>
 
-void doSleep(int ms) {
-  if (ms <= 0) return;
-  timespec delay;
-  delay.tv_sec  = ms / 1000;
-  delay.tv_nsec = long(ms % 1000) * 1000000L;
-  nanosleep(&delay, nullptr);
-}
+void doSleep(int ms) { doGPSleep(ms); }
 
 namespace {
 
@@ -547,17 +542,9 @@ bool Canon::downloadImage(EdsBaseRef object) {
   TRaster32P proxy;
   if (ok) {
     undistort(picture, m_useCalibration, m_calibrationMapX, m_calibrationMapY);
-    m_canonImage      = picture;
-    const int width   = m_proxyImageDimensions.lx;
-    const int height  = int(width / (double(picture.cols) / double(picture.rows)));
-    ok                = width > 0 && height > 0;
-    if (ok) {
-      proxy = TRaster32P(width, height);
-      proxy->lock();
-      cv::Mat scaled(height, width, CV_8UC4, proxy->getRawData(), size_t(proxy->getWrap()) * 4);
-      cv::resize(picture, scaled, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
-      proxy->unlock();
-    }
+    m_canonImage = picture;
+    proxy        = GPhotoCam::makeProxy(picture, m_proxyImageDimensions.lx);
+    ok           = bool(proxy);
   }
 
   if (ok) {
@@ -750,7 +737,6 @@ bool Canon::downloadEVFData() {
   undistort(mat, m_useCalibration, m_calibrationMapX, m_calibrationMapY);
   m_canonRaster = image;
   m_canonImage  = mat;
-  if (!m_converterSucceeded) return true;
 
   m_fullImageDimensions = TDimension(coordinates.width, coordinates.height);
   if (zoomRect.size.width <= 4999 && zoomRect.size.height <= 4999) {

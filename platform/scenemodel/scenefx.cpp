@@ -19,10 +19,6 @@
 #include "txshsimplelevel.h"
 #include "fxdag.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
