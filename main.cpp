@@ -19,6 +19,7 @@
 #include "levelsettingspopup.h"
 #include "mainwindow.h"
 #include "boardpanels.h"
+#include "stopmotionpanels.h"
 #include "cleanuppanels.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -547,6 +548,7 @@ int main(int argc, char *argv[]) {
   installRenderPanels();
   installCleanupPanels();
   installBoardPanels();
+  installStopMotionPanels();
   installCameraSettingsPopup();
   installLevelCreatePopup();
   installLevelSettingsPopup();

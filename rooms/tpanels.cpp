@@ -8,6 +8,7 @@
 #include "boardpanelcontent.h"
 #include "cleanuppanelcontent.h"
 #include "renderpanelcontent.h"
+#include "stopmotionpanelcontent.h"
 #include "scriptconsolepanel.h"
 #include "tapp.h"
 #include "tmessageviewer.h"
@@ -322,7 +323,10 @@ class StopMotionPanelFactory final : public TPanelFactory {
 public:
   StopMotionPanelFactory() : TPanelFactory("StopMotionController") {}
   void initialize(TPanel *panel) override {
-    placeholderContent(panel, "StopMotionController");
+    if (QWidget *content = StopMotionPanelContent::instance()->createStopMotionController(panel))
+      panel->setWidget(content);
+    else
+      placeholderContent(panel, "StopMotionController");
     panel->setWindowTitle(QObject::tr("Stop Motion Controller"));
     panel->setIsMaximizable(false);
     followTitleBarSwitch(panel);

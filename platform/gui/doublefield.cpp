@@ -49,6 +49,7 @@ DoubleField::DoubleField(QWidget *parent, bool isRollerHide, int decimals) : QWi
       m_slider->setValue(doubleFieldToSlider(m_lineEdit->getValue(), sliderScale()));
     }
     emit valueChanged(false);
+    emit valueEditedByHand();
   });
 }
 

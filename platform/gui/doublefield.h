@@ -31,6 +31,8 @@ public:
 signals:
   // The value changed by the user; isDragging while the slider is dragged.
   void valueChanged(bool isDragging);
+  // The user typed a value and confirmed it.
+  void valueEditedByHand();
 
 private:
   void updateSlider();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "installedparts.h"
+
+class QWidget;
+
+// What the "StopMotionController" panel shows. The stop-motion panel lives in
+// a folder above this one, which installs its maker at start-up; until then
+// the panel is empty.
+class StopMotionPanelContent {
+public:
+  virtual ~StopMotionPanelContent() = default;
+
+  static StopMotionPanelContent *instance() {
+    return InstalledParts<StopMotionPanelContent>::get();
+  }
+  static void install(StopMotionPanelContent *content) {
+    InstalledParts<StopMotionPanelContent>::install(content);
+  }
+
+  // A new stop-motion panel body with the given parent; null when none is
+  // installed.
+  virtual QWidget *createStopMotionController(QWidget *parent) { return nullptr; }
+};

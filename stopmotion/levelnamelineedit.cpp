@@ -1,0 +1,3 @@
+#include "levelnamelineedit.h"
+
+LevelNameLineEdit::LevelNameLineEdit(QWidget *parent) : RkGui::LineEdit(parent) {}
