@@ -14,9 +14,12 @@
 #include <QSize>
 #include <QString>
 
+#include <opencv2/core.hpp>
+
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class QSound;
 class StopMotionLight;
@@ -199,6 +202,19 @@ public:
   // hold every picture in memory.
   static const int LiveViewCacheSize = 64;
   int liveViewCacheCount() const { return int(m_liveViewImageMap.size()); }
+
+  // Camera calibration against a chessboard: the panel fills it while
+  // calibrating; the live-view tick reads the cue and the two switches.
+  struct CalibrationData {
+    QString filePath;
+    bool captureCue     = false;
+    cv::Size boardSize  = cv::Size(10, 7);  // inner corners per row, rows
+    int refCaptured     = 0;
+    std::vector<std::vector<cv::Point3f>> obj_points;
+    std::vector<std::vector<cv::Point2f>> image_points;
+    bool isValid   = false;
+    bool isEnabled = false;
+  } m_calibration;
 
   std::map<std::string, class QAction *> m_oldActionMap;
   // The stop-motion commands' own shortcuts before the numpad took over:
