@@ -11,6 +11,8 @@
 #include "stopmotion.h"
 #include "tapp.h"
 #include "tframehandle.h"
+#include "tiio.h"
+#include "tproperty.h"
 #include "toutputproperties.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
@@ -174,6 +176,11 @@ void StopMotionController::onFileFormatOptionButtonPressed() {
   if (!scene) return;
   const std::string format = m_fileTypeCombo->currentText().toStdString();
   TOutputProperties *output = scene->getProperties()->getPreviewProperties();
+  // A scene that never set this format's options holds none yet: the
+  // writer's defaults give the dialog something to show and edit.
+  if (output->getFileFormatProperties(format)->getPropertyCount() == 0)
+    if (TPropertyGroup *defaults = Tiio::makeWriterProperties(format))
+      output->setFileFormatProperties(format, defaults);
   openFormatSettingsPopup(this, format, output->getFileFormatProperties(format), nullptr, true,
                           TFilePath());
 }

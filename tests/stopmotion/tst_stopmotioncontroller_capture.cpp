@@ -17,11 +17,15 @@
 #include "stopmotioncontroller.h"
 #include "tframehandle.h"
 #include "tiio.h"
+#include "toutputproperties.h"
+#include "tproperty.h"
+#include "tsceneproperties.h"
 #include "txshsimplelevel.h"
 #include "webcam.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +130,7 @@ private slots:
     QVERIFY(writer.isOpened());
     for (int i = 0; i < 20; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
     writer.release();
+    QVERIFY(QDir().mkpath(m_dir.filePath("shots")));
     Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
       return capture.open(video.toStdString(), cv::CAP_ANY);
     });
@@ -194,6 +199,8 @@ private slots:
     QFETCH(int, tenths);
     QFETCH(int, echoed);
     QFETCH(double, shown);
+    // The interval is set inside the time-lapse box, only while it is on.
+    panel()->m_timerCB->setChecked(interval);
     RkGui::DoubleField *field =
         interval ? panel()->m_timerIntervalFld : panel()->m_postCaptureReviewFld;
     auto engine = [&] { return interval ? sm()->m_intervalDSec : sm()->m_reviewTimeDSec; };
@@ -379,6 +386,7 @@ private slots:
     QTest::addColumn<int>("shown");
     QTest::newRow("jpg") << "jpg" << 0;
     QTest::newRow("tif") << "tif" << 1;
+    QTest::newRow("png") << "png" << 1;
   }
   void formatOptions() {
     QFETCH(QString, type);
@@ -399,6 +407,10 @@ private slots:
     closer.start();
     panel()->m_fileFormatOptionButton->click();
     QCOMPARE(seen, shown);
+    // The writer's options, held by the scene for its next use.
+    TOutputProperties *preview = f.m_scene->getProperties()->getPreviewProperties();
+    QCOMPARE(preview->getFileFormatProperties(type.toStdString())->getPropertyCount() > 0,
+             shown == 1);
   }
 
   void frameInfoLabel() {

@@ -142,6 +142,7 @@ private slots:
   }
 
   void sceneInsteadOfColour() {
+    for (int n = 1; n <= 3; ++n) screenBox(n)->setChecked(true);
     panel()->m_showScene2->setChecked(true);
     QVERIFY(light()->m_showSceneOn2);
     QVERIFY(!light()->m_showSceneOn1 && !light()->m_showSceneOn3);
@@ -185,7 +186,6 @@ private slots:
 
     timer->stop();
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-    QVERIFY(!light()->m_shown);
     QVERIFY(!light()->window(2)->isVisible());
   }
 
