@@ -5,6 +5,8 @@
 #include "cellfixture.h"
 
 #include "filefield.h"
+#include "stopmotion.h"
+#include "stopmotioncontroller.h"
 #include "stopmotionsaveinfolderpopup.h"
 #include "toutputproperties.h"
 #include "tsceneproperties.h"
@@ -15,7 +17,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -290,6 +295,50 @@ private slots:
     StopMotionSaveInFolderPopup next;
     QVERIFY(next.findChild<QCheckBox *>("showPopupOnLaunchCB")->isChecked());
     QVERIFY(next.m_createSceneInFolderCB->isChecked());
+  }
+
+  // The panel's save-in field takes the folder chosen in the popup; an
+  // unchanged folder asks the engine for the next new level instead.
+  void panelTakesTheChosenFolder_data() {
+    QTest::addColumn<bool>("subFolder");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("nextLevel");
+    // -1: what the engine does with a new folder is its own affair.
+    QTest::newRow("new sub-folder") << true << "okBtn" << "/012A-0000" << -1;
+    QTest::newRow("same folder") << false << "okBtn" << "" << 1;
+    QTest::newRow("cancelled") << true << "cancelBtn" << "" << 0;
+  }
+  void panelTakesTheChosenFolder() {
+    QFETCH(bool, subFolder);
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(int, nextLevel);
+    StopMotionController panel;
+    StopMotionSaveInFolderPopup *popup = panel.m_saveInFolderPopup;
+    QVERIFY(popup && popup->isHidden());
+    panel.m_saveInFileFld->setPath(parentFolder());
+    popup->m_parentFolderField->setPath(parentFolder());
+    popup->m_subFolderCB->setChecked(subFolder);
+    popup->m_subNameFormatCombo->setCurrentIndex(1);
+    popup->m_sequenceField->setText("12A");
+    popup->m_sceneField->setText("");
+    popup->updateSubFolderName();
+
+    QSignalSpy levelName(StopMotion::instance(), &StopMotion::levelNameChanged);
+    bool clicked = false;
+    QTimer::singleShot(0, popup, [&] {
+      QPushButton *pressed = popup->findChild<QPushButton *>(button);
+      clicked              = pressed && popup->isVisible();
+      if (pressed) QTest::mouseClick(pressed, Qt::LeftButton);
+      if (popup->isVisible()) popup->reject();  // a refusal must not hang the test
+    });
+    panel.openSaveInFolderPopup();
+    QVERIFY(clicked);
+    QCOMPARE(f.messages(), QStringList());
+    QCOMPARE(panel.m_saveInFileFld->getPath(), parentFolder() + field);
+    QCOMPARE(QFileInfo(parentFolder() + "/012A-0000").isDir(), !field.isEmpty());
+    if (nextLevel >= 0) QCOMPARE(levelName.count(), nextLevel);
   }
 };
 

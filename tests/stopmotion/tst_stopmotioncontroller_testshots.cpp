@@ -338,7 +338,11 @@ private slots:
 
     QTest::mouseClick(m_panel->m_takeTestButton, Qt::LeftButton);
     QCOMPARE(listedNames(), QStringList{"T+0.jpg"});
-    QVERIFY(m_panel->m_testTooltips.first().endsWith("\nWidth: 64\nHeight: 48"));
+    const Webcam *webcam = sm()->m_webcam;
+    QCOMPARE(m_panel->m_testTooltips, QStringList{QString("%1\nWidth: %2\nHeight: %3")
+                                                      .arg(webcam->m_webcamDescription)
+                                                      .arg(webcam->m_webcamWidth)
+                                                      .arg(webcam->m_webcamHeight)});
     QCOMPARE(shownButtons().size(), 1);
     sm()->toggleLiveView();
     sm()->disconnectAllCameras();
