@@ -174,7 +174,8 @@ void StopMotionController::onCalibNewBtnClicked() {
 
 void StopMotionController::resetCalibSettingsFromFile() {
   StopMotion::CalibrationData &calib = m_stopMotion->m_calibration;
-  if (m_calibrationUI.capBtn->isVisible()) setRunShown(m_calibrationUI, false);
+  // A run on screen, whether or not the panel itself is shown.
+  if (!m_calibrationUI.capBtn->isHidden()) setRunShown(m_calibrationUI, false);
   if (!m_calibrationUI.groupBox->isChecked() || calib.isValid) return;
 
   const QString path = getCurrentCalibFilePath();
