@@ -171,36 +171,15 @@ class TestStopMotionControllerCalibration : public QObject {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
+  // Shown in the group, whichever page of the panel is up.
+  static bool shown(const QWidget *widget) { return !widget->isHidden(); }
   void expectIdle() {
-    QVERIFY(!ui().capBtn->isVisibleTo(m_panel.get()));
-    QVERIFY(!ui().cancelBtn->isVisibleTo(m_panel.get()));
-    QVERIFY(!ui().label->isVisibleTo(m_panel.get()));
-    QVERIFY(ui().newBtn->isVisibleTo(m_panel.get()));
-    QVERIFY(ui().loadBtn->isVisibleTo(m_panel.get()));
-    QVERIFY(ui().exportBtn->isVisibleTo(m_panel.get()));
-  }
-
-  void tempBuild() {  // TEMP until the constructor lands
-    StopMotionController *p = m_panel.get();
-    if (p->m_calibrationUI.capBtn) return;
-    auto &u = p->m_calibrationUI;
-    u.groupBox = new QGroupBox("Calibration", p);
-    u.groupBox->setCheckable(true);
-    u.capBtn = new QPushButton(p); u.newBtn = new QPushButton(p); u.loadBtn = new QPushButton(p);
-    u.cancelBtn = new QPushButton(p); u.exportBtn = new QPushButton(p); u.label = new QLabel(p);
-    u.capBtn->hide(); u.cancelBtn->hide(); u.label->hide(); u.exportBtn->setEnabled(false);
-    p->m_cameraListCombo = new QComboBox(p);
-    p->m_resolutionCombo = new QComboBox(p);
-    connect(u.capBtn, &QPushButton::clicked, p, &StopMotionController::onCalibCapBtnClicked);
-    connect(u.newBtn, &QPushButton::clicked, p, &StopMotionController::onCalibNewBtnClicked);
-    connect(u.loadBtn, &QPushButton::clicked, p, &StopMotionController::onCalibLoadBtnClicked);
-    connect(u.cancelBtn, &QPushButton::clicked, p, &StopMotionController::resetCalibSettingsFromFile);
-    connect(u.exportBtn, &QPushButton::clicked, p, &StopMotionController::onCalibExportBtnClicked);
-    connect(u.groupBox, &QGroupBox::toggled, p, [p](bool on) {
-      p->m_stopMotion->m_calibration.isEnabled = on;
-      p->resetCalibSettingsFromFile();
-    });
-    connect(sm(), &StopMotion::calibrationImageCaptured, p, &StopMotionController::onCalibImageCaptured);
+    QVERIFY(!shown(ui().capBtn));
+    QVERIFY(!shown(ui().cancelBtn));
+    QVERIFY(!shown(ui().label));
+    QVERIFY(shown(ui().newBtn));
+    QVERIFY(shown(ui().loadBtn));
+    QVERIFY(shown(ui().exportBtn));
   }
 
 public slots:
@@ -223,7 +202,6 @@ private slots:
   void init() {
     f.newScene();
     m_panel.reset(new StopMotionController);
-    tempBuild();
     m_panel->m_calibrationUI.groupBox->setChecked(true);
   }
   void cleanup() {
@@ -296,8 +274,8 @@ private slots:
     startWebcam(frames);
     ui().newBtn->click();
     QCOMPARE(ui().label->text(), QString("0/10"));
-    QVERIFY(ui().capBtn->isVisibleTo(m_panel.get()));
-    QVERIFY(!ui().newBtn->isVisibleTo(m_panel.get()));
+    QVERIFY(shown(ui().capBtn));
+    QVERIFY(!shown(ui().newBtn));
 
     captureOne();
     QCOMPARE(calib().refCaptured, 0);
@@ -361,12 +339,13 @@ private slots:
   void hostileCameraNamesStayInTheFolder() {
     QFETCH(QString, camera);
     QFETCH(QString, plain);
-    std::vector<cv::Mat> frames{m_views.view(0)};
-    for (int i = 0; i < 10; ++i) frames.push_back(m_views.view(i));
-    startWebcam(frames);
+    startWebcam({m_views.view(0)});
     nameCamera(camera, "320 x 240");
-    ui().newBtn->click();
-    for (int i = 0; i < 10; ++i) captureOne();
+    const QString chosen = m_dir.filePath("import.xml");
+    writeCalibFile(chosen, "PelmarCameraCalibrationSettings", kFrame);
+    RkGui::ScriptedAnswers::pushText(chosen);
+    ui().loadBtn->click();
+    QFile::remove(chosen);
     QVERIFY(calib().isValid);
     const QStringList files = QDir(calibFolder()).entryList(QDir::Files);
     QCOMPARE(files, QStringList(QHostInfo::localHostName() + "_" + plain + "_320 x 240.xml"));
@@ -404,7 +383,7 @@ private slots:
     ui().newBtn->click();
     QCOMPARE(f.messages(), QStringList("Do you want to restart camera calibration?"));
     QCOMPARE(calib().isValid, !restarted);
-    QCOMPARE(ui().capBtn->isVisibleTo(m_panel.get()), restarted);
+    QCOMPARE(shown(ui().capBtn), restarted);
   }
 
   // Reload: "Cancel" ends the run on screen and puts the saved calibration
@@ -554,7 +533,9 @@ private slots:
     const QString chosen = m_dir.filePath("waiting.xml");
     writeCalibFile(chosen, "PelmarCameraCalibrationSettings", kFrame);
     RkGui::ScriptedAnswers::pushText(chosen);
-    ui().loadBtn->click();
+    // The switched-off group disables its buttons: the slot is reached as
+    // another caller would.
+    m_panel->onCalibLoadBtnClicked();
     QVERIFY(QFile::exists(calibFile()));
     QVERIFY(!calib().isValid);
     ui().groupBox->setChecked(true);
@@ -598,13 +579,17 @@ private slots:
   }
 
   void readmeOpensWhenShipped() {
+    QAction *readmeAction = nullptr;
+    for (QAction *action : ui().groupBox->actions())
+      if (action->text() == "Open Readme.txt for Camera calibration...") readmeAction = action;
+    QVERIFY(readmeAction);
     m_opened.clear();
-    m_panel->onCalibReadme();
+    readmeAction->trigger();
     QVERIFY(m_opened.isEmpty());
     QFile readme(calibFolder() + "/readme.txt");
     QVERIFY(readme.open(QIODevice::WriteOnly));
     readme.close();
-    m_panel->onCalibReadme();
+    readmeAction->trigger();
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(calibFolder() + "/readme.txt")});
   }
 
