@@ -264,15 +264,22 @@ void StopMotionController::captureCalibrationRefImage(cv::Mat &image) {
   cv::Mat intrinsic = cv::Mat::zeros(3, 3, CV_32F);
   intrinsic.at<float>(0, 0) = 1.0f;
   intrinsic.at<float>(1, 1) = 1.0f;
-  cv::Mat distCoeffs;
+  cv::Mat distCoeffs, newIntrinsic;
   std::vector<cv::Mat> rvecs, tvecs;
-  cv::calibrateCamera(calib.obj_points, calib.image_points, size, intrinsic, distCoeffs, rvecs,
-                      tvecs, 0,
-                      cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 30,
-                                       DBL_EPSILON));
-  const cv::Mat newIntrinsic =
-      cv::getOptimalNewCameraMatrix(intrinsic, distCoeffs, size, 0, cv::Size(), nullptr, false);
-  installMaps(m_stopMotion, intrinsic, distCoeffs, newIntrinsic, size);
+  try {
+    cv::calibrateCamera(calib.obj_points, calib.image_points, size, intrinsic, distCoeffs, rvecs,
+                        tvecs, 0,
+                        cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 30,
+                                         DBL_EPSILON));
+    newIntrinsic =
+        cv::getOptimalNewCameraMatrix(intrinsic, distCoeffs, size, 0, cv::Size(), nullptr, false);
+    installMaps(m_stopMotion, intrinsic, distCoeffs, newIntrinsic, size);
+  } catch (const cv::Exception &) {
+    // Views the solver cannot use (frames of different sizes, say) end the
+    // run without a calibration instead of ending the program.
+    RkGui::warning(tr("Unable to compute the camera calibration from these images."));
+    return;
+  }
 
   const QString path = getCurrentCalibFilePath();
   bool saved         = false;
