@@ -1,5 +1,7 @@
 #include "canon.h"
 
+#include "calibrationremap.h"
+
 #include "dialogs.h"
 #include "gphotocam.h"
 #include "jpgconverter.h"
@@ -44,12 +46,13 @@ bool writeWhole(const QString &path, const void *data, qint64 size) {
   return ok;
 }
 
-void undistort(cv::Mat &mat, bool use, const cv::Mat &mapX, const cv::Mat &mapY) {
-  if (!use || mapX.empty() || mapY.empty()) return;
-  cv::remap(mat.clone(), mat, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
-}
 
 }  // namespace
+
+void Canon::undistortBySize(cv::Mat &image) const {
+  if (!remapWithCalibration(image, m_calibrationMapX, m_calibrationMapY))
+    remapWithCalibration(image, m_calibrationFullMapX, m_calibrationFullMapY);
+}
 
 Canon *Canon::instance() {
   static Canon canon;
@@ -541,7 +544,7 @@ bool Canon::downloadImage(EdsBaseRef object) {
 
   TRaster32P proxy;
   if (ok) {
-    undistort(picture, m_useCalibration, m_calibrationMapX, m_calibrationMapY);
+    if (m_useCalibration) undistortBySize(picture);
     m_canonImage = picture;
     proxy        = GPhotoCam::makeProxy(picture, m_proxyImageDimensions.lx);
     ok           = bool(proxy);
@@ -734,7 +737,7 @@ bool Canon::downloadEVFData() {
   sm->m_hasLiveViewImage = true;
   cv::Mat mat(image->getLy(), image->getLx(), CV_8UC4, image->getRawData(),
               size_t(image->getWrap()) * 4);
-  undistort(mat, m_useCalibration, m_calibrationMapX, m_calibrationMapY);
+  if (m_useCalibration) undistortBySize(mat);
   m_canonRaster = image;
   m_canonImage  = mat;
 

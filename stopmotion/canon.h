@@ -101,6 +101,8 @@ public:
     m_calibrationMapY = mapY;
   }
   void enableCalibration(bool on) { m_useCalibration = on; }
+  // With the pair of maps made for the image's size, if any.
+  void undistortBySize(cv::Mat &image) const;
   int getCanonIndex() const { return m_canonIndex; }
   void setCanonIndex(int index) { m_canonIndex = index; }
 
@@ -157,6 +159,9 @@ public:
   int m_canonIndex      = -1;
   bool m_useCalibration = false;
   cv::Mat m_calibrationMapX, m_calibrationMapY;
+  // The same calibration for full-resolution pictures, whose size differs
+  // from that of the live-view frames it was measured on.
+  cv::Mat m_calibrationFullMapX, m_calibrationFullMapY;
 
 public slots:
   void onTimeout();

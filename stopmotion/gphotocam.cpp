@@ -1,5 +1,7 @@
 #include "gphotocam.h"
 
+#include "calibrationremap.h"
+
 #include "dialogs.h"
 #include "gphotoeventlogpopup.h"
 #include "stopmotion.h"
@@ -561,6 +563,11 @@ bool GPhotoCam::endLiveView() {
   return setCameraConfigValue(m_configKeys.viewfinderKey, "0");
 }
 
+void GPhotoCam::undistortBySize(cv::Mat &image) const {
+  if (!remapWithCalibration(image, m_calibrationMapX, m_calibrationMapY))
+    remapWithCalibration(image, m_calibrationFullMapX, m_calibrationFullMapY);
+}
+
 bool GPhotoCam::getGPhotocamImage() {
   // A frame already being decoded is not decoded again by a nested tick.
   if (!m_camera || !m_capturePreview || !m_previewFile || !m_previewImageReady || m_decoding)
@@ -585,9 +592,7 @@ bool GPhotoCam::getGPhotocamImage() {
 
   cv::Mat mat(image->getLy(), image->getLx(), CV_8UC4, image->getRawData(),
               size_t(image->getWrap()) * 4);
-  if (m_useCalibration && !m_calibrationMapX.empty() && !m_calibrationMapY.empty())
-    cv::remap(mat.clone(), mat, m_calibrationMapX, m_calibrationMapY, cv::INTER_LINEAR,
-              cv::BORDER_CONSTANT, 0);
+  if (m_useCalibration) undistortBySize(mat);
   m_gPhotoRaster = image;
   m_gPhotoImage  = mat;
 
@@ -674,9 +679,7 @@ bool GPhotoCam::downloadImage() {
   }
   cv::Mat mat(image->getLy(), image->getLx(), CV_8UC4, image->getRawData(),
               size_t(image->getWrap()) * 4);
-  if (m_useCalibration && !m_calibrationMapX.empty() && !m_calibrationMapY.empty())
-    cv::remap(mat.clone(), mat, m_calibrationMapX, m_calibrationMapY, cv::INTER_LINEAR,
-              cv::BORDER_CONSTANT, 0);
+  if (m_useCalibration) undistortBySize(mat);
   m_gPhotoRaster = image;
   m_gPhotoImage  = mat;
 

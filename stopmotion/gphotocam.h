@@ -149,6 +149,8 @@ public:
   static TRaster32P makeProxy(const cv::Mat &picture, int width);
   cv::Mat getGPhotoImage() { return m_gPhotoImage; }
   void enableCalibration(bool on) { m_useCalibration = on; }
+  // With the pair of maps made for the image's size, if any.
+  void undistortBySize(cv::Mat &image) const;
   void setCalibration(cv::Mat mapX, cv::Mat mapY) {
     m_calibrationMapX = mapX;
     m_calibrationMapY = mapY;
@@ -261,6 +263,9 @@ public:
   TRect m_zoomRect                = TRect(0, 0, 0, 0);
   bool m_useCalibration = false;
   cv::Mat m_calibrationMapX, m_calibrationMapY;
+  // The same calibration for full-resolution pictures, whose size differs
+  // from that of the live-view frames it was measured on.
+  cv::Mat m_calibrationFullMapX, m_calibrationFullMapY;
 
 public slots:
   void onTimeout();

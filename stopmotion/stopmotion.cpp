@@ -649,22 +649,37 @@ void StopMotion::onTimeout() {
     return;
   }
 
+  // A frame asked for by the calibration is taken as the camera gives it and
+  // goes to the calibration instead of the screen.
+  const bool forCalibration = m_calibration.captureCue;
+  const bool correct = !forCalibration && m_calibration.isValid && m_calibration.isEnabled;
+  if (forCalibration && m_playCaptureSound) playCaptureClick();
+  const TRaster32P shownImage = m_liveViewImage;
+
   bool gotFrame = false, noNewFrame = false;
   if (m_currentCameraType == Web) {
-    m_webcam->m_useCalibration = false;
+    m_webcam->m_useCalibration = correct;
     gotFrame                   = m_webcam->getWebcamImage(m_liveViewImage);
   } else if (m_currentCameraType == GPhoto) {
-    m_gphotocam->m_useCalibration = false;
+    m_gphotocam->m_useCalibration = correct;
     // Between two previews the camera has nothing new: the last frame stays.
     noNewFrame = !m_gphotocam->m_previewImageReady || m_gphotocam->isDecoding();
     gotFrame   = m_gphotocam->getGPhotocamImage();
   } else if (m_currentCameraType == CanonDSLR) {
-    m_canon->m_useCalibration = false;
+    m_canon->m_useCalibration = correct;
     // A tick that falls due while a frame is decoded keeps the last frame.
     noNewFrame = m_canon->isDecoding();
     gotFrame   = m_canon->downloadEVFData();
   }
-  if (gotFrame)
+  if (forCalibration) {
+    // The back-ends write the engine's live image themselves: the frame on
+    // screen stays the one before.
+    m_liveViewImage = shownImage;
+    if (gotFrame) {
+      m_calibration.captureCue = false;
+      emit calibrationImageCaptured();
+    }
+  } else if (gotFrame)
     setLiveViewImage();
   else if (!noNewFrame)
     m_hasLiveViewImage = false;
@@ -1211,17 +1226,19 @@ void StopMotion::captureImage() {
   // A test shot left pending by a camera that never answered must not turn
   // this capture into another test shot.
   m_isTestShot = false;
-  if (m_playCaptureSound) {
-    // Made on first use: building it opens the sound server, which a
-    // machine without sound only complains about.
-    if (!m_camSnapSound) m_camSnapSound = new QSound(":Resources/camera_snap.wav", this);
-    m_camSnapSound->play();
-  }
+  if (m_playCaptureSound) playCaptureClick();
   emit captureStarted();
   if (m_currentCameraType == Web)
     captureWebcamImage();
   else
     captureDslrImage();
+}
+
+void StopMotion::playCaptureClick() {
+  // Made on first use: building it opens the sound server, which a machine
+  // without sound only complains about.
+  if (!m_camSnapSound) m_camSnapSound = new QSound(":Resources/camera_snap.wav", this);
+  m_camSnapSound->play();
 }
 
 bool StopMotion::dslrSessionOpen() const {

@@ -279,6 +279,7 @@ private:
   void rememberLiveViewImage(int frame, const TRaster32P &image);
   void writeCameraElements(class QXmlStreamWriter &writer) const;
 
+  void playCaptureClick();
   bool dslrSessionOpen() const;
   bool startDslrDownload();
 

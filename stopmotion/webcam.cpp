@@ -1,5 +1,7 @@
 #include "webcam.h"
 
+#include "calibrationremap.h"
+
 #include "tenv.h"
 
 #include <QCamera>
@@ -154,15 +156,8 @@ bool Webcam::getWebcamImage(TRaster32P &image) {
     cv::cvtColor(grey, work, cv::COLOR_GRAY2BGRA);
   }
 
-  if (m_useCalibration && m_calibrationMapX.size() == work.size() &&
-      m_calibrationMapY.size() == work.size())
-  {
-    // remap cannot work in place.
-    cv::Mat corrected;
-    cv::remap(work, corrected, m_calibrationMapX, m_calibrationMapY, cv::INTER_LINEAR,
-              cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
-    work = corrected;
-  }
+  if (m_useCalibration) remapWithCalibration(work, m_calibrationMapX, m_calibrationMapY);
+  m_webcamImage = work;
 
   // The driver's reported size can differ from what it delivers: the raster
   // takes the size of the frame itself so the copy never leaves it.

@@ -88,6 +88,7 @@ public:
   int m_white = 255, m_black = 0, m_threshold = 128;
   double m_gamma = 1.0;
   cv::Mat m_lut;
+  cv::Mat m_webcamImage;  // the last frame read, as the live view shows it
   bool m_useCalibration = false;
   cv::Mat m_calibrationMapX, m_calibrationMapY;
 
