@@ -134,79 +134,6 @@ class TestStopMotionControllerDslr : public QObject {
     return list;
   }
 
-  // Until the panel builds its own widgets: the DSLR controls and their
-  // connections, as the panel makes them.
-  void buildDslrWidgetsIfMissing() {
-    StopMotionController *p = m_panel;
-    if (p->m_apertureSlider) return;
-    for (QSlider **s : {&p->m_apertureSlider, &p->m_shutterSpeedSlider, &p->m_isoSlider,
-                        &p->m_kelvinSlider, &p->m_liveViewCompensationSlider,
-                        &p->m_manualFocusSlider})
-      *s = new QSlider(Qt::Horizontal, p);
-    p->m_liveViewCompensationSlider->setRange(-15, 12);
-    p->m_manualFocusSlider->setRange(0, 255);
-    for (QLabel **l : {&p->m_apertureLabel, &p->m_shutterSpeedLabel, &p->m_isoLabel,
-                       &p->m_kelvinValueLabel, &p->m_liveViewCompensationLabel})
-      *l = new QLabel(p);
-    for (QComboBox **c : {&p->m_exposureCombo, &p->m_whiteBalanceCombo, &p->m_imageQualityCombo,
-                          &p->m_imageSizeCombo, &p->m_pictureStyleCombo})
-      *c = new QComboBox(p);
-    for (QPushButton **b : {&p->m_zoomButton, &p->m_pickZoomButton, &p->m_focusNearButton,
-                            &p->m_focusNear2Button, &p->m_focusNear3Button, &p->m_focusFarButton,
-                            &p->m_focusFar2Button, &p->m_focusFar3Button})
-      *b = new QPushButton(p);
-    p->m_zoomButton->setCheckable(true);
-    p->m_pickZoomButton->setCheckable(true);
-    using C = StopMotionController;
-    connect(p->m_apertureSlider, &QSlider::valueChanged, p, &C::onApertureChanged);
-    connect(p->m_shutterSpeedSlider, &QSlider::valueChanged, p, &C::onShutterSpeedChanged);
-    connect(p->m_isoSlider, &QSlider::valueChanged, p, &C::onIsoChanged);
-    connect(p->m_kelvinSlider, &QSlider::valueChanged, p, &C::onColorTemperatureChanged);
-    connect(p->m_liveViewCompensationSlider, &QSlider::valueChanged, p,
-            &C::onLiveViewCompensationChanged);
-    connect(p->m_manualFocusSlider, &QSlider::valueChanged, p, &C::onManualFocusChanged);
-    auto index = QOverload<int>::of(&QComboBox::currentIndexChanged);
-    connect(p->m_exposureCombo, index, p, &C::onExposureChanged);
-    connect(p->m_whiteBalanceCombo, index, p, &C::onWhiteBalanceChanged);
-    connect(p->m_imageQualityCombo, index, p, &C::onImageQualityChanged);
-    connect(p->m_imageSizeCombo, index, p, &C::onImageSizeChanged);
-    connect(p->m_pictureStyleCombo, index, p, &C::onPictureStyleChanged);
-    connect(p->m_zoomButton, &QPushButton::clicked, p, &C::onZoomPressed);
-    connect(p->m_pickZoomButton, &QPushButton::clicked, p, &C::onPickZoomPressed);
-    connect(p->m_focusNearButton, &QPushButton::clicked, p, &C::onFocusNear);
-    connect(p->m_focusNear2Button, &QPushButton::clicked, p, &C::onFocusNear2);
-    connect(p->m_focusNear3Button, &QPushButton::clicked, p, &C::onFocusNear3);
-    connect(p->m_focusFarButton, &QPushButton::clicked, p, &C::onFocusFar);
-    connect(p->m_focusFar2Button, &QPushButton::clicked, p, &C::onFocusFar2);
-    connect(p->m_focusFar3Button, &QPushButton::clicked, p, &C::onFocusFar3);
-    Canon *c = canon();
-    connect(c, &Canon::apertureChangedSignal, p, &C::onApertureChangedSignal);
-    connect(c, &Canon::shutterSpeedChangedSignal, p, &C::onShutterSpeedChangedSignal);
-    connect(c, &Canon::isoChangedSignal, p, &C::onIsoChangedSignal);
-    connect(c, &Canon::exposureChangedSignal, p, &C::onExposureChangedSignal);
-    connect(c, &Canon::whiteBalanceChangedSignal, p, &C::onWhiteBalanceChangedSignal);
-    connect(c, &Canon::imageQualityChangedSignal, p, &C::onImageQualityChangedSignal);
-    connect(c, &Canon::pictureStyleChangedSignal, p, &C::onPictureStyleChangedSignal);
-    connect(c, &Canon::colorTemperatureChangedSignal, p, &C::onColorTemperatureChangedSignal);
-    connect(c, &Canon::liveViewOffsetChangedSignal, p, &C::onLiveViewCompensationChangedSignal);
-    connect(c, &Canon::focusCheckToggled, p, &C::onFocusCheckToggled);
-    connect(c, &Canon::pickFocusCheckToggled, p, &C::onPickFocusCheckToggled);
-    GPhotoCam *g = gphoto();
-    connect(g, &GPhotoCam::apertureChangedSignal, p, &C::onApertureChangedSignal);
-    connect(g, &GPhotoCam::shutterSpeedChangedSignal, p, &C::onShutterSpeedChangedSignal);
-    connect(g, &GPhotoCam::isoChangedSignal, p, &C::onIsoChangedSignal);
-    connect(g, &GPhotoCam::exposureChangedSignal, p, &C::onExposureChangedSignal);
-    connect(g, &GPhotoCam::whiteBalanceChangedSignal, p, &C::onWhiteBalanceChangedSignal);
-    connect(g, &GPhotoCam::imageQualityChangedSignal, p, &C::onImageQualityChangedSignal);
-    connect(g, &GPhotoCam::imageSizeChangedSignal, p, &C::onImageSizeChangedSignal);
-    connect(g, &GPhotoCam::pictureStyleChangedSignal, p, &C::onPictureStyleChangedSignal);
-    connect(g, &GPhotoCam::colorTemperatureChangedSignal, p,
-            &C::onColorTemperatureChangedSignal);
-    connect(g, &GPhotoCam::liveViewOffsetChangedSignal, p,
-            &C::onLiveViewCompensationChangedSignal);
-    connect(g, &GPhotoCam::focusCheckToggled, p, &C::onFocusCheckToggled);
-    connect(g, &GPhotoCam::pickFocusCheckToggled, p, &C::onPickFocusCheckToggled);
-  }
 
 private slots:
   void initTestCase() {
@@ -214,17 +141,20 @@ private slots:
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir().mkpath(cameraDir()));
     StopMotion::instance();
+    // Built once: building the whole panel costs more than any test here.
+    m_panel = new StopMotionController;
   }
-  void cleanupTestCase() { f.cleanupProgram(); }
+  void cleanupTestCase() {
+    delete m_panel;
+    f.cleanupProgram();
+  }
   void init() {
     f.newScene();
-    m_fake  = new ScriptedGPhoto;
-    m_panel = new StopMotionController;
-    buildDslrWidgetsIfMissing();
+    m_fake = new ScriptedGPhoto;
+    m_panel->onFocusCheckToggled(false);
+    m_panel->onPickFocusCheckToggled(false);
   }
   void cleanup() {
-    delete m_panel;
-    m_panel = nullptr;
     sm()->m_liveViewStatus = StopMotion::LiveViewClosed;
     for (auto *zoomed : {&gphoto()->m_zooming, &gphoto()->m_pickLiveViewZoom, &canon()->m_zooming,
                          &canon()->m_pickLiveViewZoom})
@@ -580,6 +510,7 @@ private slots:
     QSlider *slider = m_panel->m_manualFocusSlider;
     slider->setRange(0, 255);
     slider->setSingleStep(1);
+    slider->setValue(0);
     m_panel->refreshOptionsLists();
     QCOMPARE(slider->isEnabled(), enabled);
     QCOMPARE(spanOf(slider), span);
