@@ -99,9 +99,9 @@ class TestStopMotionControllerDslr : public QObject {
   }
 
   // "menu:4,5.6,8" or "range:1,22,1" as the camera's setting of that name.
-  void addSetting(const QString &name, const QString &spec, const QString &value) {
-    const QString kind        = spec.section(':', 0, 0);
-    const QStringList entries = spec.section(':', 1).split(',');
+  void addSetting(const QString &name, const QString &shape, const QString &value) {
+    const QString kind        = shape.section(':', 0, 0);
+    const QStringList entries = shape.section(':', 1).split(',');
     if (kind == "range")
       addRange(name, value, entries[0].toFloat(), entries[1].toFloat(), entries[2].toFloat());
     else
@@ -212,7 +212,7 @@ private slots:
   // the camera's own values.
   void gphotoSlidersShowTheCamerasSetting_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("value");
     QTest::addColumn<Span>("span");
     QTest::addColumn<int>("position");
@@ -234,12 +234,12 @@ private slots:
   }
   void gphotoSlidersShowTheCamerasSetting() {
     QFETCH(QString, name);
-    QFETCH(QString, spec);
+    QFETCH(QString, shape);
     QFETCH(QString, value);
     QFETCH(Span, span);
     QFETCH(int, position);
     openGPhoto();
-    addSetting(name, spec, value);
+    addSetting(name, shape, value);
     m_panel->refreshOptionsLists();
     QSlider *slider = sliderOf(name);
     QVERIFY(slider->isEnabled());
@@ -253,7 +253,7 @@ private slots:
 
   void gphotoSlidersSendTheValueAtTheirPosition_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("shape");
     QTest::addColumn<int>("moveTo");
     QTest::addColumn<QString>("written");
     QTest::addColumn<Span>("span");
@@ -267,13 +267,13 @@ private slots:
   }
   void gphotoSlidersSendTheValueAtTheirPosition() {
     QFETCH(QString, name);
-    QFETCH(QString, spec);
+    QFETCH(QString, shape);
     QFETCH(int, moveTo);
     QFETCH(QString, written);
     QFETCH(Span, span);
     openGPhoto();
     addMenu("whitebalance", "Color Temperature", {"Auto", "Color Temperature"});
-    addSetting(name, spec, spec.section(':', 1).section(',', 0, 0));
+    addSetting(name, shape, shape.section(':', 1).section(',', 0, 0));
     m_panel->refreshOptionsLists();
     m_fake->calls.clear();
     sliderOf(name)->setValue(moveTo);
@@ -487,7 +487,7 @@ private slots:
 
   void manualFocusSlider_data() {
     QTest::addColumn<QString>("maker");
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("shape");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<Span>("span");
     QTest::newRow("range") << "Fujifilm" << "range:-100,100,1" << true << Span{-100, 100, 1};
@@ -502,11 +502,11 @@ private slots:
   }
   void manualFocusSlider() {
     QFETCH(QString, maker);
-    QFETCH(QString, spec);
+    QFETCH(QString, shape);
     QFETCH(bool, enabled);
     QFETCH(Span, span);
     openGPhoto(maker);
-    if (!spec.isEmpty()) addSetting("manualfocusdrive", spec, "0");
+    if (!shape.isEmpty()) addSetting("manualfocusdrive", shape, "0");
     QSlider *slider = m_panel->m_manualFocusSlider;
     slider->setRange(0, 255);
     slider->setSingleStep(1);
@@ -514,7 +514,7 @@ private slots:
     m_panel->refreshOptionsLists();
     QCOMPARE(slider->isEnabled(), enabled);
     QCOMPARE(spanOf(slider), span);
-    if (!spec.startsWith("range")) return;
+    if (!shape.startsWith("range")) return;
     m_fake->calls.clear();
     slider->setValue(40);
     QCOMPARE(m_fake->calls,
