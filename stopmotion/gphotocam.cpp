@@ -318,17 +318,20 @@ bool GPhotoCam::setCameraConfigValue(const char *key, QString value) {
   return ok;
 }
 
-QStringList GPhotoCam::getCameraConfigChoicesOrRange(const char *key) {
+QStringList GPhotoCam::getCameraConfigChoicesOrRange(const char *key, bool *isRange) {
   QStringList choices;
+  if (isRange) *isRange = false;
   CameraWidget *owner  = nullptr;
   CameraWidget *widget = findWidget(key, &owner, true);
   CameraWidgetType type;
   if (widget && gp_widget_get_type(widget, &type) == GP_OK) {
     if (type == GP_WIDGET_RANGE) {
       float bottom = 0, top = 0, step = 0;
-      if (gp_widget_get_range(widget, &bottom, &top, &step) == GP_OK)
+      if (gp_widget_get_range(widget, &bottom, &top, &step) == GP_OK) {
         choices << QString::number(bottom, 'g', 6) << QString::number(top, 'g', 6)
                 << QString::number(step, 'g', 6);
+        if (isRange) *isRange = true;
+      }
     } else if (type == GP_WIDGET_RADIO || type == GP_WIDGET_MENU) {
       const int count = gp_widget_count_choices(widget);
       for (int i = 0; i < count; ++i) {
@@ -470,44 +473,58 @@ bool GPhotoCam::setShutterSpeed(QString speed, bool withOffset) {
   return setCameraConfigValue(m_configKeys.shutterSpeedKey, m_realShutterSpeed);
 }
 
+void GPhotoCam::readOptions(const char *key, QStringList &list) {
+  bool range = false;
+  list       = getCameraConfigChoicesOrRange(key, &range);
+  if (!key) return;
+  if (range)
+    m_rangeKeys.insert(QByteArray(key));
+  else
+    m_rangeKeys.remove(QByteArray(key));
+}
+
+bool GPhotoCam::isRange(const char *key) const {
+  return key && m_rangeKeys.contains(QByteArray(key));
+}
+
 bool GPhotoCam::getAvailableApertures() {
-  m_apertureOptions = getCameraConfigChoicesOrRange(m_configKeys.apertureKey);
+  readOptions(m_configKeys.apertureKey, m_apertureOptions);
   return true;
 }
 bool GPhotoCam::getAvailableShutterSpeeds() {
-  m_shutterSpeedOptions = getCameraConfigChoicesOrRange(m_configKeys.shutterSpeedKey);
+  readOptions(m_configKeys.shutterSpeedKey, m_shutterSpeedOptions);
   return true;
 }
 bool GPhotoCam::getAvailableIso() {
-  m_isoOptions = getCameraConfigChoicesOrRange(m_configKeys.isoKey);
+  readOptions(m_configKeys.isoKey, m_isoOptions);
   return true;
 }
 bool GPhotoCam::getAvailableExposureCompensations() {
-  m_exposureOptions = getCameraConfigChoicesOrRange(m_configKeys.exposureCompensationKey);
+  readOptions(m_configKeys.exposureCompensationKey, m_exposureOptions);
   return true;
 }
 bool GPhotoCam::getAvailableWhiteBalances() {
-  m_whiteBalanceOptions = getCameraConfigChoicesOrRange(m_configKeys.whiteBalanceKey);
+  readOptions(m_configKeys.whiteBalanceKey, m_whiteBalanceOptions);
   return true;
 }
 bool GPhotoCam::getAvailableColorTemperatures() {
-  m_colorTempOptions = getCameraConfigChoicesOrRange(m_configKeys.colorTemperatureKey);
+  readOptions(m_configKeys.colorTemperatureKey, m_colorTempOptions);
   return true;
 }
 bool GPhotoCam::getAvailableImageQualities() {
-  m_imageQualityOptions = getCameraConfigChoicesOrRange(m_configKeys.imageQualityKey);
+  readOptions(m_configKeys.imageQualityKey, m_imageQualityOptions);
   return true;
 }
 bool GPhotoCam::getAvailableImageSizes() {
-  m_imageSizeOptions = getCameraConfigChoicesOrRange(m_configKeys.imageSizeKey);
+  readOptions(m_configKeys.imageSizeKey, m_imageSizeOptions);
   return true;
 }
 bool GPhotoCam::getAvailablePictureStyles() {
-  m_pictureStyleOptions = getCameraConfigChoicesOrRange(m_configKeys.pictureStyleKey);
+  readOptions(m_configKeys.pictureStyleKey, m_pictureStyleOptions);
   return true;
 }
 bool GPhotoCam::getManualFocusRangeData() {
-  m_manualFocusRange = getCameraConfigChoicesOrRange(m_configKeys.manualFocusDriveKey);
+  readOptions(m_configKeys.manualFocusDriveKey, m_manualFocusRange);
   return true;
 }
 

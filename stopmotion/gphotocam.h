@@ -7,8 +7,10 @@
 #include "tgeometry.h"
 #include "traster.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -160,7 +162,9 @@ public:
   // Settings.
   QString getCameraConfigValue(const char *key);
   bool setCameraConfigValue(const char *key, QString value);
-  QStringList getCameraConfigChoicesOrRange(const char *key);
+  // A range setting gives its minimum, maximum and step; isRange tells it
+  // from a menu that happens to offer three choices.
+  QStringList getCameraConfigChoicesOrRange(const char *key, bool *isRange = nullptr);
   QList<GPConfig> getCameraAllConfigs();
   void loadCameraConfigKeys(QString manufacturer);
 
@@ -207,6 +211,9 @@ public:
   QStringList getImageSizeOptions() const { return m_imageSizeOptions; }
   QStringList getPictureStyleOptions() const { return m_pictureStyleOptions; }
   QStringList getManualFocusRange() const { return m_manualFocusRange; }
+  // Whether the option list last read for this key came from a range
+  // setting (minimum, maximum, step) rather than from choices.
+  bool isRange(const char *key) const;
   // Focus check and manual focus.
   void calculateZoomPoint();
   void makeZoomPoint(TPointD pos);
@@ -299,11 +306,14 @@ private:
   // waits for its own converter only.
   bool decodeJpeg(const char *data, unsigned long size, TRaster32P &image);
   void handleEvent(CameraEventType type, void *data);
+  // Reads the options of key into list and remembers whether they are a range.
+  void readOptions(const char *key, QStringList &list);
 
   GPhotoCalls m_gpCalls;
   GPhotoCalls *m_calls = &m_gpCalls;
   TRaster32P m_gPhotoRaster;  // the pixels under m_gPhotoImage
   int m_decoding = 0;         // decodes being waited for
+  QSet<QByteArray> m_rangeKeys;  // keys whose last read options were a range
 };
 
 // Set by the log callback when libgphoto2 reports a camera it lost; the
