@@ -22,7 +22,22 @@ Webcam::CaptureOpener &captureOpener() {
   return opener;
 }
 
+Webcam::Lister &webcamLister() {
+  static Webcam::Lister lister;
+  return lister;
+}
+
 }  // namespace
+
+void Webcam::setLister(Lister lister) { webcamLister() = std::move(lister); }
+
+QList<Webcam::Listed> Webcam::listWebcams() {
+  if (webcamLister()) return webcamLister()();
+  QList<Listed> list;
+  for (const QCameraInfo &info : QCameraInfo::availableCameras())
+    list << Listed{info.description(), info.deviceName()};
+  return list;
+}
 
 void Webcam::setCaptureOpener(CaptureOpener opener) { captureOpener() = std::move(opener); }
 
