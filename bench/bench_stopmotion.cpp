@@ -3,7 +3,8 @@
 // the raster), under 15 ms: the tick comes every 40 ms. BM_JpegToProxy: a
 // camera's 6000 x 4000 JPEG decoded and scaled to its 1920 x 1280 proxy,
 // under 600 ms. BM_CaptureIntoLevel/<n>: capture number n of a level; the
-// 1,000th under 1.5 times the 1st.
+// 1,000th under 1.5 times the 1st. BM_CaptureLevelHistogram: the capture level
+// histogram counting one 1920 x 1080 frame, under 4 ms.
 
 #include "gphotocam.h"
 #include "jpgconverter.h"
@@ -170,3 +171,33 @@ int main(int argc, char **argv) {
   TEnv::setProfileDir(QString());
   return 0;
 }
+
+#include "cameracapturelevelcontrol.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// The capture level histogram counting one 1920 x 1080 webcam frame, as it
+// does on the GUI thread for every live-view frame: under 4 ms.
+void BM_CaptureLevelHistogram(benchmark::State &state) {
+  cv::Mat frame(1080, 1920, CV_8UC4);
+  for (int y = 0; y < frame.rows; ++y)
+    for (int x = 0; x < frame.cols; ++x)
+      frame.at<cv::Vec4b>(y, x) = cv::Vec4b(x & 255, (y * 2) & 255, (x + y) & 255, 255);
+  CameraCaptureLevelHistogram histogram;
+  double total = 0;
+  int runs     = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    histogram.updateHistogram(frame);
+    total += timer.nsecsElapsed() / 1e6;
+    ++runs;
+    benchmark::DoNotOptimize(histogram.m_histogramData.data());
+  }
+  state.counters["histogram_ms"] = total / std::max(runs, 1);
+}
+BENCHMARK(BM_CaptureLevelHistogram)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -71,7 +71,7 @@ void CameraCaptureLevelHistogram::updateHistogram(cv::Mat &image) {
   else
     return;
 
-  // Counting by hand avoids calcHist's float table and its setup per frame.
+  // The bins of cv::calcHist over 0..256, counted straight into ints.
   int counts[256] = {};
   for (int y = 0; y < grey.rows; ++y) {
     const uchar *row = grey.ptr<uchar>(y);
