@@ -5,12 +5,23 @@
 
 #include "lineedit.h"
 
+class QFocusEvent;
+
 class LevelNameLineEdit : public RkGui::LineEdit {
   Q_OBJECT
 
 public:
   explicit LevelNameLineEdit(QWidget *parent = nullptr);
 
+protected:
+  void focusInEvent(QFocusEvent *event) override;
+
 signals:
   void levelNameEdited();
+
+public slots:
+  void onEditingFinished();
+
+private:
+  QString m_textOnFocusIn;
 };

@@ -2,76 +2,114 @@
 
 #include "preferences.h"
 
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QRegExp>
+#include <QRegExpValidator>
 
-namespace {
+#include <limits>
 
-bool frameFieldShowsLetters() {
-  return Preferences::instance()->isShowFrameNumberWithLettersEnabled();
+namespace framenumberlineedit {
+
+bool showsLetters() { return Preferences::instance()->isShowFrameNumberWithLettersEnabled(); }
+
+QRegExp projectFrameRegExp() {
+  return QRegExp(QString("^%1$").arg(TFilePath::fidRegExpStr()));
 }
 
-}  // namespace
+}  // namespace framenumberlineedit
 
 FrameNumberLineEdit::FrameNumberLineEdit(QWidget *parent, TFrameId fId, bool acceptLetter)
-    : QLineEdit(parent), m_acceptLetter(acceptLetter) {
+    : RkGui::LineEdit(parent) {
+  if (acceptLetter) {
+    m_regexpValidator =
+        new QRegExpValidator(framenumberlineedit::projectFrameRegExp(), this);
+    TProjectManager::instance()->addListener(this);
+    m_listening = true;
+  } else
+    m_regexpValidator = new QRegExpValidator(QRegExp("^\\d{1,4}$"), this);
+  m_regexpValidator_alt = new QRegExpValidator(QRegExp("^\\d{1,3}[A-Ia-i]?$"), this);
   updateValidator();
+  updateSize();
   setValue(fId);
 }
 
+// The project manager outlives every field: a dead one must leave its list.
+FrameNumberLineEdit::~FrameNumberLineEdit() {
+  if (m_listening) TProjectManager::instance()->removeListener(this);
+}
+
 void FrameNumberLineEdit::updateValidator() {
-  const bool withLetters = frameFieldShowsLetters();
-  if (validator() && withLetters == m_withLetters) return;
-  m_withLetters = withLetters;
-  QString pattern;
-  if (withLetters)
-    pattern = "^[0-9]{1,3}[A-Ia-i]?$";
-  else if (m_acceptLetter)
-    pattern = "^[0-9]{1,4}[A-Za-z]?$";
+  setValidator(framenumberlineedit::showsLetters() ? m_regexpValidator_alt : m_regexpValidator);
+}
+
+void FrameNumberLineEdit::updateSize() {
+  const FilePathProperties &fpProp =
+      TProjectManager::instance()->getCurrentProject()->getFilePathProperties();
+  int width;
+  if (fpProp.m_useStandard)
+    width = 60;
+  else if (fpProp.m_letterCountForSuffix != 0)
+    width = 12 * fpProp.m_letterCountForSuffix + 48;
   else
-    pattern = "^[0-9]{1,4}$";
-  const QValidator *old = validator();
-  setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
-  delete old;
+    width = 108;
+  setFixedWidth(width);
+  updateGeometry();
 }
 
 void FrameNumberLineEdit::setValue(TFrameId fId) {
-  updateValidator();
   QString text;
-  if (m_withLetters) {
+  if (framenumberlineedit::showsLetters()) {
     const int number = fId.getNumber();
-    text = QString::number(number / 10).rightJustified(3, QLatin1Char('0'));
-    const int unit = number % 10;
+    text             = QString::number(number / 10).rightJustified(3, QLatin1Char('0'));
+    const int unit   = number % 10;
     if (unit > 0) text += QChar('A' + unit - 1);
   } else
-    text = QString::fromStdString(fId.expand(fId.getCurrentFormat()));
+    text = QString::fromStdString(fId.expand(TFrameId::FOUR_ZEROS));
   setText(text);
   setCursorPosition(0);
 }
 
 TFrameId FrameNumberLineEdit::getValue() const {
-  const QString typed = text().trimmed();
-  if (frameFieldShowsLetters()) {
-    static const QRegularExpression lettered("^([0-9]+)([A-Ia-i]?)$");
-    const QRegularExpressionMatch m = lettered.match(typed);
-    if (!m.hasMatch()) return TFrameId(-1);
-    bool ok          = false;
-    const int digits = m.captured(1).toInt(&ok);
-    if (!ok || digits > 99999999) return TFrameId(-1);
-    int number = digits * 10;
-    if (!m.captured(2).isEmpty()) number += m.captured(2).toUpper()[0].unicode() - 'A' + 1;
-    return TFrameId(number);
+  const QString str = text();
+  if (framenumberlineedit::showsLetters()) {
+    // An empty field has no last character to read.
+    if (str.isEmpty()) return TFrameId(TFrameId::EMPTY_FRAME);
+    const QChar last = str.at(str.size() - 1);
+    const bool whole = last.isDigit();
+    // Text set from outside can hold more digits than a frame number takes.
+    const qlonglong shown = (whole ? str : str.left(str.size() - 1)).toLongLong();
+    if (shown > std::numeric_limits<int>::max() / 10 - 1) return TFrameId(TFrameId::EMPTY_FRAME);
+    int number = int(shown) * 10;
+    if (!whole) {
+      const ushort letter = last.toUpper().unicode();
+      if (letter >= 'A' && letter <= 'I') number += letter - 'A' + 1;
+    }
+    return TFrameId(int(number), QString(), 4, '.');
   }
-  static const QRegularExpression plain("^([0-9]+)([A-Za-z]?)$");
-  const QRegularExpressionMatch m = plain.match(typed);
-  if (!m.hasMatch()) return TFrameId(-1);
+  QRegExp rx = framenumberlineedit::projectFrameRegExp();
+  if (!rx.exactMatch(str)) return TFrameId(TFrameId::EMPTY_FRAME);
   bool ok          = false;
-  const int number = m.captured(1).toInt(&ok);
-  if (!ok) return TFrameId(-1);
-  return TFrameId(number, m.captured(2));
+  const int number = rx.cap(1).toInt(&ok);
+  if (!ok) return TFrameId(TFrameId::EMPTY_FRAME);
+  if (!rx.cap(2).isEmpty()) return TFrameId(number, rx.cap(2), 4, '.');
+  return TFrameId(number, QString(), 4, '.');
 }
 
-void FrameNumberLineEdit::focusInEvent(QFocusEvent *event) {
+void FrameNumberLineEdit::onProjectSwitched() {
+  QRegExpValidator *oldValidator = m_regexpValidator;
+  m_regexpValidator = new QRegExpValidator(framenumberlineedit::projectFrameRegExp(), this);
   updateValidator();
-  QLineEdit::focusInEvent(event);
+  delete oldValidator;
+  updateSize();
 }
+
+void FrameNumberLineEdit::onProjectChanged() { onProjectSwitched(); }
+
+// The base's focus-in is skipped on purpose: the text is only remembered.
+void FrameNumberLineEdit::focusInEvent(QFocusEvent *) { m_textOnFocusIn = text(); }
+
+void FrameNumberLineEdit::focusOutEvent(QFocusEvent *event) {
+  if (text().isEmpty()) setText(m_textOnFocusIn);
+  RkGui::LineEdit::focusOutEvent(event);
+}
+
+void FrameNumberLineEdit::showEvent(QShowEvent *) { updateValidator(); }
