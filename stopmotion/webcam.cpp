@@ -27,7 +27,16 @@ Webcam::Lister &webcamLister() {
   return lister;
 }
 
+Webcam::PropertyWatcher &webcamPropertyWatcher() {
+  static Webcam::PropertyWatcher watcher;
+  return watcher;
+}
+
 }  // namespace
+
+void Webcam::setPropertyWatcher(PropertyWatcher watcher) {
+  webcamPropertyWatcher() = std::move(watcher);
+}
 
 void Webcam::setLister(Lister lister) { webcamLister() = std::move(lister); }
 
@@ -227,6 +236,7 @@ int Webcam::getProperty(int property) {
 
 void Webcam::setProperty(int property, double value) {
   if (!ensureOpen()) return;
+  if (webcamPropertyWatcher()) webcamPropertyWatcher()(property, value);
   m_cvWebcam.set(property, value);
   m_cvWebcam.get(property);
 }

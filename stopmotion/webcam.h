@@ -38,6 +38,10 @@ public:
   // Every list or count of the webcams goes through here.
   static QList<Listed> listWebcams();
 
+  // Sees every capture property written to an open webcam (tests).
+  typedef std::function<void(int property, double value)> PropertyWatcher;
+  static void setPropertyWatcher(PropertyWatcher watcher);  // empty: none
+
   Webcam();
   ~Webcam() override;
 
