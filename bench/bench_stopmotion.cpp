@@ -3,8 +3,7 @@
 // the raster), under 15 ms: the tick comes every 40 ms. BM_JpegToProxy: a
 // camera's 6000 x 4000 JPEG decoded and scaled to its 1920 x 1280 proxy,
 // under 600 ms. BM_CaptureIntoLevel/<n>: capture number n of a level; the
-// 1,000th under 1.5 times the 1st. BM_CaptureLevelHistogram: the capture level
-// histogram counting one 1920 x 1080 frame, under 4 ms.
+// 1,000th under 1.5 times the 1st.
 
 #include "gphotocam.h"
 #include "jpgconverter.h"
@@ -172,14 +171,113 @@ int main(int argc, char **argv) {
   return 0;
 }
 
-#include "cameracapturelevelcontrol.h"
+// The Tests page with 300 test shots and their 120-pixel thumbnails, written
+// once with the sidecar file. BM_TestShotsRefresh: listing them again
+// (onRefreshTests), under 300 ms. BM_TestShotsReflow: the rows laid out again
+// after the panel's width changed (reflowTestShots), under 50 ms.
+
+#include "filefield.h"
+#include "levelnamelineedit.h"
+#include "stopmotioncontroller.h"
 
 #include <QElapsedTimer>
 
 namespace {
 
+const int kBenchTestShots = 300;
+
+QString testShotsSaveIn() {
+  const QString saveIn = folder().filePath("testshots");
+  const QString tests  = saveIn + "/Bench_Tests";
+  if (QFile::exists(tests + "/Bench_tests.xml")) return saveIn;
+  QDir().mkpath(tests + "/Thumbs");
+  QImage picture(640, 480, QImage::Format_RGB32);
+  picture.fill(Qt::darkGray);
+  QImage thumb(120, 90, QImage::Format_RGB32);
+  QLinearGradient gradient(0, 0, 120, 90);
+  gradient.setColorAt(0, Qt::darkBlue);
+  gradient.setColorAt(1, Qt::yellow);
+  QPainter(&thumb).fillRect(thumb.rect(), gradient);
+  QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<body>\n";
+  for (int i = 0; i < kBenchTestShots; ++i) {
+    const QString name = QString("Bench+%1.jpg").arg(i);
+    picture.save(tests + "/" + name, "JPG");
+    thumb.save(tests + "/Thumbs/" + name, "JPG");
+    xml += QString("  <Test_%1>\n    <Webcam>no</Webcam>\n    <CameraName>DSLR</CameraName>\n"
+                   "    <Aperture>5.6</Aperture>\n    <ShutterSpeed>1/60</ShutterSpeed>\n"
+                   "    <ISO>400</ISO>\n    <PictureStyle>Neutral</PictureStyle>\n"
+                   "    <ImageQuality>Fine</ImageQuality>\n    <ImageSize>Large</ImageSize>\n"
+                   "    <WhiteBalance>Color Temperature</WhiteBalance>\n"
+                   "    <ColorTemperature>5200</ColorTemperature>\n  </Test_%1>\n")
+               .arg(i)
+               .toUtf8();
+  }
+  xml += "</body>\n";
+  QFile sidecar(tests + "/Bench_tests.xml");
+  sidecar.open(QIODevice::WriteOnly);
+  sidecar.write(xml);
+  return saveIn;
+}
+
+// A shown panel on the Tests page of level "Bench".
+struct TestShotsPanel {
+  StopMotionController panel;
+  TestShotsPanel() {
+    TApp::instance()->getCurrentScene()->setScene(new KravoScene());
+    panel.resize(900, 700);
+    panel.show();
+    panel.m_saveInFileFld->setPath(testShotsSaveIn());
+    panel.m_levelNameEdit->setText("Bench");
+    QApplication::processEvents();
+  }
+};
+
+void BM_TestShotsRefresh(benchmark::State &state) {
+  TestShotsPanel p;
+  double total = 0;
+  int runs     = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    p.panel.onRefreshTests();
+    total += timer.nsecsElapsed() / 1e6;
+    ++runs;
+  }
+  if (p.panel.m_testImages.size() != kBenchTestShots) state.SkipWithError("shots missing");
+  state.counters["refresh_ms"] = total / std::max(runs, 1);
+}
+BENCHMARK(BM_TestShotsRefresh)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_TestShotsReflow(benchmark::State &state) {
+  TestShotsPanel p;
+  p.panel.onRefreshTests();
+  double total = 0;
+  int runs     = 0;
+  for (auto _ : state) {
+    // The width the panel's resize gives: one thumbnail more or less per row.
+    p.panel.m_testsImagesPerRow = runs % 2 ? 7 : 6;
+    QElapsedTimer timer;
+    timer.start();
+    p.panel.reflowTestShots();
+    total += timer.nsecsElapsed() / 1e6;
+    ++runs;
+  }
+  if (p.panel.m_testHBoxes.size() != (kBenchTestShots + 5) / 6 &&
+      p.panel.m_testHBoxes.size() != (kBenchTestShots + 6) / 7)
+    state.SkipWithError("rows missing");
+  state.counters["reflow_ms"] = total / std::max(runs, 1);
+}
+BENCHMARK(BM_TestShotsReflow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
 // The capture level histogram counting one 1920 x 1080 webcam frame, as it
 // does on the GUI thread for every live-view frame: under 4 ms.
+
+#include "cameracapturelevelcontrol.h"
+
+namespace {
+
 void BM_CaptureLevelHistogram(benchmark::State &state) {
   cv::Mat frame(1080, 1920, CV_8UC4);
   for (int y = 0; y < frame.rows; ++y)

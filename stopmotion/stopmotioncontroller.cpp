@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
@@ -840,11 +841,10 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
     m_tabBarContainer->layout()->update();
   }
 
-  // The sliders inside the number fields are guarded too, so that no wheel over
-  // the panel changes a setting.
-  for (QWidget *field : std::initializer_list<QWidget *>{
-           m_onionOpacityFld, m_subsamplingFld, m_postCaptureReviewFld, m_timerIntervalFld})
-    for (QSlider *slider : field->findChildren<QSlider *>()) wheelGuard(slider);
+  // The sliders and combo boxes inside the fields and the other helpers are
+  // guarded too, so that no wheel over the panel changes a setting.
+  for (QSlider *slider : findChildren<QSlider *>()) wheelGuard(slider);
+  for (QComboBox *combo : findChildren<QComboBox *>()) wheelGuard(combo);
 
   // Connections: made in order while each one succeeds.
   bool ret = true;
@@ -1098,18 +1098,155 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   m_directShowCB->hide();
 }
 
-StopMotionController::~StopMotionController() {}
+StopMotionController::~StopMotionController() {
+  m_testTooltips.clear();
+  m_testHBoxes.clear();
+  m_testFullResListVector.clear();
+  m_testImages.clear();
+}
 
+// Scrolling a page must never change a camera setting.
 bool StopMotionController::eventFilter(QObject *object, QEvent *event) {
+  if (event->type() == QEvent::Wheel &&
+      (qobject_cast<QSlider *>(object) || qobject_cast<QComboBox *>(object)))
+    return true;
   return QWidget::eventFilter(object, event);
 }
-void StopMotionController::keyPressEvent(QKeyEvent *event) { QWidget::keyPressEvent(event); }
-void StopMotionController::resizeEvent(QResizeEvent *event) { QWidget::resizeEvent(event); }
-void StopMotionController::showEvent(QShowEvent *event) { QWidget::showEvent(event); }
-void StopMotionController::hideEvent(QHideEvent *event) { QWidget::hideEvent(event); }
-void StopMotionController::setPage(int) {}
-void StopMotionController::updateDimensions() {}
-void StopMotionController::onSceneSwitched() {}
+
+void StopMotionController::keyPressEvent(QKeyEvent *event) {
+  const int key          = event->key();
+  const bool focusCheck  = m_stopMotion->isPickLiveViewZoom() || m_stopMotion->isZooming();
+  if (focusCheck) {
+    int dx = 0, dy = 0;
+    bool arrow = true;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_4:
+      dx = -10;
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_6:
+      dx = 10;
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_8:
+      dy = 10;
+      break;
+    case Qt::Key_Down:
+    case Qt::Key_2:
+      dy = -10;
+      break;
+    default:
+      arrow = false;
+    }
+    if (arrow) {
+      if (m_stopMotion->isLiveViewZoomReadyToPick()) {
+        m_stopMotion->adjustLiveViewZoomPickPoint(dx, dy);
+        if (m_stopMotion->isZooming()) m_stopMotion->setZoomPoint();
+      }
+      m_stopMotion->calculateZoomPoint();
+      event->accept();
+      return;
+    }
+  }
+  if (m_stopMotion->isPickLiveViewZoom() &&
+      (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+    m_stopMotion->toggleZoomPicking();
+    return;
+  }
+
+  TFrameHandle *frameHandle = TApp::instance()->getCurrentFrame();
+  switch (key) {
+  case Qt::Key_Left:
+  case Qt::Key_Up:
+    frameHandle->prevFrame();
+    break;
+  case Qt::Key_Right:
+  case Qt::Key_Down:
+    frameHandle->nextFrame(TFrameId(0, QString()));
+    break;
+  case Qt::Key_Home:
+    frameHandle->firstFrame();
+    break;
+  case Qt::Key_End:
+    frameHandle->lastFrame();
+    break;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    m_captureButton->animateClick(100);
+    break;
+  default:
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void StopMotionController::resizeEvent(QResizeEvent *event) {
+  if (!m_testImages.isEmpty()) {
+    const int perRow = event->size().width() / (m_testImages.first().width() + 30);
+    if (perRow != m_testsImagesPerRow) {
+      m_testsImagesPerRow = perRow;
+      reflowTestShots();
+    }
+  }
+  QWidget::resizeEvent(event);
+}
+
+void StopMotionController::showEvent(QShowEvent *event) {
+  const CameraType type = m_stopMotion->m_currentCameraType;
+  bool dslrOpen         = false;
+  if (type == CanonDSLR) {
+    m_stopMotion->m_canon->initializeCanonSDK();
+    dslrOpen = m_stopMotion->m_canon->m_sessionOpen;
+  } else if (type == GPhoto)
+    dslrOpen = m_stopMotion->m_gphotocam->m_sessionOpen;
+
+  if (dslrOpen) {
+    m_dslrFrame->show();
+    m_alwaysUseLiveViewImagesButton->show();
+    m_webcamFrame->hide();
+    m_resolutionCombo->hide();
+    m_resolutionLabel->hide();
+    m_commonFrame->show();
+    m_noCameraFrame->hide();
+  } else if (type == Web) {
+    m_dslrFrame->hide();
+    m_alwaysUseLiveViewImagesButton->hide();
+    m_webcamFrame->show();
+    m_commonFrame->show();
+    m_noCameraFrame->hide();
+  } else {
+    m_dslrFrame->hide();
+    m_alwaysUseLiveViewImagesButton->hide();
+    m_webcamFrame->hide();
+    m_resolutionCombo->hide();
+    m_resolutionLabel->hide();
+    m_commonFrame->hide();
+    m_noCameraFrame->show();
+  }
+  onRefreshTests();
+  QWidget::showEvent(event);
+}
+
+// A time lapse must not go on capturing into a panel nobody sees; live view
+// may.
+void StopMotionController::hideEvent(QHideEvent *event) {
+  if (m_timerCB->isChecked() && m_captureButton->isChecked()) {
+    m_captureButton->setChecked(false);
+    onCaptureButtonClicked(false);
+  }
+  QWidget::hideEvent(event);
+}
+
+void StopMotionController::setPage(int index) {
+  if (index > 0 && m_tabBar->tabText(1) != tr("Settings")) ++index;
+  m_stackedChooser->setCurrentIndex(index);
+}
+
+void StopMotionController::updateDimensions() { m_stopMotion->refreshFrameInfo(); }
+
+void StopMotionController::onSceneSwitched() { onRefreshTests(); }
 
 void StopMotionController::onCalibrationSwitchToggled(bool on) {
   CamCapDoCalibration                       = on ? 1 : 0;

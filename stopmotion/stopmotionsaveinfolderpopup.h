@@ -5,6 +5,15 @@
 
 #include "dialogs.h"
 
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QShowEvent;
+
+namespace RkGui {
+class FileField;
+}
+
 class StopMotionSaveInFolderPopup : public RkGui::Dialog {
   Q_OBJECT
 
@@ -14,4 +23,32 @@ public:
   // The folder the popup stands for, and its parent folder field.
   QString getPath();
   QString getParentPath();
+
+  // The parent folder from the scene's capture folder, else the default one,
+  // else the project's extras folder.
+  void updateParentFolder();
+
+  // A field text left-padded with zeros to width when it starts with digits.
+  static QString padNumberText(const QString &text, int width);
+
+  RkGui::FileField *m_parentFolderField = nullptr;
+  QLineEdit *m_projectField = nullptr, *m_episodeField = nullptr, *m_sequenceField = nullptr,
+            *m_sceneField = nullptr, *m_subFolderNameField = nullptr;
+  QCheckBox *m_subFolderCB = nullptr, *m_autoSubNameCB = nullptr,
+            *m_createSceneInFolderCB = nullptr;
+  QComboBox *m_subNameFormatCombo = nullptr;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+public slots:
+  void updateSubFolderName();
+  void onOkPressed();
+  void onAutoSubNameCBClicked(bool on);
+  void onShowPopupOnLaunchCBClicked(bool on);
+  void onCreateSceneInFolderCBClicked(bool on);
+  void onSetAsDefaultBtnPressed();
+
+private:
+  void createSceneInFolder();
 };

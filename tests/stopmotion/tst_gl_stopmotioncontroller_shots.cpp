@@ -1,0 +1,74 @@
+// The stop-motion panel on screen, with a recorded video as its webcam: the
+// Controls and Settings pages.
+
+#include "../dialogshot.h"
+#include "cellfixture.h"
+
+#include "stopmotion.h"
+#include "stopmotioncontroller.h"
+#include "stopmotionlight.h"
+#include "tabbar.h"
+#include "tiio.h"
+#include "webcam.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <opencv2/videoio.hpp>
+
+#include <memory>
+
+class TestStopMotionControllerShots : public QObject {
+  Q_OBJECT
+  CellFixture f;
+  QTemporaryDir m_dir;
+
+  static StopMotion *sm() { return StopMotion::instance(); }
+
+private slots:
+  void initTestCase() {
+    f.initProgram();
+    Tiio::defineStd();
+    QVERIFY(m_dir.isValid());
+    const QString video = m_dir.filePath("camera.avi");
+    cv::VideoWriter writer(video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
+                           cv::Size(64, 48));
+    QVERIFY(writer.isOpened());
+    for (int i = 0; i < 10; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
+    writer.release();
+    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
+      return capture.open(video.toStdString(), cv::CAP_ANY);
+    });
+    f.newScene();
+    sm()->setFilePath(m_dir.filePath("shots"));
+    sm()->m_light->m_screenCount = 1;
+  }
+  void cleanupTestCase() {
+    sm()->disconnectAllCameras();
+    Webcam::setCaptureOpener(Webcam::CaptureOpener());
+    f.cleanupProgram();
+  }
+
+  void pages() {
+    auto panel = std::make_unique<StopMotionController>();
+    panel->resize(420, 640);
+    sm()->changeCameras(1, Web, 0);
+    QCOMPARE(sm()->m_currentCameraType, Web);
+
+    QImage shot = shootShownWindow(panel.get(), QDir(m_dir.path()), "stopmotion_controls.png");
+    QVERIFY(!shot.isNull());
+
+    panel->m_tabBar->setCurrentIndex(1);
+    QTRY_VERIFY(panel->m_webcamFrame->isVisible());
+    QVERIFY(panel->m_commonFrame->isVisible());
+    QVERIFY(!panel->m_noCameraFrame->isVisible());
+    shot = shootShownWindow(panel.get(), QDir(m_dir.path()), "stopmotion_settings.png");
+    QVERIFY(!shot.isNull());
+  }
+};
+
+QTEST_MAIN(TestStopMotionControllerShots)
+#include "tst_gl_stopmotioncontroller_shots.moc"
