@@ -270,3 +270,32 @@ void BM_TestShotsReflow(benchmark::State &state) {
 BENCHMARK(BM_TestShotsReflow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
+
+// The capture level histogram counting one 1920 x 1080 webcam frame, as it
+// does on the GUI thread for every live-view frame: under 4 ms.
+
+#include "cameracapturelevelcontrol.h"
+
+namespace {
+
+void BM_CaptureLevelHistogram(benchmark::State &state) {
+  cv::Mat frame(1080, 1920, CV_8UC4);
+  for (int y = 0; y < frame.rows; ++y)
+    for (int x = 0; x < frame.cols; ++x)
+      frame.at<cv::Vec4b>(y, x) = cv::Vec4b(x & 255, (y * 2) & 255, (x + y) & 255, 255);
+  CameraCaptureLevelHistogram histogram;
+  double total = 0;
+  int runs     = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    histogram.updateHistogram(frame);
+    total += timer.nsecsElapsed() / 1e6;
+    ++runs;
+    benchmark::DoNotOptimize(histogram.m_histogramData.data());
+  }
+  state.counters["histogram_ms"] = total / std::max(runs, 1);
+}
+BENCHMARK(BM_CaptureLevelHistogram)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -42,7 +42,6 @@
 
 #include <QAction>
 #include <QCamera>
-#include <QCameraInfo>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -388,10 +387,10 @@ void StopMotion::refreshCameraList() {
   QString name;
   bool present = false;
   if (m_currentCameraType == Web) {
-    for (const QCameraInfo &info : QCameraInfo::availableCameras())
-      if (info.description() == m_webcam->m_webcamDescription) {
+    for (const Webcam::Listed &info : Webcam::listWebcams())
+      if (info.description == m_webcam->m_webcamDescription) {
         present = true;
-        name    = info.description();
+        name    = info.description;
         break;
       }
   } else if (m_currentCameraType == GPhoto && m_gphotocam->m_sessionOpen) {
@@ -464,12 +463,12 @@ void StopMotion::changeCameras(int comboIndex, CameraType cameraType, int camera
   m_webcam->m_webcamIndex = cameraIndex;
   // The list can have changed since the panel showed it: a camera that is
   // gone leaves the fixed resolutions and a capture that will not open.
-  const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+  const QList<Webcam::Listed> cameras = Webcam::listWebcams();
   std::unique_ptr<QCamera> camera;
   if (cameraIndex >= 0 && cameraIndex < cameras.size()) {
-    camera.reset(new QCamera(cameras.at(cameraIndex)));
-    m_webcam->m_webcamDeviceName  = cameras.at(cameraIndex).deviceName();
-    m_webcam->m_webcamDescription = cameras.at(cameraIndex).description();
+    camera.reset(new QCamera(cameras.at(cameraIndex).deviceName.toUtf8()));
+    m_webcam->m_webcamDeviceName  = cameras.at(cameraIndex).deviceName;
+    m_webcam->m_webcamDescription = cameras.at(cameraIndex).description;
     camera->load();
   } else {
     m_webcam->m_webcamDeviceName.clear();
@@ -1657,7 +1656,7 @@ bool StopMotion::loadXmlFile() {
   xmlFile.open(QIODevice::ReadOnly);
   QXmlStreamReader reader(&xmlFile);
   reader.readNext();
-  const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+  const QList<Webcam::Listed> cameras = Webcam::listWebcams();
   CameraType cameraType            = None;
   bool foundCamera                 = false;
   int width                        = 0;
@@ -1670,7 +1669,7 @@ bool StopMotion::loadXmlFile() {
         const QString camera = reader.readElementText();
         if (cameraType == Web) {
           for (int i = 0; i < cameras.size(); ++i)
-            if (cameras.at(i).description() == camera) {
+            if (cameras.at(i).description == camera) {
               changeCameras(i + 1, Web, i);
               foundCamera = true;
               break;

@@ -24,7 +24,31 @@ Webcam::CaptureOpener &captureOpener() {
   return opener;
 }
 
+Webcam::Lister &webcamLister() {
+  static Webcam::Lister lister;
+  return lister;
+}
+
+Webcam::PropertyWatcher &webcamPropertyWatcher() {
+  static Webcam::PropertyWatcher watcher;
+  return watcher;
+}
+
 }  // namespace
+
+void Webcam::setPropertyWatcher(PropertyWatcher watcher) {
+  webcamPropertyWatcher() = std::move(watcher);
+}
+
+void Webcam::setLister(Lister lister) { webcamLister() = std::move(lister); }
+
+QList<Webcam::Listed> Webcam::listWebcams() {
+  if (webcamLister()) return webcamLister()();
+  QList<Listed> list;
+  for (const QCameraInfo &info : QCameraInfo::availableCameras())
+    list << Listed{info.description(), info.deviceName()};
+  return list;
+}
 
 void Webcam::setCaptureOpener(CaptureOpener opener) { captureOpener() = std::move(opener); }
 
@@ -207,6 +231,7 @@ int Webcam::getProperty(int property) {
 
 void Webcam::setProperty(int property, double value) {
   if (!ensureOpen()) return;
+  if (webcamPropertyWatcher()) webcamPropertyWatcher()(property, value);
   m_cvWebcam.set(property, value);
   m_cvWebcam.get(property);
 }

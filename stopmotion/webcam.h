@@ -27,6 +27,21 @@ public:
   typedef std::function<bool(cv::VideoCapture &capture, int index)> CaptureOpener;
   static void setCaptureOpener(CaptureOpener opener);  // empty: the device again
 
+  // A webcam as the camera lists show it.
+  struct Listed {
+    QString description, deviceName;
+  };
+  // Lists the webcams in the system's order. The program asks Qt; tests
+  // hand in webcams of their own.
+  typedef std::function<QList<Listed>()> Lister;
+  static void setLister(Lister lister);  // empty: Qt's list again
+  // Every list or count of the webcams goes through here.
+  static QList<Listed> listWebcams();
+
+  // Sees every capture property written to an open webcam (tests).
+  typedef std::function<void(int property, double value)> PropertyWatcher;
+  static void setPropertyWatcher(PropertyWatcher watcher);  // empty: none
+
   Webcam();
   ~Webcam() override;
 
