@@ -129,6 +129,9 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   m_tabBar->addSimpleTab(tr("Light"));
   m_tabBar->addSimpleTab(tr("Tests"));
   m_tabBar->addSimpleTab(tr("Paths"));
+  // The motion-control page sits last in the stack; without a tab of its own
+  // the serial port could not be chosen at all.
+  m_tabBar->addSimpleTab(tr("Motion"));
   m_tabBarContainer    = new TabBarContainter(this);
   m_mainControlsPage   = new QFrame(this);
   m_cameraSettingsPage = new QFrame(this);
@@ -158,6 +161,10 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   auto *nextLevelButton     = makeArrowButton(Qt::RightArrow, tr("Next Level"));
   auto *nextOpenLevelButton = makeTextButton(tr("Next New"), "padding: 0 2;");
   nextOpenLevelButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+  // The save-in field stays hidden; the folder is chosen in its popup.
+  auto *saveInButton = makeTextButton(tr("Save In..."), "padding: 0 2;");
+  saveInButton->setObjectName("SaveInFolderButton");
+  saveInButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 
   const bool withLetters = Preferences::instance()->isShowFrameNumberWithLettersEnabled();
   m_previousFrameButton  = makeArrowButton(Qt::LeftArrow, tr("Previous Frame"));
@@ -281,6 +288,7 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
       nameRow->addWidget(m_levelNameEdit, 1);
       nameRow->addWidget(nextLevelButton);
       nameRow->addWidget(nextOpenLevelButton);
+      nameRow->addWidget(saveInButton);
       grid->addLayout(nameRow, 0, 1);
 
       grid->addWidget(makeRightLabel(tr("Frame:")), 1, 0, Qt::AlignRight);
@@ -866,6 +874,7 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   link(nextLevelButton, SIGNAL(clicked()), this, SLOT(onNextName()));
   link(m_previousLevelButton, SIGNAL(clicked()), this, SLOT(onPreviousName()));
   link(nextOpenLevelButton, SIGNAL(clicked()), this, SLOT(onNextNewLevel()));
+  link(saveInButton, SIGNAL(clicked()), this, SLOT(openSaveInFolderPopup()));
   link(nextFrameButton, SIGNAL(clicked()), this, SLOT(onNextFrame()));
   link(lastFrameButton, SIGNAL(clicked()), this, SLOT(onLastFrame()));
   link(m_previousFrameButton, SIGNAL(clicked()), this, SLOT(onPreviousFrame()));
@@ -1227,6 +1236,11 @@ void StopMotionController::showEvent(QShowEvent *event) {
   }
   onRefreshTests();
   QWidget::showEvent(event);
+  // The popup's own check box asks for it whenever the capture panel opens.
+  if (!event->spontaneous() && StopMotionSaveInFolderPopup::showOnLaunch())
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && !m_saveInFolderPopup->isVisible()) openSaveInFolderPopup();
+    });
 }
 
 // A time lapse must not go on capturing into a panel nobody sees; live view

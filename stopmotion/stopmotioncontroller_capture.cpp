@@ -115,7 +115,10 @@ void StopMotionController::onPreviousName() { m_stopMotion->previousName(); }
 void StopMotionController::onNextNewLevel() { m_stopMotion->setToNextNewLevel(); }
 void StopMotionController::onNextFrame() { m_stopMotion->nextFrame(); }
 void StopMotionController::onPreviousFrame() { m_stopMotion->previousFrame(); }
-void StopMotionController::onLastFrame() {}
+// Capture goes on after the last frame the level holds.
+void StopMotionController::onLastFrame() {
+  m_stopMotion->updateLevelNameAndFrame(m_levelNameEdit->text().toStdWString());
+}
 
 // Frames are numbered from 1; a text that names no such frame goes back to
 // the engine's frame.

@@ -124,7 +124,7 @@ void StopMotionController::reflowTestShots() {
     button->setFixedWidth(size.width() + 20);
     button->setIconSize(size);
     button->setToolTip(m_testTooltips.value(i));
-    const TFilePath path = m_testFullResListVector[i];
+    const TFilePath path = m_testFullResListVector.value(i);
     connect(button, &QPushButton::clicked, this,
             [path] { viewFile(path, -1, -1, -1, -1, nullptr, nullptr, false, false); });
     row->addWidget(button);

@@ -40,6 +40,8 @@ TEnv::StringVar CamCapSaveInPopupScene("CamCapSaveInPopupScene", "1");
 TEnv::IntVar CamCapSaveInPopupAutoSubName("CamCapSaveInPopupAutoSubName", 1);
 TEnv::IntVar CamCapSaveInPopupCreateSceneInFolder("CamCapSaveInPopupCreateSceneInFolder", 0);
 
+bool StopMotionSaveInFolderPopup::showOnLaunch() { return CamCapOpenSaveInPopupOnLaunch != 0; }
+
 namespace saveinfolderpopup {
 
 KravoScene *currentScene() { return TApp::instance()->getCurrentScene()->getScene(); }

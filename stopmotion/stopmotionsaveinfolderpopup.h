@@ -23,6 +23,8 @@ public:
   // The folder the popup stands for, and its parent folder field.
   QString getPath();
   QString getParentPath();
+  // Whether the popup is to open whenever the capture panel opens.
+  static bool showOnLaunch();
 
   // The parent folder from the scene's capture folder, else the default one,
   // else the project's extras folder.

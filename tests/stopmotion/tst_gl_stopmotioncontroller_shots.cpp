@@ -39,6 +39,7 @@ private slots:
     QVERIFY(writer.isOpened());
     for (int i = 0; i < 10; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
     writer.release();
+    Webcam::setLister([] { return QList<Webcam::Listed>{{"Test Camera", "/dev/test-video0"}}; });
     Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
       return capture.open(video.toStdString(), cv::CAP_ANY);
     });
@@ -49,13 +50,16 @@ private slots:
   void cleanupTestCase() {
     sm()->disconnectAllCameras();
     Webcam::setCaptureOpener(Webcam::CaptureOpener());
+    Webcam::setLister(Webcam::Lister());
     f.cleanupProgram();
   }
 
   void pages() {
     auto panel = std::make_unique<StopMotionController>();
     panel->resize(420, 640);
-    sm()->changeCameras(1, Web, 0);
+    // The user picks the webcam from the camera list.
+    panel->m_cameraListCombo->setCurrentIndex(1);
+    panel->onCameraListComboActivated(1);
     QCOMPARE(sm()->m_currentCameraType, Web);
 
     QImage shot = shootShownWindow(panel.get(), QDir(m_dir.path()), "stopmotion_controls.png");

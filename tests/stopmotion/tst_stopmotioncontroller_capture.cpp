@@ -131,6 +131,8 @@ private slots:
     for (int i = 0; i < 20; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
     writer.release();
     QVERIFY(QDir().mkpath(m_dir.filePath("shots")));
+    // One webcam is listed, so the panel's capture buttons are enabled.
+    Webcam::setLister([] { return QList<Webcam::Listed>{{"Test Camera", "/dev/test-video0"}}; });
     Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
       return capture.open(video.toStdString(), cv::CAP_ANY);
     });
@@ -138,6 +140,7 @@ private slots:
   void cleanupTestCase() {
     sm()->disconnectAllCameras();
     Webcam::setCaptureOpener(Webcam::CaptureOpener());
+    Webcam::setLister(Webcam::Lister());
     f.cleanupProgram();
   }
   void init() {
@@ -280,6 +283,23 @@ private slots:
         f.m_scene->getLevelSet()->getLevel(sm()->m_levelName.toStdWString())->getSimpleLevel();
     QCOMPARE(level->getProperties()->getSubsampling(), 3);
     QCOMPARE(field->getValue(), 3);
+  }
+
+  // "Last Frame" goes back to capturing after the level's last frame.
+  void lastFrameContinuesTheLevel() {
+    startLiveView();
+    sm()->captureImage();
+    sm()->captureImage();
+    const int next = sm()->m_frameNumber;
+    QVERIFY(next > 1);
+    sm()->setFrameNumber(1);
+    QPushButton *last = nullptr;
+    for (QPushButton *button : panel()->findChildren<QPushButton *>())
+      if (button->text() == "Last Frame") last = button;
+    QVERIFY(last);
+    last->click();
+    QCOMPARE(sm()->m_frameNumber, next);
+    QCOMPARE(panel()->m_frameNumberEdit->getValue().getNumber(), next);
   }
 
   void frameNumber_data() {

@@ -9,8 +9,10 @@
 #include "gphotocam.h"
 #include "intfield.h"
 #include "levelnamelineedit.h"
+#include "filefield.h"
 #include "stopmotion.h"
 #include "stopmotioncontroller.h"
+#include "stopmotionsaveinfolderpopup.h"
 #include "stopmotionlight.h"
 #include "tabbar.h"
 #include "tapp.h"
@@ -29,6 +31,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -91,17 +94,34 @@ private slots:
   void buildsAndSwitchesPages() {
     auto panel = makePanel();
     QVERIFY2(g_connectWarnings.isEmpty(), qPrintable(g_connectWarnings.join("\n")));
-    QCOMPARE(panel->m_tabBar->count(), 6);
+    QCOMPARE(panel->m_tabBar->count(), 7);
     QCOMPARE(panel->m_stackedChooser->count(), 7);
     QCOMPARE(pageOf(panel.get()), panel->m_mainControlsPage);
     QCOMPARE(panel->m_controlDeviceCombo->itemText(0), QString("No Device"));
     const QList<QFrame *> pages = {panel->m_mainControlsPage, panel->m_cameraSettingsPage,
                                    panel->m_optionsPage,      panel->m_lightPage,
-                                   panel->m_testsPage,        panel->m_pathsPage};
+                                   panel->m_testsPage,        panel->m_pathsPage,
+                                   panel->m_motionPage};
     for (int tab = pages.size() - 1; tab >= 0; --tab) {
       panel->m_tabBar->setCurrentIndex(tab);
       QCOMPARE(pageOf(panel.get()), pages[tab]);
     }
+  }
+
+  // The hidden save-in field's folder is chosen in its popup, which the
+  // panel's button opens.
+  void saveInButtonOpensThePopup() {
+    auto panel   = makePanel();
+    auto *button = panel->findChild<QPushButton *>("SaveInFolderButton");
+    QVERIFY(button);
+    bool shown = false;
+    QTimer::singleShot(0, panel.get(), [&] {
+      shown = panel->m_saveInFolderPopup->isVisible();
+      panel->m_saveInFolderPopup->reject();
+    });
+    button->click();
+    QVERIFY(shown);
+    QCOMPARE(panel->m_saveInFileFld->getPath(), m_dir.filePath("shots"));
   }
 
   // The engine's signals reach the panel through the connections made when it
@@ -270,7 +290,11 @@ private slots:
   }
   void returnCaptures() {
     QFETCH(int, key);
+    // With a webcam listed the Capture button is enabled.
+    Webcam::setLister([] { return QList<Webcam::Listed>{{"Test Camera", "/dev/test-video0"}}; });
     auto panel = makePanel();
+    Webcam::setLister(Webcam::Lister());
+    QVERIFY(panel->m_captureButton->isEnabled());
     panel->show();
     QSignalSpy clicked(panel->m_captureButton, &QPushButton::clicked);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -364,6 +388,8 @@ private slots:
     QCOMPARE(panel->m_testsImagesPerRow, 7);
 
     panel->m_testImages << QPixmap(100, 60);
+    panel->m_testFullResListVector << TFilePath(m_dir.filePath("A_Tests/A+0.jpg").toStdWString());
+    panel->m_testTooltips << QString();
     resize(260);
     QCOMPARE(panel->m_testsImagesPerRow, 2);
     resize(129);
