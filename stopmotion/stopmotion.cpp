@@ -985,8 +985,11 @@ void StopMotion::nextFrame() {
 
 void StopMotion::previousFrame() {
   if (m_frameNumber <= 1) return;
-  if (frameLetters() && m_frameNumber % 10 == 0)
+  if (frameLetters() && m_frameNumber % 10 == 0) {
+    // With letters the first whole frame is 10: there is no frame 0.
+    if (m_frameNumber <= 10) return;
     m_frameNumber = (m_frameNumber / 10) * 10 - 10;
+  }
   else
     m_frameNumber -= 1;
   emit frameNumberChanged(m_frameNumber);

@@ -1083,7 +1083,8 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
 
   // The engine's state into the widgets.
   m_placeOnXSheetCB->setChecked(sm->m_placeOnXSheet);
-  m_onionOpacityFld->setValue(int(double(sm->m_opacity) * 100.0 / 255.0));
+  // Shown rounded, as the echo shows it: truncating turned a stored 127 into 49.
+  onOpacityChanged(sm->m_opacity);
   m_directShowCB->setChecked(webcam->m_useDirectShow);
   m_useMjpgCB->setChecked(webcam->m_useMjpg);
   m_useNumpadCB->setChecked(sm->m_useNumpadShortcuts);

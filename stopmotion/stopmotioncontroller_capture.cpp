@@ -8,6 +8,7 @@
 #include "intlineedit.h"
 #include "kravoscene.h"
 #include "levelnamelineedit.h"
+#include "preferences.h"
 #include "stopmotion.h"
 #include "tapp.h"
 #include "tframehandle.h"
@@ -132,7 +133,11 @@ void StopMotionController::onFrameNumberChanged() {
 }
 void StopMotionController::onFrameNumberChanged(int frameNumber) {
   m_frameNumberEdit->setValue(TFrameId(frameNumber, QString(), 4, '.'));
-  m_previousFrameButton->setEnabled(frameNumber > 1);
+  // The engine goes back no further than the first frame: 1, or 10 with letters.
+  const bool first =
+      frameNumber <= 1 ||
+      (frameNumber == 10 && Preferences::instance()->isShowFrameNumberWithLettersEnabled());
+  m_previousFrameButton->setEnabled(!first);
 }
 
 void StopMotionController::onXSheetFrameNumberChanged() {

@@ -310,7 +310,8 @@ private slots:
     QTest::newRow("1") << false << 1 << "0001" << false;
     QTest::newRow("2") << false << 2 << "0002" << true;
     QTest::newRow("letters 125") << true << 125 << "012E" << true;
-    QTest::newRow("letters 10") << true << 10 << "001" << true;
+    QTest::newRow("letters 10") << true << 10 << "001" << false;
+    QTest::newRow("letters 11") << true << 11 << "001A" << true;
   }
   void frameNumber() {
     QFETCH(bool, letters);
@@ -338,6 +339,21 @@ private slots:
     typeInto(panel()->m_frameNumberEdit, typed);
     QCOMPARE(sm()->m_frameNumber, frame);
     QCOMPARE(panel()->m_frameNumberEdit->getValue().getNumber(), frame);
+  }
+
+  // With letters the first frame is 10 ("001"): there is nothing before it.
+  void noFrameBeforeTheFirstWithLetters() {
+    Preferences::instance()->setValue(showFrameNumberWithLetters, true, false);
+    sm()->setFrameNumber(20);
+    panel()->m_previousFrameButton->click();
+    const int afterClick = sm()->m_frameNumber;
+    const bool enabled   = panel()->m_previousFrameButton->isEnabled();
+    sm()->previousFrame();
+    const int afterMore = sm()->m_frameNumber;
+    Preferences::instance()->setValue(showFrameNumberWithLetters, false, false);
+    QCOMPARE(afterClick, 10);
+    QVERIFY(!enabled);
+    QCOMPARE(afterMore, 10);
   }
 
   void frameButtons() {

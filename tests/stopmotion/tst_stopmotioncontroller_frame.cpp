@@ -144,6 +144,7 @@ private slots:
     QTest::newRow("none") << 0 << 0;
     QTest::newRow("full") << 255 << 100;
     QTest::newRow("half") << 128 << 50;
+    QTest::newRow("sent for 50") << 127 << 50;  // what the field sends for 50
   }
   void opacityShownInPercent() {
     QFETCH(int, opacity);
