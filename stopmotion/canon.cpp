@@ -47,6 +47,21 @@ bool writeWhole(const QString &path, const void *data, qint64 size) {
 }
 
 
+// The product name of a camera; empty when it cannot be read.
+EdsError canonReadProductName(EdsCameraRef camera, std::string &name) {
+  char text[256] = {0};
+  EdsUInt32 size = 0;
+  EdsDataType type;
+  EdsError error = EdsGetPropertySize(camera, kEdsPropID_ProductName, 0, &type, &size);
+  if (error == EDS_ERR_OK)
+    error = EdsGetPropertyData(camera, kEdsPropID_ProductName, 0,
+                               std::min<EdsUInt32>(size, sizeof text), text);
+  if (error != EDS_ERR_OK) text[0] = 0;
+  text[sizeof text - 1] = 0;
+  name                  = text;
+  return error;
+}
+
 }  // namespace
 
 void Canon::undistortBySize(cv::Mat &image) const {
@@ -183,17 +198,26 @@ EdsError Canon::closeCameraSession() {
 }
 
 std::string Canon::getCameraName() {
-  char name[256] = {0};
-  EdsUInt32 size = 0;
-  EdsDataType type;
-  m_error = EdsGetPropertySize(m_camera, kEdsPropID_ProductName, 0, &type, &size);
-  if (m_error == EDS_ERR_OK)
-    m_error = EdsGetPropertyData(m_camera, kEdsPropID_ProductName, 0,
-                                 std::min<EdsUInt32>(size, sizeof name), name);
-  if (m_error != EDS_ERR_OK) name[0] = 0;
-  name[sizeof name - 1] = 0;
-  m_cameraName          = name;
+  m_error = canonReadProductName(m_camera, m_cameraName);
   return m_cameraName;
+}
+
+std::string Canon::getCameraName(int index) {
+  std::string name;
+  EdsCameraRef camera = nullptr;
+  if (!m_cameraList || EdsGetChildAtIndex(m_cameraList, index, &camera) != EDS_ERR_OK)
+    return name;
+  if (camera == m_camera && m_sessionOpen) {
+    name = getCameraName();
+  } else if (canonReadProductName(camera, name) != EDS_ERR_OK &&
+             EdsOpenSession(camera) == EDS_ERR_OK) {
+    // A camera already in session answers as it is; one without gets a
+    // session for the reading alone.
+    canonReadProductName(camera, name);
+    EdsCloseSession(camera);
+  }
+  EdsRelease(camera);
+  return name;
 }
 
 void Canon::resetCanon(bool liveViewOpen) {

@@ -45,6 +45,9 @@ public:
   EdsError openCameraSession();
   EdsError closeCameraSession();
   std::string getCameraName();
+  // The name of the list's camera at index, read through a reference of its
+  // own: the camera held and its session stay as they are.
+  std::string getCameraName(int index);
   void resetCanon(bool liveViewOpen);
 
   // Settings by label.

@@ -48,12 +48,16 @@ void StopMotionController::refreshCameraList(QString activeCamera) {
     m_cameraListCombo->addItem(tr("- Select camera -"));
     for (int i = 0; i < webcams.size(); ++i) addCamera(webcams.at(i).description, i);
     for (int i = 0; i < canonCount; ++i) {
+      // Selecting a camera would let go of the one in session.
+      if (canon->m_sessionOpen) {
+        addCamera(QString::fromStdString(canon->getCameraName(i)), i);
+        continue;
+      }
       canon->getCamera(i);
       // The name can only be read in a session: one is opened for it alone.
-      const bool openedHere = !canon->m_sessionOpen;
-      if (openedHere) canon->openCameraSession();
+      canon->openCameraSession();
       addCamera(QString::fromStdString(canon->getCameraName()), i);
-      if (openedHere) canon->closeCameraSession();
+      canon->closeCameraSession();
     }
     for (int i = 0; i < gphotoCount; ++i) addCamera(gphoto->getCameraName(i), i);
     m_cameraListCombo->setMaximumWidth(widest + 40);

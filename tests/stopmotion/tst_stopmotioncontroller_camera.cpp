@@ -221,6 +221,36 @@ private slots:
     QCOMPARE(panel.m_cameraListCombo->currentIndex(), 1);
   }
 
+  // Listing the cameras reads every name but keeps the Canon in session held,
+  // in session and selected.
+  void rebuildKeepsTheCanonInSession_data() {
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("first of two") << 0;
+    QTest::newRow("second of two") << 1;
+  }
+  void rebuildKeepsTheCanonInSession() {
+    QFETCH(int, chosen);
+    const std::vector<EdsSimCamera *> cameras = {EdsSimulation::addCamera("Canon EOS 90D"),
+                                                 EdsSimulation::addCamera("Canon EOS R6")};
+    const QStringList listed = {"- Select camera -", "Canon EOS 90D", "Canon EOS R6"};
+    StopMotionController panel;
+    QComboBox *combo = panel.m_cameraListCombo;
+    QCOMPARE(items(combo), listed);
+    combo->setCurrentIndex(chosen + 1);
+    emit combo->activated(chosen + 1);
+    QVERIFY(canon()->m_sessionOpen);
+
+    panel.refreshCameraListCalled();
+    QCOMPARE(items(combo), listed);
+    QCOMPARE(combo->currentIndex(), chosen + 1);
+    QCOMPARE(sm()->m_currentCameraType, CanonDSLR);
+    QVERIFY(canon()->m_sessionOpen);
+    for (int i = 0; i < 2; ++i) QCOMPARE(cameras[i]->sessionOpen, i == chosen);
+    // The camera held is the chosen one: only it answers without a session of its own.
+    QCOMPARE(QString::fromStdString(canon()->getCameraName()), listed.at(chosen + 1));
+    QCOMPARE(EdsSimulation::badReleases(), 0);
+  }
+
   void dslrFocusControls_data() {
     QTest::addColumn<QString>("maker");
     QTest::addColumn<bool>("slider");
