@@ -1680,10 +1680,8 @@ bool StopMotion::loadXmlFile() {
         } else {
           const int canonCount = m_canon->getCameraCount();
           for (int i = 0; i < canonCount && !foundCamera; ++i) {
-            if (m_canon->getCamera(i) != EDS_ERR_OK) continue;
-            m_canon->openCameraSession();
-            const QString canonName = QString::fromStdString(m_canon->getCameraName());
-            m_canon->closeCameraSession();
+            // Read without selecting: a camera in session stays held.
+            const QString canonName = QString::fromStdString(m_canon->getCameraName(i));
             if (canonName == camera) {
               changeCameras(i + cameras.size() + 1, CanonDSLR, i);
               foundCamera = true;
