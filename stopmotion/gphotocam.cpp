@@ -79,7 +79,35 @@ int GPhotoCam::getCameraCount() {
     m_count              = 0;
     return 0;
   }
-  const int count = gp_camera_autodetect(m_cameraListDetected, m_gpContext);
+  // The drivers' table of camera models is read once: reading it at every
+  // count loads every driver again, a tenth of a second each time the list
+  // is refreshed. The ports are looked at anew, as cameras come and go.
+  if (!m_cameraListMaster && gp_abilities_list_new(&m_cameraListMaster) >= 0 &&
+      gp_abilities_list_load(m_cameraListMaster, m_gpContext) < 0) {
+    gp_abilities_list_free(m_cameraListMaster);
+    m_cameraListMaster = nullptr;
+  }
+  GPPortInfoList *ports = nullptr;
+  CameraList *found     = nullptr;
+  if (m_cameraListMaster && gp_port_info_list_new(&ports) >= 0) {
+    if (gp_port_info_list_load(ports) >= 0 && gp_list_new(&found) >= 0) {
+      if (gp_abilities_list_detect(m_cameraListMaster, ports, found, m_gpContext) >= 0) {
+        const int detected = gp_list_count(found);
+        for (int i = 0; i < detected; ++i) {
+          const char *model = nullptr, *port = nullptr;
+          if (gp_list_get_name(found, i, &model) < 0 || gp_list_get_value(found, i, &port) < 0)
+            continue;
+          // The bare "usb:" port only says that some USB camera may be there;
+          // each camera found is listed with its own numbered port.
+          if (!model || !port || std::strcmp(port, "usb:") == 0) continue;
+          gp_list_append(m_cameraListDetected, model, port);
+        }
+      }
+      gp_list_free(found);
+    }
+    gp_port_info_list_free(ports);
+  }
+  const int count = gp_list_count(m_cameraListDetected);
   m_count         = count < 0 ? 0 : count;
   return m_count;
 }
