@@ -9,11 +9,13 @@
 #include "gphotocam.h"
 #include "intfield.h"
 #include "levelnamelineedit.h"
+#include "pane.h"
 #include "filefield.h"
 #include "stopmotion.h"
 #include "stopmotioncontroller.h"
 #include "stopmotionsaveinfolderpopup.h"
 #include "stopmotionlight.h"
+#include "stopmotionpanels.h"
 #include "tabbar.h"
 #include "tapp.h"
 #include "tenv.h"
@@ -106,6 +108,15 @@ private slots:
       panel->m_tabBar->setCurrentIndex(tab);
       QCOMPARE(pageOf(panel.get()), pages[tab]);
     }
+  }
+
+  // The room machinery's "StopMotionController" panel holds the panel.
+  void panelFactoryBuildsThePanel() {
+    installStopMotionPanels();
+    std::unique_ptr<TPanel> pane(TPanelFactory::createPanel(nullptr, "StopMotionController"));
+    QVERIFY(pane);
+    QVERIFY(qobject_cast<StopMotionController *>(pane->widget()));
+    QCOMPARE(pane->windowTitle(), QString("Stop Motion Controller"));
   }
 
   // The hidden save-in field's folder is chosen in its popup, which the
