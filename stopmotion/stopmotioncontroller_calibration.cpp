@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "gphotocam.h"
 #include "kravofolder.h"
+#include "replacingfile.h"
 #include "stopmotion.h"
 #include "texception.h"
 #include "tfilestatus.h"
@@ -18,7 +19,6 @@
 #include <QHostInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <opencv2/calib3d.hpp>
@@ -283,6 +283,7 @@ void StopMotionController::captureCalibrationRefImage(cv::Mat &image) {
 
   const QString path = getCurrentCalibFilePath();
   bool saved         = false;
+  QString reason;
   if (!path.isEmpty()) {
     // Written whole aside and renamed over the file, so a failure keeps the
     // calibration saved before; a library without the folder gets one.
@@ -294,13 +295,18 @@ void StopMotionController::captureCalibrationRefImage(cv::Mat &image) {
     fs << "distCoeffs" << distCoeffs;
     fs << "new_intrinsic" << newIntrinsic;
     const std::string text = fs.releaseAndGetString();
-    QSaveFile file(path);
-    saved = file.open(QIODevice::WriteOnly) &&
-            file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
-            file.commit();
+    try {
+      ReplacingFile::writeFile(TFilePath(path),
+                               QByteArray(text.data(), int(text.size())));
+      saved = true;
+    } catch (const TSystemException &e) {
+      reason = QString::fromStdWString(e.getMessage());
+    }
   }
   if (!saved) {
-    RkGui::warning(tr("Failed to save calibration settings to %1.").arg(path));
+    QString message = tr("Failed to save calibration settings to %1.").arg(path);
+    if (!reason.isEmpty()) message += "\n" + reason;
+    RkGui::warning(message);
     return;
   }
   calib.isValid = true;

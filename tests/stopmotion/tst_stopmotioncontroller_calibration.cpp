@@ -361,8 +361,12 @@ private slots:
     QVERIFY(QDir().mkpath(calibFile()));  // a folder in its place
     ui().newBtn->click();
     for (int i = 0; i < 10; ++i) captureOne();
-    QCOMPARE(f.messages(),
-             QStringList(QString("Failed to save calibration settings to %1.").arg(calibFile())));
+    // The message says which file, then why.
+    QCOMPARE(f.messages().size(), 1);
+    const QStringList lines = f.messages().first().split('\n');
+    QCOMPARE(lines.first(), QString("Failed to save calibration settings to %1.").arg(calibFile()));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(!lines.last().isEmpty());
     QVERIFY(!calib().isValid);
     QCOMPARE(sm()->m_webcam->m_calibrationMapX.size(), kFrame);
   }
