@@ -2,6 +2,7 @@
 // by the engine from a recorded video standing in for a webcam.
 
 #include "scenepaintfixture.h"
+#include "recordedwebcam.h"
 
 #include "stopmotion.h"
 #include "webcam.h"
@@ -20,17 +21,11 @@ private slots:
     f.initPaintProgram();
     QVERIFY(m_dir.isValid());
     const QString video = m_dir.filePath("camera.avi");
-    cv::VideoWriter writer(video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
-                           cv::Size(160, 120));
-    QVERIFY(writer.isOpened());
     // Orange, with a dark band along the bottom of the picture.
     cv::Mat frame(120, 160, CV_8UC3, cv::Scalar(0, 140, 250));
     frame(cv::Rect(0, 96, 160, 24)).setTo(cv::Scalar(30, 30, 30));
-    for (int i = 0; i < 10; ++i) writer.write(frame);
-    writer.release();
-    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
-      return capture.open(video.toStdString(), cv::CAP_ANY);
-    });
+    QVERIFY(recordedwebcam::writeVideo(video, frame, 10));
+    recordedwebcam::useVideo(video);
   }
   void cleanupTestCase() {
     StopMotion::instance()->disconnectAllCameras();

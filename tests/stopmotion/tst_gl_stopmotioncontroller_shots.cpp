@@ -2,6 +2,7 @@
 // Controls and Settings pages.
 
 #include "../dialogshot.h"
+#include "recordedwebcam.h"
 #include "cellfixture.h"
 
 #include "stopmotion.h"
@@ -34,15 +35,9 @@ private slots:
     Tiio::defineStd();
     QVERIFY(m_dir.isValid());
     const QString video = m_dir.filePath("camera.avi");
-    cv::VideoWriter writer(video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
-                           cv::Size(64, 48));
-    QVERIFY(writer.isOpened());
-    for (int i = 0; i < 10; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
-    writer.release();
-    Webcam::setLister([] { return QList<Webcam::Listed>{{"Test Camera", "/dev/test-video0"}}; });
-    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
-      return capture.open(video.toStdString(), cv::CAP_ANY);
-    });
+    QVERIFY(recordedwebcam::writeVideo(video, cv::Scalar(40, 90, 160), 10));
+    recordedwebcam::listWebcams({"Test Camera"});
+    recordedwebcam::useVideo(video);
     f.newScene();
     sm()->setFilePath(m_dir.filePath("shots"));
     sm()->m_light->m_screenCount = 1;

@@ -3,6 +3,7 @@
 // of the capture target and the capture of frames into a level.
 
 #include "cellfixture.h"
+#include "recordedwebcam.h"
 
 #include "jpgconverter.h"
 #include "levelproperties.h"
@@ -70,15 +71,8 @@ private slots:
     QVERIFY(m_dir.isValid());
     QCOMPARE(sm()->m_opacity, 204);  // fresh settings
     m_video = m_dir.filePath("camera.avi");
-    cv::VideoWriter writer(m_video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
-                           cv::Size(64, 48));
-    QVERIFY(writer.isOpened());
-    for (int i = 0; i < 40; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
-    writer.release();
-    const QString video = m_video;
-    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
-      return capture.open(video.toStdString(), cv::CAP_ANY);
-    });
+    QVERIFY(recordedwebcam::writeVideo(m_video, cv::Scalar(40, 90, 160), 40));
+    recordedwebcam::useVideo(m_video);
     QVERIFY(QDir().mkpath(saveIn()));
   }
   void cleanupTestCase() {

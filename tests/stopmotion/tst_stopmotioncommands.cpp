@@ -2,6 +2,7 @@
 // time lapse and the removal of the last captured frame.
 
 #include "cellfixture.h"
+#include "recordedwebcam.h"
 
 #include "stopmotion.h"
 #include "tcolumnhandle.h"
@@ -58,14 +59,8 @@ private slots:
       define(id);
     define("MI_Other", "+");
     const QString video = m_dir.filePath("camera.avi");
-    cv::VideoWriter writer(video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
-                           cv::Size(32, 32));
-    QVERIFY(writer.isOpened());
-    for (int i = 0; i < 20; ++i) writer.write(cv::Mat(32, 32, CV_8UC3, cv::Scalar(1, 2, 3)));
-    writer.release();
-    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
-      return capture.open(video.toStdString(), cv::CAP_ANY);
-    });
+    QVERIFY(recordedwebcam::writeVideo(video, cv::Mat(32, 32, CV_8UC3, cv::Scalar(1, 2, 3)), 20));
+    recordedwebcam::useVideo(video);
   }
   void cleanupTestCase() {
     sm()->disconnectAllCameras();

@@ -3,6 +3,7 @@
 // the webcam's picture controls and colour type.
 
 #include "cellfixture.h"
+#include "recordedwebcam.h"
 
 #include "cameracapturelevelcontrol.h"
 #include "canon.h"
@@ -44,12 +45,7 @@ class TestStopMotionControllerCamera : public QObject {
   static GPhotoCam *gphoto() { return sm()->m_gphotocam; }
 
   static void listWebcams(const QStringList &descriptions) {
-    Webcam::setLister([descriptions]() {
-      QList<Webcam::Listed> list;
-      for (int i = 0; i < descriptions.size(); ++i)
-        list << Webcam::Listed{descriptions[i], QString("/dev/test-video%1").arg(i)};
-      return list;
-    });
+    recordedwebcam::listWebcams(descriptions);
   }
   static QStringList items(QComboBox *combo) {
     QStringList texts;
@@ -89,11 +85,7 @@ private slots:
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir().mkpath(m_dir.filePath("card")));
     m_video = m_dir.filePath("camera.avi");
-    cv::VideoWriter writer(m_video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
-                           cv::Size(64, 48));
-    QVERIFY(writer.isOpened());
-    for (int i = 0; i < 3; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(90, 90, 90)));
-    writer.release();
+    QVERIFY(recordedwebcam::writeVideo(m_video, cv::Scalar(90, 90, 90), 3));
   }
   void cleanupTestCase() { f.cleanupProgram(); }
   void init() {
@@ -101,10 +93,7 @@ private slots:
     sm()->setFilePath(m_dir.filePath("shots"));
     sm()->m_light->m_screenCount = 1;
     // Every webcam is the recorded video: no device is ever opened.
-    const QString video = m_video;
-    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
-      return capture.open(video.toStdString(), cv::CAP_ANY);
-    });
+    recordedwebcam::useVideo(m_video);
     listWebcams({});
   }
   void cleanup() {

@@ -4,6 +4,7 @@
 // in for the webcam.
 
 #include "cellfixture.h"
+#include "recordedwebcam.h"
 
 #include "doublefield.h"
 #include "filefield.h"
@@ -125,17 +126,11 @@ private slots:
     Tiio::defineStd();
     QVERIFY(m_dir.isValid());
     const QString video = m_dir.filePath("camera.avi");
-    cv::VideoWriter writer(video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
-                           cv::Size(64, 48));
-    QVERIFY(writer.isOpened());
-    for (int i = 0; i < 20; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
-    writer.release();
+    QVERIFY(recordedwebcam::writeVideo(video, cv::Scalar(40, 90, 160), 20));
     QVERIFY(QDir().mkpath(m_dir.filePath("shots")));
     // One webcam is listed, so the panel's capture buttons are enabled.
-    Webcam::setLister([] { return QList<Webcam::Listed>{{"Test Camera", "/dev/test-video0"}}; });
-    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
-      return capture.open(video.toStdString(), cv::CAP_ANY);
-    });
+    recordedwebcam::listWebcams({"Test Camera"});
+    recordedwebcam::useVideo(video);
   }
   void cleanupTestCase() {
     sm()->disconnectAllCameras();

@@ -3,6 +3,7 @@
 // selection and the level name field.
 
 #include "cellfixture.h"
+#include "recordedwebcam.h"
 
 #include "colorfield.h"
 #include "doublefield.h"
@@ -303,7 +304,7 @@ private slots:
   void returnCaptures() {
     QFETCH(int, key);
     // With a webcam listed the Capture button is enabled.
-    Webcam::setLister([] { return QList<Webcam::Listed>{{"Test Camera", "/dev/test-video0"}}; });
+    recordedwebcam::listWebcams({"Test Camera"});
     auto panel = makePanel();
     Webcam::setLister(Webcam::Lister());
     QVERIFY(panel->m_captureButton->isEnabled());

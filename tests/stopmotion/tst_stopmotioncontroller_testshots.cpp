@@ -3,6 +3,7 @@
 // shot, and a shot the engine takes showing up.
 
 #include "cellfixture.h"
+#include "recordedwebcam.h"
 
 #include "filefield.h"
 #include "flipbook.h"
@@ -310,15 +311,8 @@ private slots:
   // The "Test Shot" button asks the engine, whose new shot the page lists.
   void takenShotIsListed() {
     const QString video = m_dir.filePath("camera.avi");
-    {
-      cv::VideoWriter writer(video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
-                             cv::Size(64, 48));
-      QVERIFY(writer.isOpened());
-      for (int i = 0; i < 20; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
-    }
-    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
-      return capture.open(video.toStdString(), cv::CAP_ANY);
-    });
+    QVERIFY(recordedwebcam::writeVideo(video, cv::Scalar(40, 90, 160), 20));
+    recordedwebcam::useVideo(video);
 
     // Without a camera the engine refuses and nothing is listed.
     RkGui::ScriptedAnswers::clear();

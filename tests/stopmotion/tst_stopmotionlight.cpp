@@ -3,6 +3,7 @@
 // shown or whose screen is gone, and a webcam capture that waits for them.
 
 #include "cellfixture.h"
+#include "recordedwebcam.h"
 
 #include "levelproperties.h"
 #include "stage.h"
@@ -282,14 +283,8 @@ private slots:
   // a second later, and the screens go dark again after the import.
   void webcamCaptureWaitsForTheLights() {
     const QString video = m_dir.filePath("camera.avi");
-    cv::VideoWriter writer(video.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
-                           cv::Size(64, 48));
-    QVERIFY(writer.isOpened());
-    for (int i = 0; i < 10; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(40, 90, 160)));
-    writer.release();
-    Webcam::setCaptureOpener([video](cv::VideoCapture &capture, int) {
-      return capture.open(video.toStdString(), cv::CAP_ANY);
-    });
+    QVERIFY(recordedwebcam::writeVideo(video, cv::Scalar(40, 90, 160), 10));
+    recordedwebcam::useVideo(video);
     const QString saveIn = m_dir.filePath("shots");
     QVERIFY(QDir().mkpath(saveIn));
     sm()->setReviewTimeDSec(0);
