@@ -3,9 +3,9 @@
 #include "filebrowserhooks.h"
 #include "kravofolder.h"
 
-namespace calibrationfilepopups {
-
 TFilePath calibrationFolder() { return KravoFolder::getLibraryFolder() + "camera calibration"; }
+
+namespace calibrationfilepopups {
 
 // A separate window that still belongs to the panel; browsing in it must not
 // change what the rest of the program has selected.
@@ -28,7 +28,7 @@ LoadCalibrationFilePopup::~LoadCalibrationFilePopup() {}
 
 void LoadCalibrationFilePopup::showEvent(QShowEvent *event) {
   FileBrowserPopup::showEvent(event);
-  setFolder(calibrationfilepopups::calibrationFolder());
+  setFolder(calibrationFolder());
 }
 
 ExportCalibrationFilePopup::ExportCalibrationFilePopup(QWidget *parent)
@@ -40,5 +40,5 @@ ExportCalibrationFilePopup::~ExportCalibrationFilePopup() {}
 
 void ExportCalibrationFilePopup::showEvent(QShowEvent *event) {
   FileBrowserPopup::showEvent(event);
-  setFolder(calibrationfilepopups::calibrationFolder());
+  setFolder(calibrationFolder());
 }

@@ -4,6 +4,10 @@
 // generic open and save dialogs, opening in the library's calibration folder.
 
 #include "genericfilepopups.h"
+#include "tfilepath.h"
+
+// Where calibration files live: the library's "camera calibration" folder.
+TFilePath calibrationFolder();
 
 class LoadCalibrationFilePopup final : public GenericLoadFilePopup {
   Q_OBJECT

@@ -25,7 +25,6 @@
 #include <ctime>
 #include <iterator>
 
-void doSleep(int ms) { doGPSleep(ms); }
 
 namespace {
 
@@ -187,7 +186,7 @@ EdsError Canon::openCameraSession() {
 EdsError Canon::closeCameraSession() {
   if (m_liveViewExposureOffset != 0) {
     setShutterSpeed(m_displayedShutterSpeed, false);
-    doSleep(100);
+    doGPSleep(100);
   }
   if (m_camera) {
     m_error       = EdsCloseSession(m_camera);
@@ -468,7 +467,7 @@ EdsError Canon::takePicture() {
       RkGui::error(tr("An error occurred.  Please try again."));
       return error;
     }
-    doSleep(100);
+    doGPSleep(100);
   }
   // The transfers of this shot are handled as the camera is set now: a raw
   // file of a raw-plus-JPEG setting must not complete the capture alone.

@@ -21,9 +21,6 @@
 
 class QTimer;
 
-// Sleeps the calling thread; nothing for 0 or less.
-void doSleep(int ms);
-
 class Canon : public QObject {
   Q_OBJECT
 
@@ -99,11 +96,6 @@ public:
   void extendCameraOnTime();
   bool downloadImage(EdsBaseRef object);
   cv::Mat getcanonImage() { return m_canonImage; }
-  void setCalibration(cv::Mat mapX, cv::Mat mapY) {
-    m_calibrationMapX = mapX;
-    m_calibrationMapY = mapY;
-  }
-  void enableCalibration(bool on) { m_useCalibration = on; }
   // With the pair of maps made for the image's size, if any.
   void undistortBySize(cv::Mat &image) const;
   int getCanonIndex() const { return m_canonIndex; }

@@ -150,13 +150,8 @@ public:
   // side would be empty.
   static TRaster32P makeProxy(const cv::Mat &picture, int width);
   cv::Mat getGPhotoImage() { return m_gPhotoImage; }
-  void enableCalibration(bool on) { m_useCalibration = on; }
   // With the pair of maps made for the image's size, if any.
   void undistortBySize(cv::Mat &image) const;
-  void setCalibration(cv::Mat mapX, cv::Mat mapY) {
-    m_calibrationMapX = mapX;
-    m_calibrationMapY = mapY;
-  }
   bool isCanon() const { return m_cameraManufacturer.contains("Canon"); }
 
   // Settings.

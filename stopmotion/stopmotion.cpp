@@ -652,7 +652,6 @@ void StopMotion::onTimeout() {
   // goes to the calibration instead of the screen.
   const bool forCalibration = m_calibration.captureCue;
   const bool correct = !forCalibration && m_calibration.isValid && m_calibration.isEnabled;
-  if (forCalibration && m_playCaptureSound) playCaptureClick();
   const TRaster32P shownImage = m_liveViewImage;
 
   bool gotFrame = false, noNewFrame = false;
@@ -675,6 +674,8 @@ void StopMotion::onTimeout() {
     // screen stays the one before.
     m_liveViewImage = shownImage;
     if (gotFrame) {
+      // One click per picture taken, not one per tick spent waiting for it.
+      if (m_playCaptureSound) playCaptureClick();
       m_calibration.captureCue = false;
       emit calibrationImageCaptured();
     }
@@ -1747,6 +1748,14 @@ bool StopMotion::loadXmlFile() {
   return true;
 }
 
+TFilePath StopMotion::testsFolder(const QString &saveIn, const QString &levelName) {
+  return decoded(TFilePath(saveIn) + (levelName + "_Tests"));
+}
+
+TFilePath StopMotion::testsXml(const TFilePath &testsFolder, const QString &levelName) {
+  return testsFolder + (levelName + "_tests.xml");
+}
+
 void StopMotion::takeTestShot() {
   if (m_currentCameraType == None) {
     RkGui::warning(tr("No camera selected."));
@@ -1798,9 +1807,8 @@ void StopMotion::saveTestShot() {
   if (m_currentCameraType == Web) m_newImage = m_liveViewImage;
 
   const TFilePath folder      = decoded(TFilePath(m_filePath));
-  const TFilePath testsFolder = decoded(TFilePath(m_filePath) + (m_levelName + "_Tests"));
-  const TFilePath thumbsFolder =
-      decoded(TFilePath(m_filePath) + (m_levelName + "_Tests") + "Thumbs");
+  const TFilePath testsFolder  = StopMotion::testsFolder(m_filePath, m_levelName);
+  const TFilePath thumbsFolder = testsFolder + "Thumbs";
   if (!TFileStatus(folder).doesExist()) {
     const QString question =
         tr("Folder %1 doesn't exist.\nDo you want to create it?").arg(folder.getQString());
@@ -1816,7 +1824,7 @@ void StopMotion::saveTestShot() {
   auto testFile = [&](int n) {
     return testsFolder + (m_levelName + "+" + QString::number(n) + ".jpg");
   };
-  const TFilePath testsXml = testsFolder + (m_levelName + "_tests.xml");
+  const TFilePath testsXml = StopMotion::testsXml(testsFolder, m_levelName);
   QSet<QString> recorded;
   {
     QFile record(testsXml.getQString());

@@ -136,6 +136,11 @@ public:
   void takeTestShot();
   void saveTestShot();
   void saveTestXml(const TFilePath &testsXml, int number);
+  // A level's test shots: the folder "<level>_Tests" in the save-in folder
+  // (decoded), with the reduced copies in its "Thumbs" and the sidecar
+  // "<level>_tests.xml".
+  static TFilePath testsFolder(const QString &saveIn, const QString &levelName);
+  static TFilePath testsXml(const TFilePath &testsFolder, const QString &levelName);
 
   // Numpad takeover, time lapse and frame removal.
   void toggleNumpadShortcuts(bool on);

@@ -146,12 +146,10 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
 
   // Controls page widgets.
   m_cameraListCombo = new QComboBox(this);
-  wheelGuard(m_cameraListCombo);
   auto *refreshCamListButton = makeTextButton(tr("Refresh"), "padding: 0 2;");
   m_resolutionLabel          = new QLabel(tr("Resolution: "), this);
   m_resolutionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_resolutionCombo = new QComboBox(this);
-  wheelGuard(m_resolutionCombo);
   m_resolutionCombo->setFixedWidth(fontMetrics().horizontalAdvance("0000 x 0000") + 40);
   m_cameraStatusLabel = new QLabel(tr("Camera Status"), this);
 
@@ -177,7 +175,6 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   m_frameInfoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   m_fileTypeCombo = new QComboBox(this);
-  wheelGuard(m_fileTypeCombo);
   m_fileTypeCombo->addItems({"jpg", "png", "tga", "tif"});
   m_fileTypeCombo->setCurrentIndex(0);
   m_fileFormatOptionButton = makeTextButton(tr("Options"), "padding: 0 2;");
@@ -187,7 +184,6 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   m_saveInFileFld->setMaximumWidth(380);
 
   m_captureFramesCombo = new QComboBox(this);
-  wheelGuard(m_captureFramesCombo);
   m_captureFramesCombo->addItems({"1s", "2s", "3s", "4s", "5s", "6s", "7s", "8s"});
   m_captureFramesCombo->setCurrentIndex(m_stopMotion->m_captureNumberOfFrames - 1);
 
@@ -227,7 +223,6 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
 
   // Focus group of the DSLR frame.
   m_manualFocusSlider = makeHorizontalSlider(0, 255, 5);
-  wheelGuard(m_manualFocusSlider);
   m_focusNear3Button = new QPushButton("<<<");
   m_focusNear2Button = new QPushButton("<<");
   m_focusNearButton  = new QPushButton("<");
@@ -370,18 +365,13 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
     m_kelvinSlider              = makeHorizontalSlider(0, 10, 1);
     m_liveViewCompensationSlider = makeHorizontalSlider(-15, 12, 1);
     for (QSlider *slider : {m_shutterSpeedSlider, m_apertureSlider, m_isoSlider, m_kelvinSlider,
-                            m_liveViewCompensationSlider}) {
+                            m_liveViewCompensationSlider})
       slider->setFixedWidth(260);
-      wheelGuard(slider);
-    }
     m_whiteBalanceCombo = new QComboBox();
     m_pictureStyleCombo = new QComboBox();
     m_imageQualityCombo = new QComboBox();
     m_imageSizeCombo    = new QComboBox();
     m_exposureCombo     = new QComboBox();
-    for (QComboBox *combo : {m_whiteBalanceCombo, m_pictureStyleCombo, m_imageQualityCombo,
-                             m_imageSizeCombo, m_exposureCombo})
-      wheelGuard(combo);
     m_exposureCombo->setFixedWidth(fontMetrics().horizontalAdvance("000000") + 25);
 
     auto *layout = new QVBoxLayout();
@@ -464,7 +454,6 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
     m_webcamAutoFocusGB = new QGroupBox(tr("Manual Focus"));
     m_webcamAutoFocusGB->setCheckable(true);
     m_webcamFocusSlider = makeHorizontalSlider(0, 255, 5);
-    wheelGuard(m_webcamFocusSlider);
     auto *focusRow = new QHBoxLayout();
     focusRow->addWidget(new QLabel(tr("Focus: ")));
     focusRow->addWidget(m_webcamFocusSlider, 1);
@@ -487,7 +476,6 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
         {tr("Gain: "), m_webcamGainSlider},
         {tr("Saturation: "), m_webcamSaturationSlider}};
     for (int row = 0; row < rows.size(); ++row) {
-      wheelGuard(rows[row].second);
       grid->addWidget(makeRightLabel(rows[row].first), row, 0, Qt::AlignRight);
       grid->addWidget(rows[row].second, row, 1);
     }
@@ -495,7 +483,6 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
     auto *imageFrame = new QGroupBox(tr("Image adjust"));
     imageFrame->setObjectName("CleanupSettingsFrame");
     m_colorTypeCombo = new QComboBox();
-    wheelGuard(m_colorTypeCombo);
     m_colorTypeCombo->addItems({tr("Color"), tr("Grayscale"), tr("Black & White")});
     m_colorTypeCombo->setCurrentIndex(0);
     m_camCapLevelControl = new CameraCaptureLevelControl(this);
@@ -738,7 +725,6 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
     auto *motionBox = new QGroupBox(tr("Motion Control"));
     motionBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Maximum);
     m_controlDeviceCombo = new QComboBox();
-    wheelGuard(m_controlDeviceCombo);
     m_controlDeviceCombo->addItems(m_stopMotion->m_serial->getAvailableSerialPorts());
     auto *grid = new QGridLayout();
     addLabelAndWidget(grid, 0, tr("Port: "), m_controlDeviceCombo);
@@ -795,7 +781,7 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
     m_pathsPage->setLayout(layout);
   }
 
-  // The stack, in the order of the tabs; the motion page last, with no tab.
+  // The stack, in the order of the tabs; the motion page last.
   m_stackedChooser = new QStackedWidget(this);
   m_stackedChooser->setFocusPolicy(Qt::NoFocus);
   {
@@ -849,8 +835,8 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
     m_tabBarContainer->layout()->update();
   }
 
-  // The sliders and combo boxes inside the fields and the other helpers are
-  // guarded too, so that no wheel over the panel changes a setting.
+  // Every slider and combo box in the panel, those inside its fields and
+  // helpers included, is guarded: no wheel over the panel changes a setting.
   for (QSlider *slider : findChildren<QSlider *>()) wheelGuard(slider);
   for (QComboBox *combo : findChildren<QComboBox *>()) wheelGuard(combo);
 
@@ -1108,12 +1094,7 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   m_directShowCB->hide();
 }
 
-StopMotionController::~StopMotionController() {
-  m_testTooltips.clear();
-  m_testHBoxes.clear();
-  m_testFullResListVector.clear();
-  m_testImages.clear();
-}
+StopMotionController::~StopMotionController() = default;
 
 // Scrolling a page must never change a camera setting.
 bool StopMotionController::eventFilter(QObject *object, QEvent *event) {
@@ -1212,29 +1193,8 @@ void StopMotionController::showEvent(QShowEvent *event) {
   } else if (type == GPhoto)
     dslrOpen = m_stopMotion->m_gphotocam->m_sessionOpen;
 
-  if (dslrOpen) {
-    m_dslrFrame->show();
-    m_alwaysUseLiveViewImagesButton->show();
-    m_webcamFrame->hide();
-    m_resolutionCombo->hide();
-    m_resolutionLabel->hide();
-    m_commonFrame->show();
-    m_noCameraFrame->hide();
-  } else if (type == Web) {
-    m_dslrFrame->hide();
-    m_alwaysUseLiveViewImagesButton->hide();
-    m_webcamFrame->show();
-    m_commonFrame->show();
-    m_noCameraFrame->hide();
-  } else {
-    m_dslrFrame->hide();
-    m_alwaysUseLiveViewImagesButton->hide();
-    m_webcamFrame->hide();
-    m_resolutionCombo->hide();
-    m_resolutionLabel->hide();
-    m_commonFrame->hide();
-    m_noCameraFrame->show();
-  }
+  // A webcam's resolution controls stay as they are.
+  showSettingsFrames(dslrOpen, !dslrOpen && type == Web);
   onRefreshTests();
   QWidget::showEvent(event);
   // The popup's own check box asks for it whenever the capture panel opens.
@@ -1252,6 +1212,18 @@ void StopMotionController::hideEvent(QHideEvent *event) {
     onCaptureButtonClicked(false);
   }
   QWidget::hideEvent(event);
+}
+
+void StopMotionController::showSettingsFrames(bool dslr, bool webcam) {
+  m_dslrFrame->setVisible(dslr);
+  m_alwaysUseLiveViewImagesButton->setVisible(dslr);
+  m_webcamFrame->setVisible(webcam);
+  m_commonFrame->setVisible(dslr || webcam);
+  m_noCameraFrame->setVisible(!dslr && !webcam);
+  if (!webcam) {
+    m_resolutionCombo->hide();
+    m_resolutionLabel->hide();
+  }
 }
 
 void StopMotionController::setPage(int index) {

@@ -149,6 +149,11 @@ public slots:
   // The calibration group box switched on or off.
   void onCalibrationSwitchToggled(bool on);
 
+private:
+  // The Settings page's frames for a DSLR in session, a webcam or neither;
+  // without a webcam the resolution controls go too.
+  void showSettingsFrames(bool dslr, bool webcam);
+
   // ---- camera choice and webcam controls (stopmotioncontroller_camera.cpp)
 public slots:
   void refreshCameraListCalled();

@@ -12,28 +12,21 @@
 #include "tsystem.h"
 #include "webcam.h"
 
-#include <QDesktopServices>
-#include <QDir>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHostInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 
 namespace calibrationslots {
 
 const char *const kIdentifier = "PelmarCameraCalibrationSettings";
 const int kRefImageCount      = 10;
-
-TFilePath calibrationFolder() { return KravoFolder::getLibraryFolder() + "camera calibration"; }
 
 // The name joins texts a device supplies: it keeps to a plain file name, so
 // the file stays inside the calibration folder and is no frame sequence.
@@ -133,18 +126,14 @@ using namespace calibrationslots;
 QString StopMotionController::getCurrentCalibFilePath() {
   const QString camera = m_cameraListCombo->currentText();
   if (camera.isEmpty()) return QString();
-  const QString name = plainFileName(QHostInfo::localHostName() + "_" + camera + "_" +
+  const QString name = plainFileName(TSystem::getHostName() + "_" + camera + "_" +
                                      m_resolutionCombo->currentText());
   return (calibrationFolder() + (name + ".xml")).getQString();
 }
 
 void StopMotionController::onCalibReadme() {
   const TFilePath readme = calibrationFolder() + "readme.txt";
-  if (!TFileStatus(readme).doesExist()) return;
-  if (TSystem::isUNC(readme))
-    QDesktopServices::openUrl(QUrl(readme.getQString()));
-  else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(readme.getQString()));
+  if (TFileStatus(readme).doesExist()) TSystem::showDocument(readme);
 }
 
 void StopMotionController::onCalibCapBtnClicked() {
@@ -179,7 +168,6 @@ void StopMotionController::resetCalibSettingsFromFile() {
   if (!m_calibrationUI.groupBox->isChecked() || calib.isValid) return;
 
   const QString path = getCurrentCalibFilePath();
-  std::printf("calibration file: %s\n", path.toLocal8Bit().constData());
   if (path.isEmpty() || !TFileStatus(TFilePath(path)).doesExist()) return;
 
   cv::Size size;
@@ -287,7 +275,6 @@ void StopMotionController::captureCalibrationRefImage(cv::Mat &image) {
   if (!path.isEmpty()) {
     // Written whole aside and renamed over the file, so a failure keeps the
     // calibration saved before; a library without the folder gets one.
-    QDir().mkpath(calibrationFolder().getQString());
     cv::FileStorage fs(".xml", cv::FileStorage::WRITE | cv::FileStorage::MEMORY);
     fs << "identifier" << kIdentifier;
     fs << "resolution" << size;
@@ -296,6 +283,7 @@ void StopMotionController::captureCalibrationRefImage(cv::Mat &image) {
     fs << "new_intrinsic" << newIntrinsic;
     const std::string text = fs.releaseAndGetString();
     try {
+      TSystem::mkDir(calibrationFolder());
       ReplacingFile::writeFile(TFilePath(path),
                                QByteArray(text.data(), int(text.size())));
       saved = true;
@@ -349,7 +337,7 @@ void StopMotionController::onCalibLoadBtnClicked() {
     calib.isValid = false;
   }
   try {
-    QDir().mkpath(calibrationFolder().getQString());
+    TSystem::mkDir(calibrationFolder());
     TSystem::copyFile(TFilePath(getCurrentCalibFilePath()), TFilePath(chosen), true);
   } catch (const TSystemException &e) {
     RkGui::warning(QString::fromStdWString(e.getMessage()));

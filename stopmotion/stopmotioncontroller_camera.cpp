@@ -47,18 +47,9 @@ void StopMotionController::refreshCameraList(QString activeCamera) {
     };
     m_cameraListCombo->addItem(tr("- Select camera -"));
     for (int i = 0; i < webcams.size(); ++i) addCamera(webcams.at(i).description, i);
-    for (int i = 0; i < canonCount; ++i) {
-      // Selecting a camera would let go of the one in session.
-      if (canon->m_sessionOpen) {
-        addCamera(QString::fromStdString(canon->getCameraName(i)), i);
-        continue;
-      }
-      canon->getCamera(i);
-      // The name can only be read in a session: one is opened for it alone.
-      canon->openCameraSession();
-      addCamera(QString::fromStdString(canon->getCameraName()), i);
-      canon->closeCameraSession();
-    }
+    // Read without selecting: selecting would let go of a camera in session.
+    for (int i = 0; i < canonCount; ++i)
+      addCamera(QString::fromStdString(canon->getCameraName(i)), i);
     for (int i = 0; i < gphotoCount; ++i) addCamera(gphoto->getCameraName(i), i);
     m_cameraListCombo->setMaximumWidth(widest + 40);
     m_cameraListCombo->setEnabled(true);
@@ -122,14 +113,8 @@ void StopMotionController::onNewCameraSelected(int index) {
 void StopMotionController::onUpdateStopMotionControls() {
   const CameraType type = m_stopMotion->m_currentCameraType;
   if (type == None) {
-    m_noCameraFrame->show();
-    m_resolutionCombo->hide();
-    m_resolutionLabel->hide();
+    showSettingsFrames(false, false);
     m_cameraStatusLabel->hide();
-    m_dslrFrame->hide();
-    m_webcamFrame->hide();
-    m_commonFrame->hide();
-    m_alwaysUseLiveViewImagesButton->hide();
     m_cameraListCombo->setCurrentIndex(0);
     for (QPushButton *button : {m_zoomButton, m_pickZoomButton}) {
       button->setStyleSheet("border:1px solid rgba(0, 0, 0, 0);");
@@ -138,31 +123,20 @@ void StopMotionController::onUpdateStopMotionControls() {
     return;
   }
   if (type == Web) {
+    showSettingsFrames(false, true);
     m_resolutionCombo->show();
     m_resolutionCombo->setEnabled(true);
     m_resolutionLabel->show();
-    m_webcamFrame->show();
-    m_commonFrame->show();
     m_cameraStatusLabel->hide();
-    m_dslrFrame->hide();
-    m_noCameraFrame->hide();
-    m_alwaysUseLiveViewImagesButton->hide();
     getWebcamStatus();
     m_webcamLabel->setText(m_cameraListCombo->currentText());
     return;
   }
+  showSettingsFrames(true, false);
   m_cameraStatusLabel->show();
-  m_dslrFrame->show();
-  m_commonFrame->show();
-  m_alwaysUseLiveViewImagesButton->show();
-  m_resolutionCombo->hide();
-  m_resolutionLabel->hide();
-  m_webcamFrame->hide();
-  m_noCameraFrame->hide();
 
   // Other makers' cameras drive focus by value; Canon's by steps.
-  const bool focusSlider =
-      type == GPhoto && !m_stopMotion->m_gphotocam->m_cameraManufacturer.contains("Canon");
+  const bool focusSlider = type == GPhoto && !m_stopMotion->m_gphotocam->isCanon();
   m_manualFocusSlider->setVisible(focusSlider);
   for (QPushButton *button : {m_focusNearButton, m_focusNear2Button, m_focusNear3Button,
                               m_focusFarButton, m_focusFar2Button, m_focusFar3Button})

@@ -219,8 +219,7 @@ QString valueAt(const QSlider *slider, const QStringList &list, bool range) {
 }
 
 bool isGPhotoNotByCanon(StopMotion *sm) {
-  return sm->m_currentCameraType == GPhoto &&
-         !sm->m_gphotocam->m_cameraManufacturer.contains("Canon");
+  return sm->m_currentCameraType == GPhoto && !sm->m_gphotocam->isCanon();
 }
 
 const char *const focusOnStyle  = "border:1px solid rgba(0, 255, 0, 255);";

@@ -4,10 +4,7 @@
 #include "stopmotion.h"
 
 #include "filefield.h"
-#include "kravoscene.h"
-#include "tapp.h"
 #include "tfilepath.h"
-#include "tscenehandle.h"
 #include "tsystem.h"
 #include "viewfile.h"
 
@@ -21,11 +18,6 @@
 #include <QVBoxLayout>
 
 namespace testshots {
-
-TFilePath decodedWithScene(const TFilePath &path) {
-  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
-  return scene ? scene->decodeFilePath(path) : path;
-}
 
 // The text of the first child node of the named child element; empty when
 // either is missing.
@@ -61,14 +53,12 @@ void StopMotionController::onRefreshTests() {
   m_testImages.clear();
   m_testTooltips.clear();
 
-  const std::wstring levelName = m_levelNameEdit->text().toStdWString();
-  if (levelName.empty()) return;
+  const QString levelName = m_levelNameEdit->text();
+  if (levelName.isEmpty()) return;
 
-  const TFilePath saveIn(m_saveInFileFld->getPath());
-  const TFilePath testsFolder =
-      testshots::decodedWithScene(saveIn + TFilePath(levelName + L"_Tests"));
-  const TFilePath thumbsFolder = testsFolder + TFilePath("Thumbs");
-  const TFilePath testsXml     = testsFolder + TFilePath(levelName + L"_tests.xml");
+  const TFilePath testsFolder  = StopMotion::testsFolder(m_saveInFileFld->getPath(), levelName);
+  const TFilePath thumbsFolder = testsFolder + "Thumbs";
+  const TFilePath testsXml     = StopMotion::testsXml(testsFolder, levelName);
 
   // The sidecar's test elements by name: looking each shot up in the
   // document's children would cost a pass over them per shot.

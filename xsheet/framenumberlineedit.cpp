@@ -90,15 +90,12 @@ TFrameId FrameNumberLineEdit::getValue() const {
   bool ok          = false;
   const int number = rx.cap(1).toInt(&ok);
   if (!ok) return TFrameId(TFrameId::EMPTY_FRAME);
-  if (!rx.cap(2).isEmpty()) return TFrameId(number, rx.cap(2), 4, '.');
-  return TFrameId(number, QString(), 4, '.');
+  return TFrameId(number, rx.cap(2), 4, '.');
 }
 
 void FrameNumberLineEdit::onProjectSwitched() {
-  QRegExpValidator *oldValidator = m_regexpValidator;
-  m_regexpValidator = new QRegExpValidator(framenumberlineedit::projectFrameRegExp(), this);
+  m_regexpValidator->setRegExp(framenumberlineedit::projectFrameRegExp());
   updateValidator();
-  delete oldValidator;
   updateSize();
 }
 
