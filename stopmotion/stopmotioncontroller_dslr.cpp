@@ -42,130 +42,107 @@ struct Access {
   bool range() const { return isRange && isRange(); }
 };
 
-Access canonAccess(Canon *c, Setting setting) {
+// One setting of a back-end: the call that re-reads its allowed values, the
+// list they fill, the current value and the setter (member functions, or
+// callables taking the back-end).
+template <class Camera, class Reread, class Write>
+Access accessTo(Camera *c, Reread reread, QStringList Camera::*options,
+                QString (Camera::*current)(), Write write) {
   Access a;
-  switch (setting) {
-  case Aperture:
-    a.reread  = [c] { c->getAvailableApertures(); };
-    a.options = [c] { return c->m_apertureOptions; };
-    a.current = [c] { return c->getCurrentAperture(); };
-    a.write   = [c](const QString &v) { c->setAperture(v); };
-    break;
-  case ShutterSpeed:
-    a.reread  = [c] { c->getAvailableShutterSpeeds(); };
-    a.options = [c] { return c->m_shutterSpeedOptions; };
-    a.current = [c] { return c->getCurrentShutterSpeed(); };
-    a.write   = [c](const QString &v) { c->setShutterSpeed(v, true); };
-    break;
-  case Iso:
-    a.reread  = [c] { c->getAvailableIso(); };
-    a.options = [c] { return c->m_isoOptions; };
-    a.current = [c] { return c->getCurrentIso(); };
-    a.write   = [c](const QString &v) { c->setIso(v); };
-    break;
-  case ColorTemperature:
-    // A fixed list: nothing to ask the camera.
-    a.reread  = [] {};
-    a.options = [c] { return c->m_colorTempOptions; };
-    a.current = [c] { return c->getCurrentColorTemperature(); };
-    a.write   = [c](const QString &v) { c->setColorTemperature(v); };
-    break;
-  case Exposure:
-    a.reread  = [c] { c->getAvailableExposureCompensations(); };
-    a.options = [c] { return c->m_exposureOptions; };
-    a.current = [c] { return c->getCurrentExposureCompensation(); };
-    a.write   = [c](const QString &v) { c->setExposureCompensation(v); };
-    break;
-  case WhiteBalance:
-    a.reread  = [c] { c->getAvailableWhiteBalances(); };
-    a.options = [c] { return c->m_whiteBalanceOptions; };
-    a.current = [c] { return c->getCurrentWhiteBalance(); };
-    a.write   = [c](const QString &v) { c->setWhiteBalance(v); };
-    break;
-  case ImageQuality:
-    a.reread  = [c] { c->getAvailableImageQualities(); };
-    a.options = [c] { return c->m_imageQualityOptions; };
-    a.current = [c] { return c->getCurrentImageQuality(); };
-    a.write   = [c](const QString &v) { c->setImageQuality(v); };
-    break;
-  case ImageSize:
-    break;
-  case PictureStyle:
-    a.reread  = [c] { c->getAvailablePictureStyles(); };
-    a.options = [c] { return c->m_pictureStyleOptions; };
-    a.current = [c] { return c->getCurrentPictureStyle(); };
-    a.write   = [c](const QString &v) { c->setPictureStyle(v); };
-    break;
-  }
+  a.reread  = [c, reread] { std::invoke(reread, c); };
+  a.options = [c, options] { return c->*options; };
+  a.current = [c, current] { return (c->*current)(); };
+  a.write   = [c, write](const QString &v) { std::invoke(write, c, v); };
   return a;
 }
 
+// The shutter speed a user sets is the one captures use.
+template <class Camera>
+void setShutterSpeedForCaptures(Camera *c, const QString &speed) {
+  c->setShutterSpeed(speed, true);
+}
+
+Access canonAccess(Canon *c, Setting setting) {
+  switch (setting) {
+  case Aperture:
+    return accessTo(c, &Canon::getAvailableApertures, &Canon::m_apertureOptions,
+                    &Canon::getCurrentAperture, &Canon::setAperture);
+  case ShutterSpeed:
+    return accessTo(c, &Canon::getAvailableShutterSpeeds, &Canon::m_shutterSpeedOptions,
+                    &Canon::getCurrentShutterSpeed, &setShutterSpeedForCaptures<Canon>);
+  case Iso:
+    return accessTo(c, &Canon::getAvailableIso, &Canon::m_isoOptions, &Canon::getCurrentIso,
+                    &Canon::setIso);
+  case ColorTemperature:
+    // A fixed list: nothing to ask the camera.
+    return accessTo(c, [](Canon *) {}, &Canon::m_colorTempOptions,
+                    &Canon::getCurrentColorTemperature, &Canon::setColorTemperature);
+  case Exposure:
+    return accessTo(c, &Canon::getAvailableExposureCompensations, &Canon::m_exposureOptions,
+                    &Canon::getCurrentExposureCompensation, &Canon::setExposureCompensation);
+  case WhiteBalance:
+    return accessTo(c, &Canon::getAvailableWhiteBalances, &Canon::m_whiteBalanceOptions,
+                    &Canon::getCurrentWhiteBalance, &Canon::setWhiteBalance);
+  case ImageQuality:
+    return accessTo(c, &Canon::getAvailableImageQualities, &Canon::m_imageQualityOptions,
+                    &Canon::getCurrentImageQuality, &Canon::setImageQuality);
+  case ImageSize:
+    return Access();
+  case PictureStyle:
+    return accessTo(c, &Canon::getAvailablePictureStyles, &Canon::m_pictureStyleOptions,
+                    &Canon::getCurrentPictureStyle, &Canon::setPictureStyle);
+  }
+  return Access();
+}
+
 Access gphotoAccess(GPhotoCam *g, Setting setting) {
+  typedef GPhotoCam G;
   Access a;
   const char *GPConfigKeys::*key = nullptr;
   switch (setting) {
   case Aperture:
-    key       = &GPConfigKeys::apertureKey;
-    a.reread  = [g] { g->getAvailableApertures(); };
-    a.options = [g] { return g->m_apertureOptions; };
-    a.current = [g] { return g->getCurrentAperture(); };
-    a.write   = [g](const QString &v) { g->setAperture(v); };
+    key = &GPConfigKeys::apertureKey;
+    a   = accessTo(g, &G::getAvailableApertures, &G::m_apertureOptions, &G::getCurrentAperture,
+                   &G::setAperture);
     break;
   case ShutterSpeed:
-    key       = &GPConfigKeys::shutterSpeedKey;
-    a.reread  = [g] { g->getAvailableShutterSpeeds(); };
-    a.options = [g] { return g->m_shutterSpeedOptions; };
-    a.current = [g] { return g->getCurrentShutterSpeed(); };
-    a.write   = [g](const QString &v) { g->setShutterSpeed(v, true); };
+    key = &GPConfigKeys::shutterSpeedKey;
+    a   = accessTo(g, &G::getAvailableShutterSpeeds, &G::m_shutterSpeedOptions,
+                   &G::getCurrentShutterSpeed, &setShutterSpeedForCaptures<G>);
     break;
   case Iso:
-    key       = &GPConfigKeys::isoKey;
-    a.reread  = [g] { g->getAvailableIso(); };
-    a.options = [g] { return g->m_isoOptions; };
-    a.current = [g] { return g->getCurrentIso(); };
-    a.write   = [g](const QString &v) { g->setIso(v); };
+    key = &GPConfigKeys::isoKey;
+    a   = accessTo(g, &G::getAvailableIso, &G::m_isoOptions, &G::getCurrentIso, &G::setIso);
     break;
   case ColorTemperature:
-    key       = &GPConfigKeys::colorTemperatureKey;
-    a.reread  = [g] { g->getAvailableColorTemperatures(); };
-    a.options = [g] { return g->m_colorTempOptions; };
-    a.current = [g] { return g->getCurrentColorTemperature(); };
-    a.write   = [g](const QString &v) { g->setColorTemperature(v); };
+    key = &GPConfigKeys::colorTemperatureKey;
+    a   = accessTo(g, &G::getAvailableColorTemperatures, &G::m_colorTempOptions,
+                   &G::getCurrentColorTemperature, &G::setColorTemperature);
     break;
   case Exposure:
-    key       = &GPConfigKeys::exposureCompensationKey;
-    a.reread  = [g] { g->getAvailableExposureCompensations(); };
-    a.options = [g] { return g->m_exposureOptions; };
-    a.current = [g] { return g->getCurrentExposureCompensation(); };
-    a.write   = [g](const QString &v) { g->setExposureCompensation(v); };
+    key = &GPConfigKeys::exposureCompensationKey;
+    a   = accessTo(g, &G::getAvailableExposureCompensations, &G::m_exposureOptions,
+                   &G::getCurrentExposureCompensation, &G::setExposureCompensation);
     break;
   case WhiteBalance:
-    key       = &GPConfigKeys::whiteBalanceKey;
-    a.reread  = [g] { g->getAvailableWhiteBalances(); };
-    a.options = [g] { return g->m_whiteBalanceOptions; };
-    a.current = [g] { return g->getCurrentWhiteBalance(); };
-    a.write   = [g](const QString &v) { g->setWhiteBalance(v); };
+    key = &GPConfigKeys::whiteBalanceKey;
+    a   = accessTo(g, &G::getAvailableWhiteBalances, &G::m_whiteBalanceOptions,
+                   &G::getCurrentWhiteBalance, &G::setWhiteBalance);
     break;
   case ImageQuality:
-    key       = &GPConfigKeys::imageQualityKey;
-    a.reread  = [g] { g->getAvailableImageQualities(); };
-    a.options = [g] { return g->m_imageQualityOptions; };
-    a.current = [g] { return g->getCurrentImageQuality(); };
-    a.write   = [g](const QString &v) { g->setImageQuality(v); };
+    key = &GPConfigKeys::imageQualityKey;
+    a   = accessTo(g, &G::getAvailableImageQualities, &G::m_imageQualityOptions,
+                   &G::getCurrentImageQuality, &G::setImageQuality);
     break;
   case ImageSize:
-    key       = &GPConfigKeys::imageSizeKey;
-    a.reread  = [g] { g->getAvailableImageSizes(); };
-    a.options = [g] { return g->m_imageSizeOptions; };
-    a.current = [g] { return g->getCurrentImageSize(); };
-    a.write   = [g](const QString &v) { g->setImageSize(v); };
+    key = &GPConfigKeys::imageSizeKey;
+    a   = accessTo(g, &G::getAvailableImageSizes, &G::m_imageSizeOptions,
+                   &G::getCurrentImageSize, &G::setImageSize);
     break;
   case PictureStyle:
-    key       = &GPConfigKeys::pictureStyleKey;
-    a.reread  = [g] { g->getAvailablePictureStyles(); };
-    a.options = [g] { return g->m_pictureStyleOptions; };
-    a.current = [g] { return g->getCurrentPictureStyle(); };
-    a.write   = [g](const QString &v) { g->setPictureStyle(v); };
+    key = &GPConfigKeys::pictureStyleKey;
+    a   = accessTo(g, &G::getAvailablePictureStyles, &G::m_pictureStyleOptions,
+                   &G::getCurrentPictureStyle, &G::setPictureStyle);
     break;
   }
   a.isRange = [g, key] { return g->isRange(g->m_configKeys.*key); };
@@ -406,15 +383,11 @@ void StopMotionController::onShutterSpeedChangedSignal(QString text) {
                             DslrPanel::ShutterSpeed, tr("Shutter Speed: "), text);
 }
 
+// The slider shows the camera's own value, read anew.
 void StopMotionController::onColorTemperatureChangedSignal(QString) {
-  QSignalBlocker blocker(m_kelvinSlider);
-  const DslrPanel::Access a = DslrPanel::accessOf(m_stopMotion, DslrPanel::ColorTemperature);
-  const QString current     = a.currentValue();
-  const QStringList list    = a.storedOptions();
-  const bool range          = a.range();
-  m_kelvinValueLabel->setText(tr("Temperature: ") + current);
-  DslrPanel::setSliderSpan(m_kelvinSlider, list, range);
-  DslrPanel::placeSlider(m_kelvinSlider, list, current, range);
+  DslrPanel::echoDslrSlider(
+      this, m_kelvinSlider, m_kelvinValueLabel, DslrPanel::ColorTemperature, tr("Temperature: "),
+      DslrPanel::accessOf(m_stopMotion, DslrPanel::ColorTemperature).currentValue());
 }
 
 void StopMotionController::onExposureChangedSignal(QString) {
@@ -497,24 +470,23 @@ void StopMotionController::refreshWhiteBalanceList() {
 
 void StopMotionController::refreshColorTemperatureList() {
   QSignalBlocker blocker(m_kelvinSlider);
+  // Only the white balance that takes a temperature shows the slider.
+  const CameraType type      = m_stopMotion->m_currentCameraType;
+  const QString whiteBalance =
+      DslrPanel::accessOf(m_stopMotion, DslrPanel::WhiteBalance).currentValue();
+  const bool takesTemperature =
+      type == CanonDSLR ? whiteBalance == "Color Temperature"
+                        : type == GPhoto &&
+                              whiteBalance.contains("Color Temperature", Qt::CaseInsensitive);
   QStringList list;
   QString current = "-";
   bool range      = false;
-  // Only the white balance that takes a temperature shows the slider.
-  if (m_stopMotion->m_currentCameraType == CanonDSLR) {
-    Canon *canon = m_stopMotion->m_canon;
-    if (canon->getCurrentWhiteBalance() == "Color Temperature") {
-      list    = canon->m_colorTempOptions;
-      current = canon->getCurrentColorTemperature();
-    }
-  } else if (m_stopMotion->m_currentCameraType == GPhoto) {
-    GPhotoCam *gphoto = m_stopMotion->m_gphotocam;
-    if (gphoto->getCurrentWhiteBalance().contains("Color Temperature", Qt::CaseInsensitive)) {
-      gphoto->getAvailableColorTemperatures();
-      list    = gphoto->m_colorTempOptions;
-      current = gphoto->getCurrentColorTemperature();
-      range   = gphoto->isRange(gphoto->m_configKeys.colorTemperatureKey);
-    }
+  if (takesTemperature) {
+    const DslrPanel::Access a = DslrPanel::accessOf(m_stopMotion, DslrPanel::ColorTemperature);
+    a.reread();
+    list    = a.storedOptions();
+    current = a.currentValue();
+    range   = a.range();
   }
   if (list.isEmpty()) {
     m_kelvinSlider->setEnabled(false);
