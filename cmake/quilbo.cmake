@@ -65,50 +65,147 @@ function(quilbo_link_whole target)
   endif()
 endfunction()
 
-# quilbo_tests(LABEL <label> LIBS <target>...)
-# One Qt Test executable per tst_*.cpp of the calling folder, registered in
-# CTest with the label. Tests named tst_gl_* need a real display (Xvfb);
-# the others run on the offscreen platform.
+# quilbo_test_extra_libs(<test>... LIBS <target>...)
+# Links more libraries (whole) into the named tests of the calling folder,
+# given as their file names without extension (tst_notes). Called before
+# quilbo_tests: those tests get a test program of their own.
+function(quilbo_test_extra_libs)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  foreach(name IN LISTS ARG_UNPARSED_ARGUMENTS)
+    set(QUILBO_TEST_EXTRA_LIBS_${name} ${ARG_LIBS} PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# quilbo_tests(LABEL <label> LIBS <target>... [SKIP <test>...])
+# Every tst_*.cpp of the calling folder is a Qt Test program of its own with
+# its own CTest test, <label>_<file> (slashes of the label as underscores),
+# labelled <label>. They are linked together into one test program per folder,
+# <label>_tests, which runs the test named by its first argument:
+#   tests/xsheet/xsheet_tests tst_notes [Qt Test options] [functions]
+# A test program of several hundred costs its own moc step, moc object and
+# link; a folder's one program costs those once. Tests that link more
+# libraries (quilbo_test_extra_libs) share a program with the tests that link
+# the same ones, <label>_tests_<libraries>.
+# Tests named tst_gl_* need a real display (Xvfb); the others run on the
+# offscreen platform. Sets QUILBO_TEST_PROGRAMS to the folder's programs;
+# quilbo_test_program() tells which one holds a test. Tests named by SKIP are
+# not built; their CTest tests are listed, disabled.
 function(quilbo_tests)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;SKIP" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+  string(REPLACE "/" "_" prefix "${ARG_LABEL}")
+  set(programs "")
   foreach(src IN LISTS tests)
     get_filename_component(name "${src}" NAME_WE)
-    string(REPLACE "/" "_" prefix "${ARG_LABEL}")
-    set(target "${prefix}_${name}")
-    add_executable(${target} "${src}")
-    quilbo_link_whole(${target} ${ARG_LIBS})
-    target_link_libraries(${target} PRIVATE quilbo_test_support)
+    if(name IN_LIST ARG_SKIP)
+      add_test(NAME ${prefix}_${name} COMMAND ${prefix}_tests ${name})
+      set_tests_properties(${prefix}_${name} PROPERTIES LABELS "${ARG_LABEL}" DISABLED ON)
+      continue()
+    endif()
+    set(program ${prefix}_tests)
+    set(extra ${QUILBO_TEST_EXTRA_LIBS_${name}})
+    if(extra)
+      string(REPLACE "quilbo_" "" suffix "${extra}")
+      string(REPLACE ";" "_" suffix "${suffix}")
+      set(program ${program}_${suffix})
+    endif()
+    if(NOT program IN_LIST programs)
+      list(APPEND programs ${program})
+      set(extra_of_${program} ${extra})
+      set(tests_of_${program} "")
+    endif()
+    list(APPEND tests_of_${program} ${name})
+  endforeach()
+
+  foreach(program IN LISTS programs)
+    # Each test's main registers itself under its file's name (testmain.h).
+    list(TRANSFORM tests_of_${program} APPEND ".cpp" OUTPUT_VARIABLE sources)
+    list(TRANSFORM sources PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+    set(main "${CMAKE_CURRENT_BINARY_DIR}/${program}_main.cpp")
+    file(CONFIGURE OUTPUT "${main}" @ONLY CONTENT [[
+// Made by quilbo_tests(): runs one of the tests linked into @program@.
+#include "testdriver.h"
+
+int main(int argc, char **argv) { return quilboRunTest("@prefix@_", argc, argv); }
+]])
+    add_executable(${program} "${main}" ${sources})
+    set_source_files_properties("${main}" PROPERTIES SKIP_AUTOMOC ON)
+    quilbo_test_batches(${program} ${sources})
+    quilbo_link_whole(${program} ${ARG_LIBS} ${extra_of_${program}})
+    target_link_libraries(${program} PRIVATE quilbo_test_support)
     if(QUILBO_PCH)
-      target_precompile_headers(${target} REUSE_FROM quilbo_test_pch)
+      target_precompile_headers(${program} REUSE_FROM quilbo_test_pch)
       # The tests include their own moc output, so the moc file CMake adds
       # is empty; loading the large test header for it would cost more than
-      # compiling the test itself.
-      set(mocs "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp")
-      set_source_files_properties("${mocs}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      # compiling it.
+      set(mocs "${CMAKE_CURRENT_BINARY_DIR}/${program}_autogen/mocs_compilation.cpp")
+      set_source_files_properties("${mocs}" "${main}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
-    add_test(NAME ${target} COMMAND ${target})
-    if(name MATCHES "^tst_gl_")
-      set(env "QUILBO_TEST_DISPLAY=1")
-    else()
-      set(env "QT_QPA_PLATFORM=offscreen")
-    endif()
-    set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300
-      ENVIRONMENT "${env}")
-    # Offscreen tests (and the program they start) see no display: with one,
-    # the offscreen platform would draw GL through it (see below).
-    if(NOT name MATCHES "^tst_gl_")
-      set_tests_properties(${target} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
-    endif()
-    # They share one screen and grab what is on it: two windows of theirs
-    # must never overlap, so they take turns.
-    # Mesa's llvmpipe registers the unwind tables of the shaders it compiles
-    # while holding the unwinder's lock and then allocates: the sanitizer's
-    # slow unwinder, called from that allocation, waits for the same lock
-    # for ever. On a display the sanitizer takes the fast unwinder.
-    if(name MATCHES "^tst_gl_")
-      set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display
-        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
+
+    foreach(name IN LISTS tests_of_${program})
+      set(test ${prefix}_${name})
+      set_property(GLOBAL PROPERTY QUILBO_TEST_PROGRAM_${test} ${program})
+      add_test(NAME ${test} COMMAND ${program} ${name})
+      if(name MATCHES "^tst_gl_")
+        set(env "QUILBO_TEST_DISPLAY=1")
+      else()
+        set(env "QT_QPA_PLATFORM=offscreen")
+      endif()
+      set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300
+        ENVIRONMENT "${env}")
+      # Offscreen tests (and the program they start) see no display: with one,
+      # the offscreen platform would draw GL through it (see below).
+      if(NOT name MATCHES "^tst_gl_")
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+      endif()
+      # They share one screen and grab what is on it: two windows of theirs
+      # must never overlap, so they take turns.
+      # Mesa's llvmpipe registers the unwind tables of the shaders it compiles
+      # while holding the unwinder's lock and then allocates: the sanitizer's
+      # slow unwinder, called from that allocation, waits for the same lock
+      # for ever. On a display the sanitizer takes the fast unwinder.
+      if(name MATCHES "^tst_gl_")
+        set_tests_properties(${test} PROPERTIES RESOURCE_LOCK display
+          ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
+      endif()
+    endforeach()
+  endforeach()
+  set(QUILBO_TEST_PROGRAMS ${programs} PARENT_SCOPE)
+endfunction()
+
+# Test sources are compiled in unity batches too: most of a test's compile time
+# goes to the headers it shares with the other tests of its folder. Their
+# file-level helpers live in anonymous namespaces, and many tests name theirs
+# alike, so the files are grouped by cmake/testbatches.py, which keeps two
+# files that declare the same name apart. Files with compile settings of their
+# own are compiled alone.
+set(QUILBO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity batch")
+find_package(Python3 COMPONENTS Interpreter)
+function(quilbo_test_batches program)
+  if(NOT QUILBO_UNITY OR NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  execute_process(COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/cmake/testbatches.py"
+      ${QUILBO_TEST_UNITY_BATCH_SIZE} "${CMAKE_SOURCE_DIR}/tests" ${ARGN}
+    OUTPUT_VARIABLE batches RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake/testbatches.py failed for ${program}")
+  endif()
+  string(REPLACE "\n" ";" batches "${batches}")
+  foreach(line IN LISTS batches)
+    if(line MATCHES "^([0-9]+) (.*)$")
+      set_property(SOURCE "${CMAKE_MATCH_2}" PROPERTY UNITY_GROUP ${program}_${CMAKE_MATCH_1})
     endif()
   endforeach()
+  set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# quilbo_test_program(<variable> <test>)
+# The test program that holds a CTest test made by quilbo_tests (app_tst_notes).
+function(quilbo_test_program variable test)
+  get_property(program GLOBAL PROPERTY QUILBO_TEST_PROGRAM_${test})
+  if(NOT program)
+    message(FATAL_ERROR "quilbo_test_program: no test named ${test}")
+  endif()
+  set(${variable} ${program} PARENT_SCOPE)
 endfunction()

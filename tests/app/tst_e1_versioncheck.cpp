@@ -54,6 +54,8 @@ private:
   QTcpServer m_server;
 };
 
+namespace {
+
 class UrlRecorder : public QObject {
   Q_OBJECT
 
@@ -63,6 +65,8 @@ public:
 public slots:
   void open(const QUrl &url) { urls << url; }
 };
+
+}  // namespace
 
 class VersionCheckTest : public QObject {
   Q_OBJECT

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QtTest>
 
+namespace {
+
 // Receives the URLs handed to the desktop.
 class UrlRecorder : public QObject {
   Q_OBJECT
@@ -29,6 +31,8 @@ public:
 public slots:
   void open(const QUrl &url) { urls << url; }
 };
+
+}  // namespace
 
 class E4AboutTest : public QObject {
   Q_OBJECT

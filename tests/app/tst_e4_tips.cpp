@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+namespace {
+
 // Receives the URLs handed to the desktop.
 class UrlRecorder : public QObject {
   Q_OBJECT
@@ -23,6 +25,8 @@ public:
 public slots:
   void open(const QUrl &url) { urls << url; }
 };
+
+}  // namespace
 
 class E4TipsTest : public QObject {
   Q_OBJECT

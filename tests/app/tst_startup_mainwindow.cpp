@@ -64,6 +64,8 @@ private:
 
 }  // namespace
 
+namespace {
+
 // Receives the URLs the window asks the desktop to open.
 class UrlRecorder : public QObject {
   Q_OBJECT
@@ -74,6 +76,8 @@ public:
 public slots:
   void open(const QUrl &url) { urls << url; }
 };
+
+}  // namespace
 
 class StartupMainWindowTest : public QObject {
   Q_OBJECT

@@ -30,7 +30,7 @@ inline bool makeFolders(const QString &base, const QStringList &names) {
 }
 
 #define DIRMODEL_TEST_MAIN(TestObject)                 \
-  int main(int argc, char **argv) {                    \
+  QUILBO_TEST_MAIN(argc, argv) {                       \
     DirModelHome home;                                 \
     dirModelHome() = &home;                            \
     QApplication app(argc, argv);                      \

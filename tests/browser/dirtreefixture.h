@@ -99,7 +99,7 @@ public:
 };
 
 #define DIRTREE_TEST_MAIN(TestObject)                                                            \
-  int main(int argc, char **argv) {                                                             \
+  QUILBO_TEST_MAIN(argc, argv) {                                                                 \
     DirTreeFixture::setUpEnvironment();                                                         \
     QApplication app(argc, argv);                                                               \
     app.setAttribute(Qt::AA_Use96Dpi, true);                                                    \

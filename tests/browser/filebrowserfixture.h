@@ -64,7 +64,7 @@ inline bool writeSizedFile(const QString &path, qint64 size) {
 }
 
 #define FILEBROWSER_TEST_MAIN(TestObject)             \
-  int main(int argc, char **argv) {                   \
+  QUILBO_TEST_MAIN(argc, argv) {                      \
     FileBrowserHome home;                             \
     fileBrowserHome() = &home;                        \
     QApplication app(argc, argv);                     \

@@ -132,7 +132,7 @@ public:
 // The test program's main: the home and the settings profile before the
 // application.
 #define ITEMVIEWER_TEST_MAIN(TestObject)                         \
-  int main(int argc, char **argv) {                              \
+  QUILBO_TEST_MAIN(argc, argv) {                                 \
     ItemViewerHome home;                                         \
     QApplication app(argc, argv);                                \
     TEnv::setProfileDir(home.path("profile"));                   \

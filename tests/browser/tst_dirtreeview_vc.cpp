@@ -754,4 +754,4 @@ private slots:
 
 DIRTREE_TEST_MAIN(DirTreeViewVcTest)
 #include "tst_dirtreeview_vc.moc"
-#include "moc_vcbrowserfixture.cpp"
+// The fixture's moc output comes with tst_browsermenu_svn, in the same program.

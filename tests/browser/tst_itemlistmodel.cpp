@@ -247,7 +247,7 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
+QUILBO_TEST_MAIN(argc, argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ItemListModelTest test;

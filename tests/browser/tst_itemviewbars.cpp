@@ -384,7 +384,7 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
+QUILBO_TEST_MAIN(argc, argv) {
   // Settings and preferences of a temporary home, never the user's.
   static QTemporaryDir home;
   for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {

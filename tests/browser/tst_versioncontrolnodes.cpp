@@ -578,7 +578,7 @@ void TestVersionControlNodes::repositoryOnlyEntriesAreMissing() {
 
 // The home, settings and caches of the run live in a temporary folder made
 // before the application, so the user's own are never read or written.
-int main(int argc, char **argv) {
+QUILBO_TEST_MAIN(argc, argv) {
   BrowserTestHome home;
   if (!home.home.isValid()) return 1;
   QApplication app(argc, argv);

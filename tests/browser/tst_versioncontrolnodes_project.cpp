@@ -80,7 +80,7 @@ private slots:
 
 // The home, settings and caches of the run live in a temporary folder made
 // before the application, so the user's own are never read or written.
-int main(int argc, char **argv) {
+QUILBO_TEST_MAIN(argc, argv) {
   BrowserTestHome home;
   if (!home.home.isValid()) return 1;
   QApplication app(argc, argv);

@@ -13,8 +13,8 @@
 //   (RkDirModel::instance()): the model reads the configured working copies
 //   when it builds its top level.
 // - The dialog class needs its moc output: ONE source file of the test
-//   executable adds  #include "moc_vcbrowserfixture.cpp"  after its own
-//   includes.
+//   program (tst_browsermenu_svn) adds  #include "moc_vcbrowserfixture.cpp"
+//   after its own includes.
 // - installDialogs(endToEnd) installs the factory; the destructor removes it
 //   and the repositories.
 

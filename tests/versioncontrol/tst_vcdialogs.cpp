@@ -449,7 +449,7 @@ private slots:
   }
 };
 
-int main(int argc, char **argv) {
+QUILBO_TEST_MAIN(argc, argv) {
   QApplication app(argc, argv);
   TestVcDialogs test;
   return QTest::qExec(&test, argc, argv);

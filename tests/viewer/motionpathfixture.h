@@ -18,20 +18,20 @@
 #include <memory>
 
 struct MotionPathFixture {
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::shared_ptr<std::atomic<qint64>> clock = std::make_shared<std::atomic<qint64>>(0);
 
   // A fresh scene; the object handle forgets the paths of the last one.
   void newScene() {
     f.newScene();
-    TObjectHandle *objects = ViewerFixture::app()->getCurrentObject();
+    TObjectHandle *objects = SceneViewerFixture::app()->getCurrentObject();
     objects->setObjectId(TStageObjectId::NoneId);
     objects->setIsSpline(false, false);
     objects->setSplineObject(nullptr);
   }
 
   static TStageObjectTree *tree() {
-    return ViewerFixture::app()->getCurrentXsheet()->getXsheet()->getStageObjectTree();
+    return SceneViewerFixture::app()->getCurrentXsheet()->getXsheet()->getStageObjectTree();
   }
 
   // A path of the current tree (the tree keeps it).
@@ -44,7 +44,7 @@ struct MotionPathFixture {
 
   // The path edited on the motion-path viewer, as the panel's name labels do.
   static void makeCurrent(TStageObjectSpline *spline) {
-    TObjectHandle *objects = ViewerFixture::app()->getCurrentObject();
+    TObjectHandle *objects = SceneViewerFixture::app()->getCurrentObject();
     tree()->getMotionPathViewer()->setSpline(spline);
     objects->setObjectId(tree()->getMotionPathViewerId());
     objects->setSplineObject(spline);

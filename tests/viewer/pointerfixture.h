@@ -83,7 +83,7 @@ private:
   int *m_count;
 };
 
-class PointerFixture : public ViewerFixture {
+class PointerFixture : public SceneViewerFixture {
 public:
   RecordingTool *m_tool = nullptr;
   std::map<std::string, int> m_runs;

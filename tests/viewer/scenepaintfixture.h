@@ -32,7 +32,7 @@
 
 #include <map>
 
-class ScenePaintFixture : public ViewerFixture {
+class ScenePaintFixture : public SceneViewerFixture {
 public:
   std::map<std::string, QAction *> m_toggles;
   const QColor m_bg = QColor(40, 60, 80);

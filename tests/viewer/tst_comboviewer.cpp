@@ -30,7 +30,7 @@
 class ComboViewerTest : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_owner;
 
   // A room file's panel section with the entries given ("-" leaves one out).
@@ -179,11 +179,11 @@ private slots:
     auto *panel          = new ComboViewerPanel(&host);
     ToolOptions *options = panel->getToolOptions();
     QSignalSpy created(options, &ToolOptions::newPanelCreated);
-    ViewerFixture::app()->getCurrentTool()->setTool("T_Geometric");
+    SceneViewerFixture::app()->getCurrentTool()->setTool("T_Geometric");
     QCOMPARE(created.count(), 1);
     QVERIFY(options->getShownTool());
     QCOMPARE(options->toolLabelText(), QString("T_Geometric"));
-    ViewerFixture::app()->getCurrentTool()->setTool("T_Hand");
+    SceneViewerFixture::app()->getCurrentTool()->setTool("T_Hand");
     QCOMPARE(created.count(), 2);
     QCOMPARE(options->toolLabelText(), QString("T_Hand"));
   }

@@ -16,7 +16,7 @@
 class TestIndicators : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
 
   static bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
   static bool isOrange(QRgb c) {

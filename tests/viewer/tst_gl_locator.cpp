@@ -19,7 +19,7 @@
 class TestLocator : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
 
   static double scaleOf(SceneViewer *viewer) {
     return std::sqrt(std::abs(viewer->getViewMatrix().det()));

@@ -82,7 +82,7 @@ bool nearlyEqual(const TAffine &a, const TAffine &b) {
 class TestOverlay : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_owner;
 
   static void setToggle(const char *id, bool on) {

@@ -7,7 +7,7 @@
 class TestSceneViewerSmoke : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
 
 private slots:
   void initTestCase() { f.initProgram(); }

@@ -122,7 +122,7 @@ class Screenshot2DTest : public QObject {
     QVERIFY(QDir().mkpath(sandboxDir() + "/scenes"));
     QVERIFY(QDir().mkpath(sandboxDir() + "/drawings"));
     KravoScene *scene = new KravoScene();
-    ViewerFixture::app()->getCurrentScene()->setScene(scene);
+    SceneViewerFixture::app()->getCurrentScene()->setScene(scene);
     const TDimension cameraSize = scene->getCurrentCamera()->getRes();
     QImage picture(cameraSize.lx, cameraSize.ly, QImage::Format_RGB32);
     picture.fill(kSceneColor);
@@ -140,8 +140,8 @@ class Screenshot2DTest : public QObject {
   // Whether the viewer of this build shows the scene: a viewer in this
   // process, on the same scene, grabbed.
   bool viewerDrawsTheScene() {
-    ViewerFixture::app()->getCurrentFrame()->setFrame(0);
-    ViewerFixture::app()->getCurrentColumn()->setColumnIndex(0);
+    SceneViewerFixture::app()->getCurrentFrame()->setFrame(0);
+    SceneViewerFixture::app()->getCurrentColumn()->setColumnIndex(0);
     ImageUtils::FullScreenWidget host;
     auto *viewer = new SceneViewer(&host);
     host.setWidget(viewer);
@@ -149,7 +149,7 @@ class Screenshot2DTest : public QObject {
     host.show();
     if (!QTest::qWaitForWindowExposed(&host)) return false;
     const bool draws = sceneColorPixels(viewer->grabFramebuffer()) > 400 * 300 / 20;
-    ViewerFixture::app()->setActiveViewer(nullptr);
+    SceneViewerFixture::app()->setActiveViewer(nullptr);
     // The display's root window keeps what a closed window showed: a black
     // window over the probe leaves black behind instead of its magenta.
     QWidget cover;

@@ -41,7 +41,7 @@ bool isFrameColor(QRgb pixel) {
 class ScreenshotComboTest : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_owner;
 
 private slots:
@@ -54,7 +54,7 @@ private slots:
     ViewerPanelHooks::install();
   }
   void cleanupTestCase() {
-    ViewerFixture::app()->setActiveViewer(nullptr);
+    SceneViewerFixture::app()->setActiveViewer(nullptr);
     m_owner.reset();
     f.cleanupProgram();
   }

@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(TAffine)
 class TestGlViewerDraw : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
 
   SceneViewer *openViewer(const TAffine &cameraAff) {
     SceneViewer *viewer = f.openViewer(QSize(400, 300));

@@ -31,7 +31,7 @@
 class ViewerPanelTest : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_owner;
 
 private slots:
@@ -44,7 +44,7 @@ private slots:
   }
   void init() { f.newScene(); }
   void cleanupTestCase() {
-    ViewerFixture::app()->setActiveViewer(nullptr);
+    SceneViewerFixture::app()->setActiveViewer(nullptr);
     m_owner.reset();
     f.cleanupProgram();
   }
@@ -113,7 +113,7 @@ private slots:
     QVERIFY(panel->isFloating());
     PaintedTitle painted(panel->getTitleBar(), panel.get());
 
-    TApp *app = ViewerFixture::app();
+    TApp *app = SceneViewerFixture::app();
     app->getCurrentColumn()->setColumnIndex(0);  // a column: the title shows the zoom
     app->getCurrentFrame()->setFrame(6);
     QTRY_VERIFY2(painted.m_title.contains("   ::   Frame: 7"), qPrintable(painted.m_title));

@@ -35,7 +35,7 @@ ViewerFrame referenceFrame(const QSize &size) {
 class TestViewerGlSetup : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
 
 private slots:
   void initTestCase() {

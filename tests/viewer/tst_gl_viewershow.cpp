@@ -36,7 +36,7 @@ public:
 class TestSceneViewerShow : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
 
 private slots:
   void initTestCase() {

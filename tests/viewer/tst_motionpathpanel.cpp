@@ -76,7 +76,7 @@ private slots:
   }
   void cleanup() { m_panel.reset(); }
   void cleanupTestCase() {
-    ViewerFixture::app()->getCurrentTool()->setTool("");
+    SceneViewerFixture::app()->getCurrentTool()->setTool("");
     m.f.cleanupProgram();
   }
 
@@ -84,7 +84,7 @@ private slots:
   void geometricOptions() {
     static MotionPathGeometricProbe tool;
     ToolHandle::registerTool(&tool);
-    ToolHandle *tools = ViewerFixture::app()->getCurrentTool();
+    ToolHandle *tools = SceneViewerFixture::app()->getCurrentTool();
     tools->setTool("T_Geometric");
     m_panel = m.makePanel();  // built while the tool is current: no options yet
     QComboBox *shapes         = m_panel->getGeometryOptionsBox();
@@ -203,7 +203,7 @@ private slots:
     QVERIFY(!label->isHidden());
     QCOMPARE(label->text(), name);
     QCOMPARE(QString::fromStdString(a->getName()), name);
-    QCOMPARE(ViewerFixture::app()->getCurrentScene()->getDirtyFlag(), typed == "Jump");
+    QCOMPARE(SceneViewerFixture::app()->getCurrentScene()->getDirtyFlag(), typed == "Jump");
   }
 
   // Row controls write their own path.
@@ -223,7 +223,7 @@ private slots:
     auto *steps = qobject_cast<QLineEdit *>(cell(2, 4));
     steps->setText("12");
     QCOMPARE(b->getSteps(), 12);
-    QVERIFY(ViewerFixture::app()->getCurrentScene()->getDirtyFlag());
+    QVERIFY(SceneViewerFixture::app()->getCurrentScene()->getDirtyFlag());
   }
 
   // The curve goes into the current path.

@@ -121,7 +121,7 @@ private slots:
     watch(path);
     m_panel->loop();
     QTRY_VERIFY(m_steps.size() >= 2);
-    ViewerFixture::app()->getCurrentObject()->setIsSpline(false);
+    SceneViewerFixture::app()->getCurrentObject()->setIsSpline(false);
     QCOMPARE(m_panel->getCurrentSpline(), static_cast<TStageObjectSpline *>(nullptr));
     QTRY_VERIFY(ended());
   }

@@ -46,7 +46,7 @@ public:
 class TestPreview : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<RecordingPreviewer> m_camera, m_subcamera;
   TEnv::IntVar m_behavior{"ViewerPreviewBehavior", 0};
 

@@ -16,7 +16,7 @@
 class TestPreviewSubCamera : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
 
   TCamera *camera() { return f.m_scene->getCurrentCamera(); }
   static QPointF win(double cameraX, double cameraY) {

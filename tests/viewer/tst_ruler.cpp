@@ -13,7 +13,7 @@
 class TestRuler : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_panel;
   Ruler *m_h = nullptr, *m_v = nullptr;
 

@@ -35,7 +35,7 @@ TRaster32P smallRaster(const TPixel32 &color) {
 class TestSceneViewerState : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   SceneViewer *v = nullptr;
 
 private slots:

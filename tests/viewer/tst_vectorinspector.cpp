@@ -47,7 +47,7 @@ TVectorImageP inspectorTestDrawing(int count) {
 class VectorInspectorTest : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   TXshSimpleLevel *m_vector = nullptr;
   TXshSimpleLevel *m_raster = nullptr;
   std::unique_ptr<QWidget> m_host;

@@ -78,7 +78,7 @@ const ToggleRow kToggles[] = {{"MI_ViewTable", &viewTableToggle},
 class ViewerCommandsTest : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_owner;
   GuideTestTool m_tool{"T_GuideTest"};
   GuideTestTool m_shiftTraceTool{"T_ShiftTrace"};
@@ -90,7 +90,7 @@ class ViewerCommandsTest : public QObject {
     defineAllCommands(m_owner.get(), tools);
   }
 
-  static TXsheet *xsh() { return ViewerFixture::app()->getCurrentXsheet()->getXsheet(); }
+  static TXsheet *xsh() { return SceneViewerFixture::app()->getCurrentXsheet()->getXsheet(); }
 
   // A one-frame level of the type in the column at row 0.
   void exposeLevel(int type, int column) {
@@ -109,8 +109,8 @@ class ViewerCommandsTest : public QObject {
     CommandManager::instance()->enable("MI_EditShift", false);
     CommandManager::instance()->enable("MI_NoShift", false);
     CommandManager::instance()->enable("MI_ShowShiftOrigin", false);
-    ViewerFixture::app()->getCurrentTool()->unsetPseudoTool();
-    ViewerFixture::app()->getCurrentOnionSkin()->setOnionSkinMask(OnionSkinMask());
+    SceneViewerFixture::app()->getCurrentTool()->unsetPseudoTool();
+    SceneViewerFixture::app()->getCurrentOnionSkin()->setOnionSkinMask(OnionSkinMask());
   }
 
 private slots:
@@ -124,13 +124,13 @@ private slots:
   }
   void init() {
     f.newScene();
-    ViewerFixture::app()->setActiveViewer(nullptr);
-    ViewerFixture::app()->getCurrentFrame()->setFrame(0);
-    ViewerFixture::app()->getCurrentColumn()->setColumnIndex(0);
+    SceneViewerFixture::app()->setActiveViewer(nullptr);
+    SceneViewerFixture::app()->getCurrentFrame()->setFrame(0);
+    SceneViewerFixture::app()->getCurrentColumn()->setColumnIndex(0);
     KravoCheck::instance()->setChecks(0);
   }
   void cleanupTestCase() {
-    ViewerFixture::app()->setActiveViewer(nullptr);
+    SceneViewerFixture::app()->setActiveViewer(nullptr);
     ToolHandle::unregisterTool(&m_tool);
     ToolHandle::unregisterTool(&m_shiftTraceTool);
     m_owner.reset();
@@ -156,7 +156,7 @@ private slots:
   void togglesFlipAndRedraw() {
     QFETCH(int, index);
     const ToggleRow &row = kToggles[index];
-    TSceneHandle *scene  = ViewerFixture::app()->getCurrentScene();
+    TSceneHandle *scene  = SceneViewerFixture::app()->getCurrentScene();
     QSignalSpy redraws(scene, &TSceneHandle::sceneChanged);
     const bool before = row.toggle->getStatus();
     QVERIFY(CommandManager::instance()->execute(row.id));
@@ -219,7 +219,7 @@ private slots:
     QFETCH(QByteArray, id);
     StateViewer bystander;
     const QString before = bystander.state();
-    QVERIFY(!ViewerFixture::app()->getActiveViewer());
+    QVERIFY(!SceneViewerFixture::app()->getActiveViewer());
     QVERIFY(CommandManager::instance()->execute(id.constData()));
     QCOMPARE(bystander.state(), before);
   }
@@ -247,11 +247,11 @@ private slots:
     if (direct.state() == rest) QSKIP("the viewer's view operations do nothing yet");
 
     const QString bystanderBefore = bystander.state();
-    ViewerFixture::app()->setActiveViewer(commanded.viewer);
+    SceneViewerFixture::app()->setActiveViewer(commanded.viewer);
     QVERIFY(CommandManager::instance()->execute(id.constData()));
     QCOMPARE(commanded.state(), direct.state());
     QCOMPARE(bystander.state(), bystanderBefore);
-    ViewerFixture::app()->setActiveViewer(nullptr);
+    SceneViewerFixture::app()->setActiveViewer(nullptr);
   }
 
   // Switching guided drawing on keeps a guided type the user chose in the
@@ -273,9 +273,9 @@ private slots:
     QFETCH(int, expected);
     Preferences *preferences = Preferences::instance();
     QVERIFY(preferences->setValue(guidedDrawingType, stored, false));
-    QSignalSpy xsheetChanges(ViewerFixture::app()->getCurrentXsheet(),
+    QSignalSpy xsheetChanges(SceneViewerFixture::app()->getCurrentXsheet(),
                              &TXsheetHandle::xsheetChanged);
-    QSignalSpy preferenceChanges(ViewerFixture::app()->getCurrentScene(),
+    QSignalSpy preferenceChanges(SceneViewerFixture::app()->getCurrentScene(),
                                  &TSceneHandle::preferenceChanged);
     setByTrigger("MI_VectorGuidedDrawing", checked);
     QCOMPARE(preferences->getIntValue(guidedDrawingType), expected);
@@ -320,7 +320,7 @@ private slots:
     QFETCH(int, mode);
     exposeLevel(PLI_XSHLEVEL, 0);
     exposeLevel(OVL_XSHLEVEL, 1);
-    TApp *app = ViewerFixture::app();
+    TApp *app = SceneViewerFixture::app();
     app->getCurrentColumn()->setColumnIndex(column);
     app->getCurrentTool()->setTool("T_GuideTest");
     QCOMPARE(app->getCurrentTool()->getTool(), static_cast<TTool *>(&m_tool));
@@ -362,7 +362,7 @@ private slots:
     QFETCH(int, type);
     QFETCH(QString, operation);
     exposeLevel(PLI_XSHLEVEL, 0);
-    TApp *app = ViewerFixture::app();
+    TApp *app = SceneViewerFixture::app();
     app->getCurrentColumn()->setColumnIndex(0);
     app->getCurrentTool()->setTool("T_GuideTest");
     m_tool.setViewer(m_toolViewer.get());
@@ -381,7 +381,7 @@ private slots:
   // pseudo tool of edit shift, and the flip keys every switch clears.
   void shiftTraceStatus() {
     resetShiftTraceCommands();
-    TApp *app = ViewerFixture::app();
+    TApp *app = SceneViewerFixture::app();
     app->getCurrentTool()->setTool("T_GuideTest");
     auto status = [app] {
       return app->getCurrentOnionSkin()->getOnionSkinMask().getShiftTraceStatus();
@@ -444,7 +444,7 @@ private slots:
 
   // Reset shift puts the ghosts back and touches nothing else.
   void resetShiftKeepsTheRest() {
-    TApp *app          = ViewerFixture::app();
+    TApp *app          = SceneViewerFixture::app();
     app->getCurrentTool()->setTool("T_GuideTest");
     OnionSkinMask mask;
     mask.setShiftTraceStatus(OnionSkinMask::ENABLED);
@@ -473,7 +473,7 @@ private slots:
   }
 
   void lightTableAndDrawingOnTop() {
-    TApp *app = ViewerFixture::app();
+    TApp *app = SceneViewerFixture::app();
     QSignalSpy xsheetChanges(app->getCurrentXsheet(), &TXsheetHandle::xsheetChanged);
     setByTrigger("MI_ToggleLightTable", true);
     QVERIFY(app->getCurrentOnionSkin()->getOnionSkinMask().getLightTableStatus());

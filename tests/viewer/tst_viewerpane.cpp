@@ -85,7 +85,7 @@ void hide(QWidget *w) {
 class ViewerPaneTest : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_commandOwner;
 
   // Ten rows of one level so the frame range has something to hold.

@@ -50,7 +50,7 @@ TXshLevel *titleTestLevel(int type, const std::wstring &name, int row, int colum
 class ViewerPanelTitleTest : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_owner;
   std::unique_ptr<QWidget> m_host;
   SceneViewerPanel *m_panel = nullptr;

@@ -23,7 +23,7 @@
 class TestViewerRegistrations : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::vector<std::unique_ptr<QAction>> m_actions;
 
   // The command, checkable as in the program's catalogue, with its state.
@@ -139,26 +139,26 @@ private slots:
     Preferences *preferences = Preferences::instance();
     const auto pref          = PreferencesItemId(preference);
     QAction *action          = defineCheckable(id.constData(), true);
-    QSignalSpy changed(ViewerFixture::app()->getCurrentScene(), &TSceneHandle::sceneChanged);
+    QSignalSpy changed(SceneViewerFixture::app()->getCurrentScene(), &TSceneHandle::sceneChanged);
     for (bool on : {false, true}) {
       CommandManager::instance()->execute(id.constData());
       QCOMPARE(action->isChecked(), on);
       QCOMPARE(preferences->getBoolValue(pref), on);
     }
     QCOMPARE(changed.count(), sceneChanges ? 2 : 0);
-    QCOMPARE(ViewerFixture::app()->getCurrentScene()->getDirtyFlag(), sceneChanges);
+    QCOMPARE(SceneViewerFixture::app()->getCurrentScene()->getDirtyFlag(), sceneChanges);
   }
 
   // A new motion path: the motion-path viewer becomes the current object,
   // in spline editing, with a new spline; undo takes the spline away.
   void newSpline() {
-    TXsheet *xsh           = ViewerFixture::app()->getCurrentXsheet()->getXsheet();
+    TXsheet *xsh           = SceneViewerFixture::app()->getCurrentXsheet()->getXsheet();
     TStageObjectTree *tree = xsh->getStageObjectTree();
     const int before       = tree->getSplineCount();
     QVERIFY(CommandManager::instance()->execute("MI_NewSpline"));
 
     const TStageObjectId id = tree->getMotionPathViewerId();
-    TObjectHandle *objects  = ViewerFixture::app()->getCurrentObject();
+    TObjectHandle *objects  = SceneViewerFixture::app()->getCurrentObject();
     QCOMPARE(objects->getObjectId(), id);
     QVERIFY(objects->isSpline());
     TStageObjectSpline *spline = objects->getCurrentSpline();

@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(ViewerOperation)
 class ViewerZoomerTest : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   std::unique_ptr<QWidget> m_owner;
 
 private slots:

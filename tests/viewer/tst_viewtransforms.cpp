@@ -30,7 +30,7 @@ double wrapDegrees(double a) {
 class TestViewTransforms : public QObject {
   Q_OBJECT
 
-  ViewerFixture f;
+  SceneViewerFixture f;
   SceneViewer *v = nullptr;
 
 private slots:

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-class ViewerFixture {
+class SceneViewerFixture {
 public:
   QTemporaryDir m_profile;
   KravoScene *m_scene = nullptr;

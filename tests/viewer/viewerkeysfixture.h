@@ -48,7 +48,7 @@ public:
   QString disableString() override { return m_disabledReason; }
 };
 
-class ViewerKeysFixture : public ViewerFixture {
+class ViewerKeysFixture : public SceneViewerFixture {
 public:
   XsheetText m_text;
   std::unique_ptr<KeysProbeTool> m_tool;

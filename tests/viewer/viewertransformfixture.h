@@ -109,7 +109,7 @@ private:
 // A viewer laid out at the size given but never shown (no GL context): the
 // host's layout does not run before a show, so the viewer takes the size
 // itself.
-inline SceneViewer *openHiddenViewer(ViewerFixture &fixture, QSize size) {
+inline SceneViewer *openHiddenViewer(SceneViewerFixture &fixture, QSize size) {
   SceneViewer *viewer = fixture.openViewer(size, false);
   if (viewer) viewer->resize(size);
   return viewer;

@@ -1,0 +1,50 @@
+#pragma once
+// Every test source sees this first (the tests' precompiled header holds it,
+// or it is included on the command line): a test's main becomes a function
+// of its own file, registered under the file's name, so that the tests of a
+// folder link into one program that runs the test its first argument names
+// (testdriver.h).
+#include <QtTest>
+
+struct QuilboTestRegistration {
+  QuilboTestRegistration(const char *file, int (*main)(int, char **));
+};
+
+// The main of a test that makes its own application:
+//   QUILBO_TEST_MAIN(argc, argv) { QApplication app(argc, argv); ... }
+// Its names are numbered: the files of a unity batch share one unit.
+#define QUILBO_TEST_MAIN(argc, argv) \
+  QUILBO_TEST_MAIN_AS(QUILBO_TEST_JOIN(quilboTestMain, __COUNTER__), argc, argv)
+#define QUILBO_TEST_MAIN_AS(function, argc, argv)        \
+  static int function(int argc, char **argv);            \
+  static const QuilboTestRegistration QUILBO_TEST_JOIN(  \
+      function, Registration)(__FILE__, function);       \
+  static int function(int argc, char **argv)
+#define QUILBO_TEST_JOIN(a, b) QUILBO_TEST_JOIN_(a, b)
+#define QUILBO_TEST_JOIN_(a, b) a##b
+
+// Qt Test's own mains, as functions of the file.
+#undef QTEST_MAIN
+#define QTEST_MAIN(TestObject) \
+  QUILBO_TEST_MAIN(argc, argv) { QTEST_MAIN_IMPL(TestObject) }
+
+#undef QTEST_GUILESS_MAIN
+#define QTEST_GUILESS_MAIN(TestObject)                                       \
+  QUILBO_TEST_MAIN(argc, argv) {                                             \
+    TESTLIB_SELFCOVERAGE_START(#TestObject)                                  \
+    QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();       \
+    QCoreApplication app(argc, argv);                                        \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                 \
+    TestObject tc;                                                           \
+    QTEST_SET_MAIN_SOURCE_PATH                                               \
+    return QTest::qExec(&tc, argc, argv);                                    \
+  }
+
+#undef QTEST_APPLESS_MAIN
+#define QTEST_APPLESS_MAIN(TestObject)         \
+  QUILBO_TEST_MAIN(argc, argv) {               \
+    TESTLIB_SELFCOVERAGE_START(TestObject)     \
+    TestObject tc;                             \
+    QTEST_SET_MAIN_SOURCE_PATH                 \
+    return QTest::qExec(&tc, argc, argv);      \
+  }
