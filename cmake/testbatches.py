@@ -9,10 +9,11 @@ a batch must not both declare a file-level name (a helper function, a class,
 a constant, a macro, a metatype or a string conversion for Qt Test): those
 live in anonymous namespaces and would clash, and neither may declare a name
 that a header of the tests included by the other declares. The names are
-found by reading the files roughly; a file joins the first batch that has room and none of its
-names. A clash this reading misses shows as a redefinition at compile time;
-configuring again after mending it regroups the files.
+found by reading the files roughly; a file joins the first batch that has room
+and none of its names. A clash this reading misses shows as a redefinition at
+compile time; configuring again after mending it regroups the files.
 """
+import functools
 import os
 import re
 import sys
@@ -23,10 +24,25 @@ DECLARATION = re.compile(
 NOT_A_DECLARATION = re.compile(
     r"^(return|namespace|class|struct|enum|union|using|typedef|template|Q_\w+|QTEST\w*|"
     r"if|for|while|switch|case|default|public|private|protected|friend)\b")
+# Other file-level names, each with the form it is kept under.
+NAMED = [(re.compile(pattern), form) for pattern, form in [
+    (r"^#\s*define\s+(\w+)", "{}"),
+    (r"^using\s+namespace\s+([\w:]+)", "using {}"),
+    (r"^using\s+(\w+)\s*=", "{}"),
+    (r"^typedef\b.*\b(\w+)\s*;", "{}"),
+    (r"^Q_DECLARE_METATYPE\((.*)\)", "metatype {}"),
+    (r"^(?:template\s*<>\s*)?(?:inline\s+)?char\s*\*\s*toString\s*\((.*)\)", "toString {}"),
+]]
 
 
+@functools.lru_cache(maxsize=None)
+def read(path):
+    return open(path, encoding="utf-8", errors="replace").read()
+
+
+@functools.lru_cache(maxsize=None)
 def file_level_names(path):
-    text = open(path, encoding="utf-8", errors="replace").read()
+    text = read(path)
     text = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', '""', text)
     text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
     text = re.sub(r"//[^\n]*", "", text)
@@ -43,16 +59,8 @@ def file_level_names(path):
         # declared at file level.
         if not line[:1].strip():
             continue
-        patterns = [
-            (r"^#\s*define\s+(\w+)", "{}"),
-            (r"^using\s+namespace\s+([\w:]+)", "using {}"),
-            (r"^using\s+(\w+)\s*=", "{}"),
-            (r"^typedef\b.*\b(\w+)\s*;", "{}"),
-            (r"^Q_DECLARE_METATYPE\((.*)\)", "metatype {}"),
-            (r"^(?:template\s*<>\s*)?(?:inline\s+)?char\s*\*\s*toString\s*\((.*)\)", "toString {}"),
-        ]
-        for pattern, form in patterns:
-            match = re.match(pattern, statement)
+        for pattern, form in NAMED:
+            match = pattern.match(statement)
             if match:
                 names.add(form.format(re.sub(r"\s+", "", match.group(1))))
         if not statement.startswith("#") and not NOT_A_DECLARATION.match(statement):
@@ -69,14 +77,14 @@ def header_names(path, seen):
     """The file-level names of the tests' own headers that a file includes."""
     names = set()
     folder = os.path.dirname(path)
-    text = open(path, encoding="utf-8", errors="replace").read()
+    text = read(path)
     for header in re.findall(r'^\s*#\s*include\s+"([^"]+)"', text, flags=re.M):
         for candidate in [os.path.join(folder, header)] + HEADERS.get(header, []):
             if os.path.isfile(candidate):
                 candidate = os.path.realpath(candidate)
                 if candidate not in seen:
                     seen.add(candidate)
-                    names |= file_level_names(candidate) | header_names(candidate, seen)
+                    names = names | file_level_names(candidate) | header_names(candidate, seen)
                 break
     return names
 
@@ -90,7 +98,7 @@ def note_classes(header):
     definition of their inline functions, silently; as the tests' folders
     include each other's headers, no two headers of the tests may define a
     class of the same name."""
-    text = open(header, encoding="utf-8", errors="replace").read()
+    text = read(header)
     for name in re.findall(r"^(?:class|struct)\s+(\w+)\b[^;]*$", text, flags=re.M):
         other = HEADER_CLASSES.setdefault(name, header)
         if other != header:
