@@ -166,8 +166,15 @@ private slots:
     process.setWorkingDirectory(m_dir.path());
     process.start(QStringLiteral(QUILBO_EXECUTABLE), QStringList());
     QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(crashDir).isDir() && waitsForEvents(process.processId()),
-                             120000);
+    // The program wakes now and then (timers), so "waiting for events" is
+    // true only at moments: one true sample is enough, and the retry macros,
+    // which evaluate their condition again after the loop, are not.
+    QDeadlineTimer deadline(120000);
+    bool ready = false;
+    while (!(ready = QFileInfo(crashDir).isDir() && waitsForEvents(process.processId())) &&
+           !deadline.hasExpired())
+      QTest::qWait(50);
+    QVERIFY2(ready, "the program never waited for events with its crash folder made");
 
     QCOMPARE(::kill(pid_t(process.processId()), SIGSEGV), 0);
     QVERIFY(process.waitForFinished(120000));
