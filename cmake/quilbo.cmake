@@ -39,13 +39,19 @@ function(quilbo_library target)
   add_library(${target} ${QUILBO_LIBRARY_TYPE} ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  # A precompiled header costs about one parse of its headers to build and
-  # saves one per translation unit: a folder of a single unity batch (plus its
-  # moc file) gains nothing from it.
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  list(LENGTH sources count)
-  if(QUILBO_PCH AND (NOT QUILBO_UNITY OR count GREATER QUILBO_UNITY_BATCH_SIZE))
-    target_precompile_headers(${target} PRIVATE ${QUILBO_PCH_HEADERS})
+  # Every library uses the one precompiled header of the tree. Built once it
+  # saves most of a second per translation unit; built per library it cost
+  # about as much as it saved.
+  if(QUILBO_PCH)
+    if(NOT TARGET quilbo_library_pch)
+      set(pch_source "${CMAKE_BINARY_DIR}/quilbo_library_pch.cpp")
+      file(CONFIGURE OUTPUT "${pch_source}" CONTENT "// The libraries' precompiled header.\n")
+      add_library(quilbo_library_pch OBJECT "${pch_source}")
+      set_target_properties(quilbo_library_pch PROPERTIES AUTOMOC OFF)
+      target_link_libraries(quilbo_library_pch PRIVATE Qt5::Core)
+      target_precompile_headers(quilbo_library_pch PRIVATE ${QUILBO_PCH_HEADERS})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM quilbo_library_pch)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUILBO_UNITY}
     UNITY_BUILD_BATCH_SIZE ${QUILBO_UNITY_BATCH_SIZE})

@@ -64,7 +64,11 @@ quilbo_build() {
 # disk. Its programs are linked position-dependent, which makes them smaller.
 QUILBO_SANITIZED_BUILD_DIR="${QUILBO_SANITIZED_BUILD_DIR:-$QUILBO_SOURCE_DIR/build-asan}"
 quilbo_build_sanitized() {
-  local sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
+  # UndefinedBehaviorSanitizer without its null and alignment checks: they
+  # instrument every access through a pointer, which took two fifths of the
+  # tree's compile time; AddressSanitizer reports a null access as it happens,
+  # and the processors we run on read misaligned data as they read any other.
+  local sanitize="-fsanitize=address,undefined -fno-sanitize=null,alignment -fno-omit-frame-pointer"
   quilbo_build_in "$QUILBO_SANITIZED_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS=$sanitize" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
