@@ -191,7 +191,7 @@ function(quilbo_test_batches program)
   if(NOT QUILBO_UNITY OR NOT Python3_Interpreter_FOUND)
     return()
   endif()
-  execute_process(COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/cmake/testbatches.py"
+  execute_process(COMMAND "${Python3_EXECUTABLE}" -B "${CMAKE_SOURCE_DIR}/cmake/testbatches.py"
       ${QUILBO_TEST_UNITY_BATCH_SIZE} "${CMAKE_SOURCE_DIR}/tests" ${ARGN}
     OUTPUT_VARIABLE batches RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
