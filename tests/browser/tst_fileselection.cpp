@@ -438,8 +438,10 @@ private slots:
 
     view.select(folder, {"bg.png"});
     view.selection()->duplicateFiles();
+    // The copy "bg_2.png" is frame 2 of the level "bg..png".
     QCOMPARE(TUndoManager::manager()->getUndoItem(1)->getHistoryString(),
-             QString("Duplicate  File  : bg.png > bg_2.png"));
+             QString("Duplicate  File  : bg.png > bg..png"));
+    QVERIFY(QFile::exists(folder + "/bg_2.png"));
     view.show(folder);
     QCOMPARE(listed(), QStringList({"a..png", "bg..png", "bg.png", "sc_01.zmr", "sc_02.zmr"}));
 
