@@ -120,13 +120,13 @@ std::wstring meshFileName(std::wstring name) {
 }
 
 // The source's name, type "mesh", frame-sequence form, read with the
-// underscore frame format off (as it was afterwards).
+// underscore frame format off, so that a picture "bg_2.png" gives "bg_2..mesh";
+// the format is on again afterwards.
 TFilePath meshPathFor(const TFilePath &base, const std::wstring &name) {
-  const bool underscore = TFilePath::isUnderscoreFormatAllowed();
   TFilePath::setUnderscoreFormatAllowed(false);
   const TFilePath path =
       base.withName(meshFileName(name)).withType("mesh").withFrame(TFrameId(TFrameId::EMPTY_FRAME));
-  TFilePath::setUnderscoreFormatAllowed(underscore);
+  TFilePath::setUnderscoreFormatAllowed(true);
   return path;
 }
 

@@ -508,7 +508,6 @@ ConvertPopup::~ConvertPopup() {
     m_converter = nullptr;
     QApplication::restoreOverrideCursor();
   }
-  if (m_underscoreSwitched) TFilePath::setUnderscoreFormatAllowed(m_underscoreBefore);
   delete m_progressDialog;
 }
 
@@ -863,13 +862,10 @@ void ConvertPopup::apply() {
 
   m_converter = new Converter(this);
   connect(m_converter, &QThread::finished, this, &ConvertPopup::onConvertFinished);
-  // A suffix without underscore names unpainted frames as "a_np_0001": the
-  // rule is needed for this run only.
-  if (twoImages && !m_unpaintedSuffix->text().contains('_')) {
-    m_underscoreBefore   = TFilePath::isUnderscoreFormatAllowed();
-    m_underscoreSwitched = true;
+  // A suffix without underscore names unpainted frames as "a_np_0001", read
+  // only with the underscore rule on (as it is unless something left it off).
+  if (twoImages && !m_unpaintedSuffix->text().contains('_'))
     TFilePath::setUnderscoreFormatAllowed(true);
-  }
   m_converter->start(QThread::InheritPriority);
 }
 
@@ -881,10 +877,6 @@ void ConvertPopup::onConvertFinished() {
   if (!m_converter) return;
   m_converter->wait();
   m_isConverting = false;
-  if (m_underscoreSwitched) {
-    TFilePath::setUnderscoreFormatAllowed(m_underscoreBefore);
-    m_underscoreSwitched = false;
-  }
   const Settings &s = m_settings;
   if (!s.sources.empty() && TFilePath(s.saveInText) == s.sources[0].getParentDir())
     FileBrowser::refreshFolder(s.sources[0].getParentDir());

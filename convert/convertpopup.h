@@ -128,8 +128,6 @@ private:
   bool m_isConverting = false;
 
   Settings m_settings;
-  // The frame-name rule this run switched on, to be put back when it ends.
-  bool m_underscoreSwitched = false, m_underscoreBefore = false;
 };
 
 class ConvertPopupWithInput final : public ConvertPopup {

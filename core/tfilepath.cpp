@@ -1,6 +1,7 @@
 #include "tfilepath.h"
 
 #include "texception.h"
+#include "tfiletype.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -9,9 +10,10 @@
 #include <initializer_list>
 #include <ostream>
 
-// "sc_01.zmr" and every copy named "bg_2.png" are names, not frames; only a
-// conversion that reads underscore-numbered files turns this on.
-bool TFilePath::m_underscoreFormatAllowed = false;
+// Other programs number the pictures they write "walk_0001.png": read so by
+// default. Only picture types are read this way (see pictureType), so scenes
+// such as "sc_01.zmr" keep their whole name.
+std::atomic<bool> TFilePath::m_underscoreFormatAllowed{true};
 bool TFilePath::m_useStandard             = true;
 bool TFilePath::m_acceptNonAlphabetSuffix = false;
 int TFilePath::m_letterCountForSuffix     = 1;
@@ -175,6 +177,13 @@ bool readFrameText(const std::wstring &p, size_t pos, size_t end, bool useStanda
   return true;
 }
 
+// A type whose files are single pictures, numbered into sequences: only
+// these read a number after an underscore as a frame.
+bool pictureType(const std::wstring &p, size_t typeBegin) {
+  const TFileType::Type type = TFileType::getInfoFromExtension(to_string(p.substr(typeBegin)));
+  return TFileType::isViewable(type) && !TFileType::isLevel(type);
+}
+
 NameParts parseName(const std::wstring &p, bool underscoreAllowed, bool useStandard,
                     bool acceptNonAlphabet, int letterCount) {
   NameParts parts;
@@ -211,9 +220,11 @@ NameParts parseName(const std::wstring &p, bool underscoreAllowed, bool useStand
   }
   if (underscoreAllowed) {
     const size_t under = p.rfind(L'_', dot - 1);
+    // The type is looked at last: most names never get this far.
     if (under != std::wstring::npos && under > parts.fnBegin &&
         readFrameText(p, under + 1, dot, useStandard, acceptNonAlphabet, letterCount, parts,
-                      overflow)) {
+                      overflow) &&
+        pictureType(p, dot + 1)) {
       parts.sep = L'_';
       parts.kind    = overflow ? Kind::Malformed : Kind::Frame;
       if (!overflow) parts.nameEnd = under;

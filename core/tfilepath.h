@@ -7,6 +7,7 @@
 #include "tcommon.h"
 
 #include <QString>
+#include <atomic>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -81,7 +82,8 @@ QDebug operator<<(QDebug dbg, const TFrameId &f);
 class TFilePath {
   std::wstring m_path;
 
-  static bool m_underscoreFormatAllowed;
+  // Written on the GUI thread while workers may be reading names.
+  static std::atomic<bool> m_underscoreFormatAllowed;
   static bool m_useStandard;
   static bool m_acceptNonAlphabetSuffix;
   static int m_letterCountForSuffix;

@@ -254,6 +254,23 @@ TColorStyleP loadStyle(TIStream &is) {
   return style;
 }
 
+// More frames than any colour model shows.
+const size_t MaxRefLevelFids = 10000;
+
+// "12" or "12a": a frame number of at most nine digits and a suffix of letters.
+bool readRefLevelFid(const QString &text, TFrameId &fid) {
+  int digits = 0;
+  while (digits < text.size() && text[digits] >= QLatin1Char('0') &&
+         text[digits] <= QLatin1Char('9'))
+    ++digits;
+  if (digits == 0 || digits > 9) return false;
+  const QString letter = text.mid(digits);
+  for (const QChar c : letter)
+    if (!c.isLetter()) return false;
+  fid = TFrameId(text.left(digits).toInt(), letter);
+  return true;
+}
+
 int readIntAttribute(TIStream &is, const char *name, const std::string &element) {
   int value = 0;
   if (!is.getTagParam(name, value))
@@ -266,7 +283,16 @@ int readIntAttribute(TIStream &is, const char *name, const std::string &element)
 void TPalette::saveData(TOStream &os) const {
   os.child("version") << PaletteFileMajor << PaletteFileMinor;
   os.child("name") << m_paletteName;
-  if (!m_refImgPath.isEmpty()) os.child("refImgPath") << m_refImgPath;
+  if (!m_refImgPath.isEmpty()) {
+    os.child("refImgPath") << m_refImgPath;
+    // The frames of the model's level that the model shows ("12", "12a").
+    if (!m_refLevelFids.empty()) {
+      os.openChild("refLevelFids", {{"specified", m_areRefLevelFidsSpecified ? "1" : "0"}});
+      for (const TFrameId &fid : m_refLevelFids)
+        os << QString::number(fid.getNumber()) + fid.getLetter();
+      os.closeChild();
+    }
+  }
   if (m_isLocked) os.child("lock") << 1;
   if (m_isCleanupPalette) os.child("cleanupPalette") << 1;
   if (m_isDefaultPalette) os.child("defaultPalette") << m_defaultPaletteType;
@@ -332,6 +358,19 @@ void TPalette::loadData(TIStream &is) {
       is >> loaded.m_paletteName;
     } else if (tag == "refImgPath") {
       is >> loaded.m_refImgPath;
+    } else if (tag == "refLevelFids") {
+      int specified = 0;
+      is.getTagParam("specified", specified);
+      loaded.m_areRefLevelFidsSpecified = specified != 0;
+      loaded.m_refLevelFids.clear();
+      while (!is.eos()) {
+        QString text;
+        is >> text;
+        // A damaged list keeps what reads as frame ids, and a bounded number of them.
+        TFrameId fid;
+        if (readRefLevelFid(text, fid) && loaded.m_refLevelFids.size() < MaxRefLevelFids)
+          loaded.m_refLevelFids.push_back(fid);
+      }
     } else if (tag == "lock") {
       int flag;
       is >> flag;

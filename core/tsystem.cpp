@@ -18,6 +18,7 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -110,7 +111,7 @@ FrameName readFrameName(const TFilePath &fp, const QString &entry,
     const TFilePath path = folder + TFilePath(entry);
     if (path.getDots() == "." && path.withFrame() == fp) {
       frame = {path, path.getFrame()};
-      return FrameName::Dotted;
+      return path.getSepChar() == QChar('_') ? FrameName::Underscored : FrameName::Dotted;
     }
     const QRegularExpressionMatch m = underscore.match(entry);
     if (!m.hasMatch()) return FrameName::None;
@@ -129,32 +130,42 @@ FrameName readFrameName(const TFilePath &fp, const QString &entry,
 
 const QDir::Filters LevelFrameEntries = QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot;
 
-// The frame files of the level name fp, in name order. A level written with
-// underscores ("u_0001.tif") has its frames read as their dotted twins; those
-// count only when the level has no dotted frame, so copies named "bg_2.png"
-// never join the sequence "bg.0001.png".
+// The frame files of the level name fp, in name order: "u.0001.tif" and
+// "u_0001.tif" alike, also where the underscore rule of file names is off.
+// Where both name one frame the dotted file is the frame, so a copy named
+// "bg_2.png" never stands in for "bg.0002.png".
 std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
-  std::vector<LevelFrame> frames, underscored;
+  std::vector<LevelFrame> frames;
   const TFilePath folder = fp.getParentDir();
   const QFileInfo info(nativeFolder(folder));
   if (!info.isDir()) return frames;
   const QStringList names =
       QDir(nativeFolder(folder)).entryList(levelFrameFilter(fp), LevelFrameEntries, QDir::Name);
   const QRegularExpression underscore = underscoreFramePattern(fp);
+  std::set<TFrameId> dotted;
+  bool anyUnderscored = false;
   LevelFrame frame;
   for (const QString &entry : names) {
     switch (readFrameName(fp, entry, underscore, frame)) {
     case FrameName::Dotted:
+      dotted.insert(frame.fid);
       frames.push_back(frame);
       break;
     case FrameName::Underscored:
-      underscored.push_back(frame);
+      anyUnderscored = true;
+      frames.push_back(frame);
       break;
     case FrameName::None:
       break;
     }
   }
-  return frames.empty() ? underscored : frames;
+  if (anyUnderscored && !dotted.empty())
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [&](const LevelFrame &f) {
+                                  return f.fid.getStartSeqInd() == '_' && dotted.count(f.fid);
+                                }),
+                 frames.end());
+  return frames;
 }
 
 // Whether the level name fp has a frame; stops at the first one found rather
@@ -391,6 +402,13 @@ unsigned int TSystem::replacementFileMode(const TFilePath &target) {
 void TSystem::setReplacementFileMode(int fd, const TFilePath &target) {
   if (::fchmod(fd, mode_t(replacementFileMode(target))) != 0)
     throw TSystemException(target, errno);
+}
+
+std::vector<std::pair<TFrameId, TFilePath>> TSystem::readLevelFrames(const TFilePath &fp) {
+  std::vector<std::pair<TFrameId, TFilePath>> frames;
+  if (!fp.isLevelName()) return frames;
+  for (const LevelFrame &frame : levelFrameIds(fp)) frames.emplace_back(frame.fid, frame.path);
+  return frames;
 }
 
 bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {

@@ -9,11 +9,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 namespace TSystem {
 
 // A level name ("x..png") exists when any of its frame files does; a level of
 // a layered document ("doc#12.psd") when the document does.
 bool doesExistFileOrLevel(const TFilePath &fp);
+
+// The frame files of the level name fp ("x..png") with their frame ids, in
+// name order: "x.0001.png" and "x_0001.png" alike; where both name one frame
+// the dotted file is that frame and the other is no file of the level. Empty
+// when fp is no level name or its folder cannot be read.
+std::vector<std::pair<TFrameId, TFilePath>> readLevelFrames(const TFilePath &fp);
 
 // Creates the folder and any missing parent; an existing folder is fine.
 void mkDir(const TFilePath &path);

@@ -2,15 +2,18 @@
 
 #include "dialogs.h"
 #include "filmstripcommandhelpers.h"
+#include "kravoscene.h"
 #include "palettemerge.h"
 #include "stage.h"
 #include "timagecache.h"
 #include "timageutils.h"
+#include "tsceneproperties.h"
 #include "tpalette.h"
 #include "trop.h"
 #include "tstroke.h"
 #include "txshleveltypes.h"
 #include "vectorizercore.h"
+#include "vectorizerparameters.h"
 
 #include <QGuiApplication>
 #include <QObject>
@@ -119,9 +122,23 @@ TImageP drawingDataTracedFrame(const TKravoImageP &ki, TXshSimpleLevel *sl,
                                const std::map<int, int> &styleTable, bool keepVectorFills) {
   TRasterCM32P raster = ki->getRaster();
   if (!raster) return ki;
-  // The scene keeps no vectorizer settings of its own yet: the centerline
-  // defaults, painted areas left out unless the fills are to be kept.
-  VectorizerConfiguration config;
+  // The scene's Convert to Vectors settings, as for the first frame of a
+  // conversion; painted areas are kept when the fills are to be kept.
+  CenterlineConfiguration centerline;
+  NewOutlineConfiguration outline;
+  bool useOutline = false;
+  const KravoScene *scene = sl->getScene();
+  if (const VectorizerParameters *params =
+          scene && scene->getProperties() ? scene->getProperties()->getVectorizerParameters()
+                                          : nullptr) {
+    useOutline = params->m_isOutline;
+    if (useOutline)
+      outline = params->getOutlineConfiguration(0.0);
+    else
+      centerline = params->getCenterlineConfiguration(0.0);
+  }
+  VectorizerConfiguration &config =
+      useOutline ? static_cast<VectorizerConfiguration &>(outline) : centerline;
   if (keepVectorFills) config.m_leaveUnpainted = false;
   TVectorImageP traced = VectorizerCore().vectorize(ki, config, ki->getPalette());
   if (!traced) return TImageP();

@@ -17,7 +17,9 @@
 
 #include "kravoscene.h"
 #include "preferences.h"
+#include "tproject.h"
 #include "tscenehandle.h"
+#include "tsceneproperties.h"
 
 #include "texception.h"
 #include "tsystem.h"
@@ -343,6 +345,8 @@ void ProjectCreatePopup::createProject() {
 
   auto project = std::make_shared<TProject>();
   updateProjectFromFields(project);
+  // New scenes of the new project start as those of the current one do.
+  project->setSceneProperties(pm->getCurrentProject()->getSceneProperties());
   const QString notCreated =
       tr("It is not possible to create the %1 project.").arg(toQString(projectPath));
   if (!saveProject([&] { return project->save(projectPath); },

@@ -2,6 +2,7 @@
 
 #include "rasterimagereader.h"
 #include "texception.h"
+#include "tsystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,45 +30,19 @@ RasterLevelReader::RasterLevelReader(const TFilePath &path) : TLevelReader(path)
 
 std::map<TFrameId, TFilePath> RasterLevelReader::listFrames(const TFilePath &levelPath) {
   std::map<TFrameId, TFilePath> frames;
-  const TFilePath folder = levelPath.getParentDir();
-  const QString name     = QString::fromStdWString(levelPath.getWideName());
-  const QString type     = QString::fromStdString(levelPath.getType());
-  QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder.getQString());
-  // Wildcard characters in the name would make the filter miss files.
-  const bool plainName    = !name.contains(QRegularExpression("[*?\\[\\]]"));
-  const QStringList names = dir.entryList(plainName ? QStringList{name + "*"} : QStringList(),
-                                          QDir::Files | QDir::Hidden, QDir::Name);
+  // "A.0003.png" and "A_0003.png" alike, as every other reader of levels
+  // lists them.
+  for (const auto &frame : TSystem::readLevelFrames(levelPath)) frames.insert(frame);
 
-  for (const QString &entry : names) {
-    const TFilePath fp = folder + TFilePath(entry);
-    if (fp.getDots() != "." || fp.withFrame() != levelPath) continue;
-    try {
-      frames.emplace(fp.getFrame(), fp);
-    } catch (const TException &) {
-      // A number too large for a frame id: not a frame of ours.
-    }
-  }
-
-  // Frames the level wrote with an underscore ("A_0003.png") are its own,
-  // whether or not names in general are read that way.
-  const QRegularExpression underscored("^" + QRegularExpression::escape(name) + "_(" +
-                                       TFilePath::fidRegExpStr() + ")\\." +
-                                       QRegularExpression::escape(type) + "$");
-  for (const QString &entry : names) {
-    const QRegularExpressionMatch m = underscored.match(entry);
-    if (!m.hasMatch()) continue;
-    // Read as its dotted twin, so number, letter and padding follow the same rules.
-    const TFilePath dotted(name + "." + m.captured(1) + "." + type);
-    try {
-      TFrameId fid = dotted.getFrame();
-      if (fid.getNumber() < 0) continue;
-      fid.setStartSeqInd('_');
-      frames.emplace(fid, folder + TFilePath(entry));
-    } catch (const TException &) {
-    }
-  }
-
+  const QString type = QString::fromStdString(levelPath.getType());
   if (type.compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0) {
+    const TFilePath folder = levelPath.getParentDir();
+    const QString name     = QString::fromStdWString(levelPath.getWideName());
+    QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder.getQString());
+    // Wildcard characters in the name would make the filter miss files.
+    const bool plainName    = !name.contains(QRegularExpression("[*?\\[\\]]"));
+    const QStringList names = dir.entryList(plainName ? QStringList{name + "*"} : QStringList(),
+                                            QDir::Files | QDir::Hidden, QDir::Name);
     const QRegularExpression glued("^" + QRegularExpression::escape(name) +
                                    "(\\d{4})([a-zA-Z]?)\\." + QRegularExpression::escape(type) +
                                    "$");

@@ -26,16 +26,10 @@ void SequenceLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImage
   if (level.getDots() != "..") return;
   std::set<TFilePath> written;
   for (const auto &frame : frames) written.insert(level.withFrame(frame.first));
-  TFilePathSet files;
-  TSystem::readDirectory(files, level.getParentDir(), false, true, true);
+  // Only the files that were frames of the level go: a copy "A_2.png" beside
+  // the frame "A.0002.png" was never one.
   std::vector<TFilePath> stale;
-  for (const TFilePath &file : files) {
-    try {
-      if (file.getDots() == "." && file.withFrame() == level && !written.count(file))
-        stale.push_back(file);
-    } catch (const TException &) {
-      // A number too large for a frame id: no frame of this level.
-    }
-  }
+  for (const auto &frame : TSystem::readLevelFrames(level))
+    if (!written.count(frame.second)) stale.push_back(frame.second);
   for (const TFilePath &file : stale) TSystem::deleteFile(file);
 }

@@ -29,6 +29,7 @@
 #include "txshsoundlevel.h"
 #include "txshsoundtextlevel.h"
 #include "txshzeraryfxcolumn.h"
+#include "vectorizerparameters.h"
 
 #include <QIODevice>
 
@@ -387,7 +388,9 @@ void SceneFileReader::readProperties() {
       readCleanup();
       continue;
     }
-    if (tag == "background")
+    if (tag == "vectorizer")
+      readVectorizer(a, *p->getVectorizerParameters());
+    else if (tag == "background")
       p->setBgColor(a.color("color", p->getBgColor()));
     else if (tag == "fieldGuide") {
       p->setFieldGuideSize(a.integer("size", p->getFieldGuideSize(), 0));
@@ -545,6 +548,43 @@ void SceneFileReader::readOutput(TOutputProperties *op) {
     } else
       skip();
   }
+}
+
+// Settings written by another version may lie outside today's ranges: they
+// are brought into them, as the settings files of the dialog are.
+void SceneFileReader::readVectorizer(const Attributes &a, VectorizerParameters &vp) {
+  auto clamped = [&](const char *name, int value, int lo, int hi) {
+    return std::max(lo, std::min(a.integer(name, value), hi));
+  };
+  auto percent = [&](const char *name, double value) {
+    const double v = a.number(name, value);
+    return std::isfinite(v) ? std::max(0.0, std::min(v, 100.0)) : value;
+  };
+  vp.m_isOutline                      = a.flag("outline", vp.m_isOutline);
+  vp.m_visibilityBits                 = a.integer("visibility", vp.m_visibilityBits);
+  vp.m_cThreshold                     = clamped("cThreshold", vp.m_cThreshold, 1, 10);
+  vp.m_cAccuracy                      = clamped("cAccuracy", vp.m_cAccuracy, 1, 10);
+  vp.m_cDespeckling                   = clamped("cDespeckling", vp.m_cDespeckling, 1, 10);
+  vp.m_cMaxThickness                  = clamped("cMaxThickness", vp.m_cMaxThickness, 0,
+                                                std::numeric_limits<int>::max());
+  vp.m_cThicknessRatioFirst           = percent("cThicknessRatioFirst", vp.m_cThicknessRatioFirst);
+  vp.m_cThicknessRatioLast            = percent("cThicknessRatioLast", vp.m_cThicknessRatioLast);
+  vp.m_cMakeFrame                     = a.flag("cMakeFrame", vp.m_cMakeFrame);
+  vp.m_cPaintFill                     = a.flag("cPaintFill", vp.m_cPaintFill);
+  vp.m_cAlignBoundaryStrokesDirection =
+      a.flag("cAlignBoundaryStrokesDirection", vp.m_cAlignBoundaryStrokesDirection);
+  vp.m_cNaaSource                     = a.flag("cNaaSource", vp.m_cNaaSource);
+  vp.m_oDespeckling                   = clamped("oDespeckling", vp.m_oDespeckling, 0, 10);
+  vp.m_oAccuracy                      = clamped("oAccuracy", vp.m_oAccuracy, 0, 10);
+  vp.m_oAdherence                     = clamped("oAdherence", vp.m_oAdherence, 0, 100);
+  vp.m_oAngle                         = clamped("oAngle", vp.m_oAngle, 0, 180);
+  vp.m_oRelative                      = clamped("oRelative", vp.m_oRelative, 0, 100);
+  vp.m_oMaxColors                     = clamped("oMaxColors", vp.m_oMaxColors, 1, 256);
+  vp.m_oToneThreshold                 = clamped("oToneThreshold", vp.m_oToneThreshold, 0, 255);
+  vp.m_oTransparentColor              = a.color("oTransparentColor", vp.m_oTransparentColor);
+  vp.m_oPaintFill                     = a.flag("oPaintFill", vp.m_oPaintFill);
+  vp.m_oAlignBoundaryStrokesDirection =
+      a.flag("oAlignBoundaryStrokesDirection", vp.m_oAlignBoundaryStrokesDirection);
 }
 
 void SceneFileReader::readCleanup() {

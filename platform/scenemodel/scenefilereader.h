@@ -20,6 +20,7 @@ class TStageObjectTree;
 class TXsheet;
 class TXshColumn;
 class TXshChildLevel;
+class VectorizerParameters;
 
 class SceneFileReader {
 public:
@@ -51,6 +52,7 @@ private:
   void readProperties();
   void readOutput(TOutputProperties *op);
   void readCleanup();
+  void readVectorizer(const Attributes &a, VectorizerParameters &vp);
   void readCast();
   void readLevel();
   void finishFolders();

@@ -19,6 +19,7 @@
 #include "tstageobjectspline.h"
 #include "tstageobjecttree.h"
 #include "tsystem.h"
+#include "vectorizerparameters.h"
 #include "txsheet.h"
 #include "txshcellcolumn.h"
 #include "txshchildlevel.h"
@@ -589,6 +590,34 @@ void writeCleanup(Out &o, const CleanupParameters &cp) {
   o.end();
 }
 
+// Convert to Vectors' settings, both modes, and which one is in use.
+void writeVectorizer(Out &o, const VectorizerParameters &vp) {
+  o.start("vectorizer");
+  o.attr("outline", vp.m_isOutline);
+  o.attr("visibility", vp.m_visibilityBits);
+  o.attr("cThreshold", vp.m_cThreshold);
+  o.attr("cAccuracy", vp.m_cAccuracy);
+  o.attr("cDespeckling", vp.m_cDespeckling);
+  o.attr("cMaxThickness", vp.m_cMaxThickness);
+  o.attr("cThicknessRatioFirst", vp.m_cThicknessRatioFirst);
+  o.attr("cThicknessRatioLast", vp.m_cThicknessRatioLast);
+  o.attr("cMakeFrame", vp.m_cMakeFrame);
+  o.attr("cPaintFill", vp.m_cPaintFill);
+  o.attr("cAlignBoundaryStrokesDirection", vp.m_cAlignBoundaryStrokesDirection);
+  o.attr("cNaaSource", vp.m_cNaaSource);
+  o.attr("oDespeckling", vp.m_oDespeckling);
+  o.attr("oAccuracy", vp.m_oAccuracy);
+  o.attr("oAdherence", vp.m_oAdherence);
+  o.attr("oAngle", vp.m_oAngle);
+  o.attr("oRelative", vp.m_oRelative);
+  o.attr("oMaxColors", vp.m_oMaxColors);
+  o.attr("oToneThreshold", vp.m_oToneThreshold);
+  o.raw("oTransparentColor", colorText(vp.m_oTransparentColor));
+  o.attr("oPaintFill", vp.m_oPaintFill);
+  o.attr("oAlignBoundaryStrokesDirection", vp.m_oAlignBoundaryStrokesDirection);
+  o.end();
+}
+
 std::string doubles(const std::vector<double> &values) {
   std::string s;
   for (double v : values) {
@@ -702,6 +731,7 @@ void SceneFileWriter::writeProperties() {
   o.end();
 
   writeCleanup(o, *p->getCleanupParameters());
+  writeVectorizer(o, *p->getVectorizerParameters());
   o.end();
 }
 

@@ -22,6 +22,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -97,6 +98,56 @@ QString TProject::getName() const {
 }
 
 TFilePath TProject::getScenesPath() const { return getFolder(Scenes, true); }
+
+namespace {
+
+// The cameras a scene is seen through, in its sheet's stage objects, as the
+// properties' cameras: the current one first, then the others in order.
+void sheetCamerasIntoProperties(TXsheet *xsh, TSceneProperties *props) {
+  TStageObjectTree *tree = xsh->getStageObjectTree();
+  std::map<int, TCamera *> byIndex;
+  for (TStageObject *object : tree->getStageObjects())
+    if (object->getId().isCamera() && object->getCamera())
+      byIndex[object->getId().getIndex()] = object->getCamera();
+  std::vector<TCamera *> cameras;
+  const int current = tree->getCurrentCameraId().getIndex();
+  if (byIndex.count(current)) cameras.push_back(byIndex[current]);
+  for (const auto &camera : byIndex)
+    if (camera.first != current) cameras.push_back(camera.second);
+  if (!cameras.empty()) props->cloneCamerasFrom(cameras);
+}
+
+}  // namespace
+
+TFilePath TProject::getSceneTemplatePath() const {
+  return getProjectFolder() + "scene_template.zmr";
+}
+
+const TSceneProperties &TProject::getSceneProperties() const {
+  if (m_sceneProperties) return *m_sceneProperties;
+  auto properties      = std::make_shared<TSceneProperties>();
+  const TFilePath path = getSceneTemplatePath();
+  if (!m_projectPath.isEmpty() && TFileStatus(path).doesExist()) {
+    KravoScene templateScene;
+    templateScene.setProject(std::make_shared<TProject>(*this));
+    try {
+      SceneFile::Info info;
+      SceneFile::load(templateScene, path, info);
+      properties->assign(templateScene.getProperties());
+      sheetCamerasIntoProperties(templateScene.getTopXsheet(), properties.get());
+    } catch (const TException &e) {
+      // A damaged template gives the defaults, as it does to new scenes.
+      qWarning("%s", qUtf8Printable(QString::fromStdWString(e.getMessage())));
+    }
+  }
+  m_sceneProperties = properties;
+  return *m_sceneProperties;
+}
+
+void TProject::setSceneProperties(const TSceneProperties &properties) {
+  m_sceneProperties    = std::make_shared<const TSceneProperties>(properties);
+  m_scenePropertiesSet = true;
+}
 
 std::string TProject::getFolderName(int index) const {
   return index >= 0 && index < getFolderCount() ? m_folders[index].name : std::string();
@@ -294,6 +345,26 @@ bool TProject::save(const TFilePath &projectPath) {
   m_projectPath = projectPath;
   m_isLoaded    = true;
 
+  if (m_scenePropertiesSet && m_sceneProperties) {
+    // The cameras go into the sheet, where new scenes take them from.
+    KravoScene templateScene;
+    templateScene.setProject(std::make_shared<TProject>(*this));
+    templateScene.getProperties()->assign(m_sceneProperties.get());
+    TXsheet *xsh                         = templateScene.getTopXsheet();
+    TStageObjectTree *tree                = xsh->getStageObjectTree();
+    const std::vector<TCamera *> &cameras = m_sceneProperties->getCameras();
+    for (int i = 0; i < int(cameras.size()); ++i)
+      if (TCamera *camera = tree->getStageObject(TStageObjectId::CameraId(i), true)->getCamera())
+        *camera = *cameras[size_t(i)];
+    try {
+      SceneFile::save(templateScene, xsh, getSceneTemplatePath(), SceneFile::PathCoder());
+    } catch (const TException &e) {
+      qWarning().noquote() << QString::fromStdWString(e.getMessage());
+      return false;
+    }
+    m_scenePropertiesSet = false;
+  }
+
   // The standard folders that live inside the project folder are made
   // along; others (absolute, per scene) are the user's business.
   for (int i = 0; i < int(standardFolderNames().size()) && i < getFolderCount(); ++i) {
@@ -465,7 +536,7 @@ std::shared_ptr<TProject> TProjectManager::loadSceneProject(const TFilePath &sce
 }
 
 TFilePath TProjectManager::getTemplatePath() {
-  return getCurrentProject()->getProjectFolder() + "scene_template.zmr";
+  return getCurrentProject()->getSceneTemplatePath();
 }
 
 namespace {
@@ -508,6 +579,8 @@ void TProjectManager::saveTemplate(KravoScene *scene) {
   templateScene.getProperties()->assign(scene->getProperties());
   copyCameras(scene->getTopXsheet(), templateScene.getTopXsheet());
   SceneFile::save(templateScene, templateScene.getTopXsheet(), path, SceneFile::PathCoder());
+  // Read again from the new template when next asked for.
+  getCurrentProject()->m_sceneProperties.reset();
 }
 
 void TProjectManager::initializeScene(KravoScene *scene) {

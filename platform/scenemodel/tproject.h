@@ -15,6 +15,7 @@
 #include <QString>
 
 class KravoScene;
+class TSceneProperties;
 
 #include <memory>
 #include <string>
@@ -101,6 +102,15 @@ public:
   FilePathProperties &getFilePathProperties() { return m_filePathProperties; }
   const FilePathProperties &getFilePathProperties() const { return m_filePathProperties; }
 
+  // The settings new scenes of the project start from (cameras, output,
+  // markers, cell marks and the rest of a scene's properties): those of the
+  // project's scene template when it has one, else the defaults.
+  const TSceneProperties &getSceneProperties() const;
+  // Replaces them; the next save writes them as the project's scene template.
+  void setSceneProperties(const TSceneProperties &properties);
+  // "<project folder>/scene_template.zmr".
+  TFilePath getSceneTemplatePath() const;
+
 private:
   friend class TProjectManager;
 
@@ -117,6 +127,10 @@ private:
   bool m_useSubScenePath = false;
   FilePathProperties m_filePathProperties;
   bool m_isLoaded = false;
+  // Read from the template on first need, or set; shared by copies until
+  // one of them is given new ones.
+  mutable std::shared_ptr<const TSceneProperties> m_sceneProperties;
+  bool m_scenePropertiesSet = false;
 };
 
 // Knows the projects roots, the sandbox and the current project. Lives on the

@@ -25,6 +25,7 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -545,6 +546,42 @@ private slots:
     browser.selectItems({level});
     browser.loadResources();
     QCOMPARE(scene->getLevelSet()->getLevelCount(), before + 1);
+  }
+
+  // Pictures other programs number "name_0001.png" list as one level of all
+  // their frames and load as that level.
+  void underscoreNumberedPicturesLoadAsOneLevel() {
+    const QString folder = freshFolder("underscored");
+    for (int i = 1; i <= 12; ++i) {
+      QImage picture(8, 6, QImage::Format_ARGB32);
+      picture.fill(QColor(20 * i, 0, 0));
+      QVERIFY(picture.save(folder + QString("/name_%1.png").arg(i, 4, 10, QChar('0'))));
+    }
+    newSceneWithLevel({1});
+    KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+    const int before  = scene->getLevelSet()->getLevelCount();
+    FileBrowser browser;
+    showFolder(browser, folder);
+    int item = -1;
+    for (int i = 0; i < browser.getItemCount(); ++i)
+      if (!browser.getItemData(i, RkItemListModel::IsFolder).toBool()) {
+        QCOMPARE(item, -1);  // one item for the twelve files
+        item = i;
+      }
+    QVERIFY(item >= 0);
+    QCOMPARE(browser.getItemData(item, RkItemListModel::Name).toString(), QString("name..png"));
+    QCOMPARE(browser.getItemData(item, RkItemListModel::FrameCount).toInt(), 12);
+
+    const TFilePath level(folder + "/name..png");
+    browser.selectItems({level});
+    browser.loadResources();
+    QCOMPARE(scene->getLevelSet()->getLevelCount(), before + 1);
+    TXshLevel *loaded = scene->getLevelSet()->getLevel(L"name");
+    QVERIFY(loaded && loaded->getSimpleLevel());
+    TXshSimpleLevel *sl = loaded->getSimpleLevel();
+    QCOMPARE(sl->getFrameCount(), 12);
+    QCOMPARE(sl->getFids().front(), TFrameId(1));
+    QCOMPARE(sl->getFids().back(), TFrameId(12));
   }
 };
 

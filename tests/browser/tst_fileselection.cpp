@@ -418,9 +418,10 @@ private slots:
     QVERIFY(view.browser.findIndexWithPath(TFilePath(folder + "/a.png")) < 0);
   }
 
-  // Numbers after an underscore are part of a name: scenes, copies and
-  // pictures each list alone, and Duplicate and Delete touch only their own.
-  void numberedNamesListAlone() {
+  // Scenes numbered after an underscore list alone; pictures so numbered
+  // are frames of a level, as other programs write them. Duplicate and
+  // Delete touch only their own files.
+  void numberedNamesListByType() {
     const QString folder = selTestFolder("numbered");
     for (const char *name : {"sc_01.zmr", "sc_02.zmr", "a_2.png", "bg.png"})
       selTestWrite(folder + "/" + name, name);
@@ -433,20 +434,23 @@ private slots:
       names.sort();
       return names;
     };
-    QCOMPARE(listed(), QStringList({"a_2.png", "bg.png", "sc_01.zmr", "sc_02.zmr"}));
+    QCOMPARE(listed(), QStringList({"a..png", "bg.png", "sc_01.zmr", "sc_02.zmr"}));
 
     view.select(folder, {"bg.png"});
     view.selection()->duplicateFiles();
+    // The copy "bg_2.png" is frame 2 of the level "bg..png".
     QCOMPARE(TUndoManager::manager()->getUndoItem(1)->getHistoryString(),
-             QString("Duplicate  File  : bg.png > bg_2.png"));
+             QString("Duplicate  File  : bg.png > bg..png"));
+    QVERIFY(QFile::exists(folder + "/bg_2.png"));
     view.show(folder);
-    QCOMPARE(listed(), QStringList({"a_2.png", "bg.png", "bg_2.png", "sc_01.zmr", "sc_02.zmr"}));
+    QCOMPARE(listed(), QStringList({"a..png", "bg..png", "bg.png", "sc_01.zmr", "sc_02.zmr"}));
 
-    view.select(folder, {"bg_2.png"});
+    view.select(folder, {"bg..png"});
     RkGui::ScriptedAnswers::push(1);
     view.selection()->deleteFiles();
     QCOMPARE(selTestNames(folder), QStringList({"a_2.png", "bg.png", "sc_01.zmr", "sc_02.zmr"}));
   }
+
 
   // A name of 250 bytes, whose trash record cannot keep it whole, still goes
   // to the trash with a record that says where it was.

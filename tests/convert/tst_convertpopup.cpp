@@ -135,7 +135,7 @@ private slots:
   void wbnModesMakeInksAndPaints_data();
   void wbnModesMakeInksAndPaints();
   void paintedFromNonAAKeepsTheGivenPalette();
-  void underscoreRuleLastsOnlyForTheRun();
+  void underscoreRuleStaysOn();
   void dialogDestroyedMidRunStopsItsWorker();
 };
 
@@ -153,13 +153,21 @@ void TestConvertPopup::levelToPicturesThenSkippedAndSameFile() {
   QCOMPARE(tifs, QStringList({"A_001.tif", "A_002.tif", "A_003.tif"}));
   QCOMPARE(QImage(m_dir.filePath("seq/A_002.tif")).pixel(1, 1), qRgb(0, 0, 0));
 
-  // The destination "A..tif" names the same frames only with the dot rule;
-  // a dotted copy makes it exist.
-  QFile::copy(m_dir.filePath("seq/A_001.tif"), m_dir.filePath("seq/A.0001.tif"));
+  // The frames just written, numbered after an underscore, make the
+  // destination "A..tif" exist.
   popup.findChild<QCheckBox *>("SkipExistingCheckBox")->setChecked(true);
   run(popup);
   QVERIFY(RkGui::ScriptedAnswers::askedTexts().contains("Level A..png already exists; skipped."));
   QCOMPARE(RkGui::ScriptedAnswers::askedTexts().last(), QString("1 level(s) skipped"));
+
+  // Without Skip Existing Files the old destination goes first, a frame the
+  // new one does not write with it.
+  QVERIFY(QFile::copy(m_dir.filePath("seq/A_001.tif"), m_dir.filePath("seq/A_004.tif")));
+  popup.findChild<QCheckBox *>("SkipExistingCheckBox")->setChecked(false);
+  RkGui::ScriptedAnswers::clear();
+  run(popup);
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+  QCOMPARE(filesIn("seq").filter(".tif"), QStringList({"A_001.tif", "A_002.tif", "A_003.tif"}));
 
   RkGui::ScriptedAnswers::clear();
   selectFormat(popup, "png");
@@ -361,8 +369,11 @@ void TestConvertPopup::paintedFromNonAAKeepsTheGivenPalette() {
   QCOMPARE(KravoRasterFormats::loadPalette(givenPath)->getPage(0)->getStyleCount(), 4);
 }
 
-void TestConvertPopup::underscoreRuleLastsOnlyForTheRun() {
-  QVERIFY(!TFilePath::isUnderscoreFormatAllowed());
+// The underscore rule is on by default; a run that needs it turns it on
+// again where something left it off, and it stays on.
+void TestConvertPopup::underscoreRuleStaysOn() {
+  QVERIFY(TFilePath::isUnderscoreFormatAllowed());
+  TFilePath::setUnderscoreFormatAllowed(false);
   ConvertPopup popup;
   popup.setFiles({writeLevel("under", "U", 1)});
   selectFormat(popup, "wbn");
@@ -371,7 +382,7 @@ void TestConvertPopup::underscoreRuleLastsOnlyForTheRun() {
   popup.findChild<QPushButton *>("ConvertButton")->click();
   QVERIFY(TFilePath::isUnderscoreFormatAllowed());
   QTRY_VERIFY_WITH_TIMEOUT(!popup.isConverting(), 60000);
-  QVERIFY(!TFilePath::isUnderscoreFormatAllowed());
+  QVERIFY(TFilePath::isUnderscoreFormatAllowed());
 }
 
 void TestConvertPopup::dialogDestroyedMidRunStopsItsWorker() {

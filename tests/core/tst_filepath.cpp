@@ -433,14 +433,32 @@ private slots:
     QCOMPARE(TFilePath(path).isFfmpegType(), ffmpeg);
   }
 
-  // Off unless a conversion turns it on: copies such as "bg_2.png" and
-  // scenes such as "sc_01.zmr" keep their whole name.
-  void underscoreFormatOffByDefault() {
-    QVERIFY(!TFilePath::isUnderscoreFormatAllowed());
-    QCOMPARE(TFilePath("bg_2.png").getFrame(), TFrameId(TFrameId::NO_FRAME));
-    QCOMPARE(str(TFilePath("sc_01.zmr").withFrame()), QString("sc_01..zmr"));
-    QCOMPARE(QString::fromStdWString(TFilePath("/f/bg_2.png").getLevelNameW()),
-             QString("bg_2.png"));
+  // On unless something turns it off: "walk_0001.png" is frame 1 of walk, as
+  // other programs number their pictures. Scenes, palettes, levels of one
+  // file and unknown types keep their whole name.
+  void underscoreFormatOnByDefault_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("levelName");
+    QTest::addColumn<int>("frame");  // NO_FRAME (-2) for a plain file
+    QTest::newRow("picture") << "/f/walk_0001.png" << "walk..png" << 1;
+    QTest::newRow("picture, upper-case type") << "/f/IMG_0012.JPG" << "IMG..JPG" << 12;
+    QTest::newRow("copy of a picture") << "/f/bg_2.png" << "bg..png" << 2;
+    QTest::newRow("scene") << "/f/sc_01.zmr" << "sc_01.zmr" << -2;
+    QTest::newRow("palette") << "/f/ink_2.qsd" << "ink_2.qsd" << -2;
+    QTest::newRow("vector level") << "/f/a_2.pli" << "a_2.pli" << -2;
+    QTest::newRow("movie") << "/f/take_3.mp4" << "take_3.mp4" << -2;
+    QTest::newRow("unknown type") << "/f/notes_1.txt" << "notes_1.txt" << -2;
+    QTest::newRow("dotted scene stays as it was") << "/f/s.0001.zmr" << "s..zmr" << 1;
+  }
+  void underscoreFormatOnByDefault() {
+    QFETCH(QString, path);
+    QFETCH(QString, levelName);
+    QFETCH(int, frame);
+    QVERIFY(m_underscore);
+    const TFilePath fp(path);
+    QCOMPARE(QString::fromStdWString(fp.getLevelNameW()), levelName);
+    QCOMPARE(fp.getFrame().getNumber(), frame);
+    QCOMPARE(QString::fromStdString(fp.getDots()), QString(frame == -2 ? "" : "."));
   }
 
   void underscoreFormatSwitch() {

@@ -115,8 +115,9 @@ private slots:
     QCOMPARE(names(files, m_root), (QStringList{"x.0001.png", "x.0002.png", "y.png"}));
   }
 
-  // Numbers after an underscore are part of the name, and numbered scenes
-  // and palettes are files of their own: only pictures make sequences.
+  // Numbered scenes and palettes are files of their own: only pictures make
+  // sequences, numbered after a dot or, as other programs write them, after
+  // an underscore.
   void readDirectoryGroupsOnlyPictures() {
     const TFilePath folder = at("sub");
     for (const char *name : {"sc_01.zmr", "sc_02.zmr", "a_2.png", "bg.png", "s.0001.zmr",
@@ -126,7 +127,7 @@ private slots:
     TFilePathSet paths;
     TSystem::readDirectory(paths, folder, true, true);
     QCOMPARE(names(paths, folder),
-             (QStringList{"a_2.png", "bg.png", "p.0001.qsd", "s.0001.zmr", "s.0002.zmr",
+             (QStringList{"a..png", "bg.png", "p.0001.qsd", "s.0001.zmr", "s.0002.zmr",
                           "sc_01.zmr", "sc_02.zmr", "t.0001.txt", "w..png", "z..tif"}));
   }
 
@@ -172,9 +173,13 @@ private slots:
     QTest::addColumn<QString>("level");
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QStringList>("left");  // after removing the level
-    QTest::newRow("dotted frames beside look-alikes")
+    QTest::newRow("dotted and underscore frames beside look-alikes")
         << QStringList{"x.0001.png", "x.0002.png", "xy.0001.png", "x_0003.png", "X.0004.png"}
-        << "x..png" << true << QStringList{"X.0004.png", "x_0003.png", "xy.0001.png"};
+        << "x..png" << true << QStringList{"X.0004.png", "xy.0001.png"};
+    // A copy "x_2.png" of the frame "x.0002.png" is no file of the level.
+    QTest::newRow("underscore copy of a dotted frame")
+        << QStringList{"x.0001.png", "x.0002.png", "x_2.png"} << "x..png" << true
+        << QStringList{"x_2.png"};
     QTest::newRow("underscore frames only")
         << QStringList{"u_0003.png", "u_0004.png", "uu_0001.png"} << "u..png" << true
         << QStringList{"uu_0001.png"};

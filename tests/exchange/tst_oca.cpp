@@ -12,6 +12,7 @@
 #include "tcamera.h"
 #include "toutputproperties.h"
 #include "tsceneproperties.h"
+#include "tsystem.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
 #include "txshcellcolumn.h"
@@ -386,6 +387,31 @@ private slots:
     QCOMPARE(size.lx, 1000.0 / 120);
     QCOMPARE(size.ly, 500.0 / 120);
     QCOMPARE(scene->getCurrentCamera()->getRes(), TDimension(1000, 500));
+  }
+
+  // "Import" copies frames named "<layer>_0001.png" into the project, where
+  // the level reads them.
+  void importCopiesUnderscoreFrames() {
+    const QString folder = freshPath("copied");
+    writePng(folder + "/img/ink_0001.png", qRgb(255, 0, 0));
+    writePng(folder + "/img/ink_0002.png", qRgb(0, 255, 0));
+    const QJsonObject ink = ocaLayer("paintlayer", "ink",
+                                     {ocaFrame("ink_0001", "img/ink_0001.png", 0, 2),
+                                      ocaFrame("ink_0002", "img/ink_0002.png", 2, 1)});
+    const QJsonObject root{{"name", "copied"}, {"layers", QJsonArray{ink}}};
+    ExchangeFixture::writeBytes(folder + "/copied.oca", QJsonDocument(root).toJson());
+
+    QVERIFY(importOca(TFilePath(folder + "/copied.oca"), true));
+    QVERIFY2(RkGui::ScriptedAnswers::askedTexts().filter("Can't copy").isEmpty(),
+             qPrintable(RkGui::ScriptedAnswers::askedTexts().join('|')));
+    QCOMPARE(XsheetText::get(xsheet(), 0), QString("ink1 ink1 ink2"));
+    const TXshSimpleLevel *sl = xsheet()->getCell(0, 0).getSimpleLevel();
+    QVERIFY(sl);
+    const TFilePath copied = ExchangeFixture::scene()->decodeFilePath(sl->getPath());
+    QVERIFY2(!TFilePath(folder).isAncestorOf(copied), qPrintable(copied.getQString()));
+    const auto frames = TSystem::readLevelFrames(copied);
+    QCOMPARE(int(frames.size()), 2);
+    QCOMPARE(QImage(frames[1].second.getQString()).pixel(1, 1), qRgb(0, 255, 0));
   }
 
   // A frame number too large for a frame id names a single picture, not a

@@ -8,11 +8,15 @@
 #include "drawingfixture.h"
 
 #include "hookset.h"
+#include "kravoscene.h"
 #include "levelproperties.h"
 #include "stage.h"
 #include "timagecache.h"
 #include "tpalette.h"
+#include "tsceneproperties.h"
+#include "tstroke.h"
 #include "txshleveltypes.h"
+#include "vectorizerparameters.h"
 
 #include <memory>
 #include <set>
@@ -330,6 +334,36 @@ private slots:
     QCOMPARE(stylesOf(m_vector->getFrame(TFrameId(3))), std::set<int>{3});
     // Back near where it was drawn, in stage units.
     QVERIFY(std::abs(heightOf(m_vector.getPointer(), 2) - 10.0) < 2.0);
+  }
+
+  // Ink pasted into a vector level is traced with the scene's Convert to
+  // Vectors settings: outlines have no thickness, centerlines have some.
+  void tracingFollowsTheScenesSettings_data() {
+    QTest::addColumn<bool>("outline");
+    QTest::newRow("centerline") << false;
+    QTest::newRow("outline") << true;
+  }
+  void tracingFollowsTheScenesSettings() {
+    QFETCH(bool, outline);
+    f.m_scene->getProperties()->getVectorizerParameters()->m_isOutline = outline;
+    m_vector->setScene(f.m_scene);
+    TKravoImageP blob = blankRaster(m_raster.getPointer(), 100, 100);
+    for (int y = 40; y < 60; ++y)
+      for (int x = 20; x < 80; ++x) blob->getRaster()->pixels(y)[x] = TPixelCM32(1, 0, 0);
+    m_raster->setFrame(TFrameId(5), blob);
+    DrawingData data;
+    std::set<TFrameId> copied = {TFrameId(5)}, at = {TFrameId(2)};
+    data.setLevelFrames(m_raster.getPointer(), copied);
+    bool keep = true;
+    QVERIFY(data.getLevelFrames(m_vector.getPointer(), at, DrawingData::OVER_SELECTION, true,
+                                keep, true));
+    const TVectorImageP traced = m_vector->getFrame(TFrameId(2));
+    QVERIFY(traced && traced->getStrokeCount() > 0);
+    double thickest = 0;
+    for (int i = 0; i < traced->getStrokeCount(); ++i)
+      thickest = std::max(thickest, traced->getStroke(i)->getMaxThickness());
+    QCOMPARE(thickest > 0, !outline);
+    m_vector->setScene(nullptr);
   }
 
   void aSmallerRasterLandsCentred() {

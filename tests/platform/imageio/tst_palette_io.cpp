@@ -10,12 +10,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(std::vector<TFrameId>)
+
 namespace {
 
 TPaletteP makePalette() {
   TPaletteP palette(new TPalette);
   palette->setPaletteName(L"Ines' \"hair\" colours; v2");
   palette->setRefImgPath(TFilePath("/refs/model sheet 'A'.png"));
+  palette->setRefLevelFids({TFrameId(3, 'b'), TFrameId(12)}, true);
   palette->setIsLocked(true);
   palette->setIsCleanupPalette(true);
 
@@ -44,6 +47,8 @@ TPaletteP makePalette() {
 void comparePalettes(const TPalette *a, const TPalette *b) {
   QCOMPARE(b->getPaletteName(), a->getPaletteName());
   QCOMPARE(b->getRefImgPath(), a->getRefImgPath());
+  QCOMPARE(b->getRefLevelFids(), a->getRefLevelFids());
+  QCOMPARE(b->areRefLevelFidsSpecified(), a->areRefLevelFidsSpecified());
   QCOMPARE(b->isLocked(), a->isLocked());
   QCOMPARE(b->isCleanupPalette(), a->isCleanupPalette());
   QCOMPARE(b->hasPickedPosStyle(), a->hasPickedPosStyle());
@@ -135,6 +140,35 @@ private slots:
     QVERIFY(QFile::copy(fp.getQString(), m_dir.filePath("old.plt")));
     comparePalettes(palette.getPointer(), TLevelReaderP(path("old.plt"))->getPalette());
     QVERIFY(!TLevelWriterP(path("old.plt")));
+  }
+
+  // The colour model's frames: files from before they were kept load with
+  // none; a damaged list keeps what reads as frame ids.
+  void colorModelFrames_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<std::vector<TFrameId>>("fids");
+    QTest::addColumn<bool>("specified");
+    QTest::newRow("older file") << QByteArray("<refImgPath>\"+drawings/a..png\"</refImgPath>")
+                                << std::vector<TFrameId>() << false;
+    QTest::newRow("one frame")
+        << QByteArray("<refImgPath>\"+drawings/a..png\"</refImgPath>"
+                      "<refLevelFids specified=\"0\">7</refLevelFids>")
+        << std::vector<TFrameId>{TFrameId(7)} << false;
+    QTest::newRow("damaged entries")
+        << QByteArray("<refImgPath>\"+drawings/a..png\"</refImgPath>"
+                      "<refLevelFids specified=\"1\">-2 x 4a 9999999999 5</refLevelFids>")
+        << std::vector<TFrameId>{TFrameId(4, 'a'), TFrameId(5)} << true;
+  }
+  void colorModelFrames() {
+    QFETCH(QByteArray, body);
+    QFETCH(std::vector<TFrameId>, fids);
+    QFETCH(bool, specified);
+    const TFilePath fp = path("model.qsd");
+    writeText(fp.getQString(), paletteText(body + GoodStyles));
+    const TPaletteP loaded = PaletteFile::load(fp);
+    QCOMPARE(loaded->getRefImgPath(), TFilePath("+drawings/a..png"));
+    QCOMPARE(loaded->getRefLevelFids(), fids);
+    QCOMPARE(loaded->areRefLevelFidsSpecified(), specified);
   }
 
   void gapsInStyleIdsBecomeTransparentStyles() {

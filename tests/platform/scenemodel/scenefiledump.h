@@ -28,6 +28,7 @@
 #include "txshnoteset.h"
 #include "txshpalettelevel.h"
 #include "txshsimplelevel.h"
+#include "vectorizerparameters.h"
 #include "txshsoundcolumn.h"
 #include "txshsoundlevel.h"
 #include "txshsoundtextlevel.h"
@@ -171,6 +172,31 @@ class SceneFileDump {
     add(QString("cleanup path %1 alt %2 %3 lpnone %4 camera %5")
             .arg(path(cp.m_path), num(cp.m_altBrightness), num(cp.m_altContrast),
                  QString::fromStdString(cp.m_lpNoneFormat), camera(cp.m_camera)));
+    const VectorizerParameters &vp = *p->getVectorizerParameters();
+    add(QString("vectorizer outline %1 visible %2 centerline %3 %4 %5 %6 %7 %8 %9")
+            .arg(vp.m_isOutline)
+            .arg(vp.m_visibilityBits)
+            .arg(vp.m_cThreshold)
+            .arg(vp.m_cAccuracy)
+            .arg(vp.m_cDespeckling)
+            .arg(vp.m_cMaxThickness)
+            .arg(num(vp.m_cThicknessRatioFirst), num(vp.m_cThicknessRatioLast))
+            .arg(QString("%1%2%3%4")
+                     .arg(vp.m_cMakeFrame)
+                     .arg(vp.m_cPaintFill)
+                     .arg(vp.m_cAlignBoundaryStrokesDirection)
+                     .arg(vp.m_cNaaSource)));
+    add(QString("vectorizer outline %1 %2 %3 %4 %5 %6 %7 %8 %9%10")
+            .arg(vp.m_oDespeckling)
+            .arg(vp.m_oAccuracy)
+            .arg(vp.m_oAdherence)
+            .arg(vp.m_oAngle)
+            .arg(vp.m_oRelative)
+            .arg(vp.m_oMaxColors)
+            .arg(vp.m_oToneThreshold)
+            .arg(pix(vp.m_oTransparentColor))
+            .arg(vp.m_oPaintFill)
+            .arg(vp.m_oAlignBoundaryStrokesDirection));
     const FDG_INFO &f = cp.m_fdgInfo;
     add(QString("cleanup fdg %1 %2 %3 %4 %5 %6 %7 %8")
             .arg(QString::fromStdString(f.m_name))

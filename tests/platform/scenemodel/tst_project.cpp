@@ -540,6 +540,43 @@ private slots:
              TFilePath("+outputs/untitled.mp4"));
   }
 
+  // A new project takes the current project's scene settings: its scenes
+  // start as those of the current project do, looking through its camera.
+  void newProjectTakesTheSceneSettings() {
+    TProjectManager *pm = TProjectManager::instance();
+    QVERIFY(pm->createSandboxIfNeeded());
+    QVERIFY(pm->setCurrentProjectPath(makeProject("projects", "film")));
+    {
+      KravoScene shot;
+      TStageObjectTree *tree = shot.getTopXsheet()->getStageObjectTree();
+      tree->getStageObject(TStageObjectId::CameraId(1), true);
+      tree->setCurrentCameraId(TStageObjectId::CameraId(1));
+      shot.getCurrentCamera()->setRes(TDimension(1280, 720));
+      shot.getProperties()->setBgColor(TPixel32(1, 2, 3));
+      shot.getProperties()->setMarkers(5, 1);
+      pm->saveTemplate(&shot);
+    }
+    // Without a template a project has the defaults.
+    QCOMPARE(TProject().getSceneProperties().getBgColor(), TSceneProperties().getBgColor());
+
+    TProject next;
+    next.setSceneProperties(pm->getCurrentProject()->getSceneProperties());
+    const TFilePath nextPath = fp("projects/next/next.zmrproject");
+    QVERIFY(next.save(nextPath));
+    QVERIFY(QFile::exists(path("projects/next/scene_template.zmr")));
+    QCOMPARE(loaded(nextPath).getSceneProperties().getBgColor(), TPixel32(1, 2, 3));
+
+    QVERIFY(pm->setCurrentProjectPath(nextPath));
+    KravoScene scene;
+    pm->initializeScene(&scene);
+    QCOMPARE(scene.getProperties()->getBgColor(), TPixel32(1, 2, 3));
+    int distance = 0, offset = 0;
+    scene.getProperties()->getMarkers(distance, offset);
+    QCOMPARE(distance, 5);
+    QCOMPARE(offset, 1);
+    QCOMPARE(scene.getCurrentCamera()->getRes(), TDimension(1280, 720));
+  }
+
   void projectLookups() {
     TProjectManager *pm = TProjectManager::instance();
     const TFilePath proj = makeProject("projects", "proj");

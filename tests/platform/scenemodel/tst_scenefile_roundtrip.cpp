@@ -74,6 +74,8 @@ private slots:
   void pathCodingAfterLoad();
   void saveAsElsewhereKeepsLevelFiles();
   void levelFilesComeBackWithTheScene();
+  void vectorizerSettingsOfOlderFiles_data();
+  void vectorizerSettingsOfOlderFiles();
 };
 
 void SceneFileRoundTripTest::initTestCase() {
@@ -153,6 +155,19 @@ void SceneFileRoundTripTest::build(KravoScene &scene) {
   cp.m_colors.clear();
   cp.m_colors.addColor(TargetColor(TPixel32(0, 0, 0), 1));
   cp.m_colors.addColor(TargetColor(TPixel32(255, 0, 0), 3));
+  VectorizerParameters &vp      = *p->getVectorizerParameters();
+  vp.m_isOutline                = true;
+  vp.m_visibilityBits           = 0x5a5;
+  vp.m_cThreshold               = 3;
+  vp.m_cMaxThickness            = 17;
+  vp.m_cThicknessRatioLast      = 42.5;
+  vp.m_cMakeFrame               = true;
+  vp.m_cNaaSource               = true;
+  vp.m_oAngle                   = 120;
+  vp.m_oMaxColors               = 7;
+  vp.m_oTransparentColor        = TPixel32(1, 2, 3, 4);
+  vp.m_oPaintFill               = false;
+  vp.m_oAlignBoundaryStrokesDirection = true;
 
   // The cast, with a folder of its own.
   TLevelSet *cast = scene.getLevelSet();
@@ -518,6 +533,50 @@ void SceneFileRoundTripTest::levelFilesComeBackWithTheScene() {
   QVERIFY(TKravoImageP(loaded.getTopXsheet()->getCell(1, 1).getImage(false)));
   QVERIFY(TVectorImageP(loaded.getTopXsheet()->getCell(0, 2).getImage(false)));
 #endif
+}
+
+
+// A file from before the scene kept Convert to Vectors' settings loads with
+// the defaults; values out of today's ranges are brought into them.
+void SceneFileRoundTripTest::vectorizerSettingsOfOlderFiles_data() {
+  QTest::addColumn<QString>("element");  // what stands for the saved element
+  QTest::addColumn<int>("threshold");
+  QTest::addColumn<int>("maxColors");
+  QTest::addColumn<bool>("outline");
+  const VectorizerParameters defaults;
+  QTest::newRow("none") << "" << defaults.m_cThreshold << defaults.m_oMaxColors << false;
+  QTest::newRow("out of range")
+      << "<vectorizer outline=\"1\" cThreshold=\"99\" oMaxColors=\"-4\"/>" << 10 << 1 << true;
+}
+
+void SceneFileRoundTripTest::vectorizerSettingsOfOlderFiles() {
+  QFETCH(QString, element);
+  QFETCH(int, threshold);
+  QFETCH(int, maxColors);
+  QFETCH(bool, outline);
+  KravoScene scene;
+  build(scene);
+  const TFilePath path = scenePath("older.zmr");
+  scene.save(path);
+  QFile file(path.getQString());
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  const int begin = text.indexOf("<vectorizer ");
+  QVERIFY(begin > 0);
+  const int end = text.indexOf("/>", begin) + 2;
+  text.replace(begin, end - begin, element);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+  file.close();
+
+  KravoScene loaded;
+  loaded.load(path);
+  const VectorizerParameters &vp = *loaded.getProperties()->getVectorizerParameters();
+  QCOMPARE(vp.m_cThreshold, threshold);
+  QCOMPARE(vp.m_oMaxColors, maxColors);
+  QCOMPARE(vp.m_isOutline, outline);
+  QCOMPARE(vp.m_cMaxThickness, VectorizerParameters().m_cMaxThickness);
 }
 
 QTEST_GUILESS_MAIN(SceneFileRoundTripTest)
