@@ -12,6 +12,7 @@
 
 #include "kravofolder.h"
 #include "kravoscene.h"
+#include "orientation.h"
 #include "preferences.h"
 #include "toutputproperties.h"
 #include "tscenehandle.h"
@@ -24,6 +25,8 @@
 #include "txsheethandle.h"
 #include "txshlevel.h"
 #include "txshlevelcolumn.h"
+#include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
 #include "txshsoundtextcolumn.h"
 #include "txshsoundtextlevel.h"
 
@@ -32,6 +35,7 @@
 #include "tenv.h"
 #include "texception.h"
 #include "tfilepath.h"
+#include "tlevelio.h"
 #include "tsystem.h"
 
 #include <QApplication>
@@ -69,6 +73,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace XSheetPDFTemplateParamIDs {
 const std::string BodyAmount = "BodyAmount", BodyWidth = "BodyWidth", BodyHeight = "BodyHeight",
@@ -101,6 +106,7 @@ TEnv::StringVar XShPdfExportLineColor("XShPdfExportLineColor",
                                       QColor(128, 196, 128).name().toStdString());
 TEnv::IntVar XShPdfExportPrintDateTime("XShPdfExportPrintDateTime", 0);
 TEnv::IntVar XShPdfExportPrintScenePath("XShPdfExportPrintScenePath", 0);
+TEnv::IntVar XShPdfExportPrintSoundtrack("XShPdfExportPrintSoundtrack", 0);
 TEnv::IntVar XShPdfExportSerialFrameNumber("XShPdfExportSerialFrameNumber", 0);
 TEnv::IntVar XShPdfExportLevelNameOnBottom("XShPdfExportLevelNameOnBottom", 0);
 TEnv::IntVar XShPdfExportPrintSceneName("XShPdfExportPrintSceneName", 0);
@@ -768,6 +774,7 @@ void XSheetPDFTemplate::drawXsheetContents(QPainter &p, int framePage, int paral
                                            bool isPreview) {
   p.setPen(QPen(Qt::black, 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setFont(QFont(m_info.contentsFontFamily));
+  drawSound(p, framePage);
   drawDialogue(p, framePage);
 
   const int c = columnsInPage();
@@ -831,6 +838,56 @@ void XSheetPDFTemplate::drawXsheetContents(QPainter &p, int framePage, int paral
   }
   if (m_dataRects.contains(Data_SceneName) && !m_info.sceneNameText.isEmpty())
     fitted(Data_SceneName, m_info.sceneNameText, Qt::AlignCenter);
+}
+
+void XSheetPDFTemplate::drawSound(QPainter &p, int framePage) {
+  if (!m_info.drawSound || m_soundColumns.isEmpty() || m_soundCellRects.isEmpty()) return;
+  const int flen = param(FrameLength);
+  const int P    = framePage * flen;
+  int r0 = std::numeric_limits<int>::max(), r1 = std::numeric_limits<int>::min();
+  for (TXshSoundColumn *column : m_soundColumns) {
+    int c0, c1;
+    column->getRange(c0, c1);
+    r0 = std::min(r0, c0);
+    r1 = std::max(r1, c1);
+  }
+  if (r1 < P || r0 > P + flen - 1) return;
+
+  // The waveform as the xsheet draws it, one row a frame, then fitted to the
+  // sheet's row.
+  const Orientation *layout = Orientations::topToBottom();
+  const int rowH            = layout->dimension(PredefinedDimension::FRAME);
+  const NumberRange track   = layout->layerSide(layout->rect(PredefinedRect::SOUND_TRACK));
+  const int trackW          = track.to() - track.from();
+  if (rowH <= 0 || trackW <= 0) return;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  const int last = std::min(r1, P + flen - 1);
+  for (int n = std::max(r0, P); n <= last; ++n) {
+    const QRect rowRect = m_soundCellRects.value(n - P);
+    if (!rowRect.isValid()) continue;
+    QImage picture(trackW, rowH, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter pp(&picture);
+    pp.setPen(QPen(m_info.lineColor, 1, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    pp.translate(trackW / 2, 0);
+    for (TXshSoundColumn *column : m_soundColumns) {
+      if (column->isCellEmpty(n) || n > column->getMaxFrame() + 1 || n < column->getFirstRow())
+        continue;
+      const TXshCell cell   = column->getSoundCell(n);
+      TXshSoundLevel *sound = cell.m_level ? cell.m_level->getSoundLevel() : nullptr;
+      if (!sound) continue;
+      const int base = cell.m_frameId.getNumber() * rowH;
+      for (int j = 0; j < rowH; ++j) {
+        std::pair<double, double> values;
+        sound->getValueAtPixel(layout, base + j, values);
+        pp.drawLine(int(values.first), j, int(values.second), j);
+      }
+    }
+    pp.end();
+    p.drawImage(rowRect.topLeft(),
+                picture.scaled(rowRect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  }
 }
 
 void XSheetPDFTemplate::drawDialogue(QPainter &p, int framePage) {
@@ -1220,6 +1277,8 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
   m_durationFld->setObjectName("DurationField");
   m_addDateTimeCB       = new QCheckBox(tr("Print Export DateTime"), this);
   m_addScenePathCB      = new QCheckBox(tr("Print Scene Path"), this);
+  m_drawSoundCB         = new QCheckBox(tr("Print Soundtrack"), this);
+  m_drawSoundCB->setObjectName("DrawSoundCheck");
   m_addSceneNameCB      = new QCheckBox(tr("Print Scene Name"), this);
   m_serialFrameNumberCB = new QCheckBox(tr("Put Serial Frame Numbers Over Pages"), this);
   m_levelNameOnBottomCB = new QCheckBox(tr("Print Level Names On The Bottom"), this);
@@ -1362,8 +1421,9 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
     checks->setSpacing(10);
     checks->addWidget(m_addDateTimeCB, 0, 0);
     checks->addWidget(m_addScenePathCB, 0, 1, 1, 2);
-    checks->addWidget(m_addSceneNameCB, 1, 0);
-    checks->addWidget(m_sceneNameEdit, 1, 1, left);
+    checks->addWidget(m_drawSoundCB, 1, 0);
+    checks->addWidget(m_addSceneNameCB, 1, 1);
+    checks->addWidget(m_sceneNameEdit, 1, 2, left);
     checks->addWidget(m_levelNameOnBottomCB, 2, 0);
     checks->addWidget(m_drawDialogueCB, 2, 1);
     checks->addWidget(m_dialogueColCombo, 2, 2, left);
@@ -1433,7 +1493,7 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
           &ExportXsheetPdfPopup::updatePreview);
   connect(m_contentsFontCB, &QFontComboBox::currentFontChanged, this,
           &ExportXsheetPdfPopup::updatePreview);
-  for (QCheckBox *cb : {m_addDateTimeCB, m_addScenePathCB, m_addSceneNameCB,
+  for (QCheckBox *cb : {m_addDateTimeCB, m_addScenePathCB, m_drawSoundCB, m_addSceneNameCB,
                         m_serialFrameNumberCB, m_levelNameOnBottomCB, m_drawDialogueCB})
     connect(cb, &QCheckBox::clicked, this, &ExportXsheetPdfPopup::updatePreview);
   connect(m_addSceneNameCB, &QCheckBox::clicked, m_sceneNameEdit, &QLineEdit::setEnabled);
@@ -1444,7 +1504,7 @@ ExportXsheetPdfPopup::ExportXsheetPdfPopup()
   connect(m_logoTxtRB, &QRadioButton::toggled, this, &ExportXsheetPdfPopup::onLogoModeToggled);
   connect(m_logoImgRB, &QRadioButton::toggled, this, &ExportXsheetPdfPopup::onLogoModeToggled);
   connect(m_logoImgPathField, &RkGui::FileField::pathChanged, this,
-          &ExportXsheetPdfPopup::updatePreview);
+          &ExportXsheetPdfPopup::onLogoImgPathChanged);
   connect(m_prev, &QPushButton::clicked, this, &ExportXsheetPdfPopup::onPrev);
   connect(m_next, &QPushButton::clicked, this, &ExportXsheetPdfPopup::onNext);
   for (QComboBox *c : {m_tick1IdCombo, m_tick2IdCombo})
@@ -1486,6 +1546,7 @@ void ExportXsheetPdfPopup::loadSettings() {
   m_lineColorFld->setColor(TPixel32(color.red(), color.green(), color.blue()));
   m_addDateTimeCB->setChecked(XShPdfExportPrintDateTime != 0);
   m_addScenePathCB->setChecked(XShPdfExportPrintScenePath != 0);
+  m_drawSoundCB->setChecked(XShPdfExportPrintSoundtrack != 0);
   m_serialFrameNumberCB->setChecked(XShPdfExportSerialFrameNumber != 0);
   m_levelNameOnBottomCB->setChecked(XShPdfExportLevelNameOnBottom != 0);
   m_addSceneNameCB->setChecked(XShPdfExportPrintSceneName != 0);
@@ -1518,6 +1579,7 @@ void ExportXsheetPdfPopup::saveSettings() {
   XShPdfExportLineColor  = QColor(c.r, c.g, c.b).name().toStdString();
   XShPdfExportPrintDateTime     = m_addDateTimeCB->isChecked() ? 1 : 0;
   XShPdfExportPrintScenePath    = m_addScenePathCB->isChecked() ? 1 : 0;
+  XShPdfExportPrintSoundtrack   = m_drawSoundCB->isChecked() ? 1 : 0;
   XShPdfExportSerialFrameNumber = m_serialFrameNumberCB->isChecked() ? 1 : 0;
   XShPdfExportLevelNameOnBottom = m_levelNameOnBottomCB->isChecked() ? 1 : 0;
   XShPdfExportPrintSceneName    = m_addSceneNameCB->isChecked() ? 1 : 0;
@@ -1556,10 +1618,15 @@ void ExportXsheetPdfPopup::initialize() {
   m_durationFld->setValue(m_duration);
 
   m_columns.clear();
+  m_soundColumns.clear();
   m_noteColumns.clear();
   for (int c = 0; c < xsh->getColumnCount(); ++c) {
     TXshColumn *column = xsh->getColumn(c);
     if (!column || column->isEmpty()) continue;
+    if (TXshSoundColumn *sound = column->getSoundColumn()) {
+      if (column->isPreviewVisible(true)) m_soundColumns.append(sound);
+      continue;
+    }
     if (TXshSoundTextColumn *note = column->getSoundTextColumn()) {
       m_noteColumns.insert(c, note);
       continue;
@@ -1576,6 +1643,7 @@ void ExportXsheetPdfPopup::initialize() {
     m_columns.append({levelColumn, name});
   }
   m_addScenePathCB->setDisabled(scene->isUntitled());
+  m_drawSoundCB->setDisabled(m_soundColumns.isEmpty());
   m_drawDialogueCB->setDisabled(m_noteColumns.isEmpty());
   m_dialogueColCombo->setEnabled(!m_noteColumns.isEmpty() && m_drawDialogueCB->isChecked());
   m_dialogueColCombo->clear();
@@ -1610,6 +1678,7 @@ void ExportXsheetPdfPopup::initTemplate() {
     }
   }
   if (!m_currentTmpl) m_currentTmpl = new XSheetPDFTemplate_B4_6sec(m_columns, m_duration);
+  if (!m_soundColumns.isEmpty()) m_currentTmpl->setSoundColumns(m_soundColumns);
   updatePreview();
 }
 
@@ -1628,6 +1697,7 @@ void ExportXsheetPdfPopup::setInfo() {
   info.contentsFontFamily = m_contentsFontCB->currentFont().family();
   info.memoText           = m_memoEdit->toPlainText();
   if (m_logoTxtRB->isChecked()) info.logoText = m_logoTextEdit->text();
+  info.drawSound             = m_drawSoundCB->isEnabled() && m_drawSoundCB->isChecked();
   info.serialFrameNumber     = m_serialFrameNumberCB->isChecked();
   info.drawLevelNameOnBottom = m_levelNameOnBottomCB->isChecked();
   // A combo left without a current item (its mark went) means no mark.
@@ -1728,6 +1798,23 @@ void ExportXsheetPdfPopup::onNext() {
 void ExportXsheetPdfPopup::onLogoModeToggled() {
   m_logoTextEdit->setEnabled(m_logoTxtRB->isChecked());
   m_logoImgPathField->setEnabled(m_logoImgRB->isChecked());
+  updatePreview();
+}
+
+void ExportXsheetPdfPopup::onLogoImgPathChanged() {
+  // A frame sequence prints its first frame.
+  const TFilePath fp(m_logoImgPathField->getPath());
+  if (fp.isLevelName()) {
+    try {
+      TLevelReaderP reader(currentScene()->decodeFilePath(fp));
+      const TLevelP level = reader ? reader->loadInfo() : TLevelP();
+      if (level && level->getFrameCount() > 0)
+        m_logoImgPathField->setPath(
+            fp.withFrame(level->begin()->first, TFrameId::USE_CURRENT_FORMAT).getQString());
+    } catch (const TException &) {
+      // A sequence that cannot be read stays as typed.
+    }
+  }
   updatePreview();
 }
 

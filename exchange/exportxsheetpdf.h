@@ -34,6 +34,7 @@ class QRadioButton;
 class QTextEdit;
 class TFilePath;
 class TXshLevelColumn;
+class TXshSoundColumn;
 class TXshSoundTextColumn;
 
 namespace RkGui {
@@ -130,6 +131,7 @@ protected:
   QList<QRect> m_soundCellRects;
   QMap<XSheetPDFDataType, QRect> m_dataRects;
   XSheetPDFColumns m_columns;
+  QList<TXshSoundColumn *> m_soundColumns;
   TXshSoundTextColumn *m_noteColumn = nullptr;
   int m_duration;
   bool m_useExtraColumns = false;
@@ -143,6 +145,9 @@ public:
   int param(const std::string &id, int defaultValue = 0) const;
   void setInfo(const XSheetPDFFormatInfo &info);
   void setLogoPixmap(const QPixmap &pm) { m_info.logoPixmap = pm; }
+  // The sound columns whose waveforms the dialogue column shows when the
+  // soundtrack is printed; borrowed from the xsheet.
+  void setSoundColumns(const QList<TXshSoundColumn *> &columns) { m_soundColumns = columns; }
   // The dialogue column printed beside the frames; null for none.
   void setNoteColumn(TXshSoundTextColumn *column) { m_noteColumn = column; }
   QSize logoPixelSize() const;
@@ -162,6 +167,7 @@ public:
   // What the last drawn page registered, in device coordinates.
   const QList<QList<QRect>> &cellRects() const { return m_cellRects; }
   const QList<QList<QRect>> &colLabelRects() const { return m_colLabelRects; }
+  const QList<QRect> &soundCellRects() const { return m_soundCellRects; }
   const QMap<XSheetPDFDataType, QRect> &dataRects() const { return m_dataRects; }
   const XSheetPDFFormatInfo &info() const { return m_info; }
 
@@ -184,6 +190,7 @@ private:
   void drawInfoHeader(QPainter &p);
   void drawLogo(QPainter &p);
 
+  void drawSound(QPainter &p, int framePage);
   void drawDialogue(QPainter &p, int framePage);
   void drawColumn(QPainter &p, int k, TXshLevelColumn *column, const QString &name,
                   int framePage);
@@ -270,8 +277,8 @@ class ExportXsheetPdfPopup final : public RkGui::Dialog {
   QComboBox *m_templateCombo, *m_exportAreaCombo, *m_continuousLineCombo;
   RkGui::ColorField *m_lineColorFld;
   RkGui::IntLineEdit *m_durationFld;
-  QCheckBox *m_addDateTimeCB, *m_addScenePathCB, *m_addSceneNameCB, *m_serialFrameNumberCB,
-      *m_levelNameOnBottomCB, *m_drawDialogueCB;
+  QCheckBox *m_addDateTimeCB, *m_addScenePathCB, *m_drawSoundCB, *m_addSceneNameCB,
+      *m_serialFrameNumberCB, *m_levelNameOnBottomCB, *m_drawDialogueCB;
   QComboBox *m_dialogueColCombo;
   QFontComboBox *m_templateFontCB, *m_contentsFontCB;
   QTextEdit *m_memoEdit;
@@ -287,6 +294,7 @@ class ExportXsheetPdfPopup final : public RkGui::Dialog {
   QComboBox *m_tick1MarkCombo, *m_tick2MarkCombo;
 
   XSheetPDFColumns m_columns;
+  QList<TXshSoundColumn *> m_soundColumns;
   QMap<int, TXshSoundTextColumn *> m_noteColumns;
   int m_duration                    = 0;
   XSheetPDFTemplate *m_currentTmpl = nullptr;
@@ -311,6 +319,7 @@ public slots:
   void setInfo();
   void updatePreview();
   void onLogoModeToggled();
+  void onLogoImgPathChanged();
   void onPrev();
   void onNext();
   void onTickIdComboActivated();

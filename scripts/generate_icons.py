@@ -67,7 +67,7 @@ open_timeline_view open_tips open_tool_option_bar open_toolbar open_vector_inspe
 open_viewer open_viewer_event_log open_whats_new open_xsheet output_settings paint_check
 paintbrush_mode_areas paintbrush_mode_lines paintbrush_mode_lines_areas palettegizmo paste
 paste_below paste_color paste_color_and_name paste_duplicate paste_into paste_name
-paste_numbers pause ping_pong pickscreen preferences prev_drawing prev_frame prev_keyframe
+paste_numbers pause ping_pong pickscreen stop preferences prev_drawing prev_frame prev_keyframe
 prev_step prev_tagged_frame preview preview_settings print print_xsheet project_settings
 quit random rasterize_vectors reframe1 reframe2 reframe3 reframe4 reframe_with_empty_inbetweens
 reload remove_cells remove_empty_columns remove_endpoints remove_frame_loop
@@ -161,6 +161,7 @@ MOTIFS = {
     'panel': P('M1.5 2.5h13v11h-13z') + P('M1.5 5.5h13'),
     'play': P('M4.5 2.5l8 5.5l-8 5.5z', fill=INK),
     'pause': P('M4 3h2.5v10h-2.5zM9.5 3h2.5v10h-2.5z', fill=INK),
+    'stop': P('M3.5 3.5h9v9h-9z', fill=INK),
     'loop': P('M12.8 6a5 5 0 1 0 0.2 3.4') + P('M13.5 2.5v4h-4'),
     'pingpong': P('M2 5.5h11.5M11 3l2.5 2.5l-2.5 2.5') + P('M14 10.5h-11.5M5 8l-2.5 2.5l2.5 2.5'),
     'next': P('M3 3l6 5l-6 5z', fill=INK) + P('M11.5 3v10'),
@@ -447,6 +448,7 @@ RULES = [
     (r'^loop_frames$', 'loopframes', 'add'), (r'^remove_frame_loop$', 'loopframes', 'x'),
     (r'^link$', 'link', None), (r'^play$', 'play', None), (r'^short_play$', 'play', 'clock'),
     (r'^loop$', 'loop', None), (r'^ping_pong$', 'pingpong', None), (r'^pause$', 'pause', None),
+    (r'^stop$', 'stop', None),
     (r'^first_frame$', 'first', None), (r'^last_frame$', 'last', None),
     (r'^prev_frame$', 'prev', None), (r'^next_frame$', 'next', None),
     (r'^next_drawing$', 'level', 'right'), (r'^prev_drawing$', 'level', 'left'),

@@ -1,10 +1,14 @@
 #include "lipsyncpopup.h"
 
+#include "audiosourceplayer.h"
+
 #include "lipsyncdata.h"
 #include "lipsyncrecognizer.h"
 #include "lipsyncundo.h"
 
 #include "filefield.h"
+#include "icongenerator.h"
+#include "iconutils.h"
 #include "intlineedit.h"
 #include "menuitemhandlers.h"
 #include "progressdialog.h"
@@ -36,6 +40,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -104,9 +109,16 @@ LipSyncPopup::LipSyncPopup()
   auto *audioLay = new QGridLayout(audioFrame);
   audioLay->setContentsMargins(10, 10, 10, 10);
   audioLay->setSpacing(4);
+  m_playIcon   = createQIcon("play");
+  m_stopIcon   = createQIcon("stop");
+  m_playButton = new QPushButton(this);
+  m_playButton->setObjectName("LipSyncPlayButton");
+  m_playButton->setIcon(m_playIcon);
+  m_audioPlayer = new AudioSourcePlayer(this);
   auto *sourceLay = new QHBoxLayout();
   sourceLay->addWidget(new QLabel(tr("Audio Source: "), this));
   sourceLay->addWidget(m_soundLevels);
+  sourceLay->addWidget(m_playButton);
   sourceLay->addStretch();
   audioLay->addLayout(sourceLay, 0, 0, 1, 5);
   audioLay->addWidget(m_audioFile, 1, 0, 1, 5);
@@ -131,6 +143,7 @@ LipSyncPopup::LipSyncPopup()
     const int band = k / 5, n = k % 5, row = band * 5;
     auto *title    = new QLabel(tr(shapeTitles[k]), this);
     m_imageLabels[k] = new QLabel(this);
+    m_imageLabels[k]->setObjectName(QString("LipSyncThumbnail%1").arg(k));
     m_imageLabels[k]->setPixmap(grayThumbnail());
     m_textLabels[k] = new QLabel("temp", this);
     m_textLabels[k]->setObjectName(QString("LipSyncDrawing%1").arg(k));
@@ -204,9 +217,41 @@ LipSyncPopup::LipSyncPopup()
   connect(m_soundLevels, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &LipSyncPopup::onLevelChanged);
   connect(m_tabBar, &QTabBar::currentChanged, this, &LipSyncPopup::setPage);
+  connect(m_playButton, &QPushButton::pressed, this, &LipSyncPopup::playSound);
+  connect(m_audioPlayer, &AudioSourcePlayer::playingChanged, this,
+          [this](bool playing) { m_playButton->setIcon(playing ? m_stopIcon : m_playIcon); });
+  connect(m_audioPlayer, &AudioSourcePlayer::failed, this,
+          [](const QString &message) { RkGui::warning(message); });
+  connect(IconGenerator::instance(), &IconGenerator::iconGenerated, this, [this]() {
+    if (isVisible() && m_sl) refreshChooser();
+  });
+}
+
+void LipSyncPopup::hideEvent(QHideEvent *) { m_audioPlayer->stop(); }
+
+void LipSyncPopup::playSound() {
+  if (m_audioPlayer->isPlaying()) {
+    m_audioPlayer->stop();
+    return;
+  }
+  if (m_soundLevels->currentIndex() == m_soundLevels->count() - 1) {
+    const QString path = m_audioFile->getPath();
+    if (path.isEmpty()) return;
+    m_audioPlayer->playFile(currentScene()->decodeFilePath(TFilePath(path)).getQString());
+    return;
+  }
+  // The column's sound, row after row, as one track.
+  const int col      = m_soundLevels->currentText().section(' ', 1, 1).toInt() - 1;
+  TXshColumn *column = currentXsheet()->getColumn(col);
+  TXshSoundColumn *sound = column ? column->getSoundColumn() : nullptr;
+  if (!sound) return;
+  int r0 = 0, r1 = -1;
+  if (!currentXsheet()->getCellRange(col, r0, r1)) return;
+  m_audioPlayer->playTrack(sound->getOverallSoundTrack(r0, r1));
 }
 
 void LipSyncPopup::showEvent(QShowEvent *) {
+  for (QLabel *label : m_imageLabels) label->setPixmap(grayThumbnail());
   m_levelFrameIds.clear();
   m_activeFrameIds.clear();
   m_sl         = TXshSimpleLevelP();
@@ -253,16 +298,29 @@ void LipSyncPopup::showEvent(QShowEvent *) {
 
 void LipSyncPopup::refreshChooser() {
   for (int k = 0; k < LipSyncData::ShapeCount; ++k) {
-    m_imageLabels[k]->setPixmap(grayThumbnail());
-    if (size_t(k) >= m_activeFrameIds.size()) continue;
+    if (size_t(k) >= m_activeFrameIds.size()) {
+      m_imageLabels[k]->setPixmap(grayThumbnail());
+      continue;
+    }
     if (m_childLevel) {
       const auto it = std::find(m_levelFrameIds.begin(), m_levelFrameIds.end(),
                                 m_activeFrameIds[k]);
-      m_textLabels[k]->setText(tr("SubXSheet Frame ") +
-                               QString::number(int(it - m_levelFrameIds.begin()) + 1));
-    } else
-      m_textLabels[k]->setText(tr("Drawing: ") +
-                               QString::number(m_activeFrameIds[k].getNumber()));
+      const QString text = tr("SubXSheet Frame ") +
+                           QString::number(int(it - m_levelFrameIds.begin()) + 1);
+      QPixmap pixmap = grayThumbnail();
+      QPainter painter(&pixmap);
+      painter.setPen(Qt::black);
+      painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
+      painter.end();
+      m_imageLabels[k]->setPixmap(pixmap);
+      m_textLabels[k]->setText(text);
+      continue;
+    }
+    m_textLabels[k]->setText(tr("Drawing: ") + QString::number(m_activeFrameIds[k].getNumber()));
+    const QPixmap icon = IconGenerator::instance()->getSizedIcon(
+        m_sl.getPointer(), m_activeFrameIds[k], "_lips", TDimension(160, 90));
+    if (!icon.isNull() && icon.cacheKey() != m_imageLabels[k]->pixmap(Qt::ReturnByValue).cacheKey())
+      m_imageLabels[k]->setPixmap(icon);
   }
 }
 

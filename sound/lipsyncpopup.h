@@ -9,10 +9,12 @@
 #include "txshlevel.h"
 #include "txshsimplelevel.h"
 
+#include <QIcon>
 #include <QStringList>
 
 #include <vector>
 
+class AudioSourcePlayer;
 class LipSyncRecognizer;
 class QCheckBox;
 class QComboBox;
@@ -45,6 +47,9 @@ class LipSyncPopup final : public RkGui::Dialog {
   QTabBar *m_tabBar;
   QStackedWidget *m_stackedChooser;
   QComboBox *m_soundLevels;
+  QPushButton *m_playButton;
+  QIcon m_playIcon, m_stopIcon;
+  AudioSourcePlayer *m_audioPlayer;
   RkGui::FileField *m_audioFile;
   QTextEdit *m_scriptEdit;
   RkGui::FileField *m_file;
@@ -64,20 +69,27 @@ public:
 
   // The drawing each mouth shape shows, in shape order.
   const std::vector<TFrameId> &getActiveFrameIds() const { return m_activeFrameIds; }
+  // Plays the audio source; its temporary files go where the tests say.
+  AudioSourcePlayer *audioPlayer() const { return m_audioPlayer; }
 
 protected:
   void showEvent(QShowEvent *) override;
+  void hideEvent(QHideEvent *) override;
 
 protected slots:
   void onApplyButton();
   void imageNavClicked(int id);
   void onStartValueChanged();
+  // Starts the audio source, or stops it while it plays.
+  void playSound();
   bool setAudioFile();
   void onLevelChanged(int);
   void setPage(int index);
 
 private:
   void refreshSoundLevels();
+  // The drawings' numbers and thumbnails; thumbnails not made yet keep
+  // what they showed (gray after a show) until the icon generator has them.
   void refreshChooser();
   void updateVisibility();
   bool saveAudio();

@@ -302,6 +302,26 @@ QPixmap IconGenerator::getIcon(const TFilePath &path, const TFrameId &fid) {
   return QPixmap();
 }
 
+QPixmap IconGenerator::getSizedIcon(TXshLevel *level, const TFrameId &fid,
+                                    const std::string &suffix, const TDimension &size) {
+  TXshSimpleLevel *sl = level ? level->getSimpleLevel() : nullptr;
+  if (!sl || size.lx <= 0 || size.ly <= 0 || !canMakePixmaps()) return QPixmap();
+  const QString frameKey = levelKey(level, fid, false);
+  const QString key      = QString("%1:%2:%3x%4")
+                          .arg(frameKey, QString::fromStdString(suffix))
+                          .arg(size.lx)
+                          .arg(size.ly);
+  auto it = m_icons.find(key);
+  if (it != m_icons.end()) {
+    if (!it->pixmap.isNull()) touch(*it, key);
+    if (it->pending || it->failed || (!it->stale && !it->pixmap.isNull())) return it->pixmap;
+  }
+  const QPixmap old = it != m_icons.end() ? it->pixmap : QPixmap();
+  m_sizedKeys[frameKey].insert(key);
+  requestDrawingIcon(key, sl, fid, false, size);
+  return old;
+}
+
 void IconGenerator::requestLevelIcon(const QString &key, TXshLevel *level, const TFrameId &fid,
                                      bool filmStrip) {
   if (TXshChildLevel *cl = level->getChildLevel()) {
@@ -310,7 +330,12 @@ void IconGenerator::requestLevelIcon(const QString &key, TXshLevel *level, const
   }
   TXshSimpleLevel *sl = level->getSimpleLevel();
   if (!sl) return;
-  const TDimension size = filmStrip ? getIconSize() : getSceneIconSize();
+  requestDrawingIcon(key, sl, fid, filmStrip, filmStrip ? getIconSize() : getSceneIconSize());
+}
+
+void IconGenerator::requestDrawingIcon(const QString &key, TXshSimpleLevel *sl,
+                                       const TFrameId &fid, bool filmStrip,
+                                       const TDimension &size) {
   // Shared until the job's turn, then copied on the GUI thread: the palette
   // may be edited meanwhile, and a dropped job costs no copy.
   const TPaletteP palette(sl->getPalette());
@@ -673,6 +698,12 @@ void IconGenerator::invalidate(TXshLevel *level, const TFrameId &fid, bool onlyF
     // now. The other views may ask only for kept icons: theirs are made now.
     if (!filmStrip) requestLevelIcon(key, level, fid, filmStrip);
   }
+  // Sized icons are made again when next asked for.
+  if (!onlyFilmStrip)
+    for (const QString &key : m_sizedKeys.value(levelKey(level, fid, false))) {
+      auto it = m_icons.find(key);
+      if (it != m_icons.end()) markOutOfDate(it);
+    }
   if (level->getSimpleLevel()) invalidateSubXsheetIcons(nullptr);
 }
 
@@ -689,7 +720,10 @@ void IconGenerator::invalidate(const TFilePath &path, const TFrameId &fid) {
 void IconGenerator::remove(TXshLevel *level, const TFrameId &fid, bool onlyFilmStrip) {
   if (!level) return;
   forget(levelKey(level, fid, true));
-  if (!onlyFilmStrip) forget(levelKey(level, fid, false));
+  if (onlyFilmStrip) return;
+  const QString frameKey = levelKey(level, fid, false);
+  forget(frameKey);
+  for (const QString &key : m_sizedKeys.take(frameKey)) forget(key);
 }
 
 void IconGenerator::remove(const TFilePath &path, const TFrameId &fid) {

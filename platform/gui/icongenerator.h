@@ -64,6 +64,12 @@ public:
   // file that gives no picture stays null and is not read again until it is
   // invalidated or removed.
   QPixmap getIcon(const TFilePath &path, const TFrameId &fid = TFrameId(TFrameId::NO_FRAME));
+  // The icon of a frame of a drawing level at a size of the caller's, kept
+  // apart from the level's other icons under the suffix (a dialog's
+  // thumbnails); made, kept, invalidated and removed with them. Null while
+  // not ready, and for other levels (sub-xsheets) and empty sizes.
+  QPixmap getSizedIcon(TXshLevel *level, const TFrameId &fid, const std::string &suffix,
+                       const TDimension &size);
 
   // The drawing changed. A kept level-strip icon is marked out of date and
   // made again when next asked for; the level's other icon (without
@@ -150,6 +156,8 @@ private:
   QString fileKey(const TFilePath &path, const TFrameId &fid) const;
   void requestLevelIcon(const QString &key, TXshLevel *level, const TFrameId &fid,
                         bool filmStrip);
+  void requestDrawingIcon(const QString &key, TXshSimpleLevel *sl, const TFrameId &fid,
+                          bool filmStrip, const TDimension &size);
   void requestSubXsheetIcon(const QString &key, TXshChildLevel *cl, const TFrameId &fid,
                             bool filmStrip);
   void requestFileIcon(const QString &key, const TFilePath &path, const TFrameId &fid);
@@ -170,6 +178,8 @@ private:
 
   QHash<QString, Entry> m_icons;
   QSet<QString> m_subXsheetKeys;  // level keys of sub-xsheet icons
+  // The keys of the sized icons of a frame, by the frame's scene icon key.
+  QHash<QString, QSet<QString>> m_sizedKeys;
   std::deque<Job> m_queue;  // oldest first; GUI thread only
   QHash<QObject *, Wanted> m_wanted;
   UseOrder m_useOrder;      // least recently asked for first

@@ -3,11 +3,14 @@
 #include "replacingfile.h"
 
 #include "texception.h"
+#include "tproperty.h"
 #include "traster.h"
 
 #include <ImfIO.h>
 #include <ImfRgbaFile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -34,15 +37,28 @@ public:
 };
 
 template <class Pixel>
-void fillRow(std::vector<Imf::Rgba> &pixels, int y, const Pixel *row, int lx, float max) {
+void fillRow(std::vector<Imf::Rgba> &pixels, int y, const Pixel *row, int lx, float max,
+             double gamma) {
   Imf::Rgba *out = pixels.data() + size_t(y) * size_t(lx);
-  for (int x = 0; x < lx; ++x)
-    out[x] = Imf::Rgba(row[x].r / max, row[x].g / max, row[x].b / max, row[x].m / max);
+  for (int x = 0; x < lx; ++x) {
+    const float a = row[x].m / max;
+    if (a <= 0) {
+      out[x] = Imf::Rgba(0, 0, 0, 0);
+      continue;
+    }
+    // Linear light of the colour itself, premultiplied again.
+    auto linear = [&](float stored) {
+      const float straight = std::min(stored / max / a, 1.0f);
+      return float(std::pow(double(straight), gamma)) * a;
+    };
+    out[x] = Imf::Rgba(linear(row[x].r), linear(row[x].g), linear(row[x].b), a);
+  }
 }
 
 }  // namespace
 
-QByteArray ExrImageWriter::encode(const TImageP &image, const TFilePath &path) {
+QByteArray ExrImageWriter::encode(const TImageP &image, const TFilePath &path, double gamma) {
+  if (!(gamma > 0)) gamma = 1;
   TRasterImageP ri = image;
   TRasterP raster  = ri ? ri->getRaster() : TRasterP();
   TRaster32P ras32 = raster;
@@ -54,9 +70,9 @@ QByteArray ExrImageWriter::encode(const TImageP &image, const TFilePath &path) {
   // Rasters keep their bottom row first; pictures are stored top row first.
   for (int y = 0; y < ly; ++y) {
     if (ras32)
-      fillRow(pixels, ly - 1 - y, ras32->pixels(y), lx, 255.0f);
+      fillRow(pixels, ly - 1 - y, ras32->pixels(y), lx, 255.0f, gamma);
     else
-      fillRow(pixels, ly - 1 - y, ras64->pixels(y), lx, 65535.0f);
+      fillRow(pixels, ly - 1 - y, ras64->pixels(y), lx, 65535.0f, gamma);
   }
   MemoryStream stream;
   try {
@@ -72,5 +88,9 @@ QByteArray ExrImageWriter::encode(const TImageP &image, const TFilePath &path) {
 }
 
 void ExrImageWriter::save(const TImageP &image) {
-  ReplacingFile::writeFile(getFilePath(), encode(image, getFilePath()));
+  double gamma = DefaultGamma;
+  if (TPropertyGroup *options = getProperties())
+    if (auto *p = dynamic_cast<TDoubleProperty *>(options->getProperty(gammaOptionName())))
+      gamma = p->getValue();
+  ReplacingFile::writeFile(getFilePath(), encode(image, getFilePath(), gamma));
 }

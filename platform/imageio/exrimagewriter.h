@@ -1,8 +1,10 @@
 #pragma once
 
-// Writes a raster frame as an OpenEXR picture: half-float RGBA, values of
-// 0 to 1 taken from the 8- or 16-bit channels as they are (premultiplied,
-// no colour space change), compressed with ZIP.
+// Writes a raster frame as an OpenEXR picture: half-float RGBA, compressed
+// with ZIP. EXR holds linear light: the stored colours (0 to 1 from the 8- or
+// 16-bit channels) are raised to the colour space gamma, premultiplied by
+// alpha as before. The gamma is the writer's "Color Space Gamma" option, 2.2
+// without one, so that ExrImageReader gives back the colours.
 
 #include "tlevelio.h"
 
@@ -17,5 +19,10 @@ public:
   void save(const TImageP &image) override;
 
   // The whole file of the raster image, for writers that place it themselves.
-  static QByteArray encode(const TImageP &image, const TFilePath &pathForMessages);
+  static QByteArray encode(const TImageP &image, const TFilePath &pathForMessages,
+                           double gamma = DefaultGamma);
+
+  static constexpr double DefaultGamma = 2.2;
+  // The option's name; a TDoubleProperty.
+  static const char *gammaOptionName() { return "Color Space Gamma"; }
 };

@@ -1,10 +1,12 @@
 #include "rasterlevelreader.h"
 
+#include "exrimagereader.h"
 #include "rasterimagereader.h"
 #include "texception.h"
 #include "tsystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
@@ -22,6 +24,15 @@ QByteArray qtFormatOf(const TFilePath &path) {
   if (type == "tif" || type == "tiff") return "tiff";
   if (type == "png" || type == "bmp") return type.toLatin1();
   return QByteArray();
+}
+
+bool isExrPath(const TFilePath &path) {
+  return QString::fromStdString(path.getType()).compare("exr", Qt::CaseInsensitive) == 0;
+}
+
+bool hasExrSignature(const TFilePath &path) {
+  QFile file(path.getQString());
+  return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x76\x2f\x31\x01", 4);
 }
 
 }  // namespace
@@ -74,6 +85,8 @@ TLevelP RasterLevelReader::loadInfo() {
     const QByteArray format = qtFormatOf(path);
     if (!format.isEmpty() && !QImageReader(path.getQString(), format).canRead())
       throw TImageException(path, "the file holds no picture that can be read");
+    if (isExrPath(path) && !hasExrSignature(path))
+      throw TImageException(path, "the file holds no picture that can be read");
     level->setFrame(TFrameId(TFrameId::NO_FRAME), TImageP());
     return level;
   }
@@ -99,5 +112,7 @@ TSmartPointerT<TImageReader> RasterLevelReader::getFrameReader(const TFrameId &f
     file              = single ? getFilePath() : getFilePath().withFrame(fid);
   }
   if (!QFileInfo(file.getQString()).isFile()) return TSmartPointerT<TImageReader>();
+  if (isExrPath(file))
+    return TSmartPointerT<TImageReader>(new ExrImageReader(file));
   return TSmartPointerT<TImageReader>(new RasterImageReader(file));
 }

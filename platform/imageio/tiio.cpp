@@ -64,6 +64,8 @@ void Tiio::defineStd() {
     return new SequenceLevelWriter(path, properties, makeSvgImageWriter);
   });
   // Written on request (OCA pictures); not offered among the output formats.
+  // Read as pictures and numbered sequences like the other raster formats.
+  defineLevelReader("exr", [](const TFilePath &path) { return new RasterLevelReader(path); });
   defineImageWriter("exr", makeExrImageWriter, false);
   defineLevelWriter("exr", [](const TFilePath &path, TPropertyGroup *properties) {
     return new SequenceLevelWriter(path, properties, makeExrImageWriter);

@@ -13,8 +13,8 @@ namespace Tiio {
 
 // Registers the single-picture raster formats (png, tif/tiff, tga, jpg/jpeg,
 // bmp, sgi/rgb): level readers and writers for pictures and numbered
-// sequences, image writers, the "svg" export of vector frames and the "exr"
-// export of raster frames (written only). Calling it again changes nothing.
+// sequences, image writers, the "svg" export of vector frames and "exr"
+// (read, and written unlisted). Calling it again changes nothing.
 void defineStd();
 
 // A new group of the format's writing options ("Bits Per Pixel", "Alpha

@@ -1,5 +1,7 @@
 #include "txshsimplelevel.h"
 
+#include "exrimagereader.h"
+#include "exrimagewriter.h"
 #include "hookset.h"
 #include "imagemanager.h"
 #include "kravoscene.h"
@@ -9,6 +11,7 @@
 #include "texception.h"
 #include "tfilestatus.h"
 #include "tpalette.h"
+#include "tproperty.h"
 #include "traster.h"
 #include "tsystem.h"
 
@@ -24,6 +27,22 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The frame as the reader has it, read with the level's options (linear
+// pictures with its gamma); null when the reader has no such frame. Throws as
+// the image reader does.
+TImageP readFrame(TLevelReader *reader, const TFrameId &fid, const LevelOptions &options) {
+  if (!reader) return TImageP();
+  TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(fid);
+  if (!frameReader) return TImageP();
+  if (auto *linear = dynamic_cast<ExrImageReader *>(frameReader.getPointer()))
+    linear->setColorSpaceGamma(options.m_colorSpaceGamma);
+  return frameReader->load();
+}
+
+}  // namespace
 
 namespace {
 
@@ -374,7 +393,7 @@ TImageP TXshSimpleLevel::drawingFrame(const TFrameId &fid, bool toBeModified) co
   if (!m_reader || !isFid(fid)) return TImageP();
   TImageP image;
   try {
-    if (TSmartPointerT<TImageReader> reader = m_reader->getFrameReader(fid)) image = reader->load();
+    image = readFrame(m_reader.getPointer(), fid, m_properties.options());
   } catch (const TException &) {
     // A damaged frame shows as a frame without an image.
     return TImageP();
@@ -415,7 +434,7 @@ TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) con
     return getFrame(fid, false);
   if (!m_reader || !isFid(fid)) return TImageP();
   try {
-    if (TSmartPointerT<TImageReader> reader = m_reader->getFrameReader(fid)) return reader->load();
+    return readFrame(m_reader.getPointer(), fid, m_properties.options());
   } catch (const TException &) {
     // A damaged frame reads as a frame without an image, as in getFrame.
   }
@@ -656,8 +675,8 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     else if (source) {
       if (source == m_reader)
         image = drawingFrame(fid, false);
-      else if (TSmartPointerT<TImageReader> reader = source->getFrameReader(fid))
-        image = reader->load();
+      else
+        image = readFrame(source.getPointer(), fid, m_properties.options());
     }
     // A frame known by its id only is saved as an empty drawing.
     if (!image) image = createEmptyFrame();
@@ -672,8 +691,7 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     if (TLevelP info = source->loadInfo())
       for (const auto &item : *info) {
         if (held.count(item.first)) continue;
-        TSmartPointerT<TImageReader> reader = source->getFrameReader(item.first);
-        TImageP image = reader ? reader->load() : TImageP();
+        TImageP image = readFrame(source.getPointer(), item.first, m_properties.options());
         if (!image)
           throw TException(L"The level " + getName() + L" cannot keep the frames of " +
                            path.getWideString() + L" that it does not hold");
@@ -687,7 +705,13 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     throw TSystemException(path, L"The folder " + path.getParentDir().getWideString() +
                                      L" cannot be created");
   {
-    TLevelWriterP writer(path);
+    // Linear pictures are written back with the gamma they were read with.
+    TPropertyGroup options;
+    const bool linear = toLower(path.getUndottedType()) == "exr";
+    if (linear)
+      options.add(new TDoubleProperty(ExrImageWriter::gammaOptionName(), 0.1, 10.0,
+                                      qBound(0.1, m_properties.options().m_colorSpaceGamma, 10.0)));
+    TLevelWriterP writer(path, linear ? &options : nullptr);
     if (!writer)
       throw TException(L"No format can write " + path.getWideString());
     writer->setOverwritePaletteFlag(overwritePalette);

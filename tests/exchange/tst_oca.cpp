@@ -30,6 +30,7 @@
 
 #include <ImfRgbaFile.h>
 
+#include <cmath>
 #include <vector>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -224,8 +225,8 @@ private slots:
              QString("shot_files/A.0002.png"));
   }
 
-  // EXR pictures: half-float RGBA of the frame's size and colour, and a
-  // 16-bit document.
+  // EXR pictures: half-float RGBA of the frame's size and colour in linear
+  // light (the stored colour raised to gamma 2.2), and a 16-bit document.
   void exrImages() {
     RasterSheet sheet;
     sheet.set(xsheet(), 0, "A1 A2");
@@ -248,8 +249,43 @@ private slots:
     std::vector<Imf::Rgba> pixels(16);
     file.setFrameBuffer(pixels.data() - window.min.x - window.min.y * 4, 1, 4);
     file.readPixels(window.min.y, window.max.y);
-    QVERIFY(qAbs(float(pixels[5].r) - 40 / 255.0f) < 0.002f);
+    QVERIFY(qAbs(float(pixels[5].r) - std::pow(40 / 255.0f, 2.2f)) < 0.002f);
     QCOMPARE(float(pixels[5].a), 1.0f);
+  }
+
+  // Exported as EXR and imported again: the same cells, and every drawing
+  // reads back as a 16-bit raster of its colour.
+  void exrRoundTrip() {
+    RasterSheet sheet;
+    const QString column = "A1 A1 A2 . A3";
+    sheet.set(xsheet(), 0, column);
+    QString error;
+    TFilePath document;
+    QVERIFY2(exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(freshPath("x.oca")), true,
+                       true, false, nullptr, &error, &document),
+             qPrintable(error));
+
+    ExchangeFixture::freshCurrentScene(false);
+    QVERIFY(importOca(document, false));
+    TXsheet *read = xsheet();
+    QCOMPARE(shownCells(read, 0, 5), column);
+    for (int row : {0, 2, 4}) {
+      const TXshCell cell = read->getCell(row, 0);
+      TXshSimpleLevel *sl = cell.getSimpleLevel();
+      QVERIFY(sl);
+      QCOMPARE(sl->getType(), int(OVL_XSHLEVEL));
+      QCOMPARE(QString::fromStdString(sl->getPath().getType()), QString("exr"));
+      TRasterImageP image = sl->getFrame(cell.m_frameId, false);
+      QVERIFY2(image, qPrintable(QString("row %1").arg(row)));
+      TRaster64P raster = image->getRaster();
+      QVERIFY(raster);
+      QCOMPARE(raster->getLx(), 4);
+      const TPixel64 pixel = raster->pixels(1)[1];
+      const int red        = 40 * cell.m_frameId.getNumber() * 257;
+      QVERIFY2(qAbs(int(pixel.r) - red) < 2 * 257,
+               qPrintable(QString("row %1: %2 for %3").arg(row).arg(pixel.r).arg(red)));
+      QCOMPARE(int(pixel.m), 65535);
+    }
   }
 
   // Nothing to export, a folder that cannot be made, a picture that cannot

@@ -8,6 +8,10 @@
 
 #include "commandmanager.h"
 
+#include "tenv.h"
+#include "tiio.h"
+#include "tsoundtrack.h"
+
 #include "tsceneproperties.h"
 #include "txshcellcolumn.h"
 #include "txshcolumn.h"
@@ -15,6 +19,8 @@
 #include "txsheethandle.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
+#include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
 #include "txshsoundtextcolumn.h"
 #include "txshsoundtextlevel.h"
 
@@ -356,6 +362,109 @@ private slots:
                                            QString::number(top), "-W", "157", "-H", "4866", "-f",
                                            "1", "-l", "1", outFolder() + "/sheet.pdf", "-"});
     QCOMPARE(QString(text).remove(QRegularExpression("\\s")).contains("HELLOWORLD"), print);
+  }
+
+  // A sound column's waveform prints in the dialogue column, on its rows
+  // only and only when asked for; the choice is kept across runs.
+  void soundtrack_data() {
+    QTest::addColumn<bool>("print");
+    QTest::newRow("printed") << true;
+    QTest::newRow("not printed") << false;
+  }
+  void soundtrack() {
+    QFETCH(bool, print);
+    TXsheet *xsh = ExchangeFixture::scene()->getXsheet();
+    buildSheet(xsh, 30);
+    // A loud square wave of 24 frames at 24 fps, from row 2.
+    TXshSoundLevelP level(new TXshSoundLevel(L"beat", 24));
+    TSoundTrackP track = TSoundTrack::create(TSoundTrackFormat(8000, 16, 1), 24 * 8000 / 24);
+    for (TINT32 s = 0; s < track->getSampleCount(); ++s)
+      track->setPressure(s, 0, (s / 20) % 2 ? 0.9 : -0.9);
+    level->setSoundTrack(track);
+    TXshSoundColumn *sound = xsh->insertColumn(3, TXshColumn::eSoundType)->getSoundColumn();
+    for (int r = 0; r < 24; ++r) sound->setCell(2 + r, TXshCell(level.getPointer(), TFrameId(r)));
+    xsh->updateFrameCount();
+
+    auto p = popup();
+    QCheckBox *check = child<QCheckBox>(p.get(), "DrawSoundCheck");
+    QVERIFY(check->isEnabled());
+    check->setChecked(print);
+    p->updatePreview();
+    QCOMPARE(p->currentTemplate()->info().drawSound, print);
+    RkGui::ScriptedAnswers::push(1);
+    p->onExport();
+    const QString pdf = outFolder() + "/sheet.pdf";
+    QVERIFY(QFileInfo::exists(pdf));
+
+    QTemporaryDir pngDir;
+    run("pdftoppm", {"-r", "100", "-png", "-f", "1", "-l", "1", pdf, pngDir.filePath("page")});
+    const QStringList pages = QDir(pngDir.path()).entryList({"page*.png"});
+    QCOMPARE(pages.size(), 1);
+    const QImage page = QImage(pngDir.filePath(pages.first())).convertToFormat(QImage::Format_RGB32);
+    const QString keep = qEnvironmentVariable("QUILBO_SHOT_DIR");
+    if (!keep.isEmpty())
+      page.save(QDir(keep).filePath(QString("xsheetpdf-soundtrack-%1.png").arg(print)));
+    // Without sound nor dialogue the column registers no rows to print into.
+    const QList<QRect> rows = p->currentTemplate()->soundCellRects();
+    QCOMPARE(rows.size(), print ? 144 : 0);
+    auto at100 = [&](QPoint pt) {
+      return QPoint(int((pt.x() + mm2px(9.5)) * 100 / 400), int((pt.y() + mm2px(6)) * 100 / 400));
+    };
+    // The line colour's green stands out of grey and black.
+    auto greenIn = [&](const QRect &r) {
+      int count        = 0;
+      const QPoint c   = at100(r.center());
+      const int halfW  = std::max(1, r.width() * 100 / 400 / 2 - 2);
+      for (int dx = -halfW; dx <= halfW; ++dx) {
+        const QColor px(page.pixel(c + QPoint(dx, 0)));
+        if (px.green() - px.red() > 30) ++count;
+      }
+      return count;
+    };
+    if (print) {
+      for (int row : {2, 10, 25}) QVERIFY(greenIn(rows[row]) > 2);
+      for (int row : {0, 1, 26, 40}) QCOMPARE(greenIn(rows[row]), 0);
+    }
+
+    p->close();
+    QVERIFY(TEnv::saveAllEnvVariables());
+    TEnv::loadAllEnvVariables();
+    QCOMPARE(int(TEnv::IntVar("XShPdfExportPrintSoundtrack")), print ? 1 : 0);
+    ExportXsheetPdfPopup again;
+    QCOMPARE(child<QCheckBox>(&again, "DrawSoundCheck")->isChecked(), print);
+  }
+
+  // Without a sound column the soundtrack cannot be asked for.
+  void soundtrackWithoutSound() {
+    buildSheet(ExchangeFixture::scene()->getXsheet(), 30);
+    auto p = popup();
+    QCheckBox *check = child<QCheckBox>(p.get(), "DrawSoundCheck");
+    check->setChecked(true);
+    QVERIFY(!check->isEnabled());
+    p->updatePreview();
+    QVERIFY(!p->currentTemplate()->info().drawSound);
+  }
+
+  // A logo path naming a frame sequence becomes its first frame's path.
+  void logoSequence() {
+    initImageIo();
+    buildSheet(ExchangeFixture::scene()->getXsheet(), 30);
+    const QString folder = m_fixture.dir.filePath("logos");
+    QDir().mkpath(folder);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (const char *name : {"mark.0003.png", "mark.0004.png"})
+      QVERIFY(picture.save(folder + "/" + name));
+    auto p = popup();
+    child<QRadioButton>(p.get(), "LogoImageRadio")->setChecked(true);
+    RkGui::FileField *field = child<RkGui::FileField>(p.get(), "LogoImagePathField");
+    field->setPath(folder + "/mark..png");
+    emit field->pathChanged();
+    QCOMPARE(field->getPath(), folder + "/mark.0003.png");
+    // A sequence without frames stays as typed.
+    field->setPath(folder + "/none..png");
+    emit field->pathChanged();
+    QCOMPARE(field->getPath(), folder + "/none..png");
   }
 
   // A logo picture prints as a silhouette in the line colour, fitted to the

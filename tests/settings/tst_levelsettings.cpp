@@ -27,7 +27,13 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include "timage.h"
+#include "tiio.h"
+#include "tlevelio.h"
+#include "traster.h"
 #include "tundo.h"
+
+#include <cmath>
 
 #include <QComboBox>
 #include <QLabel>
@@ -453,6 +459,42 @@ private slots:
     QCOMPARE(b->getProperties()->options().m_colorSpaceGamma, 2.2);
     QCOMPARE(TUndoManager::manager()->getHistoryCount(), undoCount + 1);
     checkOneUndoStep({a, b}, before);
+  }
+
+  // A level of EXR files is a linear raster: it loads as 16-bit rasters read
+  // with its gamma, and a new gamma reads its frames again.
+  void exrLevelLoadsAsLinearRaster() {
+    initImageIo();
+    for (int f : {1, 2}) {
+      TRaster32P raster(3, 2);
+      raster->fill(TPixel32(128, 128, 128, 255));
+      TImageWriterP writer(TFilePath(m_dir.filePath(QString("lin.%1.exr").arg(f, 4, 10, QChar('0')))));
+      QVERIFY(writer);
+      writer->save(TRasterImageP(new TRasterImage(raster)));
+    }
+    TXshLevel *xl = scene()->loadLevel(TFilePath(m_dir.filePath("lin..exr")));
+    TXshSimpleLevel *sl = xl ? xl->getSimpleLevel() : nullptr;
+    QVERIFY(sl);
+    QCOMPARE(sl->getType(), int(OVL_XSHLEVEL));
+    QCOMPARE(sl->getFrameCount(), 2);
+    auto red = [sl] {
+      TRasterImageP image = sl->getFrame(TFrameId(2), false);
+      TRaster64P raster   = image ? TRaster64P(image->getRaster()) : TRaster64P();
+      return raster ? int(raster->pixels(0)[0].r) : -1;
+    };
+    QVERIFY2(qAbs(red() - 128 * 257) < 2 * 257, qPrintable(QString::number(red())));
+
+    selectLevels({sl});
+    LevelSettingsPopup popup;
+    auto *field = child<QLineEdit>(popup, "colorSpaceGammaFld");
+    QVERIFY(field->isEnabled());
+    QCOMPARE(field->text().toDouble(), 2.2);
+    typeInto(field, "1");
+    QCOMPARE(sl->getProperties()->options().m_colorSpaceGamma, 1.0);
+    const int linear = int(std::lround(std::pow(128 / 255.0, 2.2) * 65535));
+    QVERIFY2(qAbs(red() - linear) < 2 * 257, qPrintable(QString::number(red())));
+    TUndoManager::manager()->undo();
+    QVERIFY2(qAbs(red() - 128 * 257) < 2 * 257, qPrintable(QString::number(red())));
   }
 
   void followsTheSelectionWhileShown() {

@@ -5,7 +5,9 @@
 #include "cellfixture.h"
 #include "standinrecognizer.h"
 
+#include "audiosourceplayer.h"
 #include "lipsyncpopup.h"
+#include "soundfixture.h"
 
 #include "filefield.h"
 #include "intlineedit.h"
@@ -14,6 +16,11 @@
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
 #include "txshlevelhandle.h"
+
+#include "timage.h"
+#include "traster.h"
+#include "tsoundio.h"
+#include "tsoundtrackreader.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -171,6 +178,95 @@ private slots:
     QCOMPARE(CellFixture::messages(), QStringList{"Rhubarb Processing Error:\n\nNo speech"});
     QCOMPARE(CellFixture::historyCount(), 0);
     QVERIFY(m_popup->isVisible());
+  }
+
+  // The shapes show 160 x 90 thumbnails of their drawings once the icon
+  // generator has made them, and follow the drawing chosen.
+  void thumbnailsOfTheDrawings() {
+    TXshSimpleLevel *level = m_f.m_text.level('M')->getSimpleLevel();
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    showOverLevel();
+    for (int k = 1; k <= 3; ++k) {
+      TRaster32P raster(32, 18);
+      const QColor c = colours[k - 1];
+      raster->fill(TPixel32(c.red(), c.green(), c.blue(), 255));
+      level->setFrame(TFrameId(k), TRasterImageP(new TRasterImage(raster)));
+    }
+    level->setFrame(TFrameId(4), TImageP());
+    m_popup->hide();
+    m_popup->show();
+    auto centre = [this](int shape) {
+      const QPixmap pm = child<QLabel>(qPrintable(QString("LipSyncThumbnail%1").arg(shape)))
+                             ->pixmap(Qt::ReturnByValue);
+      if (pm.size() != QSize(160, 90)) return QColor();
+      return QColor(pm.toImage().pixel(80, 45));
+    };
+    QTRY_COMPARE(centre(0), QColor(Qt::red));
+    QTRY_COMPARE(centre(2), QColor(Qt::blue));
+    QCOMPARE(centre(4), QColor(Qt::red));  // the first drawing stands in
+    click("LipSyncNav1");
+    QTRY_COMPARE(centre(0), QColor(Qt::green));
+    // A drawing without an image keeps the thumbnail it had.
+    QCOMPARE(centre(3), QColor(Qt::gray));
+  }
+
+  // A sound column plays through a temporary WAV of its sound, in the
+  // player's work folder, which is gone once the playback ends; the button
+  // shows stop while playing and play again after. Without a sound device
+  // the playback fails: that is said, and the state goes back as well.
+  void playsAColumnThroughATemporaryWav() {
+    initSoundIo();
+    soundFixtureClip(m_f.xsh(), 2, soundFixtureLevel("voice", 12), 3, 0, 12);
+    showOverLevel();
+    const QString work = m_dir.filePath("play");
+    QVERIFY(QDir().mkpath(work));
+    m_popup->audioPlayer()->setWorkFolder(work);
+    auto *source = child<QComboBox>("LipSyncAudioSource");
+    QCOMPARE(source->itemText(0), QString("Column 3"));
+    source->setCurrentIndex(0);
+    auto *play          = child<QPushButton>("LipSyncPlayButton");
+    const qint64 idle   = play->icon().cacheKey();
+    TINT32 samplesHeard = -1;
+    bool stopShown      = false;
+    auto connection     = connect(m_popup->audioPlayer(), &AudioSourcePlayer::playingChanged, this,
+                              [&](bool playing) {
+                                if (!playing) return;
+                                stopShown = play->icon().cacheKey() != idle;
+                                const QString wav = m_popup->audioPlayer()->temporaryWav();
+                                QVERIFY(wav.startsWith(work));
+                                samplesHeard = TSoundTrackReader::load(TFilePath(wav))->getSampleCount();
+                              });
+    emit play->pressed();
+    disconnect(connection);
+    QCOMPARE(samplesHeard, TINT32(12 * 2000));
+    QVERIFY(stopShown);
+    if (m_popup->audioPlayer()->isPlaying()) emit play->pressed();  // pressing again stops
+    QTRY_VERIFY(!m_popup->audioPlayer()->isPlaying());
+    QCOMPARE(play->icon().cacheKey(), idle);
+    QCOMPARE(m_popup->audioPlayer()->temporaryWav(), QString());
+    QCOMPARE(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    source->setCurrentIndex(source->count() - 1);
+  }
+
+  // A file that cannot be played: a message, no crash, the play button back.
+  void playbackFailureIsSaid() {
+    showOverLevel();
+    auto *source = child<QComboBox>("LipSyncAudioSource");
+    source->setCurrentIndex(source->count() - 1);
+    child<RkGui::FileField>("LipSyncAudioFile")->setPath(writeData("not a sound at all"));
+    auto *play        = child<QPushButton>("LipSyncPlayButton");
+    const qint64 idle = play->icon().cacheKey();
+    emit play->pressed();
+    QTRY_COMPARE(CellFixture::messages().size(), 1);
+    QVERIFY(CellFixture::messages().first().startsWith("The audio cannot be played") ||
+            CellFixture::messages().first() == "No audio playback is available on this system.");
+    QVERIFY(!m_popup->audioPlayer()->isPlaying());
+    QCOMPARE(play->icon().cacheKey(), idle);
+
+    child<RkGui::FileField>("LipSyncAudioFile")->setPath(m_dir.filePath("gone.wav"));
+    emit play->pressed();
+    QCOMPARE(CellFixture::messages().size(), 2);
+    QVERIFY(CellFixture::messages().last().startsWith("The audio file"));
   }
 };
 

@@ -8,6 +8,8 @@
 #include "imagebuilder.h"
 #include "texception.h"
 #include "tiio.h"
+#include "timage.h"
+#include "traster.h"
 #include "tlevelio.h"
 #include "tpalette.h"
 #include "tstroke.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 #include <random>
 
@@ -391,6 +394,42 @@ private slots:
     for (int f = 1; f <= 3; ++f)
       QCOMPARE(hook->getAPos(TFrameId(f)),
                copy == "frame 2" && f == 2 ? TPointD(5, 6) : TPointD(f, f));
+  }
+
+  // A linear (EXR) level reads its frames with its gamma and writes them
+  // back with it: a level of gamma 1 saved elsewhere holds the same light.
+  void linearLevelKeepsItsGamma() {
+    TRaster32P raster(4, 4);
+    raster->fill(TPixel32(128, 64, 32, 255));
+    QVERIFY(QDir().mkpath(m_dir.filePath("lin")));
+    TImageWriterP(TFilePath(m_dir.filePath("lin/a.0001.exr")))
+        ->save(TRasterImageP(TRasterP(raster)));
+    TXshLevelP handle(new TXshSimpleLevel(L"a"));
+    TXshSimpleLevel &sl = *handle->getSimpleLevel();
+    sl.setType(OVL_XSHLEVEL);
+    sl.setPath(TFilePath(m_dir.filePath("lin/a..exr")));
+    sl.load();
+    QCOMPARE(sl.getFrameCount(), 1);
+    auto red = [](const TImageP &image) {
+      const TRasterImageP ri(image);
+      const TRaster64P ras = ri ? TRaster64P(ri->getRaster()) : TRaster64P();
+      return ras ? int(ras->pixels(1)[1].r) : -1;
+    };
+    QVERIFY(std::abs(red(sl.getFrame(TFrameId(1), false)) - 128 * 257) < 2 * 257);
+    sl.getProperties()->options().m_colorSpaceGamma = 1.0;
+    sl.invalidateFrames();
+    const int linear = red(sl.getFrame(TFrameId(1), false));
+    QVERIFY(std::abs(linear - std::pow(128 / 255.0, 2.2) * 65535) < 2 * 257);
+
+    const TFilePath copy(m_dir.filePath("lin/b..exr"));
+    sl.save(copy, sl.getPath(), true);
+    TXshLevelP other(new TXshSimpleLevel(L"b"));
+    TXshSimpleLevel &reread = *other->getSimpleLevel();
+    reread.setType(OVL_XSHLEVEL);
+    reread.setPath(copy);
+    reread.load();
+    reread.getProperties()->options().m_colorSpaceGamma = 1.0;
+    QVERIFY(std::abs(red(reread.getFrame(TFrameId(1), false)) - linear) < 257);
   }
 };
 
