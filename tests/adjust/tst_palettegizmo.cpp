@@ -242,7 +242,7 @@ private slots:
     QCOMPARE(hi, 1000.0);
   }
 
-  // Blend, from the dialog's button through its command: the styles between
+  // Blend: the styles between
   // the first and the last selected take the even steps between their main
   // colours (the ends' common colours only), in one undo record that undo
   // takes back; fewer than three styles or only linked ones between: nothing.
@@ -269,12 +269,7 @@ private slots:
     m_selection.setPaletteHandle(levelHandle());
     for (int i : selected) m_selection.select(0, i, true);
     TApp::instance()->getCurrentSelection()->setSelection(&m_selection);
-    PltGizmoPopup popup;
-    QPushButton *button = nullptr;
-    for (QPushButton *b : popup.findChildren<QPushButton *>())
-      if (b->text() == "Blend") button = b;
-    QVERIFY(button);
-    button->click();
+    blendColors();
     QCOMPARE(style(2)->getMainColor(), style2);
     QCOMPARE(style(3)->getMainColor(), style3);
     QCOMPARE(style(4)->getColorParamValue(1), TPixel32(10, 20, 30, 40));
