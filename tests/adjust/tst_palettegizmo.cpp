@@ -269,7 +269,7 @@ private slots:
     m_selection.setPaletteHandle(levelHandle());
     for (int i : selected) m_selection.select(0, i, true);
     TApp::instance()->getCurrentSelection()->setSelection(&m_selection);
-    blendColors();
+    QVERIFY(CommandManager::instance()->execute("MI_BlendColors"));
     QCOMPARE(style(2)->getMainColor(), style2);
     QCOMPARE(style(3)->getMainColor(), style3);
     QCOMPARE(style(4)->getColorParamValue(1), TPixel32(10, 20, 30, 40));
