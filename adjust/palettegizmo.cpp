@@ -124,42 +124,57 @@ void getStyleIds(std::vector<int> &styleIds, const TStyleSelection &selection,
   for (int index : indices) styleIds.push_back(page->getStyleId(index));
 }
 
-void modifyColorWith(const std::function<TPixel32(const TPixel32 &)> &modify) {
-  PaletteController *controller = TApp::instance()->getPaletteController();
-  TPaletteHandle *handle        = controller->getCurrentLevelPalette();
-  const TPaletteP palette       = handle->getPalette();
+namespace {
+
+// The current level palette when an operation may change it; otherwise
+// null, and the user is told why.
+TPaletteP editablePalette() {
+  const TPaletteP palette =
+      TApp::instance()->getPaletteController()->getCurrentLevelPalette()->getPalette();
   if (!palette) {
     RkGui::error(QObject::tr("No Palette loaded."));
-    return;
+    return TPaletteP();
   }
   if (palette->isLocked()) {
     RkGui::warning(QObject::tr("Palette is locked."));
-    return;
+    return TPaletteP();
   }
+  return palette;
+}
 
+// The selected styles of the current level palette; with none selected and
+// currentIfNone, the current style.
+TStyleSelection targetStyles(const TPaletteP &palette, bool currentIfNone) {
+  TPaletteHandle *handle = TApp::instance()->getPaletteController()->getCurrentLevelPalette();
   TStyleSelection current;
   auto *selected =
       dynamic_cast<TStyleSelection *>(TApp::instance()->getCurrentSelection()->getSelection());
   if (selected && !selected->isEmpty()) {
     current = *selected;
-  } else {
+  } else if (currentIfNone) {
     current.setPaletteHandle(handle);
     const int id               = handle->getStyleIndex();
     const TPalette::Page *page = palette->getStylePage(id);
     if (page && page->search(id) >= 0) current.select(page->getIndex(), page->search(id), true);
   }
+  return current;
+}
 
-  auto *undo = new GizmoUndo(current);
+// Gives each style of the selection (by its place among the selected ones)
+// its new colours in one undo record; styles linked to a studio palette keep
+// theirs. No record when no style changed.
+void changeStyles(const TPaletteP &palette, const TStyleSelection &selection,
+                  const std::function<bool(int place, int count, TColorStyle *style)> &change) {
+  auto *undo = new GizmoUndo(selection);
   std::vector<int> styleIds;
-  getStyleIds(styleIds, current);
+  getStyleIds(styleIds, selection);
 
   const int frame  = palette->getFrame();
   bool noneChanged = true;
-  for (int id : styleIds) {
+  for (int place = 0; place < int(styleIds.size()); ++place) {
+    const int id       = styleIds[size_t(place)];
     TColorStyle *style = palette->getStyle(id);
-    if (!style || isLinked(style)) continue;
-    for (int k = 0; k < style->getColorParamCount(); ++k)
-      style->setColorParamValue(k, modify(style->getColorParamValue(k)));
+    if (!style || isLinked(style) || !change(place, int(styleIds.size()), style)) continue;
     if (palette->isKeyframe(id, frame)) palette->setKeyframe(id, frame);
     if (!style->getGlobalName().empty() && !style->getOriginalName().empty())
       style->setIsEditedFlag(true);
@@ -170,8 +185,52 @@ void modifyColorWith(const std::function<TPixel32(const TPixel32 &)> &modify) {
     delete undo;
     return;
   }
-  controller->getCurrentPalette()->notifyColorStyleChanged(false, true);
+  TApp::instance()->getPaletteController()->getCurrentPalette()->notifyColorStyleChanged(false,
+                                                                                        true);
   TUndoManager::manager()->add(undo);
+}
+
+}  // namespace
+
+void modifyColorWith(const std::function<TPixel32(const TPixel32 &)> &modify) {
+  const TPaletteP palette = editablePalette();
+  if (!palette) return;
+  changeStyles(palette, targetStyles(palette, true), [&](int, int, TColorStyle *style) {
+    for (int k = 0; k < style->getColorParamCount(); ++k)
+      style->setColorParamValue(k, modify(style->getColorParamValue(k)));
+    return true;
+  });
+}
+
+TPixel32 blend(const TPixel32 &a, const TPixel32 &b, int place, int steps) {
+  auto mix = [place, steps](int x, int y) {
+    return UCHAR((x * (steps - place) + y * place + steps / 2) / steps);
+  };
+  return TPixel32(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.m, b.m));
+}
+
+void blendColors() {
+  const TPaletteP palette = editablePalette();
+  if (!palette) return;
+  const TStyleSelection selection = targetStyles(palette, false);
+  std::vector<int> styleIds;
+  getStyleIds(styleIds, selection);
+  if (styleIds.size() < 3) return;  // nothing lies between the ends
+  const TColorStyle *first = palette->getStyle(styleIds.front());
+  const TColorStyle *last  = palette->getStyle(styleIds.back());
+  if (!first || !last) return;
+  // The ends are read before anything changes.
+  std::vector<TPixel32> from(size_t(first->getColorParamCount())),
+      to(size_t(last->getColorParamCount()));
+  for (int k = 0; k < int(from.size()); ++k) from[size_t(k)] = first->getColorParamValue(k);
+  for (int k = 0; k < int(to.size()); ++k) to[size_t(k)] = last->getColorParamValue(k);
+  changeStyles(palette, selection, [&](int place, int count, TColorStyle *style) {
+    if (place == 0 || place == count - 1) return false;
+    const int params = std::min({style->getColorParamCount(), int(from.size()), int(to.size())});
+    for (int k = 0; k < params; ++k)
+      style->setColorParamValue(k, blend(from[size_t(k)], to[size_t(k)], place, count - 1));
+    return params > 0;
+  });
 }
 
 }  // namespace PaletteGizmo

@@ -73,6 +73,14 @@ void modifyColor(const Modifier &modifier) {
   modifyColorWith([&modifier](const TPixel32 &c) { return modifier.f(c); });
 }
 
+// The colour place/steps of the way from a to b, every channel rounded.
+TPixel32 blend(const TPixel32 &a, const TPixel32 &b, int place, int steps);
+// Gives the styles selected between the first and the last selected style
+// of the current level palette the even steps from the first's colours to
+// the last's, colour by colour, in one undo record. Fewer than three
+// selected styles: nothing changes.
+void blendColors();
+
 }  // namespace PaletteGizmo
 
 // Every colour of the selected styles, their edited flags and their keyframe

@@ -34,6 +34,12 @@ double amountOf(const RkGui::DoubleLineEdit *field) { return field->text().toDou
 
 OpenPopupCommandHandler<PltGizmoPopup> openPltGizmoPopup("MI_OpenPltGizmo");
 
+class BlendColorsCommand final : public MenuItemHandler {
+public:
+  BlendColorsCommand() : MenuItemHandler("MI_BlendColors") {}
+  void execute() override { blendColors(); }
+} blendColorsCommand;
+
 }  // namespace
 
 PlusMinusControl::PlusMinusControl(double maxValue, bool withPercent, QWidget *parent)

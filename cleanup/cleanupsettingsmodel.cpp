@@ -19,6 +19,7 @@
 #include "txsheethandle.h"
 #include "txshsimplelevel.h"
 
+#include "scenecleanupper.h"
 #include "tcleanupper.h"
 
 #include "texception.h"
@@ -371,30 +372,16 @@ void CleanupSettingsModel::restoreGlobalSettings() {
 }
 
 TFilePath CleanupSettingsModel::getInputPath(TXshSimpleLevel *sl) {
-  if (!sl) return TFilePath();
-  return sl->getScannedPath().isEmpty() ? sl->getPath() : sl->getScannedPath();
+  return SceneCleanupper::inputPath(sl);
 }
 
 TFilePath CleanupSettingsModel::getOutputPath(TXshSimpleLevel *sl,
                                               const CleanupParameters *params) {
-  const TFilePath input = getInputPath(sl);
-  if (!params || input.isEmpty()) return TFilePath();
-  TFilePath folder = params->getPath(TApp::instance()->getCurrentScene()->getScene());
-  // Without an output folder the cleaned level goes beside its scans, never
-  // into the program's working folder.
-  if (folder.isEmpty()) folder = input.getParentDir();
-  if (params->m_lineProcessingMode != CleanupParameters::lpNone)
-    return folder + TFilePath(input.getWideName()).withType("wbn");
-  return folder + TFilePath(input.getLevelNameW()).withType(params->m_lpNoneFormat);
+  return SceneCleanupper::outputPath(sl, params, TApp::instance()->getCurrentScene()->getScene());
 }
 
 TFilePath CleanupSettingsModel::getClnPath(TXshSimpleLevel *sl) {
-  if (!sl) return TFilePath();
-  TFilePath path = sl->getScannedPath().isEmpty() ? sl->getPath() : sl->getScannedPath();
-  if (path.isEmpty()) return TFilePath();
-  if (KravoScene *scene = TApp::instance()->getCurrentScene()->getScene())
-    path = scene->decodeFilePath(path);
-  return path.withNoFrame().withType("cln");
+  return SceneCleanupper::clnPath(sl, TApp::instance()->getCurrentScene()->getScene());
 }
 
 bool CleanupSettingsModel::saveSettings(CleanupParameters *params, const TFilePath &clnPath,
@@ -427,27 +414,7 @@ bool CleanupSettingsModel::saveSettings(const TFilePath &clnPath) {
 
 bool CleanupSettingsModel::loadSettings(CleanupParameters *params, const TFilePath &clnPath,
                                         QString *error) {
-  if (!params || clnPath.isEmpty() || !TSystem::doesExistFileOrLevel(clnPath)) return false;
-  // Read into a fresh set so that a file that fails halfway changes nothing.
-  CleanupParameters read;
-  try {
-    std::unique_ptr<TIStream> is(new TIStream(clnPath));
-    if (!*is) is->throwError("the file cannot be opened");
-    std::string tag;
-    if (is->matchTag(tag) && tag == "version") {
-      int major = 0, minor = 0;
-      *is >> major >> minor;
-      if (!is->matchEndTag()) is->throwError("the version element holds more than a version");
-      is->setVersion(VersionNumber(major, minor));
-    } else
-      is.reset(new TIStream(clnPath));
-    read.loadData(*is, false);
-  } catch (const TException &e) {
-    if (error) *error = toQString(e.getMessage());
-    return false;
-  }
-  params->assign(&read, false);
-  return true;
+  return SceneCleanupper::loadSettings(params, clnPath, error);
 }
 
 bool CleanupSettingsModel::loadSettings(const TFilePath &clnPath,

@@ -299,9 +299,12 @@ void BatchesController::removeTask(const TaskId &id) {
   if (index < 0) return;
   auto sent = m_imp->m_sent.find(id);
   if (sent != m_imp->m_sent.end()) {
-    if (TFarmController *controller = m_imp->controllerOf(sent->second))
-      controller->removeTask(sent->second.controllerId);
+    // Forgotten first: the controller tells of the removal at once, and
+    // reading that state must not find the entry it is about to lose.
+    const Imp::Sent forgotten = sent->second;
     m_imp->m_sent.erase(sent);
+    if (TFarmController *controller = m_imp->controllerOf(forgotten))
+      controller->removeTask(forgotten.controllerId);
   }
   m_imp->m_tasks.erase(m_imp->m_tasks.begin() + index);
   for (const auto &task : m_imp->m_tasks) task->getDependencies()->remove(id);

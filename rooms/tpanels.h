@@ -28,11 +28,13 @@
 
 class FunctionViewer;
 class FxSettings;
+class InsertFxPopup;
 class StrokeSelection;
 class StudioPaletteViewer;
 class StyleEditor;
 class TDoubleParam;
 class TPaletteHandle;
+class ToolOptions;
 
 namespace PanelCatalogue {
 
@@ -337,6 +339,11 @@ class FxBrowserPanel final : public TPanel {
 
 public:
   explicit FxBrowserPanel(QWidget *parent = nullptr);
+
+  InsertFxPopup *getFxBrowser() const { return m_fxBrowser; }
+
+private:
+  InsertFxPopup *m_fxBrowser;
 };
 
 class LocatorPanel final : public TPanel {
@@ -365,6 +372,11 @@ class ToolOptionPanel final : public TPanel {
 
 public:
   explicit ToolOptionPanel(QWidget *parent = nullptr);
+
+  ToolOptions *getToolOptions() const { return m_toolOption; }
+
+private:
+  ToolOptions *m_toolOption;
 };
 
 class CommandBarPanel final : public TPanel {

@@ -2,9 +2,11 @@
 
 #include "commandbar.h"
 #include "fxsettings.h"
+#include "insertfxpopup.h"
 #include "preferences.h"
 #include "renderpanelcontent.h"
 #include "tapp.h"
+#include "tooloptions.h"
 #include "tpanels_p.h"
 #include "viewerpanelcontent.h"
 
@@ -54,7 +56,10 @@ void FxSettingsPanel::restoreFloatingPanelState() {
 }
 
 FxBrowserPanel::FxBrowserPanel(QWidget *parent) : TPanel(parent) {
-  placeholderContent(this, "FxBrowser");
+  m_fxBrowser = new InsertFxPopup(parent, Qt::WindowFlags());
+  TApp *app   = TApp::instance();
+  m_fxBrowser->setHandles(app->getCurrentXsheet(), app->getCurrentFx(), app->getCurrentColumn());
+  setWidget(m_fxBrowser);
 }
 
 LocatorPanel::LocatorPanel(QWidget *parent) : TPanel(parent) {
@@ -84,7 +89,9 @@ PreviewSettingsPanel::PreviewSettingsPanel(QWidget *parent) : TPanel(parent) {
 
 ToolOptionPanel::ToolOptionPanel(QWidget *parent)
     : TPanel(parent, Qt::WindowFlags(), TDockWidget::horizontal) {
-  placeholderContent(this, "ToolOptions");
+  // The same bar the combo viewer shows, following the current tool.
+  m_toolOption = new ToolOptions(this);
+  setWidget(m_toolOption);
   setIsMaximizable(false);
   setFixedHeight(36);
 }

@@ -140,12 +140,15 @@ public:
 
   QStringList arguments(const TFarmTask &task) const {
     QStringList args;
-    if (!task.m_outputPath.isEmpty()) args << "-o" << task.m_outputPath.getQString();
+    // A cleanup writes the levels' own cleaned files, every frame once.
+    if (!task.m_isComposerTask) args << "-cleanup";
+    if (task.m_isComposerTask && !task.m_outputPath.isEmpty())
+      args << "-o" << task.m_outputPath.getQString();
     if (task.m_from > 0 && task.m_to > 0)
       args << "-range" << QString::number(task.m_from) << QString::number(task.m_to);
-    if (task.m_step > 0) args << "-step" << QString::number(task.m_step);
-    if (task.m_shrink > 0) args << "-shrink" << QString::number(task.m_shrink);
-    if (!task.m_isComposerTask) args << "-cleanup";
+    if (task.m_isComposerTask && task.m_step > 0) args << "-step" << QString::number(task.m_step);
+    if (task.m_isComposerTask && task.m_shrink > 0)
+      args << "-shrink" << QString::number(task.m_shrink);
     // After "--" the scene path can never be taken for an option.
     args << "--" << task.m_taskFilePath.getQString();
     return args;

@@ -38,6 +38,13 @@ const TFxDeclaration *TFxDeclaration::find(const std::string &id) {
   return found != declarations.end() ? found->second : nullptr;
 }
 
+std::vector<std::string> TFxDeclaration::declaredIds() {
+  declareStandardFxs();
+  std::vector<std::string> ids;
+  for (const auto &entry : fxDeclarations()) ids.push_back(entry.first);
+  return ids;
+}
+
 TFx::TFx() : m_prevLinked(this), m_nextLinked(this), m_identifier(nextFxIdentifier()) {}
 
 const TFxDeclaration *TFx::getDeclaration() const {

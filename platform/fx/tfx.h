@@ -34,6 +34,8 @@ public:
   static void declare(const TFxDeclaration *declaration);
   // Null for an id nobody declared.
   static const TFxDeclaration *find(const std::string &id);
+  // The ids declared, in alphabetical order.
+  static std::vector<std::string> declaredIds();
 };
 
 template <class T>

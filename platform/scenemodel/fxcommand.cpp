@@ -9,7 +9,12 @@
 #include "txsheethandle.h"
 #include "txshcolumn.h"
 
+#include "texception.h"
+
 #include <QObject>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,7 +97,93 @@ public:
   int getHistoryType() override { return HistoryType::Fx; }
 };
 
+class FxCommandInsertUndo final : public TUndo {
+  TXsheetP m_xsheet;
+  TFxP m_fx, m_input;  // m_input null: the fx hangs from the xsheet node only
+  // The inputs that took m_input and take the new fx: owner and port index.
+  std::vector<std::pair<TFxP, int>> m_links;
+  bool m_inputWasTerminal = false;
+  TXsheetHandle *m_xshHandle;
+
+  void notify() const {
+    if (m_xshHandle) m_xshHandle->notifyXsheetChanged();
+  }
+
+public:
+  FxCommandInsertUndo(TXsheet *xsh, TFx *fx, TFx *input, TXsheetHandle *xshHandle)
+      : m_xsheet(xsh), m_fx(fx), m_input(input), m_xshHandle(xshHandle) {
+    FxDag *dag = xsh->getFxDag();
+    if (fx->getFxId().empty()) dag->assignUniqueId(fx, fx->getFxType().empty() ? "fx" : fx->getFxType());
+    if (fx->getName().empty()) fx->setName(fx->getFxId());
+    if (!input) return;
+    for (int i = 0; i < input->getOutputConnectionCount(); ++i) {
+      TFxPort *port = input->getOutputConnection(i);
+      TFx *owner    = port ? port->getOwnerFx() : nullptr;
+      if (!owner) continue;
+      for (int p = 0; p < owner->getInputPortCount(); ++p)
+        if (owner->getInputPort(p) == port) m_links.push_back({TFxP(owner), p});
+    }
+    m_inputWasTerminal = dag->getTerminalFxs()->containsFx(input);
+  }
+
+  void redo() const override {
+    FxDag *dag = m_xsheet->getFxDag();
+    dag->getInternalFxs()->addFx(m_fx.getPointer());
+    dag->assignGrammar(m_fx.getPointer());
+    if (m_input) {
+      m_fx->getInputPort(0)->setFx(m_input.getPointer());
+      for (const auto &link : m_links) link.first->getInputPort(link.second)->setFx(m_fx.getPointer());
+    }
+    if (m_inputWasTerminal) dag->removeFromXsheet(m_input.getPointer());
+    if (!m_input || m_inputWasTerminal) dag->addToXsheet(m_fx.getPointer());
+    notify();
+  }
+  void undo() const override {
+    FxDag *dag = m_xsheet->getFxDag();
+    if (m_input)
+      for (const auto &link : m_links) {
+        TFxPort *port = link.first->getInputPort(link.second);
+        if (port && port->getFx() == m_fx.getPointer()) port->setFx(m_input.getPointer());
+      }
+    dag->removeFromXsheet(m_fx.getPointer());
+    if (m_inputWasTerminal) dag->addToXsheet(m_input.getPointer());
+    for (int p = 0; p < m_fx->getInputPortCount(); ++p) m_fx->getInputPort(p)->setFx(nullptr);
+    dag->getInternalFxs()->removeFx(m_fx.getPointer());
+    notify();
+  }
+  int getSize() const override { return int(sizeof(*this) + m_links.size() * sizeof(m_links[0])); }
+  QString getHistoryString() override {
+    return QObject::tr("Insert Fx : %1").arg(QString::fromStdWString(m_fx->getFxId()));
+  }
+  int getHistoryType() override { return HistoryType::Fx; }
+};
+
 }  // namespace
+
+bool TFxCommand::insertFx(TFx *newFx, TXsheetHandle *xshHandle, TFx *currentFx) {
+  TXsheet *xsh = xshHandle ? xshHandle->getXsheet() : nullptr;
+  if (!xsh || !newFx) return false;
+  TFxP held(newFx);
+  TFx *input = fxCommandOutputInput(xsh, currentFx);
+  // The xsheet node stands for "no node": the fx then hangs from it alone.
+  if (input == xsh->getFxDag()->getXsheetFx() || !dynamic_cast<TRasterFx *>(newFx)) input = nullptr;
+  // A new fx whose inputs grow on demand gets its first one.
+  if (input && newFx->getInputPortCount() == 0)
+    if (TFxPortDynamicGroup *group = newFx->dynamicPortGroup(0))
+      group->addPort(group->portsPrefix() + "1", new TRasterFxPort());
+  if (newFx->getInputPortCount() == 0) input = nullptr;
+  auto *undo = new FxCommandInsertUndo(xsh, newFx, input, xshHandle);
+  try {
+    undo->redo();
+  } catch (const TException &) {
+    // A port that does not take the fx: everything goes back.
+    undo->undo();
+    delete undo;
+    return false;
+  }
+  TUndoManager::manager()->add(undo);
+  return true;
+}
 
 void TFxCommand::createOutputFx(TXsheetHandle *xshHandle, TFx *currentFx) {
   TXsheet *xsh = xshHandle ? xshHandle->getXsheet() : nullptr;

@@ -1,14 +1,21 @@
-// quilbo-render: renders a scene file without a window, as batch tasks do.
+// quilbo-render: renders a scene file without a window, as batch tasks do,
+// or cleans up its scanned levels.
 //
 //   quilbo-render [-o <output>] [-range <first> <last>] [-step <n>]
-//                 [-shrink <n>] [-cleanup] [--] <scene>
+//                 [-shrink <n>] [--] <scene>
+//   quilbo-render -cleanup [-range <first> <last>] [--] <scene>
 //
-// Frames are numbered from 1. Progress goes to the standard output, one line
-// "progress <done>/<total>" per frame written; errors to the standard error.
+// Frames are numbered from 1. A cleanup cleans the drawings exposed in the
+// range (the whole scene without one) into their cleaned levels, as the
+// Cleanup dialog's Cleanup All does, and saves the scene, whose levels then
+// name the cleaned files. Progress goes to the standard output, one line
+// "progress <done>/<total>" per frame written or cleaned; errors and notes
+// to the standard error.
 // Exit status: 0 done, 1 failed, 2 cancelled (SIGINT or SIGTERM).
 
 #include "kravoscene.h"
 #include "movierenderer.h"
+#include "scenecleanupper.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tiio.h"
@@ -25,6 +32,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -35,10 +43,14 @@ namespace {
 
 enum ExitCode { ExitDone = 0, ExitFailed = 1, ExitCancelled = 2 };
 
-// The signal handler only writes to this pipe; the event loop reads it.
+// The signal handler only writes to this pipe, which the render's event loop
+// reads, and sets the flag, which a cleanup reads between frames.
 int g_signalPipe[2] = {-1, -1};
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets the flag");
 
 extern "C" void quilboRenderOnSignal(int) {
+  g_stopRequested.store(true);
   const char byte = 1;
   const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
   (void)written;
@@ -52,7 +64,8 @@ void printError(const QString &text) {
 void printUsage() {
   std::fprintf(stderr,
                "usage: quilbo-render [-o <output>] [-range <first> <last>] [-step <n>]\n"
-               "                     [-shrink <n>] [-cleanup] [--] <scene>\n");
+               "                     [-shrink <n>] [--] <scene>\n"
+               "       quilbo-render -cleanup [-range <first> <last>] [--] <scene>\n");
 }
 
 struct Options {
@@ -60,6 +73,7 @@ struct Options {
   int first = 0, last = 0;  // 1-based; 0: the output settings' range
   int step = 0, shrink = 0;  // 0: the output settings'
   bool cleanup = false;
+  bool renderOnly = false;  // an option that means nothing to a cleanup was given
   QString scene;
 };
 
@@ -83,14 +97,17 @@ bool parseArguments(const QStringList &args, Options &o) {
       options = false;
     } else if (options && a == "-o") {
       if (!next(o.output) || o.output.isEmpty()) return false;
+      o.renderOnly = true;
     } else if (options && a == "-range") {
       if (!next(v1) || !next(v2) || !parsePositive(v1, o.first) || !parsePositive(v2, o.last) ||
           o.last < o.first)
         return false;
     } else if (options && a == "-step") {
       if (!next(v1) || !parsePositive(v1, o.step)) return false;
+      o.renderOnly = true;
     } else if (options && a == "-shrink") {
       if (!next(v1) || !parsePositive(v1, o.shrink)) return false;
+      o.renderOnly = true;
     } else if (options && a == "-cleanup") {
       o.cleanup = true;
     } else if (options && a.startsWith('-') && a.size() > 1) {
@@ -100,7 +117,7 @@ bool parseArguments(const QStringList &args, Options &o) {
       o.scene = a;
     }
   }
-  return !o.scene.isEmpty();
+  return !o.scene.isEmpty() && !(o.cleanup && o.renderOnly);
 }
 
 class Progress final : public MovieRenderer::Listener {
@@ -125,6 +142,68 @@ public:
   }
 };
 
+// The rows of a 1-based range option, clipped to the scene's last frame;
+// false, said, when the range starts after it.
+bool sceneRows(const Options &o, int frameCount, int &r0, int &r1) {
+  r0 = 0;
+  r1 = frameCount - 1;
+  if (o.first <= 0) return true;
+  // Frames past the scene's end are nothing to work on: the range stops at
+  // its last frame, and a range wholly past it is refused.
+  if (o.first > frameCount) {
+    printError(QString("The range %1-%2 starts after the scene's last frame (%3).")
+                   .arg(o.first)
+                   .arg(o.last)
+                   .arg(frameCount));
+    return false;
+  }
+  r0 = o.first - 1;
+  r1 = std::min(o.last, frameCount) - 1;
+  return true;
+}
+
+int runCleanup(KravoScene &scene, const Options &o) {
+  int r0 = 0, r1 = -1;
+  if (!sceneRows(o, scene.getFrameCount(), r0, r1)) return ExitFailed;
+  SceneCleanupper cleanupper(&scene, std::max(1, QThread::idealThreadCount()));
+  cleanupper.buildList(r0, r1);
+  QString error;
+  if (cleanupper.frameCount() == 0) {
+    printError("It is not possible to cleanup: the cleanup list is empty.");
+    return ExitFailed;
+  }
+  if (!cleanupper.analyze(&error)) {
+    printError(error);
+    return ExitFailed;
+  }
+  const SceneCleanupper::Result result = cleanupper.run(
+      [](int done, int total) {
+        std::printf("progress %d/%d\n", done, total);
+        std::fflush(stdout);
+      },
+      &g_stopRequested, &error);
+  for (const QString &note : cleanupper.warnings()) printError("warning: " + note);
+  if (result == SceneCleanupper::Cancelled) {
+    printError("Cancelled.");
+    return ExitCancelled;
+  }
+  if (result == SceneCleanupper::Failed) {
+    printError(error);
+    return ExitFailed;
+  }
+  // The levels now name their cleaned files and keep their scans, as a
+  // save after Cleanup All leaves them.
+  try {
+    scene.save(scene.getScenePath());
+  } catch (const TException &e) {
+    printError(QString("The scene %1 could not be saved: %2")
+                   .arg(scene.getScenePath().getQString(),
+                        QString::fromStdWString(e.getMessage())));
+    return ExitFailed;
+  }
+  return ExitDone;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -138,11 +217,6 @@ int main(int argc, char *argv[]) {
     printUsage();
     return ExitFailed;
   }
-  if (o.cleanup) {
-    printError("Cleanup tasks cannot run here: this renderer has no cleanup.");
-    return ExitFailed;
-  }
-
   // From here on a stop request waits in the pipe until the render can be
   // cancelled: nothing is written after it.
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
@@ -176,6 +250,7 @@ int main(int argc, char *argv[]) {
                    .arg(o.scene, QString::fromStdWString(e.getMessage())));
     return ExitFailed;
   }
+  if (o.cleanup) return runCleanup(scene, o);
 
   TOutputProperties op = *scene.getProperties()->getOutputProperties();
   if (!o.output.isEmpty()) {
@@ -191,20 +266,7 @@ int main(int argc, char *argv[]) {
     r0 = 0;
     r1 = scene.getFrameCount() - 1;
   }
-  if (o.first > 0) {
-    // Frames past the scene's end are nothing to render: the range stops at
-    // its last frame, and a range wholly past it is refused.
-    const int frameCount = scene.getFrameCount();
-    if (o.first > frameCount) {
-      printError(QString("The range %1-%2 starts after the scene's last frame (%3).")
-                     .arg(o.first)
-                     .arg(o.last)
-                     .arg(frameCount));
-      return ExitFailed;
-    }
-    r0 = o.first - 1;
-    r1 = std::min(o.last, frameCount) - 1;
-  }
+  if (o.first > 0 && !sceneRows(o, scene.getFrameCount(), r0, r1)) return ExitFailed;
   if (o.step > 0) step = o.step;
   if (r1 < r0) {
     printError("The scene has no frames to render.");

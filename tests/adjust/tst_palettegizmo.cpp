@@ -242,6 +242,47 @@ private slots:
     QCOMPARE(hi, 1000.0);
   }
 
+  // Blend: the styles between
+  // the first and the last selected take the even steps between their main
+  // colours (the ends' common colours only), in one undo record that undo
+  // takes back; fewer than three styles or only linked ones between: nothing.
+  void blend_data() {
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("linkStyle2");
+    QTest::addColumn<TPixel32>("style2");
+    QTest::addColumn<TPixel32>("style3");
+    const TPixel32 red(200, 0, 0), green(0, 200, 0);
+    QTest::newRow("black to grey") << QList<int>{1, 2, 3, 4} << false << TPixel32(33, 33, 33)
+                                   << TPixel32(67, 67, 67);
+    QTest::newRow("two styles") << QList<int>{1, 4} << false << red << green;
+    QTest::newRow("linked style kept") << QList<int>{1, 2, 3, 4} << true << red
+                                       << TPixel32(67, 67, 67);
+    QTest::newRow("only a linked style between") << QList<int>{1, 2, 4} << true << red << green;
+  }
+  void blend() {
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, linkStyle2);
+    QFETCH(TPixel32, style2);
+    QFETCH(TPixel32, style3);
+    if (linkStyle2) style(2)->setGlobalName(L"studio_1");
+    m_selection.selectNone();
+    m_selection.setPaletteHandle(levelHandle());
+    for (int i : selected) m_selection.select(0, i, true);
+    TApp::instance()->getCurrentSelection()->setSelection(&m_selection);
+    QVERIFY(CommandManager::instance()->execute("MI_BlendColors"));
+    QCOMPARE(style(2)->getMainColor(), style2);
+    QCOMPARE(style(3)->getMainColor(), style3);
+    QCOMPARE(style(4)->getColorParamValue(1), TPixel32(10, 20, 30, 40));
+    const bool changed = style3 != TPixel32(0, 200, 0);
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), changed ? 1 : 0);
+    if (!changed) return;
+    QVERIFY(TUndoManager::manager()->undo());
+    QCOMPARE(style(2)->getMainColor(), TPixel32(200, 0, 0));
+    QCOMPARE(style(3)->getMainColor(), TPixel32(0, 200, 0));
+    QVERIFY(TUndoManager::manager()->redo());
+    QCOMPARE(style(3)->getMainColor(), style3);
+  }
+
   void commandTogglesOneDialog() {
     CommandManager *commands = CommandManager::instance();
     QVERIFY(commands->execute("MI_OpenPltGizmo"));

@@ -1,7 +1,8 @@
 // The batch task list: render tasks made from a scene's output settings,
 // cleanup tasks, files that cannot give a task, the "zmrbat" list file, the
-// Tasks panel's tree, and a task run by the local controller.
+// Tasks panel's tree, and render and cleanup tasks run by the local controller.
 
+#include "../platform/cleanup/scanscene.h"
 #include "../platform/scenemodel/renderscenefixture.h"
 
 #include "batches.h"
@@ -317,6 +318,29 @@ private slots:
     QVERIFY(out.entryList({"*.tmp", "*.tmp.*"}, QDir::Files).isEmpty());
     for (const QString &name : out.entryList({"shot.*.png"}, QDir::Files))
       QVERIFY2(!QImage(out.filePath(name)).isNull(), qPrintable(name));
+  }
+
+  // A cleanup task cleans the scene's scans through the command-line
+  // program and completes, a step for each frame, with the cleaned level written.
+  void cleanupTaskRunsOnThisMachine() {
+    auto *local = dynamic_cast<LocalTaskController *>(batches()->getController());
+    QVERIFY(local);
+    if (!local->isListening()) QSKIP("the local task controller cannot run tasks in this build");
+    local->setRenderProgram(QUILBO_RENDER_PROGRAM);
+
+    QVERIFY(QDir().mkpath(path("scans")));
+    const TFilePath scene = ScanScene::write(path("scans"), 4);
+    QVERIFY(!scene.isEmpty());
+    QVERIFY(batches()->addCleanupTask(scene));
+    const QString id = batches()->getTaskIds().last();
+    QString error;
+    QVERIFY2(batches()->startTask(id, &error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT((batches()->update(), batches()->getTask(id)->m_status == Completed ||
+                                                       batches()->getTask(id)->m_status == Aborted),
+                             60000);
+    QCOMPARE(batches()->getTask(id)->m_status, Completed);
+    QCOMPARE(batches()->getTask(id)->m_successfulSteps, 4);
+    QCOMPARE(ScanScene::readCleaned(TFilePath(path("scans/out/A.wbn")))->getFrameCount(), 4);
   }
 };
 

@@ -1,6 +1,7 @@
 // The command-line renderer that batch tasks start: the frames it writes,
-// its progress lines and its exit status.
+// its progress lines and its exit status; with -cleanup the cleaned levels.
 
+#include "../platform/cleanup/scanscene.h"
 #include "../platform/scenemodel/renderscenefixture.h"
 
 #include "tiio.h"
@@ -69,7 +70,7 @@ class QuilboRenderTest final : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
-    Tiio::defineStd();
+    initImageIo();
     QVERIFY(QDir().mkpath(m_dir.path() + "/small"));
     m_scene = saveScene(m_dir.path() + "/small", 6, cameraLx, cameraLy);
   }
@@ -79,6 +80,7 @@ private slots:
   void failures_data();
   void failures();
   void terminatedRenderLeavesNothingPartial();
+  void cleanupWritesTheCleanedLevels();
 };
 
 void QuilboRenderTest::framesWritten_data() {
@@ -133,7 +135,7 @@ void QuilboRenderTest::failures_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QString>("message");
   QTest::newRow("missing scene") << QStringList{"--", "/nonexistent/none.zmr"} << "does not exist";
-  QTest::newRow("cleanup") << QStringList{"-cleanup", "SCENE"} << "Cleanup";
+  QTest::newRow("cleanup with an output") << QStringList{"-cleanup", "SCENE"} << "usage";
   QTest::newRow("bad range") << QStringList{"-range", "3", "1", "SCENE"} << "usage";
   QTest::newRow("range after the end")
       << QStringList{"-range", "7", "9", "SCENE"} << "starts after the scene's last frame (6)";
@@ -181,6 +183,41 @@ void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
     QVERIFY2(name.endsWith(".png"), qPrintable(name));
     QVERIFY2(!QImage(dir + "/out/" + name).isNull(), qPrintable(name));
   }
+}
+
+// A cleanup cleans every drawing of the scene into its cleaned level, a
+// progress line each, and saves the scene naming the cleaned level; run
+// again on a range, it cleans those frames again from the kept scans.
+void QuilboRenderTest::cleanupWritesTheCleanedLevels() {
+  const QString dir = m_dir.path() + "/cleanup";
+  QVERIFY(QDir().mkpath(dir));
+  const TFilePath scene = ScanScene::write(dir, 3);
+  QVERIFY(!scene.isEmpty());
+  const TFilePath cleanedPath(dir + "/out/A.wbn");
+
+  QString output, errors;
+  QVERIFY2(run({"-cleanup", "--", scene.getQString()}, &output, &errors) == 0, qPrintable(errors));
+  QCOMPARE(output.split('\n', Qt::SkipEmptyParts),
+           QStringList({"progress 1/3", "progress 2/3", "progress 3/3"}));
+  TXshSimpleLevelP cleaned = ScanScene::readCleaned(cleanedPath);
+  QCOMPARE(cleaned->getFrameCount(), 3);
+  TKravoImageP image = cleaned->getFrame(TFrameId(3));
+  QVERIFY(image);
+  const TPoint line = ScanFixture::toCamera(ScanFixture::onLine());
+  QVERIFY(image->getRaster()->pixels(line.y)[line.x].getTone() < 128);
+
+  KravoScene saved;
+  saved.load(scene, false);
+  TXshSimpleLevel *sl = saved.getXsheet()->getCell(0, 0).getSimpleLevel();
+  QVERIFY(sl);
+  QCOMPARE(sl->getType(), int(KVX_XSHLEVEL));
+  QCOMPARE(saved.decodeFilePath(sl->getPath()), cleanedPath);
+  QCOMPARE(saved.decodeFilePath(sl->getScannedPath()), TFilePath(dir + "/scans/A..png"));
+
+  QVERIFY2(run({"-cleanup", "-range", "2", "3", "--", scene.getQString()}, &output, &errors) == 0,
+           qPrintable(errors));
+  QCOMPARE(output.split('\n', Qt::SkipEmptyParts), QStringList({"progress 1/2", "progress 2/2"}));
+  QCOMPARE(ScanScene::readCleaned(cleanedPath)->getFrameCount(), 3);
 }
 
 QTEST_MAIN(QuilboRenderTest)

@@ -4,10 +4,13 @@
 #include "castviewer.h"
 #include "colormodelviewer.h"
 #include "commandmanager.h"
+#include "drawingtool.h"
 #include "filebrowser.h"
 #include "pane.h"
 #include "tapp.h"
 #include "tenv.h"
+#include "toolhandle.h"
+#include "tooloptions.h"
 #include "tpanels.h"
 
 #include <QGuiApplication>
@@ -69,7 +72,7 @@ private slots:
     row("StyleEditor", "Style Editor", true, true, true, false, QSize(200, 0), QSize(340, 630));
     row("ToolBar", "", false, true, true, false);
     row("CommandBar", "", false, true, true, false, QSize(0, 36));
-    row("ToolOptions", "ToolOptions", false, true, true, true, QSize(0, 36), QSize(600, 36));
+    row("ToolOptions", "ToolOptions", false, true, true, false, QSize(0, 36), QSize(600, 36));
     row("FlipBook", "FlipBook", true, true, false, true);
     row("Tasks", "Tasks", true, true, true, true);
     row("BatchServers", "Batch Servers", true, true, true, true);
@@ -93,7 +96,7 @@ private slots:
     row("VectorGuidedDrawingPanel", "Vector Guided Tweening Controls", false, true, true, false,
         QSize(405, 265));
     row("AlignmentPanel", "Align and Distribute", false, true, true, false, QSize(235, 198));
-    row("FxBrowser", "Fx Browser", true, true, true, true, QSize(233, 0));
+    row("FxBrowser", "Fx Browser", true, true, true, false, QSize(233, 0));
     row("Locator", "Locator", true, false, true, false);
     row("OutputSettingsPanel", "Output Settings", false, true, true, true, QSize(378, 0));
     row("PreviewSettingsPanel", "Preview Settings", false, true, true, true, QSize(321, 0));
@@ -146,6 +149,23 @@ private slots:
     QCOMPARE(panel->minimumHeight(), 36);
     QCOMPARE(panel->maximumHeight(), 36);
     QCOMPARE(panel->getOrientation(), false);  // title bar down the left side
+  }
+
+  // The tool options panel holds the combo viewer's bar: it shows the
+  // current tool's options and follows the tool.
+  void toolOptionsFollowTheTool() {
+    std::unique_ptr<TPanel> panel(TPanelFactory::createPanel(nullptr, "ToolOptions"));
+    auto *options = qobject_cast<ToolOptions *>(panel->widget());
+    QVERIFY(options);
+    QCOMPARE(options, static_cast<ToolOptionPanel *>(panel.get())->getToolOptions());
+    ToolHandle *tool = TApp::instance()->getCurrentTool();
+    DrawingTools::initialize();
+    tool->setTool("T_Zoom");
+    QVERIFY(tool->getTool());
+    QCOMPARE(options->getShownTool(), tool->getTool());
+    QCOMPARE(options->toolLabelText(), QString("T_Zoom"));
+    tool->setTool("T_Hand");
+    QCOMPARE(options->toolLabelText(), QString("T_Hand"));
   }
 
   void settingsPanelsStartAtTheScreenCentre_data() {

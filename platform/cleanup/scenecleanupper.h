@@ -1,0 +1,86 @@
+#pragma once
+
+// Cleans up the scanned levels of a scene without a window, as the Cleanup
+// dialog's Cleanup All does: the same engine, the same cleaned level files,
+// palettes and unpainted copies. Nobody is there to answer questions, so an
+// existing cleaned level is overwritten frame by frame keeping its palette
+// (the overwrite question's first answer), and whatever the dialog would ask
+// about first (drawings written over their own scans, an existing level that
+// cannot be read or has another size) fails the run before anything is written.
+
+#include "cleanupparameters.h"
+
+#include "tfilepath.h"
+#include "txshsimplelevel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KravoScene;
+
+class SceneCleanupper {
+public:
+  enum Result { Done, Failed, Cancelled };
+
+  struct CleanupLevel {
+    TXshSimpleLevelP m_sl;
+    TFilePath m_outputPath;  // coded as the scene codes it
+    std::vector<TFrameId> m_frames;
+    bool m_outputExists = false;
+  };
+
+  // maxThreads 0: as many as the processor has.
+  explicit SceneCleanupper(KravoScene *scene, int maxThreads = 0);
+  ~SceneCleanupper();
+
+  // The levels exposed in rows r0..r1 (0-based; r1 < 0: to the last row) of
+  // every column of the top sheet, in the order first met, each with its
+  // distinct frames in frame order. Levels that cannot be cleaned up
+  // (vector levels, drawn Kravo raster levels) are left out.
+  void buildList(int r0 = 0, int r1 = -1);
+  const std::vector<CleanupLevel> &levels() const { return m_levels; }
+  int frameCount() const;
+
+  // Checks the existing outputs; false with the reason in *error when the
+  // run cannot go on without a person's answer. Frames are not yet touched.
+  bool analyze(QString *error);
+
+  // Cleans every listed frame; progress(done, total) after each one. cancel
+  // is read between frames: the level under way is then not written (its
+  // previous file stays), the levels finished before are. The reason of a
+  // failure in *error.
+  using Progress = std::function<void(int done, int total)>;
+  Result run(const Progress &progress, const std::atomic<bool> *cancel, QString *error);
+  // Notes of a run that did not stop it (a failed autocentre, a missing
+  // default cleanup palette).
+  QStringList warnings() const { return m_warnings; }
+
+  // The rules the dialog follows as well.
+  // The scans of a level: its scanned path once cleaned, else its path.
+  static TFilePath inputPath(const TXshSimpleLevel *sl);
+  // Where the cleaned level goes: the settings' output folder, or beside the
+  // scans without one; a "wbn" level, or the scans' name in the colour
+  // format when lines are not processed.
+  static TFilePath outputPath(const TXshSimpleLevel *sl, const CleanupParameters *params,
+                              KravoScene *scene);
+  // The level's own cleanup settings file, beside its scans.
+  static TFilePath clnPath(const TXshSimpleLevel *sl, KravoScene *scene);
+  // Reads a cleanup settings file into params. False, params untouched,
+  // for an empty path, a missing file, or one that cannot be parsed (the
+  // reason in *error).
+  static bool loadSettings(CleanupParameters *params, const TFilePath &clnPath,
+                           QString *error = nullptr);
+  // Full-colour levels, and Kravo raster levels that keep their scans.
+  static bool supportsCleanup(const TXshSimpleLevel *sl);
+
+private:
+  class Imp;
+  std::unique_ptr<Imp> m_imp;
+  std::vector<CleanupLevel> m_levels;
+  QStringList m_warnings;
+};
