@@ -63,9 +63,11 @@ QString saveBlendScene(const QString &dir, const TPixel32 &lower, const TPixel32
   TRenderSettings rs     = out->getRenderSettings();
   rs.m_bpp               = bpp;
   out->setRenderSettings(rs);
-  if (auto *bits = dynamic_cast<TEnumProperty *>(
-          out->getFileFormatProperties("png")->getProperty("Bits Per Pixel")))
-    bits->setValue(bpp == 64 ? L"64(RGBM)" : L"32(RGBM)");
+  // As the format settings make them.
+  out->setFileFormatProperties("png", Tiio::makeWriterProperties("png"));
+  auto *bits = dynamic_cast<TEnumProperty *>(
+      out->getFileFormatProperties("png")->getProperty("Bits Per Pixel"));
+  if (bits) bits->setValue(bpp == 64 ? L"64(RGBM)" : L"32(RGBM)");
   const QString file = dir + "/blend.zmr";
   scene->save(TFilePath(file));
   return file;
