@@ -149,15 +149,30 @@ protected:
     if (!tile.getRaster() || !m_clipped) return;
     // An empty mask hides what it clips; an empty inverted one hides nothing.
     if (!m_mask && !m_inverted) return;
-    TTile group = sceneFxBlankTile(tile);
+    // Composed over the part of the tile the group can reach only.
+    const TRasterP out = tile.getRaster();
+    TRectD box;
+    if (!doGetBBox(frame, box, info)) return;
+    box = (box - tile.m_pos) * TRectD(0, 0, out->getLx(), out->getLy());
+    if (box.isEmpty()) return;
+    const TRect area(int(std::floor(box.x0)), int(std::floor(box.y0)),
+                     int(std::ceil(box.x1)) - 1, int(std::ceil(box.y1)) - 1);
+    if (area.isEmpty()) return;
+    const TPointD at = tile.m_pos + TPointD(area.x0, area.y0);
+    const auto blank = [&] {
+      TRasterP ras = out->create(area.getLx(), area.getLy());
+      ras->clear();
+      return TTile(ras, at);
+    };
+    TTile group = blank();
     m_clipped->compute(group, frame, info);
     if (m_mask) {
-      TTile matte = sceneFxBlankTile(tile);
+      TTile matte = blank();
       m_mask->compute(matte, frame, info);
       if (sceneFxCanceled(info)) return;
       TRop::applyMatte(group.getRaster(), matte.getRaster(), m_inverted);
     }
-    if (!sceneFxCanceled(info)) TRop::over(tile.getRaster(), group.getRaster());
+    if (!sceneFxCanceled(info)) TRop::over(out, group.getRaster(), TPoint(area.x0, area.y0));
   }
 
   bool doGetBBox(double frame, TRectD &bbox, const TRenderSettings &info) override {
