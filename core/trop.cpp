@@ -152,7 +152,153 @@ void overRow<TPixel32>(TPixel32 *o, const TPixel32 *u, int count) {
           _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + x)));
   for (; x < count; ++x) overPixel(o[x], u[x]);
 }
+
+// Four 8-bit pixels times factors in 255ths (16-bit lanes b, g, r, m twice),
+// rounded as (v * f + 127) / 255 is.
+inline __m128i scale4(__m128i up, __m128i lanes) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const auto times = [&](__m128i v16) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v16, lanes), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  return _mm_packus_epi16(times(_mm_unpacklo_epi8(up, zero)), times(_mm_unpackhi_epi8(up, zero)));
+}
+
+// a * b / 65535 rounded, in eight unsigned 16-bit lanes: the products are
+// taken whole in 32 bits, (t + 32768 + ((t + 32768) >> 16)) >> 16 divides
+// them exactly for every t up to 65535 * 65535, and the results are packed
+// back through the signed range.
+inline __m128i mulDiv65535(__m128i a, __m128i b) {
+  const __m128i lo = _mm_mullo_epi16(a, b), hi = _mm_mulhi_epu16(a, b);
+  const __m128i half = _mm_set1_epi32(32768);
+  const auto divide = [&](__m128i t) {
+    const __m128i h = _mm_add_epi32(t, half);
+    return _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(h, _mm_srli_epi32(h, 16)), 16), half);
+  };
+  const __m128i packed =
+      _mm_packs_epi32(divide(_mm_unpacklo_epi16(lo, hi)), divide(_mm_unpackhi_epi16(lo, hi)));
+  return _mm_xor_si128(packed, _mm_set1_epi16(short(0x8000)));
+}
+
+// Two 64-bit pixels over two of out, the same sums as overPixel: a clear up
+// leaves its out pixel as it was.
+inline void over2x64(TPixel64 *at, __m128i up) {
+  static_assert(sizeof(TPixel64) == 8, "eight bytes a pixel");
+  const __m128i zero = _mm_setzero_si128();
+  __m128i m = _mm_shufflelo_epi16(up, _MM_SHUFFLE(3, 3, 3, 3));
+  m         = _mm_shufflehi_epi16(m, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i clear = _mm_cmpeq_epi16(m, zero);
+  if (_mm_movemask_epi8(clear) == 0xffff) return;
+  __m128i *p        = reinterpret_cast<__m128i *>(at);
+  const __m128i out = _mm_loadu_si128(p);
+  const __m128i k   = _mm_xor_si128(m, _mm_set1_epi16(-1));
+  const __m128i sum = _mm_adds_epu16(up, mulDiv65535(out, k));
+  _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(clear, out), _mm_andnot_si128(clear, sum)));
+}
 #endif
+
+inline TPixel64 widen(const TPixel32 &c) {
+  return TPixel64(c.r * 257, c.g * 257, c.b * 257, c.m * 257);
+}
+
+inline TPixel32 narrow(const TPixel64 &c) {
+  const auto n = [](int v) { return (v * 255 + 32767) / 65535; };
+  return TPixel32(n(c.r), n(c.g), n(c.b), n(c.m));
+}
+
+// How a sampled 8-bit pixel is laid on out: plain, scaled, or widened to 16
+// bits and scaled there. One of these is a template argument of the loops
+// below, so the choice costs nothing per pixel.
+struct LayPlain32 {
+  typedef TPixel32 Out;
+  void pixel(TPixel32 &o, const TPixel32 &u) const { overPixel(o, u); }
+#ifdef __SSE2__
+  void four(TPixel32 *o, __m128i u) const { over4(reinterpret_cast<__m128i *>(o), u); }
+#endif
+};
+
+struct LayScaled32 {
+  typedef TPixel32 Out;
+  int r, g, b, m;  // 255ths
+#ifdef __SSE2__
+  __m128i lanes;
+#endif
+  explicit LayScaled32(const TRop::ColorScale &s)
+      : r(int((s.r * 255 + 32767) / 65535))
+      , g(int((s.g * 255 + 32767) / 65535))
+      , b(int((s.b * 255 + 32767) / 65535))
+      , m(int((s.m * 255 + 32767) / 65535)) {
+#ifdef __SSE2__
+    lanes = _mm_setr_epi16(short(b), short(g), short(r), short(m), short(b), short(g), short(r),
+                           short(m));
+#endif
+  }
+  TPixel32 scaled(const TPixel32 &u) const {
+    return TPixel32((u.r * r + 127) / 255, (u.g * g + 127) / 255, (u.b * b + 127) / 255,
+                    (u.m * m + 127) / 255);
+  }
+  void pixel(TPixel32 &o, const TPixel32 &u) const {
+    if (u.m != 0) overPixel(o, scaled(u));
+  }
+#ifdef __SSE2__
+  void four(TPixel32 *o, __m128i u) const {
+    over4(reinterpret_cast<__m128i *>(o), scale4(u, lanes));
+  }
+#endif
+};
+
+struct LayWide64 {
+  typedef TPixel64 Out;
+  TRop::ColorScale s;
+#ifdef __SSE2__
+  __m128i lanes;
+#endif
+  explicit LayWide64(const TRop::ColorScale &scale) : s(scale) {
+#ifdef __SSE2__
+    lanes = _mm_setr_epi16(short(s.b), short(s.g), short(s.r), short(s.m), short(s.b),
+                           short(s.g), short(s.r), short(s.m));
+#endif
+  }
+  TPixel64 scaled(const TPixel64 &u) const {
+    const auto t = [](unsigned v, unsigned f) {
+      return int((quint64(v) * f + 32767) / 65535);
+    };
+    return TPixel64(t(u.r, s.r), t(u.g, s.g), t(u.b, s.b), t(u.m, s.m));
+  }
+  void pixel(TPixel64 &o, const TPixel32 &u) const {
+    if (u.m != 0) overPixel(o, scaled(widen(u)));
+  }
+#ifdef __SSE2__
+  void four(TPixel64 *o, __m128i u) const {
+    const __m128i clear =
+        _mm_cmpeq_epi32(_mm_and_si128(u, _mm_set1_epi32(int(0xff000000u))), _mm_setzero_si128());
+    if (_mm_movemask_epi8(clear) == 0xffff) return;
+    // Unpacking a byte with itself gives it times 257.
+    over2x64(o, mulDiv65535(_mm_unpacklo_epi8(u, u), lanes));
+    over2x64(o + 2, mulDiv65535(_mm_unpackhi_epi8(u, u), lanes));
+  }
+#endif
+};
+
+template <class Lay>
+void layRow(typename Lay::Out *o, const TPixel32 *u, int count, const Lay &lay) {
+  int x = 0;
+#ifdef __SSE2__
+  for (; x + 4 <= count; x += 4)
+    lay.four(o + x, _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + x)));
+#endif
+  for (; x < count; ++x) lay.pixel(o[x], u[x]);
+}
+
+template <class Lay>
+void layPlain32(TRasterT<typename Lay::Out> &out, const TRaster32 &up, const TPoint &pos,
+                const Lay &lay) {
+  const TRect rect = TRect(pos, up.getSize()) * out.getBounds();
+  if (rect.isEmpty()) return;
+  for (int y = rect.y0; y <= rect.y1; ++y)
+    layRow(out.pixels(y) + rect.x0, up.pixels(y - pos.y) + (rect.x0 - pos.x),
+           rect.x1 - rect.x0 + 1, lay);
+}
 
 template <class PIXEL>
 void overPlain(TRasterT<PIXEL> &out, TRasterT<PIXEL> &up, const TPoint &pos) {
@@ -266,7 +412,9 @@ void overTransformed(TRasterT<PIXEL> &out, const TRasterT<PIXEL> &up, const Plac
 // Bilinear samples of up shifted by a fraction of a pixel laid over a row
 // of out: every sample has the weights ax, ay (in 256ths), and out's k-th
 // pixel mixes r[k], r[k + 1] and the same two a row (wrap) further.
-void overShiftedRow(TPixel32 *o, const TPixel32 *r, int wrap, int count, int ax, int ay) {
+template <class Lay>
+void overShiftedRow(typename Lay::Out *o, const TPixel32 *r, int wrap, int count, int ax, int ay,
+                    const Lay &lay) {
   const int w00 = (256 - ax) * (256 - ay), w10 = ax * (256 - ay), w01 = (256 - ax) * ay,
             w11 = ax * ay;
   int k = 0;
@@ -300,7 +448,7 @@ void overShiftedRow(TPixel32 *o, const TPixel32 *r, int wrap, int count, int ax,
                            _mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero));
     const __m128i hi = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
                            _mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero));
-    over4(reinterpret_cast<__m128i *>(o + k), _mm_packus_epi16(lo, hi));
+    lay.four(o + k, _mm_packus_epi16(lo, hi));
   }
 #endif
   for (; k < count; ++k) {
@@ -316,15 +464,16 @@ void overShiftedRow(TPixel32 *o, const TPixel32 *r, int wrap, int count, int ax,
       u = TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
                    mix(a.m, b.m, c.m, d.m));
     }
-    overPixel(o[k], u);
+    lay.pixel(o[k], u);
   }
 }
 
 // The antialiased bilinear form for 32-bit pixels, on 16.16 fixed-point
 // coordinates: samples whose four neighbours lie inside up take a path
 // without tests, the rest go through coveredBilinear32.
-void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, double hx,
-                   double hy) {
+template <class Lay>
+void overCovered32(TRasterT<typename Lay::Out> &out, const TRaster32 &up, const Placement &p,
+                   double hx, double hy, const Lay &lay) {
   const int lx = up.getLx(), ly = up.getLy();
   const int wrap = up.getWrap();
   // Every in-range sample is whole when an out pixel is no wider than one
@@ -332,7 +481,7 @@ void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, doub
   const bool wholeInside = hx <= 0.5 && hy <= 0.5;
   const qint64 stepX = std::llround(p.back.a11 * 65536), stepY = std::llround(p.back.a21 * 65536);
   for (int y = p.outRect.y0; y <= p.outRect.y1; ++y) {
-    TPixel32 *o     = out.pixels(y);
+    typename Lay::Out *o = out.pixels(y);
     const TPointD q = p.back * TPointD(p.outRect.x0 + 0.5, y + 0.5);
     const double reach =
         std::max(std::abs(q.x), std::abs(q.y)) + (p.outRect.x1 - p.outRect.x0 + 1) * 2.0;
@@ -341,7 +490,7 @@ void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, doub
       for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, r.x += p.back.a11, r.y += p.back.a21) {
         bool inside      = false;
         const TPixel32 u = coveredBilinear32(up, r, hx, hy, inside);
-        if (inside) overPixel(o[x], u);
+        if (inside) lay.pixel(o[x], u);
       }
       continue;
     }
@@ -358,7 +507,7 @@ void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, doub
     for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, fx += stepX, fy += stepY) {
       if (x == runFrom) {
         overShiftedRow(o + x, up.pixels(int(fy >> 16)) + int(fx >> 16), wrap, runTo - x + 1,
-                       int((fx >> 8) & 255), int((fy >> 8) & 255));
+                       int((fx >> 8) & 255), int((fy >> 8) & 255), lay);
         fx += qint64(runTo - x) * 65536;
         x = runTo;
         continue;
@@ -381,13 +530,13 @@ void overCovered32(TRaster32 &out, const TRaster32 &up, const Placement &p, doub
           u = TPixel32(mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
                        mix(a.m, b.m, c.m, d.m));
         }
-        overPixel(o[x], u);
+        lay.pixel(o[x], u);
         continue;
       }
       bool inside      = false;
       const TPixel32 u = coveredBilinear32(
           up, TPointD(fx / 65536.0 + 0.5, fy / 65536.0 + 0.5), hx, hy, inside);
-      if (inside) overPixel(o[x], u);
+      if (inside) lay.pixel(o[x], u);
     }
   }
 }
@@ -470,40 +619,205 @@ void TRop::over(const TRasterP &out, const TRasterP &up, const TPoint &pos, cons
   withPixels(out, up, [&](auto &o, auto &u) { overAffine(o, u, p, filter); });
 }
 
-void TRop::over(const TRasterP &out, const TRasterP &up, const TAffine &aff,
-                ResampleFilterType filter) {
-  if (!out || !up || up->isEmpty()) return;
+namespace {
+
+enum class Through { Nothing, Shift, Map };
+
+// How up lies on out through aff: a whole-pixel shift (to shift), a map
+// sampled over p's out pixels, or nothing to draw.
+Through placeThrough(const TRasterP &out, const TRasterP &up, const TAffine &aff, TPoint &shift,
+                     Placement &p) {
   const double tx = std::round(aff.a13), ty = std::round(aff.a23);
   const TAffine linear(aff.a11, aff.a12, 0, aff.a21, aff.a22, 0);
   if (linear.isIdentity(1e-9) && std::abs(aff.a13 - tx) < 1e-6 &&
       std::abs(aff.a23 - ty) < 1e-6 && std::abs(tx) < 1e9 && std::abs(ty) < 1e9) {
-    over(out, up, TPoint(int(tx), int(ty)));
-    return;
+    shift = TPoint(int(tx), int(ty));
+    return Through::Shift;
   }
-  if (std::abs(aff.det()) < 1e-12) return;
+  if (std::abs(aff.det()) < 1e-12) return Through::Nothing;
   // The out pixels the transformed raster touches; clamped before rounding
   // so that a huge map cannot overflow.
   const TRectD box = aff * TRectD(0, 0, up->getLx(), up->getLy());
   const double x0 = std::max(box.x0 - 1, -1.0), y0 = std::max(box.y0 - 1, -1.0);
   const double x1 = std::min(box.x1 + 1, out->getLx() + 1.0);
   const double y1 = std::min(box.y1 + 1, out->getLy() + 1.0);
-  if (x0 >= x1 || y0 >= y1) return;
-  Placement p;
+  if (x0 >= x1 || y0 >= y1) return Through::Nothing;
   p.identity = false;
   p.outRect  = TRect(int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)) - 1,
                      int(std::ceil(y1)) - 1) *
               out->getBounds();
-  if (p.outRect.isEmpty()) return;
+  if (p.outRect.isEmpty()) return Through::Nothing;
   p.back = aff.inv();
-  TRaster32P out32 = out, up32 = up;
-  if (out32 && up32 && filter != ClosestPixel) {
+  return Through::Map;
+}
+
+// The 8-bit up of a map laid through lay: antialiased bilinear, or nearest.
+template <class Lay>
+void layMapped32(TRasterT<typename Lay::Out> &out, const TRaster32 &up, const Placement &p,
+                 TRop::ResampleFilterType filter, const Lay &lay) {
+  if (filter != TRop::ClosestPixel) {
     // Half the extent of an out pixel seen in up, along each axis.
     const double hx = 0.5 * (std::abs(p.back.a11) + std::abs(p.back.a12));
     const double hy = 0.5 * (std::abs(p.back.a21) + std::abs(p.back.a22));
-    overCovered32(*out32, *up32, p, hx, hy);
+    overCovered32(out, up, p, hx, hy, lay);
+    return;
+  }
+  const double stepX = p.back.a11, stepY = p.back.a21;
+  for (int y = p.outRect.y0; y <= p.outRect.y1; ++y) {
+    typename Lay::Out *o = out.pixels(y);
+    TPointD q            = p.back * TPointD(p.outRect.x0 + 0.5, y + 0.5);
+    for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, q.x += stepX, q.y += stepY) {
+      bool inside      = false;
+      const TPixel32 u = nearest(up, q, inside);
+      if (inside) lay.pixel(o[x], u);
+    }
+  }
+}
+
+// A 16-bit up, scaled at 16 bits, then laid as it is on a 64-bit out or
+// rounded to 8 bits on a 32-bit one.
+template <class OUT>
+void layWide(TRasterT<OUT> &out, const TRaster64 &up, Through through, const TPoint &shift,
+             const Placement &p, TRop::ResampleFilterType filter, const TRop::ColorScale &scale) {
+  const LayWide64 scaler(scale);
+  const bool identity = scale.isIdentity();
+  const auto lay = [&](OUT &o, TPixel64 u) {
+    if (u.m == 0) return;
+    if (!identity) u = scaler.scaled(u);
+    if constexpr (std::is_same<OUT, TPixel32>::value)
+      overPixel(o, narrow(u));
+    else
+      overPixel(o, u);
+  };
+  if (through == Through::Shift) {
+    const TRect rect = TRect(shift, up.getSize()) * out.getBounds();
+    for (int y = rect.y0; y <= rect.y1; ++y) {
+      OUT *o            = out.pixels(y);
+      const TPixel64 *u = up.pixels(y - shift.y);
+      for (int x = rect.x0; x <= rect.x1; ++x) lay(o[x], u[x - shift.x]);
+    }
+    return;
+  }
+  const double stepX = p.back.a11, stepY = p.back.a21;
+  for (int y = p.outRect.y0; y <= p.outRect.y1; ++y) {
+    OUT *o    = out.pixels(y);
+    TPointD q = p.back * TPointD(p.outRect.x0 + 0.5, y + 0.5);
+    for (int x = p.outRect.x0; x <= p.outRect.x1; ++x, q.x += stepX, q.y += stepY) {
+      bool inside = false;
+      const TPixel64 u =
+          filter == TRop::ClosestPixel ? nearest(up, q, inside) : bilinear(up, q, inside);
+      if (inside) lay(o[x], u);
+    }
+  }
+}
+
+}  // namespace
+
+void TRop::over(const TRasterP &out, const TRasterP &up, const TAffine &aff,
+                ResampleFilterType filter) {
+  if (!out || !up || up->isEmpty()) return;
+  TPoint shift;
+  Placement p;
+  switch (placeThrough(out, up, aff, shift, p)) {
+  case Through::Nothing:
+    return;
+  case Through::Shift:
+    over(out, up, shift);
+    return;
+  case Through::Map:
+    break;
+  }
+  TRaster32P out32 = out, up32 = up;
+  if (out32 && up32) {
+    layMapped32(*out32, *up32, p, filter, LayPlain32());
     return;
   }
   withPixels(out, up, [&](auto &o, auto &u) { overAffine(o, u, p, filter); });
+}
+
+TRop::ColorScale TRop::ColorScale::fromFilter(const TPixel32 &filter, int opacity) {
+  const unsigned op = unsigned(std::max(0, std::min(255, opacity)));
+  const auto channel = [op](unsigned c) { return (c * op * 257 + 127) / 255; };
+  ColorScale s;
+  s.r = channel(filter.r);
+  s.g = channel(filter.g);
+  s.b = channel(filter.b);
+  s.m = op * 257;
+  return s;
+}
+
+void TRop::over(const TRasterP &out, const TRasterP &up, const TAffine &aff,
+                ResampleFilterType filter, const ColorScale &scale) {
+  if (!out || !up || up->isEmpty()) return;
+  TRaster32P out32 = out, up32 = up;
+  TRaster64P out64 = out, up64 = up;
+  if ((!out32 && !out64) || (!up32 && !up64)) mismatch();
+  if (out32 && up32 && scale.isIdentity()) {
+    over(out, up, aff, filter);
+    return;
+  }
+  TPoint shift;
+  Placement p;
+  const Through through = placeThrough(out, up, aff, shift, p);
+  if (through == Through::Nothing) return;
+  if (up64) {
+    if (out32)
+      layWide(*out32, *up64, through, shift, p, filter, scale);
+    else
+      layWide(*out64, *up64, through, shift, p, filter, scale);
+    return;
+  }
+  const auto lay = [&](auto &o, const auto &layer) {
+    if (through == Through::Shift)
+      layPlain32(o, *up32, shift, layer);
+    else
+      layMapped32(o, *up32, p, filter, layer);
+  };
+  if (out32)
+    lay(*out32, LayScaled32(scale));
+  else
+    lay(*out64, LayWide64(scale));
+}
+
+namespace {
+
+template <class O, class M>
+void matteRows(TRasterT<O> &out, const TRasterT<M> &mask, bool inverted) {
+  const quint64 full = quint64(M::maxChannelValue);
+  for (int y = 0; y < out.getLy(); ++y) {
+    O *o       = out.pixels(y);
+    const M *k = mask.pixels(y);
+    for (int x = 0; x < out.getLx(); ++x) {
+      const quint64 f = inverted ? full - k[x].m : k[x].m;
+      if (f == full) continue;
+      if (f == 0) {
+        o[x] = O();
+        continue;
+      }
+      O &q      = o[x];
+      const auto t = [&](quint64 v) { return int((v * f + full / 2) / full); };
+      q = O(t(q.r), t(q.g), t(q.b), t(q.m));
+    }
+  }
+}
+
+}  // namespace
+
+void TRop::applyMatte(const TRasterP &out, const TRasterP &mask, bool inverted) {
+  if (!out || !mask) return;
+  if (out->getSize() != mask->getSize()) throw TRopException("applyMatte: the sizes differ");
+  TRaster32P out32 = out, mask32 = mask;
+  TRaster64P out64 = out, mask64 = mask;
+  if ((!out32 && !out64) || (!mask32 && !mask64))
+    throw TRopException("applyMatte: the rasters are not full colour");
+  if (out32 && mask32)
+    matteRows(*out32, *mask32, inverted);
+  else if (out32)
+    matteRows(*out32, *mask64, inverted);
+  else if (mask32)
+    matteRows(*out64, *mask32, inverted);
+  else
+    matteRows(*out64, *mask64, inverted);
 }
 
 void TRop::over(const TRasterP &out, const TRasterCM32P &up, const TPalette *palette,

@@ -43,6 +43,28 @@ void over(const TRasterP &out, const TRasterP &up, const TAffine &aff,
 void over(const TRasterP &out, const TRasterCM32P &up, const TPalette *palette,
           const TPoint &pos = TPoint(), const TAffine &aff = TAffine());
 
+// Factors a premultiplied pixel's four channels are multiplied by as it is
+// laid, in 65535ths: a column's colour filter and opacity.
+struct ColorScale {
+  unsigned r = 65535, g = 65535, b = 65535, m = 65535;
+  bool isIdentity() const { return r == 65535 && g == 65535 && b == 65535 && m == 65535; }
+  // A filter colour's red, green and blue and an opacity, each 0 ... 255:
+  // the colour channels take both, the matte the opacity.
+  static ColorScale fromFilter(const TPixel32 &filter, int opacity);
+};
+
+// up over out through aff as the form above, up's channels scaled first;
+// full-colour rasters of 32 and 64 bits mix freely: a 32-bit up is widened
+// on a 64-bit out (channel * 257) and scaled and composed at 16 bits; a
+// 64-bit up is rounded to 8 bits on a 32-bit out. Other pixel types throw.
+void over(const TRasterP &out, const TRasterP &up, const TAffine &aff, ResampleFilterType filter,
+          const ColorScale &scale);
+
+// Multiplies every pixel of out by the matte of the pixel at the same place
+// of mask (by its complement when inverted); both full colour, of equal size,
+// of 32 or 64 bits each.
+void applyMatte(const TRasterP &out, const TRasterP &mask, bool inverted);
+
 // Writes the colours of a colour-mapped raster (as the palette form of over
 // would) into a full-colour raster of the same size, replacing its pixels.
 void convert(const TRaster32P &out, const TRasterCM32P &in, const TPalette *palette);

@@ -156,6 +156,8 @@ public:
     info.m_affine                   = getCameraRenderAffine(m_xsh.getPointer(), row, m_shrink);
     info.m_cameraBox                = getCameraRenderBox(m_xsh.getPointer(), m_shrink);
     info.m_isCanceled               = nullptr;
+    // Previews are shown, not written: 8 bits a channel whatever the output.
+    info.m_bpp = 32;
     return info;
   }
 

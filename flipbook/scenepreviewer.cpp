@@ -392,6 +392,8 @@ private:
     const int shrink              = std::max(1, properties->getShrink());
     settings.m_shrinkX = settings.m_shrinkY = shrink;
     settings.m_isCanceled = nullptr;
+    // Previews are shown, not written: 8 bits a channel whatever the output.
+    settings.m_bpp = 32;
     TXsheet *xsh          = scene->getXsheet();
     const TCamera *camera = xsh->getStageObjectTree()->getCurrentCamera();
     TRectD box            = getCameraRenderBox(xsh, shrink);

@@ -201,7 +201,12 @@ TRasterP TRenderer::renderFrame(const TFxP &fx, double frame, const TRenderSetti
   const TRectD &box = info.m_cameraBox;
   const int lx = int(box.getLx() + 0.5), ly = int(box.getLy() + 0.5);
   if (lx <= 0 || ly <= 0) return TRasterP();
-  TRaster32P raster(lx, ly);
+  // A 16-bit output is computed with 16 bits a channel.
+  TRasterP raster;
+  if (info.m_bpp == 64)
+    raster = TRaster64P(lx, ly);
+  else
+    raster = TRaster32P(lx, ly);
   raster->clear();
   TTile tile(raster, box.getP00());
   rasterFx->compute(tile, frame, info);

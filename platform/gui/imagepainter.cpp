@@ -168,6 +168,17 @@ void applyChannelSettings(const TRaster32P &raster, const VisualSettings &vs) {
 void overTransformed(const TRaster32P &dst, const TRect &rect, const TRasterP &src,
                      const TAffine &dstToSrc, const LayerStyle &style, const VisualSettings &vs) {
   if (!dst || !src) return;
+  if (const TRaster64P wide = src) {
+    // A 16-bit picture is shown at the screen's 8 bits a channel.
+    TRaster32P narrow(wide->getLx(), wide->getLy());
+    for (int y = 0; y < wide->getLy(); ++y) {
+      const TPixel64 *w = wide->pixels(y);
+      TPixel32 *n       = narrow->pixels(y);
+      for (int x = 0; x < wide->getLx(); ++x) n[x] = toPixel32(w[x]);
+    }
+    overTransformed(dst, rect, narrow, dstToSrc, style, vs);
+    return;
+  }
   TRect area = rect * dst->getBounds();
   if (area.isEmpty() || style.m_opacity <= 0) return;
   const TRaster32P src32   = src;

@@ -18,6 +18,8 @@
 #include "txsheet.h"
 #include "txshsimplelevel.h"
 #include "fxdag.h"
+#include "kravoscene.h"
+#include "tsceneproperties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,21 +39,42 @@ TRop::ResampleFilterType sceneFxFilter(const TRenderSettings &info) {
 }
 
 // One drawing of a level, placed: m_aff maps the drawing (raster pixels, or
-// a vector drawing's own units) to the stage of the xsheet rendered.
+// a vector drawing's own units) to the stage of the xsheet rendered. It is
+// laid at the tile's depth, its channels scaled by its column's colour
+// filter and opacity.
 class SceneLevelFrameFx final : public TRasterFx {
 public:
-  TRasterP m_ras;          // full-colour or colour-mapped
+  TRasterP m_ras;          // full colour (32 or 64 bits) or colour-mapped
   TVectorImageP m_vector;  // a copy: the level's stays editable
   TPaletteP m_palette;     // a copy, for colour-mapped and vector drawings
   TAffine m_aff;
+  TRop::ColorScale m_scale;
 
 protected:
-  void doCompute(TTile &tile, double, const TRenderSettings &info) override {
-    TRaster32P out = tile.getRaster();
+  void doCompute(TTile &tile, double frame, const TRenderSettings &info) override {
+    const TRasterP out = tile.getRaster();
     if (!out) return;
     const TAffine toTile = TTranslation(-tile.m_pos.x, -tile.m_pos.y) * info.m_affine * m_aff;
     if (m_vector) {
-      drawVectorStrokes(out, *m_vector, m_palette.getPointer(), toTile);
+      TRaster32P out32 = out;
+      if (out32 && m_scale.isIdentity()) {
+        drawVectorStrokes(out32, *m_vector, m_palette.getPointer(), toTile);
+        return;
+      }
+      // Drawn apart over the part of the tile it covers, then laid whole:
+      // opacity fades the drawing, not each stroke over the ones below.
+      TRectD box;
+      if (!doGetBBox(frame, box, info)) return;
+      box = (box - tile.m_pos) * TRectD(0, 0, out->getLx(), out->getLy());
+      if (box.isEmpty()) return;
+      const TRect area(int(std::floor(box.x0)), int(std::floor(box.y0)),
+                       int(std::ceil(box.x1)) - 1, int(std::ceil(box.y1)) - 1);
+      if (area.isEmpty()) return;
+      TRaster32P own(area.getLx(), area.getLy());
+      own->clear();
+      drawVectorStrokes(own, *m_vector, m_palette.getPointer(),
+                        TTranslation(-area.x0, -area.y0) * toTile);
+      TRop::over(out, own, TTranslation(area.x0, area.y0), TRop::ClosestPixel, m_scale);
       return;
     }
     TRasterP source = m_ras;
@@ -60,7 +83,8 @@ protected:
       TRop::convert(colors, cm, m_palette.getPointer());
       source = colors;
     }
-    if (TRaster32P(source)) TRop::over(out, source, toTile, sceneFxFilter(info));
+    if (TRaster32P(source) || TRaster64P(source))
+      TRop::over(out, source, toTile, sceneFxFilter(info), m_scale);
   }
 
   bool doGetBBox(double, TRectD &bbox, const TRenderSettings &info) override {
@@ -82,6 +106,88 @@ protected:
   }
 };
 
+// A raster of the tile's size and depth, cleared, at the tile's place.
+TTile sceneFxBlankTile(const TTile &tile) {
+  TRasterP own = tile.getRaster()->create();
+  own->clear();
+  return TTile(own, tile.m_pos);
+}
+
+// A sub-xsheet column's drawings, composed apart and laid with the column's
+// colour filter and opacity.
+class SceneStyledFx final : public TRasterFx {
+public:
+  TRasterFxP m_input;
+  TRop::ColorScale m_scale;
+
+protected:
+  void doCompute(TTile &tile, double frame, const TRenderSettings &info) override {
+    if (!tile.getRaster() || !m_input) return;
+    TTile own = sceneFxBlankTile(tile);
+    m_input->compute(own, frame, info);
+    if (!sceneFxCanceled(info))
+      TRop::over(tile.getRaster(), own.getRaster(), TAffine(), TRop::ClosestPixel, m_scale);
+  }
+
+  bool doGetBBox(double frame, TRectD &bbox, const TRenderSettings &info) override {
+    return m_input && m_input->getBBox(frame, bbox, info);
+  }
+};
+
+class SceneLayersFx;
+
+// The columns a clipping mask clips: composed together apart, then kept
+// only where the mask column's drawing is (where it is not, inverted).
+class SceneClipFx final : public TRasterFx {
+public:
+  TRasterFxP m_mask;  // empty when the mask column shows nothing at the row
+  bool m_inverted = false;
+  TRasterFxP m_clipped;
+
+protected:
+  void doCompute(TTile &tile, double frame, const TRenderSettings &info) override {
+    if (!tile.getRaster() || !m_clipped) return;
+    // An empty mask hides what it clips; an empty inverted one hides nothing.
+    if (!m_mask && !m_inverted) return;
+    // Composed over the part of the tile the group can reach only.
+    const TRasterP out = tile.getRaster();
+    TRectD box;
+    if (!doGetBBox(frame, box, info)) return;
+    box = (box - tile.m_pos) * TRectD(0, 0, out->getLx(), out->getLy());
+    if (box.isEmpty()) return;
+    const TRect area(int(std::floor(box.x0)), int(std::floor(box.y0)),
+                     int(std::ceil(box.x1)) - 1, int(std::ceil(box.y1)) - 1);
+    if (area.isEmpty()) return;
+    const TPointD at = tile.m_pos + TPointD(area.x0, area.y0);
+    const auto blank = [&] {
+      TRasterP ras = out->create(area.getLx(), area.getLy());
+      ras->clear();
+      return TTile(ras, at);
+    };
+    TTile group = blank();
+    m_clipped->compute(group, frame, info);
+    if (m_mask) {
+      TTile matte = blank();
+      m_mask->compute(matte, frame, info);
+      if (sceneFxCanceled(info)) return;
+      TRop::applyMatte(group.getRaster(), matte.getRaster(), m_inverted);
+    }
+    if (!sceneFxCanceled(info)) TRop::over(out, group.getRaster(), TPoint(area.x0, area.y0));
+  }
+
+  bool doGetBBox(double frame, TRectD &bbox, const TRenderSettings &info) override {
+    if (!m_clipped || (!m_mask && !m_inverted)) return false;
+    if (!m_clipped->getBBox(frame, bbox, info)) return false;
+    TRectD maskBox;
+    if (m_mask && !m_inverted) {
+      if (!m_mask->getBBox(frame, maskBox, info)) return false;
+      bbox = bbox * maskBox;
+      return !bbox.isEmpty();
+    }
+    return true;
+  }
+};
+
 // The layers joined at an xsheet node, bottom first.
 class SceneLayersFx final : public TRasterFx {
 public:
@@ -94,16 +200,15 @@ protected:
       if (sceneFxCanceled(info)) return;
       // Drawings and nested layers lay themselves over the tile; any other
       // fx draws on a blank tile of its own, laid over afterwards.
-      if (dynamic_cast<SceneLevelFrameFx *>(layer.getPointer()) ||
-          dynamic_cast<SceneLayersFx *>(layer.getPointer())) {
+      TRasterFx *fx = layer.getPointer();
+      if (dynamic_cast<SceneLevelFrameFx *>(fx) || dynamic_cast<SceneLayersFx *>(fx) ||
+          dynamic_cast<SceneClipFx *>(fx) || dynamic_cast<SceneStyledFx *>(fx)) {
         layer->compute(tile, frame, info);
         continue;
       }
-      TRasterP own = tile.getRaster()->create();
-      own->clear();
-      TTile ownTile(own, tile.m_pos);
-      layer->compute(ownTile, frame, info);
-      if (!sceneFxCanceled(info)) TRop::over(tile.getRaster(), own);
+      TTile own = sceneFxBlankTile(tile);
+      layer->compute(own, frame, info);
+      if (!sceneFxCanceled(info)) TRop::over(tile.getRaster(), own.getRaster());
     }
   }
 
@@ -118,6 +223,21 @@ protected:
     return any;
   }
 };
+
+// What a column's colour filter and opacity do to its drawings in a render:
+// nothing unless the scene renders them (its "Enable Column Color Filter
+// and Transparency for Rendering" setting). A folder's filter stands for a
+// column without one; a folder's opacity multiplies the column's.
+TRop::ColorScale sceneFxColumnScale(const TXsheet *xsh, const TXshColumn *column) {
+  KravoScene *scene = xsh ? xsh->getScene() : nullptr;
+  TSceneProperties *props = scene ? scene->getProperties() : nullptr;
+  if (!props || !props->isColumnColorFilterOnRenderEnabled()) return TRop::ColorScale();
+  int id = column->getColorFilterId();
+  if (id == 0) id = column->getParentFolderColorFilterId();
+  const TPixel32 filter = id > 0 ? props->getColorFilter(id).color : TPixel32::White;
+  const int opacity = int(column->getOpacity()) * int(column->getParentFolderOpacity()) / 255;
+  return TRop::ColorScale::fromFilter(filter, opacity);
+}
 
 // Where the walk through a graph stands: the xsheet and its row, and how a
 // sub-xsheet's drawings reach the top xsheet's stage.
@@ -142,6 +262,18 @@ TColumnFx *sceneFxUpstreamColumn(TFx *fx, int depth = 0) {
     if (TColumnFx *column = sceneFxUpstreamColumn(fx->getInputPort(p)->getFx(), depth + 1))
       return column;
   return nullptr;
+}
+
+// The level column behind a layer of the xsheet node when it can clip or be
+// clipped: one shown in this render. Null otherwise: a mask that is off
+// clips nothing.
+TXshColumn *sceneFxMaskingColumn(TFx *fx, const SceneFxContext &ctx) {
+  TColumnFx *columnFx = sceneFxUpstreamColumn(fx);
+  if (!columnFx || !dynamic_cast<TLevelColumnFx *>(columnFx)) return nullptr;
+  TXshColumn *column = columnFx->getXshColumn();
+  if (!column || column->getXsheet() != ctx.xsh) return nullptr;
+  if (ctx.isPreview && !column->isPreviewVisible(true)) return nullptr;
+  return column;
 }
 
 TFxP sceneFxCopyColumn(TColumnFx *columnFx, const SceneFxContext &ctx) {
@@ -170,7 +302,14 @@ TFxP sceneFxCopyColumn(TColumnFx *columnFx, const SceneFxContext &ctx) {
     inner.outerZ         = xsh->getZ(TStageObjectId::ColumnId(col), ctx.row) + ctx.outerZ;
     inner.isTop          = false;
     inner.depth          = ctx.depth + 1;
-    return sceneFxCopy(childXsh->getFxDag()->getXsheetFx(), inner);
+    TFxP nested = sceneFxCopy(childXsh->getFxDag()->getXsheetFx(), inner);
+    const TRop::ColorScale scale = sceneFxColumnScale(xsh, column);
+    if (!nested || scale.isIdentity()) return nested;
+    SceneStyledFx *styled = new SceneStyledFx();
+    TFxP heldStyled(styled);
+    styled->m_input = TRasterFxP(nested);
+    styled->m_scale = scale;
+    return heldStyled;
   }
 
   TXshSimpleLevel *sl = cell.getSimpleLevel();
@@ -204,6 +343,7 @@ TFxP sceneFxCopyColumn(TColumnFx *columnFx, const SceneFxContext &ctx) {
   }
   if (palette && (leaf->m_vector || TRasterCM32P(leaf->m_ras)))
     leaf->m_palette = TPaletteP(palette->clone());
+  leaf->m_scale = sceneFxColumnScale(xsh, column);
   return held;
 }
 
@@ -232,8 +372,31 @@ TFxP sceneFxCopyXsheet(const SceneFxContext &ctx) {
                    [](const Entry &a, const Entry &b) { return a.key < b.key; });
   SceneLayersFx *layers = new SceneLayersFx();
   TFxP held(layers);
-  for (const Entry &e : entries)
-    if (TRasterFxP layer = sceneFxCopy(e.fx, ctx)) layers->m_layers.push_back(layer);
+  // A clipping mask is not drawn: it clips the layer right after it and the
+  // alpha-locked layers that follow that one, composed together.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    TXshColumn *column = sceneFxMaskingColumn(entries[i].fx, ctx);
+    if (column && column->isMask()) {
+      SceneClipFx *group = new SceneClipFx();
+      TFxP heldGroup(group);
+      group->m_mask     = TRasterFxP(sceneFxCopy(entries[i].fx, ctx));
+      group->m_inverted = column->isInvertedMask();
+      SceneLayersFx *clipped = new SceneLayersFx();
+      group->m_clipped       = TRasterFxP(clipped);
+      // The clipped layers follow; a mask with none clips nothing.
+      size_t j = i + 1;
+      for (; j < entries.size(); ++j) {
+        TXshColumn *next = sceneFxMaskingColumn(entries[j].fx, ctx);
+        if (j > i + 1 && !(next && next->isAlphaLocked() && !next->isMask())) break;
+        if (j == i + 1 && next && next->isMask()) break;
+        if (TRasterFxP layer = sceneFxCopy(entries[j].fx, ctx)) clipped->m_layers.push_back(layer);
+      }
+      if (!clipped->m_layers.empty()) layers->m_layers.push_back(TRasterFxP(group));
+      i = j - 1;
+      continue;
+    }
+    if (TRasterFxP layer = sceneFxCopy(entries[i].fx, ctx)) layers->m_layers.push_back(layer);
+  }
   if (layers->m_layers.empty()) return TFxP();
   return held;
 }

@@ -23,7 +23,11 @@ class TXsheet;
 // placements, palettes and vector drawings it needs, so it can be computed
 // on any thread, for its row only, while the scene goes on changing. Raster
 // drawings are shared, not copied. Shrink is carried by the settings'
-// affine; full-colour 32-bit tiles are drawn.
+// affine; tiles of 32 and 64 bits are drawn, each at its own depth. With the
+// scene's setting for it on, each column's colour filter and opacity scale
+// its drawings. A clipping-mask column is not drawn: it clips the layer
+// right after it in stacking order and the alpha-locked layers that follow
+// that one (inverted: keeps them where the mask is clear).
 TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, int shrink, bool isPreview);
 // The same, ending at root (an fx of xsh's graph) instead of the output.
 TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, const TFxP &root, int shrink,

@@ -5,6 +5,10 @@
 #include "../platform/scenemodel/renderscenefixture.h"
 
 #include "tiio.h"
+#include "toutputproperties.h"
+#include "tproperty.h"
+#include "tsceneproperties.h"
+#include "txshcolumn.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,6 +36,40 @@ QString saveScene(const QString &dir, int rows, int cameraLx_, int cameraLy_) {
     sl->setPath(path);
   }
   const QString file = dir + "/walk.zmr";
+  scene->save(TFilePath(file));
+  return file;
+}
+
+// Two overlapping columns at the camera's centre: an opaque 16x16 drawing
+// of lower, and over it an 8x8 one of upper at opacity 128 through the red
+// colour filter, both rendered; the output at bpp bits a pixel.
+QString saveBlendScene(const QString &dir, const TPixel32 &lower, const TPixel32 &upper, int bpp) {
+  auto scene   = std::make_unique<KravoScene>();
+  TXsheet *xsh = scene->getXsheet();
+  setCameraRes(xsh, cameraLx, cameraLy);
+  TXshSimpleLevel *a = rasterLevel(*scene, L"Lower", 16, lower, false);
+  TXshSimpleLevel *b = rasterLevel(*scene, L"Upper", 8, upper, false);
+  xsh->setCell(0, 0, TXshCell(a, TFrameId(1)));
+  xsh->setCell(0, 1, TXshCell(b, TFrameId(1)));
+  for (TXshSimpleLevel *sl : {a, b}) {
+    const TFilePath path(dir + "/" + QString::fromStdWString(sl->getName()) + "..png");
+    sl->save(path);
+    sl->setPath(path);
+  }
+  xsh->getColumn(1)->setOpacity(128);
+  xsh->getColumn(1)->setColorFilterId(1);  // "Red"
+  TSceneProperties *props = scene->getProperties();
+  props->enableColumnColorFilterOnRender(true);
+  TOutputProperties *out = props->getOutputProperties();
+  TRenderSettings rs     = out->getRenderSettings();
+  rs.m_bpp               = bpp;
+  out->setRenderSettings(rs);
+  // As the format settings make them.
+  out->setFileFormatProperties("png", Tiio::makeWriterProperties("png"));
+  auto *bits = dynamic_cast<TEnumProperty *>(
+      out->getFileFormatProperties("png")->getProperty("Bits Per Pixel"));
+  if (bits) bits->setValue(bpp == 64 ? L"64(RGBM)" : L"32(RGBM)");
+  const QString file = dir + "/blend.zmr";
   scene->save(TFilePath(file));
   return file;
 }
@@ -81,6 +119,8 @@ private slots:
   void failures();
   void terminatedRenderLeavesNothingPartial();
   void cleanupWritesTheCleanedLevels();
+  void opacityAndFilterBlend_data();
+  void opacityAndFilterBlend();
 };
 
 void QuilboRenderTest::framesWritten_data() {
@@ -218,6 +258,46 @@ void QuilboRenderTest::cleanupWritesTheCleanedLevels() {
            qPrintable(errors));
   QCOMPARE(output.split('\n', Qt::SkipEmptyParts), QStringList({"progress 1/2", "progress 2/2"}));
   QCOMPARE(ScanScene::readCleaned(cleanedPath)->getFrameCount(), 3);
+}
+
+void QuilboRenderTest::opacityAndFilterBlend_data() {
+  QTest::addColumn<int>("bpp");
+  QTest::newRow("8 bits") << 32;
+  QTest::newRow("16 bits") << 64;
+}
+
+// The upper drawing, filtered red and half transparent, over the lower
+// one: each channel as computed by hand, to one unit of the picture's depth.
+void QuilboRenderTest::opacityAndFilterBlend() {
+  QFETCH(int, bpp);
+  const TPixel32 lower(200, 100, 50), upper(60, 180, 240);
+  const QString dir = m_dir.path() + "/blend" + QString::number(bpp);
+  QVERIFY(QDir().mkpath(dir));
+  const QString scene = saveBlendScene(dir, lower, upper, bpp);
+  QString errors;
+  QVERIFY2(run({"-o", dir + "/out/shot.png", "--", scene}, nullptr, &errors) == 0,
+           qPrintable(errors));
+  const QImage image(dir + "/out/shot.0001.png");
+  QCOMPARE(image.size(), QSize(cameraLx, cameraLy));
+  QCOMPARE(image.depth(), bpp);
+
+  const double a = 128 / 255.0;
+  const double expected[3] = {upper.r * a + lower.r * (1 - a), lower.g * (1 - a),
+                              lower.b * (1 - a)};
+  const double unit = bpp == 64 ? 257 : 1;
+  const QRgba64 at = image.pixelColor(cameraLx / 2, cameraLy / 2).rgba64();
+  const double got[3] = {double(at.red()), double(at.green()), double(at.blue())};
+  for (int c = 0; c < 3; ++c) {
+    const double value = bpp == 64 ? got[c] : std::round(got[c] / 257);
+    QVERIFY2(std::abs(value - expected[c] * unit) <= 1,
+             qPrintable(QString("channel %1: %2 instead of %3").arg(c).arg(value)
+                            .arg(expected[c] * unit)));
+  }
+  QCOMPARE(int(at.alpha()), 65535);
+  // Outside the upper drawing the lower one shows as it is.
+  const QRgba64 plain = image.pixelColor(cameraLx / 2 - 6, cameraLy / 2).rgba64();
+  QCOMPARE(int(std::round(plain.red() / 257.0)), int(lower.r));
+  QCOMPARE(int(std::round(plain.green() / 257.0)), int(lower.g));
 }
 
 QTEST_MAIN(QuilboRenderTest)

@@ -191,6 +191,19 @@ private slots:
     QVERIFY(near(at(ras, 141, 50), TPixel32::Transparent));
   }
 
+  // A drawing of 16 bits a channel shows its colours, not only its box.
+  void sixteenBitDrawing() {
+    TRaster64P wide(20, 10);
+    wide->fill(TPixel64(65535, 32896, 0, 65535));
+    TRasterImageP image(new TRasterImage(wide));
+    image->setDpi(Stage::inch, Stage::inch);
+    m_raster->setFrame(TFrameId(1), image);
+    const TRaster32P ras = paint(0, 0);
+    QVERIFY2(near(at(ras, 100, 50), TPixel32(255, 128, 0, 255)), describe(at(ras, 100, 50)));
+    QVERIFY2(near(at(ras, 91, 46), TPixel32(255, 128, 0, 255)), describe(at(ras, 91, 46)));
+    QVERIFY(near(at(ras, 88, 50), TPixel32::Transparent));
+  }
+
   void opacityAndHiddenColumns() {
     xsh()->getColumn(0)->setOpacity(128);
     xsh()->getColumn(1)->setCamstandVisible(false);

@@ -6,6 +6,8 @@
 
 #include "fxdag.h"
 #include "tcolumnfx.h"
+#include "trenderer.h"
+#include "tsceneproperties.h"
 #include "tpalette.h"
 #include "tstroke.h"
 #include "txshchildlevel.h"
@@ -32,6 +34,16 @@ QByteArray show(const TPixel32 &p) {
 
 #define COMPARE_PIXEL(actual, expected)                                                       \
   QVERIFY2(near(actual, expected), show(actual) + " instead of " + show(expected))
+
+// The pixel of a 16-bit render over the stage point (x, y), the camera at 0.
+TPixel64 atStage64(const TRaster64P &ras, double x, double y) {
+  return ras->pixels(int(std::floor(y + ras->getLy() / 2)))[int(std::floor(x + ras->getLx() / 2))];
+}
+
+QByteArray show64(const TPixel64 &p) {
+  return QByteArray::number(p.r) + "," + QByteArray::number(p.g) + "," +
+         QByteArray::number(p.b) + "," + QByteArray::number(p.m);
+}
 
 double cameraX(TXsheet *xsh, int row) { return xsh->getCameraAff(row).a13; }
 
@@ -297,6 +309,163 @@ private slots:
     const double camX = cameraX(xsh(), 2);
     COMPARE_PIXEL(atStage(renderFrame(TFxP(xsheetNode), 2, preview), 4, 0, camX), red);
     COMPARE_PIXEL(atStage(renderFrame(TFxP(xsheetNode), 2, info), 4, 0, camX), blue);
+  }
+
+  void columnOpacityAndFilter_data() {
+    QTest::addColumn<bool>("onRender");
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<TPixel32>("expected");  // blue over red
+    QTest::newRow("half, red filter") << true << 128 << 1 << TPixel32(127, 0, 0, 255);
+    QTest::newRow("half, no filter") << true << 128 << 0 << TPixel32(127, 0, 128, 255);
+    QTest::newRow("opaque, green filter") << true << 255 << 2 << TPixel32(0, 0, 0, 255);
+    QTest::newRow("clear") << true << 0 << 0 << red;
+    QTest::newRow("not rendered") << false << 128 << 1 << blue;
+  }
+
+  // With the scene's setting on, a column's opacity and colour filter scale
+  // its drawing's channels before it is laid; off, the drawing is laid as
+  // it is.
+  void columnOpacityAndFilter() {
+    QFETCH(bool, onRender);
+    QFETCH(int, opacity);
+    QFETCH(int, filter);
+    QFETCH(TPixel32, expected);
+    m_scene->getProperties()->enableColumnColorFilterOnRender(onRender);
+    xsh()->getColumn(1)->setOpacity((unsigned char)opacity);
+    xsh()->getColumn(1)->setColorFilterId(filter);
+    const TRaster32P ras = render(0);
+    COMPARE_PIXEL(atStage(ras, 4, 0, 0), expected);
+    COMPARE_PIXEL(atStage(ras, -4, 0, 0), red);
+  }
+
+  // Opacity fades a vector drawing and a sub-xsheet as a whole.
+  void opacityOfVectorAndSubXsheetColumns() {
+    m_scene->getProperties()->enableColumnColorFilterOnRender(true);
+    TXshSimpleLevel *sl = m_scene->createNewLevel(PLI_XSHLEVEL, L"V")->getSimpleLevel();
+    TPalette *palette   = new TPalette();
+    const int style     = palette->addStyle(TPixel32(0, 0, 0, 255));
+    sl->setPalette(palette);
+    TVectorImageP vi(new TVectorImage);
+    for (int k = 0; k < 2; ++k) {  // the same stroke twice, one over the other
+      TStroke *stroke = new TStroke({TThickPoint(-20, 12, 2.5), TThickPoint(0, 12, 2.5),
+                                     TThickPoint(20, 12, 2.5)});
+      stroke->setStyle(style);
+      vi->addStroke(stroke);
+    }
+    sl->setFrame(TFrameId(1), vi);
+    xsh()->setCell(0, 2, TXshCell(sl, TFrameId(1)));
+    xsh()->getColumn(2)->setOpacity(128);
+
+    TXshLevel *level = m_scene->createNewLevel(CHILD_XSHLEVEL);
+    TXsheet *child   = level->getChildLevel()->getXsheet();
+    TXshSimpleLevel *g = rasterLevel(*m_scene, L"G", 4, TPixel32(0, 255, 0, 255), false);
+    child->setCell(0, 0, TXshCell(g, TFrameId(1)));
+    child->setCell(0, 1, TXshCell(g, TFrameId(1)));  // twice, one over the other
+    xsh()->setCell(0, 3, TXshCell(level, TFrameId(1)));
+    xsh()->getStageObject(TStageObjectId::ColumnId(3))
+        ->getParam(TStageObject::T_Y)
+        ->setDefaultValue(-12 / Stage::inch);
+    xsh()->getColumn(3)->setOpacity(128);
+    xsh()->getColumn(3)->setColorFilterId(2);  // green leaves green as it is
+
+    const TRaster32P ras = render(0);
+    COMPARE_PIXEL(atStage(ras, 0.5, 12.5, 0), TPixel32(0, 0, 0, 128));
+    COMPARE_PIXEL(atStage(ras, 0, -12, 0), TPixel32(0, 128, 0, 128));
+  }
+
+  void clippingMask_data() {
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<bool>("alphaLocked");  // the column after the clipped one
+    QTest::addColumn<QString>("maskState");
+    QTest::addColumn<TPixel32>("onRed");    // -4: the mask's own drawing
+    QTest::addColumn<TPixel32>("inside");   // 4: blue inside the mask
+    QTest::addColumn<TPixel32>("greenIn");  // 7.5: green inside the mask
+    QTest::addColumn<TPixel32>("outside");  // 9.5: green and blue outside
+    const TPixel32 none = TPixel32::Transparent, green(0, 255, 0, 255);
+    QTest::newRow("mask") << false << false << "on" << none << blue << green << green;
+    QTest::newRow("mask, alpha lock after")
+        << false << true << "on" << none << blue << green << none;
+    QTest::newRow("inverted") << true << false << "on" << none << none << green << green;
+    QTest::newRow("inverted, alpha lock after")
+        << true << true << "on" << none << none << none << green;
+    QTest::newRow("empty mask") << false << false << "empty" << none << none << green << green;
+    QTest::newRow("mask off in the preview")
+        << false << true << "off" << none << blue << green << green;
+  }
+
+  // A mask column is not drawn: it clips the column after it, and the
+  // alpha-locked ones after that, to its drawing (to what it leaves clear,
+  // inverted).
+  void clippingMask() {
+    QFETCH(bool, inverted);
+    QFETCH(bool, alphaLocked);
+    QFETCH(QString, maskState);
+    QFETCH(TPixel32, onRed);
+    QFETCH(TPixel32, inside);
+    QFETCH(TPixel32, greenIn);
+    QFETCH(TPixel32, outside);
+    TXshSimpleLevel *g = rasterLevel(*m_scene, L"G", 4, TPixel32(0, 255, 0, 255), false);
+    xsh()->setCell(0, 2, TXshCell(g, TFrameId(1)));
+    xsh()->getStageObject(TStageObjectId::ColumnId(2))
+        ->getParam(TStageObject::T_X)
+        ->setDefaultValue(9 / Stage::inch);
+    xsh()->getColumn(0)->setIsMask(true);
+    xsh()->getColumn(0)->setInvertedMask(inverted);
+    xsh()->getColumn(2)->setAlphaLocked(alphaLocked);
+    if (maskState == "empty") xsh()->setCell(0, 0, TXshCell());
+    if (maskState == "off") xsh()->getColumn(0)->setPreviewVisible(false);
+    const TRaster32P ras = render(0);
+    COMPARE_PIXEL(atStage(ras, -4, 0, 0), onRed);
+    COMPARE_PIXEL(atStage(ras, 4, 0, 0), inside);
+    COMPARE_PIXEL(atStage(ras, 7.5, 0, 0), greenIn);
+    COMPARE_PIXEL(atStage(ras, 9.5, 0, 0), outside);
+  }
+
+  void sixteenBitFrames_data() {
+    QTest::addColumn<int>("opacity");
+    QTest::newRow("opaque") << 255;
+    QTest::newRow("half") << 128;
+  }
+
+  // A 16-bit output is computed with 16 bits a channel: a 16-bit drawing
+  // keeps values no 8-bit picture holds, faded at that depth; an 8-bit
+  // output rounds it.
+  void sixteenBitFrames() {
+    QFETCH(int, opacity);
+    m_scene->getProperties()->enableColumnColorFilterOnRender(true);
+    TXshSimpleLevel *sl = m_scene->createNewLevel(OVL_XSHLEVEL, L"W")->getSimpleLevel();
+    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    sl->getProperties()->setDpi(Stage::inch);
+    TRaster64P wide(4, 4);
+    wide->fill(TPixel64(1000, 30000, 50001, 65535));
+    TRasterImageP image(new TRasterImage(wide));
+    image->setDpi(Stage::inch, Stage::inch);
+    sl->setFrame(TFrameId(1), image);
+    xsh()->setCell(0, 2, TXshCell(sl, TFrameId(1)));
+    xsh()->getStageObject(TStageObjectId::ColumnId(2))
+        ->getParam(TStageObject::T_Y)
+        ->setDefaultValue(-12 / Stage::inch);
+    xsh()->getColumn(2)->setOpacity((unsigned char)opacity);
+    const TFxP fx = buildSceneFx(m_scene.get(), xsh(), 0, 1, false);
+    TRenderSettings info = cameraSettings(xsh(), 0);
+    info.m_bpp           = 64;
+    const TRaster64P ras64 = TRenderer::renderFrame(fx, 0, info);
+    QVERIFY(ras64);
+    const double a = opacity / 255.0;
+    const TPixel64 got = atStage64(ras64, 0, -12);
+    QVERIFY2(std::abs(got.r - 1000 * a) <= 1 && std::abs(got.g - 30000 * a) <= 1 &&
+                 std::abs(got.b - 50001 * a) <= 1 && std::abs(got.m - 65535 * a) <= 1,
+             show64(got));
+    // The 8-bit drawings beside it are widened: red is 65535, not 255.
+    QCOMPARE(atStage64(ras64, -4, 0), TPixel64(65535, 0, 0, 65535));
+
+    info.m_bpp           = 32;
+    const TRaster32P ras32 = TRenderer::renderFrame(fx, 0, info);
+    QVERIFY(ras32);
+    COMPARE_PIXEL(atStage(ras32, 0, -12, 0),
+                  TPixel32(int(1000 * a * 255 / 65535 + 0.5), int(30000 * a * 255 / 65535 + 0.5),
+                           int(50001 * a * 255 / 65535 + 0.5), int(255 * a + 0.5)));
   }
 
   // A set cancel flag stops the computation before any column is drawn.
