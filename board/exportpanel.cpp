@@ -1,5 +1,7 @@
 #include "exportpanel.h"
 
+#include "kravofolder.h"
+
 #include "boardpanels.h"
 #include "cliplistviewer.h"
 #include "preproductionboard.h"
@@ -8,6 +10,7 @@
 #include "boardpanelcontent.h"
 #include "filefield.h"
 #include "formatsettingspopups.h"
+#include "kravofolder.h"
 #include "kravoscene.h"
 #include "lineedit.h"
 #include "mainwindow.h"
@@ -156,7 +159,11 @@ ExportPanel::~ExportPanel() {
   }
 }
 
-TFilePath ExportPanel::settingsPath() { return TEnv::getConfigDir() + TFilePath("exportsettings.txt"); }
+// The user's own choices go to the user's profile; the shared configuration
+// folder is only read.
+TFilePath ExportPanel::settingsPath() {
+  return KravoFolder::getMyModuleDir() + TFilePath("exportsettings.txt");
+}
 
 void ExportPanel::loadExportSettings() {
   const TFilePath path = settingsPath();
@@ -191,6 +198,7 @@ void ExportPanel::loadExportSettings() {
 }
 
 void ExportPanel::saveExportSettings() {
+  TSystem::touchParentDir(settingsPath());
   TOStream os(settingsPath());
   os.openChild("ExportDir");
   os << TFilePath(m_saveInFileFld->getPath());
@@ -231,15 +239,20 @@ void ExportPanel::openSettingsPopup() {
                           nullptr, true, TFilePath());
 }
 
-void ExportPanel::generateMovie() {
-  TFilePath path = TFilePath(m_saveInFileFld->getPath()) +
-                   TFilePath(m_fileNameFld->text().toStdWString());
+void ExportPanel::generateMovie() { exportController()->generateMovie(outputPath(), true); }
+
+TFilePath ExportPanel::outputPath() const {
+  // Without a name the movie is "untitled" inside the folder, never a file
+  // named after the folder beside it.
+  QString name = m_fileNameFld->text().trimmed();
+  if (name.isEmpty()) name = "untitled";
+  TFilePath path = TFilePath(m_saveInFileFld->getPath()) + TFilePath(name.toStdWString());
   path           = path.withType(exportController()->getMovieExt());
   if (TFileType::getInfo(path) == TFileType::RASTER_IMAGE)
     path = path.withFrame(TFrameId(TFrameId::EMPTY_FRAME));
   if (KravoScene *scene = TApp::instance()->getCurrentScene()->getScene())
     path = scene->decodeFilePath(path);
-  exportController()->generateMovie(path, true);
+  return path;
 }
 
 void ExportPanel::showEvent(QShowEvent *event) {

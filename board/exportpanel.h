@@ -29,7 +29,11 @@ public:
   explicit ExportPanel(QWidget *parent = nullptr);
   ~ExportPanel() override;
 
+  // "exportsettings.txt" in the user's profile folder.
   static TFilePath settingsPath();
+  // The movie Export writes: the Save in folder, the file name ("untitled"
+  // when empty) and the format, decoded by the current scene.
+  TFilePath outputPath() const;
   ClipListViewer *clipList() const { return m_clipListViewer; }
   // Reads and writes the settings file.
   void loadExportSettings();

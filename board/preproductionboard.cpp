@@ -355,8 +355,8 @@ void PreproductionBoard::onPlayBoard() {
     const TFilePath name   = fp.withoutParentDir();
     if (fp.isLevelName() || type == "pli" || type == "wbn") {
     } else if (name.getWideString() == name.getLevelNameW()) {
-      from = 1;
-      to   = frames;
+      // A file without frame number (a movie, a single picture) plays whole:
+      // a single picture's one frame carries no number to fall in 1..n.
     } else {
       // A frame number too large to read names no frame to play.
       try {

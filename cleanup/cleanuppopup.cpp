@@ -543,8 +543,22 @@ void CleanupPopup::fillQueue() {
   int next         = m_idx.second + m_queue.size();
   while (m_queue.size() < window && next < int(cl.m_frames.size())) {
     const TFrameId fid = cl.m_frames[size_t(next++)];
-    m_queue.enqueue(fid, scanOf(cl.m_sl.getPointer(), fid));
+    m_queue.enqueue(fid, scanLoader(cl.m_sl.getPointer(), fid));
   }
+}
+
+std::function<TRasterImageP()> CleanupPopup::scanLoader(TXshSimpleLevel *sl,
+                                                        const TFrameId &fid) const {
+  // A level whose scans are all in their file, unchanged, is read on the
+  // pool with a reader of its own: this thread decodes nothing. Scans held
+  // only in memory are taken as scanOf finds them.
+  auto it = m_scanFiles.find(sl);
+  if (it != m_scanFiles.end()) {
+    const TFilePath file = it->second;
+    return [file, fid]() { return CleanupFrameQueue::readScan(file, fid); };
+  }
+  const TRasterImageP scan = scanOf(sl, fid);
+  return [scan]() { return scan; };
 }
 
 bool CleanupPopup::takeResult(CleanedFrame &result) {
@@ -575,9 +589,11 @@ bool CleanupPopup::takeResult(CleanedFrame &result) {
 void CleanupPopup::cleanupFrame() {
   const int run = m_runId;
   if (!isValidPosition(m_idx)) return;
-  TRasterImageP image = currentImage();
-  if (!image) return;
   if (m_firstLevelFrame) {
+    // The level's first scan gives the resolution of scans that carry none;
+    // the others are read once, on the pool.
+    TRasterImageP image = currentImage();
+    if (!image) return;
     double dx = 0, dy = 0;
     image->getDpi(dx, dy);
     TXshSimpleLevel *sl = m_cleanupLevels[size_t(m_idx.first)].m_sl.getPointer();
@@ -721,6 +737,14 @@ void CleanupPopup::execute() {
     reset();
     return;
   }
+  // Scans saved and not changed since are read from their files on the pool.
+  m_scanFiles.clear();
+  for (const CleanupLevel &cl : m_cleanupLevels) {
+    TXshSimpleLevel *sl  = cl.m_sl.getPointer();
+    const TFilePath scans = decode(CleanupSettingsModel::getInputPath(sl));
+    if (!sl->getDirtyFlag() && !scans.isEmpty() && TSystem::doesExistFileOrLevel(scans))
+      m_scanFiles[sl] = scans;
+  }
   // Cleaned frames go into the drawings, which a preview would stand in for.
   switchOffCleanupPreviews();
   m_idx = std::make_pair(0, 0);
@@ -757,6 +781,7 @@ void CleanupPopup::reset() {
   m_queue.cancel();
   m_queueLevel = -1;
   m_cleanupLevels.clear();
+  m_scanFiles.clear();
   m_scanReader = TLevelReaderP();
   m_idx = m_completion = std::make_pair(-1, -1);
   m_cleaningAll        = false;

@@ -14,6 +14,7 @@
 #include "tlevelio.h"
 #include "txshsimplelevel.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -100,6 +101,8 @@ private:
   void enableButtons(bool on);
   // Queues the frames ahead of the current one that the pool may clean.
   void fillQueue();
+  // What reads frame fid's scan for the pool (see scanOf).
+  std::function<TRasterImageP()> scanLoader(TXshSimpleLevel *sl, const TFrameId &fid) const;
   // The result of the current frame; false when the run ended meanwhile.
   bool takeResult(CleanedFrame &result);
   // A level of the run that left the scene ends the run.
@@ -129,6 +132,8 @@ private:
   TPalette *m_originalPalette = nullptr;
 
   mutable TLevelReaderP m_scanReader;
+  // The levels whose scans the pool reads from these files (saved, unchanged).
+  std::map<const TXshSimpleLevel *, TFilePath> m_scanFiles;
   CleanupFrameQueue m_queue;
   int m_queueLevel    = -1;
   TPointD m_sourceDpi;

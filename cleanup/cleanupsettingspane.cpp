@@ -359,6 +359,10 @@ void CleanupSettingsPane::updateImageInfo() {
   CleanupParameters *params = current();
   if (!params) return;
   showCleanupImageInfo(m_cameraWidget, params);
+  updatePanelTitle();
+}
+
+void CleanupSettingsPane::updatePanelTitle() {
   if (QWidget *parent = parentWidget()) {
     const TFilePath cln = CleanupSettingsModel::instance()->clnPath();
     parent->setWindowTitle(cln.isEmpty() ? tr("Cleanup Settings (Global)")
@@ -374,6 +378,8 @@ void CleanupSettingsPane::onClnLoaded() {
   setWindowTitle(cln.isEmpty()
                      ? tr("Cleanup Settings")
                      : tr("Cleanup Settings: %1").arg(cln.withoutParentDir().getQString()));
+  // A file saved or loaded renames the panel at once, not at the next frame.
+  updatePanelTitle();
 }
 
 void CleanupSettingsPane::onRestoreSettings() {

@@ -57,6 +57,8 @@ protected:
 
 private:
   void updateVisibility();
+  // The panel (the parent) is titled after the cleanup settings file in use.
+  void updatePanelTitle();
 
   CleanupCameraSettingsWidget *m_cameraWidget;
   QGroupBox *m_autocenterBox;

@@ -18,6 +18,7 @@
 #include "tcamera.h"
 #include "tenv.h"
 #include "texception.h"
+#include "tfilestatus.h"
 #include "tfiletype.h"
 #include "tiio.h"
 #include "tlevelio.h"
@@ -169,7 +170,7 @@ public:
         ++m_skippedCount;
         continue;
       }
-      if (TSystem::doesExistFileOrLevel(dst)) {
+      if (TSystem::doesExistFileOrLevel(dst) || frameFilesExist(source, dst)) {
         if (s.skip) {
           message(Info, tr("Level %1 already exists; skipped.").arg(levelName));
           ++m_skippedCount;
@@ -186,11 +187,36 @@ public:
           removeQuietly(dst);
         }
       }
+      // A Save In folder that is not there yet is made.
+      if (!TSystem::touchParentDir(dst)) {
+        message(Warning, tr("It is not possible to create folder : %1")
+                             .arg(dst.getParentDir().getQString()));
+        notifier()->notifyError();
+        continue;
+      }
       setLabel(n == 1 ? tr("Converting %1").arg(levelName)
                       : tr("Converting level %1 of %2: %3").arg(i + 1).arg(n).arg(levelName));
       notifier()->notifyFrameCompleted(0);
       convertLevel(source);
     }
+  }
+
+  // Whether any picture this conversion would write for source is there
+  // already: pictures named without the dot ("A0001.tif") are not found by
+  // their level name.
+  bool frameFilesExist(const TFilePath &source, const TFilePath &dst) const {
+    const Settings &s = settings();
+    if (dst.getDots() != ".." || !isLevelPath(source)) return false;
+    TFrameId from, to;
+    m_parent->getFrameRange(source, from, to);
+    const TLevelP level = convertLevelInfo(source);
+    if (!level || from.isEmptyFrame() || to.isEmptyFrame()) return false;
+    for (const auto &item : *level)
+      if (!(item.first < from) && !(to < item.first) &&
+          TFileStatus(ImageUtils::convertedFramePath(dst, item.first, s.frameTemplate, s.removeDot))
+              .doesExist())
+        return true;
+    return false;
   }
 
   void convertLevel(const TFilePath &source) {
@@ -237,12 +263,15 @@ public:
     } else {
       const int count = builder->getFramesToConvertCount();
       setRange(count);
+      // A broken frame is told and counted; the level keeps the others.
       for (int j = 0; j < count; ++j) {
-        const bool ok = builder->convertNext(error);
-        if (!ok) message(Warning, QString::fromStdString(error));
+        if (!builder->convertNext(error)) {
+          message(Warning, QString::fromStdString(error));
+          notifier()->notifyError();
+        }
         const bool cancelled = notifier()->abortTask();
         notifier()->notifyFrameCompleted(j);
-        if (!ok || cancelled) {
+        if (cancelled) {
           builder->abort();
           break;
         }

@@ -84,6 +84,10 @@ void restoreLevelPaths(std::map<TXshLevel *, TFilePath> &orgLevelPaths) {
   orgLevelPaths.clear();
 }
 
+// Set when the user answered a question of the last scene save with Cancel:
+// a save the user stopped is no failure to report.
+bool saveDeclinedByUser = false;
+
 enum OVERWRITEPOLICY { ASK = 0, YES_FOR_ALL = 1, NO_FOR_ALL = 2 };
 
 // What the overwrite question decides for one target.
@@ -293,8 +297,10 @@ bool saveScene(const TFilePath &path, int flags) {
   }
 
   const bool saveSubxsheet = flags & SAVE_SUBXSHEET;
-  if (!ExpressionReferenceManager::instance()->askIfParamIsIgnoredOnSave(saveSubxsheet))
+  if (!ExpressionReferenceManager::instance()->askIfParamIsIgnoredOnSave(saveSubxsheet)) {
+    saveDeclinedByUser = true;
     return false;
+  }
 
   const TFilePath newFullPath = scene->decodeFilePath(newPath);
   const TFilePath oldFullPath = scene->decodeFilePath(scene->getScenePath());
@@ -303,8 +309,10 @@ bool saveScene(const TFilePath &path, int flags) {
     const QString question =
         QObject::tr("The scene %1 already exists.\nDo you want to overwrite it?")
             .arg(QString::fromStdWString(newPath.getWideName()));
-    if (RkGui::MsgBox(question, QObject::tr("Overwrite"), QObject::tr("Cancel"), 0) != 1)
+    if (RkGui::MsgBox(question, QObject::tr("Overwrite"), QObject::tr("Cancel"), 0) != 1) {
+      saveDeclinedByUser = true;
       return false;
+    }
   }
 
   // A scene read only in part would replace its complete file with what
@@ -314,8 +322,10 @@ bool saveScene(const TFilePath &path, int flags) {
         QObject::tr("The scene %1 was only partly loaded.\nSaving it replaces the file with "
                     "what was loaded, and the rest is lost.\nDo you want to overwrite it?")
             .arg(QString::fromStdWString(newPath.getWideName()));
-    if (RkGui::MsgBox(question, QObject::tr("Overwrite"), QObject::tr("Cancel"), 1) != 1)
+    if (RkGui::MsgBox(question, QObject::tr("Overwrite"), QObject::tr("Cancel"), 1) != 1) {
+      saveDeclinedByUser = true;
       return false;
+    }
   }
 
   // The scene was never read from the file its path names: that file is
@@ -325,8 +335,10 @@ bool saveScene(const TFilePath &path, int flags) {
     const QString question =
         QObject::tr("The scene %1 already exists.\nDo you want to overwrite it?")
             .arg(QString::fromStdWString(newPath.getWideName()));
-    if (RkGui::MsgBox(question, QObject::tr("Overwrite"), QObject::tr("Cancel"), 0) != 1)
+    if (RkGui::MsgBox(question, QObject::tr("Overwrite"), QObject::tr("Cancel"), 0) != 1) {
+      saveDeclinedByUser = true;
       return false;
+    }
   }
 
   TXsheet *xsheet = saveSubxsheet ? app->getCurrentXsheet()->getXsheet() : nullptr;
@@ -443,7 +455,9 @@ bool saveScene(int flags) {
 bool saveAll(int flags) {
   TApp *app = TApp::instance();
   if (app->isSaveInProgress()) return false;
-  const bool ok = saveScene(flags);
+  saveDeclinedByUser = false;
+  const bool ok       = saveScene(flags);
+  const bool declined = !ok && saveDeclinedByUser;
 
   KravoScene *scene = app->getCurrentScene()->getScene();
   if (!scene) return false;
@@ -461,7 +475,7 @@ bool saveAll(int flags) {
 
   if (result)
     app->showMessage("Saved", 2000);
-  else if (!scene->isUntitled())
+  else if (!scene->isUntitled() && !declined)
     RkGui::warning(
         QObject::tr("An error occured while saving. \nPlease check your work and try again."));
   return result;

@@ -413,7 +413,13 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
       scene->setProject(project);
     }
 
-    handle->setScene(scene);
+    if (handle->getScene() == scene) {
+      // The sheet's reader made the scene current while it was still empty
+      // (its import dialog shows it); the views learn that it is filled now.
+      handle->notifySceneSwitched();
+      app->getCurrentXsheet()->notifyXsheetChanged();
+    } else
+      handle->setScene(scene);
     handle->notifyNameSceneChange();
     app->getCurrentFrame()->setFrame(0);
     app->getCurrentColumn()->setColumnIndex(0);

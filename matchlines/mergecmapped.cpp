@@ -79,21 +79,41 @@ void renumberStyles(const TKravoImageP &image, const std::map<int, int> &table) 
     }
 }
 
+// The table from the matching drawing's style ids to the merged palette's:
+// an id the merged palette holds with the same colour stays; any other
+// style the drawing uses is added, once, so its lines keep their colours.
+void bringStyles(TPalette *target, const TPalette *source, const std::set<int> &ids,
+                 std::map<int, int> &table) {
+  for (int id : ids) {
+    if (table.count(id)) continue;
+    table[id]               = id;
+    const TColorStyle *from = source->getStyle(id);
+    if (id == 0 || !from) continue;
+    const TColorStyle *there = target->getStyle(id);
+    if (there && there->getMainColor() == from->getMainColor()) continue;
+    const int newId = target->addStyle(from->clone());
+    if (TPalette::Page *page = target->getPage(0)) page->addStyle(newId);
+    table[id] = newId;
+  }
+}
+
 // Brings each matching drawing's styles into the merged palette and overlays
 // it, moved to where it stands, onto its merged frame.
 void overlayMergedFrames(const std::vector<MergeCmappedPair> &pairs) {
   if (pairs.empty()) return;
   TPalette *palette = drawingPalette(pairs[0].m_cell->getImage(false), *pairs[0].m_cell);
   TPalette *matchPalette = drawingPalette(pairs[0].m_mcell->getImage(false), *pairs[0].m_mcell);
-  std::map<int, int> usedColors;
+  std::map<int, int> usedColors, styleTable;
   for (const MergeCmappedPair &pair : pairs) {
     const TKravoImageP img    = pair.m_cell->getImage(true);
     const TKravoImageP source = pair.m_mcell->getImage(false);
     if (!img || !source) throw TRopException("Can merge only cmapped raster images!");
     // A working copy: the matching level itself stays as it is.
     const TKravoImageP match(source->clone());
-    if (palette && matchPalette && palette != matchPalette)
-      renumberStyles(match, ToolUtils::mergeStyles(palette, matchPalette, usedInkAndPaint(match)));
+    if (palette && matchPalette && palette != matchPalette) {
+      bringStyles(palette, matchPalette, usedInkAndPaint(match), styleTable);
+      renumberStyles(match, styleTable);
+    }
     match->setPalette(palette);
     TRasterCM32P ras = img->getCMapped(), matchRas = match->getCMapped();
     if (!ras || !matchRas) throw TRopException("Can merge only cmapped images!");

@@ -67,6 +67,10 @@ bool TrackerPopup::apply() {
   if (isRunning()) return false;
   const double threshold   = m_threshold->getValue();
   const double sensitivity = m_sensitivity->getValue();
+  // The fields show the values the run uses: typed text out of range is
+  // clamped, not kept on show.
+  m_threshold->setValue(threshold);
+  m_sensitivity->setValue(sensitivity);
   const int background     = m_activeBackground->isChecked() ? 1 : 0;
   const int variation      = m_variationWindow->isChecked() ? 1 : 0;
 
@@ -97,6 +101,14 @@ bool TrackerPopup::apply() {
     m_tracker.reset();
     RkGui::warning(message);
     return false;
+  }
+  // From the last frame alone there is no frame to track into: the run is
+  // over before it starts.
+  if (m_tracker->m_framesNumber <= 1) {
+    m_tracker->endRun();
+    m_tracker.reset();
+    hide();
+    return true;
   }
   m_myThread.reset(new MyThread(m_tracker.get()));
   // A late end of an earlier run's step must not drive this run.
@@ -155,6 +167,8 @@ void TrackerPopup::startNewThread() {
 }
 
 void TrackerPopup::stopProcessing() {
+  // The progress window goes with the run it shows.
+  if (m_progress) m_progress->hide();
   if (!m_myThread) return;
   m_myThread->quit();
   m_stoppedProcess = true;

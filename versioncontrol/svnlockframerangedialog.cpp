@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace FrameRangeClaims {
 
@@ -33,6 +36,14 @@ bool isFree(unsigned from, unsigned to, const QList<SVNPartialLockInfo> &claims)
   return true;
 }
 
+unsigned frameNumberOf(const QString &file, int index) {
+  // "<level>.<number>.<type>": the number in the name, not the place in the
+  // list, so a frame file missing on disk shifts no other.
+  static const QRegularExpression numbered("\\.([0-9]{1,4})\\.[^./]+$");
+  const QRegularExpressionMatch match = numbered.match(file);
+  return match.hasMatch() ? match.captured(1).toUInt() : unsigned(index + 1);
+}
+
 QList<SVNPartialLockInfo> lockedRanges(const QStringList &files, const QList<SVNStatus> &status) {
   // Paired by path: a file missing from the answer never shifts the others.
   QHash<QString, int> byPath;
@@ -45,7 +56,7 @@ QList<SVNPartialLockInfo> lockedRanges(const QStringList &files, const QList<SVN
     const int at = byPath.value(files[i], -1);
     if (at < 0 || !status[at].m_isLocked) continue;
     const SVNStatus &entry  = status[at];
-    const unsigned position = unsigned(i + 1);
+    const unsigned position = frameNumberOf(files[i], i);
     if (!hasOwner || entry.m_lockOwner != open.m_userName) {
       if (hasOwner) result << open;
       open            = SVNPartialLockInfo();
@@ -326,7 +337,11 @@ void SVNLockMultiFrameRangeDialog::onLockButtonClicked() {
   m_lockButton->setEnabled(false);
   const int from = m_fromLineEdit->getValue();
   const int to   = m_toLineEdit->getValue();
-  for (int i = from; i <= to && i <= m_files.size(); ++i) m_filesToLock << m_files[i - 1];
+  for (int i = 0; i < m_files.size(); ++i) {
+    const unsigned number = FrameRangeClaims::frameNumberOf(m_files[i], i);
+    if (number >= unsigned(std::max(from, 0)) && number <= unsigned(std::max(to, 0)))
+      m_filesToLock << m_files[i];
+  }
   setFieldsVisible(false);
   showWorking(tr("Editing %1 items...").arg(m_filesToLock.size()));
   QStringList args{"lock", messageArgument(comment(), " edit frame range.")};

@@ -19,8 +19,11 @@ QString value(const QList<SVNPartialLockInfo> &entries);
 bool isMine(const SVNPartialLockInfo &entry);
 // The claim of from..to may be stored: it is ordered and touches no listed claim.
 bool isFree(unsigned from, unsigned to, const QList<SVNPartialLockInfo> &claims);
-// The ranges of locked frame files: one per run of files of one owner, the
-// i-th file (from 1) standing for frame i; the status is paired by path.
+// The frame a frame file stands for: the number in its name
+// ("<level>.<number>.<type>"), else its place in the list (index + 1).
+unsigned frameNumberOf(const QString &file, int index);
+// The ranges of locked frame files: one per run of files of one owner, each
+// file standing for the frame its name numbers; the status is paired by path.
 QList<SVNPartialLockInfo> lockedRanges(const QStringList &files, const QList<SVNStatus> &status);
 // "%1 on %2 is editing frames from %3 to %4." per entry, one empty line between.
 QString describe(const QList<SVNPartialLockInfo> &entries, bool withHost);

@@ -21,9 +21,14 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -87,6 +92,64 @@ bool readConfiguration(QList<SVNRepository> &repositories, QString &svnPath) {
   svnPath = reader.getSVNPath();
   return true;
 }
+
+// The standard output of the client run with args (an argument list, no
+// shell); empty when it does not run or fails.
+QString clientOutput(const QString &clientFolder, const QStringList &args) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("en_EN"));
+  process.setProcessEnvironment(env);
+  const QString program = clientFolder.isEmpty() ? QStringLiteral("svn") : clientFolder + "/svn";
+  process.start(program, QStringList(args) << QStringLiteral("--non-interactive"));
+  if (!process.waitForStarted(30000) || !process.waitForFinished(30000) ||
+      process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return QString();
+  return upToZero(process.readAllStandardOutput());
+}
+
+// The login name, which the client writes as the author of what is done in
+// a repository it reaches through the file system.
+QString loginName() {
+  if (const passwd *entry = getpwuid(geteuid())) return QString::fromLocal8Bit(entry->pw_name);
+  return qEnvironmentVariable("USER");
+}
+
+}  // namespace
+
+// The Subversion user of a repository: the one its settings name
+// ("username" in its entry of "versioncontrol.xml"), else the one whose
+// credentials the client keeps for the working copy's repository ("svn
+// auth"), else, for a repository reached through the file system, the login
+// name. Empty when none is known.
+QString subversionUserOf(const SVNRepository &repository, const QString &clientFolder) {
+  if (!repository.m_username.isEmpty()) return repository.m_username;
+  QString root;
+  QString uuid;
+  if (!repository.m_localPath.isEmpty() && QFileInfo(repository.m_localPath).isDir()) {
+    root = clientOutput(clientFolder, {"info", "--show-item", "repos-root-url", "--",
+                                       repository.m_localPath + '@'})
+               .trimmed();
+    uuid = clientOutput(clientFolder,
+                        {"info", "--show-item", "repos-uuid", "--", repository.m_localPath + '@'})
+               .trimmed();
+  }
+  if (root.isEmpty()) root = repository.m_repoPath;
+  // The realms of kept credentials carry the repository's id or its server.
+  const QStringList patterns = QStringList{uuid, QUrl(root).host()};
+  for (const QString &pattern : patterns) {
+    if (pattern.isEmpty()) continue;
+    const QString auth = clientOutput(clientFolder, {"auth", "--", pattern});
+    for (const QString &line : auth.split('\n')) {
+      const QString text = line.trimmed();
+      if (text.startsWith(QLatin1String("Username: "))) return text.mid(10).trimmed();
+    }
+  }
+  if (root.startsWith(QLatin1String("file://"))) return loginName();
+  return QString();
+}
+
+namespace {
 
 void appendLevelContents(const KravoScene &scene, TXshLevel *level, bool expandSequences,
                          QStringList &contents) {
@@ -152,6 +215,19 @@ void VersionControl::init() {
 void VersionControl::initAtStartUp() {
   if (!Preferences::instance()->getBoolValue(SVNEnabled)) return;
   init();
+  if (!userNameQuery()) {
+    // Nothing else told the user of each repository: it is learned from the
+    // settings and the working copies, once, before the program uses it.
+    const QList<SVNRepository> repositories = getRepositories();
+    const QString client                    = getExecutablePath();
+    std::vector<QByteArray> names;
+    for (const SVNRepository &repository : repositories)
+      names.push_back(subversionUserOf(repository, client).toUtf8());
+    setPermissionQueries(
+        [names](int i) { return i >= 0 && i < int(names.size()) ? names[size_t(i)] : QByteArray(); },
+        [](int) { return QByteArray(); });
+    init();
+  }
   for (const SVNRepository &repository : getRepositories()) {
     if (repository.m_localPath.isEmpty()) continue;
     const TFilePath folder(repository.m_localPath);
@@ -352,6 +428,8 @@ QStringList VersionControl::getSceneContents(const QString &wokingDir,
   TLevelSet *cast = scene.getLevelSet();
   for (int i = 0; cast && i < cast->getLevelCount(); ++i)
     appendLevelContents(scene, cast->getLevel(i), true, contents);
+  // A level's own file is also among its files; each file goes once.
+  contents.removeDuplicates();
   return contents;
 }
 
@@ -362,6 +440,7 @@ QStringList VersionControl::getCurrentSceneContents() const {
   TLevelSet *cast = scene->getLevelSet();
   for (int i = 0; cast && i < cast->getLevelCount(); ++i)
     appendLevelContents(*scene, cast->getLevel(i), false, contents);
+  contents.removeDuplicates();
   return contents;
 }
 
@@ -372,6 +451,9 @@ void VersionControl::openDialog(const QString &className, QWidget *parent,
     qWarning("No version-control dialogs are installed: %s not opened", qPrintable(className));
     return;
   }
+  // The dialog names the user of the working copy it works in (comments,
+  // claims, whose locks are whose).
+  if (!workingDir.isEmpty()) setCredentialsFromPath(workingDir);
   QDialog *dialog = dialogFactory()(className, parent, workingDir, args);
   if (!dialog) return;
   dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -57,8 +57,10 @@ public:
 
   void init();
   // Start-up: with Subversion enabled in the preferences, reads the settings
-  // (init) and makes each configured working copy's folder, created when
-  // missing, a root of projects. Throws TException when a folder cannot be made.
+  // (init), learns the user of each repository (subversionUserOf) when no
+  // permission queries were installed, and makes each configured working
+  // copy's folder, created when missing, a root of projects. Throws
+  // TException when a folder cannot be made.
   void initAtStartUp();
   bool testSetup();
 
@@ -141,6 +143,13 @@ private:
   void openDialog(const QString &className, QWidget *parent, const QString &workingDir,
                   const QVariantList &args, bool bindDone);
 };
+
+// The Subversion user of a repository: the one its settings name, else the
+// one whose credentials the client keeps for the working copy's repository,
+// else, for a repository reached through the file system, the login name.
+// Empty when none is known. The client is clientFolder's "svn" (or the one
+// on the path), run with argument lists.
+QString subversionUserOf(const SVNRepository &repository, const QString &clientFolder);
 
 // The credentials of the repository that holds the path become the current
 // ones; a path in no repository leaves them as they are.

@@ -17,6 +17,9 @@
 #include <QMainWindow>
 #include <QMovie>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <algorithm>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QHeaderView>
@@ -99,7 +102,12 @@ void VersionControlDialog::createComment() {
   m_commentLabel->setMinimumWidth(55);  // never cut: the text is wider in some styles
   m_commentTextEdit = new QPlainTextEdit;
   m_commentTextEdit->setObjectName("commentTextEdit");
-  m_commentTextEdit->setMaximumHeight(50);
+  // Two whole lines stay in view, whatever the dialog's layout leaves over.
+  const int frame = 2 * m_commentTextEdit->frameWidth();
+  const int lines = 2 * m_commentTextEdit->fontMetrics().lineSpacing() +
+                    2 * int(m_commentTextEdit->document()->documentMargin()) + frame;
+  m_commentTextEdit->setMinimumHeight(lines);
+  m_commentTextEdit->setMaximumHeight(std::max(50, lines));
 }
 
 QFormLayout *VersionControlDialog::newCommentForm() {

@@ -98,9 +98,13 @@ QString VersionControlThread::pathArgument(const QString &path) { return path + 
 
 QStringList VersionControlThread::completeArguments(const QStringList &args,
                                                     const QString &userName,
+                                                    const QString &password,
                                                     bool passCredentials) {
   QStringList own;
-  if (passCredentials)
+  if (passCredentials && password.isEmpty())
+    // A user without a password here: the client finds the one it keeps.
+    own << QStringLiteral("--username") << userName;
+  else if (passCredentials)
     own << QStringLiteral("--username") << userName << QStringLiteral("--password-from-stdin")
         << QStringLiteral("--no-auth-cache");
   own << QStringLiteral("--non-interactive");
@@ -158,7 +162,8 @@ void VersionControlThread::run() {
     passCredentials      = vc->getCredentialsFor(folder, userName, password);
     clientFolder         = vc->getExecutablePath();
 
-    const QStringList args = completeArguments(command.m_args, userName, passCredentials);
+    const QStringList args =
+        completeArguments(command.m_args, userName, password, passCredentials);
     const QString program =
         clientFolder.isEmpty() ? command.m_binary : clientFolder + "/" + command.m_binary;
 
@@ -183,7 +188,7 @@ void VersionControlThread::run() {
       failure = QStringLiteral("Unable to launch \"%1\": %2").arg(program, m_process->errorString());
     } else {
       // The password goes through the pipe, never among the arguments.
-      if (passCredentials) {
+      if (passCredentials && !password.isEmpty()) {
         m_process->write(password.toUtf8() + '\n');
         m_process->waitForBytesWritten(kStartTimeout);
       }

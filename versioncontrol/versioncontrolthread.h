@@ -55,10 +55,11 @@ public:
 
   // The arguments the client is started with for a command's own arguments:
   // the user name, the prompt-free option and, when a password is passed
-  // (through standard input), the options that read it and keep it off disk.
-  // They go before a "--" that ends the options.
+  // (through standard input), the options that read it and keep it off disk;
+  // a user without a password gets only the user name. They go before a
+  // "--" that ends the options.
   static QStringList completeArguments(const QStringList &args, const QString &userName,
-                                       bool passCredentials);
+                                       const QString &password, bool passCredentials);
 
   // A path as the client takes it literally: an "@" in the name is not read
   // as a peg revision. The client prints the path without the mark.

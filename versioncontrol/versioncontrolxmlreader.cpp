@@ -307,6 +307,9 @@ void SVNConfigReader::readRepository() {
       repo.m_localPath = elementText(*this);
     else if (name() == QLatin1String("repoPath"))
       repo.m_repoPath = elementText(*this);
+    else if (name() == QLatin1String("username"))
+      // Who the user is in this repository; a password is never read here.
+      repo.m_username = elementText(*this);
     else
       readUnknownElement();
   }

@@ -2,6 +2,8 @@
 
 #include "tcleanupper.h"
 
+#include "tlevelio.h"
+
 #include <QThread>
 #include <QtConcurrent>
 
@@ -24,13 +26,31 @@ void CleanupFrameQueue::start(const CleanupParameters &params, const TPointD &so
 }
 
 void CleanupFrameQueue::enqueue(const TFrameId &fid, const TRasterImageP &scan) {
+  enqueue(fid, [scan]() { return scan; });
+}
+
+void CleanupFrameQueue::enqueue(const TFrameId &fid, std::function<TRasterImageP()> load) {
   if (!m_params) return;
   std::shared_ptr<const CleanupParameters> params = m_params;
   std::shared_ptr<std::atomic<bool>> cancelled    = m_cancelled;
   const TPointD dpi                               = m_sourceDpi;
-  m_jobs.push_back({fid, QtConcurrent::run(&m_pool, [params, cancelled, dpi, scan]() {
-                      return *cancelled ? CleanedFrame() : clean(*params, dpi, scan);
+  m_jobs.push_back({fid, QtConcurrent::run(&m_pool, [params, cancelled, dpi, load]() {
+                      if (*cancelled) return CleanedFrame();
+                      return clean(*params, dpi, load ? load() : TRasterImageP());
                     })});
+}
+
+TRasterImageP CleanupFrameQueue::readScan(const TFilePath &path, const TFrameId &fid) {
+  try {
+    TLevelReaderP reader(path);
+    if (!reader) return TRasterImageP();
+    reader->loadInfo();
+    const TSmartPointerT<TImageReader> frame = reader->getFrameReader(fid);
+    return frame ? TRasterImageP(frame->load()) : TRasterImageP();
+  } catch (...) {
+    // A scan that cannot be read is a frame with nothing to clean.
+    return TRasterImageP();
+  }
 }
 
 void CleanupFrameQueue::cancel() {

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 
 struct CleanedFrame {
@@ -37,6 +38,12 @@ public:
   // of params (its palette cloned) and sourceDpi for scans without one.
   void start(const CleanupParameters &params, const TPointD &sourceDpi);
   void enqueue(const TFrameId &fid, const TRasterImageP &scan);
+  // The same with the scan had by load on the frame's thread (read from its
+  // file there), so that the thread that queues decodes nothing.
+  void enqueue(const TFrameId &fid, std::function<TRasterImageP()> load);
+  // Reads frame fid of the level file path with a reader of its own; null
+  // when it cannot be read or is no raster. Any thread.
+  static TRasterImageP readScan(const TFilePath &path, const TFrameId &fid);
   bool isEmpty() const { return m_jobs.empty(); }
   int size() const { return int(m_jobs.size()); }
   TFrameId frontFid() const { return m_jobs.front().fid; }

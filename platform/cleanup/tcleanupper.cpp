@@ -219,6 +219,8 @@ int toneOf(double grey, double brightness, double contrast) {
   return int(std::lround(std::max(0.0, std::min(255.0, t))));
 }
 
+const TPixel32 kPaper(255, 255, 255);
+
 struct LineStyle {
   int id;
   TPixel32 color, out;
@@ -229,7 +231,9 @@ std::vector<LineStyle> lineStylesOf(const CleanupParameters &p) {
   std::vector<LineStyle> styles;
   if (TPalette *palette = p.m_cleanupPalette.getPointer())
     for (int id = 1; id < palette->getStyleCount(); ++id)
-      if (auto *cs = dynamic_cast<TCleanupStyle *>(palette->getStyle(id)))
+      // A colour taken off its page with "-" keeps its id but is no longer in use.
+      if (auto *cs = dynamic_cast<TCleanupStyle *>(palette->getStyle(id));
+          cs && palette->getStylePage(id))
         styles.push_back({id, cs->getColorParamValue(0), cs->getColorParamValue(1),
                           cs->getBrightness(), cs->isContrastEnabled() ? cs->getContrast() : 100.0});
   if (styles.empty())
@@ -237,37 +241,48 @@ std::vector<LineStyle> lineStylesOf(const CleanupParameters &p) {
   return styles;
 }
 
-// Ink patches that fit in a size x size box become paper; 8-connected.
+// A speck is a patch of pixels that are not paper (8-connected) whose darker
+// half, measured from its darkest pixel to the paper, fits in a size x size
+// box; it becomes paper, faint rim and all. Light dust counts as much as dark.
 void despeckle(int lx, int ly, std::vector<unsigned char> &tone, int size) {
   if (size <= 0) return;
   std::vector<char> seen(tone.size(), 0);
   std::vector<int> patch, stack;
   for (int i = 0; i < int(tone.size()); ++i) {
-    if (seen[size_t(i)] || tone[size_t(i)] >= 128) continue;
+    if (seen[size_t(i)] || tone[size_t(i)] >= 255) continue;
     patch.clear();
     stack.assign(1, i);
     seen[size_t(i)] = 1;
-    int x0 = lx, x1 = -1, y0 = ly, y1 = -1;
-    bool big = false;
+    int darkest     = 255;
     while (!stack.empty()) {
       const int k = stack.back();
       stack.pop_back();
       patch.push_back(k);
+      darkest     = std::min(darkest, int(tone[size_t(k)]));
       const int x = k % lx, y = k / lx;
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-      if (x1 - x0 >= size || y1 - y0 >= size) big = true;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= lx || ny >= ly) continue;
           const int n = ny * lx + nx;
-          if (seen[size_t(n)] || tone[size_t(n)] >= 128) continue;
+          if (seen[size_t(n)] || tone[size_t(n)] >= 255) continue;
           seen[size_t(n)] = 1;
           stack.push_back(n);
         }
     }
+    const int core = (darkest + 255) / 2;
+    int x0 = lx, x1 = -1, y0 = ly, y1 = -1;
+    bool big = false;
+    for (int k : patch) {
+      if (tone[size_t(k)] > core) continue;
+      const int x = k % lx, y = k / lx;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      if (x1 - x0 >= size || y1 - y0 >= size) {
+        big = true;
+        break;
+      }
+    }
     if (big) continue;
-    // The faint rim of a speck goes with it.
     for (int k : patch) tone[size_t(k)] = 255;
   }
 }
@@ -317,13 +332,16 @@ CleanupPreprocessedImage *TCleanupper::preprocess(const CleanupParameters &p,
       int tone       = toneOf(sampleGrey(s, outToScan, x, y), black.brightness, black.contrast);
       int ink        = black.id;
       if (colorLines && !s.color.empty() && styles.size() > 1) {
-        // The nearest line colour decides the style.
+        // The nearest of the paper and the line colours decides the style;
+        // paper and black lines keep the black line's tone ramp, so the
+        // paper stays paper and grey rims stay soft.
         const TPixel32 c = sampleColor(s, outToScan, x, y);
-        int best         = 1 << 30;
+        auto distance    = [&c](const TPixel32 &o) {
+          return (c.r - o.r) * (c.r - o.r) + (c.g - o.g) * (c.g - o.g) + (c.b - o.b) * (c.b - o.b);
+        };
+        int best = distance(kPaper);
         for (const LineStyle &st : styles) {
-          const int d = (c.r - st.color.r) * (c.r - st.color.r) +
-                        (c.g - st.color.g) * (c.g - st.color.g) +
-                        (c.b - st.color.b) * (c.b - st.color.b);
+          const int d = distance(st.color);
           if (d < best) best = d, ink = st.id;
         }
         if (ink != black.id) {

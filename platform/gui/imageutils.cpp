@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QMetaType>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -193,12 +194,19 @@ bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
   });
 }
 
+TFilePath convertedFramePath(const TFilePath &destination, const TFrameId &fid,
+                             const TFrameId &frameTemplate, bool removeDotBeforeFrameNumber) {
+  return imageUtilsFramePath(destination, fid, frameTemplate, removeDotBeforeFrameNumber);
+}
+
 bool convert(const TFilePath &source, const TFilePath &destination, const TFrameId &from,
              const TFrameId &to, double frameRate, TPropertyGroup *properties,
              FrameTaskNotifier *notifier, const TPixel32 &bgColor,
              bool removeDotBeforeFrameNumber, const TFrameId &frameTemplate,
              QString *errorText) {
-  return runConversion(notifier, errorText, [&] {
+  // A frame that cannot be read is told and left out; the others are written.
+  QStringList unreadable;
+  const bool done = runConversion(notifier, errorText, [&] {
     TLevelReaderP reader;
     const std::vector<TFrameId> fids = framesToConvert(source, from, to, reader);
 
@@ -215,11 +223,25 @@ bool convert(const TFilePath &source, const TFilePath &destination, const TFrame
     for (size_t i = 0; i < fids.size(); ++i) {
       if (notifier && notifier->abortTask()) return false;
       const TFrameId &fid = fids[i];
-      const TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(fid);
-      TImageP image = frameReader ? frameReader->load() : TImageP();
-      if (!image)
-        throw TException(source.getWideString() + L": frame " +
-                         std::to_wstring(fid.getNumber()) + L" cannot be read");
+      const int percent = int((i + 1) * 100 / fids.size());
+      TImageP image;
+      QString why;
+      try {
+        const TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(fid);
+        if (frameReader) image = frameReader->load();
+      } catch (const TException &e) {
+        why = QString::fromStdWString(e.getMessage());
+      }
+      if (!image) {
+        QString text = QString::fromStdWString(source.getWideString()) + ": frame " +
+                       QString::number(fid.getNumber()) + " cannot be read";
+        if (!why.isEmpty()) text += " (" + why + ")";
+        unreadable << text;
+        if (notifier) notifier->notifyError();
+        if (notifier && percent != lastPercent) notifier->notifyFrameCompleted(percent);
+        lastPercent = percent;
+        continue;
+      }
       image = imageUtilsOverBackground(image, bgColor);
       if (sequence) {
         const TFilePath framePath =
@@ -234,16 +256,22 @@ bool convert(const TFilePath &source, const TFilePath &destination, const TFrame
         const TFrameId outFid = fid.getNumber() < 0 ? TFrameId(1) : fid;
         frames.emplace_back(outFid, image);
       }
-      const int percent = int((i + 1) * 100 / fids.size());
       if (notifier && percent != lastPercent) notifier->notifyFrameCompleted(percent);
       lastPercent = percent;
     }
-    if (!sequence) {
+    if (!sequence && !frames.empty()) {
       if (notifier && notifier->abortTask()) return false;
       levelWriter->saveLevel(frames);
     }
     return true;
   });
+  if (unreadable.isEmpty()) return done;
+  if (errorText) {
+    // Each unreadable frame is one line (and one error of the notifier).
+    if (!errorText->isEmpty()) unreadable << *errorText;
+    *errorText = unreadable.join('\n');
+  }
+  return false;
 }
 
 bool convertNaa2Wbn(const TFilePath &source, const TFilePath &destination, const TFrameId &from,

@@ -75,13 +75,19 @@ bool convertOldLevel2Wbn(const TFilePath &source, const TFilePath &destination,
 // through the format's writer, which replaces a file only once complete.
 // Progress of the level goes out as frameCompleted, 0 to 100; the abort
 // flag is read between frames, and a level writer then writes nothing. A
-// failure counts one error on the notifier and puts the reason in
+// frame that cannot be read is left out, the others are still written; each
+// such frame counts one error on the notifier and one line of *errorText.
+// Any other failure counts one error on the notifier and puts the reason in
 // *errorText. True when every frame was written. Any thread.
 bool convert(const TFilePath &source, const TFilePath &destination, const TFrameId &from,
              const TFrameId &to, double frameRate, TPropertyGroup *properties,
              FrameTaskNotifier *notifier, const TPixel32 &bgColor,
              bool removeDotBeforeFrameNumber, const TFrameId &frameTemplate,
              QString *errorText = nullptr);
+
+// The file convert writes for frame fid of a level name destination ("a..tif").
+TFilePath convertedFramePath(const TFilePath &destination, const TFrameId &fid,
+                             const TFrameId &frameTemplate, bool removeDotBeforeFrameNumber);
 
 // Builds the painted wbn level destination from the hard-edged full-colour
 // frames from..to of source (empty frame ids set no limit): thin patches of

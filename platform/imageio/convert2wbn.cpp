@@ -112,6 +112,28 @@ bool Convert2Wbn::init(std::string &error) {
 bool Convert2Wbn::convertNext(std::string &error) {
   if (m_next >= m_frames.size()) return false;
   const TFrameId fid = m_frames[m_next++];
+  const bool built   = buildFrame(fid, error);
+  if (m_next < m_frames.size() || m_built.empty()) return built;
+  // After the last frame the level is written with every frame that was built.
+  try {
+    if (m_defaultPalette)
+      WbnBuild::appendPalette(m_palette.getPointer(), m_defaultPalette.getPointer());
+    std::map<TFrameId, WbnIo::EncodedFrame> encoded;
+    for (const auto &item : m_built)
+      encoded[item.first] = WbnIo::encode(m_levelOut, item.first, item.second);
+    WbnIo::writeFrames(m_levelOut, encoded, false);
+    KravoRasterFormats::savePalette(m_levelOut.withNoFrame().withType("qsd"),
+                                    m_palette.getPointer());
+    m_built.clear();
+  } catch (const TException &e) {
+    m_built.clear();
+    error = built ? convert2WbnText(e) : error + "\n" + convert2WbnText(e);
+    return false;
+  }
+  return built;
+}
+
+bool Convert2Wbn::buildFrame(const TFrameId &fid, std::string &error) {
   try {
     const TImageP image = loadFrame(m_source, fid);
     if (!image) {
@@ -155,20 +177,10 @@ bool Convert2Wbn::convertNext(std::string &error) {
     if (m_dpi > 0) wbn->setDpi(m_dpi, m_dpi);
     // Single pictures become frame 1 of the level.
     m_built[fid.getNumber() < 0 ? TFrameId(1) : fid] = wbn;
-    if (m_next < m_frames.size()) return true;
-
-    if (m_defaultPalette)
-      WbnBuild::appendPalette(m_palette.getPointer(), m_defaultPalette.getPointer());
-    std::map<TFrameId, WbnIo::EncodedFrame> encoded;
-    for (const auto &item : m_built)
-      encoded[item.first] = WbnIo::encode(m_levelOut, item.first, item.second);
-    WbnIo::writeFrames(m_levelOut, encoded, false);
-    KravoRasterFormats::savePalette(m_levelOut.withNoFrame().withType("qsd"),
-                                    m_palette.getPointer());
-    m_built.clear();
     return true;
   } catch (const TException &e) {
-    error = convert2WbnText(e);
+    // Which frame failed, then why.
+    error = frameText("%1: frame %2 cannot be converted: ", m_source, fid) + convert2WbnText(e);
     return false;
   }
 }

@@ -37,12 +37,16 @@ public:
   bool init(std::string &error);
   int getFramesToConvertCount() const { return int(m_frames.size()); }
   // Builds the next frame; after the last one writes the level and its
-  // palette. False, with the reason in error, on failure.
+  // palette with every frame that could be built. False, with the reason in
+  // error, when this frame failed (it is left out) or the level could not be
+  // written.
   bool convertNext(std::string &error);
   // Drops what was built; nothing is written.
   void abort();
 
 private:
+  bool buildFrame(const TFrameId &fid, std::string &error);
+
   TFilePath m_source, m_unpainted, m_palettePath;
   int m_from, m_to, m_tolerance, m_antialiasMode, m_antialiasValue;
   bool m_autoclose, m_noAntialias, m_appendDefaultPalette;

@@ -6,7 +6,12 @@
 
 #include "preproductionboard.h"
 
+#include "flipbook.h"
+#include "framecountreader.h"
 #include "tiio.h"
+
+#include <QApplication>
+#include <QImage>
 
 #include <QtTest>
 
@@ -134,6 +139,37 @@ private slots:
     board.onNewScene();
     QCOMPARE(m_f.messages().size(), 2);  // the name asked, then why it is refused
     QCOMPARE(board.list()->count(), 0);
+  }
+
+  // Quick Play plays single pictures and a numbered sequence one after
+  // another in one flipbook, without a message.
+  void quickPlayPlaysPictures() {
+    QVERIFY(QDir().mkpath(file("play")));
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(file("play/a.png")));
+    QVERIFY(picture.save(file("play/b.png")));
+    for (int f = 1; f <= 3; ++f)
+      QVERIFY(picture.save(file(QString("play/s.%1.png").arg(f, 4, 10, QChar('0')))));
+    const QStringList paths{file("play/a.png"), file("play/s..png"), file("play/b.png")};
+    // The counts are known, as after the board showed its icons.
+    FrameCountReader counts;
+    for (const QString &p : paths) QTRY_VERIFY(counts.getFrameCount(TFilePath(p)) > 0);
+
+    PreproductionBoard board;
+    for (const QString &p : paths) board.list()->addFile(QFileInfo(p).fileName(), p, -1);
+    board.onPlayBoard();
+    QCOMPARE(m_f.messages(), QStringList());
+    FlipBook *shown = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *f = qobject_cast<FlipBook *>(w); f && f->isVisible()) shown = f;
+    QVERIFY(shown);
+    std::string level;
+    TFrameId fid;
+    QStringList played;
+    for (int frame = 1; shown->getFrameInfo(frame, level, fid); ++frame)
+      played << QString::fromStdString(level);
+    QCOMPARE(played, (QStringList{"a", "s", "s", "s", "b"}));
   }
 
   void anEmptyBoardSaysSo() {

@@ -13,6 +13,8 @@
 #include "tiio.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QMimeData>
 #include <QUrl>
@@ -87,6 +89,36 @@ private slots:
     settings.close();
     ExportPanel panel;
     QCOMPARE(panel.findChild<QComboBox *>("fileFormat")->currentIndex(), -1);
+  }
+
+  // The settings go to the user's profile, never to the shared
+  // configuration folder.
+  void settingsInTheProfile() {
+    { ExportPanel panel; }
+    QVERIFY(QFile::exists(ExportPanel::settingsPath().getQString()));
+    QCOMPARE(ExportPanel::settingsPath().getParentDir().getQString(),
+             QDir(TEnv::getProfileDir()).absolutePath());
+    QVERIFY(!QFile::exists(m_dir.filePath("config/exportsettings.txt")));
+  }
+
+  // An empty file name makes "untitled" inside the Save in folder.
+  void emptyNameIsUntitled_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << "" << "extras/untitled.mov";
+    QTest::newRow("blanks") << "  " << "extras/untitled.mov";
+    QTest::newRow("named") << "cut" << "extras/cut.mov";
+  }
+  void emptyNameIsUntitled() {
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    ExportPanel panel;
+    panel.findChild<RkGui::FileField *>("saveIn")->setPath(file("extras"));
+    auto *format = panel.findChild<QComboBox *>("fileFormat");
+    QVERIFY(format->findText("mov") >= 0);
+    format->setCurrentText("mov");
+    panel.findChild<QLineEdit *>("fileName")->setText(name);
+    QCOMPARE(panel.outputPath().getQString(), file(expected));
   }
 
   // Dragged files are taken only when every one is a scene.

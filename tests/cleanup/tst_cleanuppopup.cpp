@@ -40,6 +40,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -244,6 +245,27 @@ private slots:
       const TPoint q = ScanFixture::toCamera(p);
       QCOMPARE(ras->pixels(q.y)[q.x].getTone(), 255);
     }
+  }
+
+  // A fresh install: the studio palette folder is the shipped one, whose
+  // default cleanup palette lets the first cleanup run without a warning.
+  void shippedDefaultPalette() {
+    const QString shipped = QFINDTESTDATA("../../stuff/studiopalette/cleanup_default.qsd");
+    QVERIFY(!shipped.isEmpty());
+    QVERIFY(TEnv::setArgPathValue("STUDIOPALETTE",
+                                  QFileInfo(shipped).absolutePath().toStdString()));
+    exposeScans("A", 0, 2);
+    selectCells(0, 0, 1, 0);
+    const TFilePath out = cleanAll("fresh", 2);
+    TEnv::setArgPathValue("STUDIOPALETTE", "");
+    QCOMPARE(askedTexts(), QStringList());
+    TXshSimpleLevelP level = readLevel(out);
+    QCOMPARE(level->getFrameCount(), 2);
+    TPalette *palette = level->getPalette();
+    QVERIFY(palette && palette->getPage(0));
+    // The black line and the shipped paint colours.
+    QCOMPARE(palette->getStyle(1)->getMainColor(), TPixel32(0, 0, 0));
+    QVERIFY(palette->getPage(0)->getStyleCount() > 2);
   }
 
   // The pool changes how fast, never what: one thread and four give the same file.

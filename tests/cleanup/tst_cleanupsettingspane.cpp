@@ -137,6 +137,17 @@ private slots:
     QVERIFY(m_pane->isAttached());
   }
 
+  // Saving the global settings as a file renames the panel at once; going
+  // back to the global settings names it so again.
+  void titleFollowsSave() {
+    QCOMPARE(m_panel->windowTitle(), QString("Cleanup Settings (Global)"));
+    QVERIFY(model()->saveSettings(m_folder + "Saved.cln"));
+    QCOMPARE(m_panel->windowTitle(), QString("Cleanup Settings: Saved.cln"));
+    QCOMPARE(m_pane->windowTitle(), QString("Cleanup Settings: Saved.cln"));
+    model()->restoreGlobalSettings();
+    QCOMPARE(m_panel->windowTitle(), QString("Cleanup Settings (Global)"));
+  }
+
   // Save asks for a folder first; nothing else happens.
   void saveWithoutFolder() {
     child<RkGui::FileField>("saveInField")->setPath(QString());

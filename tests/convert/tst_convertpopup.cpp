@@ -137,6 +137,9 @@ private slots:
   void paintedFromNonAAKeepsTheGivenPalette();
   void underscoreRuleStaysOn();
   void dialogDestroyedMidRunStopsItsWorker();
+  void brokenFramesDoNotStopTheLevel_data();
+  void brokenFramesDoNotStopTheLevel();
+  void skipSeesPicturesWithoutDot();
 };
 
 void TestConvertPopup::levelToPicturesThenSkippedAndSameFile() {
@@ -402,6 +405,73 @@ void TestConvertPopup::dialogDestroyedMidRunStopsItsWorker() {
   again.findChild<QLineEdit *>("FileNameField")->setText("Copy");
   run(again);
   QCOMPARE(filesIn("big").filter("Copy").size(), 40);
+}
+
+
+void TestConvertPopup::brokenFramesDoNotStopTheLevel_data() {
+  QTest::addColumn<QString>("format");
+  QTest::newRow("pictures") << "tif";
+  QTest::newRow("wbn level") << "wbn";
+}
+
+// Frames 2 and 4 of five cannot be read: the others are written, each broken
+// frame is one error, and the Save-in folder that was not there is made.
+void TestConvertPopup::brokenFramesDoNotStopTheLevel() {
+  QFETCH(QString, format);
+  const QString folder = "broken_" + format;
+  const TFilePath a    = writeLevel(folder, "B", 5);
+  for (int f : {2, 4}) {
+    QFile file(m_dir.filePath(QString("%1/B.%2.png").arg(folder).arg(f, 4, 10, QChar('0'))));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\x89PNG\r\n\x1a\n but nothing more");
+  }
+  ConvertPopup popup;
+  popup.setFiles({a});
+  selectFormat(popup, format);
+  if (format == "wbn") {
+    popup.findChild<QComboBox *>("WbnModeCombo")->setCurrentText("Unpainted wbn");
+    popup.findChild<QCheckBox *>("SaveBackupCheckBox")->setChecked(false);
+  }
+  popup.findChild<QCheckBox *>("RemoveDotCheckBox")->setChecked(false);
+  popup.findChild<QCheckBox *>("SkipExistingCheckBox")->setChecked(false);
+  const QString out = m_dir.filePath(folder + "/not/yet");
+  popup.findChild<RkGui::FileField *>("SaveInField")->setPath(out);
+  run(popup);
+  const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+  QVERIFY(!asked.isEmpty());
+  QCOMPARE(asked.last(), QString("Convert completed with 2 error(s) "));
+  const QString told = asked.join('\n');
+  QVERIFY(told.contains("frame 2") && told.contains("frame 4"));
+  if (format == "tif") {
+    QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
+             QStringList({"B_001.tif", "B_003.tif", "B_005.tif"}));
+  } else {
+    TLevelReaderP reader(TFilePath(out + "/B.wbn"));
+    QVERIFY(reader);
+    const TLevelP level = reader->loadInfo();
+    QVERIFY(level);
+    QCOMPARE(level->getFrameCount(), 3);
+  }
+}
+
+// Pictures written with "Remove dot before frame number" are found by Skip
+// Existing Files.
+void TestConvertPopup::skipSeesPicturesWithoutDot() {
+  ConvertPopup popup;
+  popup.setFiles({writeLevel("nodot", "A", 2)});
+  selectFormat(popup, "tif");
+  popup.findChild<QCheckBox *>("RemoveDotCheckBox")->setChecked(true);
+  popup.findChild<QCheckBox *>("SkipExistingCheckBox")->setChecked(false);
+  run(popup);
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+  QCOMPARE(filesIn("nodot").filter(".tif"), QStringList({"A001.tif", "A002.tif"}));
+  const QDateTime before = QFileInfo(m_dir.filePath("nodot/A001.tif")).lastModified();
+
+  popup.findChild<QCheckBox *>("SkipExistingCheckBox")->setChecked(true);
+  run(popup);
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+           QStringList({"Level A..png already exists; skipped.", "1 level(s) skipped"}));
+  QCOMPARE(QFileInfo(m_dir.filePath("nodot/A001.tif")).lastModified(), before);
 }
 
 QTEST_MAIN(TestConvertPopup)

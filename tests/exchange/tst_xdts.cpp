@@ -237,7 +237,17 @@ private slots:
     otherVersion.replace("\"version\": 5", "\"version\": 4");
     QVERIFY(!schemaProblem("xdts", otherVersion, m_fixture.dir.path()).isEmpty());
 
+    // The views hear of the new scene once it is filled: the last switch
+    // they are told of already shows the sheet's columns.
+    int columnsAtLastSwitch = -1;
+    const QMetaObject::Connection watch =
+        QObject::connect(ExchangeFixture::handle(), &TSceneHandle::sceneSwitched, [&] {
+          KravoScene *current = ExchangeFixture::handle()->getScene();
+          columnsAtLastSwitch = current ? current->getXsheet()->getColumnCount() : -1;
+        });
     QVERIFY(open(path));
+    QObject::disconnect(watch);
+    QCOMPARE(columnsAtLastSwitch, int(columns.size()));
     KravoScene *opened = ExchangeFixture::scene();
     QVERIFY(ExchangeFixture::handle()->getDirtyFlag());
     QCOMPARE(opened->getScenePath(), scenePath("take.zmr"));

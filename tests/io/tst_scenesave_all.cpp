@@ -110,6 +110,25 @@ private slots:
     QVERIFY(!good->getDirtyFlag());
     QVERIFY(QFile::exists((f.scenesFolder() + "all2.zmr").getQString()));
   }
+
+  // A scene whose path names a file it was not read from: Cancel on the
+  // overwrite question leaves the file, and no error follows.
+  void saveAllCancelledOverwriteSaysNoError() {
+    f.newScene("scenes/other.zmr");
+    QVERIFY(QDir().mkpath(f.scenesFolder().getQString()));
+    f.writeFile(f.scenesFolder() + "other.zmr", "someone else's");
+    f.m_scene->setForeignPath(true);
+    f.vectorLevel(L"A", TFilePath("+drawings/A.pli"), 1, 0);
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    RkGui::ScriptedAnswers::push(2);
+
+    QVERIFY(!IoCmd::saveAll());
+    QCOMPARE(f.messages(),
+             QStringList{"The scene other already exists.\nDo you want to overwrite it?"});
+    QFile kept((f.scenesFolder() + "other.zmr").getQString());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("someone else's"));
+  }
 };
 
 QTEST_MAIN(SaveAllTest)

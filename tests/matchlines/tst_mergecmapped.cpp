@@ -137,6 +137,30 @@ private slots:
     QCOMPARE(cast(), cast0);
   }
 
+  // The matching drawing's red line stays red where the merged palette
+  // holds its id with another colour: the red style is added once.
+  void matchKeepsItsColours() {
+    twoColumns();
+    m_match->getPalette()->getStyle(3)->setMainColor(TPixel32(255, 0, 0));
+    const int stylesBefore = m_dst->getPalette()->getStyleCount();
+    selectColumns({0, 1});
+    RkGui::ScriptedAnswers::pushText(QString());
+    runCommand("MI_MergeCmapped");
+    TXshSimpleLevel *merged = f.xsh()->getCell(0, 0, false, false).getSimpleLevel();
+    QVERIFY(merged && merged->getPalette());
+    const TPalette *palette = merged->getPalette();
+    for (int frame : {1, 2}) {
+      const int ink = inkAt(merged, frame, 6);
+      QVERIFY(ink > 0);
+      QCOMPARE(palette->getStyle(ink)->getMainColor(), TPixel32(255, 0, 0));
+    }
+    QCOMPARE(inkAt(merged, 1, 6), inkAt(merged, 2, 6));
+    QCOMPARE(palette->getStyleCount(), stylesBefore + 1);
+    // The destination's own lines keep theirs.
+    QCOMPARE(palette->getStyle(inkAt(merged, 1, 1))->getMainColor(),
+             m_dst->getPalette()->getStyle(1)->getMainColor());
+  }
+
   // Ok to the overwrite question keeps the existing file until the merged
   // level is saved; Cancel keeps the dialog open.
   void existingLevelIsNotDeleted_data() {

@@ -7,6 +7,7 @@
 #include "progressdialog.h"
 #include "trackerpopup.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -112,6 +113,7 @@ private slots:
     QVERIFY(!popup.apply());
     popup.progress()->cancel();
     QVERIFY(!popup.isRunning());
+    QVERIFY(!popup.progress()->isVisible());
     QVERIFY(popup.isVisible());
     QVERIFY(followed(sl, 1));
     QCOMPARE(f.historyCount(), 1);
@@ -121,6 +123,46 @@ private slots:
     QVERIFY(!popup.isRunning());
     const TPointD third = sl->getHookSet()->getHook(0)->getAPos(TFrameId(3));
     QCOMPARE(third, sl->getHookSet()->getHook(0)->getAPos(TFrameId(2)));
+  }
+
+  // The last frame alone has no frame after it: the run ends at once, with
+  // no message and nothing written.
+  void lastFrameAloneEndsCleanly() {
+    TXshSimpleLevel *sl = discLevel(4);
+    const TPointD before = sl->getHookSet()->getHook(0)->getAPos(TFrameId(4));
+    TrackerPopup popup;
+    popup.show();
+    f.select(m_cells, 3, 0, 3, 0);
+    popup.apply();
+    QTRY_VERIFY_WITH_TIMEOUT(!popup.isRunning(), 60000);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.messages(), QStringList());
+    QVERIFY(!popup.progress() || !popup.progress()->isVisible());
+    QCOMPARE(sl->getHookSet()->getHook(0)->getAPos(TFrameId(4)), before);
+    QCOMPARE(f.historyCount(), 0);
+  }
+
+  // Typed values out of range show as the values the run uses.
+  void fieldsShowClampedValues() {
+    discLevel(4);
+    TrackerPopup popup;
+    popup.show();
+    QLineEdit *thresholdText   = lineEditOf(popup, "threshold");
+    QLineEdit *sensitivityText = lineEditOf(popup, "sensitivity");
+    QVERIFY(thresholdText && sensitivityText);
+    thresholdText->setText("5");
+    sensitivityText->setText("2000");
+    f.select(m_cells, 0, 0, 3, 0);
+    popup.apply();
+    QTRY_VERIFY_WITH_TIMEOUT(!popup.isRunning(), 60000);
+    QCOMPARE(thresholdText->text().toDouble(), 1.0);
+    QCOMPARE(sensitivityText->text().toDouble(), 1000.0);
+  }
+
+private:
+  static QLineEdit *lineEditOf(TrackerPopup &popup, const char *field) {
+    QWidget *box = popup.findChild<QWidget *>(field);
+    return box ? box->findChild<QLineEdit *>() : nullptr;
   }
 };
 

@@ -246,11 +246,11 @@ private slots:
                                          "--password-from-stdin", "--no-auth-cache",
                                          "--non-interactive"}
                           << QByteArray("s3cr3t pass\n");
+    // Without a password the client may use the one it keeps for the user.
     QTest::newRow("user only") << "alice" << "" << QStringList{"record"}
                                << QStringList{"record", "--username", "alice",
-                                              "--password-from-stdin", "--no-auth-cache",
                                               "--non-interactive"}
-                               << QByteArray("\n");
+                               << QByteArray();
     QTest::newRow("password only") << "" << "pw" << QStringList{"record"}
                                    << QStringList{"record", "--username", "",
                                                   "--password-from-stdin", "--no-auth-cache",

@@ -313,6 +313,27 @@ private slots:
   }
 
   // A refused lock shows the client's words, leaves only "Close", emits nothing.
+  // The comment boxes of Put and Edit show two whole lines of text.
+  void commentBoxesShowTwoLines() {
+    QVERIFY(m_bed->commitFiles(m_bed->alice, {{"k.txt", "1"}}));
+    QVERIFY(writeFile(m_bed->alice + "/k.txt", "2"));
+    auto *put  = new SVNCommitDialog(nullptr, m_bed->alice, {"k.txt"}, false, 0);
+    auto *edit = new SVNLockDialog(nullptr, m_bed->alice, {"k.txt"}, true, 0);
+    for (QWidget *dialog : {static_cast<QWidget *>(put), static_cast<QWidget *>(edit)}) {
+      dialog->show();
+      QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(text(put), QString("1 items to put."), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(text(edit), QString("1 items to edit."), kWait);
+    for (QWidget *dialog : {static_cast<QWidget *>(put), static_cast<QWidget *>(edit)}) {
+      auto *box = child<QPlainTextEdit>(dialog, "commentTextEdit");
+      QVERIFY(box->isVisible());
+      QVERIFY2(box->viewport()->height() >= 2 * box->fontMetrics().lineSpacing(),
+               qPrintable(QString::number(box->viewport()->height())));
+      dialog->close();
+    }
+  }
+
   void lockRefusedShowsClientError() {
     QVERIFY(m_bed->commitFiles(m_bed->alice, {{"l.txt", "1"}}));
     QVERIFY(svn("bob", {"update", "-q"}, m_bed->bob).exitCode == 0);

@@ -156,29 +156,40 @@ private slots:
 
   // Ranges of locked frame files, paired with the files by path.
   void lockedRanges_data() {
+    QTest::addColumn<QStringList>("files");
     QTest::addColumn<QList<SVNStatus>>("status");
     QTest::addColumn<QStringList>("expected");  // "owner from-to"
     const QStringList files{"f1", "f2", "f3", "f4", "f5", "f6"};
     QTest::newRow("gaps inside one owner's range")
+        << files
         << QList<SVNStatus>{lockedBy("f1", "a"), lockedBy("f2", "a"), lockedBy("f3", ""),
                             lockedBy("f4", ""), lockedBy("f5", "a")}
         << QStringList{"a 1-5"};
     QTest::newRow("owners take turns")
+        << files
         << QList<SVNStatus>{lockedBy("f1", "a"), lockedBy("f2", "a"), lockedBy("f3", "a"),
                             lockedBy("f4", "b"), lockedBy("f5", ""), lockedBy("f6", "a")}
         << QStringList{"a 1-3", "b 4-4", "a 6-6"};
     QTest::newRow("a missing entry shifts nothing")
+        << files
         << QList<SVNStatus>{lockedBy("f1", ""), lockedBy("f3", ""), lockedBy("f4", ""),
                             lockedBy("f5", ""), lockedBy("f6", "b")}
         << QStringList{"b 6-6"};
-    QTest::newRow("none locked") << QList<SVNStatus>{lockedBy("f1", "")} << QStringList();
+    QTest::newRow("none locked") << files << QList<SVNStatus>{lockedBy("f1", "")}
+                                 << QStringList();
+    // Frame 3's file is missing on disk: frames keep the numbers of their names.
+    QTest::newRow("a missing frame file shifts nothing")
+        << QStringList{"L.0001.png", "L.0002.png", "L.0004.png", "L.0005.png"}
+        << QList<SVNStatus>{lockedBy("L.0001.png", "a"), lockedBy("L.0002.png", "a"),
+                            lockedBy("L.0004.png", "b"), lockedBy("L.0005.png", "b")}
+        << QStringList{"a 1-2", "b 4-5"};
   }
   void lockedRanges() {
+    QFETCH(QStringList, files);
     QFETCH(QList<SVNStatus>, status);
     QFETCH(QStringList, expected);
     QStringList got;
-    for (const SVNPartialLockInfo &r :
-         FrameRangeClaims::lockedRanges({"f1", "f2", "f3", "f4", "f5", "f6"}, status))
+    for (const SVNPartialLockInfo &r : FrameRangeClaims::lockedRanges(files, status))
       got << QString("%1 %2-%3").arg(r.m_userName).arg(r.m_from).arg(r.m_to);
     QCOMPARE(got, expected);
   }

@@ -62,6 +62,76 @@ inline TRasterImageP makeScan(int dx = 0, int dy = 0, bool withSpecks = true) {
   return image;
 }
 
+// Light dust as a scanner sees it: one- and two-pixel specks well above
+// mid-grey, some with a fainter rim, in scan pixels of the unshifted sheet.
+inline std::vector<TPoint> lightSpecks() {
+  return {TPoint(150, 320), TPoint(330, 330), TPoint(331, 330), TPoint(200, 120),
+          TPoint(200, 121), TPoint(380, 170)};
+}
+
+// A point on the sheet's red line (grey in the grey scan).
+inline TPoint onRedLine() { return TPoint(300, 150); }
+
+// Whether a camera pixel lies on or beside one of the drawn lines.
+inline bool nearLine(const TPoint &camera, bool withRedLine) {
+  const int x = camera.x + 50, y = camera.y + 50;  // back to sheet pixels
+  const bool horizontal = y >= 247 && y <= 253 && x >= 98 && x <= 502;
+  const bool vertical   = x >= 447 && x <= 453 && y >= 98 && y <= 402;
+  const bool red        = withRedLine && y >= 147 && y <= 153 && x >= 98 && x <= 402;
+  return horizontal || vertical || red;
+}
+
+// The sheet as a colour scanner gives it: each channel of the paper grains
+// on its own, the black lines of makeScan, a red line, and light dust
+// (lightSpecks) instead of the dark one. color false gives the grey scan.
+inline TRasterImageP makeDustyScan(bool color) {
+  const TRasterImageP grey = makeScan(0, 0, false);
+  const TRasterGR8P g      = grey->getRaster();
+  unsigned seed            = 777;
+  auto noise               = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % 17) - 8;
+  };
+  TRaster32P ras(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int v = g->pixels(y)[x].value;
+      TPixel32 p(v, v, v, 255);
+      if (v > 200) {
+        auto grain = [&]() { return (unsigned char)std::max(0, std::min(255, 232 + noise())); };
+        p.r = grain(), p.g = grain(), p.b = grain();
+      }
+      if (y >= 149 && y <= 151 && x >= 100 && x <= 400) p = TPixel32(200, 30, 30, 255);
+      ras->pixels(y)[x] = p;
+    }
+  const std::vector<TPoint> dust = lightSpecks();
+  for (size_t i = 0; i < dust.size(); ++i) {
+    const TPoint &d = dust[i];
+    // Every other speck has a rim one pixel wide.
+    if (i % 2 == 0)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) ras->pixels(d.y + dy)[d.x + dx] = TPixel32(185, 185, 185, 255);
+  }
+  for (size_t i = 0; i < dust.size(); ++i) {
+    const int v                       = 150 + int(i % 3) * 15;
+    ras->pixels(dust[i].y)[dust[i].x] = TPixel32(v, v, v, 255);
+  }
+  TRasterImageP image;
+  if (color)
+    image = TRasterImageP(new TRasterImage(TRasterP(ras)));
+  else {
+    TRasterGR8P out(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const TPixel32 &p       = ras->pixels(y)[x];
+        out->pixels(y)[x].value = (unsigned char)((p.r * 299 + p.g * 587 + p.b * 114) / 1000);
+      }
+    image = TRasterImageP(new TRasterImage(TRasterP(out)));
+  }
+  image->setDpi(dpi, dpi);
+  return image;
+}
+
 // Parameters that clean the fixture onto a 5 x 3.5 inch camera at the scan's
 // resolution, with the fixture's guide.
 inline void setUp(CleanupParameters &p, bool autocenter) {

@@ -81,6 +81,93 @@ private slots:
     QVERIFY(!isInk(out, ScanFixture::toCamera(TPoint(200, 200))));
   }
 
+  // Light dust, with or without a faint rim, goes as dark dust does: a
+  // speck is judged against the paper. Without despeckling it stays, so the
+  // scan does carry it.
+  void lightSpecksGo_data() {
+    QTest::addColumn<bool>("color");
+    QTest::addColumn<int>("despeckling");
+    QTest::newRow("grey scan") << false << 2;
+    QTest::newRow("colour scan, a red line colour") << true << 2;
+    QTest::newRow("grey scan, no despeckling") << false << 0;
+  }
+  void lightSpecksGo() {
+    QFETCH(bool, color);
+    QFETCH(int, despeckling);
+    CleanupParameters p;
+    ScanFixture::setUp(p, false);
+    p.m_despeckling = despeckling;
+    if (color) {
+      p.m_lineProcessingMode = CleanupParameters::lpColor;
+      p.m_cleanupPalette->getPage(0)->addStyle(new TColorCleanupStyle(TPixel32::Red));
+    }
+    const TKravoImageP out = clean(p, ScanFixture::makeDustyScan(color));
+    QVERIFY(out);
+    const TRasterCM32P ras = out->getRaster();
+    int dust               = 0;
+    for (int y = 0; y < ras->getLy(); ++y)
+      for (int x = 0; x < ras->getLx(); ++x)
+        if (!ScanFixture::nearLine(TPoint(x, y), true) && ras->pixels(y)[x].getTone() < 255) ++dust;
+    if (despeckling)
+      QCOMPARE(dust, 0);
+    else
+      QVERIFY(dust >= int(ScanFixture::lightSpecks().size()));
+    const TPoint line = ScanFixture::toCamera(ScanFixture::onLine());
+    QVERIFY(isInk(out, line));
+    QCOMPARE(ras->pixels(line.y)[line.x].getInk(), 1);
+  }
+
+  // Colour lines with an added colour: the paper stays paper (no ink, and
+  // white in the colour preview), red lines take the red style, black lines
+  // the black one; a colour taken off the palette with "-" is not used.
+  void colorModeKeepsPaper_data() {
+    QTest::addColumn<bool>("removeRed");
+    QTest::newRow("red colour") << false;
+    QTest::newRow("red colour removed") << true;
+  }
+  void colorModeKeepsPaper() {
+    QFETCH(bool, removeRed);
+    CleanupParameters p;
+    ScanFixture::setUp(p, false);
+    p.m_lineProcessingMode = CleanupParameters::lpColor;
+    TPalette::Page *page   = p.m_cleanupPalette->getPage(0);
+    QVERIFY(page);
+    const int red = page->getStyleId(page->addStyle(new TColorCleanupStyle(TPixel32::Red)));
+    QVERIFY(red > 1);
+    if (removeRed) QVERIFY(page->removeStyle(page->search(red)));
+    const TRasterImageP scan = ScanFixture::makeDustyScan(true);
+    const TKravoImageP out   = clean(p, scan);
+    QVERIFY(out);
+    const TRasterCM32P ras = out->getRaster();
+    int inkedPaper = 0, redPixels = 0;
+    for (int y = 0; y < ras->getLy(); ++y)
+      for (int x = 0; x < ras->getLx(); ++x) {
+        const TPixelCM32 &px = ras->pixels(y)[x];
+        if (px.getInk() == red) ++redPixels;
+        if (!ScanFixture::nearLine(TPoint(x, y), true) && (px.getTone() < 255 || px.getInk() != 0))
+          ++inkedPaper;
+      }
+    QCOMPARE(inkedPaper, 0);
+    const TPoint redLine = ScanFixture::toCamera(ScanFixture::onRedLine());
+    QVERIFY(isInk(out, redLine));
+    QCOMPARE(ras->pixels(redLine.y)[redLine.x].getInk(), removeRed ? 1 : red);
+    if (removeRed) QCOMPARE(redPixels, 0);
+    const TPoint line = ScanFixture::toCamera(ScanFixture::onLine());
+    QCOMPARE(ras->pixels(line.y)[line.x].getInk(), 1);
+
+    // The preview's colour stage shows white paper.
+    TCleanupper *engine = TCleanupper::instance();
+    engine->setParameters(&p);
+    TRasterImageP tones, input = scan;
+    std::unique_ptr<CleanupPreprocessedImage> pre(
+        engine->process(input, true, tones, false, true, true, nullptr));
+    TRaster32P colors = tones ? engine->processColors(tones->getRaster()) : TRasterP();
+    engine->setParameters(nullptr);
+    QVERIFY(colors);
+    for (const TPoint &paper : {TPoint(150, 250), TPoint(50, 300), TPoint(300, 60)})
+      QCOMPARE(colors->pixels(paper.y)[paper.x], TPixel32(255, 255, 255));
+  }
+
   // A sheet moved 12 pixels (and tilted by nothing) cleans to the same
   // pixels once placed on its pegs; without autocentring it moves too.
   void autocenterUndoesAShift_data() {

@@ -1,0 +1,150 @@
+// The program's start-up learns the Subversion user of each working copy,
+// from its repository's settings or, without one there, from the working
+// copy itself; what the dialogs then do names that user: frame-range claims
+// of two users on one level, the other user's lock information, and the
+// default comment of an edit.
+
+#include "intlineedit.h"
+#include "preferences.h"
+#include "svnlockdialog.h"
+#include "svnlockframerangedialog.h"
+#include "tenv.h"
+#include "tsystem.h"
+#include "vcdialog_fixture.h"
+#include "versioncontroldialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vcfixture;
+
+namespace {
+
+// The visible dialog of that class the program opened last.
+template <class T>
+T *openedDialog() {
+  T *found = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) found = d;
+  return found;
+}
+
+}  // namespace
+
+class TestVcStartupUser : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_profile, m_config;
+  std::unique_ptr<DialogBed> m_bed;
+  QString m_carol;
+
+  QString property(const QString &file) {
+    return svn("alice", {"propget", "partial-lock", "--", m_bed->url + "/" + file}, m_bed->alice)
+        .out.trimmed();
+  }
+
+  // Claims from..to of file in the working copy through the program's door.
+  void claim(const QString &copy, const QString &file, int from, int to) {
+    QVERIFY(svn("alice", {"update", "-q"}, copy).exitCode == 0);
+    VersionControl::instance()->lockFrameRange(nullptr, copy, file, 10);
+    SVNLockFrameRangeDialog *dialog = openedDialog<SVNLockFrameRangeDialog>();
+    QVERIFY(dialog);
+    QPointer<SVNLockFrameRangeDialog> guard(dialog);
+    auto *button = child<QPushButton>(dialog, "lockButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isHidden(), kWait);
+    child<RkGui::IntLineEdit>(dialog, "fromLineEdit")->setValue(from);
+    child<RkGui::IntLineEdit>(dialog, "toLineEdit")->setValue(to);
+    QVERIFY(button->isEnabled());
+    button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kWait);
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_profile.isValid() && m_config.isValid());
+    TEnv::setProfileDir(m_profile.path());
+    QVERIFY(TEnv::setArgPathValue("CONFIG", m_config.path().toStdString()));
+    Preferences::instance()->load();
+    m_bed.reset(new DialogBed);
+    QVERIFY(m_bed->make());
+    // Nobody has told the program a user yet.
+    DialogBed::as(QString());
+    m_carol = m_bed->root.path() + "/carol";
+    QVERIFY(checkout(m_bed->url, m_carol));
+    QVERIFY(m_bed->commitFiles(m_bed->alice, {{"lvl.pli", "level"}, {"e.txt", "1"}}));
+
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<versioncontrol>\n";
+    for (const auto &[name, copy] :
+         QList<QPair<QString, QString>>{{"alice", m_bed->alice}, {"bob", m_bed->bob}, {"", m_carol}})
+      xml += QString("<repository><name>R</name><localPath>%1</localPath>"
+                     "<repoPath>%2</repoPath>%3</repository>\n")
+                 .arg(copy, m_bed->url,
+                      name.isEmpty() ? QString() : "<username>" + name + "</username>")
+                 .toUtf8();
+    QVERIFY(writeFile(m_config.path() + "/versioncontrol.xml", xml + "</versioncontrol>\n"));
+    Preferences::instance()->setValue(SVNEnabled, true);
+
+    // As the program starts.
+    VersionControl::instance()->initAtStartUp();
+    installVersionControlDialogs();
+  }
+  void cleanupTestCase() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (qobject_cast<VersionControlDialog *>(w)) delete w;
+    VersionControl::setDialogFactory(nullptr);
+    m_bed.reset();
+    TEnv::setArgPathValue("CONFIG", "");
+    TEnv::setProfileDir(QString());
+  }
+
+  // Named in the settings, or, for a working copy of a repository on this
+  // file system with no name set, the login name the client writes.
+  void usersLearnedAtStartUp() {
+    const QList<SVNRepository> repositories = VersionControl::instance()->getRepositories();
+    QCOMPARE(repositories.size(), 3);
+    QCOMPARE(repositories[0].m_username, QString("alice"));
+    QCOMPARE(repositories[1].m_username, QString("bob"));
+    const Result login = run("id", {"-un"});
+    QCOMPARE(repositories[2].m_username, login.out.trimmed());
+    QVERIFY(!repositories[2].m_username.isEmpty());
+  }
+
+  // Two users' claims on one level carry their own names, and each sees the
+  // other's by name.
+  void claimsNameEachUser() {
+    const QString host = TSystem::getHostName();
+    claim(m_bed->alice, "lvl.pli", 1, 3);
+    QCOMPARE(property("lvl.pli"), QString("alice@%1:1:3").arg(host));
+    claim(m_bed->bob, "lvl.pli", 5, 6);
+    QCOMPARE(property("lvl.pli"), QString("alice@%1:1:3;bob@%1:5:6").arg(host));
+
+    QVERIFY(svn("alice", {"update", "-q"}, m_bed->alice).exitCode == 0);
+    VersionControl::instance()->showFrameRangeLockInfo(nullptr, m_bed->alice, "lvl.pli");
+    SVNFrameRangeLockInfoDialog *info = openedDialog<SVNFrameRangeLockInfoDialog>();
+    QVERIFY(info);
+    QTRY_VERIFY_WITH_TIMEOUT(text(info).contains("bob"), kWait);
+    QVERIFY(text(info).contains(QString("bob on %1 is editing frames from 5 to 6.").arg(host)));
+    QVERIFY(text(info).contains(QString("alice on %1 is editing frames from 1 to 3.").arg(host)));
+    info->close();
+  }
+
+  // An edit with no comment typed names its user in the lock, which is hers.
+  void editNamesItsUser() {
+    VersionControl::instance()->lock(nullptr, m_bed->bob, {"e.txt"}, 0);
+    SVNLockDialog *dialog = openedDialog<SVNLockDialog>();
+    QVERIFY(dialog);
+    QPointer<SVNLockDialog> guard(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(text(dialog), QString("1 items to edit."), kWait);
+    child<QPushButton>(dialog, "lockButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull() || !guard->isVisible(), kWait);
+    const Result info = svn("alice", {"info", "--", m_bed->url + "/e.txt"}, m_bed->alice);
+    QVERIFY2(info.out.contains("Lock Owner: bob"), qPrintable(info.out));
+    QVERIFY2(info.out.contains("bob edit files."), qPrintable(info.out));
+  }
+};
+
+QTEST_MAIN(TestVcStartupUser)
+#include "tst_vc_startupuser.moc"
