@@ -838,6 +838,12 @@ QWidget *PreferencesPopup::createInterfacePage() {
   }
   QGridLayout *calibration = insertGroupBoxUI(colorCalibrationEnabled, lay);
   insertUI(colorCalibrationLutPaths, calibration);
+  // Why the table set for this monitor is not used, under its field.
+  auto *lutError = new QLabel(this);
+  lutError->setObjectName("LutError");
+  lutError->setWordWrap(true);
+  calibration->addWidget(lutError, calibration->rowCount(), 0, 1, -1);
+  showLutError();
   insertUI(displayIn30bit, lay);
   lay->addWidget(check30bitButton, lay->rowCount() - 1, 2, Qt::AlignRight);
   if (advanced) insertUI(showIconsInMenu, lay);
@@ -1243,7 +1249,18 @@ void PreferencesPopup::beforeRoomChoiceChanged() { TApp::instance()->writeSettin
 
 void PreferencesPopup::onColorCalibrationChanged() {
   LutManager::instance()->update();
+  showLutError();
   sendNotice("ColorCalibration");
+}
+
+void PreferencesPopup::showLutError() {
+  auto *label = findChild<QLabel *>("LutError");
+  if (!label) return;
+  LutManager *manager = LutManager::instance();
+  manager->update();
+  const QString error = manager->getError();
+  label->setText(error.isEmpty() ? QString() : tr("The 3DLUT file is refused: %1").arg(error));
+  label->setVisible(!error.isEmpty());
 }
 
 void PreferencesPopup::onLutPathChanged() {

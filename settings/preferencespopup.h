@@ -146,6 +146,8 @@ private:
   void onPixelsOnlyChanged();
   void onUnitChanged();
   void onColorCalibrationChanged();
+  // Shows under the table's field why it is refused; nothing when it is not.
+  void showLutError();
   void onDefaultProjectPathChanged();
   void onAutoSaveChanged();
   void onAutoSaveOptionsChanged();

@@ -371,7 +371,7 @@ void SceneViewer::paintGL() {
                  m_viewGrabImage->getRawData());
     glPopMatrix();
     if (locked) m_viewGrabImage->unlock();
-    if (calibrated) m_lutCalibrator->onEndDraw(m_fbo);
+    if (calibrated) m_lutCalibrator->onEndDraw(m_fbo, defaultFramebufferObject());
     drawViewerIndicators();
     m_clipRect = TRectD(0, 0, 0, 0);
     return;
@@ -395,7 +395,7 @@ void SceneViewer::paintGL() {
     m_viewGrabImage = grab;
     m_freezedStatus = NORMAL_FREEZED;
   }
-  if (calibrated) m_lutCalibrator->onEndDraw(m_fbo);
+  if (calibrated) m_lutCalibrator->onEndDraw(m_fbo, defaultFramebufferObject());
 }
 
 // ---- the passes -----------------------------------------------------------

@@ -1,14 +1,26 @@
 #include "tdoubleparam.h"
 
+#include "curvedatafile.h"
+#include "texpression.h"
 #include "tparamobserver.h"
+
+#include "tmessagerepository.h"
 
 #include "tstream.h"
 #include "tunit.h"
 
+#include <QString>
+
 #include <algorithm>
-#include <iterator>
+#include <atomic>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +37,18 @@ void refreshDoubleKeyPrevTypes(std::vector<TDoubleKeyframe> &keyframes, int inde
     keyframes[i].m_prevType = i > 0 ? keyframes[i - 1].m_type : TDoubleKeyframe::None;
 }
 
+// The failures already told, per curve: a failing segment fails again at
+// every frame.
+std::mutex &reportedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<const TDoubleParam *, std::set<std::string>> &reportedFailures() {
+  static std::map<const TDoubleParam *, std::set<std::string>> failures;
+  return failures;
+}
+std::atomic<bool> anyReported(false);
+
 }  // namespace
 
 TDoubleParam::TDoubleParam(double defaultValue) : m_defaultValue(defaultValue) {}
@@ -37,6 +61,11 @@ TDoubleParam::TDoubleParam(const TDoubleParam &src)
     , m_grammar(src.m_grammar) {}
 
 TDoubleParam::~TDoubleParam() {
+  // A later curve at the same address tells its own failures.
+  if (anyReported) {
+    std::lock_guard<std::mutex> lock(reportedMutex());
+    reportedFailures().erase(this);
+  }
   // An observer may stop observing while it hears of the end.
   const std::set<TParamObserver *> observers = m_observers;
   for (TParamObserver *observer : observers) observer->onParamDestroyed(this);
@@ -219,7 +248,8 @@ double easeProgress(double t, double len, double in, double out) {
 // The value of a cubic Bezier through (f0, v0) .. (f1, v1) with the given
 // handles, at frame f. Handles are kept inside the segment so the curve
 // stays a function of the frame.
-double speedValue(const TDoubleKeyframe &k0, const TDoubleKeyframe &k1, double f) {
+double speedValue(const TDoubleKeyframe &k0, const TDoubleKeyframe &k1, double v0, double v1,
+                  double f) {
   double len = k1.m_frame - k0.m_frame;
   TPointD h0 = k0.m_speedOut, h1 = k1.m_speedIn;
   if (h0.x < 0) h0 = TPointD(0, 0);
@@ -228,7 +258,7 @@ double speedValue(const TDoubleKeyframe &k0, const TDoubleKeyframe &k1, double f
   if (h0.x > len) h0 = h0 * (len / h0.x);
   if (-h1.x > len) h1 = h1 * (len / -h1.x);
   double x0 = k0.m_frame, x1 = x0 + h0.x, x2 = k1.m_frame + h1.x, x3 = k1.m_frame;
-  double y0 = k0.m_value, y1 = y0 + h0.y, y2 = k1.m_value + h1.y, y3 = k1.m_value;
+  double y0 = v0, y1 = y0 + h0.y, y2 = v1 + h1.y, y3 = v1;
   auto bez = [](double a, double b, double c, double d, double t) {
     double s = 1 - t;
     return s * s * s * a + 3 * s * s * t * b + 3 * s * t * t * c + t * t * t * d;
@@ -247,43 +277,196 @@ double speedValue(const TDoubleKeyframe &k0, const TDoubleKeyframe &k1, double f
 
 }  // namespace
 
+namespace {
+
+// Segments whose values do not come from the keys at their ends.
+bool isFreeSegment(int type) {
+  return type == TDoubleKeyframe::Expression || type == TDoubleKeyframe::File;
+}
+
+// Curves whose computed segments are being evaluated on this thread, the
+// outermost first: meeting one of them again closes a circle.
+thread_local std::vector<const TDoubleParam *> computingCurves;
+
+// Thrown by the curve that closes a circle, caught by its own evaluation
+// further out: the curves in between give no value of their own.
+struct CurveCircle {
+  const TDoubleParam *m_curve;
+};
+
+// Chains of curves longer than this are cut: the stack stays small.
+const size_t maxComputingDepth = 64;
+
+
+// The unit the values of a computed key are given in: the one the key names
+// when its curve's measure has it, else the one the measure shows.
+const TUnit *keyUnit(const TMeasure *measure, const TDoubleKeyframe &key, bool fromFile) {
+  if (!measure) return nullptr;
+  if (!key.m_unitName.empty())
+    if (const TUnit *unit = measure->getUnit(QString::fromStdString(key.m_unitName).toStdWString()))
+      return unit;
+  // Data files hold what the curve export writes: the measure's own unit.
+  return fromFile ? nullptr : measure->getCurrentUnit();
+}
+
+}  // namespace
+
 double TDoubleParam::getValue(double frame) const {
-  if (m_keyframes.empty()) return m_defaultValue;
-  if (frame <= m_keyframes.front().m_frame) return m_keyframes.front().m_value;
-  if (frame >= m_keyframes.back().m_frame) return m_keyframes.back().m_value;
-  int i                    = getPrevKeyframe(frame);
-  const TDoubleKeyframe &a = m_keyframes[i];
-  const TDoubleKeyframe &b = m_keyframes[i + 1];
-  if (frame == a.m_frame) return a.m_value;
+  const int count = int(m_keyframes.size());
+  if (count == 0) return m_defaultValue;
+  // No frame at all reads as the first key: no segment lies after it.
+  if (std::isnan(frame)) frame = m_keyframes.front().m_frame;
+  if (frame <= m_keyframes.front().m_frame) return count > 1 ? startValue(0) : m_keyframes[0].m_value;
+  if (frame >= m_keyframes.back().m_frame)
+    return count > 1 ? endValue(count - 1) : m_keyframes.back().m_value;
+  const int i              = getPrevKeyframe(frame);
+  const TDoubleKeyframe &a = m_keyframes[size_t(i)];
   // A step holds each computed value for that many frames.
   if (a.m_step > 1) {
     double f = a.m_frame + std::floor((frame - a.m_frame) / a.m_step) * a.m_step;
     if (f != frame) return getValue(f);
   }
+  return segmentValue(i, frame);
+}
+
+double TDoubleParam::startValue(int index) const {
+  const TDoubleKeyframe &k = m_keyframes[size_t(index)];
+  if (isFreeSegment(k.m_type) && index + 1 < int(m_keyframes.size()))
+    return computedValue(index, k.m_frame);
+  if (index > 0 && isFreeSegment(m_keyframes[size_t(index - 1)].m_type))
+    return computedValue(index - 1, k.m_frame);
+  return k.m_value;
+}
+
+double TDoubleParam::endValue(int index) const {
+  const TDoubleKeyframe &k = m_keyframes[size_t(index)];
+  if (index > 0 && isFreeSegment(m_keyframes[size_t(index - 1)].m_type))
+    return computedValue(index - 1, k.m_frame);
+  if (isFreeSegment(k.m_type) && index + 1 < int(m_keyframes.size()))
+    return computedValue(index, k.m_frame);
+  return k.m_value;
+}
+
+double TDoubleParam::segmentValue(int index, double frame) const {
+  const TDoubleKeyframe &a = m_keyframes[size_t(index)];
+  const TDoubleKeyframe &b = m_keyframes[size_t(index + 1)];
+  if (isFreeSegment(a.m_type) || a.m_type == TDoubleKeyframe::SimilarShape)
+    return computedValue(index, frame);
+  const double v0 = startValue(index);
+  if (frame == a.m_frame) return v0;
+  const double v1 = endValue(index + 1);
   double len = b.m_frame - a.m_frame, t = frame - a.m_frame;
-  double lerp = a.m_value + (b.m_value - a.m_value) * t / len;
+  double lerp = v0 + (v1 - v0) * t / len;
   switch (a.m_type) {
   case TDoubleKeyframe::Constant:
-    return a.m_value;
+    return v0;
   case TDoubleKeyframe::SpeedInOut:
-    return speedValue(a, b, frame);
+    return speedValue(a, b, v0, v1, frame);
   // Ease lengths are the handles' horizontal sizes, whichever way the
   // ease-in handle points.
   case TDoubleKeyframe::EaseInOut:
-    return a.m_value + (b.m_value - a.m_value) *
-                           easeProgress(t, len, std::abs(a.m_speedOut.x), std::abs(b.m_speedIn.x));
+    return v0 + (v1 - v0) * easeProgress(t, len, std::abs(a.m_speedOut.x), std::abs(b.m_speedIn.x));
   case TDoubleKeyframe::EaseInOutPercentage:
-    return a.m_value + (b.m_value - a.m_value) *
-                           easeProgress(t, len, std::abs(a.m_speedOut.x) * len / 100,
-                                        std::abs(b.m_speedIn.x) * len / 100);
+    return v0 + (v1 - v0) * easeProgress(t, len, std::abs(a.m_speedOut.x) * len / 100,
+                                         std::abs(b.m_speedIn.x) * len / 100);
   case TDoubleKeyframe::Exponential:
     // Only defined between values of the same sign, neither zero.
-    if (a.m_value * b.m_value > 0)
-      return a.m_value * std::pow(b.m_value / a.m_value, t / len);
+    if (v0 * v1 > 0) return v0 * std::pow(v1 / v0, t / len);
     return lerp;
   default:
     return lerp;
   }
+}
+
+double TDoubleParam::computedValue(int index, double frame) const {
+  const TDoubleKeyframe &a = m_keyframes[size_t(index)];
+  // A similar-shape segment's ends, read before this curve counts as busy:
+  // they may come from the free segments beside it.
+  double v0 = 0, v1 = 0;
+  if (a.m_type == TDoubleKeyframe::SimilarShape)
+    v0 = startValue(index), v1 = endValue(index + 1);
+  std::vector<const TDoubleParam *> &computing = computingCurves;
+  if (std::find(computing.begin(), computing.end(), this) != computing.end())
+    throw CurveCircle{this};
+  if (computing.size() >= maxComputingDepth) {
+    reportFailure(a, frame, "It reads a chain of too many curves.");
+    return a.m_value;
+  }
+  computing.push_back(this);
+  struct Leave {
+    std::vector<const TDoubleParam *> &m_computing;
+    ~Leave() { m_computing.pop_back(); }
+  } leave{computing};
+
+  std::string why;
+  try {
+    const TMeasure *measure = getMeasure();
+    double value            = 0;
+    switch (a.m_type) {
+    case TDoubleKeyframe::Expression:
+      if (calculateExpression(a.m_expressionText, m_grammar, frame, value, why)) {
+        const TUnit *unit = keyUnit(measure, a, false);
+        return unit ? unit->convertFrom(value) : value;
+      }
+      break;
+    case TDoubleKeyframe::File:
+      if (CurveDataFile::value(a.m_fileParams.m_path, a.m_fileParams.m_fieldIndex, frame, value,
+                               why)) {
+        const TUnit *unit = keyUnit(measure, a, true);
+        return unit ? unit->convertFrom(value) : value;
+      }
+      break;
+    case TDoubleKeyframe::SimilarShape: {
+      // The reference curve's course between the ends, stretched to run
+      // from this key's value to the next one's.
+      const TDoubleKeyframe &b = m_keyframes[size_t(index + 1)];
+      const double offset      = a.m_similarShapeOffset;
+      double r0 = 0, r1 = 0, r = 0;
+      if (calculateExpression(a.m_expressionText, m_grammar, a.m_frame + offset, r0, why) &&
+          calculateExpression(a.m_expressionText, m_grammar, b.m_frame + offset, r1, why) &&
+          calculateExpression(a.m_expressionText, m_grammar, frame + offset, r, why)) {
+        const TUnit *unit = keyUnit(measure, a, false);
+        if (unit) r0 = unit->convertFrom(r0), r1 = unit->convertFrom(r1), r = unit->convertFrom(r);
+        // A reference that ends where it starts lends its course unscaled.
+        if (std::abs(r1 - r0) < 1e-12) return v0 + (r - r0) + (v1 - v0) * (frame - a.m_frame) /
+                                                                   (b.m_frame - a.m_frame);
+        return v0 + (r - r0) * (v1 - v0) / (r1 - r0);
+      }
+      break;
+    }
+    default:
+      break;
+    }
+  } catch (const CurveCircle &circle) {
+    if (circle.m_curve != this) throw;
+    why = "It reads itself through the curves it refers to.";
+  }
+  reportFailure(a, frame, why);
+  return a.m_value;
+}
+
+void TDoubleParam::reportFailure(const TDoubleKeyframe &key, double frame,
+                                 const std::string &why) const {
+  const std::string text = key.m_type == TDoubleKeyframe::File
+                               ? key.m_fileParams.m_path.getQString().toStdString()
+                               : key.m_expressionText;
+  {
+    std::lock_guard<std::mutex> lock(reportedMutex());
+    // Once per key and text: the next failing frame says nothing new.
+    if (!reportedFailures()[this].insert(std::to_string(key.m_frame) + '\n' + text).second)
+      return;
+    anyReported = true;
+  }
+  const QString what =
+      key.m_type == TDoubleKeyframe::File ? QString("data file") : QString("expression");
+  TMessageRepository::instance()->post(
+      TMessageRepository::Warning,
+      QString("The curve \"%1\" cannot compute its %2 \"%3\" at frame %4 and keeps the value "
+              "of its key at frame %5. %6")
+          .arg(QString::fromStdString(getName()), what, QString::fromStdString(text))
+          .arg(frame + 1)
+          .arg(key.m_frame + 1)
+          .arg(QString::fromStdString(why)));
 }
 
 void TDoubleParam::setValue(double frame, double value) {

@@ -3,6 +3,15 @@
 // An animatable double: a default value and keyframes in ascending frame
 // order. Between two keyframes the value follows the segment type of the
 // first; before the first and after the last it holds their values.
+//
+// Expression and file segments compute their own values: the keys around
+// them take the values the segments reach there, so a neighbouring segment
+// joins them without a jump. A similar-shape segment runs from its key's
+// value to the next key's along the shape of the curve its expression names.
+// A segment that cannot be computed (a text that does not parse, a reference
+// to a curve that does not exist, curves that refer to each other in a
+// circle, a file that cannot be read) holds the value its key had, and says
+// why once to the message centre.
 
 #include "tdoublekeyframe.h"
 #include "tparam.h"
@@ -95,8 +104,8 @@ public:
   // Index of the keyframe nearest to the frame, -1 when there is none.
   int getClosestKeyframe(double frame) const;
 
-  // The value at a possibly fractional frame. Expression, file and
-  // similar-shape segments are not evaluated yet: they run linearly.
+  // The value at a possibly fractional frame. Any thread may ask while no
+  // one edits the curve or the curves its expressions read.
   double getValue(double frame) const;
   // Keys the frame with the value: replaces the value of a keyframe there,
   // or adds one whose segment type is that of the segment it splits.
@@ -110,6 +119,13 @@ public:
   void loadData(TIStream &is);
 
 private:
+  // The value of the segment that starts at keyframe index, at the frame.
+  double segmentValue(int index, double frame) const;
+  double startValue(int index) const;
+  double endValue(int index) const;
+  double computedValue(int index, double frame) const;
+  void reportFailure(const TDoubleKeyframe &key, double frame, const std::string &why) const;
+
   void updatePrevTypes();
   // Tells the observers of an edit of the frames first..last.
   void notifyEdit(double first, double last, bool keyframeChanged);

@@ -4,10 +4,19 @@
 #include "tfx.h"
 #include "tparamcontainer.h"
 
+#include "tunit.h"
+
+#include <QByteArray>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 // Grammar liveness -------------------------------------------------------
 
@@ -150,9 +159,9 @@ const ExprFunction exprFunctions[] = {
     {"ceil", 1},  {"round", 1}, {"sign", 1}, {"atan2", 2}, {"pow", 2},  {"min", 2},
     {"max", 2},   {"clamp", 3}};
 
-int exprFunctionArity(const std::string &name) {
-  for (const ExprFunction &f : exprFunctions)
-    if (name == f.m_name) return f.m_arity;
+int exprFunctionIndex(const std::string &name) {
+  for (size_t i = 0; i < sizeof(exprFunctions) / sizeof(exprFunctions[0]); ++i)
+    if (name == exprFunctions[i].m_name) return int(i);
   return -1;
 }
 
@@ -199,12 +208,64 @@ bool exprParseObject(const std::string &word, TExpressionGrammar::ObjectKind &ki
   return true;
 }
 
+// The compiled form of an expression: a program for a stack machine, so
+// that evaluating costs no recursion whatever the length of the text.
+enum class ExprOp : unsigned char {
+  Number,       // push m_number
+  Frame,        // push the 1-based frame
+  Reference,    // push reference m_arg, at the frame popped when m_flag
+  Function,     // replace the arguments by exprFunctions[m_arg] of them
+  Negate,
+  Not,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Remainder,
+  Power,
+  Less,
+  LessEqual,
+  Greater,
+  GreaterEqual,
+  Equal,
+  NotEqual,
+  ToBool,
+  JumpIfZeroKeep,     // jump to m_arg leaving the top when it is 0
+  JumpIfNonZeroKeep,  // jump to m_arg leaving the top when it is not 0
+  Pop,
+  JumpIfZeroPop,  // pop; jump to m_arg when it was 0
+  Jump
+};
+
+struct ExprInstruction {
+  ExprOp m_op;
+  bool m_flag;
+  int m_arg;
+  double m_number;
+};
+
+struct ExprProgramReference {
+  std::string m_text;
+  bool m_isFx = false;
+  TExpressionGrammar::ObjectKind m_kind = TExpressionGrammar::TableObject;
+  int m_index = 0, m_channel = 0;
+  std::string m_fxId;
+  std::vector<std::string> m_path;
+};
+
+struct ExprProgram {
+  std::vector<ExprInstruction> m_code;
+  std::vector<ExprProgramReference> m_references;
+  std::string m_error;  // the text does not parse when set
+};
+
 class ExprParser {
   const std::vector<TExpressionToken> &m_tokens;
   const TExpressionGrammar *m_grammar;
   const int m_textSize;
   size_t m_pos = 0;
   int m_depth  = 0;
+  ExprProgram *m_program;
 
 public:
   std::vector<TExpressionReference> m_references;
@@ -212,10 +273,11 @@ public:
   int m_errorPos = -1;
 
   ExprParser(const std::vector<TExpressionToken> &tokens, const TExpressionGrammar *grammar,
-             int textSize)
+             int textSize, ExprProgram *program = nullptr)
       : m_tokens(tokens)
       , m_grammar(TExpressionGrammar::isAlive(grammar) ? grammar : nullptr)
-      , m_textSize(textSize) {}
+      , m_textSize(textSize)
+      , m_program(program) {}
 
   bool run() {
     if (m_tokens.empty()) return fail("The expression is empty.");
@@ -235,6 +297,15 @@ private:
     ++m_pos;
     return true;
   }
+  // Accepts the first of the operators that comes next; its index, -1 for none.
+  int acceptOne(std::initializer_list<const char *> ops) {
+    int index = 0;
+    for (const char *op : ops) {
+      if (accept(op)) return index;
+      ++index;
+    }
+    return -1;
+  }
   bool fail(const std::string &message) {
     if (m_error.empty()) {
       m_error    = message;
@@ -245,6 +316,17 @@ private:
   bool expect(const char *op) {
     if (accept(op)) return true;
     return fail(std::string("\"") + op + "\" expected.");
+  }
+
+  // Emitting. Without a program only the form is checked.
+  int put(ExprOp op, int arg = 0, double number = 0, bool flag = false) {
+    if (!m_program) return -1;
+    m_program->m_code.push_back(ExprInstruction{op, flag, arg, number});
+    return int(m_program->m_code.size()) - 1;
+  }
+  int here() const { return m_program ? int(m_program->m_code.size()) : 0; }
+  void patch(int at, int target) {
+    if (m_program && at >= 0) m_program->m_code[size_t(at)].m_arg = target;
   }
 
   // Texts come from scene files too: a hostile nesting must not exhaust the
@@ -261,44 +343,80 @@ private:
     if (m_depth > maxDepth) return fail("The expression is nested too deeply.");
     if (!orExpr()) return false;
     if (!accept("?")) return true;
-    return expression() && expect(":") && expression();
+    const int toElse = put(ExprOp::JumpIfZeroPop);
+    if (!expression()) return false;
+    const int toEnd = put(ExprOp::Jump);
+    patch(toElse, here());
+    if (!expect(":") || !expression()) return false;
+    patch(toEnd, here());
+    return true;
   }
   bool orExpr() {
     if (!andExpr()) return false;
-    while (accept("||"))
+    while (accept("||")) {
+      put(ExprOp::ToBool);
+      const int toEnd = put(ExprOp::JumpIfNonZeroKeep);
+      put(ExprOp::Pop);
       if (!andExpr()) return false;
+      put(ExprOp::ToBool);
+      patch(toEnd, here());
+    }
     return true;
   }
   bool andExpr() {
     if (!compare()) return false;
-    while (accept("&&"))
+    while (accept("&&")) {
+      put(ExprOp::ToBool);
+      const int toEnd = put(ExprOp::JumpIfZeroKeep);
+      put(ExprOp::Pop);
       if (!compare()) return false;
+      put(ExprOp::ToBool);
+      patch(toEnd, here());
+    }
     return true;
   }
   bool compare() {
     if (!sum()) return false;
-    if (accept("==") || accept("!=") || accept("<=") || accept(">=") || accept("<") || accept(">"))
-      return sum();
+    static const ExprOp ops[] = {ExprOp::Equal,     ExprOp::NotEqual, ExprOp::LessEqual,
+                                 ExprOp::GreaterEqual, ExprOp::Less,  ExprOp::Greater};
+    const int op = acceptOne({"==", "!=", "<=", ">=", "<", ">"});
+    if (op < 0) return true;
+    if (!sum()) return false;
+    put(ops[op]);
     return true;
   }
   bool sum() {
     if (!product()) return false;
-    while (accept("+") || accept("-"))
+    for (int op; (op = acceptOne({"+", "-"})) >= 0;) {
       if (!product()) return false;
+      put(op == 0 ? ExprOp::Add : ExprOp::Subtract);
+    }
     return true;
   }
   bool product() {
     if (!unary()) return false;
-    while (accept("*") || accept("/") || accept("%"))
+    static const ExprOp ops[] = {ExprOp::Multiply, ExprOp::Divide, ExprOp::Remainder};
+    for (int op; (op = acceptOne({"*", "/", "%"})) >= 0;) {
       if (!unary()) return false;
+      put(ops[op]);
+    }
     return true;
   }
   bool unary() {
     const Nesting nesting(m_depth);
     if (m_depth > maxDepth) return fail("The expression is nested too deeply.");
-    if (accept("-") || accept("+") || accept("!")) return unary();
+    const int op = acceptOne({"-", "+", "!"});
+    if (op >= 0) {
+      if (!unary()) return false;
+      if (op == 0) put(ExprOp::Negate);
+      if (op == 2) put(ExprOp::Not);
+      return true;
+    }
     if (!primary()) return false;
-    if (accept("^")) return unary();
+    if (accept("^")) {
+      if (!unary()) return false;
+      put(ExprOp::Power);
+    }
     return true;
   }
   bool primary() {
@@ -307,6 +425,8 @@ private:
     switch (token.m_type) {
     case TExpressionToken::Number:
       ++m_pos;
+      // The C locale's decimal point, whatever the user's.
+      put(ExprOp::Number, 0, QByteArray::fromStdString(token.m_text).toDouble());
       return true;
     case TExpressionToken::Name:
       return name();
@@ -324,46 +444,239 @@ private:
     const TExpressionToken &token = current();
     const std::string &text       = token.m_text;
     ++m_pos;
-    if (text == "frame") return true;
-    const int arity = exprFunctionArity(text);
-    if (arity > 0) {
+    if (text == "frame") {
+      put(ExprOp::Frame);
+      return true;
+    }
+    const int function = exprFunctionIndex(text);
+    if (function >= 0) {
+      const int arity = exprFunctions[function].m_arity;
       if (!expect("(")) return false;
       for (int a = 0; a < arity; ++a)
         if ((a > 0 && !expect(",")) || !expression()) return false;
-      return expect(")");
+      if (!expect(")")) return false;
+      put(ExprOp::Function, function);
+      return true;
     }
     TExpressionReference reference;
     reference.m_begin = token.m_begin;
     reference.m_end   = token.m_end;
-    if (!resolve(text, reference)) {
+    ExprProgramReference compiled;
+    if (!resolve(text, reference, compiled)) {
       --m_pos;
       return fail("Unknown name \"" + text + "\".");
     }
     m_references.push_back(reference);
+    const int index = m_program ? int(m_program->m_references.size()) : 0;
+    if (m_program) {
+      compiled.m_text = text;
+      m_program->m_references.push_back(compiled);
+    }
     // The curve read at another frame.
-    if (accept("(")) return expression() && expect(")");
+    if (accept("(")) {
+      if (!expression() || !expect(")")) return false;
+      put(ExprOp::Reference, index, 0, true);
+      return true;
+    }
+    put(ExprOp::Reference, index);
     return true;
   }
 
-  bool resolve(const std::string &text, TExpressionReference &reference) const {
+  bool resolve(const std::string &text, TExpressionReference &reference,
+               ExprProgramReference &compiled) const {
     const std::vector<std::string> parts = exprSplitName(text);
     if (parts[0] == "fx") {
       if (parts.size() < 3) return false;
-      if (m_grammar)
-        reference.m_param = m_grammar->getFxParam(
-            parts[1], std::vector<std::string>(parts.begin() + 2, parts.end()));
+      compiled.m_isFx = true;
+      compiled.m_fxId = parts[1];
+      compiled.m_path.assign(parts.begin() + 2, parts.end());
+      if (m_grammar) reference.m_param = m_grammar->getFxParam(compiled.m_fxId, compiled.m_path);
       return true;
     }
-    TExpressionGrammar::ObjectKind kind;
-    int index = 0;
+    TExpressionGrammar::ObjectKind kind = TExpressionGrammar::TableObject;
+    int index                           = 0;
     if (parts.size() != 2 || !exprParseObject(parts[0], kind, index)) return false;
     const int channel = exprChannel(parts[1]);
     if (channel < 0) return false;
     if (kind == TExpressionGrammar::ColumnObject) reference.m_columnIndex = index;
+    compiled.m_kind    = kind;
+    compiled.m_index   = index;
+    compiled.m_channel = channel;
     if (m_grammar) reference.m_param = m_grammar->getObjectChannel(kind, index, channel);
     return true;
   }
 };
+
+// Parsed texts, shared by every curve and thread. A scene holds few distinct
+// texts; the table starts afresh should it ever grow past its bound.
+std::shared_ptr<const ExprProgram> exprCompiled(const std::string &text) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::shared_ptr<const ExprProgram>> programs;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = programs.find(text);
+    if (found != programs.end()) return found->second;
+  }
+  auto program                               = std::make_shared<ExprProgram>();
+  const std::vector<TExpressionToken> tokens = tokenizeExpression(text);
+  ExprParser parser(tokens, nullptr, int(text.size()), program.get());
+  if (!parser.run()) {
+    program->m_code.clear();
+    program->m_references.clear();
+    program->m_error = parser.m_error;
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (programs.size() >= 4096) programs.clear();
+  programs.emplace(text, program);
+  return program;
+}
+
+const double exprPi = 3.14159265358979323846;
+double exprDegrees(double radians) { return radians * (180.0 / exprPi); }
+double exprRadians(double degrees) { return degrees * (exprPi / 180.0); }
+
+// The function of that index of exprFunctions over its arguments.
+double exprApply(int function, const double *a) {
+  switch (function) {
+  case 0: return std::sin(exprRadians(a[0]));
+  case 1: return std::cos(exprRadians(a[0]));
+  case 2: return std::tan(exprRadians(a[0]));
+  case 3: return exprDegrees(std::asin(a[0]));
+  case 4: return exprDegrees(std::acos(a[0]));
+  case 5: return exprDegrees(std::atan(a[0]));
+  case 6: return std::exp(a[0]);
+  case 7: return std::log(a[0]);
+  case 8: return std::log10(a[0]);
+  case 9: return std::sqrt(a[0]);
+  case 10: return std::abs(a[0]);
+  case 11: return std::floor(a[0]);
+  case 12: return std::ceil(a[0]);
+  case 13: return std::round(a[0]);
+  case 14: return a[0] > 0 ? 1.0 : a[0] < 0 ? -1.0 : 0.0;
+  case 15: return exprDegrees(std::atan2(a[0], a[1]));
+  case 16: return std::pow(a[0], a[1]);
+  case 17: return std::min(a[0], a[1]);
+  case 18: return std::max(a[0], a[1]);
+  case 19: return std::max(a[1], std::min(a[0], a[2]));
+  default: return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+TDoubleParam *exprCurve(const ExprProgramReference &reference, const TExpressionGrammar *grammar) {
+  if (!grammar) return nullptr;
+  return reference.m_isFx
+             ? grammar->getFxParam(reference.m_fxId, reference.m_path)
+             : grammar->getObjectChannel(reference.m_kind, reference.m_index, reference.m_channel);
+}
+
+// A curve's value at the 0-based frame, in the unit its measure shows.
+double exprCurveValue(const TDoubleParam *curve, double frame) {
+  const double value = curve->getValue(frame);
+  const TMeasure *measure = curve->getMeasure();
+  const TUnit *unit       = measure ? measure->getCurrentUnit() : nullptr;
+  return unit ? unit->convertTo(value) : value;
+}
+
+bool exprRun(const ExprProgram &program, const TExpressionGrammar *grammar, double frame,
+             double &value, std::string &error) {
+  const std::vector<ExprInstruction> &code = program.m_code;
+  // Each curve is looked up once per run.
+  std::vector<TDoubleParam *> curves(program.m_references.size(), nullptr);
+  std::vector<bool> looked(program.m_references.size(), false);
+  std::vector<double> stack;
+  stack.reserve(16);
+  auto pop = [&stack]() {
+    const double v = stack.back();
+    stack.pop_back();
+    return v;
+  };
+  for (size_t pc = 0; pc < code.size(); ++pc) {
+    const ExprInstruction &in = code[pc];
+    switch (in.m_op) {
+    case ExprOp::Number:
+      stack.push_back(in.m_number);
+      break;
+    case ExprOp::Frame:
+      stack.push_back(frame + 1);
+      break;
+    case ExprOp::Reference: {
+      const size_t r = size_t(in.m_arg);
+      if (!looked[r]) {
+        curves[r] = exprCurve(program.m_references[r], grammar);
+        looked[r] = true;
+      }
+      if (!curves[r]) {
+        error = "\"" + program.m_references[r].m_text + "\" names no curve of this scene.";
+        return false;
+      }
+      const double at = in.m_flag ? pop() - 1 : frame;
+      if (!std::isfinite(at)) {
+        error = "\"" + program.m_references[r].m_text + "\" is read at no frame.";
+        return false;
+      }
+      stack.push_back(exprCurveValue(curves[r], at));
+      break;
+    }
+    case ExprOp::Function: {
+      const int arity = exprFunctions[in.m_arg].m_arity;
+      double args[3] = {0, 0, 0};
+      for (int a = arity - 1; a >= 0; --a) args[a] = pop();
+      stack.push_back(exprApply(in.m_arg, args));
+      break;
+    }
+    case ExprOp::Negate:
+      stack.back() = -stack.back();
+      break;
+    case ExprOp::Not:
+      stack.back() = stack.back() == 0 ? 1 : 0;
+      break;
+    case ExprOp::ToBool:
+      stack.back() = stack.back() != 0 ? 1 : 0;
+      break;
+    case ExprOp::Pop:
+      stack.pop_back();
+      break;
+    case ExprOp::JumpIfZeroKeep:
+      if (stack.back() == 0) pc = size_t(in.m_arg) - 1;
+      break;
+    case ExprOp::JumpIfNonZeroKeep:
+      if (stack.back() != 0) pc = size_t(in.m_arg) - 1;
+      break;
+    case ExprOp::JumpIfZeroPop:
+      if (pop() == 0) pc = size_t(in.m_arg) - 1;
+      break;
+    case ExprOp::Jump:
+      pc = size_t(in.m_arg) - 1;
+      break;
+    default: {
+      const double b = pop(), a = pop();
+      double r       = 0;
+      switch (in.m_op) {
+      case ExprOp::Add: r = a + b; break;
+      case ExprOp::Subtract: r = a - b; break;
+      case ExprOp::Multiply: r = a * b; break;
+      case ExprOp::Divide: r = a / b; break;
+      case ExprOp::Remainder: r = std::fmod(a, b); break;
+      case ExprOp::Power: r = std::pow(a, b); break;
+      case ExprOp::Less: r = a < b; break;
+      case ExprOp::LessEqual: r = a <= b; break;
+      case ExprOp::Greater: r = a > b; break;
+      case ExprOp::GreaterEqual: r = a >= b; break;
+      case ExprOp::Equal: r = a == b; break;
+      case ExprOp::NotEqual: r = a != b; break;
+      default: break;
+      }
+      stack.push_back(r);
+    }
+    }
+  }
+  if (stack.size() != 1 || !std::isfinite(stack.back())) {
+    error = "The expression gives no finite number here.";
+    return false;
+  }
+  value = stack.back();
+  return true;
+}
 
 }  // namespace
 
@@ -382,6 +695,17 @@ std::vector<TExpressionReference> TExpression::getReferences() const {
   ExprParser parser(tokens, m_grammar, int(m_text.size()));
   if (!parser.run()) return {};
   return parser.m_references;
+}
+
+bool calculateExpression(const std::string &text, const TExpressionGrammar *grammar, double frame,
+                         double &value, std::string &error) {
+  const std::shared_ptr<const ExprProgram> program = exprCompiled(text);
+  if (!program->m_error.empty()) {
+    error = program->m_error;
+    return false;
+  }
+  return exprRun(*program, TExpressionGrammar::isAlive(grammar) ? grammar : nullptr, frame, value,
+                 error);
 }
 
 void referenceParams(const TExpression &expr, QSet<int> &columnIndices,

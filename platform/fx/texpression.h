@@ -2,8 +2,7 @@
 
 // Expressions of animation curves: a text such as "col1.x * 2 + frame" whose
 // names a grammar resolves to columns, the channels of stage objects and the
-// parameters of fxs. Only the form of the text and what it refers to are
-// worked out here; curves still run their expression segments linearly.
+// parameters of fxs: its form, what it refers to, and its value at a frame.
 //
 // The accepted text. Blanks between tokens are free; names are
 // case-sensitive and written as below.
@@ -39,6 +38,15 @@
 // blank inside, and a name starts only where such a token starts. Text
 // between double quotes is a quoted piece: the tokenizer knows it, so that
 // nothing inside is ever taken for a name, but no expression accepts one.
+//
+// The value. "frame" is the frame number as the sheet shows it (the first
+// frame is 1), and a reference's argument is such a number too. A curve reads
+// in the unit its measure currently shows (pixels or inches for positions,
+// percent for scales). Angles of the trigonometric functions are in degrees,
+// as the angle channels are; "log" is to base 10, "ln" natural. Comparisons,
+// "!", "&&" and "||" give 1 or 0 and take any non-zero value as true; "&&",
+// "||" and "?:" evaluate only the side they need; "%" is the remainder of the
+// division, "^" the power. A result that is not a finite number is an error.
 
 #include <QSet>
 
@@ -130,6 +138,14 @@ bool dependsOn(const TExpression &expr, TDoubleParam *param);
 // value, all in one pass: replacements are never replaced again.
 std::string replaceNamePrefixes(const std::string &text,
                                 const std::map<std::string, std::string> &table);
+
+// The value of the text at the frame (0-based: the text's "frame" reads one
+// more), its names resolved with the grammar. False, with the reason in
+// error, when the text does not parse, names a curve the grammar does not
+// find, or comes to no finite number. Parsed texts are kept, so evaluating
+// the same text again costs no parsing; any thread may call it.
+bool calculateExpression(const std::string &text, const TExpressionGrammar *grammar, double frame,
+                         double &value, std::string &error);
 
 // Every curve of the parameter (the members of a parameter set included), or
 // of the fx, resolves its names with the grammar from now on.

@@ -2,7 +2,6 @@
 
 #include "preferences.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -19,7 +18,10 @@ QString LutManager::getMonitorName() const {
 void LutManager::update() {
   Preferences *pref = Preferences::instance();
   m_lutPath         = pref->getColorCalibrationLutPath(getMonitorName());
-  m_valid = pref->getBoolValue(colorCalibrationEnabled) && !m_lutPath.isEmpty() &&
-            QFileInfo(m_lutPath).isReadable();
+  m_valid = false;
+  m_error.clear();
+  m_table = LutCalibrator::Table();
+  if (pref->getBoolValue(colorCalibrationEnabled) && !m_lutPath.isEmpty())
+    m_valid = LutCalibrator::readTable(m_lutPath, m_table, m_error);
   emit changed();
 }

@@ -8,10 +8,14 @@
 #include <QFile>
 #include <QString>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -88,7 +92,6 @@ public:
   [[noreturn]] void damaged(const std::string &why) const {
     psdFail(m_path, "the PSD file is damaged: " + why);
   }
-  [[noreturn]] void unsupported(const std::string &what) const { psdFail(m_path, what); }
 };
 
 namespace {
@@ -115,54 +118,122 @@ bool unpackBitsRow(const unsigned char *in, int inSize, unsigned char *out, int 
   return o == outSize;
 }
 
-// The fewest bytes a packed row of that width can take.
-qint64 minPackedRow(qint64 width) { return 2 * ((width + 127) / 128); }
+// The fewest bytes a packed row of that many bytes can take.
+qint64 minPackedRow(qint64 rowBytes) { return 2 * ((rowBytes + 127) / 128); }
+
+// A zlib stream read a piece at a time from the rest of the part being read:
+// memory stays that of a row, and a stream cut short is damage.
+class PsdInflater {
+  PsdInput &m_in;
+  z_stream m_z = {};
+  QByteArray m_chunk;
+  bool m_ended = false;
+
+public:
+  explicit PsdInflater(PsdInput &in) : m_in(in) {
+    if (inflateInit(&m_z) != Z_OK) m_in.damaged("a compressed channel cannot be read");
+  }
+  ~PsdInflater() { inflateEnd(&m_z); }
+  PsdInflater(const PsdInflater &)            = delete;
+  PsdInflater &operator=(const PsdInflater &) = delete;
+
+  void read(unsigned char *out, int size) {
+    m_z.next_out  = out;
+    m_z.avail_out = uInt(size);
+    while (m_z.avail_out > 0) {
+      if (m_ended) m_in.damaged("a compressed channel holds fewer rows than its picture");
+      if (m_z.avail_in == 0) {
+        if (m_in.left() <= 0) m_in.damaged("a compressed channel is cut short");
+        m_chunk      = m_in.bytes(std::min<qint64>(m_in.left(), 1 << 16));
+        m_z.next_in  = reinterpret_cast<Bytef *>(m_chunk.data());
+        m_z.avail_in = uInt(m_chunk.size());
+      }
+      const int result = inflate(&m_z, Z_NO_FLUSH);
+      if (result == Z_STREAM_END)
+        m_ended = true;
+      else if (result != Z_OK && !(result == Z_BUF_ERROR && m_z.avail_in == 0))
+        m_in.damaged("a compressed channel cannot be read");
+    }
+  }
+};
+
+// The rows of one or more channels as the file keeps them (the compression
+// word already read): raw, PackBits (with the table of row lengths), ZIP, or
+// ZIP of the differences between neighbouring samples. Samples of 16 bits
+// are handed out as 8 bits, each row through take(rowIndex, samples).
+template <class Take>
+void decodeRows(PsdInput &in, int compression, int width, int depth, int rows,
+                const std::vector<quint16> *packedCounts, Take take) {
+  const int bytesPerSample = depth / 8;
+  const qint64 rowBytes    = qint64(width) * bytesPerSample;
+  std::vector<unsigned char> raw(size_t(std::max<qint64>(rowBytes, 1)));
+  std::vector<unsigned char> samples(size_t(std::max(width, 1)));
+  std::unique_ptr<PsdInflater> inflater;
+  if (compression == 0)
+    in.need(rowBytes * rows);
+  else if (compression == 2 || compression == 3)
+    inflater.reset(new PsdInflater(in));
+  for (int y = 0; y < rows; ++y) {
+    if (compression == 0) {
+      const QByteArray data = in.bytes(rowBytes);
+      std::copy(data.begin(), data.end(), raw.begin());
+    } else if (compression == 1) {
+      const QByteArray data = in.bytes((*packedCounts)[size_t(y)]);
+      if (!unpackBitsRow(reinterpret_cast<const unsigned char *>(data.constData()), data.size(),
+                         raw.data(), int(rowBytes)))
+        in.damaged("a packed row does not give the picture's width");
+    } else {
+      inflater->read(raw.data(), int(rowBytes));
+    }
+    if (bytesPerSample == 1) {
+      if (compression == 3)
+        for (qint64 x = 1; x < rowBytes; ++x) raw[size_t(x)] = UCHAR(raw[size_t(x)] + raw[size_t(x - 1)]);
+      std::copy(raw.begin(), raw.begin() + width, samples.begin());
+    } else {
+      quint16 previous = 0;
+      for (int x = 0; x < width; ++x) {
+        quint16 v = quint16((raw[size_t(2 * x)] << 8) | raw[size_t(2 * x + 1)]);
+        if (compression == 3) v = quint16(v + previous);
+        previous            = v;
+        samples[size_t(x)] = UCHAR((quint32(v) * 255 + 32767) / 65535);
+      }
+    }
+    take(y, samples.data());
+  }
+}
 
 // Decodes the rows of one channel (compression word first) of a picture of
 // width x height whose top-left pixel is at (left, top) of the document, into
 // the plane of the clip rectangle [cx0, cx1) x [cy0, cy1).
-void decodeChannel(PsdInput &in, qint64 dataEnd, int width, int height, int left, int top,
-                   int cx0, int cy0, int cx1, int cy1, PsdPlane &plane) {
+void decodeChannel(PsdInput &in, qint64 dataEnd, int depth, int width, int height, int left,
+                   int top, int cx0, int cy0, int cx1, int cy1, PsdPlane &plane) {
   const int cw = cx1 - cx0;
-  std::vector<unsigned char> row(size_t(std::max(width, 1)));
-  auto store = [&](int y) {
+  auto store   = [&](int y, const unsigned char *row) {
     const int docY = top + y;
     if (docY < cy0 || docY >= cy1) return;
     const int from = std::max(cx0 - left, 0);
     const int to   = std::min(cx1 - left, width);
     if (from >= to) return;
-    std::copy(row.begin() + from, row.begin() + to,
+    std::copy(row + from, row + to,
               plane.begin() + std::ptrdiff_t(docY - cy0) * cw + (left + from - cx0));
   };
 
   const qint64 oldEnd = in.end();
   in.setEnd(dataEnd);
   const quint16 compression = in.u16();
-  if (compression == 0) {
-    in.need(qint64(width) * height);
-    for (int y = 0; y < height; ++y) {
-      const QByteArray data = in.bytes(width);
-      std::copy(data.begin(), data.end(), row.begin());
-      store(y);
-    }
-  } else if (compression == 1) {
+  const qint64 rowBytes     = qint64(width) * (depth / 8);
+  if (compression == 1) {
     in.need(qint64(height) * 2);
     const std::vector<quint16> counts = in.u16Table(height);
     qint64 total = 0;
     for (int y = 0; y < height; ++y) {
-      if (counts[size_t(y)] < minPackedRow(width)) in.damaged("a packed row is too short");
+      if (counts[size_t(y)] < minPackedRow(rowBytes)) in.damaged("a packed row is too short");
       total += counts[size_t(y)];
     }
     in.need(total);
-    for (int y = 0; y < height; ++y) {
-      const QByteArray data = in.bytes(counts[size_t(y)]);
-      if (!unpackBitsRow(reinterpret_cast<const unsigned char *>(data.constData()), data.size(),
-                         row.data(), width))
-        in.damaged("a packed row does not give the picture's width");
-      store(y);
-    }
-  } else if (compression == 2 || compression == 3) {
-    in.unsupported("ZIP-compressed layers are not read");
+    decodeRows(in, compression, width, depth, height, &counts, store);
+  } else if (compression <= 3) {
+    decodeRows(in, compression, width, depth, height, nullptr, store);
   } else {
     in.damaged("a channel has an unknown compression");
   }
@@ -203,6 +274,91 @@ void composePlanes(const PsdPlane planes[4], int opacity, int cx0, int cy0, int 
   }
 }
 
+// The separable blend modes, on straight colour values of 0..1: b the
+// backdrop, s the layer laid on it.
+typedef double (*PsdBlendFunction)(double b, double s);
+
+double psdHardLight(double b, double s) {
+  return s <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s);
+}
+double psdColorDodge(double b, double s) {
+  if (b <= 0) return 0;
+  return s >= 1 ? 1 : std::min(1.0, b / (1 - s));
+}
+double psdColorBurn(double b, double s) {
+  if (b >= 1) return 1;
+  return s <= 0 ? 0 : 1 - std::min(1.0, (1 - b) / s);
+}
+
+PsdBlendFunction psdBlendFunction(const std::string &key) {
+  static const std::map<std::string, PsdBlendFunction> functions = {
+      {"mul ", [](double b, double s) { return b * s; }},
+      {"scrn", [](double b, double s) { return b + s - b * s; }},
+      {"over", [](double b, double s) { return psdHardLight(s, b); }},
+      {"dark", [](double b, double s) { return std::min(b, s); }},
+      {"lite", [](double b, double s) { return std::max(b, s); }},
+      {"div ", psdColorDodge},
+      {"idiv", psdColorBurn},
+      {"lddg", [](double b, double s) { return std::min(1.0, b + s); }},
+      {"lbrn", [](double b, double s) { return std::max(0.0, b + s - 1); }},
+      {"hLit", psdHardLight},
+      {"sLit",
+       [](double b, double s) {
+         if (s <= 0.5) return b - (1 - 2 * s) * b * (1 - b);
+         const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+         return b + (2 * s - 1) * (d - b);
+       }},
+      {"vLit",
+       [](double b, double s) {
+         return s <= 0.5 ? psdColorBurn(b, 2 * s) : psdColorDodge(b, 2 * s - 1);
+       }},
+      {"lLit", [](double b, double s) { return std::min(1.0, std::max(0.0, b + 2 * s - 1)); }},
+      {"pLit",
+       [](double b, double s) {
+         return s <= 0.5 ? std::min(b, 2 * s) : std::max(b, 2 * s - 1);
+       }},
+      {"hMix", [](double b, double s) { return b + s >= 1 ? 1.0 : 0.0; }},
+      {"diff", [](double b, double s) { return std::abs(b - s); }},
+      {"smud", [](double b, double s) { return b + s - 2 * b * s; }},
+      {"fsub", [](double b, double s) { return std::max(0.0, b - s); }},
+      {"fdiv", [](double b, double s) { return s <= 0 ? (b > 0 ? 1.0 : 0.0) : std::min(1.0, b / s); }},
+  };
+  auto found = functions.find(key);
+  return found == functions.end() ? nullptr : found->second;
+}
+
+// Lays the layer's premultiplied picture on the backdrop in the blend mode:
+// where both are there the mode mixes their colours, where one is alone it
+// shows as it is.
+void blendOver(const TRaster32P &out, const TRaster32P &layer, const std::string &mode) {
+  const PsdBlendFunction blend = psdBlendFunction(mode);
+  if (!blend) {
+    TRop::over(out, layer);
+    return;
+  }
+  for (int y = 0; y < out->getLy(); ++y) {
+    TPixel32 *b       = out->pixels(y);
+    const TPixel32 *s = layer->pixels(y);
+    for (int x = 0; x < out->getLx(); ++x, ++b, ++s) {
+      if (s->m == 0) continue;
+      const double as = s->m / 255.0, ab = b->m / 255.0;
+      auto mix = [&](UCHAR bc, UCHAR sc) {
+        const double cb = bc / 255.0, cs = sc / 255.0;  // premultiplied
+        const double straightB = ab > 0 ? std::min(1.0, cb / ab) : 0;
+        const double straightS = std::min(1.0, cs / as);
+        const double c = cs * (1 - ab) + cb * (1 - as) + as * ab * blend(straightB, straightS);
+        return UCHAR(std::lround(std::min(1.0, std::max(0.0, c)) * 255));
+      };
+      TPixel32 result;
+      result.r = mix(b->r, s->r);
+      result.g = mix(b->g, s->g);
+      result.b = mix(b->b, s->b);
+      result.m = UCHAR(std::lround((as + ab - as * ab) * 255));
+      *b       = result;
+    }
+  }
+}
+
 QString psdKeyText(const QByteArray &bytes) { return QString::fromLatin1(bytes); }
 
 }  // namespace
@@ -220,12 +376,12 @@ TPSDReader::TPSDReader(const TFilePath &path) : m_path(path) {
   m_channels = in.u16();
   m_height   = int(in.u32() & 0x7fffffff);
   m_width    = int(in.u32() & 0x7fffffff);
-  const int depth = in.u16();
+  m_depth         = in.u16();
   const int mode  = in.u16();
   if (m_channels < 3 || m_channels > 56) in.damaged("the channel count is not possible");
   if (m_width < 1 || m_height < 1 || m_width > MaxSide || m_height > MaxSide)
     in.damaged("the picture size is not possible");
-  if (depth != 8) psdFail(path, "only 8-bit PSD files are read");
+  if (m_depth != 8 && m_depth != 16) psdFail(path, "only 8-bit and 16-bit PSD files are read");
   if (mode != 3) psdFail(path, "only RGB PSD files are read");
 
   in.skip(in.u32());  // colour mode data: none for RGB
@@ -279,21 +435,24 @@ TPSDReader::TPSDReader(const TFilePath &path) : m_path(path) {
   m_imageDataOffset       = in.pos();
   const quint16 compression = in.u16();
   const qint64 planeCount   = m_compositeHasAlpha ? 4 : 3;
+  const qint64 rowBytes     = qint64(m_width) * (m_depth / 8);
   if (compression == 0) {
-    in.need(qint64(m_channels) * m_width * m_height);
+    in.need(qint64(m_channels) * rowBytes * m_height);
   } else if (compression == 1) {
     in.need(qint64(m_channels) * m_height * 2);
     const std::vector<quint16> counts = in.u16Table(qint64(m_channels) * m_height);
     qint64 total = 0;
     for (qint64 k = 0; k < qint64(m_channels) * m_height; ++k) {
       const quint16 count = counts[size_t(k)];
-      if (k < planeCount * m_height && count < minPackedRow(m_width))
+      if (k < planeCount * m_height && count < minPackedRow(rowBytes))
         in.damaged("a packed row is too short");
       total += count;
     }
     in.need(total);
   } else if (compression == 2 || compression == 3) {
-    psdFail(path, "ZIP-compressed PSD files are not read");
+    // A zlib stream gives its length only when read: it must at least have
+    // its header.
+    in.need(2);
   } else {
     in.damaged("the picture has an unknown compression");
   }
@@ -339,7 +498,7 @@ void TPSDReader::readLayerSection(PsdInput &in, qint64 sectionEnd) {
       layer.channels.push_back(channel);
     }
     if (in.bytes(4) != "8BIM") in.damaged("a layer record has no blend signature");
-    in.skip(4);  // blend mode
+    layer.blendMode = in.bytes(4).toStdString();
     layer.opacity = in.u8();
     in.skip(1);  // clipping
     const int flags = in.u8();
@@ -437,8 +596,8 @@ void TPSDReader::drawLayer(QFile &file, const TPSDLayerInfo &layer, const TRaste
     if (index < 0 || channel.length < 2) continue;
     in.seek(channel.offset);
     in.need(channel.length);
-    decodeChannel(in, channel.offset + channel.length, width, height, layer.left, layer.top, cx0,
-                  cy0, cx1, cy1, planes[index]);
+    decodeChannel(in, channel.offset + channel.length, m_depth, width, height, layer.left,
+                  layer.top, cx0, cy0, cx1, cy1, planes[index]);
   }
   composePlanes(planes, layer.opacity, cx0, cy0, cx1, cy1, out);
 }
@@ -492,7 +651,7 @@ TRaster32P TPSDReader::readLayer(int layerId) const {
     TRaster32P picture(m_width, m_height);
     picture->clear();
     drawLayer(file, **it, picture);
-    TRop::over(out, picture);
+    blendOver(out, picture, (*it)->blendMode);
   }
   return out;
 }
@@ -510,23 +669,17 @@ TRaster32P TPSDReader::readComposite() const {
   PsdPlane planes[4] = {PsdPlane(planeSize, 0), PsdPlane(planeSize, 0), PsdPlane(planeSize, 0),
                         PsdPlane(planeSize, 255)};
 
-  if (compression == 0) {
-    for (int c = 0; c < planeCount; ++c) {
-      const QByteArray data = in.bytes(qint64(planeSize));
-      std::copy(data.begin(), data.end(), planes[c].begin());
-    }
-  } else {
+  if (compression > 3) in.damaged("the picture has an unknown compression");
+  // The planes follow each other, red first, as one run of rows.
+  auto store = [&](int row, const unsigned char *samples) {
+    std::copy(samples, samples + m_width,
+              planes[row / m_height].begin() + std::ptrdiff_t(row % m_height) * m_width);
+  };
+  if (compression == 1) {
     const std::vector<quint16> counts = in.u16Table(qint64(m_channels) * m_height);
-    std::vector<unsigned char> row(static_cast<size_t>(m_width));
-    size_t k = 0;
-    for (int c = 0; c < planeCount; ++c)
-      for (int y = 0; y < m_height; ++y, ++k) {
-        const QByteArray data = in.bytes(counts[k]);
-        if (!unpackBitsRow(reinterpret_cast<const unsigned char *>(data.constData()),
-                           data.size(), row.data(), m_width))
-          in.damaged("a packed row does not give the picture's width");
-        std::copy(row.begin(), row.end(), planes[c].begin() + std::ptrdiff_t(y) * m_width);
-      }
+    decodeRows(in, compression, m_width, m_depth, planeCount * m_height, &counts, store);
+  } else {
+    decodeRows(in, compression, m_width, m_depth, planeCount * m_height, nullptr, store);
   }
   TRaster32P out(m_width, m_height);
   composePlanes(planes, 255, 0, 0, m_width, m_height, out);

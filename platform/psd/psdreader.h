@@ -1,7 +1,8 @@
 #pragma once
 
-// Reading of layered PSD documents: 8-bit RGB (with or without transparency),
-// layers and layer groups, channel data stored raw or PackBits-compressed.
+// Reading of layered PSD documents: RGB of 8 or 16 bits a sample (read as 8),
+// with or without transparency, layers and layer groups, channel data stored
+// raw, PackBits-compressed or ZIP-compressed (with or without prediction).
 // The constructor reads the header and the layer records and checks every
 // length against the file; pixels are read only when a picture is asked for.
 // A damaged or unsupported file throws TImageException naming the file.
@@ -29,6 +30,8 @@ struct TPSDLayerInfo {
   std::wstring name;
   int top = 0, left = 0, bottom = 0, right = 0;  // pixels, bottom/right excluded
   int opacity = 255;
+  // The four letters of the blend mode ("norm", "mul ", "scrn" ...).
+  std::string blendMode = "norm";
   bool visible = true;
   Section section = Layer;
   std::vector<Channel> channels;
@@ -60,7 +63,11 @@ public:
 
   // The layer on a transparent document-sized raster, at its place in the
   // document, its opacity applied (premultiplied pixels, row 0 the bottom).
-  // A group gives its visible picture layers laid over each other.
+  // A group gives its visible picture layers laid over each other, each in
+  // its blend mode: the separable ones (multiply, screen, overlay, darken,
+  // lighten, colour dodge and burn, linear dodge and burn, hard, soft,
+  // vivid, linear and pin light, hard mix, difference, exclusion, subtract
+  // and divide); any other lays it normally.
   TRaster32P loadLayer(int layerId) const;
   // The document's flattened picture, as the file stores it.
   TRaster32P loadComposite() const;
@@ -81,6 +88,7 @@ private:
   TFilePath m_path;
   qint64 m_fileSize = 0;
   int m_width = 0, m_height = 0, m_channels = 0;
+  int m_depth = 8;  // bits a sample
   double m_dpi = 72;
   std::vector<TPSDLayerInfo> m_layers;
   // Where the flattened picture's data start, and whether its transparency

@@ -15,10 +15,12 @@
 
 #include "kravoscene.h"
 #include "movierenderer.h"
+#include "preferences.h"
 #include "scenecleanupper.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tiio.h"
+#include "tmessagerepository.h"
 #include "toutputproperties.h"
 #include "trendersettings.h"
 #include "tsceneproperties.h"
@@ -236,6 +238,13 @@ int main(int argc, char *argv[]) {
   Tiio::defineStd();
   initImageIo(false);
   initSoundIo();
+  // The user's preferences set the units that expression curves read, as
+  // in the program; what the scene's curves cannot compute is told here.
+  Preferences::instance();
+  QObject::connect(TMessageRepository::instance(), &TMessageRepository::messageReceived,
+                   [](int type, const QString &message) {
+                     if (type != TMessageRepository::Info) printError(message);
+                   });
 
   const QFileInfo sceneInfo(o.scene);
   if (!sceneInfo.isFile()) {

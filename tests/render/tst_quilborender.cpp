@@ -22,10 +22,24 @@ using namespace RenderSceneFixture;
 
 namespace {
 
-// The fixture's scene, its drawings saved beside it, over `rows` rows.
-QString saveScene(const QString &dir, int rows, int cameraLx_, int cameraLy_) {
+// The fixture's scene, its drawings saved beside it, over `rows` rows; with
+// `expressions`, column 1 moves right 2 units a frame from 2 at frame 1 and
+// column 2 stays 6 units right of it, both by expressions.
+QString saveScene(const QString &dir, int rows, int cameraLx_, int cameraLy_,
+                  bool expressions = false) {
   std::unique_ptr<KravoScene> scene = makeScene();
   TXsheet *xsh                      = scene->getXsheet();
+  if (expressions) {
+    const char *const texts[] = {"frame*2", "col1.x + 6"};
+    for (int c = 0; c < 2; ++c) {
+      TDoubleKeyframe start(0, 0), end(100, 0);
+      start.m_type           = TDoubleKeyframe::Expression;
+      start.m_expressionText = texts[c];
+      xsh->getStageObject(TStageObjectId::ColumnId(c))
+          ->getParam(TStageObject::T_X)
+          ->setKeyframes({start, end});
+    }
+  }
   setCameraRes(xsh, cameraLx_, cameraLy_);
   for (int r = 3; r < rows; ++r)
     for (int c = 0; c < 2; ++c) xsh->setCell(r, c, xsh->getCell(r % 3, c));
@@ -121,6 +135,7 @@ private slots:
   void cleanupWritesTheCleanedLevels();
   void opacityAndFilterBlend_data();
   void opacityAndFilterBlend();
+  void expressionsMoveColumns();
 };
 
 void QuilboRenderTest::framesWritten_data() {
@@ -298,6 +313,34 @@ void QuilboRenderTest::opacityAndFilterBlend() {
   const QRgba64 plain = image.pixelColor(cameraLx / 2 - 6, cameraLy / 2).rgba64();
   QCOMPARE(int(std::round(plain.red() / 257.0)), int(lower.r));
   QCOMPARE(int(std::round(plain.green() / 257.0)), int(lower.g));
+}
+
+// Read in the units of a fresh profile's preferences: pixels, one a unit.
+void QuilboRenderTest::expressionsMoveColumns() {
+  const QString dir = m_dir.path() + "/expressions";
+  QVERIFY(QDir().mkpath(dir));
+  const QString scene = saveScene(dir, 3, cameraLx, cameraLy, true);
+  QString errors;
+  QVERIFY2(run({"-o", dir + "/out/shot.png", "--", scene}, nullptr, &errors) == 0,
+           qPrintable(errors));
+  // No curve failed to compute (the platform may print notes of its own).
+  QVERIFY2(!errors.contains("cannot compute"), qPrintable(errors));
+  for (int row : {0, 2}) {
+    const QImage image(QString("%1/out/shot.%2.png").arg(dir).arg(row + 1, 4, 10, QChar('0')));
+    QCOMPARE(image.size(), QSize(cameraLx, cameraLy));
+    // Stage x sits at column x - camera x + 32; the red drawing spans 8 units
+    // each side of its centre, the blue one 2 to 10 right of it.
+    const int x = 2 * (row + 1), camX = int(row * panPerRow), y = cameraLy / 2;
+    auto at = [&](int stageX) { return image.pixel(stageX - camX + cameraLx / 2, y); };
+    // Outside the drawings: whatever the format keeps of nothing.
+    const QRgb none = image.pixel(0, 0);
+    QCOMPARE(at(x - 9), none);
+    QCOMPARE(QColor(at(x - 8)), QColor(Qt::red));
+    QCOMPARE(QColor(at(x + 1)), QColor(Qt::red));
+    QCOMPARE(QColor(at(x + 2)), QColor(Qt::blue));
+    QCOMPARE(QColor(at(x + 9)), QColor(Qt::blue));
+    QCOMPARE(at(x + 10), none);
+  }
 }
 
 QTEST_MAIN(QuilboRenderTest)

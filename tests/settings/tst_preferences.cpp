@@ -524,6 +524,28 @@ private slots:
     QVERIFY(pref()->getBoolValue(autosaveOtherFilesEnabled));
   }
 
+  // A broken calibration table is refused with its reason under its field;
+  // a good one shows nothing there.
+  void lutRefusedWithItsReason() {
+    const QString broken = m_dir.filePath("luts/broken.3dl"), good = m_dir.filePath("luts/good.3dl");
+    QVERIFY(writeText(broken, "0 1023\n0 0\n"));
+    QByteArray table = "0 1023\n";
+    for (int k = 0; k < 8; ++k) table += "0 0 0\n";
+    QVERIFY(writeText(good, table));
+    pref()->setValue(colorCalibrationEnabled, true);
+    PreferencesPopup popup;
+    auto *label = popup.findChild<QLabel *>("LutError");
+    QVERIFY(label);
+    edit(popup.getUI(colorCalibrationLutPaths), broken);
+    QCOMPARE(label->text(),
+             QString("The 3DLUT file is refused: Line 2 does not hold three values."));
+    QVERIFY(!label->isHidden());
+    edit(popup.getUI(colorCalibrationLutPaths), good);
+    QVERIFY(label->text().isEmpty());
+    QVERIFY(label->isHidden());
+    pref()->setValue(colorCalibrationEnabled, false);
+  }
+
   // Pixels-only on and off again brings back the units of before.
   void pixelsOnlyRoundTrip() {
     pref()->setValue(showAdvancedOptions, true);

@@ -5,6 +5,10 @@
 #include "stopmotionliveview.h"
 #include "toolhandle.h"
 #include "ttool.h"
+#include "tunit.h"
+
+#include <utility>
+#include <vector>
 
 // The scene as the viewer paints it. Column 0 holds a raster level whose
 // drawing 1 is a red 100x100 square and drawing 2 a blue 40x40 one (one
@@ -106,6 +110,35 @@ private slots:
     QVERIFY2(f.near(seen(image, 0, 150), f.m_bg), f.describe(seen(image, 0, 150)));
     // Nothing is left of the repaint's dirty rectangle.
     QCOMPARE(f.m_viewer->m_clipRect, TRectD(0, 0, 0, 0));
+  }
+
+  // An expression on the column's X curve moves the drawing 2 units a frame:
+  // the red square at frame 1 centred 2 units right of the origin, the blue
+  // one at frame 2 centred 4 units right.
+  void expressionMovesTheColumn() {
+    TMeasure *measure  = TMeasureManager::instance()->get("length.x");
+    const TUnit *shown = measure->getCurrentUnit();
+    QVERIFY(measure->setCurrentUnit(L"pixel"));
+    TDoubleKeyframe start(0, 0), end(100, 0);
+    start.m_type           = TDoubleKeyframe::Expression;
+    start.m_expressionText = "frame*2";
+    f.m_scene->getXsheet()
+        ->getStageObject(TStageObjectId::ColumnId(0))
+        ->getParam(TStageObject::T_X)
+        ->setKeyframes({start, end});
+    const QImage first = grab("expression_1");
+    f.app()->getCurrentFrame()->setFrame(1);
+    const QImage second = grab("expression_2");
+    measure->setCurrentUnit(shown);
+    // Red from -48 to 52, blue from -16 to 24.
+    for (const auto &probe : std::vector<std::pair<double, QColor>>{
+             {-47.5, Qt::red}, {-48.5, f.m_bg}, {51.5, Qt::red}, {52.5, f.m_bg}})
+      QVERIFY2(f.near(seen(first, probe.first, 30), probe.second),
+               QByteArray::number(probe.first) + ": " + f.describe(seen(first, probe.first, 30)));
+    for (const auto &probe : std::vector<std::pair<double, QColor>>{
+             {-15.5, Qt::blue}, {-16.5, f.m_bg}, {23.5, Qt::blue}, {24.5, f.m_bg}})
+      QVERIFY2(f.near(seen(second, probe.first, 10), probe.second),
+               QByteArray::number(probe.first) + ": " + f.describe(seen(second, probe.first, 10)));
   }
 
   void previousDrawingIsAFadedGhost() {

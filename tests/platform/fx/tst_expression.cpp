@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -227,6 +228,73 @@ private slots:
       }
       QCOMPARE(int(after.getText().size()), int(std::string(text).size()) + shift);
     }
+  }
+
+  // Values at frame 5 of the sheet (index 4), column 2's x at 10 and its y
+  // rising by 3 a frame.
+  void values_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("frame") << "frame" << 5.0;
+    QTest::newRow("precedence") << "1 + 2 * 3 ^ 2 - -4 / 2" << 21.0;
+    QTest::newRow("power to the right") << "2 ^ 3 ^ 2" << 512.0;
+    QTest::newRow("remainder") << "frame % 3 + 7.5 % 2" << 3.5;
+    QTest::newRow("comparisons") << "(frame > 4) + (frame <= 4) * 10 + (frame == 5) * 100 + (1 != 1)"
+                                 << 101.0;
+    QTest::newRow("logic") << "(0 || 3) + (2 && 0) * 10 + !0 * 100 + !7" << 101.0;
+    QTest::newRow("choice") << "frame > 3 ? frame < 5 ? 1 : 2 : 3" << 2.0;
+    QTest::newRow("degrees") << "sin(30) + cos(60) + tan(45) + asin(1) + atan2(1, 0)" << 182.0;
+    QTest::newRow("logarithms") << "log(1000) + ln(exp(2)) + sqrt(16) + pow(2, 5)" << 41.0;
+    QTest::newRow("rounding") << "floor(-1.5) + ceil(1.2) + round(2.5) + abs(-4) + sign(-3)" << 6.0;
+    QTest::newRow("min max clamp") << "min(3, 1) + max(3, 1) + clamp(frame, 0, 2)" << 6.0;
+    QTest::newRow("a curve now") << "col2.x * 2 + col2.y" << 32.0;
+    QTest::newRow("a curve at another frame") << "col2.y(frame - 2) + col2.y(2)" << 9.0;
+    QTest::newRow("an fx parameter") << "fx.blurfx1.value + 1" << 1.0;
+    QTest::newRow("short cut: the other side is never read") << "1 || col9.x(1 / 0)" << 1.0;
+  }
+  void values() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    ExprTestGrammar grammar;
+    grammar.m_columns[1][1]->setDefaultValue(10);
+    grammar.m_columns[1][2]->setValue(0, 0);
+    grammar.m_columns[1][2]->setValue(10, 30);
+    double result = -1;
+    std::string error;
+    QVERIFY2(calculateExpression(text.toStdString(), &grammar, 4, result, error), error.c_str());
+    QVERIFY2(std::abs(result - value) < 1e-9, QByteArray::number(result, 'g', 17));
+  }
+
+  void failures_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("does not parse") << "1 +" << "The expression ends too soon.";
+    QTest::newRow("no such curve") << "col12.x" << "\"col12.x\" names no curve of this scene.";
+    QTest::newRow("division by zero") << "1 / (frame - 5)" << "The expression gives no finite number here.";
+    QTest::newRow("outside the domain") << "sqrt(-frame)" << "The expression gives no finite number here.";
+  }
+  void failures() {
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    ExprTestGrammar grammar;
+    double result = 42;
+    std::string error;
+    QVERIFY(!calculateExpression(text.toStdString(), &grammar, 4, result, error));
+    QCOMPARE(QString::fromStdString(error), reason);
+    QCOMPARE(result, 42.0);
+  }
+
+  // A long sum and a deep nesting cost no deep recursion.
+  void longTexts() {
+    std::string sum = "0";
+    for (int i = 0; i < 100000; ++i) sum += "+1";
+    double result = 0;
+    std::string error;
+    QVERIFY2(calculateExpression(sum, nullptr, 0, result, error), error.c_str());
+    QCOMPARE(result, 100000.0);
+    const std::string deep = std::string(100, '(') + "frame" + std::string(100, ')');
+    QVERIFY2(calculateExpression(deep, nullptr, 6, result, error), error.c_str());
+    QCOMPARE(result, 7.0);
   }
 
   // Direct, through another curve's expression, and ending on curves that

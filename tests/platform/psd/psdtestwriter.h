@@ -1,8 +1,9 @@
 #pragma once
 
-// Writes small layered PSD documents for the tests: 8-bit RGB, layers of
-// pixels given as pictures, groups, channel data raw or PackBits-packed, and
-// the flattened picture. Records are added bottom first, as the file keeps
+// Writes small layered PSD documents for the tests: RGB of 8 or 16 bits,
+// layers of pixels given as pictures with their blend modes, groups, channel
+// data raw, PackBits-packed or ZIP-compressed (with or without prediction),
+// and the flattened picture. Records are added bottom first, as the file keeps
 // them: beginGroup() adds the record that closes a group, then its members,
 // then endGroup() the group's own record.
 
@@ -25,11 +26,16 @@ public:
     int opacity  = 255;
     bool visible = true;
     int section  = 0;  // 0 layer, 1 open group, 2 closed group, 3 group end
+    QByteArray blendMode = "norm";
   };
 
   int width, height;
   std::vector<Record> records;
   bool packed          = true;   // PackBits channel data, else raw
+  // 0 raw, 1 PackBits, 2 ZIP, 3 ZIP of differences; -1 as packed says.
+  int compression = -1;
+  int depth       = 8;  // 16: each 8-bit value v is written as v * 257 (+ 100 below 255)
+  QImage compositeImage;  // the flattened picture; null: filled with compositeColor
   bool compositeAlpha  = false;  // the flattened picture keeps its transparency
   QColor compositeColor = Qt::white;
   double dpi           = 72;
@@ -84,7 +90,7 @@ public:
     u16(out, compositeAlpha ? 4 : 3);
     u32(out, quint32(height));
     u32(out, quint32(width));
-    u16(out, 8);
+    u16(out, quint16(depth));
     u16(out, 3);
     u32(out, 0);  // colour mode data
 
@@ -121,7 +127,8 @@ public:
         u32(info, quint32(channels[size_t(k)].size()));
       }
       channelData.push_back(channels);
-      info += "8BIMnorm";
+      info += "8BIM";
+      info += r.blendMode.leftJustified(4, ' ', true);
       info += char(r.opacity);
       info += char(0);
       info += char(r.visible ? 0 : 2);
@@ -228,14 +235,43 @@ private:
     }
   }
 
-  static void planeRows(const QImage &image, int id, std::vector<QByteArray> &rows) {
+  void planeRows(const QImage &image, int id, std::vector<QByteArray> &rows) const {
     rows.clear();
     for (int y = 0; y < image.height(); ++y) {
       QByteArray row;
       const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x) row += char(component(line[x], id));
+      for (int x = 0; x < image.width(); ++x) {
+        const int v = component(line[x], id);
+        if (depth == 16)
+          u16(row, quint16(v * 257 + (v < 255 ? 100 : 0)));
+        else
+          row += char(v);
+      }
       rows.push_back(row);
     }
+  }
+
+  int compressionUsed() const { return compression >= 0 ? compression : packed ? 1 : 0; }
+
+  // The rows as one zlib stream; with prediction each row keeps the
+  // differences between its neighbouring samples.
+  QByteArray zipRows(const std::vector<QByteArray> &rows, bool predicted) const {
+    QByteArray all;
+    for (QByteArray row : rows) {
+      if (predicted && depth == 8)
+        for (int x = row.size() - 1; x > 0; --x) row[x] = char(quint8(row[x]) - quint8(row[x - 1]));
+      if (predicted && depth == 16)
+        for (int x = row.size() / 2 - 1; x > 0; --x) {
+          auto word = [&row](int k) {
+            return quint16((quint8(row[2 * k]) << 8) | quint8(row[2 * k + 1]));
+          };
+          const quint16 d = quint16(word(x) - word(x - 1));
+          row[2 * x]      = char(d >> 8);
+          row[2 * x + 1]  = char(d & 0xff);
+        }
+      all += row;
+    }
+    return qCompress(all, 9).mid(4);  // without Qt's length prefix
   }
 
   QByteArray channel(const QImage &image, int id) const {
@@ -246,7 +282,12 @@ private:
     }
     std::vector<QByteArray> rows;
     planeRows(image, id, rows);
-    if (!packed) {
+    const int mode = compressionUsed();
+    if (mode >= 2) {
+      u16(out, quint16(mode));
+      return out + zipRows(rows, mode == 3);
+    }
+    if (mode == 0) {
       u16(out, 0);
       for (const QByteArray &row : rows) out += row;
       return out;
@@ -264,6 +305,7 @@ private:
   QByteArray composite() const {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(compositeColor);
+    if (!compositeImage.isNull()) image = compositeImage.convertToFormat(QImage::Format_ARGB32);
     const int planes = compositeAlpha ? 4 : 3;
     const int ids[4] = {0, 1, 2, -1};
     QByteArray out;
@@ -273,7 +315,14 @@ private:
       planeRows(image, ids[c], rows);
       all.push_back(rows);
     }
-    if (!packed) {
+    const int mode = compressionUsed();
+    if (mode >= 2) {
+      std::vector<QByteArray> rows;
+      for (const auto &plane : all) rows.insert(rows.end(), plane.begin(), plane.end());
+      u16(out, quint16(mode));
+      return out + zipRows(rows, mode == 3);
+    }
+    if (mode == 0) {
       u16(out, 0);
       for (const auto &rows : all)
         for (const QByteArray &row : rows) out += row;

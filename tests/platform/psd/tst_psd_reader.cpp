@@ -12,8 +12,12 @@
 #include "tpsdparser.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -118,6 +122,169 @@ private slots:
     const TRaster32P c = reader.loadComposite();
     QCOMPARE(at(c, 7, 5), TPixel32(255, 255, 255, 255));
     QCOMPARE(reader.getDpi(), 72.0);
+  }
+
+  // Every compression with either depth gives the same pixels: a layer
+  // whose rows and columns differ, so that a lost prediction, a swapped
+  // byte or a shifted row shows, and a flattened picture of its own.
+  void compressionsAndDepths_data() {
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<int>("depth");
+    const char *const names[] = {"raw", "packed", "zip", "zip with prediction"};
+    for (int depth : {8, 16})
+      for (int compression = 0; compression < 4; ++compression)
+        QTest::addRow("%s, %d bits", names[compression], depth) << compression << depth;
+  }
+  void compressionsAndDepths() {
+    QFETCH(int, compression);
+    QFETCH(int, depth);
+    auto colour = [](int x, int y) { return qRgba(40 * y + 10 * x, 250 - 30 * x, 7 * x * y, 255); };
+    PsdTestWriter w(8, 6);
+    QImage stripes(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) stripes.setPixel(x, y, colour(x, y));
+    w.addLayer("stripes", 5, QPoint(3, 2), stripes);
+    w.addLayer("glass", 6, QRect(0, 0, 2, 2), QColor(200, 100, 50, 128));
+    w.compositeImage = QImage(8, 6, QImage::Format_ARGB32);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) w.compositeImage.setPixel(x, y, colour(x, y));
+    w.compression = compression;
+    w.depth       = depth;
+    const TPSDReader reader(write(w, "compressed.psd"));
+
+    const TRaster32P s = reader.loadLayer(5);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const QRgb c = colour(x, y);
+        QCOMPARE(at(s, 3 + x, 2 + y), TPixel32(qRed(c), qGreen(c), qBlue(c), 255));
+      }
+    QCOMPARE(at(s, 2, 2), TPixel32(0, 0, 0, 0));
+    const TPixel32 glass = at(reader.loadLayer(6), 1, 1);
+    QCOMPARE(int(glass.m), 128);
+    QCOMPARE(int(glass.r), (200 * 128 + 127) / 255);
+    const TRaster32P c = reader.loadComposite();
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const QRgb e = colour(x, y);
+        QCOMPARE(at(c, x, y), TPixel32(qRed(e), qGreen(e), qBlue(e), 255));
+      }
+  }
+
+  // A compressed channel that is cut short or is no zlib stream is damage.
+  void brokenCompressedChannels_data() {
+    QTest::addColumn<int>("damage");  // 0 cut short, 1 garbage
+    QTest::newRow("cut short") << 0;
+    QTest::newRow("not a zlib stream") << 1;
+  }
+  void brokenCompressedChannels() {
+    QFETCH(int, damage);
+    // Noise does not compress: half its stream cannot give all its rows.
+    PsdTestWriter w(64, 8);
+    QImage noise(64, 8, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    for (int k = 0; k < 64 * 8; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      noise.setPixel(k % 64, k / 64, qRgba(int(seed >> 24), int(seed >> 16) & 255, 0, 255));
+    }
+    w.addLayer("a", 1, QPoint(0, 0), noise);
+    w.compression = 2;
+    QByteArray bytes = w.bytes();
+    const TFilePath path(file("brokenzip.psd"));
+    QVERIFY(w.write(path.getQString()));
+    const TPSDReader probe(path);
+    const std::vector<TPSDLayerInfo::Channel> &channels = probe.getLayer(1)->channels;
+    const TPSDLayerInfo::Channel red = *std::find_if(
+        channels.begin(), channels.end(), [](const TPSDLayerInfo::Channel &c) { return c.id == 0; });
+    // The stream starts after the compression word.
+    const int stream = int(red.offset) + 2, length = int(red.length) - 2;
+    if (damage == 0)
+      bytes.replace(stream + length / 2, length - length / 2, QByteArray(length - length / 2, 0));
+    else
+      bytes.replace(stream, length, QByteArray(length, char(0x5a)));
+    QFile out(path.getQString());
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    try {
+      TPSDReader(path).loadLayer(1);
+      QFAIL("a damaged channel was read");
+    } catch (const TImageException &e) {
+      const QString text = QString::fromStdWString(e.getMessage());
+      QVERIFY2(text.contains("compressed channel"), qPrintable(text));
+    }
+  }
+
+  // A group lays its members in their blend modes. The backdrop is
+  // (200, 100, 50), the layer over it (100, 200, 150); the results are the
+  // modes' formulas on values of 0..1, rounded.
+  void blendModesInGroups_data() {
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("normal") << QByteArray("norm") << 255 << QColor(100, 200, 150);
+    QTest::newRow("multiply") << QByteArray("mul ") << 255 << QColor(78, 78, 29);
+    QTest::newRow("screen") << QByteArray("scrn") << 255 << QColor(222, 222, 171);
+    QTest::newRow("overlay") << QByteArray("over") << 255 << QColor(188, 157, 59);
+    QTest::newRow("darken") << QByteArray("dark") << 255 << QColor(100, 100, 50);
+    QTest::newRow("lighten") << QByteArray("lite") << 255 << QColor(200, 200, 150);
+    QTest::newRow("colour dodge") << QByteArray("div ") << 255 << QColor(255, 255, 121);
+    QTest::newRow("colour burn") << QByteArray("idiv") << 255 << QColor(115, 57, 0);
+    QTest::newRow("linear dodge") << QByteArray("lddg") << 255 << QColor(255, 255, 200);
+    QTest::newRow("linear burn") << QByteArray("lbrn") << 255 << QColor(45, 45, 0);
+    QTest::newRow("hard light") << QByteArray("hLit") << 255 << QColor(157, 188, 86);
+    QTest::newRow("soft light") << QByteArray("sLit") << 255 << QColor(191, 134, 61);
+    QTest::newRow("difference") << QByteArray("diff") << 255 << QColor(100, 100, 100);
+    QTest::newRow("exclusion") << QByteArray("smud") << 255 << QColor(143, 143, 141);
+    // Half opaque: the mode's colour mixed half with the backdrop.
+    QTest::newRow("multiply at half opacity") << QByteArray("mul ") << 128 << QColor(139, 89, 40);
+    QTest::newRow("a mode not read lays normally") << QByteArray("hue ") << 255
+                                                   << QColor(100, 200, 150);
+  }
+  void blendModesInGroups() {
+    QFETCH(QByteArray, mode);
+    QFETCH(int, opacity);
+    QFETCH(QColor, expected);
+    PsdTestWriter w(6, 4);
+    w.beginGroup();
+    w.addLayer("backdrop", 1, QRect(0, 0, 4, 4), QColor(200, 100, 50));
+    PsdTestWriter::Record &layer = w.addLayer("layer", 2, QRect(2, 0, 4, 4), QColor(100, 200, 150));
+    layer.blendMode = mode;
+    layer.opacity   = opacity;
+    w.endGroup("G", 10);
+    const TRaster32P g = TPSDReader(write(w, "blend.psd")).loadLayer(10);
+    const TPixel32 both = at(g, 3, 2);
+    QVERIFY2(std::abs(both.r - expected.red()) <= 1 && std::abs(both.g - expected.green()) <= 1 &&
+                 std::abs(both.b - expected.blue()) <= 1 && both.m == 255,
+             qPrintable(QString("%1,%2,%3,%4").arg(both.r).arg(both.g).arg(both.b).arg(both.m)));
+    // Where only one of them is, it shows as it is.
+    QCOMPARE(at(g, 0, 2), TPixel32(200, 100, 50, 255));
+    const TPixel32 alone = at(g, 5, 2);
+    QCOMPARE(int(alone.m), opacity);
+    QVERIFY(std::abs(alone.g - (200 * opacity + 127) / 255) <= 1);
+  }
+
+  // Damage anywhere in a ZIP-compressed 16-bit document is a message or
+  // nothing, as for the others.
+  void noDamageCrashesInCompressedDocuments() {
+    PsdTestWriter w = nestedDocument();
+    w.compression   = 3;
+    w.depth         = 16;
+    const QByteArray good = w.bytes();
+    const TFilePath path(file("fuzzzip.psd"));
+    const TFilePath groups(file("fuzzzip#1#group.psd"));
+    for (int k = 0; k < good.size(); k += 3) {
+      QByteArray bytes = good;
+      bytes[k]         = char(~bytes[k]);
+      QFile out(path.getQString());
+      QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+      out.close();
+      try {
+        const TPSDParser parser(groups);
+        const TPSDReader &reader = *parser.getReader();
+        for (const TPSDLayerInfo &layer : reader.getLayers()) reader.loadLayer(layer.layerId);
+        reader.loadComposite();
+      } catch (const TImageException &) {
+      }
+    }
   }
 
   void theModesListTheirLevels_data() {
@@ -247,7 +414,7 @@ private slots:
     QTest::newRow("not a psd") << QByteArray("GIF89a and more bytes than a header has......")
                                << "not a PSD file";
     QTest::newRow("version 2") << patched(4, QByteArray("\x00\x02", 2)) << "version 1";
-    QTest::newRow("16 bits") << patched(22, QByteArray("\x00\x10", 2)) << "8-bit";
+    QTest::newRow("32 bits") << patched(22, QByteArray("\x00\x20", 2)) << "8-bit and 16-bit";
     QTest::newRow("cmyk") << patched(24, QByteArray("\x00\x04", 2)) << "RGB";
     // 30000 x 30000 claimed by a file of a few hundred bytes.
     QTest::newRow("huge picture") << patched(14, QByteArray("\x00\x00\x75\x30\x00\x00\x75\x30", 8))

@@ -13,6 +13,7 @@
 #include "txshchildlevel.h"
 #include "txshcolumn.h"
 #include "txshlevelcolumn.h"
+#include "tunit.h"
 
 #include <QtTest>
 
@@ -102,6 +103,40 @@ private slots:
     COMPARE_PIXEL(atStage(ras, 12, 0, camX), TPixel32::Transparent);
     COMPARE_PIXEL(atStage(ras, 0, 9, camX), TPixel32::Transparent);
     COMPARE_PIXEL(atStage(ras, -8.5, 0, camX), TPixel32::Transparent);
+  }
+
+  // An expression on a column's X curve moves it as it says, 2 units a
+  // frame; a column whose X reads that curve follows it.
+  void expressionsMoveColumns_data() {
+    QTest::addColumn<int>("row");
+    QTest::newRow("frame 1") << 0;
+    QTest::newRow("frame 3") << 2;
+  }
+  void expressionsMoveColumns() {
+    QFETCH(int, row);
+    TMeasure *measure  = TMeasureManager::instance()->get("length.x");
+    const TUnit *shown = measure->getCurrentUnit();
+    QVERIFY(measure->setCurrentUnit(L"pixel"));
+    auto follow = [this](int column, const std::string &text) {
+      TDoubleKeyframe start(0, 0), end(100, 0);
+      start.m_type           = TDoubleKeyframe::Expression;
+      start.m_expressionText = text;
+      xsh()->getStageObject(TStageObjectId::ColumnId(column))
+          ->getParam(TStageObject::T_X)
+          ->setKeyframes({start, end});
+    };
+    follow(0, "frame*2");
+    follow(1, "col1.x + 6");
+    const double camX    = cameraX(xsh(), row);
+    const TRaster32P ras = render(row);
+    measure->setCurrentUnit(shown);
+    const double x = 2 * (row + 1);
+    COMPARE_PIXEL(atStage(ras, x - 7.5, -7.5, camX), marker);
+    COMPARE_PIXEL(atStage(ras, x - 8.5, -7.5, camX), TPixel32::Transparent);
+    COMPARE_PIXEL(atStage(ras, x + 1.5, 0, camX), red);
+    COMPARE_PIXEL(atStage(ras, x + 2.5, 0, camX), blue);
+    COMPARE_PIXEL(atStage(ras, x + 9.5, 0, camX), blue);
+    COMPARE_PIXEL(atStage(ras, x + 10.5, 0, camX), TPixel32::Transparent);
   }
 
   // A camera half a unit off the pixel grid blends neighbours: the edge of

@@ -63,8 +63,9 @@ private slots:
         << 10 + 20 * (0.5 * 0.125 * 1 / 2);
     QTest::newRow("exponential") << int(TDoubleKeyframe::Exponential) << none << none << 5.0
                                  << 10 * std::sqrt(3.0);
-    QTest::newRow("expression runs linearly for now")
-        << int(TDoubleKeyframe::Expression) << none << none << 5.0 << 20.0;
+    // The segment's expression text is empty: it holds its key's value.
+    QTest::newRow("an expression that does not parse")
+        << int(TDoubleKeyframe::Expression) << none << none << 5.0 << 10.0;
     QTest::newRow("before the first key") << int(TDoubleKeyframe::Linear) << none << none << -3.0
                                           << 10.0;
     QTest::newRow("after the last key") << int(TDoubleKeyframe::Linear) << none << none << 40.0
