@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,33 @@ void stampDisc(TRasterCM32 &ras, double cx, double cy, double radius, int ink) {
   }
 }
 
+// Paints every pixel whose centre lies inside the loops (even-odd rule).
+void paintLoops(TRasterCM32 &ras, const std::vector<std::vector<TPointD>> &loops, int paint) {
+  double y0 = 1e300, y1 = -1e300;
+  for (const auto &loop : loops)
+    for (const TPointD &p : loop) y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  const int row0 = std::max(0, int(std::floor(y0 - 0.5)));
+  const int row1 = std::min(ras.getLy() - 1, int(std::ceil(y1 - 0.5)));
+  std::vector<double> crossings;
+  for (int y = row0; y <= row1; ++y) {
+    const double cy = y + 0.5;
+    crossings.clear();
+    for (const auto &loop : loops)
+      for (size_t k = 0; k < loop.size(); ++k) {
+        const TPointD &a = loop[k], &b = loop[(k + 1) % loop.size()];
+        if ((a.y <= cy) == (b.y <= cy)) continue;
+        crossings.push_back(a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x));
+      }
+    std::sort(crossings.begin(), crossings.end());
+    TPixelCM32 *row = ras.pixels(y);
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      const int x0 = std::max(0, int(std::ceil(crossings[k] - 0.5)));
+      const int x1 = std::min(ras.getLx() - 1, int(std::floor(crossings[k + 1] - 0.5)));
+      for (int x = x0; x <= x1; ++x) row[x].setPaint(paint);
+    }
+  }
+}
+
 }  // namespace
 
 TRect KravoImageUtils::convertWorldToRaster(const TRectD &area, const TKravoImageP &image) {
@@ -77,6 +105,24 @@ TKravoImageP KravoImageUtils::vectorToKravoImage(
   if (vi) {
     const double thickScale = transformThickness ? std::sqrt(std::abs(aff.det())) : 1.0;
     const TAffine toRaster  = TTranslation(-offset.x, -offset.y) * aff;
+    // Filled shapes become paint; their loops follow the strokes' centre lines.
+    for (int i = 0; i < vi->getStrokeCount();) {
+      const TStroke *first = vi->getStroke(i);
+      if (first->getFillStyle() <= 0 || first->joinsFillBefore()) {
+        ++i;
+        continue;
+      }
+      std::vector<std::vector<TPointD>> loops;
+      do {
+        TStroke stroke(*vi->getStroke(i));
+        stroke.transform(toRaster, false);
+        const int steps = std::max(2, std::min(100000, int(std::ceil(stroke.getLength() / 0.5))));
+        loops.emplace_back();
+        for (int k = 0; k < steps; ++k) loops.back().push_back(stroke.getPoint(double(k) / steps));
+        ++i;
+      } while (i < vi->getStrokeCount() && vi->getStroke(i)->joinsFillBefore());
+      paintLoops(*raster, loops, std::min(first->getFillStyle(), 4095));
+    }
     for (int i = 0; i < vi->getStrokeCount(); ++i) {
       TStroke stroke(*vi->getStroke(i));
       stroke.transform(toRaster, false);

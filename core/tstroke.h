@@ -7,6 +7,7 @@
 
 #include "tgeometry.h"
 
+#include <algorithm>
 #include <vector>
 
 class TThickPoint : public TPointD {
@@ -23,7 +24,9 @@ public:
 
 class TStroke {
   std::vector<TThickPoint> m_points;
-  int m_styleId = 1;
+  int m_styleId         = 1;
+  int m_fillStyleId     = 0;
+  bool m_joinsFillBefore = false;
 
 public:
   TStroke() = default;
@@ -42,6 +45,16 @@ public:
   // Style 1 (a new palette's black) until set.
   int getStyle() const { return m_styleId; }
   void setStyle(int styleId) { m_styleId = styleId; }
+
+  // A closed stroke can fill its inside: 0 for no fill. A stroke that joins
+  // the fill before it is one more loop of the filled shape that the nearest
+  // earlier stroke with a fill of its own starts; the shape's loops fill
+  // together under the even-odd rule, so an inner loop cuts a hole and a loop
+  // inside that hole an island. Such a stroke's own fill style is ignored.
+  int getFillStyle() const { return m_fillStyleId; }
+  void setFillStyle(int styleId) { m_fillStyleId = std::max(0, styleId); }
+  bool joinsFillBefore() const { return m_joinsFillBefore; }
+  void setJoinsFillBefore(bool joins) { m_joinsFillBefore = joins; }
 
   // The parameter w runs from 0 to 1 over the whole stroke, each piece taking
   // an equal share; values outside are clamped.

@@ -217,7 +217,30 @@ void stagePainterDrawStrokes(QPainter &painter, const TRaster32P &picture, const
   StrokeCoverageCache *cache  = StrokeCoverageCache::current();
   const TDimension size       = picture->getSize();
   std::unordered_map<QRgb, uint> qtColors;
+  auto shown = [&](TPixel32 color) {
+    if (filter.m != 0)
+      color = TPixel32(color.r * filter.r / 255, color.g * filter.g / 255,
+                       color.b * filter.b / 255, color.m);
+    if (tint.m != 0)
+      color = TPixel32((color.r + tint.r) / 2, (color.g + tint.g) / 2, (color.b + tint.b) / 2,
+                       color.m);
+    return color;
+  };
+  const std::vector<VectorFill> fills = vectorFills(*vi);
+  auto nextFill = fills.begin();
+  const QRectF visibleArea(visible.x0, visible.y0, visible.getLx(), visible.getLy());
   for (int i = 0; i < vi->getStrokeCount(); ++i) {
+    // A filled shape lies just under its first stroke.
+    if (nextFill != fills.end() && nextFill->firstStroke == i) {
+      const VectorFill &fill   = *nextFill++;
+      const TColorStyle *style = palette ? palette->getStyle(fill.styleId) : nullptr;
+      const TPixel32 color     = shown(style ? style->getMainColor() : TPixel32::Black);
+      if ((!palette || style) && color.m > 0) {
+        const QPainterPath path = vectorFillPath(*vi, fill, worldToPicture, 3.0);
+        if (path.boundingRect().intersects(visibleArea))
+          painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
+      }
+    }
     const TStroke *stroke = vi->getStroke(i);
     TPixel32 color        = TPixel32::Black;
     if (palette) {
@@ -226,12 +249,7 @@ void stagePainterDrawStrokes(QPainter &painter, const TRaster32P &picture, const
       color = style->getMainColor();
     }
     if (color.m == 0) continue;
-    if (filter.m != 0)
-      color = TPixel32(color.r * filter.r / 255, color.g * filter.g / 255,
-                       color.b * filter.b / 255, color.m);
-    if (tint.m != 0)
-      color = TPixel32((color.r + tint.r) / 2, (color.g + tint.g) / 2, (color.b + tint.b) / 2,
-                       color.m);
+    color = shown(color);
     const TRectD box = worldToPicture * stroke->getBBox();
     double maxThick  = 0;
     for (int k = 0; k < stroke->getControlPointCount(); ++k)

@@ -2,6 +2,7 @@
 
 #include "imagefileerror.h"
 #include "texception.h"
+#include "tstroke.h"
 #include "tstream.h"
 
 #include <QBuffer>
@@ -161,6 +162,17 @@ void parseIndex(const QByteArray &payload, const Header &h, PliFormat::Index &in
       [](const PliFormat::FrameEntry &a, const PliFormat::FrameEntry &b) { return a.fid < b.fid; });
 }
 
+// A stroke's fill in the word after its style: the fill style in the low
+// bits, and a flag for a loop that joins the fill before it. Files written
+// before fills hold 0 there: no fill.
+const quint32 FillStyleMask   = 0x3fffffff;
+const quint32 JoinsFillBefore = 0x40000000;
+
+quint32 fillWord(const TStroke &stroke) {
+  return (quint32(stroke.getFillStyle()) & FillStyleMask) |
+         (stroke.joinsFillBefore() ? JoinsFillBefore : 0);
+}
+
 // The exact size encodeFrame gives.
 qint64 encodedFrameSize(const TFrameId &fid, const TVectorImage *image) {
   qint64 size           = 4 + 1 + std::min(fid.getLetter().toUtf8().size(), 255) + 4;
@@ -181,7 +193,7 @@ QByteArray encodeFrame(const TFrameId &fid, const TVectorImage *image) {
   for (int i = 0; i < strokeCount; ++i) {
     const TStroke *stroke = image->getStroke(i);
     w.put<qint32>(stroke->getStyle());
-    w.put<quint32>(0);
+    w.put<quint32>(fillWord(*stroke));
     const std::vector<TThickPoint> &points = stroke->getControlPoints();
     w.put<quint32>(quint32(points.size()));
     for (const TThickPoint &p : points) {
@@ -294,8 +306,8 @@ TVectorImageP PliFormat::readFrame(QIODevice &device, const FrameEntry &entry,
 
   TVectorImageP image(new TVectorImage);
   for (quint32 i = 0; i < strokeCount; ++i) {
-    const qint32 style = c.read<qint32>();
-    c.read<quint32>();
+    const qint32 style  = c.read<qint32>();
+    const quint32 fill  = c.read<quint32>();
     const quint32 count = c.read<quint32>();
     if (style < 0) fail(path, "a stroke has a negative style id");
     if (count == 0) fail(path, "a stroke has no points");
@@ -311,6 +323,8 @@ TVectorImageP PliFormat::readFrame(QIODevice &device, const FrameEntry &entry,
     }
     TStroke *stroke = new TStroke(points);
     stroke->setStyle(style);
+    stroke->setFillStyle(int(fill & FillStyleMask));
+    stroke->setJoinsFillBefore((fill & JoinsFillBefore) != 0);
     image->addStroke(stroke);
   }
   return image;

@@ -69,6 +69,48 @@ QPainterPath strokeOutline(const TStroke &stroke, const TAffine &toPicture, doub
   return path;
 }
 
+std::vector<VectorFill> vectorFills(const TVectorImage &vi) {
+  std::vector<VectorFill> fills;
+  for (int i = 0; i < vi.getStrokeCount(); ++i) {
+    const TStroke *stroke = vi.getStroke(i);
+    if (stroke->joinsFillBefore()) {
+      if (!fills.empty() && fills.back().lastStroke == i - 1) fills.back().lastStroke = i;
+    } else if (stroke->getFillStyle() > 0) {
+      fills.push_back(VectorFill{i, i, stroke->getFillStyle()});
+    }
+  }
+  return fills;
+}
+
+QPainterPath vectorFillPath(const TVectorImage &vi, const VectorFill &fill,
+                            const TAffine &toPicture, double sampleSpacing) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  const double scale = std::sqrt(std::abs(toPicture.det()));
+  for (int i = fill.firstStroke; i <= fill.lastStroke; ++i) {
+    const TStroke *stroke = vi.getStroke(i);
+    if (!stroke || stroke->getChunkCount() == 0) continue;
+    QPolygonF loop;
+    // Each quadratic piece sampled on its own, so its ends, where corners
+    // sit, are always points of the loop.
+    const int chunks = stroke->getChunkCount();
+    for (int c = 0; c < chunks; ++c) {
+      const double w0 = double(c) / chunks, w1 = double(c + 1) / chunks;
+      const double length = stroke->getLength(w0, w1) * scale;
+      const int steps = std::max(1, std::min(64, int(std::ceil(length / std::max(0.1, sampleSpacing)))));
+      for (int k = 0; k < steps; ++k) {
+        const TPointD p = toPicture * stroke->getPoint(w0 + (w1 - w0) * k / steps);
+        loop << QPointF(p.x, p.y);
+      }
+    }
+    const TPointD last = toPicture * stroke->getPoint(1);
+    loop << QPointF(last.x, last.y);
+    path.addPolygon(loop);
+    path.closeSubpath();
+  }
+  return path;
+}
+
 void drawVectorStrokes(const TRaster32P &picture, const TVectorImage &vi, const TPalette *palette,
                        const TAffine &toPicture) {
   QImage image(reinterpret_cast<uchar *>(picture->getRawData()), picture->getLx(),
@@ -80,7 +122,20 @@ void drawVectorStrokes(const TRaster32P &picture, const TVectorImage &vi, const 
   painter.setPen(Qt::NoPen);
   const TRectD visible(0, 0, picture->getLx(), picture->getLy());
   const double thickScale = std::sqrt(std::abs(toPicture.det()));
+  const std::vector<VectorFill> fills = vectorFills(vi);
+  auto nextFill = fills.begin();
   for (int i = 0; i < vi.getStrokeCount(); ++i) {
+    if (nextFill != fills.end() && nextFill->firstStroke == i) {
+      const VectorFill &fill = *nextFill++;
+      TPixel32 color         = TPixel32::Black;
+      const TColorStyle *style = palette ? palette->getStyle(fill.styleId) : nullptr;
+      if (style) color = style->getMainColor();
+      if ((!palette || style) && color.m > 0) {
+        const QPainterPath path = vectorFillPath(vi, fill, toPicture, 2.0);
+        if (path.boundingRect().intersects(QRectF(0, 0, picture->getLx(), picture->getLy())))
+          painter.fillPath(path, QColor(color.r, color.g, color.b, color.m));
+      }
+    }
     const TStroke *stroke = vi.getStroke(i);
     TPixel32 color        = TPixel32::Black;
     if (palette) {

@@ -8,6 +8,8 @@
 
 #include <QPainterPath>
 
+#include <vector>
+
 class TPalette;
 class TStroke;
 class TVectorImage;
@@ -18,8 +20,25 @@ class TVectorImage;
 QPainterPath strokeOutline(const TStroke &stroke, const TAffine &toPicture, double thickScale,
                            double sampleSpacing, int maxSamples);
 
+// A filled shape of a vector drawing: the strokes first to last (inclusive)
+// are its loops (see TStroke::getFillStyle).
+struct VectorFill {
+  int firstStroke = 0;
+  int lastStroke  = 0;
+  int styleId     = 0;
+};
+
+// The filled shapes of the drawing in stroke order.
+std::vector<VectorFill> vectorFills(const TVectorImage &vi);
+
+// The shape's area in picture pixels under the even-odd rule, each loop
+// following its stroke's centre line sampled every sampleSpacing pixels.
+QPainterPath vectorFillPath(const TVectorImage &vi, const VectorFill &fill,
+                            const TAffine &toPicture, double sampleSpacing);
+
 // The strokes of a vector drawing, antialiased, each in its style's colour
-// (black without a palette), over a premultiplied picture; toPicture maps
+// (black without a palette), each filled shape just under its first stroke,
+// over a premultiplied picture; toPicture maps
 // the drawing into the picture's pixels.
 void drawVectorStrokes(const TRaster32P &picture, const TVectorImage &vi, const TPalette *palette,
                        const TAffine &toPicture);

@@ -34,40 +34,58 @@ public:
 // Lines through the middle of the ink.
 class CenterlineConfiguration final : public VectorizerConfiguration {
 public:
-  // Patches no larger than this many pixels either way are dropped.
+  // Patches of ink, and holes in it, no larger than this many pixels either
+  // way are dropped (holes filled).
   int m_despeckling = 0;
-  // Widest stroke kept (0: no limit), in output units.
+  // Widest line traced (0: no limit), in pixels of the raster: thicker ink
+  // gives strokes of this width.
   double m_maxThickness = 0.0;
-  double m_penalty      = 0.0;
+  // 0 to 9: how far, beyond half a pixel, a stroke may stray from the middle
+  // of the ink, in quarter pixels; higher values make fewer, longer curves.
+  double m_penalty = 0.0;
   // Percent of the traced thickness the strokes get.
   double m_thicknessRatio = 100.0;
-  bool m_makeFrame        = false;
-  bool m_naaSource        = false;
+  // A rectangle around the whole raster.
+  bool m_makeFrame = false;
+  // Full-colour pictures: coloured pixels count as ink as well as dark ones,
+  // for drawings without antialiasing whose lines are not all dark.
+  bool m_naaSource = false;
 };
 
-// Closed strokes around the ink.
+// Filled areas of each colour, bounded by closed strokes.
 class NewOutlineConfiguration final : public VectorizerConfiguration {
 public:
   NewOutlineConfiguration() { m_outline = true; }
 
+  // 0 to 1: how closely curves that replace several pieces of the traced
+  // outline must follow it.
   double m_adherenceTol = 0.5;
-  double m_angleTol     = 0.25;
-  double m_relativeTol  = 0.25;
-  // How far, in pixels, a simplified outline may stray from the traced one.
+  // 0 to 1 (of 180 degrees): where the outline turns more sharply than this
+  // allows it keeps a corner; elsewhere it is smoothed.
+  double m_angleTol = 0.25;
+  // 0 to 1: how wide the curves that round off small turns may be; higher
+  // values round off more corners.
+  double m_relativeTol = 0.25;
+  // How far, in pixels, the curves may stray from the pixels' edges when
+  // pieces are joined (0.5 to 3).
   double m_mergeTol = 1.0;
   int m_despeckling = 0;
-  int m_maxColors   = 50;
-  // Pixels of this colour are never ink in full-colour pictures.
+  // Full-colour pictures are traced in at most this many colours.
+  int m_maxColors = 50;
+  // Pixels of (nearly) this colour are never traced in full-colour pictures.
   TPixel32 m_transparentColor = TPixel32::White;
-  int m_toneTol               = 128;
+  // Colour-mapped pixels whose tone is below this are ink.
+  int m_toneTol = 128;
 };
 
-// Traces one image. Each connected patch of one ink becomes, for centerlines,
-// one stroke along the patch's longest direction, as thick as the patch is
-// wide, or, for outlines, one closed stroke of no thickness along each edge
-// of the patch (its outer edge and the edges of its holes). Strokes take the
-// patch's ink style (style 1 for full-colour pictures). Painted areas are
-// never traced, whatever the configuration says.
+// Traces one image. Centerlines: the ink of each style is thinned to its
+// skeleton, which is walked into strokes that end where lines end or meet,
+// each as thick as the ink around it and fitted with curves; outlines: each
+// patch of one ink (or paint, or colour of a full-colour picture) becomes a
+// filled shape, its outer edge and the edges of its holes closed strokes
+// with the fill (see TStroke::getFillStyle). Strokes take the patch's style
+// (style 1 for full-colour centerlines); painted areas become filled shapes,
+// under the lines, unless m_leaveUnpainted.
 class VectorizerCore final : public QObject {
   Q_OBJECT
 
@@ -86,7 +104,7 @@ public slots:
   void onCancel() { m_canceled = true; }
 
 signals:
-  // patches done out of total, as the work goes on.
+  // Styles (or colours) done out of total, as the work goes on.
   void partialDone(int done, int total);
 
 private:

@@ -388,6 +388,52 @@ private slots:
     QVERIFY(same(changed, paintStrokes(fresh)));
   }
 
+  // A filled shape shows its fill inside its outer loop and none in its
+  // hole, under the strokes that bound it.
+  void filledShapesShowTheirFill_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<TPixel32>("expected");
+    QTest::newRow("filled") << 125 << 50 << TPixel32::Green;
+    QTest::newRow("filled, below the hole") << 100 << 30 << TPixel32::Green;
+    QTest::newRow("hole") << 100 << 50 << TPixel32::Transparent;
+    QTest::newRow("outside") << 150 << 50 << TPixel32::Transparent;
+  }
+  void filledShapesShowTheirFill() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(TPixel32, expected);
+    TPalette *palette = new TPalette;
+    palette->addStyle(TPixel32::Green);  // style 2
+    m_vector->setPalette(palette);
+    auto square = [](double r, bool hole) {
+      const TPointD c[4] = {TPointD(-r, -r * (hole ? 1 : 0.75)), TPointD(r, -r * (hole ? 1 : 0.75)),
+                            TPointD(r, r * (hole ? 1 : 0.75)), TPointD(-r, r * (hole ? 1 : 0.75))};
+      std::vector<TThickPoint> points;
+      for (int k = 0; k < 4; ++k) points.push_back(c[k]), points.push_back((c[k] + c[(k + 1) % 4]) * 0.5);
+      points.push_back(points.front());
+      TStroke *stroke = new TStroke(points);
+      stroke->setStyle(2);
+      stroke->setFillStyle(2);
+      stroke->setJoinsFillBefore(hole);
+      return stroke;
+    };
+    TVectorImageP vi(new TVectorImage);
+    vi->addStroke(square(40, false));
+    vi->addStroke(square(10, true));
+    ImagePainter::VisualSettings vs;
+    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
+    Stage::Player player;
+    player.m_sl    = m_vector;
+    player.m_image = vi;
+    painter.onImage(player);
+    m_lastClip           = TRect();
+    const TRaster32P ras = painter.getRaster();
+    m_lastClip           = painter.getClipRect();
+    QVERIFY(ras);
+    QVERIFY2(near(at(ras, x, y), expected), describe(at(ras, x, y)));
+  }
+
   // A Kravo drawing laid pixel for pixel gives what sampling it through an
   // all but identical placement gives, whatever the layer's style.
   void kravoLaidAsSampled_data() {

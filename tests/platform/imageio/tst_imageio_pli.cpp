@@ -43,6 +43,9 @@ TVectorImageP makeFrame(int seed, int strokes, const TPaletteP &palette) {
     for (TThickPoint &p : points) p = TThickPoint(coord(random), coord(random), thick(random));
     TStroke *stroke = new TStroke(points);
     stroke->setStyle(int(random() % 5));
+    // Filled shapes of one to three loops, and strokes without fill.
+    if (s % 4 == 0) stroke->setFillStyle(1 + s % 7);
+    stroke->setJoinsFillBefore(s % 4 == 1 || s % 4 == 2);
     image->addStroke(stroke);
   }
   return image;
@@ -52,7 +55,8 @@ bool sameStrokes(const TVectorImageP &a, const TVectorImageP &b) {
   if (a->getStrokeCount() != b->getStrokeCount()) return false;
   for (int i = 0; i < a->getStrokeCount(); ++i) {
     const TStroke *sa = a->getStroke(i), *sb = b->getStroke(i);
-    if (sa->getStyle() != sb->getStyle() || sa->getControlPoints() != sb->getControlPoints())
+    if (sa->getStyle() != sb->getStyle() || sa->getControlPoints() != sb->getControlPoints() ||
+        sa->getFillStyle() != sb->getFillStyle() || sa->joinsFillBefore() != sb->joinsFillBefore())
       return false;
   }
   return true;
