@@ -1,10 +1,10 @@
 #include "aboutpopup.h"
 
 #include "tapp.h"
+#include "desktopopen.h"
 #include "tenv.h"
 #include "tfilepath.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QImage>
 #include <QMainWindow>
@@ -33,7 +33,7 @@ QString AboutPopup::licenseFilePath() {
 // into "file://host/x", where the bare text would reach the desktop without
 // a scheme.
 void AboutPopup::openPath(const QString &path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  RkGui::openWithDesktop(QUrl::fromLocalFile(path));
 }
 
 QString AboutPopup::buildDate() { return QStringLiteral(__DATE__); }

@@ -2,6 +2,7 @@
 
 #include "aboutpopup.h"
 #include "commandmanager.h"
+#include "desktopopen.h"
 #include "dialogs.h"
 #include "documentcommands.h"
 #include "flipbookhistory.h"
@@ -37,7 +38,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -414,18 +414,20 @@ void MainWindow::onRedo() {
   if (!TUndoManager::manager()->redo()) RkGui::error(tr("No more Redo operations available."));
 }
 
-void MainWindow::onOpenOnlineManual() { QDesktopServices::openUrl(QUrl(tr(kOnlineManualUrl))); }
+void MainWindow::onOpenOnlineManual() { RkGui::openWithDesktop(QUrl(tr(kOnlineManualUrl))); }
 
-void MainWindow::onOpenWhatsNew() { QDesktopServices::openUrl(QUrl(tr(kWhatsNewUrl))); }
+void MainWindow::onOpenWhatsNew() { RkGui::openWithDesktop(QUrl(tr(kWhatsNewUrl))); }
 
-void MainWindow::onOpenCommunityForum() { QDesktopServices::openUrl(QUrl(tr(kCommunityForumUrl))); }
+void MainWindow::onOpenCommunityForum() {
+  RkGui::openWithDesktop(QUrl(tr(kCommunityForumUrl)));
+}
 
 void MainWindow::onOpenReportABug() {
   const QString text =
       tr("To report a bug, open the issue tracker's page with the button below, press the "
          "\"New issue\" button there and fill out the form.");
   const int answer = RkGui::MsgBox(RkGui::INFORMATION, text, {tr("Report a Bug"), tr("Close")}, 1);
-  if (answer == 1) QDesktopServices::openUrl(QUrl(QString::fromLatin1(kIssueTrackerUrl)));
+  if (answer == 1) RkGui::openWithDesktop(QUrl(QString::fromLatin1(kIssueTrackerUrl)));
 }
 
 // A file URL made from the path, so spaces, '#' and '%' in folder names stay
@@ -435,7 +437,7 @@ void MainWindow::onAbout() { m_aboutPopup->exec(); }
 void MainWindow::onOpenCrashReportFolder() {
   const TFilePath folder = KravoFolder::getCrashReportFolder();
   if (folder.isEmpty()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder.getQString()));
+  RkGui::openWithDesktop(QUrl::fromLocalFile(folder.getQString()));
 }
 
 void MainWindow::fullScreenWindow() {
@@ -1074,7 +1076,7 @@ void MainWindow::onUpdateCheckerDone(bool error) {
     Preferences::instance()->setValue(latestVersionCheckEnabled, false, true);
   dialog->deleteLater();
   if (answer == 1)
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadUrl)));
+    RkGui::openWithDesktop(QUrl(QString::fromLatin1(kDownloadUrl)));
   else if (answer == 2)
     SkipVersion = latest.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "startuppopup.h"
 
 #include "recentfiles.h"
+#include "desktopopen.h"
 #include "documentcommands.h"
 #include "startupvaluefield.h"
 #include "tapp.h"
@@ -28,7 +29,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -662,7 +662,7 @@ void StartupPopup::onOpenProjectButtonPressed() {
 
 void StartupPopup::onExploreProjectButtonPressed() {
   const TFilePath folder = TProjectManager::instance()->getCurrentProject()->getProjectFolder();
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder.getQString()));
+  RkGui::openWithDesktop(QUrl::fromLocalFile(folder.getQString()));
 }
 
 void StartupPopup::onLoadSceneButtonPressed() {

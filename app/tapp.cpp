@@ -125,6 +125,15 @@ TApp::TApp()
   m_paletteController    = new PaletteController(this);
   TTool::setApplication(this);
 
+  // A command chosen with nothing to work on says what it needs.
+  connect(CommandManager::instance(), &CommandManager::commandNotRun, this,
+          [this](const QString &, const QString &text) {
+            showMessage(tr("%1 needs a selection: select the cells, frames or columns it "
+                           "works on first.")
+                            .arg(text),
+                        5000);
+          });
+
   TPaletteHandle *levelPalette   = m_paletteController->getCurrentLevelPalette();
   TPaletteHandle *cleanupPalette = m_paletteController->getCurrentCleanupPalette();
 

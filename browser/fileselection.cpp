@@ -1,6 +1,7 @@
 #include "fileselection.h"
 
 #include "commandmanager.h"
+#include "desktopopen.h"
 #include "dialogs.h"
 #include "filebrowser.h"
 #include "filebrowserpopup.h"
@@ -298,7 +299,7 @@ void FileSelection::showFolderContents() {
   if (TSystem::isUNC(folder) &&
       QDesktopServices::openUrl(QUrl(folder.getQString(), QUrl::TolerantMode)))
     return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder.getQString()));
+  RkGui::openWithDesktop(QUrl::fromLocalFile(folder.getQString()));
 }
 
 void FileSelection::viewFile() {
@@ -309,7 +310,7 @@ void FileSelection::viewFile() {
         (type == "mov" || type == "avi" || type == "3gp")) {
       // A URL built from the path, not from text: names with blanks, "#" or
       // "?" reach the desktop's player whole.
-      QDesktopServices::openUrl(QUrl::fromLocalFile(file.getQString()));
+      RkGui::openWithDesktop(QUrl::fromLocalFile(file.getQString()));
       continue;
     }
     if (type != "qsd") {

@@ -197,9 +197,32 @@ void FileBrowserPopup::onFilePathClicked(const TFilePath &path) {
   onFilePathsSelected({path}, {});
 }
 
+TFilePath FileBrowserPopup::typedPath(const QString &text) const {
+  if (text.isEmpty()) return TFilePath();
+  const TFilePath typed(text);
+  const TFilePath joined =
+      m_isDirectoryOnly || typed.isAbsolute() ? typed : m_browser->getFolder() + typed;
+  const TFilePath path(QDir::cleanPath(joined.getQString()));
+  if (m_forSaving || m_isDirectoryOnly || path.getDots() != ".") return path;
+  if (!QFileInfo(path.getQString()).isFile()) return path;
+  return path.withFrame();
+}
+
+bool FileBrowserPopup::openTypedFolder(const QString &text) {
+  if (m_isDirectoryOnly || text.isEmpty()) return false;
+  const TFilePath folder = typedPath(text);
+  if (!isExistingFolder(folder)) return false;
+  // Emptied first: opening the folder tells the dialog, which reads the field.
+  m_nameField->clear();
+  setFolder(folder);
+  return true;
+}
+
 bool FileBrowserPopup::takeTypedName(const TFilePath &folder, bool check) {
   const QString text = m_nameField->text();
   if (text.isEmpty()) return true;
+  // A folder is opened, not taken for a file.
+  if (openTypedFolder(text)) return false;
   if (check) {
     const QString baseName = typedBaseName(text);
     if (!m_isDirectoryOnly && !isValidFileName(baseName)) {
@@ -210,11 +233,8 @@ bool FileBrowserPopup::takeTypedName(const TFilePath &folder, bool check) {
   }
   // ".." in the typed text is resolved here, so that the project check
   // below sees where the file really goes.
-  // A full path is taken as typed, not joined onto the browser's folder.
-  const TFilePath typedPath(text);
-  const TFilePath typed =
-      m_isDirectoryOnly || typedPath.isAbsolute() ? typedPath : folder + typedPath;
-  m_selectedPaths       = {TFilePath(QDir::cleanPath(typed.getQString()))};
+  Q_UNUSED(folder);
+  m_selectedPaths = {typedPath(text)};
   // A typed name carries no frames of its own.
   m_currentFIdsSet = {};
   return true;

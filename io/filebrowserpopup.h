@@ -83,6 +83,13 @@ protected:
   // Acts on m_selectedPaths; true when the dialog's work is done.
   virtual bool execute() = 0;
   virtual bool executeApply() { return execute(); }
+  // Typed text as a path: a full path as typed, anything else inside the
+  // browser's folder, ".." resolved. When loading, a picture of a numbered
+  // sequence stands for the whole level, as picking it in the browser does.
+  TFilePath typedPath(const QString &text) const;
+  // When the typed text names an existing folder (and the dialog picks
+  // files), the browser opens it and the name field is emptied: true.
+  bool openTypedFolder(const QString &text);
 
   // The selection current before the dialog is put aside before any of its
   // widgets shows (the browser's tree makes itself current as it shows).

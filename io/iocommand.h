@@ -37,8 +37,10 @@ public:
 };
 
 // Asks what to do with unsaved changes before msg ("New Scene", "Load
-// Scene", ...) replaces the scene; true: the outgoing scene has been emptied
-// and the caller must put another in place.
+// Scene", ...) replaces the scene; true: go on. The scene stays whole until
+// New Scene or Load Scene puts another in its place, so a caller that
+// refuses afterwards leaves it as it was; a guard run again on the same
+// untouched scene asks nothing.
 bool saveSceneIfNeeded(QString msg);
 void newScene();
 // Through the file selection or the Load Scene dialog.

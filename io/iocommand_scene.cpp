@@ -181,10 +181,55 @@ RenderingSuspender::~RenderingSuspender() {
   SwatchViewer::suspendRendering(false, true);
 }
 
+namespace {
+
+// The scene the guard last let go while it was clean: a replacement that
+// follows at once (a project switch then New Scene) does not ask again.
+const KravoScene *s_releasedScene = nullptr;
+
+// Empties the outgoing scene just before another takes its place, so its
+// levels and caches are gone before the next scene loads.
+void emptyOutgoingScene() {
+  TApp *app            = TApp::instance();
+  TSceneHandle *handle = app->getCurrentScene();
+  KravoScene *scene    = handle->getScene();
+  s_releasedScene      = nullptr;
+  if (!scene) return;
+  RenderingSuspender suspender;
+  const TFilePath scenePath = scene->getScenePath();
+  const TFilePath decoded   = scene->decodeFilePath(scenePath);
+  scene->clear();
+  handle->notifyCastChange();
+  // The handle still points at the xsheet the clear deleted.
+  TXsheetHandle *xsheetHandle = app->getCurrentXsheet();
+  if (xsheetHandle->getXsheet() != scene->getXsheet())
+    xsheetHandle->setXsheet(scene->getXsheet());
+  else
+    xsheetHandle->notifyXsheetSwitched();
+  if (!scenePath.isEmpty()) FileBrowserHooks::refreshFolder(decoded.getParentDir());
+  handle->setDirtyFlag(false);
+}
+
+}  // namespace
+
 bool saveSceneIfNeeded(QString msg) {
   TApp *app            = TApp::instance();
   TSceneHandle *handle = app->getCurrentScene();
   QWidget *parent      = app->getMainWindow();
+  KravoScene *scene    = handle->getScene();
+
+  // Any change or switch of the scene takes the release back.
+  static const bool watching = [handle] {
+    const auto forget = [] { s_releasedScene = nullptr; };
+    QObject::connect(handle, &TSceneHandle::sceneSwitched, forget);
+    QObject::connect(handle, &TSceneHandle::sceneChanged, forget);
+    QObject::connect(handle, &TSceneHandle::castChanged, forget);
+    return true;
+  }();
+  Q_UNUSED(watching);
+  // Already let go and untouched since.
+  if (scene && scene == s_releasedScene && !handle->getDirtyFlag()) return true;
+  s_releasedScene = nullptr;
 
   if (handle->getDirtyFlag()) {
     const QString question =
@@ -197,7 +242,6 @@ bool saveSceneIfNeeded(QString msg) {
     if (answer == 2 && !saveScene(0)) return false;
   }
 
-  KravoScene *scene = handle->getScene();
   if (scene) {
     QStringList dirtyResources;
     {
@@ -220,22 +264,12 @@ bool saveSceneIfNeeded(QString msg) {
       if (answer == 0 || answer == 3) return false;
       if (answer == 1) saveNonSceneFiles();
     }
-
-    RenderingSuspender suspender;
-    const TFilePath scenePath = scene->getScenePath();
-    const TFilePath decoded   = scene->decodeFilePath(scenePath);
-    scene->clear();
-    handle->notifyCastChange();
-    // The handle still points at the xsheet the clear deleted.
-    TXsheetHandle *xsheetHandle = app->getCurrentXsheet();
-    if (xsheetHandle->getXsheet() != scene->getXsheet())
-      xsheetHandle->setXsheet(scene->getXsheet());
-    else
-      xsheetHandle->notifyXsheetSwitched();
-    if (!scenePath.isEmpty()) FileBrowserHooks::refreshFolder(decoded.getParentDir());
   }
 
+  // The scene itself stays whole: the caller may still refuse, and only the
+  // step that puts another scene in place empties it.
   handle->setDirtyFlag(false);
+  s_releasedScene = scene;
   return true;
 }
 
@@ -243,6 +277,7 @@ namespace {
 
 // A fresh untitled scene made current, the outgoing one already guarded.
 void installNewScene() {
+  emptyOutgoingScene();
   TApp *app = TApp::instance();
   app->getCurrentLevel()->setLevel(nullptr);
   IconGenerator::instance()->clearRequests();
@@ -345,7 +380,10 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
       return false;
   }
 
-  if (checkSaveOldScene && !saveSceneIfNeeded(sceneDocTr("Load Scene"))) return false;
+  if (checkSaveOldScene) {
+    if (!saveSceneIfNeeded(sceneDocTr("Load Scene"))) return false;
+    emptyOutgoingScene();
+  }
 
   if (hasPartialSave) {
     try {

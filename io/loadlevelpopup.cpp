@@ -448,7 +448,8 @@ void LoadLevelPopup::onNameSetEditted() {
     update();
     return;
   }
-  const TFilePath path = m_browser->getFolder() + TFilePath(text);
+  if (openTypedFolder(text)) return;
+  const TFilePath path = typedPath(text);
   m_selectedPaths.insert(path);
   if (TSystem::doesExistFileOrLevel(path)) {
     // No frame lists: the level's frames come from its file.

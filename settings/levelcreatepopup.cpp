@@ -104,12 +104,13 @@ LevelCreatePopup::LevelCreatePopup()
   m_fromFld->setObjectName("fromFld");
   m_toFld = new RkGui::IntLineEdit(this, 1);
   m_toFld->setObjectName("toFld");
-  m_levelTypeOm = new QComboBox(this);
-  m_levelTypeOm->setObjectName("levelTypeOm");
+  // Made in the order the rows show them: Tab follows the making.
   m_stepFld = new RkGui::IntLineEdit(this, 1);
   m_stepFld->setObjectName("stepFld");
   m_incFld = new RkGui::IntLineEdit(this, 1);
   m_incFld->setObjectName("incFld");
+  m_levelTypeOm = new QComboBox(this);
+  m_levelTypeOm->setObjectName("levelTypeOm");
   m_pathFld = new RkGui::FileField(this);
   m_pathFld->setObjectName("pathFld");
   m_widthLabel  = new QLabel(tr("Width:"), this);

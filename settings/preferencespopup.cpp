@@ -45,11 +45,15 @@
 #include <QFontComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -430,7 +434,7 @@ PreferencesPopup::ComboItems PreferencesPopup::getComboItemList(PreferencesItemI
 //-----------------------------------------------------------------------------
 
 PreferencesPopup::PreferencesPopup()
-    : RkGui::Dialog(TApp::instance()->getMainWindow(), false, true, QString())
+    : RkGui::Dialog(TApp::instance()->getMainWindow(), false, false, QString())
     , m_pref(Preferences::instance()) {
   setWindowTitle(tr("Preferences"));
   setObjectName("PreferencesPopup");
@@ -476,10 +480,25 @@ PreferencesPopup::PreferencesPopup()
   auto *mainLay = new QHBoxLayout();
   mainLay->setContentsMargins(0, 0, 0, 0);
   mainLay->setSpacing(0);
+  // The pages scroll: the tallest would not fit a small screen.
+  auto *scroll = new QScrollArea(this);
+  scroll->setObjectName("PreferencesScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(m_stackedWidget);
   mainLay->addLayout(leftLay);
-  mainLay->addWidget(m_stackedWidget, 1);
+  mainLay->addWidget(scroll, 1);
   m_topLayout->setContentsMargins(0, 0, 0, 0);
   m_topLayout->addLayout(mainLay);
+
+  // As large as the pages want, within the screen.
+  QSize wanted = m_stackedWidget->sizeHint() +
+                 QSize(m_categoryList->width() + 10 +
+                           scroll->verticalScrollBar()->sizeHint().width(),
+                       0);
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
+  resize(wanted);
 
   connect(m_categoryList, &QListWidget::currentRowChanged, m_stackedWidget,
           &QStackedWidget::setCurrentIndex);
@@ -2060,12 +2079,11 @@ void PreferencesPopup::onImport() {
   const auto missing   = [](const QString &what, const TFilePath &path) {
     RkGui::warning(what + path.getQString());
   };
-  const auto copyNamed = [&](const QString &name, const QString &warning) {
+  // Folders an installation makes only when they are used: one that is not
+  // there has nothing to give, and is no fault.
+  const auto copyNamed = [&](const QString &name) {
     const TFilePath src = oldStuffPath + name.toStdString();
-    if (isDir(src))
-      copier->add(src, stuffDir + name.toStdString());
-    else
-      missing(warning, src);
+    if (isDir(src)) copier->add(src, stuffDir + name.toStdString());
   };
 
   if (m_importPrefsCB->isChecked()) {
@@ -2085,19 +2103,16 @@ void PreferencesPopup::onImport() {
         if (entry.isSymLink()) continue;
         if (entry.isDir() && (entry.fileName() == "layouts" || entry.fileName() == "favorites"))
           continue;
+        // The environment file names the other installation's own folders:
+        // taken over, this one would work in the other's sandbox.
+        if (entry.isFile() && entry.fileName() == QFileInfo(TEnv::getEnvFilePath()).fileName())
+          continue;
         copier->add(TFilePath(entry.filePath()), profileDir + entry.fileName().toStdString());
       }
     } else
       missing("Failed to process Settings.\nCould not find ", src);
 
     if (useLegacy) {
-      const TFilePath envDir = oldStuffPath + "profiles/env";
-      if (isDir(envDir)) {
-        const TFilePath envFile = envDir + (user + ".env").toStdString();
-        if (isFile(envFile)) copier->add(envFile, profileDir + "env.ini");
-      } else
-        missing("Failed to process Env.\nCould not find ", envDir);
-
       const TFilePath config = oldStuffPath + "config";
       if (isDir(config)) {
         const QList<QPair<QString, QString>> files = {
@@ -2114,8 +2129,7 @@ void PreferencesPopup::onImport() {
         }
         const TFilePath presets = config + "outputpresets";
         if (isDir(presets)) copier->add(presets, profileDir + "outputpresets");
-      } else
-        missing("Failed to process Config.\nCould not find ", config);
+      }
     }
   }
 
@@ -2137,27 +2151,19 @@ void PreferencesPopup::onImport() {
   if (m_importProjectsCB->isChecked()) {
     for (const QString name : {"sandbox", "projects"}) {
       const TFilePath src = oldStuffPath + name.toStdString();
-      if (!isDir(src)) {
-        missing(name == "sandbox" ? "Failed to process Sandbox.\nCould not find "
-                                  : "Failed to process Projects.\nCould not find ",
-                src);
-        continue;
-      }
+      if (!isDir(src)) continue;
       copier->add(src, stuffDir + name.toStdString());
       copier->stuffFolders << qMakePair(src, stuffDir + name.toStdString());
     }
   }
 
   if (m_importFxPluginsCB->isChecked()) {
-    copyNamed("fxs", "Failed to process Fxs.\nCould not find ");
-    copyNamed("plugins", "Failed to process Plugins.\nCould not find ");
+    copyNamed("fxs");
+    copyNamed("plugins");
   }
-  if (m_importStudioPalettesCB->isChecked())
-    copyNamed("studiopalette", "Failed to process Studio Palette.\nCould not find ");
-  if (m_importLibraryCB->isChecked())
-    copyNamed("library", "Failed to process Library.\nCould not find ");
-  if (m_importKravofarmCB->isChecked())
-    copyNamed("kravofarm", "Failed to process Kravofarm.\nCould not find ");
+  if (m_importStudioPalettesCB->isChecked()) copyNamed("studiopalette");
+  if (m_importLibraryCB->isChecked()) copyNamed("library");
+  if (m_importKravofarmCB->isChecked()) copyNamed("kravofarm");
 
   m_importCopier = copier.release();
   m_importButton->setEnabled(false);

@@ -318,8 +318,8 @@ void ProjectCreatePopup::showEvent(QShowEvent *) {
 }
 
 void ProjectCreatePopup::createProject() {
-  if (!IoCmd::saveSceneIfNeeded(QObject::tr("Create project"))) return;
-
+  // The name is judged before the scene is asked about: a refused name leaves
+  // the open scene and its changes alone.
   const QString text     = m_nameFld->text();
   const QString baseName = QFileInfo(text).baseName();
   if (!isValidFileName(baseName) || hasParentComponent(text)) {
@@ -342,6 +342,7 @@ void ProjectCreatePopup::createProject() {
     RkGui::error(tr("Project '%1' already exists").arg(text));
     return;
   }
+  if (!IoCmd::saveSceneIfNeeded(QObject::tr("Create project"))) return;
 
   auto project = std::make_shared<TProject>();
   updateProjectFromFields(project);

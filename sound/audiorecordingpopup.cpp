@@ -113,6 +113,7 @@ AudioRecordingPopup::AudioRecordingPopup()
   m_refreshDevicesButton->setMaximumWidth(25);
   m_refreshDevicesButton->setToolTip(tr("Refresh list of connected audio input devices"));
   m_recordButton         = transport("AudioRecordingRecord", m_recordIcon);
+  m_recordButton->setToolTip(tr("Record"));
   m_pauseRecordingButton = transport("AudioRecordingPauseRecording", m_pauseIcon);
   m_playButton           = transport("AudioRecordingPlay", m_playIcon);
   m_pausePlaybackButton  = transport("AudioRecordingPausePlayback", m_pauseIcon);
@@ -304,6 +305,7 @@ void AudioRecordingPopup::stopTake() {
   }
   m_audioLevelsDisplay->setLevel(-1, -1);
   m_recordButton->setIcon(m_recordIcon);
+  m_recordButton->setToolTip(tr("Record"));
   m_pauseRecordingButton->setEnabled(false);
   m_pauseRecordingButton->setIcon(m_pauseIcon);
   setSettingsEnabled(true);
@@ -343,6 +345,7 @@ void AudioRecordingPopup::onRecordButtonPressed() {
   }
   m_madeTake = true;
   m_recordButton->setIcon(m_stopIcon);
+  m_recordButton->setToolTip(tr("Stop"));
   m_saveButton->setEnabled(false);
   m_playButton->setEnabled(false);
   m_pausePlaybackButton->setEnabled(false);
@@ -504,6 +507,7 @@ void AudioRecordingPopup::resetEverything() {
   m_playButton->setEnabled(false);
   m_recordButton->setEnabled(true);
   m_recordButton->setIcon(m_recordIcon);
+  m_recordButton->setToolTip(tr("Record"));
   m_playButton->setIcon(m_playIcon);
   m_pauseRecordingButton->setIcon(m_pauseIcon);
   m_pausePlaybackButton->setIcon(m_pauseIcon);

@@ -46,6 +46,10 @@ void logdump(GPLogLevel level, const char *domain, const char *str, void *data) 
   GPhotoEventLogManager::instance()->addEventMessage(kind, text);
 }
 
+void keepContextError(GPContext *, const char *text, void *data) {
+  *static_cast<QString *>(data) = QString::fromUtf8(text).trimmed();
+}
+
 }  // namespace
 
 GPhotoCam *GPhotoCam::instance() {
@@ -57,6 +61,7 @@ GPhotoCam::GPhotoCam() {
   std::memset(&m_cameraImageFilePath, 0, sizeof(m_cameraImageFilePath));
   m_eventTimer = new QTimer(this);
   m_gpContext  = gp_context_new();
+  gp_context_set_error_func(m_gpContext, keepContextError, &m_contextError);
   gp_log_add_func(GP_LOG_DEBUG, logdump, nullptr);
   if (gp_file_new(&m_previewFile) < 0) m_previewFile = nullptr;
   connect(m_eventTimer, &QTimer::timeout, this, &GPhotoCam::onTimeout);
@@ -963,7 +968,13 @@ void GPhotoCam::onTimeout() {
       setCameraConfigValue("eosremoterelease", "Release Full");
     } else {
       m_calls->settingSet("ptp2", "autofocus", "off");
-      m_calls->triggerCapture(m_camera, m_gpContext);
+      m_contextError.clear();
+      const int result = m_calls->triggerCapture(m_camera, m_gpContext);
+      // A camera that cannot shoot says so at once: no picture will come.
+      if (result < GP_OK)
+        emit captureFailed(m_contextError.isEmpty()
+                               ? QString::fromUtf8(gp_result_as_string(result))
+                               : m_contextError);
     }
   }
   if (m_capturePreview && !m_previewImageReady) {

@@ -227,6 +227,8 @@ public:
   void setGphotoIndex(int index) { m_gphotoIndex = index; }
 
   GPContext *m_gpContext = nullptr;
+  // The last error libgphoto2 reported through the context.
+  QString m_contextError;
   QStringList m_apertureOptions, m_shutterSpeedOptions, m_isoOptions, m_exposureOptions,
       m_whiteBalanceOptions, m_colorTempOptions, m_imageQualityOptions, m_imageSizeOptions,
       m_pictureStyleOptions, m_manualFocusRange;
@@ -290,6 +292,8 @@ signals:
   void focusCheckToggled(bool);
   void pickFocusCheckToggled(bool);
   void gphotoCameraChanged(QString);
+  // The camera refused to take a picture; libgphoto2's reason.
+  void captureFailed(const QString &reason);
 
 private:
   GPhotoCam();

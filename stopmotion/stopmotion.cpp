@@ -278,6 +278,7 @@ StopMotion::StopMotion() {
   connect(m_canon, &Canon::canonCameraChanged, this, &StopMotion::onCameraChanged);
   connect(m_gphotocam, &GPhotoCam::gphotoCameraChanged, this, &StopMotion::onCameraChanged);
   connect(m_dslrDownloadTimer, &QTimer::timeout, this, &StopMotion::onDslrDownloadTimeout);
+  connect(m_gphotocam, &GPhotoCam::captureFailed, this, &StopMotion::onDslrCaptureFailed);
 
   setToNextNewLevel();
 }
@@ -1312,6 +1313,17 @@ void StopMotion::onDslrDownloadTimeout() {
   m_light->hideOverlays();
   resumeLiveView();
   RkGui::warning(tr("The camera did not deliver the picture."));
+  emit captureComplete();
+}
+
+void StopMotion::onDslrCaptureFailed(const QString &reason) {
+  if (!m_dslrDownloadPending) return;
+  m_dslrDownloadPending = false;
+  m_dslrDownloadTimer->stop();
+  m_isTestShot = false;
+  m_light->hideOverlays();
+  resumeLiveView();
+  RkGui::error(tr("The camera could not take the picture:\n%1").arg(reason));
   emit captureComplete();
 }
 

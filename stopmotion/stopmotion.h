@@ -238,6 +238,7 @@ public slots:
   void onCameraChanged(QString camera);
   void directDslrImage();
   void onDslrDownloadTimeout();
+  void onDslrCaptureFailed(const QString &reason);
 
 signals:
   void cameraChanged(QString);

@@ -12,6 +12,7 @@
 #include "levelnamelineedit.h"
 #include "motionpathpanel.h"
 #include "preferences.h"
+#include "returnkeyguard.h"
 #include "stopmotion.h"
 #include "stopmotionlight.h"
 #include "stopmotionpanelcontent.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
@@ -1078,11 +1080,14 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   m_liveViewOnAllFramesCB->setChecked(sm->m_alwaysLiveView);
   m_playSound->setChecked(sm->m_playCaptureSound);
   m_blackScreenForCapture->setChecked(light->m_blackCapture);
-  if (light->m_blackCapture) {
-    m_screen1Box->setEnabled(false);
-    m_screen2Box->setEnabled(false);
-    m_screen3Box->setEnabled(false);
+  {
+    const QSignalBlocker b1(m_screen1Box), b2(m_screen2Box), b3(m_screen3Box);
+    m_screen1Box->setChecked(light->m_useScreen1Overlay);
+    m_screen2Box->setChecked(light->m_useScreen2Overlay);
+    m_screen3Box->setChecked(light->m_useScreen3Overlay);
   }
+  // "Test" waits for a screen to light, or for blackout.
+  updateLightsEnabled();
   m_postCaptureReviewFld->setValue(sm->m_reviewTimeDSec / 10.0);
   m_timerIntervalFld->setValue(sm->m_intervalDSec / 10.0);
 
@@ -1092,12 +1097,29 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   m_saveInFileFld->setPath(sm->m_filePath);
   sm->m_calibration.isEnabled = m_calibrationUI.groupBox->isChecked();
   m_directShowCB->hide();
+
+  for (QWidget *widget : findChildren<QWidget *>())
+    if (RkGui::isTextEntry(widget)) widget->installEventFilter(this);
 }
 
 StopMotionController::~StopMotionController() = default;
 
 // Scrolling a page must never change a camera setting.
 bool StopMotionController::eventFilter(QObject *object, QEvent *event) {
+  const bool keyEvent =
+      event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+  if (keyEvent && object->isWidgetType() && RkGui::isTextEntry(static_cast<QWidget *>(object))) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // The field commits its text and the key goes no further: Return over
+      // the rest of the panel (or its numpad shortcut) is Capture.
+      if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+      else
+        object->event(event);
+      return true;
+    }
+  }
   if (event->type() == QEvent::Wheel &&
       (qobject_cast<QSlider *>(object) || qobject_cast<QComboBox *>(object)))
     return true;

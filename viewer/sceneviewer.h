@@ -349,6 +349,9 @@ public:
   // Temporary navigation modes: 0 off, 1 armed by a key, 2 dragging.
   int m_mouseRotating = 0, m_mouseZooming = 0, m_mousePanning = 0, m_mouseScrubbing = 0;
   bool m_resetOnRelease = false;
+  // The navigation mode of this drag comes from the current tool (Hand, Zoom
+  // or Rotate), not from a held key: the release ends it.
+  bool m_navigatingByTool = false;
   TStopWatch m_sw;  // throttles navigation drags
   TPointD m_oldPos;
   TPointD m_center;

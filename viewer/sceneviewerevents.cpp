@@ -301,6 +301,21 @@ void SceneViewer::onPress(const TMouseEvent &event) {
   m_dragging     = true;
   const double r = getDevPixRatio();
 
+  // The navigation tools move the view and draw nothing: a left drag with
+  // one of them current navigates as with its key held.
+  if (event.m_button == Qt::LeftButton && m_mousePanning == 0 && m_mouseZooming == 0 &&
+      m_mouseRotating == 0 && m_mouseScrubbing == 0 && m_freezedStatus == NO_FREEZED) {
+    const QString tool = TApp::instance()->getCurrentTool()->getToolName();
+    int *mode          = tool == "T_Hand"     ? &m_mousePanning
+                         : tool == "T_Zoom"   ? &m_mouseZooming
+                         : tool == "T_Rotate" ? &m_mouseRotating
+                                              : nullptr;
+    if (mode) {
+      *mode              = 1;
+      m_navigatingByTool = true;
+    }
+  }
+
   // A held navigation key: the press only records the button, the drag
   // navigates.
   if (m_mousePanning > 0 || m_mouseZooming > 0 || m_mouseRotating > 0 || m_mouseScrubbing > 0) {
@@ -593,7 +608,11 @@ void SceneViewer::onRelease(const TMouseEvent &event) {
     if (m_resetOnRelease) {
       m_mousePanning = m_mouseZooming = m_mouseRotating = m_mouseScrubbing = 0;
       handle->setTempToolActive(false);
-      m_resetOnRelease = false;
+      m_resetOnRelease   = false;
+      m_navigatingByTool = false;
+    } else if (m_navigatingByTool) {
+      m_mousePanning = m_mouseZooming = m_mouseRotating = m_mouseScrubbing = 0;
+      m_navigatingByTool = false;
     } else {
       if (m_mousePanning == 2) m_mousePanning = 1;
       if (m_mouseZooming == 2) m_mouseZooming = 1;

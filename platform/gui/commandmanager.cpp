@@ -335,7 +335,10 @@ void CommandManager::onActionTriggered() {
   if (!node) return;
   // Copied: the handler may define commands.
   std::string id = node->m_id;
-  runHandler(id);
+  if (runHandler(id)) return;
+  QString text;
+  if (node->m_action) text = node->m_action->text().remove('&');
+  emit commandNotRun(QString::fromStdString(id), text);
 }
 
 void CommandManager::onActionToggled(bool checked) {

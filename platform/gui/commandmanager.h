@@ -140,6 +140,12 @@ public:
   // Renders the command's icon again at size, for buttons bigger than menus.
   void enlargeIcon(CommandId id, const QSize &size);
 
+signals:
+  // A command was chosen that nothing can run now: neither the current
+  // selection nor the program has a handler for it (it works on a selection
+  // there is none of). text is the command's label.
+  void commandNotRun(const QString &id, const QString &text);
+
 private slots:
   void onActionTriggered();
   void onActionToggled(bool checked);

@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "returnkeyguard.h"
 
 #include "tenv.h"
 
@@ -215,6 +216,7 @@ void ScriptedAnswers::recordPopup(const QString &text) {
 
 Dialog::Dialog(QWidget *parent, bool hasButton, bool hasFixedSize, const QString &name)
     : QDialog(parent), m_hasButton(hasButton), m_name(name) {
+  installReturnKeyGuard();
   if (!name.isEmpty()) setObjectName(name);
   m_mainLayout = new QVBoxLayout(this);
   m_mainLayout->setContentsMargins(0, 0, 0, 0);

@@ -34,9 +34,12 @@
 #include <QAtomicInt>
 #include <QDir>
 
+#include <algorithm>
 #include <set>
 
 namespace {
+
+const wchar_t stopMotionFolderName[] = L"stopmotion";
 
 // The folders whose levels go to a sub-folder named after the scene when the
 // project asks for it.
@@ -246,6 +249,13 @@ ScenePathCoding::Folders KravoScene::codingFolders(const TFilePath &scenePath,
     if (subScene && takesSceneSubFolder(name)) folder = folder + TFilePath(sceneName);
     folders.projectFolders.emplace_back(::to_wstring(name), folder);
   }
+  // The stop-motion panel saves its frames in "+stopmotion": a folder of the
+  // project unless the project names one of its own.
+  const TFilePath root = m_project->getProjectFolder();
+  const bool named     = std::any_of(folders.projectFolders.begin(), folders.projectFolders.end(),
+                                     [](const auto &f) { return f.first == stopMotionFolderName; });
+  if (!named && root.isAbsolute())
+    folders.projectFolders.emplace_back(stopMotionFolderName, root + TFilePath(stopMotionFolderName));
   return folders;
 }
 

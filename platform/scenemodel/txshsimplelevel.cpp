@@ -641,8 +641,35 @@ void TXshSimpleLevel::load() {
   m_frames.erase(std::unique(m_frames.begin(), m_frames.end()), m_frames.end());
   if (TPalette *palette = reader->getPalette()) setPalette(palette);
   m_reader = reader;
+  readPictureFormat();
   setDirtyFlag(false);
   loadHooks(path);
+}
+
+void TXshSimpleLevel::readPictureFormat() {
+  if (!(getType() & RASTER_TYPE) || m_frames.empty() || !m_reader) return;
+  // A movie's frame costs a run of its decoder, and movies carry no dpi.
+  if (m_reader->getFilePath().isFfmpegType()) return;
+  // The pictures carry their size and dpi; the first frame speaks for the
+  // level. Read apart, so the frame itself still loads when it is shown.
+  TImageP image;
+  try {
+    if (TSmartPointerT<TImageReader> frame = m_reader->getFrameReader(m_frames.front()))
+      image = frame->load();
+  } catch (const TException &) {
+    return;  // a damaged first frame: the level keeps what it had
+  }
+  double dpix = 0, dpiy = 0;
+  TDimension res;
+  if (TRasterImageP ri = image) {
+    ri->getDpi(dpix, dpiy);
+    if (ri->getRaster()) res = ri->getRaster()->getSize();
+  } else if (TKravoImageP ki = image) {
+    ki->getDpi(dpix, dpiy);
+    if (ki->getRaster()) res = ki->getRaster()->getSize();
+  }
+  if (res.lx > 0 && res.ly > 0) m_properties.setImageRes(res);
+  if (dpix > 0 && dpiy > 0) m_properties.setImageDpi(TPointD(dpix, dpiy));
 }
 
 void TXshSimpleLevel::save() {

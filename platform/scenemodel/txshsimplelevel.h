@@ -49,6 +49,8 @@ private:
   TImageP previewFrame(const TFrameId &fid) const;
   void unbindPreview(const TFrameId &fid) const;
   void loadHooks(const TFilePath &levelPath);
+  // The image resolution and dpi of a raster level, from its first picture.
+  void readPictureFormat();
   void saveHooks(const TFilePath &levelPath) const;
 
   TFilePath m_path;

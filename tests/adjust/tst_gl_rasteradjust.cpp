@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -313,6 +314,25 @@ private slots:
     QVERIFY(sameRaster(rasterOf(a, 2), changed[1]));
     QVERIFY(sameRaster(rasterOf(b, 1), changed[2]));
     QVERIFY(sameRaster(rasterOf(c, 1), pattern(4)));
+  }
+
+  // Return in a value field previews the value and leaves the drawings and
+  // the dialog as they are: only Apply applies.
+  void returnInAFieldDoesNotApply() {
+    TXshSimpleLevel *a = newLevel(OVL_XSHLEVEL);
+    exposeAlone(a, new TRasterImage(pattern(1)));
+    BrightnessAndContrastPopup popup;
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QLineEdit *field = popup.findChild<QWidget *>("Brightness")->findChild<QLineEdit *>();
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClicks(field, "40");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(popup.brightnessField()->getValue(), 40);
+    QVERIFY(popup.isVisible());
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
+    QVERIFY(sameRaster(rasterOf(a, 1), pattern(1)));
   }
 
   // Level-strip frames change with undo records too, the sample being the

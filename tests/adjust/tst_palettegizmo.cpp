@@ -283,6 +283,21 @@ private slots:
     QCOMPARE(style(3)->getMainColor(), style3);
   }
 
+  // Return in the hue field changes no colour: only the buttons apply.
+  void returnInAFieldAppliesNothing() {
+    PltGizmoPopup popup;
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    const TPixel32 before = style(2)->getMainColor();
+    auto *hue = popup.findChild<QWidget *>("HueShift")->findChild<RkGui::DoubleLineEdit *>();
+    hue->selectAll();
+    QTest::keyClicks(hue, "20");
+    QTest::keyClick(hue, Qt::Key_Return);
+    QCOMPARE(style(2)->getMainColor(), before);
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
+    QVERIFY(popup.isVisible());
+  }
+
   void commandTogglesOneDialog() {
     CommandManager *commands = CommandManager::instance();
     QVERIFY(commands->execute("MI_OpenPltGizmo"));

@@ -44,6 +44,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -267,6 +268,47 @@ private slots:
     args.col0 = 1;
     QCOMPARE(IoCmd::loadResources(args, false, nullptr), 1);
     QCOMPARE(castLevel("T")->getFrameCount(), 5);
+  }
+
+  // A typed folder opens in the browser; a typed full path loads what
+  // picking the file in the browser loads: a whole sequence, or the picture.
+  void typedPaths_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("finished");  // the field's editing finished before OK
+    QTest::addColumn<QString>("expectedColumn");
+    QTest::newRow("folder") << "sub" << true << QString();
+    QTest::newRow("folder, straight to OK") << "sub" << false << QString();
+    QTest::newRow("frame of a sequence") << "S.0002.png" << true << "S1 S2 S3";
+    QTest::newRow("single picture") << "P.png" << true << "P-2";  // its one frame has no number
+  }
+  void typedPaths() {
+    QFETCH(QString, typed);
+    QFETCH(bool, finished);
+    QFETCH(QString, expectedColumn);
+    QVERIFY(QDir().mkpath(m_files.filePath("sub")));
+    sequence("S", 3);
+    QImage picture(6, 5, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(m_files.filePath("P.png")));
+    popup().getBrowser()->setFolder(folder());
+
+    const QString full = m_files.filePath(typed);
+    if (finished)
+      typeName(full);
+    else
+      nameField()->setText(full);
+    child<QPushButton>("FileBrowserPopupOkButton")->click();
+    QCOMPARE(PopupFixture::askedTexts(), QStringList());
+    QCOMPARE(column(0), expectedColumn);
+    if (expectedColumn.isEmpty()) {
+      QCOMPARE(popup().getBrowser()->getFolder(), TFilePath(full));
+      QVERIFY(nameField()->text().isEmpty());
+      QVERIFY(popup().isVisible());
+    } else if (typed == "P.png") {
+      TXshSimpleLevel *level = castLevel("P");
+      QVERIFY(level);
+      QCOMPARE(level->getProperties()->getImageRes(), TDimension(6, 5));
+    }
   }
 
   // Letters in the range of a new level: from and to themselves, plain

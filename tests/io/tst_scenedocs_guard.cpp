@@ -68,7 +68,36 @@ private slots:
              QString("Load Scene: the current scene has been modified.\nWhat would you like to do?"));
     QCOMPARE(SceneDocsFixture::scene(), scene);
     QCOMPARE(SceneDocsFixture::handle()->getDirtyFlag(), !goesOn);
-    QCOMPARE(scene->getLevelSet()->getLevelCount(), goesOn ? 0 : 1);
+    // The guard only asks: the scene stays whole until another replaces it.
+    QCOMPARE(scene->getLevelSet()->getLevelCount(), 1);
+    if (goesOn) {
+      // Let go and untouched: a replacement that follows asks nothing again.
+      QVERIFY(IoCmd::saveSceneIfNeeded("New Scene"));
+      QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
+    }
+  }
+
+  // A clean scene with a modified level, let go "Anyway" by a caller that
+  // then refuses: nothing of it is emptied, and the level still counts as
+  // modified for the next question once the scene has changed.
+  void guardKeepsTheSceneForACallerThatRefuses() {
+    KravoScene *scene = SceneDocsFixture::freshCurrentScene(false);
+    TXshSimpleLevel *level = scene->createNewLevel(PLI_XSHLEVEL, L"K")->getSimpleLevel();
+    level->getProperties()->setDirtyFlag(true);
+    RkGui::ScriptedAnswers::push(2);  // "Create project Anyway"
+    QVERIFY(IoCmd::saveSceneIfNeeded("Create project"));
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
+    QCOMPARE(SceneDocsFixture::scene(), scene);
+    QCOMPARE(scene->getLevelSet()->getLevelCount(), 1);
+    QVERIFY(level->getProperties()->getDirtyFlag());
+
+    SceneDocsFixture::handle()->notifyCastChange();
+    RkGui::ScriptedAnswers::push(3);  // Cancel
+    QVERIFY(!IoCmd::saveSceneIfNeeded("Quit"));
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 2);
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().last().startsWith(
+        "Quit: The following file(s) have been modified."));
+    QCOMPARE(scene->getLevelSet()->getLevelCount(), 1);
   }
 
   // Seven modified levels: five are named, then how many more.

@@ -146,6 +146,25 @@ private slots:
     m_popup->update();
   }
 
+  // Tab goes through the fields row by row, as they show.
+  void tabFollowsTheRows() {
+    const QStringList rows{"nameFld", "fromFld",   "toFld",    "stepFld",  "incFld",
+                           "levelTypeOm", "pathFld", "widthFld", "heightFld", "dpiFld"};
+    QStringList order;
+    QWidget *start = field<QWidget>("nameFld");
+    for (QWidget *w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
+      // A field made of parts counts once, by the part that takes the focus.
+      for (QWidget *p = w; p && p != m_popup; p = p->parentWidget())
+        if (rows.contains(p->objectName())) {
+          if (!order.contains(p->objectName()) && (w->focusPolicy() & Qt::TabFocus))
+            order << p->objectName();
+          break;
+        }
+    }
+    order.prepend("nameFld");
+    QCOMPARE(order, rows);
+  }
+
   // From 2 to 6, step 2: frames 2-6 every second row; implicit holds leave
   // the rows between empty. Redo writes what apply wrote whatever the
   // preference says by then; undo gives back the sheet and cast as before.

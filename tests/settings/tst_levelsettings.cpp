@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -205,6 +206,46 @@ private slots:
     const QString before = dump(sl);
     typeInto(child<QLineEdit>(popup, "dpiFld"), "150");
     QCOMPARE(dump(sl), before);
+  }
+
+  // Return in "DPI:" commits the typed value alone: one record, and "Use
+  // Camera DPI" stays unpressed; text that is no value changes nothing.
+  void returnInDpiCommitsOnlyTheField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("150") << "150" << 1 << 150.0;
+    QTest::newRow("dot") << "." << 0 << 0.0;
+  }
+  void returnInDpiCommitsOnlyTheField() {
+    QFETCH(QString, typed);
+    QFETCH(int, records);
+    QFETCH(double, dpi);
+    TXshSimpleLevel *sl = makeLevel(OVL_XSHLEVEL, L"A", TPointD(72, 72));
+    selectLevels({sl});
+    LevelSettingsPopup popup;
+    // Hidden while whole: the fields finish their editing before it goes.
+    struct HideFirst {
+      QWidget *w;
+      ~HideFirst() { w->hide(); }
+    } hideFirst{&popup};
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    const QString before = dump(sl);
+    const int undoCount  = TUndoManager::manager()->getHistoryCount();
+    QSignalSpy cameraDpi(child<QPushButton>(popup, "useCameraDpiBtn"), &QPushButton::clicked);
+    auto *field = child<QLineEdit>(popup, "dpiFld");
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(cameraDpi.count(), 0);
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), undoCount + records);
+    if (records == 0) {
+      QCOMPARE(dump(sl), before);
+      return;
+    }
+    QCOMPARE(sl->getProperties()->getDpiPolicy(), LevelOptions::DP_CustomDpi);
+    QCOMPARE(sl->getDpi(), TPointD(dpi, dpi));
   }
 
   void joinedValues() {

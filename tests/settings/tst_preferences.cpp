@@ -34,6 +34,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -191,6 +193,27 @@ private slots:
       for (QLabel *label : pages()->widget(i)->findChildren<QLabel *>())
         if (label->text() == kFootNote) noted << i;
     QCOMPARE(noted, QList<int>({0, 1, 4, 7, 12, 13}));
+  }
+
+  // A small screen's height is enough: the pages scroll, and the category
+  // list and "Import Preferences" stay in reach.
+  void fitsASmallScreen() {
+    PreferencesPopup popup;
+    QVERIFY(popup.minimumSizeHint().height() <= 600);
+    popup.resize(1000, 600);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QCOMPARE(popup.height(), 600);
+    auto *import = popup.findChild<QPushButton *>("ImportPreferencesButton");
+    QVERIFY(import->isVisible());
+    QVERIFY(popup.rect().contains(QRect(import->mapTo(&popup, QPoint()), import->size())));
+    auto *scroll = popup.findChild<QScrollArea *>("PreferencesScroll");
+    QVERIFY(scroll);
+    int tallest = 0;
+    for (int i = 0; i < pages()->count(); ++i)
+      tallest = std::max(tallest, pages()->widget(i)->sizeHint().height());
+    QVERIFY(tallest > 600);
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
   }
 
 private:
@@ -762,6 +785,7 @@ private slots:
                       "\n[levelFormat.1]\nname=Bad\nregExp=scan[0-9\n"));
     QVERIFY(writeText(userDir + "/layouts/Default/imported.ini", "[room]\n"));
     QVERIFY(writeText(userDir + "/favorites/fav.txt", "fav"));
+    QVERIFY(writeText(userDir + "/env.ini", ("[General]\nSANDBOX=" + other + "/sandbox\n").toUtf8()));
     QVERIFY(writeText(other + "/sandbox/scenes/a.zmr", "scene"));
     QVERIFY(writeText(other + "/library/lib.txt", "lib"));
     QVERIFY(writeText(m_dir.filePath("outside/secret.txt"), "secret"));
@@ -769,6 +793,10 @@ private slots:
     QVERIFY(QFile::link(m_dir.filePath("outside/secret.txt"), other + "/library/secret.txt"));
     const QString profile = TEnv::getProfileDir();
     QVERIFY(writeText(profile + "/layouts/Default/ownonly.ini", "[room]\n"));
+    QFile ownEnv(TEnv::getEnvFilePath());
+    const QByteArray ownEnvBytes = ownEnv.open(QIODevice::ReadOnly) ? ownEnv.readAll() : QByteArray();
+    const bool hadEnv            = ownEnv.exists();
+    ownEnv.close();
     pref()->setValue(ffmpegPath, m_dir.filePath("myffmpeg"));
     pref()->setValue(rhubarbPath, m_dir.filePath("myrhubarb"));
     pref()->setValue(sceneNumberingEnabled, false);
@@ -799,7 +827,16 @@ private slots:
     const QStringList warnings = RkGui::ScriptedAnswers::askedTexts();
     QVERIFY(std::any_of(warnings.begin(), warnings.end(),
                         [](const QString &t) { return t.contains("scan[0-9"); }));
-    QVERIFY(warnings.contains("Failed to process Fxs.\nCould not find " + other + "/fxs"));
+    // Folders the other installation never made are no fault.
+    QVERIFY2(std::none_of(warnings.begin(), warnings.end(),
+                          [](const QString &t) { return t.startsWith("Failed to process"); }),
+             qPrintable(warnings.join(" | ")));
+    // This installation keeps its own environment.
+    QCOMPARE(QFileInfo::exists(TEnv::getEnvFilePath()), hadEnv);
+    if (hadEnv) {
+      QVERIFY(ownEnv.open(QIODevice::ReadOnly));
+      QCOMPARE(ownEnv.readAll(), ownEnvBytes);
+    }
     QCOMPARE(RkGui::ScriptedAnswers::popupTexts(),
              QStringList("Import complete. Please restart to complete applying the changes."));
   }

@@ -9,8 +9,13 @@
 #include "dialogs.h"
 #include "filefield.h"
 
+#include "kravoscene.h"
+#include "tlevelset.h"
 #include "tproject.h"
 #include "tscenehandle.h"
+#include "tpalette.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
 
 #include "tenv.h"
 #include "tfilepath.h"
@@ -112,6 +117,48 @@ private slots:
     QCOMPARE(QDir(m_dir.filePath("work")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"inner"});
     QVERIFY(QDir(location).isEmpty());
+  }
+
+  // A refused name asks nothing about the open scene and leaves it whole,
+  // changes and all.
+  void refusedNameKeepsTheScene_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("colon") << "a:b";
+    QTest::newRow("absolute") << "/abs";
+    QTest::newRow("existing") << "Existing";
+  }
+  void refusedNameKeepsTheScene() {
+    QFETCH(QString, name);
+    const QString location = m_dir.filePath("kept");
+    QVERIFY(QDir().mkpath(location + "/Existing"));
+    const TFilePath existing = TProjectManager::instance()->projectFolderToProjectPath(
+        TFilePath(location + "/Existing"));
+    QFile projectFile(existing.getQString());
+    QVERIFY(projectFile.open(QIODevice::WriteOnly));
+    projectFile.close();
+
+    TSceneHandle *handle = TApp::instance()->getCurrentScene();
+    KravoScene *scene    = handle->getScene();
+    QVERIFY(scene);
+    const int levels = scene->getLevelSet()->getLevelCount();
+    static int made = 0;
+    TXshLevel *level = scene->createNewLevel(PLI_XSHLEVEL, L"Kept" + std::to_wstring(++made));
+    QVERIFY(level);
+    handle->setDirtyFlag(true);
+
+    fillForm(name, location, false);
+    child<QPushButton>(m_create, "okBtn")->click();
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
+    QVERIFY(!lastAsked().contains("the current scene has been modified"));
+    QCOMPARE(handle->getScene(), scene);
+    QCOMPARE(scene->getLevelSet()->getLevelCount(), levels + 1);
+    QVERIFY(handle->getDirtyFlag());
+    QVERIFY(m_create->isVisible());
+    // Nothing left to ask about for the tests that follow.
+    level->setDirtyFlag(false);
+    if (TXshSimpleLevel *simple = level->getSimpleLevel())
+      if (simple->getPalette()) simple->getPalette()->setDirtyFlag(false);
+    handle->setDirtyFlag(false);
   }
 
   // A creation that cannot write its file keeps the rules in force; a

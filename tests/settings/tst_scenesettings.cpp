@@ -100,6 +100,24 @@ private slots:
     QVERIFY(dirty());
   }
 
+  // Return in a field commits the field and opens neither editor behind the
+  // dialog's buttons.
+  void returnInAFieldPressesNoButton() {
+    QVERIFY(QTest::qWaitForWindowExposed(m_popup));
+    QLineEdit *fps = child<QLineEdit>(m_popup, "frameRateFld");
+    QSignalSpy marks(child<QPushButton>(m_popup, "editCellMarksBtn"), &QPushButton::clicked);
+    QSignalSpy filters(child<QPushButton>(m_popup, "editColorFiltersBtn"), &QPushButton::clicked);
+    fps->selectAll();
+    QTest::keyClicks(fps, "30");
+    QTest::keyClick(fps, Qt::Key_Return);
+    QCOMPARE(props()->getOutputProperties()->getFrameRate(), 30.0);
+    QCOMPARE(marks.count(), 0);
+    QCOMPARE(filters.count(), 0);
+    QWidget *marksPopup = m_popup->findChild<QWidget *>("CellMarksPopup");
+    QVERIFY(!marksPopup || !marksPopup->isVisible());
+    QVERIFY(m_popup->isVisible());
+  }
+
   // Opacity rounds to the nearest both ways, so a refresh shows what was
   // set and stores nothing new.
   void overlayOpacity_data() {

@@ -7,6 +7,8 @@
 #include "audiorecordingpopup.h"
 
 #include <QAudioDeviceInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -47,6 +49,32 @@ private slots:
     PopupFixture::touch(popup.takePath().getQString());
     popup.hide();
     QVERIFY(QFile::exists(soundFolder() + "/recordedAudio3.wav"));
+  }
+
+  // Every transport button shows a picture, also disabled, and says what it
+  // does: Record is no blank square.
+  void transportButtonsShowTheirPictures() {
+    AudioRecordingPopup popup;
+    popup.show();
+    auto *record = popup.findChild<QPushButton *>("AudioRecordingRecord");
+    QCOMPARE(record->toolTip(), QString("Record"));
+    for (const char *name : {"AudioRecordingRecord", "AudioRecordingPauseRecording",
+                             "AudioRecordingPlay", "AudioRecordingPausePlayback"}) {
+      auto *button = popup.findChild<QPushButton *>(name);
+      QVERIFY2(button, name);
+      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        const QImage picture = button->icon().pixmap(button->iconSize(), mode).toImage();
+        QVERIFY2(!picture.isNull(), name);
+        bool painted = false;
+        for (int y = 0; y < picture.height() && !painted; ++y)
+          for (int x = 0; x < picture.width() && !painted; ++x)
+            painted = qAlpha(picture.pixel(x, y)) > 0;
+        QVERIFY2(painted, name);
+      }
+    }
+    // The stop picture is there for the recording state.
+    QVERIFY(QFile::exists(":Resources/stop.svg"));
+    popup.hide();
   }
 
   void recordWithoutDeviceStartsNothing() {

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -100,6 +101,31 @@ private slots:
     insertAt->setValue(-3);
     emit insertAt->editingFinished();
     QCOMPARE(insertAt->getValue(), 1);
+  }
+
+  // Return in a field commits the field: no drawing chooser moves and
+  // nothing is applied.
+  void returnInAFieldPressesNoButton_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("insert at") << "LipSyncInsertAt";
+    QTest::newRow("data file") << "LipSyncDataFile";
+  }
+  void returnInAFieldPressesNoButton() {
+    QFETCH(QString, field);
+    showOverLevel();
+    QVERIFY(QTest::qWaitForWindowExposed(m_popup));
+    const QString before = m_f.column(0);
+    QWidget *holder      = m_popup->findChild<QWidget *>(field);
+    QVERIFY(holder);
+    QLineEdit *edit = qobject_cast<QLineEdit *>(holder);
+    if (!edit) edit = holder->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    for (int k = 0; k < 10; ++k)
+      QCOMPARE(drawingText(k), k == 0 || k >= 4 ? QString("Drawing: 1")
+                                                 : QString("Drawing: %1").arg(k + 1));
+    QVERIFY(m_popup->isVisible());
+    QCOMPARE(m_f.column(0), before);
   }
 
   void noLevelWarns() {

@@ -31,6 +31,7 @@ public:
   QByteArray preview;        // the next live-view frame
   QList<QPair<CameraEventType, QByteArray>> events;  // FILE_ADDED: "folder|name"
   QStringList filesOnTrigger;                        // files the shutter adds, "folder|name"
+  bool cannotTrigger = false;  // refuses as libgphoto2 does for a camera without the ability
 
   Setting *find(const QString &name) {
     for (Setting &s : settings)
@@ -137,8 +138,12 @@ public:
     if (preview.isEmpty()) return GP_ERROR;
     return gp_file_append(file, preview.constData(), (unsigned long)preview.size());
   }
-  int triggerCapture(Camera *, GPContext *) override {
+  int triggerCapture(Camera *, GPContext *context) override {
     calls << "trigger";
+    if (cannotTrigger) {
+      gp_context_error(context, "This camera can not trigger capture.");
+      return GP_ERROR_NOT_SUPPORTED;
+    }
     shutterAddsFiles();
     return GP_OK;
   }

@@ -417,6 +417,22 @@ private slots:
     QVERIFY(!QDir(saveIn() + "/B_Tests").exists());
   }
 
+  // A camera that cannot shoot says why at once; Capture is free again.
+  void aRefusedTriggerSaysWhy() {
+    openCamera("Nikon", "D750");
+    m_fake->cannotTrigger = true;
+    sm()->updateLevelNameAndFrame(L"C");
+    QSignalSpy complete(sm(), &StopMotion::captureComplete);
+    sm()->captureImage();
+    QVERIFY(sm()->dslrDownloadPending());
+    cam()->onTimeout();
+    QVERIFY(!sm()->dslrDownloadPending());
+    QCOMPARE(complete.count(), 1);
+    QCOMPARE(f.messages(), QStringList{"The camera could not take the picture:\nThis camera can "
+                                       "not trigger capture."});
+    QVERIFY(!QFile::exists(saveIn() + "/C.0001.jpg"));
+  }
+
   void aBrokenPictureMakesNoFrame() {
     openCamera("Nikon", "D750");
     writeFile(cameraDir() + "/BAD.JPG", QByteArray("\xff\xd8\xff not a picture"));

@@ -11,6 +11,8 @@
 #include "tcolumnhandle.h"
 #include "tfilepath.h"
 #include "tiio.h"
+#include "tlevelset.h"
+#include "tproject.h"
 #include "tframehandle.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
@@ -23,6 +25,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <opencv2/videoio.hpp>
 
@@ -286,6 +290,50 @@ private slots:
     QCOMPARE(level->getFrameCount(), 2);
     QCOMPARE(level->getProperties()->getImageRes(), TDimension(64, 48));
     sm()->toggleLiveView();
+  }
+
+  // The default save-in folder is the project's stop-motion folder: the
+  // question names it in full, the frames go there, and the scene read back
+  // while another folder is the working one finds every frame.
+  void defaultFolderIsInTheProject() {
+    const TFilePath projectFolder(m_dir.filePath("film"));
+    const TFilePath projectPath =
+        TProjectManager::instance()->projectFolderToProjectPath(projectFolder);
+    auto project = std::make_shared<TProject>();
+    QVERIFY(project->save(projectPath));
+    project->load(projectPath);
+    f.m_scene->setProject(project);
+    const TFilePath scenePath = projectFolder + "scenes/shot.zmr";
+    sm()->setFilePath("+stopmotion");
+    startLiveView();
+    sm()->updateLevelNameAndFrame(L"M");
+    RkGui::ScriptedAnswers::push(1);  // create the folder
+    sm()->captureImage();
+    sm()->captureImage();
+    sm()->toggleLiveView();
+    const QString folder = projectFolder.getQString() + "/stopmotion";
+    QCOMPARE(f.messages().value(0),
+             QString("Folder %1 doesn't exist.\nDo you want to create it?").arg(folder));
+    QVERIFY(QFile::exists(folder + "/M.0001.jpg"));
+    QVERIFY(QFile::exists(folder + "/M.0002.jpg"));
+    TXshSimpleLevel *level = f.m_scene->getLevelSet()->getLevel(L"M")->getSimpleLevel();
+    QCOMPARE(level->getPath(), TFilePath("+stopmotion/M..jpg"));
+    f.m_scene->save(scenePath);
+
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    KravoScene reopened;
+    try {
+      reopened.load(scenePath);
+    } catch (...) {
+    }
+    QVERIFY(QDir::setCurrent(before));
+    TXshLevel *again = reopened.getLevelSet()->getLevel(L"M");
+    QVERIFY(again && again->getSimpleLevel());
+    QCOMPARE(again->getSimpleLevel()->getFrameCount(), 2);
+    for (int frame : {1, 2})
+      QVERIFY(again->getSimpleLevel()->getFullsampledFrame(TFrameId(frame)));
   }
 
   void testShotsAreNumberedWithoutReplacingOne() {

@@ -120,6 +120,21 @@ private slots:
     for (int n = 1; n <= 3; ++n) QCOMPARE(screenBox(n)->isEnabled(), blackout);
   }
 
+  // A panel opened with no screen in use and no blackout greys "Test"; one
+  // opened over a screen in use shows it ticked and "Test" ready.
+  void testNeedsAScreenFromTheStart_data() {
+    QTest::addColumn<int>("screen");  // in use before the panel opens; 0: none
+    QTest::newRow("none") << 0;
+    QTest::newRow("screen 2") << 2;
+  }
+  void testNeedsAScreenFromTheStart() {
+    QFETCH(int, screen);
+    if (screen) setUseScreen(screen, true);
+    m_panel.reset(new StopMotionController());
+    QCOMPARE(panel()->m_testLightsButton->isEnabled(), screen != 0);
+    for (int n = 1; n <= 3; ++n) QCOMPARE(screenBox(n)->isChecked(), n == screen);
+  }
+
   void screenRoundTrip_data() {
     QTest::addColumn<int>("screen");
     QTest::newRow("1") << 1;

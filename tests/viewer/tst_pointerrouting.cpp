@@ -170,6 +170,29 @@ private slots:
     QCOMPARE(f.m_tool->names(), QStringList({"down", "up"}));
   }
 
+  // The Hand tool current: a left drag pans the view; the tool draws nothing
+  // and the next drag pans again.
+  void handToolLeftDragPans() {
+    SceneViewer *viewer = f.openRecordingViewer(TTool::GenericTool, "T_Hand");
+    const TAffine before = viewer->getViewMatrix();
+    f.press(QPointF(100, 100));
+    f.drag(QPointF(130, 100));
+    f.drag(QPointF(160, 120));
+    f.release(QPointF(160, 120));
+    QVERIFY(f.m_tool->calls.empty());
+    QCOMPARE(viewer->m_mousePanning, 0);
+    const TAffine after = viewer->getViewMatrix();
+    QVERIFY(std::abs(after.a13 - before.a13) > 1 || std::abs(after.a23 - before.a23) > 1);
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
+
+    f.press(QPointF(160, 120));
+    f.drag(QPointF(180, 120));
+    f.drag(QPointF(200, 120));
+    f.release(QPointF(200, 120));
+    QVERIFY(f.m_tool->calls.empty());
+    QVERIFY(std::abs(viewer->getViewMatrix().a13 - after.a13) > 1);
+  }
+
   // The scrub key is "#", which most keyboards type with Shift.
   void scrubKeyArmsScrubbing_data() {
     QTest::addColumn<int>("modifiers");

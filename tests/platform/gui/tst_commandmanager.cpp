@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -356,6 +357,24 @@ private slots:
       QCOMPARE(action->text(), QString("Copy Cells"));
     }
     QCOMPARE(action->text(), QString("MI_TestCopy"));
+  }
+
+  // A selection command chosen with no such selection current says so; run
+  // by its selection it says nothing.
+  void commandWithNothingToWorkOnSays() {
+    QAction *action = define("MI_TestSelectionOnly", MenuEditCommandType);
+    action->setText("&Renumber...");
+    QSignalSpy notRun(m_manager, &CommandManager::commandNotRun);
+    action->trigger();
+    QCOMPARE(notRun.count(), 1);
+    QCOMPARE(notRun.first().at(0).toString(), QString("MI_TestSelectionOnly"));
+    QCOMPARE(notRun.first().at(1).toString(), QString("Renumber..."));
+
+    int runs = 0;
+    m_manager->setHandler("MI_TestSelectionOnly", new CountingHandler(&runs));
+    action->trigger();
+    QCOMPARE(runs, 1);
+    QCOMPARE(notRun.count(), 1);
   }
 
   void submenuEntriesTriggerTheCommand() {

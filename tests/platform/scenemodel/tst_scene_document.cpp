@@ -147,6 +147,8 @@ void SceneDocumentTest::decode_data() {
   QTest::newRow("drawings") << "+drawings/a.pli" << "drawings/a.pli";
   QTest::newRow("palettes") << "+palettes/p.qsd" << "palettes/p.qsd";
   QTest::newRow("scene folder") << "$scenefolder/x.png" << "scenes/shot1/x.png";
+  // The stop-motion panel's default save-in folder is the project's.
+  QTest::newRow("stop motion") << "+stopmotion/A..jpg" << "stopmotion/A..jpg";
   QTest::newRow("unknown alias") << "+nowhere/a.pli" << "";
   QTest::newRow("absolute") << "/elsewhere/a.pli" << "";
 }
@@ -192,6 +194,8 @@ void SceneDocumentTest::roundTrip_data() {
     QTest::newRow(qPrintable(QString("drawings, priority %1").arg(p))) << "+drawings/a.pli" << p;
   QTest::newRow("scene folder, priority 1") << "$scenefolder/x.png" << 1;
   QTest::newRow("sequence, priority 0") << "+extras/sub/b..png" << 0;
+  QTest::newRow("stop motion, priority 0") << "+stopmotion/A..jpg" << 0;
+  QTest::newRow("stop motion, priority 2") << "+stopmotion/A..jpg" << 2;
 }
 
 void SceneDocumentTest::roundTrip() {

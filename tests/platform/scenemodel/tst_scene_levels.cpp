@@ -50,6 +50,8 @@ private slots:
   void currentCameraIsTheXsheetCamera();
   void loadLevelReadsFramesIntoTheCast();
   void loadLevelRefusals();
+  void loadedPicturesGiveResolutionAndDpi_data();
+  void loadedPicturesGiveResolutionAndDpi();
 };
 
 void SceneLevelsTest::initTestCase() {
@@ -294,6 +296,51 @@ void SceneLevelsTest::loadLevelRefusals() {
   QVERIFY_EXCEPTION_THROWN(scene.loadLevel(TFilePath(files.filePath("none.png"))), TException);
   QVERIFY_EXCEPTION_THROWN(scene.loadLevel(TFilePath(files.filePath("broken.pli"))), TException);
   QCOMPARE(scene.getLevelSet()->getLevelCount(), 0);
+}
+
+void SceneLevelsTest::loadedPicturesGiveResolutionAndDpi_data() {
+  QTest::addColumn<QString>("file");   // what is loaded
+  QTest::addColumn<QStringList>("written");
+  QTest::addColumn<int>("dpi");        // 0: the files carry none
+  QTest::newRow("sequence at 120 dpi")
+      << "run..png" << QStringList{"run.0001.png", "run.0002.png"} << 120;
+  QTest::newRow("single picture at 300 dpi") << "still.png" << QStringList{"still.png"} << 300;
+  QTest::newRow("without dpi") << "plain.png" << QStringList{"plain.png"} << 0;
+}
+
+// A level read from picture files has their size and, when they carry one,
+// their dpi: the level follows its images at that dpi.
+void SceneLevelsTest::loadedPicturesGiveResolutionAndDpi() {
+  QFETCH(QString, file);
+  QFETCH(QStringList, written);
+  QFETCH(int, dpi);
+  initImageIo();
+  QTemporaryDir files;
+  for (const QString &name : written) {
+    QImage image(200, 150, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    if (dpi > 0) {
+      image.setDotsPerMeterX(qRound(dpi / 0.0254));
+      image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    }
+    QVERIFY(image.save(files.filePath(name)));
+  }
+
+  KravoScene scene;
+  scene.setProject(m_project);
+  TXshLevel *level = scene.loadLevel(TFilePath(files.filePath(file)));
+  QVERIFY(level && level->getSimpleLevel());
+  TXshSimpleLevel *sl = level->getSimpleLevel();
+  const LevelProperties *props = sl->getProperties();
+  QCOMPARE(props->getImageRes(), TDimension(200, 150));
+  const TPointD imageDpi = props->getImageDpi();
+  QCOMPARE(qRound(imageDpi.x), dpi);
+  QCOMPARE(qRound(imageDpi.y), dpi);
+  if (dpi > 0) {
+    QCOMPARE(props->getDpiPolicy(), LevelOptions::DP_ImageDpi);
+    QCOMPARE(qRound(sl->getDpi().x), dpi);
+  }
+  QVERIFY(!sl->getDirtyFlag());
 }
 
 QTEST_GUILESS_MAIN(SceneLevelsTest)
