@@ -174,10 +174,9 @@ void PltGizmoPopup::shiftT(double value) { modifyColor(TransparencyShifter{int(v
 void PltGizmoPopup::fullMatte() { modifyColor(TransparencyShifter{255}); }
 void PltGizmoPopup::zeroMatte() { modifyColor(TransparencyShifter{-255}); }
 
-void PltGizmoPopup::onBlend() {
-  if (QAction *action = CommandManager::instance()->getAction("MI_BlendColors", false))
-    action->trigger();
-}
+// The button blends as the command does, whether or not a menu holds the
+// command's action (and whatever that action's state).
+void PltGizmoPopup::onBlend() { PaletteGizmo::blendColors(); }
 
 void PltGizmoPopup::onFade(double value) {
   modifyColor(FadeModifier{m_colorFld->getColor(), int(value)});

@@ -281,6 +281,17 @@ private slots:
     QCOMPARE(style(3)->getMainColor(), TPixel32(0, 200, 0));
     QVERIFY(TUndoManager::manager()->redo());
     QCOMPARE(style(3)->getMainColor(), style3);
+
+    // The dialog's button does the same from the colours as they were.
+    QVERIFY(TUndoManager::manager()->undo());
+    PltGizmoPopup popup;
+    QPushButton *button = nullptr;
+    for (QPushButton *b : popup.findChildren<QPushButton *>())
+      if (b->text() == "Blend") button = b;
+    QVERIFY(button);
+    button->click();
+    QCOMPARE(style(2)->getMainColor(), style2);
+    QCOMPARE(style(3)->getMainColor(), style3);
   }
 
   // Return in the hue field changes no colour: only the buttons apply.
