@@ -32,6 +32,7 @@
 #include "txshleveltypes.h"
 
 #include "levelupdater.h"
+#include "scenecleanupper.h"
 #include "tcleanupper.h"
 
 #include "texception.h"
@@ -63,31 +64,9 @@ TFilePath decode(const TFilePath &path) {
   return scene ? scene->decodeFilePath(path) : path;
 }
 
-TFilePath paletteOf(const TFilePath &out) { return out.withNoFrame().withType("qsd"); }
-
-TFilePath noPaintOf(const TFilePath &out) {
-  return out.getParentDir() + "nopaint" +
-         TFilePath(out.getWideName() + L"_np." + QString::fromStdString(out.getType()).toStdWString());
-}
-
-bool supportsCleanup(TXshSimpleLevel *sl) {
-  return (sl->getType() & FULLCOLOR_TYPE) ||
-         (sl->getType() == KVX_XSHLEVEL && !sl->getScannedPath().isEmpty());
-}
-
 void loadCleanupParams(CleanupParameters *params, TXshSimpleLevel *sl) {
   params->assign(CleanupSettingsModel::getCurrentParameters(), true);
   CleanupSettingsModel::loadSettings(params, CleanupSettingsModel::getClnPath(sl));
-}
-
-bool makeFolder(const TFilePath &folder) {
-  if (TSystem::doesExistFileOrLevel(folder)) return true;
-  try {
-    TSystem::mkDir(folder);
-  } catch (const TException &) {
-    return false;
-  }
-  return true;
 }
 
 bool removeFileOrLevel(const TFilePath &path) {
@@ -100,59 +79,6 @@ QString decorate(const TFilePath &path) {
 
 void invalidateIcons(TXshSimpleLevel *sl) {
   for (const TFrameId &fid : sl->getFids()) IconGenerator::instance()->invalidate(sl, fid, false);
-}
-
-void addCleanupDefaultPalette(TXshSimpleLevel *sl) {
-  TPalette *palette = sl->getPalette();
-  if (!palette) return;
-  const TFilePath path = KravoFolder::getStudioPaletteFolder() + "cleanup_default.qsd";
-  if (!TSystem::doesExistFileOrLevel(path)) {
-    RkGui::warning(QString("CleanupDefaultPalette file: %1 is not found!").arg(path.getQString()));
-    return;
-  }
-  TPaletteP defaults;
-  try {
-    defaults = KravoRasterFormats::loadPalette(path);
-  } catch (const TException &) {
-  }
-  if (!defaults) {
-    RkGui::warning("CleanupDefaultPalette file: This is not palette file");
-    return;
-  }
-  palette->setIsCleanupPalette(false);
-  TPalette::Page *src = defaults->getPage(0), *dst = palette->getPage(0);
-  if (!src || !dst) return;
-  for (int i = 0; i < src->getStyleCount(); ++i) {
-    if (dst->search(src->getStyleId(i)) >= 0) continue;
-    TColorStyle *style = src->getStyle(i)->clone();
-    style->setGlobalName(L"");
-    style->setOriginalName(L"");
-    dst->addStyle(palette->addStyle(style));
-  }
-}
-
-void saveUnpaintedLevel(const TFilePath &out, TXshSimpleLevel *sl,
-                        const std::vector<TFrameId> &frames, bool keepPalette) {
-  const TFilePath np = noPaintOf(out);
-  if (!makeFolder(np.getParentDir())) return;
-  try {
-    if (!TSystem::doesExistFileOrLevel(np)) {
-      TSystem::copyFile(np, out, true);
-      if (!keepPalette && TSystem::doesExistFileOrLevel(paletteOf(out)))
-        TSystem::copyFile(paletteOf(np), paletteOf(out), true);
-      return;
-    }
-    TXshSimpleLevelP copy(new TXshSimpleLevel(sl->getName()));
-    copy->setType(sl->getType());
-    copy->setPath(np);
-    copy->load();
-    if (sl->getPalette()) copy->setPalette(sl->getPalette());
-    for (const TFrameId &fid : frames)
-      if (TKravoImageP image = sl->getFrame(fid, false)) copy->setFrame(fid, TImageP(image));
-    copy->save(np, TFilePath(), !keepPalette);
-  } catch (const TException &) {
-    // The unpainted copy is a convenience: the cleaned level is written.
-  }
 }
 
 class CleanupCommand final : public MenuItemHandler {
@@ -252,7 +178,7 @@ void CleanupPopup::buildCleanupList() {
   auto visit = [&](int r, int c) {
     const TXshCell cell = xsh->getCell(r, c);
     TXshSimpleLevel *sl = cell.isEmpty() ? nullptr : cell.getSimpleLevel();
-    if (!sl || !supportsCleanup(sl)) return;
+    if (!sl || !SceneCleanupper::supportsCleanup(sl)) return;
     if (!framesOf.count(sl)) order.push_back(sl);
     framesOf[sl].insert(cell.getFrameId());
   };
@@ -276,32 +202,6 @@ void CleanupPopup::buildCleanupList() {
     m_cleanupLevels.push_back(cl);
   }
 }
-
-namespace {
-
-// Reads the frame table and the size of the first frame of an existing level.
-bool readExisting(const TFilePath &path, std::vector<TFrameId> &fids, TDimension &size) {
-  try {
-    TLevelReaderP reader(path);
-    if (!reader) return false;
-    TLevelP level = reader->loadInfo();
-    if (!level || level->getFrameCount() == 0) return false;
-    for (auto it = level->begin(); it != level->end(); ++it) fids.push_back(it->first);
-    TSmartPointerT<TImageReader> frame = reader->getFrameReader(fids.front());
-    TImageP image                      = frame ? frame->load() : TImageP();
-    if (TKravoImageP km = image)
-      size = km->getRaster()->getSize();
-    else if (TRasterImageP ri = image)
-      size = ri->getRaster()->getSize();
-    else
-      return false;
-  } catch (const TException &) {
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool CleanupPopup::analyzeCleanupList() {
   std::vector<TFilePath> toDelete;
@@ -336,7 +236,7 @@ bool CleanupPopup::analyzeCleanupList() {
     if (cl.m_resolution == ADD_SUFFIX) continue;
     if (cl.m_resolution == CANCEL || cl.m_resolution == NO_RESOLUTION) return false;
     if (cl.m_resolution == NOPAINT_ONLY) {
-      out = noPaintOf(out);
+      out = SceneCleanupper::unpaintedPathOf(out);
       if (!TSystem::doesExistFileOrLevel(out)) {
         m_levelAlreadyExists[sl] = false;
         continue;
@@ -346,7 +246,7 @@ bool CleanupPopup::analyzeCleanupList() {
         cl.m_resolution == NOPAINT_ONLY) {
       std::vector<TFrameId> existing;
       TDimension size;
-      if (!readExisting(out, existing, size)) {
+      if (!SceneCleanupper::readCleanedLevel(out, existing, size)) {
         RkGui::warning(
             tr("There were errors opening the existing level \"%1\".\n\nPlease choose to delete "
                "the existing level and create a new one\nwhen running the cleanup process.")
@@ -374,10 +274,12 @@ bool CleanupPopup::analyzeCleanupList() {
     } else if (cl.m_resolution == REPLACE) {
       toDelete.push_back(out);
       toRevert.push_back(cl.m_sl);
-      if (TSystem::doesExistFileOrLevel(paletteOf(out))) toDelete.push_back(paletteOf(out));
-      if (TSystem::doesExistFileOrLevel(noPaintOf(out))) {
-        toDelete.push_back(noPaintOf(out));
-        toDelete.push_back(paletteOf(noPaintOf(out)));
+      const TFilePath palette = SceneCleanupper::cleanedPaletteOf(out);
+      const TFilePath unpainted = SceneCleanupper::unpaintedPathOf(out);
+      if (TSystem::doesExistFileOrLevel(palette)) toDelete.push_back(palette);
+      if (TSystem::doesExistFileOrLevel(unpainted)) {
+        toDelete.push_back(unpainted);
+        toDelete.push_back(SceneCleanupper::cleanedPaletteOf(unpainted));
       }
     }
   }
@@ -463,10 +365,10 @@ QString CleanupPopup::setupLevel() {
   }
   if (cl.m_resolution == NOPAINT_ONLY) {
     m_originalLevelPath     = cl.m_outputPath;
-    const TFilePath noPaint = noPaintOf(out).getParentDir();
-    if (!makeFolder(noPaint))
+    const TFilePath noPaint = SceneCleanupper::unpaintedPathOf(out).getParentDir();
+    if (!SceneCleanupper::makeCleanupFolder(noPaint))
       return tr("Couldn't create directory \"%1\"").arg(noPaint.getQString());
-    cl.m_outputPath = noPaintOf(cl.m_outputPath);
+    cl.m_outputPath = SceneCleanupper::unpaintedPathOf(cl.m_outputPath);
     out             = decode(cl.m_outputPath);
   }
   if (sl->getProperties()->getSubsampling() != 1) {
@@ -480,10 +382,10 @@ QString CleanupPopup::setupLevel() {
     if (m_keepOriginalPalette) {
       if ((sl->getType() == KVX_XSHLEVEL || sl->getType() == KVH_XSHLEVEL) && sl->getPalette())
         m_originalPalette = sl->getPalette()->clone();
-      else if (TSystem::doesExistFileOrLevel(paletteOf(out))) {
+      else if (TSystem::doesExistFileOrLevel(SceneCleanupper::cleanedPaletteOf(out))) {
         TPaletteP read;
         try {
-          read = KravoRasterFormats::loadPalette(paletteOf(out));
+          read = KravoRasterFormats::loadPalette(SceneCleanupper::cleanedPaletteOf(out));
         } catch (const TException &) {
           return tr("CleanupDefaultPalette file: This is not palette file");
         }
@@ -530,9 +432,12 @@ QString CleanupPopup::resetLevel() {
   const TFilePath in  = decode(CleanupSettingsModel::getInputPath(sl));
   if (in == out) return QString();
   if (!removeFileOrLevel(out)) return decorate(out);
-  if (m_params->m_lineProcessingMode != CleanupParameters::lpNone)
-    for (const TFilePath &path : {paletteOf(out), noPaintOf(out), paletteOf(noPaintOf(out))})
+  if (m_params->m_lineProcessingMode != CleanupParameters::lpNone) {
+    const TFilePath unpainted = SceneCleanupper::unpaintedPathOf(out);
+    for (const TFilePath &path : {SceneCleanupper::cleanedPaletteOf(out), unpainted,
+                                  SceneCleanupper::cleanedPaletteOf(unpainted)})
       if (!removeFileOrLevel(path)) return decorate(path);
+  }
   sl->setPath(sl->getPath());
   return QString();
 }
@@ -613,7 +518,9 @@ void CleanupPopup::cleanupFrame() {
   if (params->m_lineProcessingMode != CleanupParameters::lpNone) {
     TKravoImageP cleaned = result.m_image;
     if (m_firstLevelFrame) {
-      addCleanupDefaultPalette(sl);
+      QStringList warnings;
+      SceneCleanupper::mergeCleanupDefaultPalette(sl, warnings);
+      for (const QString &warning : warnings) RkGui::warning(warning);
       if (sl->getPalette()) sl->getPalette()->setPaletteName(sl->getName());
     }
     cleaned->setPalette(sl->getPalette());
@@ -711,7 +618,7 @@ QString CleanupPopup::closeLevel() {
       cl.m_resolution != NOPAINT_ONLY &&
       !QString::fromStdWString(cl.m_outputPath.getLevelNameW()).contains("_np.") &&
       TSystem::doesExistFileOrLevel(out))
-    saveUnpaintedLevel(out, sl, frames, keptPalette);
+    SceneCleanupper::saveUnpaintedCopy(out, sl, frames, keptPalette);
   return QString();
 }
 

@@ -33,7 +33,6 @@
 namespace {
 
 QString toQString(const std::wstring &s) { return QString::fromStdWString(s); }
-QString toQString(const std::string &s) { return QString::fromStdString(s); }
 
 // A file dialog that shows only cleanup settings files.
 class IOSettingsPopup : public FileBrowserPopup {

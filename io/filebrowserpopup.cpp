@@ -209,7 +209,7 @@ TFilePath FileBrowserPopup::typedPath(const QString &text) const {
 }
 
 bool FileBrowserPopup::openTypedFolder(const QString &text) {
-  if (m_isDirectoryOnly || text.isEmpty()) return false;
+  if (m_forSaving || m_isDirectoryOnly || text.isEmpty()) return false;
   const TFilePath folder = typedPath(text);
   if (!isExistingFolder(folder)) return false;
   // Emptied first: opening the folder tells the dialog, which reads the field.

@@ -87,7 +87,7 @@ protected:
   // browser's folder, ".." resolved. When loading, a picture of a numbered
   // sequence stands for the whole level, as picking it in the browser does.
   TFilePath typedPath(const QString &text) const;
-  // When the typed text names an existing folder (and the dialog picks
+  // When the typed text names an existing folder (and the dialog loads
   // files), the browser opens it and the name field is emptied: true.
   bool openTypedFolder(const QString &text);
 

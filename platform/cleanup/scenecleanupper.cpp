@@ -30,100 +30,6 @@ namespace {
 
 QString cleanupText(const std::wstring &text) { return QString::fromStdWString(text); }
 
-TFilePath cleanedPaletteOf(const TFilePath &out) { return out.withNoFrame().withType("qsd"); }
-
-TFilePath unpaintedPathOf(const TFilePath &out) {
-  return out.getParentDir() + "nopaint" +
-         TFilePath(out.getWideName() + L"_np." + QString::fromStdString(out.getType()).toStdWString());
-}
-
-bool makeCleanupFolder(const TFilePath &folder) {
-  if (TSystem::doesExistFileOrLevel(folder)) return true;
-  try {
-    TSystem::mkDir(folder);
-  } catch (const TException &) {
-    return false;
-  }
-  return true;
-}
-
-// The frame table and the size of the first frame of an existing level.
-bool readCleanedLevel(const TFilePath &path, std::vector<TFrameId> &fids, TDimension &size) {
-  try {
-    TLevelReaderP reader(path);
-    if (!reader) return false;
-    TLevelP level = reader->loadInfo();
-    if (!level || level->getFrameCount() == 0) return false;
-    for (auto it = level->begin(); it != level->end(); ++it) fids.push_back(it->first);
-    TSmartPointerT<TImageReader> frame = reader->getFrameReader(fids.front());
-    TImageP image                      = frame ? frame->load() : TImageP();
-    if (TKravoImageP km = image)
-      size = km->getRaster()->getSize();
-    else if (TRasterImageP ri = image)
-      size = ri->getRaster()->getSize();
-    else
-      return false;
-  } catch (const TException &) {
-    return false;
-  }
-  return true;
-}
-
-// The studio's default cleanup styles join the level's palette; a missing
-// or broken file is a note, not a failure.
-void mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringList &warnings) {
-  TPalette *palette = sl->getPalette();
-  if (!palette) return;
-  const TFilePath path = KravoFolder::getStudioPaletteFolder() + "cleanup_default.qsd";
-  if (!TSystem::doesExistFileOrLevel(path)) {
-    warnings << QString("CleanupDefaultPalette file: %1 is not found!").arg(path.getQString());
-    return;
-  }
-  TPaletteP defaults;
-  try {
-    defaults = KravoRasterFormats::loadPalette(path);
-  } catch (const TException &) {
-  }
-  if (!defaults) {
-    warnings << QString("CleanupDefaultPalette file: This is not palette file");
-    return;
-  }
-  palette->setIsCleanupPalette(false);
-  TPalette::Page *src = defaults->getPage(0), *dst = palette->getPage(0);
-  if (!src || !dst) return;
-  for (int i = 0; i < src->getStyleCount(); ++i) {
-    if (dst->search(src->getStyleId(i)) >= 0) continue;
-    TColorStyle *style = src->getStyle(i)->clone();
-    style->setGlobalName(L"");
-    style->setOriginalName(L"");
-    dst->addStyle(palette->addStyle(style));
-  }
-}
-
-void saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
-                        const std::vector<TFrameId> &frames, bool keepPalette) {
-  const TFilePath np = unpaintedPathOf(out);
-  if (!makeCleanupFolder(np.getParentDir())) return;
-  try {
-    if (!TSystem::doesExistFileOrLevel(np)) {
-      TSystem::copyFile(np, out, true);
-      if (!keepPalette && TSystem::doesExistFileOrLevel(cleanedPaletteOf(out)))
-        TSystem::copyFile(cleanedPaletteOf(np), cleanedPaletteOf(out), true);
-      return;
-    }
-    TXshSimpleLevelP copy(new TXshSimpleLevel(sl->getName()));
-    copy->setType(sl->getType());
-    copy->setPath(np);
-    copy->load();
-    if (sl->getPalette()) copy->setPalette(sl->getPalette());
-    for (const TFrameId &fid : frames)
-      if (TKravoImageP image = sl->getFrame(fid, false)) copy->setFrame(fid, TImageP(image));
-    copy->save(np, TFilePath(), !keepPalette);
-  } catch (const TException &) {
-    // The unpainted copy is a convenience: the cleaned level is written.
-  }
-}
-
 }  // namespace
 
 class SceneCleanupper::Imp {
@@ -170,6 +76,103 @@ SceneCleanupper::SceneCleanupper(KravoScene *scene, int maxThreads)
     : m_imp(new Imp(scene, maxThreads)) {}
 
 SceneCleanupper::~SceneCleanupper() = default;
+
+TFilePath SceneCleanupper::cleanedPaletteOf(const TFilePath &out) {
+  return out.withNoFrame().withType("qsd");
+}
+
+TFilePath SceneCleanupper::unpaintedPathOf(const TFilePath &out) {
+  return out.getParentDir() + "nopaint" +
+         TFilePath(out.getWideName() + L"_np." + QString::fromStdString(out.getType()).toStdWString());
+}
+
+bool SceneCleanupper::makeCleanupFolder(const TFilePath &folder) {
+  if (TSystem::doesExistFileOrLevel(folder)) return true;
+  try {
+    TSystem::mkDir(folder);
+  } catch (const TException &) {
+    return false;
+  }
+  return true;
+}
+
+// The frame table and the size of the first frame of an existing level.
+bool SceneCleanupper::readCleanedLevel(const TFilePath &path, std::vector<TFrameId> &fids,
+                                       TDimension &size) {
+  try {
+    TLevelReaderP reader(path);
+    if (!reader) return false;
+    TLevelP level = reader->loadInfo();
+    if (!level || level->getFrameCount() == 0) return false;
+    for (auto it = level->begin(); it != level->end(); ++it) fids.push_back(it->first);
+    TSmartPointerT<TImageReader> frame = reader->getFrameReader(fids.front());
+    TImageP image                      = frame ? frame->load() : TImageP();
+    if (TKravoImageP km = image)
+      size = km->getRaster()->getSize();
+    else if (TRasterImageP ri = image)
+      size = ri->getRaster()->getSize();
+    else
+      return false;
+  } catch (const TException &) {
+    return false;
+  }
+  return true;
+}
+
+// The studio's default cleanup styles join the level's palette; a missing
+// or broken file is a note, not a failure.
+void SceneCleanupper::mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringList &warnings) {
+  TPalette *palette = sl->getPalette();
+  if (!palette) return;
+  const TFilePath path = KravoFolder::getStudioPaletteFolder() + "cleanup_default.qsd";
+  if (!TSystem::doesExistFileOrLevel(path)) {
+    warnings << QString("CleanupDefaultPalette file: %1 is not found!").arg(path.getQString());
+    return;
+  }
+  TPaletteP defaults;
+  try {
+    defaults = KravoRasterFormats::loadPalette(path);
+  } catch (const TException &) {
+  }
+  if (!defaults) {
+    warnings << QString("CleanupDefaultPalette file: This is not palette file");
+    return;
+  }
+  palette->setIsCleanupPalette(false);
+  TPalette::Page *src = defaults->getPage(0), *dst = palette->getPage(0);
+  if (!src || !dst) return;
+  for (int i = 0; i < src->getStyleCount(); ++i) {
+    if (dst->search(src->getStyleId(i)) >= 0) continue;
+    TColorStyle *style = src->getStyle(i)->clone();
+    style->setGlobalName(L"");
+    style->setOriginalName(L"");
+    dst->addStyle(palette->addStyle(style));
+  }
+}
+
+void SceneCleanupper::saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
+                                        const std::vector<TFrameId> &frames, bool keepPalette) {
+  const TFilePath np = unpaintedPathOf(out);
+  if (!makeCleanupFolder(np.getParentDir())) return;
+  try {
+    if (!TSystem::doesExistFileOrLevel(np)) {
+      TSystem::copyFile(np, out, true);
+      if (!keepPalette && TSystem::doesExistFileOrLevel(cleanedPaletteOf(out)))
+        TSystem::copyFile(cleanedPaletteOf(np), cleanedPaletteOf(out), true);
+      return;
+    }
+    TXshSimpleLevelP copy(new TXshSimpleLevel(sl->getName()));
+    copy->setType(sl->getType());
+    copy->setPath(np);
+    copy->load();
+    if (sl->getPalette()) copy->setPalette(sl->getPalette());
+    for (const TFrameId &fid : frames)
+      if (TKravoImageP image = sl->getFrame(fid, false)) copy->setFrame(fid, TImageP(image));
+    copy->save(np, TFilePath(), !keepPalette);
+  } catch (const TException &) {
+    // The unpainted copy is a convenience: the cleaned level is written.
+  }
+}
 
 TFilePath SceneCleanupper::inputPath(const TXshSimpleLevel *sl) {
   if (!sl) return TFilePath();

@@ -77,6 +77,21 @@ public:
                            QString *error = nullptr);
   // Full-colour levels, and Kravo raster levels that keep their scans.
   static bool supportsCleanup(const TXshSimpleLevel *sl);
+  // The palette file of a cleaned level.
+  static TFilePath cleanedPaletteOf(const TFilePath &out);
+  // Where the unpainted copy of a cleaned level goes: "nopaint/<name>_np".
+  static TFilePath unpaintedPathOf(const TFilePath &out);
+  // Makes a folder that is missing; false when it cannot be made.
+  static bool makeCleanupFolder(const TFilePath &folder);
+  // The frame table and the size of the first frame of an existing level.
+  static bool readCleanedLevel(const TFilePath &path, std::vector<TFrameId> &fids,
+                               TDimension &size);
+  // The studio's default cleanup styles join the level's palette; a missing
+  // or broken file is a note in warnings, not a failure.
+  static void mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringList &warnings);
+  // Writes or updates the unpainted copy of the cleaned level at out.
+  static void saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
+                                const std::vector<TFrameId> &frames, bool keepPalette);
 
 private:
   class Imp;

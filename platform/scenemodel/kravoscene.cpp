@@ -520,6 +520,9 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
   sl->setPath(codeFilePath(decoded));
   if (options) sl->getProperties()->options() = *options;
   sl->load();  // throws for a damaged file, before the cast sees the level
+  // A level brought in from picture files takes their size and dpi; a saved
+  // scene's levels keep theirs and read no picture until one is shown.
+  sl->readPictureFormat();
   if (!fids.empty()) {
     const std::set<TFrameId> keep(fids.begin(), fids.end());
     bool dropped = false;

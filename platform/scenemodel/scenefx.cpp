@@ -28,6 +28,16 @@
 
 namespace {
 
+// The pixels of the tile's raster that box (on the plane) covers: empty when
+// it covers none.
+TRect coveredArea(const TRectD &box, const TTile &tile) {
+  const TRasterP out = tile.getRaster();
+  const TRectD onTile = (box - tile.m_pos) * TRectD(0, 0, out->getLx(), out->getLy());
+  if (onTile.isEmpty()) return TRect();
+  return TRect(int(std::floor(onTile.x0)), int(std::floor(onTile.y0)),
+               int(std::ceil(onTile.x1)) - 1, int(std::ceil(onTile.y1)) - 1);
+}
+
 bool sceneFxCanceled(const TRenderSettings &info) {
   return info.m_isCanceled && *info.m_isCanceled;
 }
@@ -65,10 +75,7 @@ protected:
       // opacity fades the drawing, not each stroke over the ones below.
       TRectD box;
       if (!doGetBBox(frame, box, info)) return;
-      box = (box - tile.m_pos) * TRectD(0, 0, out->getLx(), out->getLy());
-      if (box.isEmpty()) return;
-      const TRect area(int(std::floor(box.x0)), int(std::floor(box.y0)),
-                       int(std::ceil(box.x1)) - 1, int(std::ceil(box.y1)) - 1);
+      const TRect area = coveredArea(box, tile);
       if (area.isEmpty()) return;
       TRaster32P own(area.getLx(), area.getLy());
       own->clear();
@@ -153,10 +160,7 @@ protected:
     const TRasterP out = tile.getRaster();
     TRectD box;
     if (!doGetBBox(frame, box, info)) return;
-    box = (box - tile.m_pos) * TRectD(0, 0, out->getLx(), out->getLy());
-    if (box.isEmpty()) return;
-    const TRect area(int(std::floor(box.x0)), int(std::floor(box.y0)),
-                     int(std::ceil(box.x1)) - 1, int(std::ceil(box.y1)) - 1);
+    const TRect area = coveredArea(box, tile);
     if (area.isEmpty()) return;
     const TPointD at = tile.m_pos + TPointD(area.x0, area.y0);
     const auto blank = [&] {

@@ -641,7 +641,6 @@ void TXshSimpleLevel::load() {
   m_frames.erase(std::unique(m_frames.begin(), m_frames.end()), m_frames.end());
   if (TPalette *palette = reader->getPalette()) setPalette(palette);
   m_reader = reader;
-  readPictureFormat();
   setDirtyFlag(false);
   loadHooks(path);
 }

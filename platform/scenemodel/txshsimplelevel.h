@@ -49,8 +49,6 @@ private:
   TImageP previewFrame(const TFrameId &fid) const;
   void unbindPreview(const TFrameId &fid) const;
   void loadHooks(const TFilePath &levelPath);
-  // The image resolution and dpi of a raster level, from its first picture.
-  void readPictureFormat();
   void saveHooks(const TFilePath &levelPath) const;
 
   TFilePath m_path;
@@ -163,6 +161,9 @@ public:
   // reader is registered for, leaves a level with its path and no frames.
   // Throws TException for a damaged file; the frames are then empty.
   void load();
+  // The image resolution and dpi of a raster level, from its first picture
+  // (a read of that picture).
+  void readPictureFormat();
   // Writes the level to its own file (the path decoded by its scene).
   void save() override;
   // Writes every frame, with the palette when overwritePalette, and the

@@ -156,13 +156,13 @@ private slots:
     QCOMPARE(popup.getCurrentPath(), at("fresh.xml"));
   }
 
-  // The load dialog takes only what exists; OK on a missing name does
-  // nothing, silently.
+  // The load dialog takes only files that exist; OK on a missing name does
+  // nothing, silently, and on a folder's name opens that folder.
   void loadTakesExistingPaths_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("file") << "a.png" << true;
-    QTest::newRow("folder") << "sub" << true;
+    QTest::newRow("folder") << "sub" << false;
     QTest::newRow("missing") << "nothing.png" << false;
   }
   void loadTakesExistingPaths() {

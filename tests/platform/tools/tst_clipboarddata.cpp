@@ -146,9 +146,11 @@ private slots:
     std::unique_ptr<StrokesData> back(cm->toStrokesData(nullptr));
     const TVectorImageP traced = back->getVectorImage();
     QCOMPARE(traced->getStrokeCount(), 2);
-    QCOMPARE(traced->getStroke(0)->getStyle(), 2);
-    QCOMPARE(traced->getStroke(1)->getStyle(), 1);
-    QVERIFY(std::abs(traced->getStroke(1)->getControlPoint(1).y - 10) < 1.5);
+    // One stroke a style, in whichever order the tracer gives them.
+    const int first = traced->getStroke(0)->getStyle() == 1 ? 0 : 1;
+    QCOMPARE(traced->getStroke(first)->getStyle(), 1);
+    QCOMPARE(traced->getStroke(1 - first)->getStyle(), 2);
+    QVERIFY(std::abs(traced->getStroke(first)->getControlPoint(1).y - 10) < 1.5);
     QCOMPARE(traced->getPalette()->getStyle(2)->getMainColor(), TPixel32::Green);
   }
 
