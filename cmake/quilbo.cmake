@@ -19,10 +19,16 @@ option(QUILBO_UNITY "Compile each library in batches of files (unity build)" ON)
 set(QUILBO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
 
 # Static libraries make one self-contained program, which starts fastest.
-# The test tree builds shared ones instead: several hundred test programs,
-# each with its own copy of the sanitized libraries, would not fit the disk of
-# a build machine, and linking them would cost more than compiling.
-option(QUILBO_SHARED_LIBRARIES "Build each folder as a shared library" OFF)
+# The sanitized tree and the trees with full debug information build shared
+# ones instead: every test program with its own copy of the libraries and
+# their debug information would not fit the disk of a build machine, and
+# linking them would cost more than compiling.
+if(CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
+  set(quilbo_shared_default ON)
+else()
+  set(quilbo_shared_default OFF)
+endif()
+option(QUILBO_SHARED_LIBRARIES "Build each folder as a shared library" ${quilbo_shared_default})
 if(QUILBO_SHARED_LIBRARIES)
   set(QUILBO_LIBRARY_TYPE SHARED)
 else()
@@ -159,6 +165,9 @@ int main(int argc, char **argv) { return quilboRunTest("@prefix@_", argc, argv);
       endif()
       set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300
         ENVIRONMENT "${env}")
+      if(DEFINED QUILBO_TEST_COST_${test})
+        set_tests_properties(${test} PROPERTIES COST ${QUILBO_TEST_COST_${test}})
+      endif()
       # Offscreen tests (and the program they start) see no display: with one,
       # the offscreen platform would draw GL through it (see below).
       if(NOT name MATCHES "^tst_gl_")
