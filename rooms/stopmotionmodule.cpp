@@ -28,20 +28,23 @@ LoaderState &loaderState() {
 
 QString moduleTr(const char *text) { return QCoreApplication::translate("StopMotionModule", text); }
 
-bool engineInstalled() {
-  return StopMotionPanelContent::isInstalled();
-}
+bool engineInstalled() { return StopMotionPanelContent::isInstalled(); }
 
 QString tryLoad(const QString &file) {
-  if (!QFileInfo::exists(file)) return moduleTr("the file %1 is missing").arg(QDir::toNativeSeparators(file));
-  // Never unloaded: the program keeps the engine's objects and handlers.
-  auto *library = new QLibrary(file);
+  if (!QFileInfo::exists(file))
+    return moduleTr("the file %1 is missing").arg(QDir::toNativeSeparators(file));
+  // Never unloaded: once its static objects have registered themselves
+  // (commands, providers), the program holds pointers into it, even when
+  // it is then refused.
+  static std::vector<std::unique_ptr<QLibrary>> libraries;
+  libraries.emplace_back(new QLibrary(file));
+  QLibrary *library = libraries.back().get();
   // Every symbol is bound now, so that a module that does not fit this
   // program fails here rather than when one of its functions first runs.
   library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
   if (!library->load()) {
-    QString reason = library->errorString();
-    delete library;
+    const QString reason = library->errorString();
+    libraries.pop_back();
     return reason;
   }
   auto init = reinterpret_cast<bool (*)(int)>(library->resolve("quilboStopMotionModuleInit"));
