@@ -19,7 +19,7 @@
 #include "levelsettingspopup.h"
 #include "mainwindow.h"
 #include "boardpanels.h"
-#include "stopmotionpanels.h"
+#include "stopmotionmodule.h"
 #include "cleanuppanels.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -548,7 +548,8 @@ int main(int argc, char *argv[]) {
   installRenderPanels();
   installCleanupPanels();
   installBoardPanels();
-  installStopMotionPanels();
+  // The stop-motion engine is a module, loaded when first used.
+  StopMotionModule::installCommands();
   installCameraSettingsPopup();
   installLevelCreatePopup();
   installLevelSettingsPopup();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up time and idle memory of the program: the time from starting the
-# process until its main window is on screen, and the resident memory once
-# it has sat idle for a while after that. Runs under Xvfb, started here when
+# process until its main window is on screen, and the resident memory and the
+# number of shared libraries mapped once it has sat idle for a while after
+# that. Runs under Xvfb, started here when
 # DISPLAY is unset. Every folder the program writes goes to a temporary home.
 #
 # usage: bench/startup.sh [path/to/quilbo] [runs] [other-program title-pattern]
@@ -79,7 +80,8 @@ window_viewable() {
 }
 
 # start_once <name> <program> <title pattern> <home> <log>: starts the program,
-# waits for its window and sets `elapsed` (ms) and `rss_mib` (when measured).
+# waits for its window and sets `elapsed` (ms), `rss_mib` and `libs` (the
+# distinct shared libraries mapped; both when measured).
 start_once() {
   local name="$1" path="$2" pattern="$3" home="$4" log="$5" measure_memory="$6" start
   mkdir -p "$home"
@@ -97,9 +99,11 @@ start_once() {
   done
   elapsed=$(( $(now_ms) - start ))
   rss_mib=""
+  libs=""
   if [ "$measure_memory" = 1 ]; then
     sleep "$idle"
     rss_mib=$(awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$app_pid/status")
+    libs=$(awk '$6 ~ /\.so(\.[0-9.]+)?$/ {print $6}' "/proc/$app_pid/maps" | sort -u | wc -l)
   else
     # Long enough for whatever the program writes to its profile after showing.
     sleep 1
@@ -119,7 +123,7 @@ if [ -n "$other" ]; then
 fi
 count=${#names[@]}
 
-printf '%-5s %-12s %-6s %12s %14s\n' run program start startup_ms idle_rss_mib
+printf '%-5s %-12s %-6s %12s %14s %10s\n' run program start startup_ms idle_rss_mib idle_libs
 results="$work/results"
 : >"$results"
 for run in $(seq 1 "$runs"); do
@@ -131,8 +135,9 @@ for run in $(seq 1 "$runs"); do
       [ "$kind" = fresh ] && measure=1 || measure=0
       start_once "${names[$i]}" "${paths[$i]}" "${patterns[$i]}" "$home" \
         "$work/out-$run-$i-$kind.log" "$measure"
-      printf '%-5s %-12s %-6s %12d %14s\n' "$run" "${names[$i]}" "$kind" "$elapsed" "${rss_mib:--}"
-      echo "$i $kind $elapsed ${rss_mib:-0}" >>"$results"
+      printf '%-5s %-12s %-6s %12d %14s %10s\n' "$run" "${names[$i]}" "$kind" "$elapsed" \
+        "${rss_mib:--}" "${libs:--}"
+      echo "$i $kind $elapsed ${rss_mib:-0} ${libs:-0}" >>"$results"
     done
   done
 done
@@ -140,13 +145,14 @@ done
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 for kind in fresh warm; do
   line="$kind profile:"
-  declare -a med=() mem=()
+  declare -a med=() mem=() lib=()
   for i in $(seq 0 $((count - 1))); do
     med[$i]=$(awk -v i="$i" -v k="$kind" '$1 == i && $2 == k {print $3}' "$results" | median)
     line+=" ${names[$i]} ${med[$i]} ms"
     if [ "$kind" = fresh ]; then
       mem[$i]=$(awk -v i="$i" '$1 == i && $2 == "fresh" {print $4}' "$results" | median)
-      line+=" (${mem[$i]} MiB idle)"
+      lib[$i]=$(awk -v i="$i" '$1 == i && $2 == "fresh" {print $5}' "$results" | median)
+      line+=" (${mem[$i]} MiB idle, ${lib[$i]} shared libraries)"
     fi
     [ "$i" -lt $((count - 1)) ] && line+=","
   done

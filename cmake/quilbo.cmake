@@ -1,6 +1,10 @@
 # Helpers shared by every folder of the build.
 
 set(QUILBO_ALL_LIBRARIES "" CACHE INTERNAL "")
+# The libraries the program loads as modules rather than links, and the
+# modules' targets (quilbo_module).
+set(QUILBO_MODULE_LIBRARIES "" CACHE INTERNAL "")
+set(QUILBO_MODULES "" CACHE INTERNAL "")
 
 # The headers every target precompiles.
 set(QUILBO_PCH_HEADERS
@@ -62,6 +66,32 @@ function(quilbo_library target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUILBO_UNITY}
     UNITY_BUILD_BATCH_SIZE ${QUILBO_UNITY_BATCH_SIZE})
   set(QUILBO_ALL_LIBRARIES ${QUILBO_ALL_LIBRARIES} ${target} CACHE INTERNAL "")
+endfunction()
+
+# quilbo_module(<module> <library> [LIBS <library>...])
+# Makes the library of the calling folder a module the program loads when a
+# feature first needs it (QLibrary) instead of linking it: <module>.so beside
+# the program. Its heavy dependencies (LIBS) are then mapped only once the
+# feature is used. The module's code calls the program's own, which the
+# program exports; in a tree of shared libraries the module is a small
+# library that needs the folder's one. Tests link the library itself.
+function(quilbo_module module library)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${module}_module.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The module's code is in its library.\n")
+  add_library(${module} MODULE "${source}")
+  set_target_properties(${module} PROPERTIES PREFIX "" AUTOMOC OFF
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+  if(QUILBO_SHARED_LIBRARIES)
+    target_link_libraries(${module} PRIVATE -Wl,--no-as-needed ${library} -Wl,--as-needed)
+  else()
+    # Only the folder's own objects: the rest of our code is the program's.
+    add_dependencies(${module} ${library})
+    target_link_libraries(${module} PRIVATE -Wl,--whole-archive "$<TARGET_FILE:${library}>"
+      -Wl,--no-whole-archive ${ARG_LIBS})
+  endif()
+  set(QUILBO_MODULE_LIBRARIES ${QUILBO_MODULE_LIBRARIES} ${library} CACHE INTERNAL "")
+  set(QUILBO_MODULES ${QUILBO_MODULES} ${module} CACHE INTERNAL "")
 endfunction()
 
 # quilbo_link_whole(<target> <library>...)

@@ -16,9 +16,18 @@ public:
   }
   static void install(StopMotionPanelContent *content) {
     InstalledParts<StopMotionPanelContent>::install(content);
+    installed() = content != nullptr;
   }
+  // True once a folder above has installed its maker.
+  static bool isInstalled() { return installed(); }
 
   // A new stop-motion panel body with the given parent; null when none is
   // installed.
   virtual QWidget *createStopMotionController(QWidget *parent) { return nullptr; }
+
+private:
+  static bool &installed() {
+    static bool done = false;
+    return done;
+  }
 };

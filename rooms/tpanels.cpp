@@ -8,6 +8,7 @@
 #include "boardpanelcontent.h"
 #include "cleanuppanelcontent.h"
 #include "renderpanelcontent.h"
+#include "stopmotionmodule.h"
 #include "stopmotionpanelcontent.h"
 #include "scriptconsolepanel.h"
 #include "tapp.h"
@@ -17,6 +18,8 @@
 #include "viewerpanelcontent.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -323,10 +326,24 @@ class StopMotionPanelFactory final : public TPanelFactory {
 public:
   StopMotionPanelFactory() : TPanelFactory("StopMotionController") {}
   void initialize(TPanel *panel) override {
-    if (QWidget *content = StopMotionPanelContent::instance()->createStopMotionController(panel))
+    // The engine's module loads with the first panel; without it the panel
+    // says why.
+    QWidget *content = nullptr;
+    if (StopMotionModule::load())
+      content = StopMotionPanelContent::instance()->createStopMotionController(panel);
+    if (content)
       panel->setWidget(content);
-    else
-      placeholderContent(panel, "StopMotionController");
+    else {
+      QWidget *placeholder = placeholderContent(panel, "StopMotionController");
+      if (!StopMotionModule::errorString().isEmpty()) {
+        auto *message = new QLabel(StopMotionModule::errorString(), placeholder);
+        message->setObjectName("StopMotionModuleError");
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        auto *layout = new QVBoxLayout(placeholder);
+        layout->addWidget(message);
+      }
+    }
     panel->setWindowTitle(QObject::tr("Stop Motion Controller"));
     panel->setIsMaximizable(false);
     followTitleBarSwitch(panel);

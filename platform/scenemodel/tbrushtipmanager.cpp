@@ -3,6 +3,7 @@
 #include "tenv.h"
 
 #include <QImage>
+#include <QImageReader>
 
 // The resources live in a static library: they must be registered by hand.
 static void initResources() { Q_INIT_RESOURCE(quilbo_scenemodel); }
@@ -28,8 +29,11 @@ TBrushTipManager::TBrushTipManager() {
   if (!library.isEmpty()) m_rootFolder = library + TFilePath("brush tips");
   m_filters         = "*.tif *.png *.tga *.tiff *.rgb *.bmp";
   m_size            = QSize(64, 64);
-  // Named format: reading by content would load every image plugin first.
-  m_defaultTipImage = new QImage(":Resources/default_brushtip.png", "PNG");
+  // Named format, no guessing: a reader that may guess asks every image
+  // plugin (loading each with its libraries) before its built-in PNG reader.
+  QImageReader reader(":Resources/default_brushtip.png", "PNG");
+  reader.setAutoDetectImageFormat(false);
+  m_defaultTipImage = new QImage(reader.read());
 }
 
 TBrushTipManager::~TBrushTipManager() {
