@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <set>
 
@@ -325,27 +326,8 @@ bool CleanupPopup::isValidPosition(const std::pair<int, int> &pos) const {
 TImageP CleanupPopup::currentImage() const {
   if (!isValidPosition(m_idx)) return TImageP();
   const CleanupLevel &cl = m_cleanupLevels[size_t(m_idx.first)];
-  return scanOf(cl.m_sl.getPointer(), cl.m_frames[size_t(m_idx.second)]);
-}
-
-TImageP CleanupPopup::scanOf(TXshSimpleLevel *sl, const TFrameId &fid) const {
-  // A frame not cleaned yet still holds its scan (in memory or in the file
-  // the level was read from); a cleaned one finds it at the scanned path.
-  TImageP image = sl->getFrameToCleanup(fid, true);
-  if (TRasterImageP(image) || sl->getScannedPath().isEmpty()) return image;
-  const TFilePath scans = decode(sl->getScannedPath());
-  try {
-    if (!m_scanReader || m_scanReader->getFilePath() != scans) {
-      m_scanReader = TLevelReaderP(scans);
-      if (m_scanReader) m_scanReader->loadInfo();
-    }
-    if (TSmartPointerT<TImageReader> reader =
-            m_scanReader ? m_scanReader->getFrameReader(fid) : TSmartPointerT<TImageReader>())
-      return reader->load();
-  } catch (const TException &) {
-    // A scan that cannot be read is a frame with nothing to clean.
-  }
-  return TImageP();
+  return SceneCleanupper::scanOf(cl.m_sl.getPointer(), cl.m_frames[size_t(m_idx.second)],
+                                 currentScene(), &m_scanReader);
 }
 
 QString CleanupPopup::setupLevel() {
@@ -456,13 +438,13 @@ std::function<TRasterImageP()> CleanupPopup::scanLoader(TXshSimpleLevel *sl,
                                                         const TFrameId &fid) const {
   // A level whose scans are all in their file, unchanged, is read on the
   // pool with a reader of its own: this thread decodes nothing. Scans held
-  // only in memory are taken as scanOf finds them.
+  // only in memory are taken as SceneCleanupper::scanOf finds them.
   auto it = m_scanFiles.find(sl);
   if (it != m_scanFiles.end()) {
     const TFilePath file = it->second;
     return [file, fid]() { return CleanupFrameQueue::readScan(file, fid); };
   }
-  const TRasterImageP scan = scanOf(sl, fid);
+  const TRasterImageP scan = SceneCleanupper::scanOf(sl, fid, currentScene(), &m_scanReader);
   return [scan]() { return scan; };
 }
 
@@ -555,11 +537,14 @@ void CleanupPopup::advanceFrame() {
   std::pair<int, int> next(m_idx.first, m_idx.second + 1);
   if (!isValidPosition(next)) {
     if (!m_cleanuppedLevelFrames.empty()) {
+      const int run       = m_runId;
       const QString error = closeLevel();
       if (!error.isEmpty()) {
         failRun(error);
         return;
       }
+      // Cancelled while the level was written.
+      if (run != m_runId) return;
     }
     next = std::make_pair(m_idx.first + 1, 0);
   }
@@ -606,19 +591,40 @@ QString CleanupPopup::closeLevel() {
     app->getPaletteController()->getCurrentLevelPalette()->notifyPaletteSwitched();
   }
   const TFilePath written = m_updater->path();
-  try {
-    m_updater->close();
-  } catch (const TException &e) {
-    return tr("The cleaned level \"%1\" could not be written: %2")
-        .arg(written.getQString(), QString::fromStdWString(e.getMessage()));
+  // What follows the write is read now: a Cancel while it runs resets the list.
+  const TXshSimpleLevelP level = cl.m_sl;
+  const TFilePath outputPath   = cl.m_outputPath;
+  const bool unpainted         = cl.m_resolution != NOPAINT_ONLY;
+  QString error;
+  {
+    // The file is written on the pool, the dialog answering meanwhile; a
+    // Cancel then ends the run once the file is whole.
+    const std::function<void()> write = m_updater->detach();
+    QFuture<QString> future = QtConcurrent::run(m_queue.pool(), [write]() -> QString {
+      try {
+        write();
+      } catch (const TException &e) {
+        return QString::fromStdWString(e.getMessage());
+      }
+      return QString();
+    });
+    if (!future.isFinished()) {
+      QEventLoop loop;
+      QFutureWatcher<QString> watcher;
+      connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+      watcher.setFuture(future);
+      if (!future.isFinished()) loop.exec();
+    }
+    error = future.result();
   }
-  const TFilePath out = decode(cl.m_outputPath);
-  if (sl->getType() == KVX_XSHLEVEL &&
-      Preferences::instance()->getBoolValue(saveUnpaintedInCleanup) &&
-      cl.m_resolution != NOPAINT_ONLY &&
-      !QString::fromStdWString(cl.m_outputPath.getLevelNameW()).contains("_np.") &&
+  if (!error.isEmpty())
+    return tr("The cleaned level \"%1\" could not be written: %2").arg(written.getQString(), error);
+  const TFilePath out = decode(outputPath);
+  if (level->getType() == KVX_XSHLEVEL &&
+      Preferences::instance()->getBoolValue(saveUnpaintedInCleanup) && unpainted &&
+      !QString::fromStdWString(outputPath.getLevelNameW()).contains("_np.") &&
       TSystem::doesExistFileOrLevel(out))
-    SceneCleanupper::saveUnpaintedCopy(out, sl, frames, keptPalette);
+    SceneCleanupper::saveUnpaintedCopy(out, level.getPointer(), frames, keptPalette);
   return QString();
 }
 

@@ -96,12 +96,11 @@ protected slots:
   void onCastChanged();
 
 private:
-  TImageP scanOf(TXshSimpleLevel *sl, const TFrameId &fid) const;
   void showImage(const TImageP &image, bool fit);
   void enableButtons(bool on);
   // Queues the frames ahead of the current one that the pool may clean.
   void fillQueue();
-  // What reads frame fid's scan for the pool (see scanOf).
+  // What reads frame fid's scan for the pool (see SceneCleanupper::scanOf).
   std::function<TRasterImageP()> scanLoader(TXshSimpleLevel *sl, const TFrameId &fid) const;
   // The result of the current frame; false when the run ended meanwhile.
   bool takeResult(CleanedFrame &result);

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -40,6 +41,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -170,7 +172,8 @@ public:
         ++m_skippedCount;
         continue;
       }
-      if (TSystem::doesExistFileOrLevel(dst) || frameFilesExist(source, dst)) {
+      const std::vector<TFilePath> undotted = undottedFrames(dst);
+      if (TSystem::doesExistFileOrLevel(dst) || !undotted.empty() || frameFilesExist(source, dst)) {
         if (s.skip) {
           message(Info, tr("Level %1 already exists; skipped.").arg(levelName));
           ++m_skippedCount;
@@ -185,6 +188,8 @@ public:
           m_saveToNopaintOnlyFlag = true;
         } else {
           removeQuietly(dst);
+          // The level name finds dotted and underscored frames only.
+          for (const TFilePath &frame : undotted) removeQuietly(frame);
         }
       }
       // A Save In folder that is not there yet is made.
@@ -199,6 +204,31 @@ public:
       notifier()->notifyFrameCompleted(0);
       convertLevel(source);
     }
+  }
+
+  // The pictures of the sequence dst written with "Remove dot before frame
+  // number" ("A0001.tif"), which its level name does not find: the files
+  // whose names the rule gives back for the number (and letter) they hold.
+  std::vector<TFilePath> undottedFrames(const TFilePath &dst) const {
+    const Settings &s = settings();
+    std::vector<TFilePath> frames;
+    if (dst.getDots() != ".." || !s.removeDot) return frames;
+    const QString folder = dst.getParentDir().getQString();
+    const QRegularExpression pattern(
+        "^" + QRegularExpression::escape(QString::fromStdWString(dst.getWideName())) +
+        "([0-9]+)([A-Za-z]?)\\." + QRegularExpression::escape(QString::fromStdString(dst.getType())) +
+        "$");
+    for (const QString &entry : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+      const QRegularExpressionMatch match = pattern.match(entry);
+      if (!match.hasMatch()) continue;
+      bool ok      = false;
+      const int n  = match.captured(1).toInt(&ok);
+      if (!ok) continue;
+      const TFrameId fid(n, match.captured(2));
+      const TFilePath frame = ImageUtils::convertedFramePath(dst, fid, s.frameTemplate, true);
+      if (frame.withoutParentDir().getQString() == entry) frames.push_back(frame);
+    }
+    return frames;
   }
 
   // Whether any picture this conversion would write for source is there

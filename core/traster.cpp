@@ -7,13 +7,34 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <vector>
 
 namespace {
 
+// Large pictures are asked to sit on huge pages where the system offers them
+// on request: a frame's first writes then fault in a few pages instead of
+// thousands, which on virtual machines costs more than the writing itself
+// and holds back threads that make frames side by side.
+void adviseHugePages(UCHAR *buffer, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const std::size_t huge = std::size_t(2) << 20;
+  if (bytes < 2 * huge) return;
+  const std::uintptr_t begin = (std::uintptr_t(buffer) + huge - 1) & ~(huge - 1);
+  const std::uintptr_t end   = (std::uintptr_t(buffer) + bytes) & ~(huge - 1);
+  if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)buffer, (void)bytes;
+#endif
+}
+
 UCHAR *allocateBuffer(std::size_t bytes) {
   try {
-    return new UCHAR[bytes];
+    UCHAR *buffer = new UCHAR[bytes];
+    adviseHugePages(buffer, bytes);
+    return buffer;
   } catch (const std::bad_alloc &) {
     TBigMemoryManager *manager = TBigMemoryManager::instance();
     if (manager->isActive()) manager->notifyRunOutOfContiguousMemory(bytes);

@@ -5,6 +5,7 @@
 #include "flipconsole.h"
 #include "imageviewer.h"
 #include "previewfxmanager.h"
+#include "scenelevelreader.h"
 #include "timageutils.h"
 #include "tpalette.h"
 #include "trop.h"
@@ -182,7 +183,7 @@ void FlipBook::setLevel(const TFilePath &path, TPalette *palette, int from, int 
   Q_UNUSED(isOutput);
   if (!append) reset();
 
-  TLevelReaderP lr(path);
+  TLevelReaderP lr = SceneLevelReader::readerOf(path);
   TLevelP level;
   bool ok = bool(lr);
   if (ok) {
@@ -203,6 +204,7 @@ void FlipBook::setLevel(const TFilePath &path, TPalette *palette, int from, int 
   item.m_fp     = path;
   item.m_origFp = path;
   item.m_step   = std::max(1, step);
+  if (SceneLevelReader::isScene(path)) item.m_sceneReader = lr;
   // from and to are frame numbers of the level (1-based); -1 takes its ends.
   const std::vector<TFrameId> fids = levelFids(item);
   int fromIndex = 0, toIndex = int(fids.size()) - 1;
@@ -403,6 +405,10 @@ TImageP FlipBook::readImage(int levelIndex, const TFrameId &fid) {
   if (m_xl && levelIndex == 0 && level.m_fp == m_xl->getPath()) return m_xl->getFrame(fid);
   if (TImageP image = level.m_level->frame(fid)) return image;  // set by the caller
   try {
+    if (level.m_sceneReader) {
+      auto reader = level.m_sceneReader->getFrameReader(fid);
+      return reader ? reader->load() : TImageP();
+    }
     if (!m_lr || m_lrPath != level.m_fp) {
       m_lr     = TLevelReaderP(level.m_fp);
       m_lrPath = level.m_fp;

@@ -48,6 +48,8 @@ public:
     int m_randomAccessRead = 0;
     int m_incrementalIndexing = 0;
     bool m_isFullColor = true;
+    // A scene's reader, kept with its level: the scene is read only once.
+    TLevelReaderP m_sceneReader;
   };
 
   // Builds the view (without a histogram when the mask holds eHisto) and the

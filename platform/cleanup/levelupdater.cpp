@@ -34,11 +34,16 @@ void LevelUpdater::update(const TFrameId &fid, const TImageP &image) {
   m_out->setFrame(fid, image);
 }
 
-void LevelUpdater::close() {
-  if (!m_out) return;
+void LevelUpdater::close() { detach()(); }
+
+std::function<void()> LevelUpdater::detach() {
+  if (!m_out) return [] {};
   TXshSimpleLevelP out = m_out, source = m_source;
   m_out = m_source = TXshSimpleLevelP();
-  // The palette as the run left it, with the default styles merged in.
-  if (source->getPalette()) out->setPalette(source->getPalette());
-  out->save(m_path, TFilePath(), m_overwritePalette);
+  // The palette as the run left it, with the default styles merged in; a
+  // copy, since the level's own stays in use while the file is written.
+  if (TPalette *palette = source->getPalette()) out->setPalette(palette->clone());
+  const TFilePath path        = m_path;
+  const bool overwritePalette = m_overwritePalette;
+  return [out, path, overwritePalette] { out->save(path, TFilePath(), overwritePalette); };
 }

@@ -8,6 +8,8 @@
 #include "timage.h"
 #include "txshsimplelevel.h"
 
+#include <functional>
+
 class LevelUpdater {
 public:
   LevelUpdater() = default;
@@ -29,6 +31,11 @@ public:
   // TException with the reason when the file could not be written (the
   // previous file is then kept).
   void close();
+  // close in two halves: the updater lets go of the level here, on the
+  // thread that fed it (the palette copied as the run left it), and the
+  // returned job writes the file on any thread, throwing as close does. An
+  // updater not open gives a job that writes nothing.
+  std::function<void()> detach();
 
 private:
   TXshSimpleLevelP m_source;

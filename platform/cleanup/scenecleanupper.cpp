@@ -51,24 +51,8 @@ public:
     SceneCleanupper::loadSettings(&m_params, SceneCleanupper::clnPath(sl, m_scene));
   }
 
-  // A frame not cleaned yet holds its scan (in memory or in the file the
-  // level was read from); a cleaned one finds it at the scanned path.
   TRasterImageP scanOf(TXshSimpleLevel *sl, const TFrameId &fid) {
-    TImageP image = sl->getFrameToCleanup(fid, true);
-    if (TRasterImageP(image) || sl->getScannedPath().isEmpty()) return image;
-    const TFilePath scans = decode(sl->getScannedPath());
-    try {
-      if (!m_scanReader || m_scanReader->getFilePath() != scans) {
-        m_scanReader = TLevelReaderP(scans);
-        if (m_scanReader) m_scanReader->loadInfo();
-      }
-      if (TSmartPointerT<TImageReader> reader =
-              m_scanReader ? m_scanReader->getFrameReader(fid) : TSmartPointerT<TImageReader>())
-        return reader->load();
-    } catch (const TException &) {
-      // A scan that cannot be read is a frame with nothing to clean.
-    }
-    return TRasterImageP();
+    return SceneCleanupper::scanOf(sl, fid, m_scene, &m_scanReader);
   }
 };
 
@@ -172,6 +156,27 @@ void SceneCleanupper::saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *s
   } catch (const TException &) {
     // The unpainted copy is a convenience: the cleaned level is written.
   }
+}
+
+TImageP SceneCleanupper::scanOf(TXshSimpleLevel *sl, const TFrameId &fid, KravoScene *scene,
+                                TLevelReaderP *reader) {
+  TImageP image = sl->getFrameToCleanup(fid, true);
+  if (TRasterImageP(image) || sl->getScannedPath().isEmpty()) return image;
+  const TFilePath scans = scene ? scene->decodeFilePath(sl->getScannedPath()) : sl->getScannedPath();
+  TLevelReaderP own;
+  TLevelReaderP &cached = reader ? *reader : own;
+  try {
+    if (!cached || cached->getFilePath() != scans) {
+      cached = TLevelReaderP(scans);
+      if (cached) cached->loadInfo();
+    }
+    if (TSmartPointerT<TImageReader> frame =
+            cached ? cached->getFrameReader(fid) : TSmartPointerT<TImageReader>())
+      return frame->load();
+  } catch (const TException &) {
+    // A scan that cannot be read is a frame with nothing to clean.
+  }
+  return TImageP();
 }
 
 TFilePath SceneCleanupper::inputPath(const TXshSimpleLevel *sl) {
@@ -331,6 +336,11 @@ SceneCleanupper::Result SceneCleanupper::run(const Progress &progress,
     TXshSimpleLevel *sl = cl.m_sl.getPointer();
     // An existing level is updated frame by frame and keeps its palette.
     const bool keepPalette = cl.m_outputExists;
+    // Scans saved and unchanged since are read on the pool, each by the
+    // thread that cleans it: this one decodes nothing.
+    const TFilePath scanFile = m_imp->decode(inputPath(sl));
+    const bool scansInFile   = !sl->getDirtyFlag() && !scanFile.isEmpty() &&
+                             TSystem::doesExistFileOrLevel(scanFile);
     m_imp->loadParams(sl);
     engine->setParameters(&params);
     const TFilePath out = m_imp->decode(cl.m_outputPath);
@@ -412,7 +422,10 @@ SceneCleanupper::Result SceneCleanupper::run(const Progress &progress,
       }
       while (queue.size() < window && next < cl.m_frames.size()) {
         const TFrameId ahead = cl.m_frames[next++];
-        queue.enqueue(ahead, m_imp->scanOf(sl, ahead));
+        if (scansInFile)
+          queue.enqueue(ahead, [scanFile, ahead]() { return CleanupFrameQueue::readScan(scanFile, ahead); });
+        else
+          queue.enqueue(ahead, m_imp->scanOf(sl, ahead));
       }
       QFuture<CleanedFrame> future = queue.front();
       queue.pop();

@@ -11,6 +11,7 @@
 #include "cleanupparameters.h"
 
 #include "tfilepath.h"
+#include "tlevelio.h"
 #include "txshsimplelevel.h"
 
 #include <QString>
@@ -75,6 +76,12 @@ public:
   // reason in *error).
   static bool loadSettings(CleanupParameters *params, const TFilePath &clnPath,
                            QString *error = nullptr);
+  // The scan of frame fid: a frame not cleaned yet holds it (in memory or in
+  // the file the level was read from), a cleaned one finds it at the scanned
+  // path (decoded by scene). reader, when given, keeps the scans' reader
+  // between calls. Null when there is no scan to read.
+  static TImageP scanOf(TXshSimpleLevel *sl, const TFrameId &fid, KravoScene *scene,
+                        TLevelReaderP *reader = nullptr);
   // Full-colour levels, and Kravo raster levels that keep their scans.
   static bool supportsCleanup(const TXshSimpleLevel *sl);
   // The palette file of a cleaned level.

@@ -13,12 +13,20 @@
 
 namespace {
 
-// A scan as grey levels (and colours, for coloured lines), row 0 at the bottom.
+// A scan as grey levels (and colours, for coloured lines), row 0 at the
+// bottom. A grey raster is read where it lies, without a copy: the raster
+// must outlive the scan.
 struct Scan {
   int lx = 0, ly = 0;
-  std::vector<unsigned char> grey;
-  std::vector<TPixel32> color;  // empty for a grey scan
-  unsigned char at(int x, int y) const { return grey[size_t(y) * size_t(lx) + size_t(x)]; }
+  const unsigned char *base = nullptr;
+  size_t wrap              = 0;
+  std::vector<unsigned char> grey;  // the grey levels worked out from colours
+  std::vector<TPixel32> color;      // empty for a grey scan
+  Scan() = default;
+  Scan(Scan &&) = default;  // moving keeps the buffer base may point into
+  Scan(const Scan &) = delete;
+  Scan &operator=(const Scan &) = delete;
+  unsigned char at(int x, int y) const { return base[size_t(y) * wrap + size_t(x)]; }
 };
 
 Scan scanOf(const TRasterP &ras, bool keepColor) {
@@ -38,12 +46,14 @@ Scan scanOf(const TRasterP &ras, bool keepColor) {
         if (keepColor) s.color[size_t(y) * s.lx + x] = p;
       }
     }
+    s.base = s.grey.data();
+    s.wrap = size_t(s.lx);
   } else if (TRasterGR8P r8 = ras) {
+    static_assert(sizeof(TPixelGR8) == 1, "grey pixels are bytes");
     s.lx = r8->getLx(), s.ly = r8->getLy();
-    s.grey.resize(size_t(s.lx) * size_t(s.ly));
-    for (int y = 0; y < s.ly; ++y) {
-      const TPixelGR8 *row = r8->pixels(y);
-      for (int x = 0; x < s.lx; ++x) s.grey[size_t(y) * s.lx + x] = row[x].value;
+    if (s.lx > 0 && s.ly > 0) {
+      s.base = &r8->pixels(0)->value;
+      s.wrap = size_t(r8->getWrap());
     }
   }
   return s;
@@ -246,13 +256,17 @@ std::vector<LineStyle> lineStylesOf(const CleanupParameters &p) {
 // box; it becomes paper, faint rim and all. Light dust counts as much as dark.
 void despeckle(int lx, int ly, std::vector<unsigned char> &tone, int size) {
   if (size <= 0) return;
-  std::vector<char> seen(tone.size(), 0);
-  std::vector<int> patch, stack;
+  // Kept by each thread from frame to frame: a level's frames are alike.
+  static thread_local std::vector<quint64> seenBits;
+  static thread_local std::vector<int> patch, stack;
+  seenBits.assign((tone.size() + 63) / 64, 0);
+  auto seen = [](int k) { return (seenBits[size_t(k) >> 6] >> (k & 63)) & 1; };
+  auto see  = [](int k) { seenBits[size_t(k) >> 6] |= quint64(1) << (k & 63); };
   for (int i = 0; i < int(tone.size()); ++i) {
-    if (seen[size_t(i)] || tone[size_t(i)] >= 255) continue;
+    if (tone[size_t(i)] >= 255 || seen(i)) continue;
     patch.clear();
     stack.assign(1, i);
-    seen[size_t(i)] = 1;
+    see(i);
     int darkest     = 255;
     while (!stack.empty()) {
       const int k = stack.back();
@@ -265,8 +279,8 @@ void despeckle(int lx, int ly, std::vector<unsigned char> &tone, int size) {
           const int nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= lx || ny >= ly) continue;
           const int n = ny * lx + nx;
-          if (seen[size_t(n)] || tone[size_t(n)] >= 255) continue;
-          seen[size_t(n)] = 1;
+          if (tone[size_t(n)] >= 255 || seen(n)) continue;
+          see(n);
           stack.push_back(n);
         }
     }
@@ -321,15 +335,15 @@ CleanupPreprocessedImage *TCleanupper::preprocess(const CleanupParameters &p,
   out->m_size             = p.m_camera.getRes();
   out->m_dpi              = p.m_camera.getDpi();
   const int lx = out->m_size.lx, ly = out->m_size.ly;
-  out->m_tone.assign(size_t(lx) * size_t(ly), 255);
-  out->m_ink.assign(out->m_tone.size(), 0);
+  // Every pixel is set below, in order.
+  out->m_tone.reserve(size_t(lx) * size_t(ly));
+  out->m_ink.reserve(size_t(lx) * size_t(ly));
 
   const std::vector<LineStyle> styles = lineStylesOf(p);
   const LineStyle &black              = styles.front();
   for (int y = 0; y < ly; ++y)
     for (int x = 0; x < lx; ++x) {
-      const size_t i = size_t(y) * lx + x;
-      int tone       = toneOf(sampleGrey(s, outToScan, x, y), black.brightness, black.contrast);
+      int tone = toneOf(sampleGrey(s, outToScan, x, y), black.brightness, black.contrast);
       int ink        = black.id;
       if (colorLines && !s.color.empty() && styles.size() > 1) {
         // The nearest of the paper and the line colours decides the style;
@@ -349,8 +363,8 @@ CleanupPreprocessedImage *TCleanupper::preprocess(const CleanupParameters &p,
           tone             = std::max(0, 255 - chroma * 2);
         }
       }
-      out->m_tone[i] = (unsigned char)tone;
-      out->m_ink[i]  = (unsigned short)(tone < 255 ? ink : 0);
+      out->m_tone.push_back((unsigned char)tone);
+      out->m_ink.push_back((unsigned short)(tone < 255 ? ink : 0));
     }
   return out;
 }
@@ -358,7 +372,9 @@ CleanupPreprocessedImage *TCleanupper::preprocess(const CleanupParameters &p,
 TKravoImageP TCleanupper::finalize(const CleanupParameters &p, CleanupPreprocessedImage *image) {
   if (!image) return TKravoImageP();
   const int lx = image->m_size.lx, ly = image->m_size.ly;
-  std::vector<unsigned char> tone = image->m_tone;
+  // The image's tones stay as they are; the copy is this thread's own.
+  static thread_local std::vector<unsigned char> tone;
+  tone.assign(image->m_tone.begin(), image->m_tone.end());
   postProcess(p, lx, ly, tone);
   TRasterCM32P ras(lx, ly);
   TRect box;

@@ -286,9 +286,9 @@ TRaster32P stagePainterStrokes(const TVectorImageP &vi, const TPalette *palette,
   raster->clear();
   QImage layer(reinterpret_cast<uchar *>(raster->getRawData()), size.lx, size.ly,
                raster->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
+  // The raster's row 0 (the bottom one) is the image's first scan line, so
+  // picture coordinates are the image's as they are.
   QPainter painter(&layer);
-  // Pictures have y up, QImage rows go down.
-  painter.setTransform(QTransform(1, 0, 0, -1, 0, size.ly));
   stagePainterDrawStrokes(painter, raster, vi, palette, worldToPicture,
                           TRectD(0, 0, size.lx, size.ly), TPixel32::Transparent,
                           TPixel32::Transparent);
@@ -301,8 +301,7 @@ void stagePainterOutline(const TRaster32P &picture, const TRectD &world,
                          const TAffine &worldToPicture) {
   QImage target(reinterpret_cast<uchar *>(picture->getRawData()), picture->getLx(),
                 picture->getLy(), picture->getWrap() * 4, QImage::Format_ARGB32_Premultiplied);
-  QPainter painter(&target);
-  painter.setTransform(QTransform(1, 0, 0, -1, 0, picture->getLy()));
+  QPainter painter(&target);  // picture coordinates, as stagePainterStrokes
   QPen pen(QColor(127, 127, 127));
   pen.setCosmetic(true);
   painter.setPen(pen);
@@ -447,8 +446,7 @@ void RasterPainter::onVectorImage(const TVectorImageP &image, const Player &play
     QImage target(reinterpret_cast<uchar *>(m_raster->getRawData()), m_raster->getLx(),
                   m_raster->getLy(), m_raster->getWrap() * 4,
                   QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&target);
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, m_raster->getLy()));
+    QPainter painter(&target);  // picture coordinates, as stagePainterStrokes
     painter.setOpacity(style.m_opacity / 255.0);
     stagePainterDrawStrokes(painter, m_raster, image, palette, aff, picture, style.m_filterColor,
                             style.m_tintColor);

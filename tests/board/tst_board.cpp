@@ -9,6 +9,9 @@
 #include "flipbook.h"
 #include "framecountreader.h"
 #include "tiio.h"
+#include "txshcell.h"
+#include "txshlevel.h"
+#include "txshsimplelevel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -170,6 +173,46 @@ private slots:
     for (int frame = 1; shown->getFrameInfo(frame, level, fid); ++frame)
       played << QString::fromStdString(level);
     QCOMPARE(played, (QStringList{"a", "s", "s", "s", "b"}));
+  }
+
+  // A scene on the board plays its rows, drawn through its camera.
+  void quickPlayPlaysAScene() {
+    QVERIFY(QDir().mkpath(file("scenes")));
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(file("scenes/red.png")));
+    TXshLevel *level = m_f.m_scene->loadLevel(TFilePath(file("scenes/red.png")));
+    QVERIFY(level && level->getSimpleLevel());
+    for (int row = 0; row < 2; ++row)
+      m_f.xsh()->setCell(row, 0, TXshCell(level, level->getSimpleLevel()->getFirstFid()));
+    const TFilePath scene(file("scenes/shot.zmr"));
+    m_f.m_scene->save(scene);
+    FrameCountReader counts;
+    QTRY_COMPARE(counts.getFrameCount(scene), 2);
+
+    PreproductionBoard board;
+    board.list()->addFile("shot.zmr", scene.getQString(), -1);
+    board.onPlayBoard();
+    QCOMPARE(m_f.messages(), QStringList());
+    // The flipbook the scene went to (an earlier one may still be open).
+    FlipBook *shown = nullptr;
+    std::string name;
+    TFrameId fid;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *f = qobject_cast<FlipBook *>(w); f && f->isVisible())
+        if (f->getFrameInfo(1, name, fid) && name == "shot") shown = f;
+    QVERIFY(shown);
+    QStringList played;
+    for (int frame = 1; shown->getFrameInfo(frame, name, fid); ++frame)
+      played << QString::fromStdString(name);
+    QCOMPARE(played, (QStringList{"shot", "shot"}));
+    const TRasterImageP image = shown->getCurrentImage(2);
+    QVERIFY(image);
+    const TRaster32P ras = image->getRaster();
+    QVERIFY(ras);
+    const TPixel32 middle = ras->pixels(ras->getLy() / 2)[ras->getLx() / 2];
+    QVERIFY2(middle.r > 200 && middle.g < 50 && middle.b < 50 && middle.m > 200,
+             qPrintable(QString("%1 %2 %3 %4").arg(middle.r).arg(middle.g).arg(middle.b).arg(middle.m)));
   }
 
   void anEmptyBoardSaysSo() {

@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -282,6 +283,41 @@ private slots:
     QVERIFY(vl->getName() != L"Av");
     QCOMPARE(vl->getType(), int(PLI_XSHLEVEL));
     QCOMPARE(taken->getSimpleLevel()->getFrameCount(), 0);
+  }
+
+  // A line across the top of a picture read from its file is traced into a
+  // stroke at the top of the drawing: strokes and pictures have y up.
+  void inkAtTheTopStaysAtTheTop_data() {
+    QTest::addColumn<bool>("outline");
+    QTest::newRow("centerline") << false;
+    QTest::newRow("outline") << true;
+  }
+  void inkAtTheTopStaysAtTheTop() {
+    QFETCH(bool, outline);
+    QImage picture(80, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    for (int y = 4; y < 8; ++y)  // the picture's rows go down from its top
+      for (int x = 10; x < 70; ++x) picture.setPixel(x, y, qRgb(0, 0, 0));
+    const QString file = m_dir.filePath(QString("drawings/top%1.png").arg(outline));
+    QVERIFY(picture.save(file));
+    TXshLevel *level = scene()->loadLevel(TFilePath(file));
+    QVERIFY(level && level->getSimpleLevel());
+    xsh()->setCell(0, 0, TXshCell(level, level->getSimpleLevel()->getFirstFid()));
+    *params()             = VectorizerParameters();
+    params()->m_isOutline = outline;
+    selectCells(0, 0, 0, 0);
+    QVERIFY(m_popup->apply());
+    TXshSimpleLevel *vl = xsh()->getCell(0, 1).getSimpleLevel();
+    QVERIFY(vl);
+    TVectorImageP vi = vl->getFrame(vl->getFirstFid());
+    QVERIFY(vi && vi->getStrokeCount() > 0);
+    // The line's rows lie 22..26 pixels above the picture's centre.
+    const TAffine dpi =
+        Stage::getDpiAffine(level->getSimpleLevel(), level->getSimpleLevel()->getFirstFid(), true);
+    const TRectD box  = vi->getBBox();
+    const double top = (dpi * TPointD(0, 26)).y, bottom = (dpi * TPointD(0, 22)).y;
+    QVERIFY2(box.y0 > bottom - (top - bottom) && box.y1 < top + (top - bottom),
+             qPrintable(QString("%1..%2, expected %3..%4").arg(box.y0).arg(box.y1).arg(bottom).arg(top)));
   }
 
   // A filled disc traced as outlines covers the disc within 2% of its area.

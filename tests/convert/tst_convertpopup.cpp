@@ -140,6 +140,7 @@ private slots:
   void brokenFramesDoNotStopTheLevel_data();
   void brokenFramesDoNotStopTheLevel();
   void skipSeesPicturesWithoutDot();
+  void overwriteClearsPicturesWithoutDot();
 };
 
 void TestConvertPopup::levelToPicturesThenSkippedAndSameFile() {
@@ -472,6 +473,27 @@ void TestConvertPopup::skipSeesPicturesWithoutDot() {
   QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
            QStringList({"Level A..png already exists; skipped.", "1 level(s) skipped"}));
   QCOMPARE(QFileInfo(m_dir.filePath("nodot/A001.tif")).lastModified(), before);
+}
+
+// Converting again over pictures written without the dot replaces the old
+// sequence whole: a frame the source no longer has goes, a file the rule
+// does not name stays.
+void TestConvertPopup::overwriteClearsPicturesWithoutDot() {
+  const TFilePath source = writeLevel("nodotclear", "A", 3);
+  ConvertPopup popup;
+  popup.setFiles({source});
+  selectFormat(popup, "tif");
+  popup.findChild<QCheckBox *>("RemoveDotCheckBox")->setChecked(true);
+  popup.findChild<QCheckBox *>("SkipExistingCheckBox")->setChecked(false);
+  run(popup);
+  QCOMPARE(filesIn("nodotclear").filter(".tif"), QStringList({"A001.tif", "A002.tif", "A003.tif"}));
+  QVERIFY(QFile::copy(m_dir.filePath("nodotclear/A001.tif"), m_dir.filePath("nodotclear/A01.tif")));
+  QVERIFY(QFile::remove(m_dir.filePath("nodotclear/A.0001.png")));
+  QVERIFY(QFile::remove(m_dir.filePath("nodotclear/A.0003.png")));
+
+  run(popup);
+  QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+  QCOMPARE(filesIn("nodotclear").filter(".tif"), QStringList({"A002.tif", "A01.tif"}));
 }
 
 QTEST_MAIN(TestConvertPopup)

@@ -143,6 +143,9 @@ private slots:
     TVectorImageP vi(new TVectorImage);
     vi->addStroke(new TStroke({TThickPoint(50, 0, 3), TThickPoint(60, 0, 3),
                                TThickPoint(70, 0, 3)}));
+    // One above the centre shows above it: pictures and strokes have y up.
+    vi->addStroke(new TStroke({TThickPoint(50, 30, 3), TThickPoint(60, 30, 3),
+                               TThickPoint(70, 30, 3)}));
     m_vector->setFrame(TFrameId(1), vi);
     TPalette *palette = new TPalette;
     palette->addStyle(TPixel32::Green);  // style 2
@@ -168,6 +171,8 @@ private slots:
     QTest::newRow("beside the raster") << 88 << 50 << TPixel32::Transparent;
     QTest::newRow("stroke") << 160 << 50 << TPixel32::Black;
     QTest::newRow("above the stroke") << 160 << 58 << TPixel32::Transparent;
+    QTest::newRow("raised stroke") << 160 << 80 << TPixel32::Black;
+    QTest::newRow("under the raised stroke") << 160 << 20 << TPixel32::Transparent;
     QTest::newRow("Kravo ink") << 95 << 20 << TPixel32::Black;
     QTest::newRow("Kravo paint") << 105 << 20 << TPixel32::Green;
     QTest::newRow("empty") << 20 << 90 << TPixel32::Transparent;
