@@ -26,6 +26,11 @@
 
 namespace {
 
+// Beyond these a board file is taken as damaged: every item costs a
+// thumbnail, a frame count and a place in the list, and an item is a path.
+const int kMaxBoardItems     = 1000;
+const int kMaxItemPathLength = 4096;
+
 class LoadBoardPopup final : public FileBrowserPopup {
 public:
   TFilePath m_filePath;
@@ -289,8 +294,13 @@ bool PreproductionBoard::doLoad(const TFilePath &fp) {
           std::string itemTag;
           if (!is->matchTag(itemTag) || itemTag != "item")
             throw TException(itemTag + " : unexpected board tag");
+          if (paths.size() >= kMaxBoardItems)
+            throw TException("board : more than " + std::to_string(kMaxBoardItems) + " items");
           QString path;
           *is >> path;
+          if (path.size() > kMaxItemPathLength)
+            throw TException("item : a path longer than " + std::to_string(kMaxItemPathLength) +
+                             " characters");
           paths << path;
           if (!is->matchEndTag()) throw TException("board : missing end board tag");
         }
