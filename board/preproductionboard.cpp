@@ -19,6 +19,7 @@
 #include "viewfile.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -28,8 +29,11 @@ namespace {
 
 // Beyond these a board file is taken as damaged: every item costs a
 // thumbnail, a frame count and a place in the list, and an item is a path.
-const int kMaxBoardItems     = 1000;
-const int kMaxItemPathLength = 4096;
+// The whole file is parsed before its items are read, so its size is bound
+// too: what a board of the most items with ordinary paths takes, and more.
+const int kMaxBoardItems      = 1000;
+const int kMaxItemPathLength  = 4096;
+const qint64 kMaxBoardFileSize = qint64(1) << 20;
 
 class LoadBoardPopup final : public FileBrowserPopup {
 public:
@@ -276,6 +280,9 @@ bool PreproductionBoard::doLoad(const TFilePath &fp) {
   // Read into a list of its own: a file that fails leaves the board as it was.
   QStringList paths;
   try {
+    if (QFileInfo(fp.getQString()).size() > kMaxBoardFileSize)
+      throw TException("board : the file is larger than " + std::to_string(kMaxBoardFileSize) +
+                       " bytes");
     std::unique_ptr<TIStream> is;
     try {
       is.reset(new TIStream(fp));

@@ -108,8 +108,11 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
 
   const TRect bounds(0, 0, lx - 1, ly - 1);
   const qint64 levelPixels = qint64(lx) * ly;
+  const qint64 allFramesPixels = std::max(kFreeLevelPixels, kPixelsPerByte * device.size());
   qint64 pos = kHeaderSize;
   for (int i = 0; i < count; ++i) {
+    if (levelPixels * (i + 1) > allFramesPixels)
+      fail(name, "The level has too many frames of its size for its file.");
     const QByteArray record = readAt(device, pos, kRecordSize, name);
     const uchar *r          = reinterpret_cast<const uchar *>(record.constData());
     const char letter       = char(r[2]);
@@ -137,8 +140,6 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
       fail(name, "A frame id appears twice.");
     pos = frame.offset + frame.length;
   }
-  if (levelPixels * count > std::max(kFreeLevelPixels, kPixelsPerByte * device.size()))
-    fail(name, "The level has too many frames of its size for its file.");
   return level;
 }
 

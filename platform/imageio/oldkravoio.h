@@ -49,7 +49,7 @@ const qint64 kPixelsPerByte = 1024;
 // Reading every frame costs the level's size once per frame: beyond
 // kFreeLevelPixels, the frames together must not stand for more than
 // kPixelsPerByte pixels per byte of the file.
-const qint64 kFreeLevelPixels = qint64(1) << 30;
+const qint64 kFreeLevelPixels = qint64(1) << 32;
 
 struct Frame {
   TFrameId fid;

@@ -78,6 +78,9 @@ private slots:
     QTest::newRow("a path of 4,097 characters")
         << board("<item>\"/" + QByteArray(4096, 'a') + "\"</item>")
         << "item : a path longer than 4096 characters";
+    QTest::newRow("a file over 1 MB")
+        << board("<item>\"/" + QByteArray(1 << 20, 'a') + "\"</item>")
+        << "board : the file is larger than 1048576 bytes";
   }
   void aFailedLoadKeepsTheBoard() {
     QFETCH(QByteArray, text);
