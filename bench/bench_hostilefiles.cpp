@@ -38,8 +38,6 @@
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -281,12 +279,15 @@ bool load(const QString &kind, const QString &path) {
   return true;
 }
 
-// The process's resident memory now, in kilobytes.
-long residentKilobytes() {
-  QFile statm("/proc/self/statm");
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+// A line of the process's status in kilobytes: "VmRSS" its resident memory
+// now, "VmHWM" the most it held. Unlike getrusage's, this peak is the
+// program's own: the forking parent's size does not carry over the exec.
+long statusKilobytes(const QByteArray &key) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(key + ":")) return line.mid(key.size() + 1).trimmed().split(' ')[0].toLong();
+  return 0;
 }
 
 double childAboveIdleMegabytes(const QString &kind, const QString &path) {
@@ -397,11 +398,9 @@ int main(int argc, char **argv) {
     const QString kind = QString::fromLocal8Bit(argv[2]);
     // What a kind needs before its first file is part of the idle program.
     if (kind == "bar" || kind == "board") defineCommands();
-    const long idle = residentKilobytes();
+    const long idle = statusKilobytes("VmRSS");
     load(kind, QString::fromLocal8Bit(argv[3]));
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss - idle);  // kilobytes on Linux
+    std::printf("%ld\n", statusKilobytes("VmHWM") - idle);
     return 0;
   }
   benchmark::Initialize(&argc, argv);
