@@ -82,8 +82,6 @@ std::string buildDate() { return __DATE__; }
 
 const char *reasonText(int sig) {
   switch (sig) {
-  case SIGINT:
-    return "(SIGINT) Interactive attention signal, (usually ctrl+c)";
   case SIGILL:
     return "(SIGILL) Illegal instruction";
   case SIGABRT:
@@ -92,8 +90,6 @@ const char *reasonText(int sig) {
     return "(SIGFPE) Arithmetic exception, such as divide by zero";
   case SIGSEGV:
     return "(SIGSEGV) Segmentation Fault";
-  case SIGTERM:
-    return "(SIGTERM) A termination request was sent to the program";
   default:
     return "Unknown";
   }
@@ -327,9 +323,12 @@ void CrashHandler::install() {
   signal(SIGABRT, signalHandler);
   signal(SIGFPE, signalHandler);
   signal(SIGILL, signalHandler);
-  signal(SIGINT, signalHandler);
   signal(SIGSEGV, signalHandler);
-  signal(SIGTERM, signalHandler);
+  // A termination request (a logout, a shutdown, kill, Ctrl+C) is no crash:
+  // the process ends at once as the system asks, with no report, no dialog
+  // and no file written.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
 }
 
 bool CrashHandler::createReportFolder() {

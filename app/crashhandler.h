@@ -23,7 +23,8 @@ public:
   CrashHandler(QWidget *parent, TFilePath crashFile, QString crashReport,
                bool reportSaved = true);
 
-  // Installs the handler for SIGABRT, SIGFPE, SIGILL, SIGINT, SIGSEGV and SIGTERM.
+  // Installs the handler for SIGABRT, SIGFPE, SIGILL and SIGSEGV; SIGINT and
+  // SIGTERM end the process as the system does by default.
   static void install();
   // Makes the crash-report folder with its parents, once the folders are
   // known, so that a crash has somewhere to write. False when it can't.

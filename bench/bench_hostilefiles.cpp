@@ -1,17 +1,21 @@
 // Small files that declare huge things: each must load or be refused within
-// 1 s and 100 MB. Load time of each, and its peak memory measured in a fresh
-// child process (this program run with --peak <kind> <file>): "peak_MB".
+// 1 s and 150 MB above the program's idle memory. Load time of each, and the
+// memory its load takes above what the process held before it, measured in a
+// fresh child process (this program run with --peak <kind> <file>):
+// "above_idle_MB".
 // A valid scene of a million cells (200 columns of 5,000 rows) is measured
 // the same way, so a limit that costs valid scenes shows.
 //
 // The scene and old raster files are the ones kept with the fuzz inputs; the
-// room, command bar, level, picture, PSD and palette files are written here.
+// room, command bar, level, picture, PSD, palette and board files are written
+// here.
 
 #include "commandbar.h"
 #include "commandcatalogue.h"
 #include "kravoscene.h"
 #include "oldkravoio.h"
 #include "palettefile.h"
+#include "preproductionboard.h"
 #include "preferences.h"
 #include "psdreader.h"
 #include "rastercodec.h"
@@ -34,7 +38,6 @@
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -114,21 +117,24 @@ QString wbnFile() {
   return written("claim.wbn", file + table);
 }
 
-// A JPEG whose header claims 16000 x 12000 pixels, cut after its scan header.
-QString jpegFile() {
+// A JPEG whose header claims lx x ly pixels, cut after its scan header and
+// padded with zeros to the given size.
+QString jpegFile(const char *name, int lx, int ly, int paddedSize) {
   QByteArray jpeg;
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   QImage(8, 8, QImage::Format_RGB32).save(&buffer, "jpeg");
   const int sof = jpeg.indexOf("\xff\xc0"), sos = jpeg.indexOf("\xff\xda");
   uchar *d = reinterpret_cast<uchar *>(jpeg.data());
-  qToBigEndian<quint16>(12000, d + sof + 5);
-  qToBigEndian<quint16>(16000, d + sof + 7);
-  return written("cut.jpg", jpeg.left(sos + 2 + qFromBigEndian<quint16>(d + sos + 2)));
+  qToBigEndian<quint16>(quint16(ly), d + sof + 5);
+  qToBigEndian<quint16>(quint16(lx), d + sof + 7);
+  return written(name, jpeg.left(sos + 2 + qFromBigEndian<quint16>(d + sos + 2))
+                           .leftJustified(paddedSize, '\0'));
 }
 
-// A grey TIFF of 16000 x 4000 pixels in one strip that is not there.
-QString tiffFile() {
+// A grey TIFF of 16000 x 4000 pixels in one strip that is not there, padded
+// with zeros to the given size.
+QString tiffFile(const char *name, int paddedSize) {
   QByteArray tiff("II*\0", 4);
   le(tiff, 8, 4);
   const quint32 entries[][3] = {{256, 4, 16000}, {257, 4, 4000}, {258, 3, 8},
@@ -137,16 +143,65 @@ QString tiffFile() {
   le(tiff, 9, 2);
   for (const auto &e : entries) le(tiff, e[0], 2), le(tiff, e[1], 2), le(tiff, 1, 4), le(tiff, e[2], 4);
   le(tiff, 0, 4);
-  return written("cut.tif", tiff);
+  return written(name, tiff.leftJustified(paddedSize, '\0'));
 }
 
-// An old raster level of 8000 x 8000 with 65,535 empty frame records.
-QString emptyRecordsFile() {
+// An old raster level of side x side with 65,535 frame records, the first
+// with firstLength bytes of data for a save box of one pixel, the others
+// empty.
+QString emptyRecordsFile(const char *name, int side, int firstLength) {
   QByteArray file("KVX1", 4);
-  be(file, 0xffff, 2), be(file, 8000, 2), be(file, 8000, 2), be(file, 0, 6);
-  for (int f = 1; f <= 0xffff; ++f)
-    be(file, quint64(f), 2), be(file, 0, 1), be(file, 0, 4), be(file, 0xffffffff, 4), be(file, 0, 4);
-  return written("empty_records.kvx", file);
+  be(file, 0xffff, 2), be(file, quint64(side), 2), be(file, quint64(side), 2), be(file, 0, 6);
+  for (int f = 1; f <= 0xffff; ++f) {
+    const int length = f == 1 ? firstLength : 0;
+    be(file, quint64(f), 2), be(file, 0, 1);
+    if (length > 0)
+      be(file, 0, 8);
+    else
+      be(file, 0, 4), be(file, 0xffffffff, 4);
+    be(file, quint64(length), 4);
+    file.append(QByteArray(length, '\0'));
+  }
+  return written(name, file);
+}
+
+// A wbn level of one 16384 x 4096 frame whose save box is one pixel: what
+// the writer once stored for a large blank frame.
+QString wbnOnePixelFile() {
+  QByteArray code;
+  le(code, 0x80000001u, 4), le(code, 0, 4);
+  QByteArray table;
+  le(table, 1, 4), le(table, 0, 1), le(table, 16384, 4), le(table, 4096, 4);
+  le(table, 0, 4), le(table, 0, 4), le(table, 0, 4), le(table, 0, 4);
+  double dpi = 72;
+  quint64 bits;
+  std::memcpy(&bits, &dpi, 8);
+  le(table, bits, 8), le(table, bits, 8), le(table, WbnIo::RunCode, 1);
+  le(table, WbnIo::kHeaderSize, 8), le(table, quint64(code.size()), 8), le(table, quint64(code.size()), 4);
+  QByteArray file("\x89WBN\r\n\x1a\n", 8);
+  le(file, 1, 2), le(file, 0, 2), le(file, 1, 4), le(file, 16384, 4), le(file, 4096, 4);
+  le(file, bits, 8), le(file, bits, 8), le(file, quint64(WbnIo::kHeaderSize + code.size()), 8);
+  le(file, quint64(table.size()), 4), le(file, 0, 4), le(file, 0, 8);
+  return written("one_pixel.wbn", file + code + table);
+}
+
+// A board of count items, each naming a path of pathLength characters.
+QString boardFile(const char *name, int count, int pathLength) {
+  const QByteArray item = "<item>\"/" + QByteArray(pathLength - 1, 'a') + "\"</item>";
+  return written(name, "<zmrboard version=\"1.0\"><board>" + item.repeated(count) +
+                           "</board></zmrboard>\n");
+}
+
+// A scene of count sound-text levels, each with a text at its last frame.
+QString textLevelsScene() {
+  QByteArray levels;
+  for (int i = 0; i < 16; ++i)
+    levels += "<level id=\"" + QByteArray::number(i) + "\" type=\"512\" name=\"T" +
+              QByteArray::number(i) + "\"><text frame=\"999999\">x</text></level>\n";
+  return written("text_levels.zmr",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quilboScene version=\"71.1\">\n"
+                 "<header frameCount=\"1\"/>\n<cast>\n" +
+                     levels + "</cast>\n</quilboScene>\n");
 }
 
 // A whole PSD document of 30000 x 30000 pixels: every packed row is there
@@ -213,6 +268,10 @@ bool load(const QString &kind, const QString &path) {
       defineCommands();
       CommandBar bar;
       return CommandBar::readBarFile(&bar, TFilePath(path));
+    } else if (kind == "board") {
+      defineCommands();
+      PreproductionBoard board;
+      return board.doLoad(TFilePath(path));
     }
   } catch (const TException &) {
     return false;
@@ -220,7 +279,18 @@ bool load(const QString &kind, const QString &path) {
   return true;
 }
 
-double childPeakMegabytes(const QString &kind, const QString &path) {
+// A line of the process's status in kilobytes: "VmRSS" its resident memory
+// now, "VmHWM" the most it held. Unlike getrusage's, this peak is the
+// program's own: the forking parent's size does not carry over the exec.
+long statusKilobytes(const QByteArray &key) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(key + ":")) return line.mid(key.size() + 1).trimmed().split(' ')[0].toLong();
+  return 0;
+}
+
+double childAboveIdleMegabytes(const QString &kind, const QString &path) {
   QProcess child;
   child.start(QCoreApplication::applicationFilePath(), {"--peak", kind, path});
   if (!child.waitForFinished(600000) || child.exitCode() != 0) return -1;
@@ -231,7 +301,7 @@ void measure(benchmark::State &state, const QString &kind, const QString &path) 
   bool loaded = false;
   for (auto _ : state) loaded = load(kind, path);
   state.counters["loaded"]  = loaded;
-  state.counters["peak_MB"] = childPeakMegabytes(kind, path);
+  state.counters["above_idle_MB"] = childAboveIdleMegabytes(kind, path);
   state.counters["file_KB"] = QFileInfo(path).size() / 1024.0;
 }
 
@@ -256,10 +326,36 @@ void BM_OldRasterLargeLevel(benchmark::State &state) {
 }
 void BM_WbnFrameWithoutData(benchmark::State &state) { measure(state, "wbn", wbnFile()); }
 void BM_PsdLargestDocument(benchmark::State &state) { measure(state, "psd", psdFile()); }
-void BM_JpegCutAfterHeader(benchmark::State &state) { measure(state, "picture", jpegFile()); }
-void BM_TiffWithoutStrip(benchmark::State &state) { measure(state, "picture", tiffFile()); }
+void BM_JpegCutAfterHeader(benchmark::State &state) {
+  measure(state, "picture", jpegFile("cut.jpg", 16000, 12000, 0));
+}
+void BM_TiffWithoutStrip(benchmark::State &state) {
+  measure(state, "picture", tiffFile("cut.tif", 0));
+}
 void BM_OldRasterEmptyFrames(benchmark::State &state) {
-  measure(state, "oldkravo", emptyRecordsFile());
+  measure(state, "oldkravo", emptyRecordsFile("empty_records.kvx", 8000, 0));
+}
+void BM_OldRasterOneFrameAndEmptyOnes(benchmark::State &state) {
+  measure(state, "oldkravo", emptyRecordsFile("one_frame_empty_records.kvx", 8000, 1 << 16));
+}
+void BM_OldRasterEmptyFramesOfFreeSize(benchmark::State &state) {
+  measure(state, "oldkravo", emptyRecordsFile("free_size_empty_records.kvx", 2048, 0));
+}
+void BM_WbnFrameOfOnePixel(benchmark::State &state) { measure(state, "wbn", wbnOnePixelFile()); }
+void BM_JpegPadded(benchmark::State &state) {
+  measure(state, "picture", jpegFile("padded.jpg", 8192, 8192, 16896));
+}
+void BM_TiffPadded(benchmark::State &state) {
+  measure(state, "picture", tiffFile("padded.tif", 1126));
+}
+void BM_BoardManyItems(benchmark::State &state) {
+  measure(state, "board", boardFile("many_items.zmrbrd", 100000, 8));
+}
+void BM_BoardLongItem(benchmark::State &state) {
+  measure(state, "board", boardFile("long_item.zmrbrd", 1, 10 << 20));
+}
+void BM_SceneTextLevelsAtTheEnd(benchmark::State &state) {
+  measure(state, "scene", textLevelsScene());
 }
 void BM_PaletteNestedTags(benchmark::State &state) {
   measure(state, "palette", nestedPaletteFile());
@@ -280,6 +376,14 @@ BENCHMARK(BM_PsdLargestDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegCutAfterHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffWithoutStrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OldRasterEmptyFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OldRasterOneFrameAndEmptyOnes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OldRasterEmptyFramesOfFreeSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WbnFrameOfOnePixel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegPadded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffPadded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardManyItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardLongItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneTextLevelsAtTheEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteNestedTags)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidMillionCellScene)->Unit(benchmark::kMillisecond);
 
@@ -291,10 +395,12 @@ int main(int argc, char **argv) {
   // The warnings of refused files, once per iteration, would hide the figures.
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
-    load(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss);  // kilobytes on Linux
+    const QString kind = QString::fromLocal8Bit(argv[2]);
+    // What a kind needs before its first file is part of the idle program.
+    if (kind == "bar" || kind == "board") defineCommands();
+    const long idle = statusKilobytes("VmRSS");
+    load(kind, QString::fromLocal8Bit(argv[3]));
+    std::printf("%ld\n", statusKilobytes("VmHWM") - idle);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -19,12 +19,21 @@
 #include "viewfile.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QSettings>
 #include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
+
+// Beyond these a board file is taken as damaged: every item costs a
+// thumbnail, a frame count and a place in the list, and an item is a path.
+// The whole file is parsed before its items are read, so its size is bound
+// too: what a board of the most items with ordinary paths takes, and more.
+const int kMaxBoardItems      = 1000;
+const int kMaxItemPathLength  = 4096;
+const qint64 kMaxBoardFileSize = qint64(1) << 20;
 
 class LoadBoardPopup final : public FileBrowserPopup {
 public:
@@ -271,6 +280,9 @@ bool PreproductionBoard::doLoad(const TFilePath &fp) {
   // Read into a list of its own: a file that fails leaves the board as it was.
   QStringList paths;
   try {
+    if (QFileInfo(fp.getQString()).size() > kMaxBoardFileSize)
+      throw TException("board : the file is larger than " + std::to_string(kMaxBoardFileSize) +
+                       " bytes");
     std::unique_ptr<TIStream> is;
     try {
       is.reset(new TIStream(fp));
@@ -289,8 +301,13 @@ bool PreproductionBoard::doLoad(const TFilePath &fp) {
           std::string itemTag;
           if (!is->matchTag(itemTag) || itemTag != "item")
             throw TException(itemTag + " : unexpected board tag");
+          if (paths.size() >= kMaxBoardItems)
+            throw TException("board : more than " + std::to_string(kMaxBoardItems) + " items");
           QString path;
           *is >> path;
+          if (path.size() > kMaxItemPathLength)
+            throw TException("item : a path longer than " + std::to_string(kMaxItemPathLength) +
+                             " characters");
           paths << path;
           if (!is->matchEndTag()) throw TException("board : missing end board tag");
         }

@@ -107,8 +107,12 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
   level.dpi  = qFromBigEndian<quint16>(h + 10);
 
   const TRect bounds(0, 0, lx - 1, ly - 1);
-  qint64 pos = kHeaderSize, largestFrame = 0;
+  const qint64 levelPixels = qint64(lx) * ly;
+  const qint64 allFramesPixels = std::max(kFreeLevelPixels, kPixelsPerByte * device.size());
+  qint64 pos = kHeaderSize;
   for (int i = 0; i < count; ++i) {
+    if (levelPixels * (i + 1) > allFramesPixels)
+      fail(name, "The level has too many frames of its size for its file.");
     const QByteArray record = readAt(device, pos, kRecordSize, name);
     const uchar *r          = reinterpret_cast<const uchar *>(record.constData());
     const char letter       = char(r[2]);
@@ -129,13 +133,13 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
     const qint64 boxPixels = box.isEmpty() ? 0 : qint64(box.getLx()) * box.getLy();
     if (boxPixels > frame.length / (level.unpainted ? 3 : 5) * 256)
       fail(name, "A frame's pixel data is damaged.");
+    if (levelPixels > std::max(kFreePixels, kPixelsPerByte * (kRecordSize + frame.length)))
+      fail(name, QString("Frame %1 holds too little data for the level's size.")
+                     .arg(QString::number(frame.fid.getNumber()) + frame.fid.getLetter()));
     if (!level.frames.emplace(frame.fid, frame).second)
       fail(name, "A frame id appears twice.");
     pos = frame.offset + frame.length;
-    largestFrame = std::max(largestFrame, kRecordSize + frame.length);
   }
-  if (count > 0 && qint64(lx) * ly > std::max(kFreePixels, kPixelsPerByte * largestFrame))
-    fail(name, "The level's size is too large for its frames.");
   return level;
 }
 

@@ -39,12 +39,17 @@ const int kHeaderSize   = 16;
 const int kRecordSize   = 15;
 const qint64 kMaxPixels = qint64(1) << 26;
 // Blank pixels cost nothing in the file, so a level's size is not bound by
-// its length; but a level larger than kFreePixels must have a frame of at
-// least one byte per kPixelsPerByte of its pixels, or every frame read from a
-// few bytes (or every one of thousands of empty records) would cost hundreds
-// of megabytes.
+// its length; but every frame read costs the level's size. In a level larger
+// than kFreePixels each frame must carry (record and data) at least one byte
+// per kPixelsPerByte of the level's pixels, or a frame read from a few bytes
+// (or every one of thousands of empty records) would cost hundreds of
+// megabytes.
 const qint64 kFreePixels    = qint64(1) << 22;
 const qint64 kPixelsPerByte = 1024;
+// Reading every frame costs the level's size once per frame: beyond
+// kFreeLevelPixels, the frames together must not stand for more than
+// kPixelsPerByte pixels per byte of the file.
+const qint64 kFreeLevelPixels = qint64(1) << 32;
 
 struct Frame {
   TFrameId fid;

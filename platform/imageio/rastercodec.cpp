@@ -50,24 +50,32 @@ void checkSize(const TFilePath &path, int lx, int ly) {
 }
 
 // The most pixels one byte of a file of the format can stand for: its best
-// compression of a one-bit picture, with room to spare. JPEG codes each
-// 8 x 8 block in at least a bit or so; deflate (PNG) packs at most about a
-// thousand bytes, of eight one-bit pixels each, into one; BMP's run codes skip
-// whole rows in a few bytes; one-bit TIFF's fax and LZW codes do better still.
-qint64 pixelsPerByte(const std::string &ext) {
-  if (ext == "jpg" || ext == "jpeg") return 4096;
-  if (ext == "tif" || ext == "tiff") return qint64(1) << 16;
-  return qint64(1) << 14;
+// compression, with room to spare. JPEG codes each 16 x 16 block of a flat
+// picture in two bytes or so; deflate (PNG) packs at most about a thousand
+// bytes, of eight one-bit pixels each, into one; BMP's run codes skip whole
+// rows in a few bytes; TIFF's LZW and deflate codes pack a few thousand
+// pixels of a byte each into one, its fax codes one-bit rows better still.
+const qint64 JpegPixelsPerByte      = 512;
+const qint64 TiffPixelsPerByte      = 4096;
+const qint64 OneBitTiffPixelsPerByte = qint64(1) << 14;
+const qint64 OtherPixelsPerByte     = qint64(1) << 14;
+// Pictures up to this many pixels always pass, whatever their file holds.
+const qint64 FreePixels = qint64(1) << 20;
+
+qint64 pixelsPerByte(const std::string &ext, bool oneBit) {
+  if (ext == "jpg" || ext == "jpeg") return JpegPixelsPerByte;
+  if (ext == "tif" || ext == "tiff") return oneBit ? OneBitTiffPixelsPerByte : TiffPixelsPerByte;
+  return OtherPixelsPerByte;
 }
 
 // A small file that claims a huge picture would make us allocate for
-// nothing: the pixels must fit in what the file holds, given the format's
-// best compression; small pictures always pass.
-void checkClaimedSize(const TFilePath &path, const std::string &ext, int lx, int ly,
+// nothing: the pixels must fit in what the file holds before it is decoded,
+// given the format's best compression; small pictures always pass.
+void checkClaimedSize(const TFilePath &path, const std::string &ext, bool oneBit, int lx, int ly,
                       qint64 fileSize) {
   checkSize(path, lx, ly);
   const qint64 pixels = qint64(lx) * ly;
-  if (pixels > (qint64(1) << 20) && pixels > fileSize * pixelsPerByte(ext))
+  if (pixels > FreePixels && pixels > fileSize * pixelsPerByte(ext, oneBit))
     fail(path, "the picture claims more pixels than the file can hold");
 }
 
@@ -188,11 +196,11 @@ TRasterImageP RasterCodec::read(const TFilePath &path) {
     image = TgaCodec::read(file.readAll(), path);
   } else {
     QImageReader reader(&file, qtFormat(ext));
-    const QSize size = reader.size();
-    if (size.isValid())
-      checkClaimedSize(path, ext, size.width(), size.height(), file.size());
+    const QSize size            = reader.size();
     const QImage::Format format = reader.imageFormat();
     blackAndWhite               = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    if (size.isValid())
+      checkClaimedSize(path, ext, blackAndWhite, size.width(), size.height(), file.size());
     if (!reader.read(&image))
       fail(path, "cannot read the picture: " + reader.errorString().toStdString());
   }

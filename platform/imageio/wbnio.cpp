@@ -119,7 +119,7 @@ qint64 chunkBound(qint64 n) { return n + n / 1000 + 64 + 4; }
 qint64 maxCodeLength(qint64 n) { return n > 0 ? 4 * n + 8 : 0; }
 
 // The run code of n contiguous words; dst has room for maxCodeLength(n) bytes.
-int encodeWbnRuns(const quint32 *src, qint64 n, uchar *dst) {
+int encodeWbnRuns(const quint32 *src, qint64 n, uchar *dst, qint64 maxCount = kMaxCount) {
   uchar *out = dst;
   auto put   = [&out](quint32 v) {
     qToLittleEndian(v, out);
@@ -128,7 +128,7 @@ int encodeWbnRuns(const quint32 *src, qint64 n, uchar *dst) {
   qint64 i = 0;
   while (i < n) {
     qint64 j = i + 1;
-    while (j < n && src[j] == src[i] && j - i < kMaxCount) ++j;
+    while (j < n && src[j] == src[i] && j - i < maxCount) ++j;
     if (j - i >= kMinRun) {
       put(kRunFlag | quint32(j - i));
       put(src[i]);
@@ -136,7 +136,7 @@ int encodeWbnRuns(const quint32 *src, qint64 n, uchar *dst) {
       continue;
     }
     const qint64 start = i;
-    while (i < n && i - start < kMaxCount) {
+    while (i < n && i - start < maxCount) {
       if (i + 2 < n && src[i] == src[i + 1] && src[i] == src[i + 2]) break;
       ++i;
     }
@@ -307,6 +307,7 @@ WbnIo::FrameTable WbnIo::readTable(QIODevice &device, const Header &header,
 
   Cursor in(bytes, name);
   FrameTable table;
+  qint64 levelPixels = 0;
   for (int i = 0; i < header.frameCount; ++i) {
     FrameEntry e;
     const qint32 number = in.i32();
@@ -340,11 +341,14 @@ WbnIo::FrameTable WbnIo::readTable(QIODevice &device, const Header &header,
         e.length > header.tableOffset - e.offset)
       fail(name, "A frame's data lies outside the file.");
     const qint64 pixels = boxPixels(box);
-    if (pixels == 0 && qint64(lx) * ly > kMaxBlankPixels)
-      fail(name, QString("Frame %1 claims %2 x %3 pixels but holds no data.")
+    const qint64 framePixels = qint64(lx) * ly;
+    if (framePixels > kMaxBlankPixels && framePixels > kPixelsPerByte * qint64(e.length))
+      fail(name, QString("Frame %1 claims %2 x %3 pixels but holds %4 bytes of data.")
                      .arg(QString::number(number) + e.fid.getLetter())
                      .arg(lx)
-                     .arg(ly));
+                     .arg(ly)
+                     .arg(e.length));
+    levelPixels += framePixels;
     if (e.codeLength % 4 != 0 || qint64(e.codeLength) > maxCodeLength(pixels) ||
         (pixels > 0 && e.codeLength == 0))
       fail(name, "A frame's data size does not match its save box.");
@@ -353,6 +357,8 @@ WbnIo::FrameTable WbnIo::readTable(QIODevice &device, const Header &header,
     if (!table.emplace(e.fid, e).second) fail(name, "A frame id appears twice.");
   }
   if (in.left() != 0) fail(name, "The frame table does not match the frame count.");
+  if (levelPixels > std::max(kFreeLevelPixels, kPixelsPerByte * device.size()))
+    fail(name, "The level's frames are too large together for its file.");
   return table;
 }
 
@@ -398,6 +404,26 @@ TKravoImageP WbnIo::decodeFrame(const FrameEntry &entry, const QByteArray &block
   return image;
 }
 
+// A large frame whose drawing codes into fewer bytes than the reader asks of
+// its size is stored whole, row by row, in runs of at most 8 x kPixelsPerByte
+// pixels: each costs eight bytes, a literal more, so the frame carries its
+// share.
+namespace {
+QByteArray encodeWhole(const TRasterCM32 &raster, WbnIo::FrameEntry &entry) {
+  const int lx  = raster.getLx();
+  entry.saveBox = raster.getBounds();
+  entry.codec   = WbnIo::RunCode;
+  QByteArray code, row(int(maxCodeLength(lx)), '\0');
+  for (int y = 0; y < raster.getLy(); ++y) {
+    const quint32 *src = reinterpret_cast<const quint32 *>(raster.pixels(y));
+    code.append(row.constData(), encodeWbnRuns(src, lx, reinterpret_cast<uchar *>(row.data()),
+                                               8 * WbnIo::kPixelsPerByte));
+  }
+  entry.codeLength = quint32(code.size());
+  return code;
+}
+}  // namespace
+
 QByteArray WbnIo::encodeFrame(const TKravoImage &image, FrameEntry &entry) {
   const TRasterCM32P raster = image.getCMapped();
   entry.size                = raster ? raster->getSize() : TDimension();
@@ -406,20 +432,14 @@ QByteArray WbnIo::encodeFrame(const TKravoImage &image, FrameEntry &entry) {
   entry.codec      = RunCode;
   entry.codeLength = 0;
   if (!fitsWbn(entry.size)) throw TImageException(TFilePath(), "The frame's size is out of range.");
-  const TRect box = entry.saveBox;
-  if (box.isEmpty()) {
-    if (qint64(entry.size.lx) * entry.size.ly <= WbnIo::kMaxBlankPixels) return QByteArray();
-    // A large blank frame keeps one blank pixel, so that the reader can tell
-    // it from a frame that claims its size for nothing.
-    entry.saveBox = TRect(0, 0, 0, 0);
-    QByteArray code;
-    Output out(code);
-    out.u32(1);
-    out.u32(TPixelCM32().getValue());
-    entry.codeLength = quint32(code.size());
-    return code;
-  }
-
+  const TRect box            = entry.saveBox;
+  const qint64 framePixels   = qint64(entry.size.lx) * entry.size.ly;
+  // The bytes the reader asks a frame of this size to carry.
+  const qint64 needed = framePixels > WbnIo::kMaxBlankPixels
+                            ? (framePixels + WbnIo::kPixelsPerByte - 1) / WbnIo::kPixelsPerByte
+                            : 0;
+  if (box.isEmpty() && needed == 0) return QByteArray();
+  if (maxCodeLength(boxPixels(box)) < needed) return encodeWhole(*raster, entry);
   const int boxLx     = box.getLx();
   const qint64 pixels = boxPixels(box);
   const quint32 *src;
@@ -436,12 +456,13 @@ QByteArray WbnIo::encodeFrame(const TKravoImage &image, FrameEntry &entry) {
   QByteArray code;
   code.resize(int(maxCodeLength(pixels)));
   code.resize(encodeWbnRuns(src, pixels, reinterpret_cast<uchar *>(code.data())));
+  if (code.size() < needed) return encodeWhole(*raster, entry);
   entry.codeLength = quint32(code.size());
 
   // Worth it once the pixels are not mostly long runs.
   if (code.size() > 4096) {
     QByteArray zipped = zlibChunks(code);
-    if (zipped.size() < code.size()) {
+    if (zipped.size() < code.size() && zipped.size() >= needed) {
       entry.codec = ZlibRunCode;
       return zipped;
     }

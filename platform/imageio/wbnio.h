@@ -59,10 +59,16 @@ const int kMaxFrames     = 100000;
 const int kMaxSide       = 16384;
 const qint64 kMaxPixels  = qint64(1) << 26;
 const int kMaxLetterSize = 64;
-// A frame that stores no pixels costs nothing on disk, so a file could claim
-// any number of them at the largest size; beyond this the writer stores one
-// blank pixel and the reader refuses a frame without data.
+// A frame that stores no pixels costs nothing on disk, but reading it costs
+// its size: a frame larger than kMaxBlankPixels must carry at least one byte
+// per kPixelsPerByte of its pixels, and the writer stores such a frame whole
+// in runs short enough for it.
 const qint64 kMaxBlankPixels = qint64(4096) * 4096;
+const qint64 kPixelsPerByte  = 1024;
+// Reading every frame costs the sizes of all of them: beyond
+// kFreeLevelPixels, the frames together must not stand for more than
+// kPixelsPerByte pixels per byte of the file.
+const qint64 kFreeLevelPixels = qint64(1) << 32;
 
 struct Header {
   quint16 major = kMajor, minor = kMinor;

@@ -34,6 +34,11 @@ const qint64 shortestRun    = 4;                   // "1 .\n"
 const qint64 rowsPerByte    = maxRow / shortestRun;
 const qint64 freeColumns    = maxColumn;  // column places any file may have
 const qint64 columnsPerByte = 1;
+// A text frame far down gives every frame before it a place, but the writer
+// writes only the frames that hold text, each in an element of a few dozen
+// bytes: one text at the last row of a column is free, many are not.
+const qint64 freeTextFrames    = 2 * qint64(maxRow);  // text frame places any file may have
+const qint64 textFramesPerByte = 16;
 
 // Strings go into XML through backslash escapes for what XML cannot carry:
 // "\\" for a backslash and "\uHHHH" for control characters, noncharacters

@@ -72,6 +72,10 @@ qint64 columnBudget(qint64 fileSize) {
   if (fileSize < 0) return fixed;
   return std::min(fixed, freeColumns + columnsPerByte * fileSize);
 }
+qint64 textFrameBudget(qint64 fileSize) {
+  if (fileSize < 0) return freeTextFrames;
+  return std::min(maxCells, freeTextFrames + textFramesPerByte * fileSize);
+}
 qint64 deviceSize(const QIODevice &device) {
   return device.isSequential() ? -1 : device.size();
 }
@@ -193,7 +197,8 @@ SceneFileReader::SceneFileReader(KravoScene &scene, QIODevice &device, const TFi
       m_name(name),
       m_info(&info),
       m_cellBudget(rowBudget(deviceSize(device))),
-      m_columnBudget(columnBudget(deviceSize(device))) {}
+      m_columnBudget(columnBudget(deviceSize(device))),
+      m_textFrameBudget(textFrameBudget(deviceSize(device))) {}
 
 SceneFileReader::SceneFileReader(QIODevice &device, const TFilePath &name)
     : m_scene(nullptr),
@@ -201,7 +206,8 @@ SceneFileReader::SceneFileReader(QIODevice &device, const TFilePath &name)
       m_name(name),
       m_info(nullptr),
       m_cellBudget(rowBudget(deviceSize(device))),
-      m_columnBudget(columnBudget(deviceSize(device))) {}
+      m_columnBudget(columnBudget(deviceSize(device))),
+      m_textFrameBudget(textFrameBudget(deviceSize(device))) {}
 
 SceneFileReader::~SceneFileReader() = default;
 
@@ -777,8 +783,8 @@ void SceneFileReader::readLevel() {
       const QString text     = unescape(elementText());
       if (tl) {
         // Every frame up to this one gets a place.
-        m_cellBudget -= std::max(0, frame + 1 - tl->getFrameCount());
-        if (m_cellBudget < 0) fail("the scene holds too many text frames for its size");
+        m_textFrameBudget -= std::max(0, frame + 1 - tl->getFrameCount());
+        if (m_textFrameBudget < 0) fail("the scene holds too many text frames for its size");
         tl->setFrameText(frame, text);
       }
     } else

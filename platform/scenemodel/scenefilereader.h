@@ -76,6 +76,7 @@ private:
   int m_childLevelCount  = 0;
   qint64 m_cellBudget;    // rows the file may still make the sheets store
   qint64 m_columnBudget;  // column places it may still add
+  qint64 m_textFrameBudget;  // text frame places it may still add
   std::vector<TFilePath> m_fileFolders;
   TFilePath m_fileDefaultFolder;
   bool m_foldersDone = true;

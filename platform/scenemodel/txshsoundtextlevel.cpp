@@ -12,6 +12,7 @@ QString TXshSoundTextLevel::getFrameText(int frameIndex) const {
 
 void TXshSoundTextLevel::setFrameText(int frameIndex, const QString &text) {
   if (frameIndex < 0) return;
+  if (m_framesText.size() <= frameIndex) m_framesText.reserve(frameIndex + 1);
   while (m_framesText.size() <= frameIndex) m_framesText.append(QString());
   m_framesText[frameIndex] = text;
 }

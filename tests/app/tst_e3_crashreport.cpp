@@ -263,19 +263,27 @@ private slots:
                             << "real"
                             << "(SIGILL) Illegal instruction"
                             << "main";
-    QTest::newRow("SIGINT") << "int"
-                            << "real"
-                            << "(SIGINT) Interactive attention signal, (usually ctrl+c)"
-                            << "main";
-    QTest::newRow("SIGTERM") << "term"
-                             << "real"
-                             << "(SIGTERM) A termination request was sent to the program"
-                             << "main";
     QTest::newRow("without addr2line") << "segv"
                                        << "none" << segv << "??? at ??:?";
     // The probe is started through a folder whose name a shell would run.
     QTest::newRow("module path with shell characters") << "segv"
                                                         << "fake" << segv << "ARGS[-fpCis][-e]";
+  }
+
+  // A termination request is no crash: the process ends by the signal, as
+  // the system asks, and leaves no report.
+  void terminationRequest_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("SIGINT") << "int";
+    QTest::newRow("SIGTERM") << "term";
+  }
+
+  void terminationRequest() {
+    QFETCH(QString, mode);
+    const Crash crash = runProbe(QStringLiteral(CRASHPROBE_EXECUTABLE), mode, QString());
+    QVERIFY2(crash.exitCode == -2, qPrintable(crash.err));
+    QVERIFY2(reportFiles().isEmpty(), qPrintable(reportFiles().join(", ")));
+    QVERIFY2(!crash.out.contains("no crash dialog"), qPrintable(crash.out));
   }
 
   void crashingProcess() {

@@ -193,6 +193,53 @@ private slots:
     QVERIFY2(lines.contains("Crash File: " + crashDir + "/" + name), qPrintable(lines.join('\n')));
   }
 
+  // A termination request ends the program as the system asks: no crash
+  // report, no dialog, and the open scene's file stays as it was.
+  void terminationRequest_data() {
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+  }
+
+  void terminationRequest() {
+    QFETCH(int, sig);
+    const QString profiles = m_dir.filePath(QString("terminated %1/profiles").arg(sig));
+    const QString crashDir = profiles + "/crashrpt";
+    const QString scene    = sandboxDir() + QString("/scenes/terminated%1.zmr").arg(sig);
+    const QByteArray content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quilboScene version=\"71.1\">\n"
+        "<header frameCount=\"1\"/>\n</quilboScene>\n";
+    writeFile(scene, content);
+
+    QProcessEnvironment env = environment(stuffDir());
+    env.insert("QUILBOPROFILES", profiles);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(QUILBO_EXECUTABLE), {scene});
+    QVERIFY(process.waitForStarted());
+    QDeadlineTimer deadline(120000);
+    bool ready = false;
+    while (!(ready = QFileInfo(crashDir).isDir() && waitsForEvents(process.processId())) &&
+           !deadline.hasExpired())
+      QTest::qWait(50);
+    QVERIFY2(ready, "the program never waited for events with its crash folder made");
+
+    QCOMPARE(::kill(pid_t(process.processId()), sig), 0);
+    // A generous bound: the program is expected to end at once.
+    const bool ended = process.waitForFinished(30000);
+    if (!ended) {
+      process.kill();
+      process.waitForFinished();
+    }
+    QVERIFY(ended);
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(QDir(crashDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QFile file(scene);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+  }
+
   void missingScript() {
     const QString path = m_dir.filePath("stuff/projects/sandbox/none.kravoscript");
     const Run r        = run({path}, stuffDir());

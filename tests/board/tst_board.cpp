@@ -70,6 +70,20 @@ private slots:
         << "clip : unexpected board tag";
     QTest::newRow("another root") << QByteArray("<zmrscene version=\"1.0\"></zmrscene>")
                                    << "Bad file format";
+    // Every item costs a thumbnail and a place in the list: a small file
+    // does not stand for a hundred thousand of them, nor one item for megabytes.
+    auto board = [](const QByteArray &items) {
+      return "<zmrboard version=\"1.0\"><board>" + items + "</board></zmrboard>";
+    };
+    QTest::newRow("1,001 items")
+        << board(QByteArray("<item>\"/a.zmr\"</item>").repeated(1001))
+        << "board : more than 1000 items";
+    QTest::newRow("a path of 4,097 characters")
+        << board("<item>\"/" + QByteArray(4096, 'a') + "\"</item>")
+        << "item : a path longer than 4096 characters";
+    QTest::newRow("a file over 1 MB")
+        << board("<item>\"/" + QByteArray(1 << 20, 'a') + "\"</item>")
+        << "board : the file is larger than 1048576 bytes";
   }
   void aFailedLoadKeepsTheBoard() {
     QFETCH(QByteArray, text);

@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 struct OldFrame {
@@ -315,20 +317,31 @@ private slots:
       qToBigEndian(quint32(5), b + record + 11);
     }) << false;
 
-    // 65,535 empty frame records: the file is large, each frame is not, and
-    // every one read would cost 256 MB.
-    QByteArray records("KVX1", 4);
-    records.append(char(0xff)).append(char(0xff));
-    records.append(char(8000 >> 8)).append(char(8000 & 0xff));
-    records.append(char(8000 >> 8)).append(char(8000 & 0xff));
-    records.append(QByteArray(6, '\0'));
-    for (int f = 1; f <= 0xffff; ++f) {
-      const char record[OldKravoIo::kRecordSize] = {
-          char(f >> 8), char(f & 0xff), 0, 0, 0, 0, 0, char(0xff), char(0xff), char(0xff),
-          char(0xff), 0, 0, 0, 0};
-      records.append(record, OldKravoIo::kRecordSize);
-    }
-    QTest::newRow("thousands of empty frames of a large level") << "kvx" << records << false;
+    // 65,535 frame records of a square level, the first carrying that many
+    // bytes: the file is large, each frame is not, and every one read would
+    // cost the level's size.
+    auto records = [](int side, int firstLength) {
+      QByteArray bytes("KVX1", 4);
+      bytes.append(char(0xff)).append(char(0xff));
+      bytes.append(char(side >> 8)).append(char(side & 0xff));
+      bytes.append(char(side >> 8)).append(char(side & 0xff));
+      bytes.append(QByteArray(6, '\0'));
+      for (int f = 1; f <= 0xffff; ++f) {
+        const int length = f == 1 ? firstLength : 0;
+        char record[OldKravoIo::kRecordSize] = {char(f >> 8), char(f & 0xff), 0, 0, 0, 0, 0,
+                                                char(0xff), char(0xff), char(0xff), char(0xff)};
+        if (length > 0) std::memset(record + 3, 0, 8);  // a save box of one pixel
+        qToBigEndian(quint32(length), record + 11);
+        bytes.append(record, OldKravoIo::kRecordSize);
+        bytes.append(QByteArray(length, '\0'));
+      }
+      return bytes;
+    };
+    QTest::newRow("thousands of empty frames of a large level") << "kvx" << records(8000, 0) << false;
+    QTest::newRow("one 64 KB frame and thousands of empty ones")
+        << "kvx" << records(8000, 1 << 16) << false;
+    QTest::newRow("thousands of empty frames of the largest free size")
+        << "kvx" << records(2048, 0) << false;
 
     const QString crashes = QFINDTESTDATA("data");
     for (const QFileInfo &info :

@@ -601,6 +601,12 @@ private slots:
     }
     QTest::newRow("jpeg cut after its header") << "cut.jpg" << jpegClaiming(16000, 12000) << false;
     QTest::newRow("tiff without its strip") << "cut.tif" << tiffClaiming(16000, 4000) << false;
+    // Padded so that the file could hold the pixels at the best compression
+    // a file of the kind once was allowed.
+    QTest::newRow("jpeg padded to 16 KB")
+        << "padded.jpg" << jpegClaiming(8000, 8000).leftJustified(16000, '\0') << false;
+    QTest::newRow("tiff padded to 1.1 KB")
+        << "padded.tif" << tiffClaiming(16000, 4000).leftJustified(1100, '\0') << false;
     QTest::newRow("blank one-bit png") << "blank.png" << blank << true;
   }
   void claimedSizeFollowsTheFile() {

@@ -471,6 +471,19 @@ private slots:
       });
     };
     QTest::newRow("huge frame without data") << blankFrame(16384, 4096) << false;
+    // One pixel's run for a frame of 64 M pixels: it once cost 256 MB to read.
+    QTest::newRow("huge frame with one pixel of data") << changed([=](QByteArray &b) {
+      patch(b, e1 + Width, quint32(16384));
+      patch(b, e1 + Width + 4, quint32(4096));
+      patch(b, e1 + BoxX1 - 8, qint32(0));
+      patch(b, e1 + BoxX1 - 4, qint32(0));
+      patch(b, e1 + BoxX1, qint32(0));
+      patch(b, e1 + BoxX1 + 4, qint32(0));
+      patch(b, e1 + CodecField, quint8(WbnIo::RunCode));
+      patch(b, e1 + Length, quint64(8));
+      patch(b, e1 + CodeLength, quint32(8));
+      patch(b, qint64(first.offset), quint32(0x80000001u));
+    }) << false;
     QTest::newRow("blank frame of the largest size kept empty") << blankFrame(4096, 4096) << true;
 
     // Inputs that once broke the reader.
@@ -496,20 +509,30 @@ private slots:
     }
   }
 
-  void largeBlankFrameReopens() {
-    // Stored with one blank pixel, so that the reader does not take it for a
-    // frame that claims its size for nothing.
+  // A frame larger than a blank frame may be is stored whole when its
+  // drawing codes into fewer bytes than the reader asks of its size, so that
+  // the reader does not take it for a frame that claims its size for nothing.
+  void largeFrameReopens_data() {
+    QTest::addColumn<QRect>("box");
+    QTest::newRow("blank") << QRect();
+    QTest::newRow("a dot") << QRect(100, 200, 3, 3);
+  }
+  void largeFrameReopens() {
+    QFETCH(QRect, box);
     const TDimension size(4097, 4096);
-    const TFilePath fp = writeLevel("largeblank.wbn", {{1, "", size, TRect(), 72, Flat}});
+    const TRect drawn = box.isNull() ? TRect() : TRect(box.left(), box.top(), box.right(), box.bottom());
+    const FrameSample sample{1, "", size, drawn, 72, Flat};
+    const TFilePath fp = writeLevel("large.wbn", {sample});
     TSmartPointerT<TLevelReaderWbn> reader(new TLevelReaderWbn(fp));
     reader->loadInfo();
     const TKravoImageP loaded = reader->loadFrame(TFrameId(1));
     QVERIFY(loaded);
-    const TRasterCM32P raster = loaded->getCMapped();
+    const TRasterCM32P raster = loaded->getCMapped(), expected = makeFrame(sample)->getCMapped();
     QVERIFY(raster->getSize() == size);
     for (int y = 0; y < size.ly; ++y)
       for (int x = 0; x < size.lx; ++x)
-        if (raster->pixels(y)[x] != TPixelCM32()) QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+        if (raster->pixels(y)[x] != expected->pixels(y)[x])
+          QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
   }
 
   void historyRoundTrip_data() {

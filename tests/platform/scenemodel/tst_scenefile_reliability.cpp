@@ -392,6 +392,12 @@ void SceneFileReliabilityTest::declaredSizesFollowTheFile_data() {
                         "<cells first=\"999999\">1 0 1</cells></column></xsheet>")
       << "1000000 frames, 1 columns";
   QTest::newRow("a text at the last frame") << doc(textLevel) << "0 frames, 0 columns";
+  QByteArray textLevels = "<cast>";
+  for (int i = 0; i < 16; ++i)
+    textLevels += "<level id=\"" + QByteArray::number(i) + "\" type=\"512\" name=\"T" +
+                  QByteArray::number(i) + "\"><text frame=\"999999\">x</text></level>";
+  QTest::newRow("16 text levels with a text at the last frame")
+      << doc(textLevels + "</cast>") << "too many text frames for its size";
   QTest::newRow("a column at the last index")
       << doc("<xsheet><column index=\"99999\" type=\"0\"/></xsheet>") << "3 frames, 100000 columns";
 }
