@@ -23,6 +23,7 @@
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
 
+#include "replacingfile.h"
 #include "texception.h"
 #include "tfilestatus.h"
 #include "tsystem.h"
@@ -45,7 +46,6 @@
 #include <QRegExpValidator>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -966,13 +966,13 @@ void StartupPopup::loadPresetList() {
 
 void StartupPopup::savePresetList() {
   if (m_presetListFile.isEmpty()) return;
-  QSaveFile file(m_presetListFile);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
-  QTextStream out(&file);
-  out.setCodec("UTF-8");
-  for (int i = 1; i < m_presetCombo->count(); ++i) out << m_presetCombo->itemText(i) << "\n";
-  out.flush();
-  file.commit();
+  QString text;
+  for (int i = 1; i < m_presetCombo->count(); ++i) text += m_presetCombo->itemText(i) + "\n";
+  try {
+    ReplacingFile::writeFile(TFilePath(m_presetListFile), text.toUtf8());
+  } catch (const TException &e) {
+    RkGui::warning(QString::fromStdWString(e.getMessage()));
+  }
 }
 
 void StartupPopup::onPresetSelected(const QString &str) {

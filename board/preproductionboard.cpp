@@ -251,6 +251,8 @@ bool PreproductionBoard::doSave(const TFilePath &fp) {
     }
     os.closeChild();
     os.closeChild();
+    // The file replaces the old one only here; a failure keeps the board modified.
+    os.close();
   } catch (const TException &e) {
     RkGui::error(QString::fromStdWString(e.getMessage()));
     return false;

@@ -1,5 +1,8 @@
 #include "tenv.h"
 
+#include "replacingfile.h"
+#include "texception.h"
+
 #include "tfilepath.h"
 
 #include <QByteArray>
@@ -10,7 +13,6 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QtGlobal>
@@ -283,13 +285,13 @@ public:
     }
     QString path = m_loadedFrom;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(data) != data.size()) {
-      file.cancelWriting();
+    try {
+      ReplacingFile::writeFile(TFilePath(path), data);
+    } catch (const TException &e) {
+      qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
       return false;
     }
-    return file.commit();
+    return true;
   }
 
   void reload() {

@@ -20,14 +20,14 @@ TSystemException::TSystemException(const TFilePath &path, const std::wstring &ms
 TSystemException::TSystemException(const std::string &msg)
     : TException(msg), m_msg(QString::fromStdString(msg).toStdWString()) {}
 
+TString TSystemException::getReason() const {
+  if (!m_msg.empty()) return m_msg;
+  if (m_err >= 0) return QString::fromLocal8Bit(std::strerror(m_err)).toStdWString();
+  return L"System error";
+}
+
 TString TSystemException::getMessage() const {
-  TString text;
-  if (!m_msg.empty())
-    text = m_msg;
-  else if (m_err >= 0)
-    text = QString::fromLocal8Bit(std::strerror(m_err)).toStdWString();
-  else
-    text = L"System error";
+  TString text = getReason();
   if (!m_fname.isEmpty()) text = m_fname.getWideString() + L" : " + text;
   return text;
 }

@@ -30,6 +30,8 @@ public:
   explicit TSystemException(const std::string &msg);
 
   TString getMessage() const override;
+  // The message without the path: the system's reason or the text given.
+  TString getReason() const;
   const TFilePath &getPath() const { return m_fname; }
   int getErrorCode() const { return m_err; }
 };

@@ -1,5 +1,7 @@
 #include "tstream.h"
 
+#include "replacingfile.h"
+
 #include "texception.h"
 #include "tsystem.h"
 
@@ -250,8 +252,7 @@ struct TOStream::Imp {
   };
 
   TFilePath m_path;
-  QString m_tmpName;
-  std::unique_ptr<QFile> m_file;
+  std::unique_ptr<ReplacingFile> m_file;
   QXmlStreamWriter m_writer;
   std::vector<Element> m_stack;
   bool m_closed   = false;
@@ -290,13 +291,14 @@ struct TOStream::Imp {
 
 TOStream::TOStream(const TFilePath &path, bool compressed) : m_imp(new Imp) {
   Q_UNUSED(compressed);
-  m_imp->m_path    = path;
-  m_imp->m_tmpName = path.getQString() + ".tmp";
-  m_imp->m_file.reset(new QFile(m_imp->m_tmpName));
-  if (path.isEmpty() || !m_imp->m_file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+  m_imp->m_path = path;
+  try {
+    m_imp->m_file.reset(new ReplacingFile(path));
+  } catch (const TException &e) {
     m_imp->fail("the file could not be opened for writing (" +
-                m_imp->m_file->errorString().toStdString() + ")");
-  m_imp->start(m_imp->m_file.get());
+                QString::fromStdWString(e.getMessage()).toStdString() + ")");
+  }
+  m_imp->start(m_imp->m_file->device());
 }
 
 TOStream::TOStream(QIODevice *device) : m_imp(new Imp) { m_imp->start(device); }
@@ -306,7 +308,7 @@ TOStream::~TOStream() {
   if (std::uncaught_exceptions() > m_imp->m_uncaught) {
     // Half a file must never replace a good one; the .tmp marks the interruption.
     m_imp->m_closed = true;
-    if (m_imp->m_file) m_imp->m_file->close();
+    if (m_imp->m_file) m_imp->m_file->leaveBehind();
     return;
   }
   try {
@@ -414,32 +416,27 @@ void TOStream::close() {
     return;
   }
 
-  QFile &file = *imp.m_file;
-  bool ok     = !imp.m_writer.hasError() && file.flush();
-  std::string reason = file.errorString().toStdString();
-  if (ok) {
-    try {
-      TSystem::setReplacementFileMode(file.handle(), imp.m_path);
-    } catch (const TException &e) {
-      ok     = false;
-      reason = QString::fromStdWString(e.getMessage()).toStdString();
-    }
-  }
-  // fsync leaves its reason in errno only.
-  if (ok && ::fsync(file.handle()) != 0) {
-    ok     = false;
-    reason = std::strerror(errno);
-  }
-  file.close();
-  ok = ok && file.error() == QFileDevice::NoError;
-  if (!ok) {
-    QFile::remove(imp.m_tmpName);
-    imp.fail("the file could not be written (" + reason + ")");
+  ReplacingFile &file = *imp.m_file;
+  // The device keeps the system's reason of a failed write (a full disk).
+  if (imp.m_writer.hasError()) {
+    const QString reason = file.reason();
+    imp.m_file.reset();
+    imp.fail("the file could not be written (" +
+             (reason.isEmpty() ? std::string("the text could not be encoded") : reason.toStdString()) +
+             ")");
   }
   try {
-    TSystem::renameFile(imp.m_path, TFilePath(imp.m_tmpName), true);
+    file.finish();
   } catch (const TException &e) {
-    QFile::remove(imp.m_tmpName);
+    const QString reason = file.reason();
+    imp.m_file.reset();
+    throw TException(imp.where() + L": the file could not be written (" +
+                     (reason.isEmpty() ? e.getMessage() : reason.toStdWString()) + L")");
+  }
+  try {
+    file.replace();
+  } catch (const TException &e) {
+    imp.m_file.reset();
     throw TException(imp.where() + L": the file could not be replaced: " + e.getMessage());
   }
 }
@@ -838,17 +835,22 @@ VersionNumber TIStream::getVersion() const { return m_imp->m_version; }
 // ---- Tofstream
 
 Tofstream::Tofstream(const TFilePath &path, bool append)
-    : m_uncaught(std::uncaught_exceptions()) {
-  m_path = QFile::encodeName(path.getQString()).toStdString();
-  if (m_path.empty()) {
+    : std::ostream(nullptr), m_uncaught(std::uncaught_exceptions()) {
+  rdbuf(&m_text);
+  try {
+    if (append) {
+      QFile old(path.getQString());
+      if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+          throw TSystemException(path, old.errorString().toStdWString());
+        const QByteArray bytes = old.readAll();
+        m_text.sputn(bytes.constData(), bytes.size());
+      }
+    }
+    m_file.reset(new ReplacingFile(path));
+  } catch (const TException &e) {
+    m_error = QString::fromStdWString(e.getMessage()).toStdString();
     setstate(std::ios::failbit);
-    return;
-  }
-  if (append)
-    open(m_path, std::ios::out | std::ios::app);
-  else {
-    m_tmpPath = m_path + ".tmp";
-    open(m_tmpPath, std::ios::out | std::ios::trunc);
   }
 }
 
@@ -856,8 +858,7 @@ Tofstream::~Tofstream() {
   if (m_closed) return;
   if (std::uncaught_exceptions() > m_uncaught) {
     m_closed = true;
-    std::ofstream::close();
-    if (!m_tmpPath.empty()) std::remove(m_tmpPath.c_str());
+    m_file.reset();
     return;
   }
   close();
@@ -866,16 +867,19 @@ Tofstream::~Tofstream() {
 bool Tofstream::close() {
   if (m_closed) return !fail();
   m_closed = true;
-  if (!is_open()) return false;
-  flush();
+  if (!m_file) return false;
   bool ok = !fail();
-  std::ofstream::close();
-  ok = ok && !fail();
-  if (m_tmpPath.empty()) return ok;
-  if (!ok || std::rename(m_tmpPath.c_str(), m_path.c_str()) != 0) {
-    std::remove(m_tmpPath.c_str());
-    setstate(std::ios::failbit);
-    return false;
+  if (ok) {
+    try {
+      const std::string &text = m_text.str();
+      m_file->write(text.data(), qint64(text.size()));
+      m_file->commit();
+    } catch (const TException &e) {
+      m_error = QString::fromStdWString(e.getMessage()).toStdString();
+      ok      = false;
+    }
   }
-  return true;
+  m_file.reset();
+  if (!ok) setstate(std::ios::failbit);
+  return ok;
 }

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -285,12 +286,16 @@ private:
   std::string readStringToken(const char *what);
 };
 
-// Plain narrow text output replacing a file (or appending to it). The text
-// goes to "<path>.tmp", renamed over the file by close() or the destructor
-// when every write succeeded and no exception is unwinding; an append
-// writes into the file itself.
-class Tofstream : public std::ofstream {
-  std::string m_path, m_tmpPath;
+// Plain narrow text output replacing a file (or appending to it). The text is
+// kept and written whole, through the safe-save path, by close() or the
+// destructor when no exception is unwinding: "<path>.tmp", synced, renamed
+// over the file. An append writes the file's old text and the new one the
+// same way.
+class ReplacingFile;
+class Tofstream : public std::ostream {
+  std::stringbuf m_text;
+  std::unique_ptr<ReplacingFile> m_file;
+  std::string m_error;
   int m_uncaught;
   bool m_closed = false;
 
@@ -298,7 +303,9 @@ public:
   explicit Tofstream(const TFilePath &path, bool append = false);
   ~Tofstream() override;
 
-  bool isOpen() const { return is_open(); }
-  // Flushes and replaces the file; false (previous file kept) on failure.
+  bool isOpen() const { return m_file != nullptr; }
+  // Writes and replaces the file; false (previous file kept) on failure.
   bool close();
+  // Why the file could not be written: its name and the system's reason.
+  const std::string &errorText() const { return m_error; }
 };

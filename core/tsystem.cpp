@@ -1,4 +1,6 @@
 #include "tsystem.h"
+
+#include "replacingfile.h"
 #include "tfoldersync.h"
 
 #include "texception.h"
@@ -14,7 +16,6 @@
 #include <QMutex>
 #include <QHostInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QUrl>
 
@@ -136,6 +137,7 @@ const QDir::Filters LevelFrameEntries = QDir::Files | QDir::Hidden | QDir::NoDot
 // "bg_2.png" never stands in for "bg.0002.png".
 std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
   std::vector<LevelFrame> frames;
+  ReplacingLevel::recover(fp);
   const TFilePath folder = fp.getParentDir();
   const QFileInfo info(nativeFolder(folder));
   if (!info.isDir()) return frames;
@@ -171,6 +173,7 @@ std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
 // Whether the level name fp has a frame; stops at the first one found rather
 // than listing and sorting the whole folder.
 bool hasLevelFrame(const TFilePath &fp) {
+  ReplacingLevel::recover(fp);
   const TFilePath folder = fp.getParentDir();
   if (!QFileInfo(nativeFolder(folder)).isDir()) return false;
   const QRegularExpression underscore = underscoreFramePattern(fp);
@@ -526,23 +529,15 @@ void TSystem::copyFile(const TFilePath &dst, const TFilePath &src, bool overwrit
   QFile in(src.getQString());
   if (!in.open(QIODevice::ReadOnly)) throw TSystemException(src, wide(in.errorString()));
   // Written aside and renamed over the target, so a failure keeps the old file.
-  QSaveFile out(dst.getQString());
-  if (!out.open(QIODevice::WriteOnly)) throw TSystemException(dst, wide(out.errorString()));
+  ReplacingFile out(dst);
   QByteArray buffer(1 << 20, Qt::Uninitialized);
   for (;;) {
     const qint64 n = in.read(buffer.data(), buffer.size());
-    if (n < 0) {
-      out.cancelWriting();
-      throw TSystemException(src, wide(in.errorString()));
-    }
+    if (n < 0) throw TSystemException(src, wide(in.errorString()));
     if (n == 0) break;
-    if (out.write(buffer.constData(), n) != n) {
-      const std::wstring error = wide(out.errorString());
-      out.cancelWriting();
-      throw TSystemException(dst, error);
-    }
+    out.write(buffer.constData(), n);
   }
-  if (!out.commit()) throw TSystemException(dst, wide(out.errorString()));
+  out.commit();
   QFile::setPermissions(dst.getQString(), srcInfo.permissions());
 }
 

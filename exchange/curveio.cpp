@@ -130,9 +130,15 @@ bool ExportCurvePopup::execute() {
   try {
     if (!TSystem::touchParentDir(fp)) throw TSystemException(fp, "The folder cannot be made.");
     Tofstream os(fp, false);
-    if (!os.isOpen()) throw TSystemException(fp, "The file cannot be opened.");
+    if (!os.isOpen()) throw TException(os.errorText());
     CurveIo::writeCurveData(os, m_curve, fp, m_name);
-    if (!os || !os.close()) throw TSystemException(fp, "The file cannot be written.");
+    if (!os.close())
+      throw TException(os.errorText().empty() ? fp.getQString().toStdString() + ": The file cannot be written."
+                                              : os.errorText());
+  } catch (const TException &e) {
+    RkGui::warning(curveTr("It is not possible to export data.") + "\n" +
+                   QString::fromStdWString(e.getMessage()));
+    return false;
   } catch (...) {
     RkGui::warning(curveTr("It is not possible to export data."));
     return false;

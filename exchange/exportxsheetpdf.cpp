@@ -74,6 +74,8 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace XSheetPDFTemplateParamIDs {
 const std::string BodyAmount = "BodyAmount", BodyWidth = "BodyWidth", BodyHeight = "BodyHeight",
@@ -1897,29 +1899,39 @@ void ExportXsheetPdfPopup::onExportPNG() {
   if (fp.isEmpty()) return;
   const int F = m_currentTmpl->framePageCount(), P = m_currentTmpl->parallelPageCount();
   const QPixmap blank = m_currentTmpl->initializePreview();
-  for (int k = 1; k <= F; ++k)
-    for (int p = 0; p < P; ++p) {
-      const TFrameId fid = P == 1 ? TFrameId(k, QString(), 4, '.')
-                                  : TFrameId(k, QString(QChar('a' + p)), 4, '.');
-      const TFilePath page = fp.withFrame(fid, TFrameId::USE_CURRENT_FORMAT);
-      QPixmap pm           = blank;
-      {
-        QPainter painter(&pm);
-        drawPage(painter, k - 1, p, true);
-      }
-      QByteArray bytes;
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::WriteOnly);
-      try {
+  // Every page is written and synced under its temporary name first; the
+  // pages replace the old ones only when all of them are complete.
+  std::vector<std::unique_ptr<ReplacingFile>> pages;
+  TFilePath page;
+  try {
+    for (int k = 1; k <= F; ++k)
+      for (int p = 0; p < P; ++p) {
+        const TFrameId fid = P == 1 ? TFrameId(k, QString(), 4, '.')
+                                    : TFrameId(k, QString(QChar('a' + p)), 4, '.');
+        page      = fp.withFrame(fid, TFrameId::USE_CURRENT_FORMAT);
+        QPixmap pm = blank;
+        {
+          QPainter painter(&pm);
+          drawPage(painter, k - 1, p, true);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
         if (!pm.save(&buffer, "PNG"))
           throw TSystemException(page, L"The page image could not be encoded.");
-        ReplacingFile::writeFile(page, bytes);
-      } catch (const TException &e) {
-        RkGui::error(tr("Couldn't save the file %1.\n%2")
-                         .arg(page.getQString(), QString::fromStdWString(e.getMessage())));
-        return;
+        pages.emplace_back(new ReplacingFile(page));
+        pages.back()->write(bytes);
+        pages.back()->finish();
       }
+    for (const auto &file : pages) {
+      page = file->path();
+      file->replace();
     }
+  } catch (const TException &e) {
+    RkGui::error(tr("Couldn't save the file %1.\n%2")
+                     .arg(page.getQString(), QString::fromStdWString(e.getMessage())));
+    return;
+  }
   onExportFinished(fp);
 }
 

@@ -68,9 +68,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace OCAIo {
 
@@ -114,21 +117,26 @@ public:
   PictureWriters() { m_pool.setMaxThreadCount(std::max(8, QThread::idealThreadCount())); }
   ~PictureWriters() { m_pool.waitForDone(); }
 
-  void write(const TImageWriterP &writer, const TImageP &image) {
-    m_pool.start([this, writer, image] {
+  // Failures name shownPath, the picture's place in the export.
+  void write(const TImageWriterP &writer, const TImageP &image, const QString &shownPath) {
+    m_pool.start([this, writer, image, shownPath] {
       try {
         writer->save(image);
+      } catch (const TSystemException &e) {
+        QMutexLocker lock(&m_mutex);
+        if (m_error.isEmpty())
+          m_error = ocaTr("Couldn't write %1.\n%2")
+                        .arg(shownPath, QString::fromStdWString(e.getReason()));
       } catch (const TException &e) {
         QMutexLocker lock(&m_mutex);
         if (m_error.isEmpty())
           m_error = ocaTr("Couldn't write %1.\n%2")
-                        .arg(writer->getFilePath().getQString(),
-                             QString::fromStdWString(e.getMessage()));
+                        .arg(shownPath, QString::fromStdWString(e.getMessage()));
       } catch (const std::exception &e) {
         QMutexLocker lock(&m_mutex);
         if (m_error.isEmpty())
-          m_error = ocaTr("Couldn't write %1.\n%2")
-                        .arg(writer->getFilePath().getQString(), QString::fromLocal8Bit(e.what()));
+          m_error =
+              ocaTr("Couldn't write %1.\n%2").arg(shownPath, QString::fromLocal8Bit(e.what()));
       }
     });
   }
@@ -270,7 +278,7 @@ bool OCAData::saveCell(TXshCellColumn *column, int row, const QString &cellname,
   // image folder.
   const QString filePart =
       QString("/%1.%2").arg(XdtsIo::fileSafeLevelName(cellname), out.fileExt);
-  const TFilePath fullPath(m_path + filePart);
+  const TFilePath fullPath((m_writeFolder.isEmpty() ? m_path : m_writeFolder) + filePart);
   out.fileName = QString::fromStdWString(TFilePath(m_path).getWideName()) + filePart;
   TImageWriterP writer(fullPath);
   if (!writer) {
@@ -279,11 +287,12 @@ bool OCAData::saveCell(TXshCellColumn *column, int row, const QString &cellname,
                          .arg(fullPath.getQString(), ocaTr("No writer for %1").arg(fullPath.getQString()));
     return false;
   }
+  const QString shownPath = m_path + filePart;
   if (m_pictureWriters)
-    m_pictureWriters->write(writer, image);
+    m_pictureWriters->write(writer, image, shownPath);
   else {
     PictureWriters alone;
-    alone.write(writer, image);
+    alone.write(writer, image, shownPath);
     const QString error = alone.finish();
     if (!error.isEmpty()) {
       if (m_writeError.isEmpty()) m_writeError = error;
@@ -526,21 +535,45 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
     *error = ocaTr("Unable to create OCA folder.");
     return false;
   }
-  if (QFileInfo(documentPath.getQString()).isDir() ||
-      !QFileInfo(ocaFolder.getQString()).isWritable()) {
-    *error = ocaTr("Unable to open OCA file for saving.");
+  if (QFileInfo(documentPath.getQString()).isDir()) {
+    *error = ocaTr("Unable to open OCA file for saving.") + "\n" +
+             QString::fromStdWString(TSystemException(documentPath, EISDIR).getMessage());
     return false;
   }
   if (!QDir(imageFolder.getQString()).mkpath(".")) {
     *error = ocaTr("Unable to create folder for saving layers.");
     return false;
   }
+  // The new pictures are written beside the old ones, in a folder of their
+  // own, and replace them only once they and the document are complete: a
+  // failure leaves the previous export whole.
+  const TFilePath staging =
+      ocaFolder + TFilePath(L"." + imageFolder.withoutParentDir().getWideString() + L".saving");
+  struct StagingFolder {
+    TFilePath path;
+    ~StagingFolder() {
+      try {
+        TSystem::rmDirTree(path);
+      } catch (const TException &) {
+      }
+    }
+  } stagingFolder{staging};
+  try {
+    TSystem::rmDirTree(staging);
+    if (::mkdir(QFile::encodeName(staging.getQString()).constData(), 0777) != 0)
+      throw TSystemException(imageFolder, errno);
+  } catch (const TException &e) {
+    *error = ocaTr("Couldn't write %1.\n%2")
+                 .arg(imageFolder.getQString(), QString::fromStdWString(e.getMessage()));
+    return false;
+  }
 
   OCAData data;
   data.setProgressDialog(progress);
+  data.setWriteFolder(staging.getQString());
   {
     // The pictures' folder is synced once, before the document names them.
-    TSystem::DeferredFolderSync pictureFolderSync(imageFolder);
+    TSystem::DeferredFolderSync pictureFolderSync(staging);
     data.build(scene, xsheet, QString::fromStdWString(documentPath.getWideName()),
                imageFolder.getQString(), useEXR, !rasterizeVectors, exportReferences);
     try {
@@ -560,17 +593,37 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
     *error = ocaTr("No columns can be exported.");
     return false;
   }
+  std::unique_ptr<ReplacingFile> file;
   try {
-    ReplacingFile file(documentPath);
-    JsonWriter out([&file](const QByteArray &bytes) { file.write(bytes); });
+    file.reset(new ReplacingFile(documentPath));
+    JsonWriter out([&file](const QByteArray &bytes) { file->write(bytes); });
     out.beginObject();
     data.write(out);
     out.endObject();
     out.flush();
-    file.commit();
+    file->finish();
   } catch (const TException &e) {
     *error = ocaTr("Unable to open OCA file for saving.") + "\n" +
              QString::fromStdWString(e.getMessage());
+    return false;
+  }
+  // Everything is on the disk: the pictures go in place, then the document.
+  TFilePath picture;
+  try {
+    TSystem::DeferredFolderSync pictureFolderSync(imageFolder);
+    const QStringList names =
+        QDir(staging.getQString()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : names) {
+      picture = imageFolder + TFilePath(name);
+      TSystem::renameFile(picture, staging + TFilePath(name), true);
+    }
+    picture = imageFolder;
+    pictureFolderSync.finish();
+    picture = documentPath;
+    file->replace();
+  } catch (const TSystemException &e) {
+    *error = ocaTr("Couldn't write %1.\n%2")
+                 .arg(picture.getQString(), QString::fromStdWString(e.getReason()));
     return false;
   }
   return true;

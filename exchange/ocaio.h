@@ -65,6 +65,9 @@ struct OCALayer {
 class OCAData {
 protected:
   QString m_path;  // the image folder (export) or the document (import)
+  // Where an export writes its pictures when not in m_path itself (the
+  // document still names them in m_path).
+  QString m_writeFolder;
   QString m_name;
   double m_framerate = 24;
   int m_width        = 0;
@@ -85,6 +88,7 @@ protected:
 
 public:
   void setProgressDialog(RkGui::ProgressDialog *dialog) { m_progressDialog = dialog; }
+  void setWriteFolder(const QString &folder) { m_writeFolder = folder; }
   void build(KravoScene *scene, TXsheet *xsheet, QString name, QString path, bool useEXR,
              bool vectorAsSVG, bool exportReferences);
   bool isEmpty() const { return m_layerTree.isEmpty(); }

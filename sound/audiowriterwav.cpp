@@ -1,5 +1,8 @@
 #include "audiowriterwav.h"
 
+#include "replacingfile.h"
+#include "texception.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
@@ -7,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -42,11 +46,9 @@ void AudioWriterWAV::reset(const QAudioFormat &format) {
     m_rbytesms = 250.0 / b;
   }
   if (m_wavBuff) m_wavBuff->clear();
-  if (m_wavFile) {
-    m_wavFile->close();
-    delete m_wavFile;
-    m_wavFile = nullptr;
-  }
+  // A take not stopped leaves the previous file as it was.
+  delete m_wavFile;
+  m_wavFile = nullptr;
   QIODevice::reset();
 }
 
@@ -63,14 +65,16 @@ bool AudioWriterWAV::start(const QString &filename, bool useMem) {
     if (!m_wavBuff) m_wavBuff = new QByteArray();
     m_wavBuff->clear();
   } else {
-    m_wavFile = new QFile(m_filename);
-    if (!m_wavFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-      const QString reason = m_wavFile->errorString();
+    // The take goes aside and replaces the file only when stopped whole.
+    try {
+      m_wavFile = new ReplacingFile(TFilePath(m_filename));
+      m_wavFile->write(QByteArray(44, '\0'));
+    } catch (const TSystemException &e) {
       delete m_wavFile;
       m_wavFile = nullptr;
-      return fail(writerText("Unable to write the file %1: %2").arg(m_filename, reason));
+      return fail(writerText("Unable to write the file %1: %2")
+                      .arg(m_filename, QString::fromStdWString(e.getReason())));
     }
-    m_wavFile->seek(44);
   }
   if (!isOpen()) open(QIODevice::WriteOnly);
   m_wrRawB = 0;
@@ -84,24 +88,28 @@ bool AudioWriterWAV::stop() {
   if (!m_state) return fail(writerText("No recording is running."));
   close();
   bool ok = true;
-  if (m_wavBuff) {
-    QFile file(m_filename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return fail(writerText("Unable to write the file %1: %2").arg(m_filename, file.errorString()));
-    writeWAVHeader(file);
-    ok = file.write(*m_wavBuff) == m_wavBuff->size() && file.flush();
-    if (!ok) fail(writerText("Unable to write the file %1: %2").arg(m_filename, file.errorString()));
-    file.close();
+  try {
+    if (m_wavBuff) {
+      ReplacingFile file{TFilePath(m_filename)};
+      writeWAVHeader(*file.device());
+      file.write(*m_wavBuff);
+      delete m_wavBuff;
+      m_wavBuff = nullptr;
+      file.commit();
+    } else if (m_wavFile) {
+      std::unique_ptr<ReplacingFile> file(m_wavFile);
+      m_wavFile = nullptr;
+      file->check();
+      writeWAVHeader(*file->device());
+      file->check();
+      file->commit();
+    }
+  } catch (const TSystemException &e) {
     delete m_wavBuff;
     m_wavBuff = nullptr;
-  } else if (m_wavFile) {
-    writeWAVHeader(*m_wavFile);
-    ok = m_wavFile->error() == QFileDevice::NoError && m_wavFile->flush();
-    if (!ok)
-      fail(writerText("Unable to write the file %1: %2").arg(m_filename, m_wavFile->errorString()));
-    m_wavFile->close();
-    delete m_wavFile;
-    m_wavFile = nullptr;
+    ok        = false;
+    fail(writerText("Unable to write the file %1: %2")
+             .arg(m_filename, QString::fromStdWString(e.getReason())));
   }
   if (ok && m_failed) ok = false;  // the take is complete up to the refused chunk
   m_wrRawB = 0;
@@ -110,7 +118,7 @@ bool AudioWriterWAV::stop() {
   return ok;
 }
 
-void AudioWriterWAV::writeWAVHeader(QFile &file) {
+void AudioWriterWAV::writeWAVHeader(QIODevice &file) {
   const quint32 dataSize = quint32(m_wrRawB);
   const quint16 channels = quint16(m_format.channelCount());
   const quint32 rate     = quint32(m_format.sampleRate());
@@ -183,9 +191,9 @@ qint64 AudioWriterWAV::writeData(const char *data, qint64 len) {
   if (m_level > m_peakL) m_peakL = m_level;
   if (m_wavBuff)
     m_wavBuff->append(data, int(len));
-  else if (m_wavFile && m_wavFile->write(data, len) != len) {
+  else if (m_wavFile && m_wavFile->device()->write(data, len) != len) {
     m_failed = true;
-    fail(writerText("Unable to write the file %1: %2").arg(m_filename, m_wavFile->errorString()));
+    fail(writerText("Unable to write the file %1: %2").arg(m_filename, m_wavFile->reason()));
     emit writeFailed(m_error);
     return -1;
   }

@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-class QFile;
+class QIODevice;
+class ReplacingFile;
 
 class AudioWriterWAV final : public QIODevice {
   Q_OBJECT
@@ -41,7 +42,7 @@ public:
   // Why the last start, write or stop failed.
   QString errorText() const { return m_error; }
 
-  void writeWAVHeader(QFile &file);
+  void writeWAVHeader(QIODevice &file);
 
 signals:
   // The recorded time in milliseconds.
@@ -59,7 +60,7 @@ private:
   bool fail(const QString &reason);
 
   QString m_filename;
-  QFile *m_wavFile    = nullptr;
+  ReplacingFile *m_wavFile = nullptr;
   QByteArray *m_wavBuff = nullptr;
   QAudioFormat m_format;
   quint64 m_wrRawB  = 0;

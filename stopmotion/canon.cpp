@@ -14,6 +14,9 @@
 #include "tscenehandle.h"
 
 #include <QCoreApplication>
+#include "replacingfile.h"
+#include "texception.h"
+
 #include <QFile>
 #include <QTimer>
 
@@ -34,15 +37,19 @@ TCamera *sceneCamera() {
   return scene ? scene->getCurrentCamera() : nullptr;
 }
 
-// Writes bytes whole to path, truncating it; false when the file does not
-// hold them afterwards.
+// Writes bytes whole to path through the safe-save path; false (the old
+// file kept) when they could not all be written.
 bool writeWhole(const QString &path, const void *data, qint64 size) {
   if (path.isEmpty() || (!data && size > 0)) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const bool ok = file.write(static_cast<const char *>(data), size) == size && file.flush();
-  file.close();
-  return ok;
+  try {
+    ReplacingFile file{TFilePath(path)};
+    file.write(static_cast<const char *>(data), size);
+    file.commit();
+  } catch (const TException &e) {
+    qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
+    return false;
+  }
+  return true;
 }
 
 

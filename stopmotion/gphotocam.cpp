@@ -14,6 +14,9 @@
 #include "tscenehandle.h"
 
 #include <QCoreApplication>
+#include "replacingfile.h"
+#include "texception.h"
+
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -699,11 +702,14 @@ bool GPhotoCam::downloadImage() {
   if (stored) {
     // The picture is written whole or not at all, and only a stored picture
     // is deleted from the camera.
-    QFile out(target);
-    stored = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-             out.write(data, qint64(size)) == qint64(size) && out.flush();
-    out.close();
-    if (!stored) QFile::remove(target);
+    try {
+      ReplacingFile out{TFilePath(target)};
+      out.write(data, qint64(size));
+      out.commit();
+    } catch (const TException &e) {
+      qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
+      stored = false;
+    }
   }
   if (!stored) {
     gp_file_unref(file);

@@ -58,9 +58,12 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 TEnv::IntVar StopMotionOpacity("StopMotionOpacity", 204);
 TEnv::IntVar StopMotionAlwaysLiveView("StopMotionAlwaysLiveView", 0);
@@ -193,16 +196,28 @@ bool makeFolder(const TFilePath &folder) {
   return false;
 }
 
-// Moves a camera file onto to, replacing it: renamed when both lie on one
-// disk, else copied; the source is removed only when the copy is whole.
+// Moves a camera file onto to, replacing it in one step: the download is
+// synced and renamed over the target, or copied through the safe-save path
+// when the two lie on different disks; the source is removed only when the
+// target holds it whole, and a failure leaves the old target as it was.
 bool moveCameraFile(const TFilePath &from, const TFilePath &to) {
-  const QString source = from.getQString(), target = to.getQString();
+  const QString source = from.getQString();
   if (!QFileInfo(source).isFile()) return false;
-  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
-  if (QFile::rename(source, target)) return true;
-  if (!QFile::copy(source, target)) return false;
-  if (QFileInfo(target).size() != QFileInfo(source).size()) {
-    QFile::remove(target);
+  try {
+    {
+      // The download is on the disk before its name replaces the old file.
+      QFile file(source);
+      if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+        throw TSystemException(from, errno);
+    }
+    TSystem::renameFile(to, from, true);
+    return true;
+  } catch (const TException &) {
+  }
+  try {
+    TSystem::copyFile(to, from, true);
+  } catch (const TException &e) {
+    qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
     return false;
   }
   QFile::remove(source);

@@ -320,6 +320,7 @@ public:
 
     XsheetWriter::readTemplate();
     bool written = false;
+    QString reason;
     try {
       // The page goes to "<page>.tmp" and replaces the old one only once whole.
       Tofstream os(page);
@@ -327,11 +328,13 @@ public:
         htmlWritePage(os, scene);
         written = os.close();
       }
+      reason = QString::fromStdString(os.errorText());
     } catch (...) {
       written = false;
     }
     if (!written) {
-      RkGui::error(QObject::tr("The %1 file could not be written.").arg(page.getQString()));
+      RkGui::error(QObject::tr("The %1 file could not be written.").arg(page.getQString()) +
+                   (reason.isEmpty() ? QString() : "\n" + reason));
       return;
     }
 

@@ -1,9 +1,10 @@
 #include "sequencelevelwriter.h"
 
+#include "replacingfile.h"
 #include "texception.h"
 #include "tsystem.h"
 
-#include <set>
+#include <QString>
 
 SequenceLevelWriter::SequenceLevelWriter(const TFilePath &path, TPropertyGroup *properties,
                                          Tiio::ImageWriterFactory makeWriter)
@@ -21,15 +22,33 @@ TSmartPointerT<TImageWriter> SequenceLevelWriter::getFrameWriter(const TFrameId 
 }
 
 void SequenceLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
-  TLevelWriter::saveLevel(frames);
   const TFilePath &level = getFilePath();
-  if (level.getDots() != "..") return;
-  std::set<TFilePath> written;
-  for (const auto &frame : frames) written.insert(level.withFrame(frame.first));
+  if (level.getDots() != ".." || !m_makeWriter) {
+    TLevelWriter::saveLevel(frames);
+    return;
+  }
+  // The new frames replace the old set only once every one of them is written.
+  ReplacingLevel files(level);
+  for (const auto &frame : frames) {
+    if (frame.first.isEmptyFrame() || frame.first.isStopFrame())
+      throw TException(level.getWideString() + L": the frame " +
+                       QString::fromStdString(frame.first.expand()).toStdWString() +
+                       L" cannot be written");
+    const TFilePath frameFile = level.withFrame(frame.first);
+    TSmartPointerT<TImageWriter> writer(m_makeWriter(files.stagedPath(frameFile)));
+    if (!writer)
+      throw TException(level.getWideString() + L": the frame " +
+                       QString::fromStdString(frame.first.expand()).toStdWString() +
+                       L" cannot be written");
+    writer->setProperties(getProperties());
+    try {
+      writer->save(frame.second);
+    } catch (const TSystemException &e) {
+      // The user knows the frame's own name, not the folder it waits in.
+      throw TSystemException(frameFile, e.getReason());
+    }
+  }
   // Only the files that were frames of the level go: a copy "A_2.png" beside
   // the frame "A.0002.png" was never one.
-  std::vector<TFilePath> stale;
-  for (const auto &frame : TSystem::readLevelFrames(level))
-    if (!written.count(frame.second)) stale.push_back(frame.second);
-  for (const TFilePath &file : stale) TSystem::deleteFile(file);
+  files.commit();
 }

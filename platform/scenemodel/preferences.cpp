@@ -1,5 +1,8 @@
 #include "preferences.h"
 
+#include "replacingfile.h"
+#include "texception.h"
+
 #include "ffmpegprocess.h"
 #include "tenv.h"
 #include "tfilepath.h"
@@ -11,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -841,9 +843,10 @@ QByteArray Preferences::toIniText() const {
 bool Preferences::save() {
   if (m_filePath.isEmpty()) return false;
   QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-  QSaveFile file(m_filePath);
-  if (!file.open(QIODevice::WriteOnly) || file.write(toIniText()) < 0 || !file.commit()) {
-    qWarning() << "Preferences: cannot write" << m_filePath << file.errorString();
+  try {
+    ReplacingFile::writeFile(TFilePath(m_filePath), toIniText());
+  } catch (const TException &e) {
+    qWarning() << "Preferences: cannot write" << QString::fromStdWString(e.getMessage());
     return false;
   }
   m_unsaved = false;

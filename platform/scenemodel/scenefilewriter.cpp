@@ -32,6 +32,8 @@
 #include "txshsoundtextlevel.h"
 
 #include <QCoreApplication>
+#include "replacingfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -121,12 +123,17 @@ std::string objectRef(const TStageObjectId &id) { return id.toString(); }
 
 // The XML text, kept in a buffer and written to the file in large pieces.
 class SceneFileWriter::Out {
-  QFile &m_file;
+  ReplacingFile &m_file;
   TFilePath m_path;
   std::string m_buf;
   std::vector<const char *> m_stack;
   bool m_startOpen = false;  // "<tag ..." written, its ">" not yet
   bool m_hasText   = false;  // the open element holds text, not children
+
+public:
+  bool m_writeFailed = false;
+
+private:
 
   void closeStart() {
     if (!m_startOpen) return;
@@ -139,7 +146,7 @@ class SceneFileWriter::Out {
   }
 
 public:
-  Out(QFile &file, const TFilePath &path) : m_file(file), m_path(path) {
+  Out(ReplacingFile &file, const TFilePath &path) : m_file(file), m_path(path) {
     m_buf.reserve(1 << 21);
     m_buf += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   }
@@ -220,11 +227,11 @@ public:
 
   void flush() {
     if (m_buf.empty()) return;
-    if (m_file.write(m_buf.data(), qint64(m_buf.size())) != qint64(m_buf.size())) {
-      const QString reason = m_file.errorString();
-      m_file.close();
-      m_file.remove();
-      throw TSystemException(m_path, L"The file could not be written: " + reason.toStdWString());
+    try {
+      m_file.write(m_buf.data(), qint64(m_buf.size()));
+    } catch (const TSystemException &e) {
+      m_writeFailed = true;
+      throw TSystemException(m_path, L"The file could not be written: " + e.getReason());
     }
     m_buf.clear();
   }
@@ -310,12 +317,38 @@ void SceneFileWriter::write(const TFilePath &path) {
                      std::to_wstring(SceneFileFormat::maxCells) +
                      L" cells, more than a scene file can hold");
 
-  QFile file(path.getQString() + ".tmp");
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw TSystemException(path, L"The file cannot be written: " +
-                                     file.errorString().toStdWString());
-  // An exception from here on leaves the ".tmp" as the mark of an
-  // interrupted save; the scene file itself is only ever replaced whole.
+  std::unique_ptr<ReplacingFile> tmp;
+  try {
+    tmp.reset(new ReplacingFile(path));
+  } catch (const TSystemException &e) {
+    throw TSystemException(path, L"The file cannot be written: " + e.getReason());
+  }
+  ReplacingFile &file = *tmp;
+  // An exception from here on, other than a failed write, leaves the ".tmp"
+  // as the mark of an interrupted save; the scene file itself is only ever
+  // replaced whole.
+  try {
+    writeAll(path, file);
+  } catch (...) {
+    if (m_out && !m_out->m_writeFailed) file.leaveBehind();
+    m_out.reset();
+    throw;
+  }
+  m_out.reset();
+  try {
+    file.finish();
+  } catch (const TSystemException &e) {
+    throw TSystemException(path, L"The file could not be written: " + e.getReason());
+  }
+  try {
+    file.replace();
+  } catch (const TException &e) {
+    // Complete but unusable: nothing was interrupted, so no marker stays.
+    throw TSystemException(path, L"The file could not be replaced: " + e.getMessage());
+  }
+}
+
+void SceneFileWriter::writeAll(const TFilePath &path, ReplacingFile &file) {
   m_out.reset(new Out(file, path));
   Out &o = *m_out;
 
@@ -353,31 +386,6 @@ void SceneFileWriter::write(const TFilePath &path) {
   o.end();
   o.line();
   o.flush();
-
-  bool ok        = file.flush();
-  QString reason = file.errorString();
-  if (ok && ::fchmod(file.handle(), mode_t(TSystem::replacementFileMode(path))) != 0) {
-    ok     = false;
-    reason = QString::fromLocal8Bit(std::strerror(errno));
-  }
-  // fsync leaves its reason in errno only.
-  if (ok && ::fsync(file.handle()) != 0) {
-    ok     = false;
-    reason = QString::fromLocal8Bit(std::strerror(errno));
-  }
-  file.close();
-  if (!ok || file.error() != QFileDevice::NoError) {
-    file.remove();
-    throw TSystemException(path, L"The file could not be written: " + reason.toStdWString());
-  }
-  m_out.reset();
-  try {
-    TSystem::renameFile(path, TFilePath(file.fileName()), true);
-  } catch (const TException &e) {
-    // Complete but unusable: nothing was interrupted, so no marker stays.
-    file.remove();
-    throw TSystemException(path, L"The file could not be replaced: " + e.getMessage());
-  }
 }
 
 namespace {

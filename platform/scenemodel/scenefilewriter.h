@@ -13,6 +13,7 @@ class KravoScene;
 class TXsheet;
 class TXshLevel;
 
+class ReplacingFile;
 class SceneFileWriter {
 public:
   SceneFileWriter(const KravoScene &scene, TXsheet *top, const SceneFile::PathCoder &coder,
@@ -31,7 +32,7 @@ public:
   class Out;
 
 private:
-
+  void writeAll(const TFilePath &path, ReplacingFile &file);
   void collectLevels();
   void writeProperties();
   void writeCast();

@@ -1,5 +1,7 @@
 #include "txshsimplelevel.h"
 
+#include "replacingfile.h"
+
 #include "exrimagereader.h"
 #include "exrimagewriter.h"
 #include "hookset.h"
@@ -831,10 +833,8 @@ void TXshSimpleLevel::saveHooks(const TFilePath &levelPath) const {
     return;
   }
 
-  QFile file(hookPath.getQString() + ".tmp");
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw TSystemException(hookPath, file.errorString().toStdWString());
-  QXmlStreamWriter xml(&file);
+  ReplacingFile file(hookPath);
+  QXmlStreamWriter xml(file.device());
   xml.setAutoFormatting(true);
   xml.writeStartDocument();
   xml.writeStartElement("hooks");
@@ -861,19 +861,13 @@ void TXshSimpleLevel::saveHooks(const TFilePath &levelPath) const {
   }
   xml.writeEndElement();
   xml.writeEndDocument();
-  bool ok = !xml.hasError() && file.flush();
-  std::wstring reason = file.errorString().toStdWString();
-  if (ok && (::fchmod(file.handle(), mode_t(TSystem::replacementFileMode(hookPath))) != 0 ||
-             ::fsync(file.handle()) != 0)) {
-    ok     = false;
-    reason = QString::fromLocal8Bit(std::strerror(errno)).toStdWString();
+  try {
+    if (xml.hasError()) file.check();
+    file.finish();
+  } catch (const TSystemException &e) {
+    throw TSystemException(hookPath, L"The hook file could not be written: " + e.getReason());
   }
-  file.close();
-  if (!ok || file.error() != QFileDevice::NoError) {
-    file.remove();
-    throw TSystemException(hookPath, L"The hook file could not be written: " + reason);
-  }
-  TSystem::renameFile(hookPath, TFilePath(file.fileName()), true);
+  file.replace();
 }
 
 void TXshSimpleLevel::loadHooks(const TFilePath &levelPath) {

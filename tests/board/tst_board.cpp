@@ -3,9 +3,11 @@
 // board, and the messages of an empty board.
 
 #include "cellfixture.h"
+#include "filesizelimit.h"
 
 #include "preproductionboard.h"
 
+#include "dialogs.h"
 #include "flipbook.h"
 #include "framecountreader.h"
 #include "tiio.h"
@@ -25,6 +27,10 @@ class BoardTest : public QObject {
   QTemporaryDir m_dir;
 
   QString file(const QString &name) const { return m_dir.filePath(name); }
+  static QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
   void write(const QString &name, const QByteArray &text) {
     QFile f(file(name));
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -57,6 +63,32 @@ private slots:
     QCOMPARE(other.list()->paths(), paths);
     QVERIFY(!other.isDirty());
     QVERIFY(other.title().endsWith(" - act1"));
+  }
+
+  // A save that cannot be written (a write cut short, as on a full disk)
+  // says the file and the system's reason, keeps the old file and leaves
+  // the board modified.
+  void aFailedSaveKeepsTheMark() {
+    PreproductionBoard board;
+    board.list()->addFile("a.zmr", file("a.zmr"), -1);
+    const TFilePath fp(file("full.zmrbrd"));
+    QVERIFY(board.doSave(fp));
+    const QByteArray before = fileBytes(fp.getQString());
+    for (int i = 0; i < 40; ++i) {
+      const QString p = file(QString("scene_%1_").arg(i) + QString(60, 'x') + ".zmr");
+      board.list()->addFile(QFileInfo(p).fileName(), p, -1);
+    }
+    RkGui::ScriptedAnswers::clear();
+    {
+      FileSizeLimit limit(1024);
+      QVERIFY(!board.doSave(fp));
+    }
+    const QStringList messages = m_f.messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(fp.getQString()) && messages[0].contains(FileSizeLimit::reason()),
+             qPrintable(messages[0]));
+    QVERIFY(board.isDirty());
+    QCOMPARE(fileBytes(fp.getQString()), before);
   }
 
   // A file that fails to load leaves the board with its entries and its

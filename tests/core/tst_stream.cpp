@@ -1,3 +1,5 @@
+#include "filesizelimit.h"
+#include "replacingfile.h"
 #include "texception.h"
 #include "tstream.h"
 
@@ -689,6 +691,36 @@ private slots:
     QCOMPARE(readAll(file), before);
     QCOMPARE(readAll(path(blocker)), QByteArray("kept"));
     if (!atOpen) QVERIFY(!QFile::exists(file + ".tmp"));
+  }
+
+  // A write cut short and then refused (a full disk; here a file size
+  // limit) fails with the file's name and the system's reason, and the
+  // previous file stays as it was.
+  void aShortWriteNamesTheReason_data() {
+    QTest::addColumn<bool>("stream");
+    QTest::newRow("tagged stream") << true;
+    QTest::newRow("replacing file") << false;
+  }
+  void aShortWriteNamesTheReason() {
+    QFETCH(bool, stream);
+    const QString file = path("board.zmrbrd");
+    QVERIFY(writeFile(file, "previous"));
+    const std::string item(1000, 'x');
+    QString message;
+    {
+      FileSizeLimit limit(16 * 1024 + 100);
+      message = messageOf([&] {
+        if (stream) {
+          TOStream os{TFilePath(file)};
+          for (int i = 0; i < 40; ++i) os.child("item") << item;
+          os.close();
+        } else
+          ReplacingFile::writeFile(TFilePath(file), QByteArray(40000, 'x'));
+      });
+    }
+    QVERIFY2(message.contains(file) && message.contains(FileSizeLimit::reason()), qPrintable(message));
+    QCOMPARE(readAll(file), QByteArray("previous"));
+    QVERIFY(!QFile::exists(file + ".tmp"));
   }
 
   void plainTextOutput() {

@@ -3,6 +3,7 @@
 // implicit holds off and on, a document of another program, and the files
 // a damaged or hostile document must not get past.
 
+#include "filesizelimit.h"
 #include "exchangefixture.h"
 #include "ocaio.h"
 #include "xsheettext.h"
@@ -26,6 +27,7 @@
 #include "traster.h"
 #include "tundo.h"
 
+#include <QDirIterator>
 #include <QImage>
 
 #include <ImfRgbaFile.h>
@@ -313,6 +315,42 @@ private slots:
     QVERIFY2(error.startsWith("Couldn't write " + blocked + "/b_files/A.0001.png."),
              qPrintable(error));
     QVERIFY(!QFileInfo::exists(blocked + "/b.oca"));
+  }
+
+  // A re-export that fails on the document (a write cut short, as on a full
+  // disk) says the system's reason and leaves the previous export whole:
+  // no new picture replaced an old one.
+  void aFailedReExportKeepsTheOldExport() {
+    RasterSheet sheet;
+    sheet.set(xsheet(), 0, "A1 A2");
+    const QString chosen = freshPath("again.oca");
+    QVERIFY(!exported(TFilePath(chosen)).isEmpty());
+    auto files = [&] {
+      QMap<QString, QByteArray> all;
+      QDirIterator it(chosen, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QString path = it.next();
+        all[path] = ExchangeFixture::readBytes(path);
+      }
+      return all;
+    };
+    const QMap<QString, QByteArray> before = files();
+    QCOMPARE(before.size(), 3);
+    int largestPicture = 0;
+    for (auto it = before.begin(); it != before.end(); ++it)
+      if (it.key().endsWith(".png")) largestPicture = std::max(largestPicture, int(it->size()));
+
+    sheet.set(xsheet(), 0, "A3 A4 A5");
+    QString error;
+    {
+      // The pictures fit, the document does not.
+      FileSizeLimit limit(largestPicture + 1);
+      QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(chosen), false, true,
+                         false, nullptr, &error));
+    }
+    QVERIFY2(error.contains(chosen + "/again.oca") && error.contains(FileSizeLimit::reason()),
+             qPrintable(error));
+    QCOMPARE(files(), before);
   }
 
   // A hidden column goes only with the references, marked as one.

@@ -3,6 +3,7 @@
 // reported instead of a take silently cut. The level meter's painting.
 
 #include "audiolevelsdisplay.h"
+#include "filesizelimit.h"
 #include "audiowriterwav.h"
 
 #include <QFile>
@@ -159,17 +160,30 @@ private slots:
     QVERIFY(writer.stop());
   }
 
-  // A full disk refuses the chunk and stop says the take is incomplete.
+  // A chunk cut short (as on a full disk; here a file size limit) is
+  // refused with the system's reason, stop says the take is incomplete and
+  // the file recorded before stays as it was.
   void failedWriteIsReported() {
-    if (!QFile::exists("/dev/full")) QSKIP("no /dev/full");
+    const QString path = m_dir.filePath("full.wav");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("previous take") == 13);
+    old.close();
     AudioWriterWAV writer(format(44100, 1, 16));
     QSignalSpy failed(&writer, &AudioWriterWAV::writeFailed);
-    QVERIFY(writer.start("/dev/full", false));
-    QCOMPARE(writer.write(samples16({1, 2})), qint64(-1));
+    QVERIFY(writer.start(path, false));
+    {
+      FileSizeLimit limit(44 + 2);
+      QCOMPARE(writer.write(samples16({1, 2, 3, 4})), qint64(-1));
+    }
     QCOMPARE(failed.count(), 1);
-    QVERIFY(failed.first().at(0).toString().startsWith("Unable to write the file /dev/full"));
+    const QString message = failed.first().at(0).toString();
+    QVERIFY2(message.startsWith("Unable to write the file " + path) &&
+                 message.contains(FileSizeLimit::reason()),
+             qPrintable(message));
     QVERIFY(!writer.stop());
     QVERIFY(!writer.isRecording());
+    QCOMPARE(readAll(path), QByteArray("previous take"));
+    QVERIFY(!QFile::exists(path + ".tmp"));
   }
 
   // A take stops at the size limit with the file complete up to there.

@@ -1,5 +1,7 @@
+#include "filesizelimit.h"
 #include "rasterconvert.h"
 #include "rasterlevelreader.h"
+#include "replacingfile.h"
 #include "texception.h"
 #include "tiio.h"
 #include "tlevelio.h"
@@ -16,6 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -499,6 +506,89 @@ private slots:
     TLevelP info = TLevelReaderP(level)->loadInfo();
     QCOMPARE(info->getFrameCount(), 1);
     QCOMPARE(info->begin()->first, TFrameId(7));
+  }
+
+  // A level saved as one picture per frame reads back as the old save or the
+  // new one, never a mix, whichever step of the save the process is killed
+  // at; a save that fails (a write cut short) leaves the old frames whole.
+  void sequenceSaveIsOldOrNew() {
+    const TFilePath level = path("kill/K..png");
+    QVERIFY(QDir().mkpath(m_dir.filePath("kill")));
+    auto save = [&](const QList<int> &ids, int shade) {
+      std::vector<std::pair<TFrameId, TImageP>> frames;
+      for (int id : ids) {
+        TRaster32P raster = makePicture(false);
+        raster->pixels(0)[0] = TPixel32(shade, 0, 0);
+        frames.emplace_back(TFrameId(id), TRasterImageP(TRasterP(raster)));
+      }
+      TLevelWriterP(level)->saveLevel(frames);
+    };
+    // "ids:shade" when every frame has one shade, "mixed" otherwise.
+    auto state = [&]() {
+      TLevelReaderP reader(level);
+      QStringList ids;
+      QSet<int> shades;
+      const TLevelP info = reader->loadInfo();
+      for (const auto &frame : *info) {
+        ids.append(QString::number(frame.first.getNumber()));
+        TImageP image = reader->getFrameReader(frame.first)->load();
+        shades.insert(TRaster32P(TRasterImageP(image)->getRaster())->pixels(0)[0].r);
+      }
+      if (shades.size() != 1) return QString("mixed");
+      return ids.join(',') + ":" + QString::number(*shades.begin());
+    };
+    const QString oldSave = "1,2,3:10", newSave = "1,2,5:20";
+    const QString staging = ReplacingLevel::stagingFolder(level).getQString();
+
+    static int killAt, steps;
+    QSet<QString> seen;
+    for (killAt = 1;; ++killAt) {
+      save({1, 2, 3}, 10);
+      QCOMPARE(state(), oldSave);
+      const pid_t child = ::fork();
+      QVERIFY(child >= 0);
+      if (child == 0) {
+        steps = 0;
+        ReplacingLevel::setStepHook([](const char *) {
+          if (++steps == killAt) ::raise(SIGKILL);
+        });
+        try {
+          save({1, 2, 5}, 20);
+        } catch (...) {
+          ::_exit(1);
+        }
+        ::_exit(0);
+      }
+      int status = 0;
+      QCOMPARE(::waitpid(child, &status, 0), child);
+      const QString after = state();
+      QVERIFY2(after == oldSave || after == newSave, qPrintable(QString("killed at step %1: %2").arg(killAt).arg(after)));
+      QVERIFY(!QFileInfo::exists(staging));
+      seen.insert(after);
+      if (WIFEXITED(status)) {
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(after, newSave);
+        break;
+      }
+      QVERIFY(killAt < 20);
+    }
+    QCOMPARE(seen.size(), 2);
+
+    save({1, 2, 3}, 10);
+    const QByteArray firstFrame = fileBytes(m_dir.filePath("kill/K.0001.png"));
+    QString message;
+    {
+      FileSizeLimit limit(64);
+      try {
+        save({1, 2, 5}, 20);
+      } catch (const TException &e) {
+        message = QString::fromStdWString(e.getMessage());
+      }
+    }
+    QVERIFY2(message.contains(FileSizeLimit::reason()), qPrintable(message));
+    QCOMPARE(state(), oldSave);
+    QCOMPARE(fileBytes(m_dir.filePath("kill/K.0001.png")), firstFrame);
+    QVERIFY(!QFileInfo::exists(staging));
   }
 
   void tgaGluedFrameNames() {

@@ -4,6 +4,7 @@
 // save says why and leaves the level dirty and the old file whole, and the
 // file keeps the mode of the one it replaces.
 
+#include "filesizelimit.h"
 #include "hookset.h"
 #include "imagebuilder.h"
 #include "texception.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 #include <csignal>
 #include <random>
 
@@ -205,6 +207,8 @@ private slots:
         QTest::newRow(qPrintable(type + " full disk")) << type << "full" << "No space left on device";
       QTest::newRow(qPrintable(type + " folder in the way")) << type << "folder" << "";
     }
+    for (const QString type : {"wbn", "pli", "png"})
+      QTest::newRow(qPrintable(type + " write cut short")) << type << "cut" << FileSizeLimit::reason();
   }
   void failedSaveSaysWhyAndKeepsTheLevelDirty() {
     QFETCH(QString, type);
@@ -213,24 +217,28 @@ private slots:
     TFilePath path;
     TXshLevelP handle   = savedLevel(type, path);
     TXshSimpleLevel &sl = *handle->getSimpleLevel();
-    const QByteArray before = contents(path.getQString());
+    const QByteArray before = contents((type == "png" ? path.withFrame(1) : path).getQString());
     const QString tmp       = path.getQString() + ".tmp";
     if (failure == "full") QVERIFY(QFile::link("/dev/full", tmp));
     if (failure == "folder") QVERIFY(QDir().mkpath(tmp + "/inside"));
 
     sl.eraseFrame(TFrameId(3));
     sl.setDirtyFlag(true);
+    // A picture level names the frame file that failed.
+    const TFilePath named = type == "png" ? path.withFrame(1) : path;
     try {
+      std::unique_ptr<FileSizeLimit> limit;
+      if (failure == "cut") limit.reset(new FileSizeLimit(before.size() / 2));
       sl.save();
       QFAIL("the save reported success");
     } catch (const TException &e) {
       const QString message = messageOf(e);
-      QVERIFY2(message.contains(path.getQString()), qPrintable(message));
+      QVERIFY2(message.contains(named.getQString()), qPrintable(message));
       QVERIFY2(message.contains(reason), qPrintable(message));
       QVERIFY2(!message.contains("Unknown error"), qPrintable(message));
     }
     QVERIFY(sl.getProperties()->getDirtyFlag());
-    QCOMPARE(contents(path.getQString()), before);
+    QCOMPARE(contents((type == "png" ? path.withFrame(1) : path).getQString()), before);
     QCOMPARE(framesOnDisk(type, path), (QMap<int, int>{{1, 11}, {2, 12}, {3, 13}}));
   }
 

@@ -1,0 +1,132 @@
+#pragma once
+
+// The one way a file of the user's is written: aside, as "<path>.tmp", synced,
+// renamed over the target and the folder synced, so a failed or interrupted
+// save leaves the previous file as it was. Every failure (open, write, short
+// write, sync, close, rename) throws TSystemException naming the target and
+// the system's own reason ("No space left on device", "Read-only file
+// system"): the descriptor is written directly, so errno is never lost.
+
+#include "tfilepath.h"
+
+#include <QIODevice>
+
+#include <memory>
+#include <vector>
+
+class ReplacingFile {
+public:
+  // A device over the descriptor that keeps the system's reason of a failed
+  // write as its errorString() and error().
+  class Device final : public QIODevice {
+    int m_fd    = -1;
+    int m_error = 0;
+
+  public:
+    explicit Device(int fd);
+    ~Device() override;
+    // Random access, for writers that fill in a header at the end.
+    bool seek(qint64 pos) override;
+    qint64 size() const override;
+    // errno of the first failed write or sync, 0 while none failed.
+    int error() const { return m_error; }
+    int handle() const { return m_fd; }
+    // Syncs and closes the descriptor; false with error() set on failure.
+    bool syncAndClose();
+    void setError(int err);
+
+  protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override;
+  };
+
+private:
+  TFilePath m_path;
+  QString m_tmpName;
+  std::unique_ptr<Device> m_device;
+  bool m_finished  = false;
+  bool m_committed = false;
+  bool m_keepTmp   = false;
+
+  [[noreturn]] void fail(int err);
+
+public:
+  // Throws TSystemException naming the path when "<path>.tmp" cannot be
+  // created.
+  explicit ReplacingFile(const TFilePath &path);
+  // Another temporary name beside the target (a set of files written under
+  // names of their own before any of them replaces its target).
+  ReplacingFile(const TFilePath &path, const QString &tmpSuffix);
+  // Without a commit the ".tmp" is removed and the target stays untouched,
+  // unless leaveBehind() asked to keep it.
+  ~ReplacingFile();
+
+  ReplacingFile(const ReplacingFile &)            = delete;
+  ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+  const TFilePath &path() const { return m_path; }
+  TFilePath tmpPath() const { return TFilePath(m_tmpName); }
+  QIODevice *device() { return m_device.get(); }
+  // The system's reason of the first failed write, empty while none failed.
+  QString reason() const;
+  // Throws when the device failed: for writers that wrote through device().
+  void check();
+  void write(const QByteArray &bytes);
+  void write(const char *data, qint64 size);
+  // Flushes, syncs and closes the ".tmp"; the target is not touched yet.
+  void finish();
+  // Renames the finished ".tmp" over the target (and syncs the folder).
+  void replace();
+  // finish() and replace().
+  void commit();
+  // The destructor then keeps the ".tmp" as the mark of an interrupted save.
+  void leaveBehind();
+
+  // The whole content at once.
+  static void writeFile(const TFilePath &path, const QByteArray &bytes);
+  // Replaces a set of targets only when every file of it is written: all are
+  // finished first, then renamed in their order (put the document that
+  // refers to the others last). A failure before the renames leaves every
+  // old file as it was.
+  static void commitAll(const std::vector<ReplacingFile *> &files);
+};
+
+// Replaces every frame file of a level ("A..png") at once, so a save killed
+// at any moment reads back as the old frames or the new ones, never a mix.
+// The new frames are written, under their own names, into a hidden folder
+// beside the level (".A..png.saving"); commit() then writes the list of them
+// there ("journal"), moves them over the old ones, removes the old frames
+// that are not in the list and removes the folder. A save interrupted before
+// the list exists is thrown away, one interrupted after it is completed:
+// recover() does either, and every listing of a level's frames
+// (TSystem::readLevelFrames, TSystem::doesExistFileOrLevel) calls it first.
+class ReplacingLevel {
+  TFilePath m_level;
+  TFilePath m_staging;
+  int m_lock = -1;
+  bool m_committed = false;
+  struct Sync;
+  std::unique_ptr<Sync> m_sync;
+
+public:
+  // Completes or throws away an earlier interrupted save, then creates the
+  // folder for the new frames. Throws TSystemException naming the level.
+  explicit ReplacingLevel(const TFilePath &level);
+  // Without a commit the new frames are thrown away; the old ones stay.
+  ~ReplacingLevel();
+  ReplacingLevel(const ReplacingLevel &)            = delete;
+  ReplacingLevel &operator=(const ReplacingLevel &) = delete;
+
+  // Where the frame file frameFile of the level is written before commit().
+  TFilePath stagedPath(const TFilePath &frameFile) const;
+  void commit();
+
+  // The hidden folder of a save in progress.
+  static TFilePath stagingFolder(const TFilePath &level);
+  // Nothing to do (one stat) unless a save of the level was interrupted;
+  // a save still running (in any process) is left alone.
+  static void recover(const TFilePath &level);
+  // Called with the name of each step of a save ("stage", "journal",
+  // "rename", "remove", "done"): for tests that end the process there.
+  static void setStepHook(void (*hook)(const char *step));
+};
