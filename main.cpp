@@ -30,6 +30,7 @@
 #include "rendercommand.h"
 #include "renderpanels.h"
 #include "resources.h"
+#include "returnkeyguard.h"
 #include "roompanelfactory.h"
 #include "scenepreviewer.h"
 #include "preferencespopup.h"
@@ -90,6 +91,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -458,8 +460,14 @@ int main(int argc, char *argv[]) {
   for (std::string &text : qtArgumentTexts) qtArgv.push_back(&text[0]);
   static int qtArgc = int(qtArgv.size());
   qtArgv.push_back(nullptr);
+  const bool visualFixed =
+      std::find(qtArgumentTexts.begin(), qtArgumentTexts.end(), "-visual") != qtArgumentTexts.end();
   std::unique_ptr<QApplication> app(new QApplication(qtArgc, qtArgv.data()));
+  app->setProperty(PreferencesPopup::Display30bitChecker::windowVisualFixedProperty(), visualFixed);
   if (visualQuery) xcb_disconnect(visualQuery);
+  // Return in any dialog's field commits the field and presses no button the
+  // dialog did not name its default, also in dialogs built on QDialog alone.
+  RkGui::installReturnKeyGuard();
   // Qt has set the numeric locale from the environment meanwhile.
   std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

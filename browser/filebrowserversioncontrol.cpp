@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegExp>
 #include <QSet>
 
@@ -66,22 +67,33 @@ bool browserVcIsSequence(const TFilePath &path) { return path.getDots() == "..";
 
 QString browserVcFileName(const TFilePath &path) { return path.withoutParentDir().getQString(); }
 
-// The frame files "<name>.<number>.<type>" of a sequence level, in its
-// folder, by frame number. The whole name is matched and its dots taken
-// literally: "walk..png" never takes "walk_0001.png" nor "xwalk.12.pngx".
+// The frame files of a sequence level in its folder, by frame number, by the
+// rule the level is read with: "walk..png" takes "walk.0001.png" and
+// "walk_0001.png", never "xwalk.12.pngx".
 QStringList browserVcLevelFileNames(const TFilePath &path) {
   return VersionControl::frameFiles(path.getParentDir().getQString(),
                                     QString::fromStdWString(path.getWideName()),
                                     QString::fromStdString(path.getUndottedType()));
 }
 
-// The same whole-name pattern for the entries the repository has and the
-// folder lacks.
-QRegExp browserVcFramePattern(const TFilePath &path) {
-  return QRegExp(QRegExp::escape(QString::fromStdWString(path.getWideName())) +
-                     "\\.[0-9]{1,4}\\." +
-                     QRegExp::escape(QString::fromStdString(path.getUndottedType())),
-                 Qt::CaseSensitive, QRegExp::RegExp);
+// By the same rule, the level's frame entries the repository has and the
+// folder lacks, as the status wrote them.
+QStringList browserVcMissingFrameFiles(const RkDirVersionControlNode *node,
+                                       const TFilePath &path) {
+  QHash<QString, QString> entryOf;
+  QStringList names;
+  for (const QString &entry :
+       node->getMissingFiles(QRegExp("*", Qt::CaseSensitive, QRegExp::Wildcard))) {
+    const QString name = TFilePath(entry).withoutParentDir().getQString();
+    entryOf.insert(name, entry);
+    names.append(name);
+  }
+  QStringList entries;
+  for (const QString &name :
+       VersionControl::frameFiles(names, QString::fromStdWString(path.getWideName()),
+                                  QString::fromStdString(path.getUndottedType())))
+    entries.append(entryOf.value(name));
+  return entries;
 }
 
 // The files that go with a level: its palette, history and hook files. The
@@ -130,7 +142,7 @@ bool browserVcSetupCommand(const FileBrowser *browser, QStringList &files, QStri
     const std::string type = file.getUndottedType();
     if (browserVcIsSequence(file)) {
       QStringList names = browserVcLevelFileNames(file);
-      if (names.isEmpty()) names = source.node->getMissingFiles(browserVcFramePattern(file));
+      if (names.isEmpty()) names = browserVcMissingFrameFiles(source.node, file);
       files.append(names);
     } else
       files.append(browserVcFileName(file));

@@ -135,14 +135,8 @@ const QDir::Filters LevelFrameEntries = QDir::Files | QDir::Hidden | QDir::NoDot
 // "u_0001.tif" alike, also where the underscore rule of file names is off.
 // Where both name one frame the dotted file is the frame, so a copy named
 // "bg_2.png" never stands in for "bg.0002.png".
-std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
+std::vector<LevelFrame> levelFramesAmong(const TFilePath &fp, const QStringList &names) {
   std::vector<LevelFrame> frames;
-  ReplacingLevel::recover(fp);
-  const TFilePath folder = fp.getParentDir();
-  const QFileInfo info(nativeFolder(folder));
-  if (!info.isDir()) return frames;
-  const QStringList names =
-      QDir(nativeFolder(folder)).entryList(levelFrameFilter(fp), LevelFrameEntries, QDir::Name);
   const QRegularExpression underscore = underscoreFramePattern(fp);
   std::set<TFrameId> dotted;
   bool anyUnderscored = false;
@@ -168,6 +162,15 @@ std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
                                 }),
                  frames.end());
   return frames;
+}
+
+std::vector<LevelFrame> levelFrameIds(const TFilePath &fp) {
+  ReplacingLevel::recover(fp);
+  const TFilePath folder = fp.getParentDir();
+  const QFileInfo info(nativeFolder(folder));
+  if (!info.isDir()) return std::vector<LevelFrame>();
+  return levelFramesAmong(fp, QDir(nativeFolder(folder))
+                                  .entryList(levelFrameFilter(fp), LevelFrameEntries, QDir::Name));
 }
 
 // Whether the level name fp has a frame; stops at the first one found rather
@@ -411,6 +414,17 @@ std::vector<std::pair<TFrameId, TFilePath>> TSystem::readLevelFrames(const TFile
   std::vector<std::pair<TFrameId, TFilePath>> frames;
   if (!fp.isLevelName()) return frames;
   for (const LevelFrame &frame : levelFrameIds(fp)) frames.emplace_back(frame.fid, frame.path);
+  return frames;
+}
+
+std::vector<std::pair<TFrameId, TFilePath>> TSystem::readLevelFrames(
+    const TFilePath &fp, const QStringList &entryNames) {
+  std::vector<std::pair<TFrameId, TFilePath>> frames;
+  if (!fp.isLevelName()) return frames;
+  QStringList names = entryNames;
+  std::sort(names.begin(), names.end());
+  for (const LevelFrame &frame : levelFramesAmong(fp, names))
+    frames.emplace_back(frame.fid, frame.path);
   return frames;
 }
 

@@ -23,6 +23,9 @@ bool doesExistFileOrLevel(const TFilePath &fp);
 // the dotted file is that frame and the other is no file of the level. Empty
 // when fp is no level name or its folder cannot be read.
 std::vector<std::pair<TFrameId, TFilePath>> readLevelFrames(const TFilePath &fp);
+// The same rule over the entry names of fp's folder read before.
+std::vector<std::pair<TFrameId, TFilePath>> readLevelFrames(const TFilePath &fp,
+                                                            const QStringList &entryNames);
 
 // Creates the folder and any missing parent; an existing folder is fine.
 void mkDir(const TFilePath &path);

@@ -360,6 +360,16 @@ QPixmap XSheetPDFTemplate::initializePreview() const {
   return pm;
 }
 
+namespace {
+
+// A text holding an unquoted comma comes back from an INI file as a list:
+// the parts joined again are the text as written ("B4 size, 6 seconds sheet").
+QString iniText(const QVariant &v) {
+  return v.type() == QVariant::StringList ? v.toStringList().join(", ") : v.toString();
+}
+
+}  // namespace
+
 XSheetPDFTemplate_B4_6sec::XSheetPDFTemplate_B4_6sec(const XSheetPDFColumns &columns,
                                                      int duration)
     : XSheetPDFTemplate(columns, duration) {
@@ -422,7 +432,7 @@ XSheetPDFTemplate_Custom::XSheetPDFTemplate_Custom(const QString &fp,
   const int count      = s.beginReadArray("InfoFormats");
   for (int i = 0; i < count; ++i) {
     s.setArrayIndex(i);
-    const QString label     = s.value("label").toString();
+    const QString label     = iniText(s.value("label"));
     const QString type      = s.value("infoType").toString();
     const DecoFunc f        = type == "Scene"      ? decoSceneInfo
                               : type == "Time"     ? decoTimeInfo
@@ -1530,8 +1540,7 @@ void ExportXsheetPdfPopup::loadPresetItems() {
   for (const QFileInfo &info : dir.entryInfoList()) {
     QSettings s(info.absoluteFilePath(), QSettings::IniFormat);
     if (!s.childGroups().contains("XSheetPDFTemplate")) continue;
-    const QString label =
-        s.value("XSheetPDFTemplate/Label", info.completeBaseName()).toString();
+    const QString label = iniText(s.value("XSheetPDFTemplate/Label", info.completeBaseName()));
     const QByteArray utf8 = label.toUtf8();
     m_templateCombo->addItem(tr(utf8.constData()), info.absoluteFilePath());
   }

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "flipbookpool.h"
 #include "flipconsole.h"
+#include "genericfilepopups.h"
 #include "imageviewer.h"
 #include "previewfxmanager.h"
 #include "scenelevelreader.h"
@@ -12,7 +13,9 @@
 #include "tsoundoutputdevice.h"
 #include "tsoundtrack.h"
 #include "txshsimplelevel.h"
+#include "viewfile.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -116,6 +119,11 @@ FlipBook::FlipBook(QWidget *parent, QString viewerTitle, std::vector<int> flipCo
 
   connect(m_flipConsole, &FlipConsole::buttonPressed, this,
           [this](FlipConsole::EGadget button) { onButtonPressed(int(button)); });
+
+  m_loadAction = new QAction(tr("Load Images..."), this);
+  m_loadAction->setObjectName("FlipBookLoadImages");
+  connect(m_loadAction, &QAction::triggered, this, &FlipBook::loadImages);
+  addAction(m_loadAction);
 
   if (parent && parent->metaObject()->indexOfSignal("closeButtonPressed()") >= 0)
     connect(parent, SIGNAL(closeButtonPressed()), this, SLOT(onCloseButtonPressed()));
@@ -649,10 +657,20 @@ void FlipBook::dropEvent(QDropEvent *event) {
 }
 
 void FlipBook::contextMenuEvent(QContextMenuEvent *event) {
-  if (!m_previewedFx) return;
+  if (!m_previewedFx && m_isColorModel) return;
   QMenu menu(this);
-  PreviewFxManager::instance()->addPreviewCommands(this, &menu);
+  if (m_previewedFx)
+    PreviewFxManager::instance()->addPreviewCommands(this, &menu);
+  else
+    menu.addAction(m_loadAction);
   if (!menu.isEmpty()) menu.exec(event->globalPos());
+}
+
+void FlipBook::loadImages() {
+  GenericLoadFilePopup popup(tr("Load Images"));
+  popup.setObjectName("FlipBookLoadPopup");
+  const TFilePath path = popup.getPath();
+  if (!path.isEmpty()) viewFile(path, -1, -1, -1, -1, nullptr, this);
 }
 
 // ---------------------------------------------------------------------------

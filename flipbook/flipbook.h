@@ -20,6 +20,7 @@
 #include <vector>
 
 class FlipConsole;
+class QAction;
 class ImageViewer;
 class QContextMenuEvent;
 class QVBoxLayout;
@@ -153,6 +154,9 @@ signals:
 public slots:
   // The panel's close button: reset, back to the pool.
   void onCloseButtonPressed();
+  // Asks for a file and shows it here: the context menu's "Load Images...",
+  // the way to fill an empty flipbook besides dropping files on it.
+  void loadImages();
   void onButtonPressed(int button);
 
 protected:
@@ -182,6 +186,7 @@ protected:
   ImageViewer *m_imageViewer = nullptr;
   FlipConsole *m_flipConsole = nullptr;
   unsigned char m_flags = 0;
+  QAction *m_loadAction = nullptr;
   int m_shrink = 1;
   bool m_isColorModel = false;
   TFx *m_previewedFx = nullptr;

@@ -140,6 +140,26 @@ FlipBook *FlipBookPool::pop() {
   return flipbook;
 }
 
+FlipBook *FlipBookPool::popShowing(const TFilePath &path) {
+  FlipBook *found = nullptr;
+  for (FlipBook *flipbook : m_flipbooks) {
+    bool pooled = false;
+    for (const auto &entry : m_pool) pooled = pooled || entry.second == flipbook;
+    TPanel *panel = panelOf(flipbook);
+    if (pooled || !panel || !panel->isVisible() || flipbook->m_levels.size() != 1 ||
+        flipbook->m_levels.front().m_fp != path)
+      continue;
+    // The lowest index when several do, whatever the order in memory.
+    if (!found || flipbook->m_poolIndex < found->m_poolIndex) found = flipbook;
+  }
+  if (TPanel *panel = panelOf(found)) {
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+  }
+  return found;
+}
+
 void FlipBookPool::push(FlipBook *flipbook) {
   if (!flipbook) return;
   track(flipbook);

@@ -24,6 +24,9 @@ public:
   // current room placed at its remembered geometry or cascaded; shown,
   // raised and activated. Never null.
   FlipBook *pop();
+  // The open flipbook that shows path alone, shown, raised and activated, so
+  // that showing path again reuses it; null when none does.
+  FlipBook *popShowing(const TFilePath &path);
   // Keeps a flipbook for reuse under its pool index; a flipbook whose index
   // is taken gets a free one.
   void push(FlipBook *flipbook);

@@ -42,6 +42,8 @@ FlipBook *viewFile(const TFilePath &path, int from, int to, int step, int shrink
 
   if (!path.isEmpty()) RecentFiles::instance()->addFilePath(path.getQString(), RecentFiles::Flip);
 
+  // The program's output shown again goes to the flipbook already showing it.
+  if (!flipbook && isOutput) flipbook = FlipBookPool::instance()->popShowing(path);
   if (!flipbook)
     flipbook = FlipBookPool::instance()->pop();
   else if (!append)

@@ -40,8 +40,10 @@ public:
 // Scene", ...) replaces the scene; true: go on. The scene stays whole until
 // New Scene or Load Scene puts another in its place, so a caller that
 // refuses afterwards leaves it as it was; a guard run again on the same
-// untouched scene asks nothing.
-bool saveSceneIfNeeded(QString msg);
+// untouched scene asks nothing. *discarded (when given) tells whether the
+// user chose to discard the scene's changes: a caller that fails afterwards
+// marks the scene modified again, as it still is.
+bool saveSceneIfNeeded(QString msg, bool *discarded = nullptr);
 void newScene();
 // Through the file selection or the Load Scene dialog.
 bool loadScene();

@@ -212,7 +212,8 @@ void emptyOutgoingScene() {
 
 }  // namespace
 
-bool saveSceneIfNeeded(QString msg) {
+bool saveSceneIfNeeded(QString msg, bool *discarded) {
+  if (discarded) *discarded = false;
   TApp *app            = TApp::instance();
   TSceneHandle *handle = app->getCurrentScene();
   QWidget *parent      = app->getMainWindow();
@@ -240,6 +241,7 @@ bool saveSceneIfNeeded(QString msg) {
     if (answer == 0 || answer == 4) return false;
     if (answer == 1 && !saveAll(0)) return false;
     if (answer == 2 && !saveScene(0)) return false;
+    if (answer == 3 && discarded) *discarded = true;
   }
 
   if (scene) {

@@ -94,6 +94,9 @@ public:
   QPointer<RkGui::ProgressDialog> m_dialog;
   int m_done = 0, m_total = 0;
   bool m_rendering = false, m_cancelled = false, m_failed = false;
+  // Fast Render tells where its movie went: its folder is a preference,
+  // not a path the user just typed.
+  bool m_tellOutput = false;
   QString m_error;
   TFilePath m_errorPath, m_lastOutput;
 
@@ -196,6 +199,10 @@ void RenderCommand::Imp::finish() {
     if (!m_error.isEmpty()) text += "\n" + m_error;
     RkGui::warning(text);
   }
+  if (ok && m_tellOutput)
+    RkGui::MsgBoxInPopup(RkGui::INFORMATION, RenderCommand::tr("The movie was rendered to %1")
+                                                 .arg(m_jobs.front().m_path.getQString()));
+  m_tellOutput = false;
   if (ok) viewOutput();
   m_scene = nullptr;
   emit m_owner->renderFinished(ok);
@@ -359,7 +366,9 @@ void RenderCommand::onFastRender() {
   const TFilePath path = folder + TFilePath(name + L".mp4");
   op.setPath(path);
   op.setMultimediaRendering(0);
+  m_imp->m_tellOutput = true;
   render(scene, op, path, false);
+  if (!m_imp->m_rendering) m_imp->m_tellOutput = false;
 }
 
 void RenderCommand::onPreview() {

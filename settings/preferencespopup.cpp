@@ -1665,7 +1665,11 @@ PreferencesPopup::Display30bitChecker::Display30bitChecker(PreferencesPopup *par
   format.setGreenBufferSize(10);
   format.setBlueBufferSize(10);
   format.setAlphaBufferSize(2);
-  QSurfaceFormat::setDefaultFormat(format);
+  // Windows made on the screen's own visual (the start-up's choice without
+  // 30-bit display) cannot take a 10-bit format: this window would stay
+  // blank. The lower view still draws through its 10-bit frame buffer.
+  if (!qApp->property(windowVisualFixedProperty()).toBool())
+    QSurfaceFormat::setDefaultFormat(format);
 
   m_upper = new GLView(this, false);
   m_lower = new GLView(this, true);

@@ -241,6 +241,10 @@ public:
   explicit Display30bitChecker(PreferencesPopup *parent);
   ~Display30bitChecker() override;
 
+  // The application's property, true when start-up made every window on the
+  // screen's default visual (no 10-bit window can be had then).
+  static const char *windowVisualFixedProperty() { return "rkWindowVisualFixed"; }
+
   GLView *upperView() const { return m_upper; }
   GLView *lowerView() const { return m_lower; }
 

@@ -342,7 +342,14 @@ void ProjectCreatePopup::createProject() {
     RkGui::error(tr("Project '%1' already exists").arg(text));
     return;
   }
-  if (!IoCmd::saveSceneIfNeeded(QObject::tr("Create project"))) return;
+  TSceneHandle *sceneHandle = TApp::instance()->getCurrentScene();
+  bool discarded            = false;
+  if (!IoCmd::saveSceneIfNeeded(QObject::tr("Create project"), &discarded)) return;
+  // The scene stays open while no project is made: changes the user would
+  // have dropped for the new project are still unsaved.
+  const auto keepSceneModified = [&] {
+    if (discarded) sceneHandle->setDirtyFlag(true);
+  };
 
   auto project = std::make_shared<TProject>();
   updateProjectFromFields(project);
@@ -351,12 +358,15 @@ void ProjectCreatePopup::createProject() {
   const QString notCreated =
       tr("It is not possible to create the %1 project.").arg(toQString(projectPath));
   if (!saveProject([&] { return project->save(projectPath); },
-                   [&] { RkGui::error(notCreated); }))
+                   [&] { RkGui::error(notCreated); })) {
+    keepSceneModified();
     return;
+  }
   // The new project's rules come into force with it, not before.
   const bool rulesChange = !sameRules(project->getFilePathProperties());
   if (!pm->setCurrentProjectPath(projectPath)) {
     RkGui::error(tr("It is not possible to create the %1 project.").arg(toQString(projectPath)));
+    keepSceneModified();
     return;
   }
   if (rulesChange) RkDirModel::instance()->refreshFolderChild(QModelIndex());

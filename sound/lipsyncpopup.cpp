@@ -35,6 +35,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -416,7 +418,20 @@ bool LipSyncPopup::runRhubarb(TFilePath &dataPath) {
     RkGui::warning(tr("Unable to create the folder for the lip sync data."));
     return false;
   }
-  if (!setAudioFile()) return false;
+  // A sound column's track goes to the recogniser as a WAV of the run's work
+  // folder, written here: it goes as soon as the run is over, however it ends.
+  struct TemporaryAudio {
+    QString path;
+    ~TemporaryAudio() {
+      if (!path.isEmpty()) QFile::remove(path);
+    }
+  } temporaryAudio;
+  const bool ok = setAudioFile();
+  const QString work = m_recognizerRun->workFolder();
+  if (!m_audioPath.isEmpty() && !work.isEmpty() &&
+      QFileInfo(m_audioPath).absolutePath() == QDir(work).absolutePath())
+    temporaryAudio.path = m_audioPath;
+  if (!ok) return false;
   if (m_rhubarbPath.isEmpty()) {
     RkGui::warning(
         tr("Rhubarb not found, please set the location in Preferences and restart."));

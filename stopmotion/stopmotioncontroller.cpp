@@ -1112,11 +1112,10 @@ bool StopMotionController::eventFilter(QObject *object, QEvent *event) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       // The field commits its text and the key goes no further: Return over
-      // the rest of the panel (or its numpad shortcut) is Capture.
-      if (event->type() == QEvent::ShortcutOverride)
-        event->accept();
-      else
-        object->event(event);
+      // the rest of the panel (or its numpad shortcut) is Capture. Fields
+      // leave Return unaccepted, which would send it on to the panel.
+      if (event->type() != QEvent::ShortcutOverride) object->event(event);
+      event->accept();
       return true;
     }
   }

@@ -1,6 +1,8 @@
 #include "svnlockframerangedialog.h"
 
 #include "intlineedit.h"
+#include "texception.h"
+#include "tfilepath.h"
 #include "tsystem.h"
 #include "versioncontrol.h"
 
@@ -37,10 +39,20 @@ bool isFree(unsigned from, unsigned to, const QList<SVNPartialLockInfo> &claims)
 }
 
 unsigned frameNumberOf(const QString &file, int index) {
-  // "<level>.<number>.<type>": the number in the name, not the place in the
-  // list, so a frame file missing on disk shifts no other.
-  static const QRegularExpression numbered("\\.([0-9]{1,4})\\.[^./]+$");
-  const QRegularExpressionMatch match = numbered.match(file);
+  // "<level>.<number>.<type>" or "<level>_<number>.<type>": the number in the
+  // name, not the place in the list, so a frame file missing on disk shifts
+  // no other.
+  try {
+    const TFilePath path(file);
+    if (path.getDots() == ".") {
+      const int number = path.getFrame().getNumber();
+      if (number >= 0) return unsigned(number);
+    }
+  } catch (const TException &) {
+  }
+  // Underscored names where the file-name rule reads them as plain names.
+  static const QRegularExpression underscored("_([0-9]{1,4})\\.[^./]+$");
+  const QRegularExpressionMatch match = underscored.match(file);
   return match.hasMatch() ? match.captured(1).toUInt() : unsigned(index + 1);
 }
 

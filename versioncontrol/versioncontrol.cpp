@@ -389,29 +389,37 @@ QString VersionControl::temporaryFolder() {
   return folder.isValid() ? folder.path() : QString();
 }
 
+namespace {
+
+// The frame files of a level by the rule the level itself is read with
+// ("walk.0001.png" and "walk_0001.png" alike), by frame.
+QStringList frameFileNames(const std::vector<std::pair<TFrameId, TFilePath>> &frames) {
+  std::vector<std::pair<TFrameId, TFilePath>> sorted = frames;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  QStringList result;
+  for (const auto &frame : sorted) result.append(frame.second.withoutParentDir().getQString());
+  return result;
+}
+
+TFilePath levelNamed(const QString &levelName, const QString &type) {
+  const QString undotted = type.startsWith('.') ? type.mid(1) : type;
+  return TFilePath(levelName + ".." + undotted);
+}
+
+}  // namespace
+
 QStringList VersionControl::frameFiles(const QString &folder, const QString &levelName,
                                        const QString &type) {
-  return frameFiles(QDir(folder).entryList(QDir::Files | QDir::Hidden), levelName, type);
+  if (levelName.isEmpty() || type.isEmpty()) return QStringList();
+  return frameFileNames(
+      TSystem::readLevelFrames(TFilePath(folder) + levelNamed(levelName, type)));
 }
 
 QStringList VersionControl::frameFiles(const QStringList &names, const QString &levelName,
                                        const QString &type) {
-  // Anchored, dots taken literally: level "A" never picks the frames of "BA".
-  const QRegularExpression pattern("^" + QRegularExpression::escape(levelName) +
-                                   "\\.([0-9]{1,4})\\." + QRegularExpression::escape(type) +
-                                   "$");
-  QList<QPair<int, QString>> found;
-  for (const QString &name : names) {
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (match.hasMatch()) found.append(qMakePair(match.captured(1).toInt(), name));
-  }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const QPair<int, QString> &a, const QPair<int, QString> &b) {
-                     return a.first < b.first;
-                   });
-  QStringList result;
-  for (const auto &item : found) result.append(item.second);
-  return result;
+  if (levelName.isEmpty() || type.isEmpty()) return QStringList();
+  return frameFileNames(TSystem::readLevelFrames(levelNamed(levelName, type), names));
 }
 
 QStringList VersionControl::getSceneContents(const QString &wokingDir,

@@ -94,8 +94,8 @@ public:
   QStringList getSceneContents(const QString &wokingDir, const QString &sceneFileName);
   QStringList getCurrentSceneContents() const;
 
-  // The numbered frame files "<level>.<number>.<type>" of a sequence in
-  // folder, by frame number.
+  // The frame files of a sequence in folder ("<level>.<number>.<type>" and
+  // "<level>_<number>.<type>", as the level is read), by frame number.
   static QStringList frameFiles(const QString &folder, const QString &levelName,
                                 const QString &type);
   // The same, picked from the file names of one folder read before.

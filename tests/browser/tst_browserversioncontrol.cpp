@@ -154,7 +154,9 @@ private slots:
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QVariantList>("args");
 
-    const QStringList walk = frames("walk", 3);
+    // The level's files by the rule it is read with: "walk.00001.png" is its
+    // frame 1 too, "walk_0001.png" is not where "walk.0001.png" is.
+    const QStringList walk = QStringList{"walk.00001.png"} + frames("walk", 3);
     const QStringList pli  = {"a.pli", "a_hooks.xml"};
     QTest::newRow("edit") << "editVersionControl" << QStringList{"a.pli"} << "SVNLockDialog"
                           << QVariantList{pli, true, 0};
@@ -211,7 +213,8 @@ private slots:
   }
 
   // Frames the repository has and the folder lacks stand for a sequence
-  // that is not on disk; a look-alike missing entry does not.
+  // that is not on disk, underscore-numbered ones too; a look-alike missing
+  // entry does not.
   void missingSequenceListsRepositoryFrames() {
     m_browser->setFolder(TFilePath(m_wc), true, true);
     RkDirVersionControlNode *node = currentNode();
@@ -227,7 +230,7 @@ private slots:
     run("getVersionControl");
     QCOMPARE(openedDialogs().size(), 1);
     QCOMPARE(openedDialogs()[0].args.value(0).toStringList(),
-             QStringList({"gone.0001.png", "gone.0002.png"}));
+             QStringList({"gone.0001.png", "gone.0002.png", "gone_0003.png"}));
     // The frame-range commands take the frames on disk only: none.
     run("editFrameRangeVersionControl");
     QCOMPARE(openedDialogs().size(), 1);

@@ -229,9 +229,13 @@ private slots:
                                                << int(M::VC_None);
     // Sequences, judged from their frame files.
     QTest::newRow("sequence without frames; look-alikes are not its frames")
+        << "xwalk.12.pngx,modified,"
+        << QStringList{"xwalk.12.pngx", "walk.0001.png.bak"} << "walk..png"
+        << int(M::VC_Missing);
+    QTest::newRow("underscore-numbered frames are the sequence's")
         << "walk_0001.png,modified,;xwalk.12.pngx,modified,"
         << QStringList{"walk_0001.png", "xwalk.12.pngx", "walk.0001.png.bak"} << "walk..png"
-        << int(M::VC_Missing);
+        << int(M::VC_Modified);
     QTest::newRow("sequence, all frames mine")
         << "w.0001.png,normal,none,lock=me@HERE;w.0002.png,normal,none,lock=me@x"
         << QStringList{"w.0001.png", "w.0002.png"} << "w..png" << int(M::VC_Edited);

@@ -331,6 +331,58 @@ private slots:
     QDir(presetFolder()).removeRecursively();
   }
 
+  // The presets that ship are listed by their names, each a valid template
+  // of its page size and length; a label with an unquoted comma keeps it.
+  void shippedPresets_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<QSize>("pngSize");
+    QTest::addColumn<int>("pages");
+    const QSize a3(4677, 6614), b4(4047, 5732);
+    QTest::newRow("A3 3") << "A3 size, 3 seconds sheet" << int(QPageSize::A3) << a3 << 2;
+    QTest::newRow("A3 6") << "A3 size, 6 seconds sheet" << int(QPageSize::A3) << a3 << 1;
+    QTest::newRow("B4 3") << "B4 size, 3 seconds sheet" << int(QPageSize::JisB4) << b4 << 2;
+    QTest::newRow("B4 6") << "B4 size, 6 seconds sheet" << int(QPageSize::JisB4) << b4 << 1;
+  }
+  void shippedPresets() {
+    QFETCH(QString, label);
+    QFETCH(int, pageSize);
+    QFETCH(QSize, pngSize);
+    QFETCH(int, pages);
+    const QString shipped = QFINDTESTDATA("../../stuff/library/xsheetpdfpresets");
+    QVERIFY(!shipped.isEmpty());
+    QDir(presetFolder()).removeRecursively();
+    QVERIFY(QDir().mkpath(presetFolder()));
+    for (const QString &name : QDir(shipped).entryList({"*.ini"}, QDir::Files))
+      QVERIFY(QFile::copy(shipped + "/" + name, presetFolder() + "/" + name));
+    writePreset("z_studio.ini", "[XSheetPDFTemplate]\nLabel=Studio, short\n");
+    buildSheet(ExchangeFixture::scene()->getXsheet(), 100);
+    auto p = popup("p");
+    QComboBox *templates = child<QComboBox>(p.get(), "TemplateCombo");
+    QStringList labels;
+    for (int i = 0; i < templates->count(); ++i) labels << templates->itemText(i);
+    QCOMPARE(labels, QStringList({"A3 size, 3 seconds sheet", "A3 size, 6 seconds sheet",
+                                  "B4 size, 3 seconds sheet", "B4 size, 6 seconds sheet",
+                                  "Studio, short"}));
+
+    RkGui::ScriptedAnswers::clear();
+    templates->setCurrentIndex(templates->findText(label));
+    p->initTemplate();
+    QCOMPARE(RkGui::ScriptedAnswers::popupTexts(), QStringList());
+    QCOMPARE(int(p->currentTemplate()->pageSize()), pageSize);
+    p->onExportPNG();
+    for (int page = 1; page <= pages; ++page)
+      QCOMPARE(QImageReader(outFolder() + QString("/p.%1.png").arg(page, 4, 10, QChar('0'))).size(),
+               pngSize);
+    QVERIFY(!QFileInfo::exists(outFolder() + QString("/p.%1.png").arg(pages + 1, 4, 10, QChar('0'))));
+    // For a person to look at.
+    const QString keep = qEnvironmentVariable("QUILBO_SHOT_DIR");
+    if (!keep.isEmpty())
+      QFile::copy(outFolder() + "/p.0001.png",
+                  QDir(keep).filePath(QString("preset-%1.png").arg(QTest::currentDataTag())));
+    QDir(presetFolder()).removeRecursively();
+  }
+
   // The dialogue of a sound-text column is written down its rows in the
   // "S" column, a few letters a row, only when asked for.
   void dialogue_data() {

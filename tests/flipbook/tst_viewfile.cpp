@@ -8,6 +8,7 @@
 #include "commandmanager.h"
 #include "commandsurfaces.h"
 #include "dialogs.h"
+#include "flipbook.h"
 #include "flipbookpool.h"
 #include "preferences.h"
 #include "recentfiles.h"
@@ -98,6 +99,33 @@ private slots:
                    qAbs(pixel.b - expected.blue()) <= 1,
                qPrintable(QString("frame %1").arg(shown)));
     }
+  }
+
+  // An empty flipbook loads through its context menu's "Load Images...": the
+  // file typed in the browser shows in that flipbook.
+  void emptyFlipbookLoadsImages() {
+    const QString picture = m_dir.filePath("loaded.png");
+    QImage image(24, 16, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(picture));
+
+    FlipbookRoom room;
+    FlipBook *flipbook = FlipBookPool::instance()->pop();
+    QVERIFY(flipbook);
+    QCOMPARE(flipbook->m_framesCount, 0);
+    QAction *load = flipbook->findChild<QAction *>("FlipBookLoadImages");
+    QVERIFY(load);
+    QVERIFY(flipbook->actions().contains(load));
+    QCOMPARE(load->text(), QString("Load Images..."));
+
+    RkGui::ScriptedAnswers::pushText(picture);
+    load->trigger();
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().contains("Load Images"));
+    QCOMPARE(room.flipbookPanels().size(), 1);
+    QCOMPARE(flipbook->m_framesCount, 1);
+    TRasterImageP shown = flipbook->getCurrentImage(1);
+    QVERIFY(shown);
+    QCOMPARE(shown->getRaster()->getLx(), 24 / 2);
   }
 
   void recentImageEntryOpensIt() {

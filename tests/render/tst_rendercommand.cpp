@@ -428,10 +428,13 @@ private slots:
   }
 
   // Fast Render writes "<scene name>.mp4" into the preference's folder, made
-  // when missing, over the output range.
+  // when missing, over the output range, and says where; rendered again, the
+  // movie shows in the flipbook that shows it already.
   void fastRender() {
+    Preferences::instance()->setValue(generatedMovieViewEnabled, true, false);
     const QString fastFolder = at("fast/renders");
     Preferences::instance()->setValue(fastRenderPath, fastFolder, false);
+    FlipbookRoom room;
     KravoScene *scene = shotScene(6);
     scene->setScenePath(TFilePath(at("fast/scenes/myshot.zmr")));
     setScene(scene);
@@ -444,6 +447,21 @@ private slots:
     QCOMPARE(RenderCommand::instance()->lastOutputPath().getQString(), movie);
     QCOMPARE(probeMovie(movie).value("nb_read_frames"), QString("4"));
     QVERIFY(!QFileInfo::exists(at("fast/out")));
+    QCOMPARE(RkGui::ScriptedAnswers::popupTexts(),
+             QStringList{"The movie was rendered to " + movie});
+    QCOMPARE(room.flipbookPanels().size(), 1);
+    auto *flipbook = qobject_cast<FlipBook *>(room.flipbookPanels().first()->widget());
+    QVERIFY(flipbook);
+    QCOMPARE(flipbook->m_framesCount, 4);
+
+    outputProperties()->setRange(1, 3, 1);
+    finished.clear();
+    QVERIFY(renderWith("MI_FastRender", finished));
+    QCOMPARE(probeMovie(movie).value("nb_read_frames"), QString("3"));
+    QCOMPARE(room.flipbookPanels().size(), 1);
+    QCOMPARE(room.flipbookPanels().first()->widget(), static_cast<QWidget *>(flipbook));
+    QCOMPARE(flipbook->m_framesCount, 3);
+    QCOMPARE(RkGui::ScriptedAnswers::popupTexts().size(), 2);
   }
 
   // Preview shows the xsheet's output in an fx preview.

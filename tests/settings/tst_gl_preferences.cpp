@@ -8,6 +8,8 @@
 
 #include "tenv.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QListWidget>
 #include <QOpenGLContext>
@@ -20,6 +22,7 @@
 #include <GL/gl.h>
 
 #include "settingstestenv.h"
+#include "../dialogshot.h"
 
 namespace {
 
@@ -57,12 +60,24 @@ private slots:
   }
   void cleanupTestCase() { TEnv::setProfileDir(QString()); }
 
+  // Windows on the screen's own visual (as start-up makes them without
+  // 30-bit display) keep the format they can have, or the window stays
+  // blank; the lower view still draws through its 10-bit buffer.
+  void check30bitDisplay_data() {
+    QTest::addColumn<bool>("visualFixed");
+    QTest::newRow("visual chosen for the format") << false;
+    QTest::newRow("screen's own visual") << true;
+  }
   void check30bitDisplay() {
+    QFETCH(bool, visualFixed);
+    const char *property = PreferencesPopup::Display30bitChecker::windowVisualFixedProperty();
+    qApp->setProperty(property, visualFixed);
     const QSurfaceFormat before = QSurfaceFormat::defaultFormat();
     PreferencesPopup popup;
     {
       PreferencesPopup::Display30bitChecker checker(&popup);
-      QCOMPARE(QSurfaceFormat::defaultFormat().greenBufferSize(), 10);
+      QCOMPARE(QSurfaceFormat::defaultFormat().greenBufferSize(),
+               visualFixed ? before.greenBufferSize() : 10);
       checker.show();
       QVERIFY(QTest::qWaitForWindowExposed(&checker));
       QTRY_VERIFY(checker.upperView()->isValid() && checker.lowerView()->isValid());
@@ -72,9 +87,16 @@ private slots:
       const int ten   = greenLevels(checker.lowerView());
       QVERIFY2(ten > eight, qPrintable(QString("8-bit %1, 10-bit %2").arg(eight).arg(ten)));
       QVERIFY(eight > 1);
-      checker.grab().save(m_dir.filePath("check30bit.png"));
+      // What the screen shows: the gradients and the text, not an empty window.
+      const QImage shot = shootShownWindow(&checker, QDir(m_dir.path()),
+                                           QString("check30bit-%1.png").arg(visualFixed));
+      QSet<QRgb> colours;
+      for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
+      QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
     }
     QCOMPARE(QSurfaceFormat::defaultFormat(), before);
+    qApp->setProperty(property, QVariant());
   }
 
   void pages_data() {

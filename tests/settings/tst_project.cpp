@@ -161,6 +161,27 @@ private slots:
     handle->setDirtyFlag(false);
   }
 
+  // Changes the user chose to discard for a project that then cannot be made
+  // stay in the open scene, which stays marked modified.
+  void failedCreationKeepsTheSceneModified() {
+    QFile blocker(m_dir.filePath("work/blocked-file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TSceneHandle *handle = TApp::instance()->getCurrentScene();
+    KravoScene *scene    = handle->getScene();
+    handle->setDirtyFlag(true);
+    RkGui::ScriptedAnswers::push(3);  // Discard Changes
+    fillForm("Blocked", m_dir.filePath("work/blocked-file"), false);
+    child<QPushButton>(m_create, "okBtn")->click();
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().first().contains(
+        "the current scene has been modified"));
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 2);  // and why it failed
+    QCOMPARE(handle->getScene(), scene);
+    QVERIFY(handle->getDirtyFlag());
+    QVERIFY(m_create->isVisible());
+    handle->setDirtyFlag(false);
+  }
+
   // A creation that cannot write its file keeps the rules in force; a
   // successful one makes the project current with its rules.
   void rulesFollowTheSavedProject() {

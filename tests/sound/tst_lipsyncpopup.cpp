@@ -190,6 +190,29 @@ private slots:
     QVERIFY(!m_popup->isVisible());
   }
 
+  // A sound column goes to the recogniser as a temporary WAV, removed as soon
+  // as the run is over.
+  void recognizerRunOfAColumnLeavesNoWav() {
+    initSoundIo();
+    soundFixtureClip(m_f.xsh(), 2, soundFixtureLevel("voice", 12), 3, 0, 12);
+    Preferences::instance()->setValue(rhubarbPath, m_program, false);
+    StandInRecognizer::setFile(m_program, "data.txt", "1 o\n2 rest\n");
+    showOverLevel();
+    child<QTabBar>("LipSyncTabBar")->setCurrentIndex(0);
+    auto *source = child<QComboBox>("LipSyncAudioSource");
+    QCOMPARE(source->itemText(0), QString("Column 3"));
+    source->setCurrentIndex(0);
+    click("LipSyncApplyButton");
+    QCOMPARE(CellFixture::messages(), QStringList());
+    QFile args(QDir(m_program).filePath("args.txt"));
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    const QString wav = QString::fromUtf8(args.readAll()).trimmed().section('\n', -1);
+    QVERIFY2(wav.endsWith(".wav") && wav.startsWith(m_dir.filePath("cache")), qPrintable(wav));
+    QVERIFY(!QFileInfo::exists(wav));
+    QVERIFY(!m_popup->isVisible());
+    source->setCurrentIndex(source->count() - 1);
+  }
+
   // A run that fails applies nothing, even when the program left data.
   void failedRunAppliesNothing() {
     Preferences::instance()->setValue(rhubarbPath, m_program, false);

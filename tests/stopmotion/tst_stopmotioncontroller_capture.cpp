@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -549,6 +550,46 @@ private slots:
     QVERIFY(!sm()->m_isTimeLapse);
     QVERIFY(!button->isCheckable());
     QCOMPARE(button->text(), QString("Capture"));
+  }
+
+  // Return in a field commits the field and presses nothing else; over the
+  // rest of the panel it is Capture, or the time lapse's start.
+  void returnInAFieldCapturesNothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("timeLapse");
+    for (bool timeLapse : {false, true}) {
+      const char *mode = timeLapse ? "time lapse" : "single capture";
+      for (const char *field : {"level name", "frame", "scene row", "opacity", "review time",
+                                "interval"})
+        if (timeLapse || QByteArray(field) != "interval")
+          QTest::addRow("%s, %s", mode, field) << QString(field) << timeLapse;
+    }
+  }
+  void returnInAFieldCapturesNothing() {
+    QFETCH(QString, field);
+    QFETCH(bool, timeLapse);
+    startLiveView();
+    panel()->m_timerCB->setChecked(timeLapse);
+    const QMap<QString, QWidget *> fields{{"level name", panel()->m_levelNameEdit},
+                                          {"frame", panel()->m_frameNumberEdit},
+                                          {"scene row", panel()->m_xSheetFrameNumberEdit},
+                                          {"opacity", panel()->m_onionOpacityFld},
+                                          {"review time", panel()->m_postCaptureReviewFld},
+                                          {"interval", panel()->m_timerIntervalFld}};
+    QWidget *widget = fields.value(field);
+    QVERIFY(widget && widget->isEnabled());
+    QSignalSpy pressed(panel()->m_captureButton, &QPushButton::pressed);
+    QLineEdit *edit = qobject_cast<QLineEdit *>(widget);
+    if (!edit) edit = widget->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    QSignalSpy committed(edit, &QLineEdit::editingFinished);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(committed.count(), 1);
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(!sm()->m_intervalStarted);
+
+    QTest::keyClick(panel(), Qt::Key_Return);
+    QCOMPARE(pressed.count(), 1);
   }
 
   // Live view closed while a time lapse runs: the next interval refuses

@@ -380,12 +380,22 @@ private slots:
     QCOMPARE(readFile(m_bed->alice + "/r1.txt"), QByteArray("1"));
   }
 
-  // Level "A" reverts its own frames, never those of "BA".
+  // Level "A" reverts its own frames, never those of "BA"; frame files are
+  // named "A.0001.png" or "A_0001.png" alike.
+  void frameRangeRevertTakesOnlyTheLevelsFrames_data() {
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("dotted") << ".";
+    QTest::newRow("underscored") << "_";
+  }
   void frameRangeRevertTakesOnlyTheLevelsFrames() {
-    QVERIFY(m_bed->commitFiles(m_bed->alice, {{"A.0001.png", "a"}, {"A.0002.png", "a"},
-                                              {"BA.0001.png", "b"}}));
-    for (const char *f : {"A.0002.png", "BA.0001.png"})
-      QVERIFY(writeFile(m_bed->alice + "/" + QString(f), "changed"));
+    QFETCH(QString, separator);
+    const auto frame = [&](const char *level, int number) {
+      return QString(level) + separator + QString("%1.png").arg(number, 4, 10, QChar('0'));
+    };
+    QVERIFY(m_bed->commitFiles(m_bed->alice, {{frame("A", 1), "a"}, {frame("A", 2), "a"},
+                                              {frame("BA", 1), "b"}}));
+    for (const QString &f : {frame("A", 2), frame("BA", 1)})
+      QVERIFY(writeFile(m_bed->alice + "/" + f, "changed"));
     QVERIFY(writeFile(m_bed->alice + "/A_alice_host_hooks.xml", "<hooks/>"));
     auto *dialog = new SVNRevertFrameRangeDialog(nullptr, m_bed->alice, "A..png",
                                                  m_bed->alice + "/A_alice_host.xml");
@@ -393,9 +403,9 @@ private slots:
     QSignalSpy done(dialog, &SVNRevertFrameRangeDialog::done);
     child<QPushButton>(dialog, "revertButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, kWait);
-    QCOMPARE(done.value(0).value(0).toStringList(), QStringList({"A.0002.png"}));
-    QCOMPARE(readFile(m_bed->alice + "/A.0002.png"), QByteArray("a"));
-    QCOMPARE(readFile(m_bed->alice + "/BA.0001.png"), QByteArray("changed"));
+    QCOMPARE(done.value(0).value(0).toStringList(), QStringList({frame("A", 2)}));
+    QCOMPARE(readFile(m_bed->alice + "/" + frame("A", 2)), QByteArray("a"));
+    QCOMPARE(readFile(m_bed->alice + "/" + frame("BA", 1)), QByteArray("changed"));
     QVERIFY(!QFileInfo::exists(m_bed->alice + "/A_alice_host_hooks.xml"));
   }
 

@@ -183,6 +183,11 @@ private slots:
         << QList<SVNStatus>{lockedBy("L.0001.png", "a"), lockedBy("L.0002.png", "a"),
                             lockedBy("L.0004.png", "b"), lockedBy("L.0005.png", "b")}
         << QStringList{"a 1-2", "b 4-5"};
+    QTest::newRow("underscored frame files")
+        << QStringList{"L_0001.png", "L_0002.png", "L_0004.png", "L_0005.png"}
+        << QList<SVNStatus>{lockedBy("L_0001.png", "a"), lockedBy("L_0002.png", "a"),
+                            lockedBy("L_0004.png", "b"), lockedBy("L_0005.png", "b")}
+        << QStringList{"a 1-2", "b 4-5"};
   }
   void lockedRanges() {
     QFETCH(QStringList, files);
