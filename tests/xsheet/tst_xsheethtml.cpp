@@ -194,7 +194,11 @@ private slots:
     QDir(m_dir.path()).rmdir("scene1.html.tmp");
     QCOMPARE(page(), QString("old page"));
     QVERIFY(m_opener.m_urls.isEmpty());
-    QVERIFY(f.messages().contains(QString("The %1 file could not be written.").arg(pagePath())));
+    // The message names the page and the system's reason.
+    const QString refusal = QString("The %1 file could not be written.").arg(pagePath());
+    const QStringList said = f.messages().filter(refusal);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains("Is a directory"), qPrintable(said.first()));
     QVERIFY(!f.messages().contains(QString("The %1 file has been generated").arg(pagePath())));
   }
 
