@@ -64,8 +64,8 @@ private slots:
     RkGui::ScriptedAnswers::push(2);  // "Open containing folder"
     popup.onExport();
     QVERIFY(QFileInfo::exists(out + "/cut.pdf"));
-    QTRY_VERIFY(QFileInfo::exists(m_openedLog));
-    QVERIFY(ExchangeFixture::readBytes(m_openedLog).contains(out.toUtf8()));
+    // The stand-in creates its log before it writes the line.
+    QTRY_VERIFY(ExchangeFixture::readBytes(m_openedLog).contains(out.toUtf8()));
   }
 };
 
