@@ -8,6 +8,21 @@
 #include <string>
 #include <vector>
 
+// The test code is compiled without the sanitizers; the sanitized tree's
+// programs link their runtime, which defines these.
+extern "C" {
+void __lsan_disable() __attribute__((weak));
+void __lsan_enable() __attribute__((weak));
+}
+
+void quilboPauseLeakCheck() {
+  if (__lsan_disable) __lsan_disable();
+}
+
+void quilboResumeLeakCheck() {
+  if (__lsan_enable) __lsan_enable();
+}
+
 namespace {
 
 std::map<std::string, int (*)(int, char **)> &registeredTests() {

@@ -249,7 +249,7 @@ private slots:
 
 QUILBO_TEST_MAIN(argc, argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QuilboTestApplication<QApplication> app(argc, argv);
   ItemListModelTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -393,7 +393,7 @@ QUILBO_TEST_MAIN(argc, argv) {
     qputenv(name, folder.toUtf8());
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QuilboTestApplication<QApplication> app(argc, argv);
   ItemViewBarsTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -581,7 +581,7 @@ void TestVersionControlNodes::repositoryOnlyEntriesAreMissing() {
 QUILBO_TEST_MAIN(argc, argv) {
   BrowserTestHome home;
   if (!home.home.isValid()) return 1;
-  QApplication app(argc, argv);
+  QuilboTestApplication<QApplication> app(argc, argv);
   initQuilboResources();
   TestVersionControlNodes test;
   return QTest::qExec(&test, argc, argv);

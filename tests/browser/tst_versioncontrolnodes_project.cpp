@@ -83,7 +83,7 @@ private slots:
 QUILBO_TEST_MAIN(argc, argv) {
   BrowserTestHome home;
   if (!home.home.isValid()) return 1;
-  QApplication app(argc, argv);
+  QuilboTestApplication<QApplication> app(argc, argv);
   TestVersionControlProjectNode test;
   return QTest::qExec(&test, argc, argv);
 }

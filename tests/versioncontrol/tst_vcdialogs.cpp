@@ -481,7 +481,7 @@ private slots:
 };
 
 QUILBO_TEST_MAIN(argc, argv) {
-  QApplication app(argc, argv);
+  QuilboTestApplication<QApplication> app(argc, argv);
   TestVcDialogs test;
   return QTest::qExec(&test, argc, argv);
 }
