@@ -8,6 +8,7 @@
 #include "rendercontroller.h"
 
 #include "boardpanelcontent.h"
+#include "dialogs.h"
 #include "filefield.h"
 #include "formatsettingspopups.h"
 #include "kravofolder.h"
@@ -24,6 +25,7 @@
 #include "tproperty.h"
 #include "tsceneproperties.h"
 #include "tscenehandle.h"
+#include "texception.h"
 #include "tstream.h"
 #include "tsystem.h"
 
@@ -152,10 +154,15 @@ ExportPanel::ExportPanel(QWidget *parent) : QFrame(parent) {
 }
 
 ExportPanel::~ExportPanel() {
+  // A settings file that cannot be written costs only the next defaults, but
+  // the user hears why; the old file stays as it was.
   try {
     saveExportSettings();
+  } catch (const TException &e) {
+    RkGui::warning(tr("The export settings could not be saved.\n%1")
+                       .arg(QString::fromStdWString(e.getMessage())));
   } catch (...) {
-    // A settings file that cannot be written costs only the next defaults.
+    RkGui::warning(tr("The export settings could not be saved."));
   }
 }
 
@@ -214,6 +221,7 @@ void ExportPanel::saveExportSettings() {
   os.openChild("UseMarkers");
   os << (m_useMarker->isChecked() ? 1 : 0);
   os.closeChild();
+  os.close();
 }
 
 void ExportPanel::onSceneSwitched() {

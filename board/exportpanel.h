@@ -35,7 +35,8 @@ public:
   // when empty) and the format, decoded by the current scene.
   TFilePath outputPath() const;
   ClipListViewer *clipList() const { return m_clipListViewer; }
-  // Reads and writes the settings file.
+  // Reads and writes the settings file; a failed write throws TException
+  // naming the file and the system's reason, and keeps the old file.
   void loadExportSettings();
   void saveExportSettings();
 

@@ -139,7 +139,78 @@ void ReplacingFile::writeFile(const TFilePath &path, const QByteArray &bytes) {
 
 void ReplacingFile::commitAll(const std::vector<ReplacingFile *> &files) {
   for (ReplacingFile *file : files) file->finish();
-  for (ReplacingFile *file : files) file->replace();
+  // A rollback leaves the new files under their temporary names, which the
+  // destructors then remove.
+  ReplacingSet set;
+  for (ReplacingFile *file : files) set.replace(file->path(), file->tmpPath());
+  set.keep();
+  for (ReplacingFile *file : files) file->m_committed = true;
+}
+
+// ---- ReplacingSet
+
+ReplacingSet::~ReplacingSet() {
+  if (!m_kept) rollBack();
+}
+
+void ReplacingSet::replace(const TFilePath &target, const TFilePath &source) {
+  const QByteArray name = QFile::encodeName(target.getQString());
+  Moved moved{target, source, TFilePath()};
+  int err = 0;
+  struct stat st;
+  if (::lstat(name.constData(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) err = EISDIR;
+    else {
+      moved.kept = TFilePath(target.getQString() + QStringLiteral(".old.tmp"));
+      const QByteArray kept = QFile::encodeName(moved.kept.getQString());
+      ::unlink(kept.constData());
+      // A second link keeps the old file in place until the new one takes it;
+      // without links it is moved aside for that moment.
+      if (::link(name.constData(), kept.constData()) != 0) {
+        err = errno;
+        if (err == EPERM || err == EXDEV || err == ENOTSUP || err == EMLINK || err == ENOSYS)
+          err = ::rename(name.constData(), kept.constData()) == 0 ? 0 : errno;
+      }
+    }
+  } else if (errno != ENOENT)
+    err = errno;
+  if (err != 0) {
+    rollBack();
+    throw TSystemException(target, err);
+  }
+  try {
+    TSystem::renameFile(target, source, true);
+  } catch (const TException &) {
+    // The target may have been moved aside: it comes back with the others.
+    if (!moved.kept.isEmpty() && !QFileInfo::exists(target.getQString()))
+      std::rename(QFile::encodeName(moved.kept.getQString()).constData(), name.constData());
+    else if (!moved.kept.isEmpty())
+      QFile::remove(moved.kept.getQString());
+    rollBack();
+    throw;
+  }
+  m_moved.push_back(moved);
+}
+
+void ReplacingSet::rollBack() {
+  for (auto it = m_moved.rbegin(); it != m_moved.rend(); ++it) {
+    try {
+      if (!it->kept.isEmpty())
+        TSystem::renameFile(it->target, it->kept, true);
+      else
+        TSystem::renameFile(it->source, it->target, true);
+    } catch (const TException &e) {
+      qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
+    }
+  }
+  m_moved.clear();
+}
+
+void ReplacingSet::keep() {
+  m_kept = true;
+  for (const Moved &moved : m_moved)
+    if (!moved.kept.isEmpty()) QFile::remove(moved.kept.getQString());
+  m_moved.clear();
 }
 
 // ---- ReplacingLevel

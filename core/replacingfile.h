@@ -86,9 +86,39 @@ public:
   static void writeFile(const TFilePath &path, const QByteArray &bytes);
   // Replaces a set of targets only when every file of it is written: all are
   // finished first, then renamed in their order (put the document that
-  // refers to the others last). A failure before the renames leaves every
-  // old file as it was.
+  // refers to the others last). A failure at any point, a rename halfway
+  // included, leaves every old file as it was.
   static void commitAll(const std::vector<ReplacingFile *> &files);
+};
+
+// Moves finished files over their targets as one set: the replaced files are
+// kept aside ("<target>.old.tmp", a second link where the file system has
+// them) until keep(), so a rename failing halfway, or the caller giving up
+// later, puts every old file back. Without keep() the destructor rolls back.
+class ReplacingSet {
+  struct Moved {
+    TFilePath target;
+    TFilePath source;
+    TFilePath kept;  // empty when there was no old file
+  };
+  std::vector<Moved> m_moved;
+  bool m_kept = false;
+
+public:
+  ReplacingSet() = default;
+  ~ReplacingSet();
+  ReplacingSet(const ReplacingSet &)            = delete;
+  ReplacingSet &operator=(const ReplacingSet &) = delete;
+
+  // Renames source over target; throws TSystemException naming the target
+  // after putting back what this set replaced so far.
+  void replace(const TFilePath &target, const TFilePath &source);
+  // The old files come back; a new file that replaced none returns to its
+  // source.
+  void rollBack();
+  // The set stays: the old files kept aside are removed.
+  void keep();
+  size_t size() const { return m_moved.size(); }
 };
 
 // Replaces every frame file of a level ("A..png") at once, so a save killed

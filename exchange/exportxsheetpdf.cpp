@@ -55,6 +55,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSet>
+#include <QRegularExpression>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPageLayout>
@@ -1903,6 +1905,31 @@ void ExportXsheetPdfPopup::onExport() {
   onExportFinished(fp);
 }
 
+namespace {
+
+// The pages of an earlier, longer export of the same name, once the new ones
+// are in place: only names this export gives ("name.0001.png",
+// "name.0001a.png"), so no other file of the folder is touched.
+void removeStalePages(const TFilePath &fp, const std::vector<std::unique_ptr<ReplacingFile>> &pages) {
+  QSet<QString> written;
+  for (const auto &file : pages) written.insert(QFileInfo(file->path().getQString()).fileName());
+  const QRegularExpression pageName(
+      QStringLiteral("^%1\\.(\\d{4,})[a-z]?\\.png$")
+          .arg(QRegularExpression::escape(QString::fromStdWString(fp.getWideName()))));
+  const QDir folder(fp.getParentDir().getQString());
+  for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    const QRegularExpressionMatch match = pageName.match(name);
+    if (!match.hasMatch() || written.contains(name)) continue;
+    // Numbers are padded to four digits, never beyond.
+    const QString number = match.captured(1);
+    if (number.size() > 4 && number.startsWith(QLatin1Char('0'))) continue;
+    if (!QFile::remove(folder.filePath(name)))
+      qWarning("The old page %s could not be removed", qPrintable(folder.filePath(name)));
+  }
+}
+
+}  // namespace
+
 void ExportXsheetPdfPopup::onExportPNG() {
   const TFilePath fp = prepareTarget("..png");
   if (fp.isEmpty()) return;
@@ -1932,17 +1959,19 @@ void ExportXsheetPdfPopup::onExportPNG() {
         pages.back()->write(bytes);
         pages.back()->finish();
       }
-    for (const auto &file : pages) {
-      page = file->path();
-      file->replace();
-    }
+    std::vector<ReplacingFile *> set;
+    for (const auto &file : pages) set.push_back(file.get());
+    page = fp;
+    ReplacingFile::commitAll(set);
   } catch (const TException &e) {
     RkGui::error(tr("Couldn't save the file %1.\n%2")
                      .arg(page.getQString(), QString::fromStdWString(e.getMessage())));
     return;
   }
+  removeStalePages(fp, pages);
   onExportFinished(fp);
 }
+
 
 void ExportXsheetPdfPopup::onExportFinished(const TFilePath &fp) {
   close();

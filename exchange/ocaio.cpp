@@ -608,19 +608,22 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
     return false;
   }
   // Everything is on the disk: the pictures go in place, then the document.
+  // A failure on the way puts back every picture already replaced.
   TFilePath picture;
   try {
+    ReplacingSet pictures;
     TSystem::DeferredFolderSync pictureFolderSync(imageFolder);
     const QStringList names =
         QDir(staging.getQString()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &name : names) {
       picture = imageFolder + TFilePath(name);
-      TSystem::renameFile(picture, staging + TFilePath(name), true);
+      pictures.replace(picture, staging + TFilePath(name));
     }
     picture = imageFolder;
     pictureFolderSync.finish();
     picture = documentPath;
     file->replace();
+    pictures.keep();
   } catch (const TSystemException &e) {
     *error = ocaTr("Couldn't write %1.\n%2")
                  .arg(picture.getQString(), QString::fromStdWString(e.getReason()));

@@ -7,6 +7,7 @@
 #include "genericfilepopups.h"
 #include "moviewriter.h"
 #include "progressdialog.h"
+#include "replacingfile.h"
 #include "texception.h"
 #include "tiio.h"
 #include "tpalette.h"
@@ -131,15 +132,20 @@ bool FlipBook::saveImages(const TFilePath &requested) {
           }
         writer = TLevelWriterP();  // closes single-file formats
         if (ok && !*cancel) {
-          // Every frame is written: only now do the files replace the old ones.
+          // Every frame is written: only now do the files replace the old
+          // ones, as one set that a failed rename puts back whole.
           const QDir staged(staging.path());
+          ReplacingSet files;
           for (const QString &name : staged.entryList(QDir::Files)) {
             const QString target = folder + "/" + name;
-            if (QFile::exists(target) && !QFile::remove(target))
-              throw QString(tr("It is not possible to write %1").arg(target));
-            if (!QFile::rename(staged.filePath(name), target))
-              throw QString(tr("It is not possible to write %1").arg(target));
+            try {
+              files.replace(TFilePath(target), TFilePath(staged.filePath(name)));
+            } catch (const TSystemException &e) {
+              throw QString(tr("It is not possible to write %1").arg(target) + "\n" +
+                            QString::fromStdWString(e.getReason()));
+            }
           }
+          files.keep();
         } else {
           ok = false;
         }

@@ -3,13 +3,12 @@
 #include "ffmpegprocess.h"
 #include "imagefileerror.h"
 #include "rasterconvert.h"
+#include "replacingfile.h"
 #include "tproperty.h"
-#include "tsystem.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
@@ -20,7 +19,6 @@
 #include <deque>
 #include <mutex>
 
-#include <unistd.h>
 
 namespace {
 
@@ -84,6 +82,8 @@ public:
   TFrameId m_lastFid;
   TDimension m_size;
   bool m_closed = false;
+  // ffmpeg writes the movie into this file's temporary name by itself.
+  std::unique_ptr<ReplacingFile> m_file;
   QString m_tempPath;
   std::unique_ptr<QThread> m_thread;
 
@@ -100,7 +100,7 @@ public:
   ~Imp() {
     abort();
     if (m_thread) m_thread->wait();
-    if (!m_tempPath.isEmpty()) QFile::remove(m_tempPath);
+    m_file.reset();
   }
 
   // Stops the encoder within a moment and wakes a frame waiting for room;
@@ -123,7 +123,7 @@ private:
   QStringList arguments() const;
   void encode(QStringList args);
   void removeTemp() {
-    if (!m_tempPath.isEmpty()) QFile::remove(m_tempPath);
+    m_file.reset();
     m_tempPath.clear();
   }
   void setFailed(const QString &error) {
@@ -208,7 +208,9 @@ QStringList MovieLevelWriter::Imp::arguments() const {
   const int scale          = movieIntOption(properties, "Scale", 100, 1, 100);
   const int quality        = movieIntOption(properties, "Quality", 90, 1, 100);
 
-  QStringList args{"-hide_banner", "-nostdin", "-v", "error", "-y",
+  // -xerror: without it a failed write of the trailer (a full disk) still
+  // ends with success, and a cut movie would replace the old one.
+  QStringList args{"-hide_banner", "-nostdin", "-v", "error", "-y", "-xerror",
                    // Our own input and sound file only.
                    "-protocol_whitelist", "file,pipe",
                    "-f", "rawvideo", "-pix_fmt", PipePixelFormat,
@@ -276,14 +278,12 @@ void MovieLevelWriter::Imp::start() {
   if (FfmpegProcess::findProgram("ffmpeg", &error).isEmpty()) failWith(error);
 
   // Beside the target, so that the finished movie is renamed into place.
-  const QFileInfo target(m_path.getQString());
-  QTemporaryFile temp(target.absoluteFilePath() + ".XXXXXX.tmp");
-  temp.setAutoRemove(false);
-  if (!temp.open())
-    failWith(QString("cannot write in the folder \"%1\": %2")
-                 .arg(target.absolutePath(), temp.errorString()));
-  m_tempPath = temp.fileName();
-  temp.close();
+  try {
+    m_file.reset(new ReplacingFile(m_path));
+  } catch (const TSystemException &e) {
+    failWith(QString::fromStdWString(e.getReason()));
+  }
+  m_tempPath = m_file->tmpPath().getQString();
 
   const QStringList args = arguments();
   m_thread.reset(QThread::create([this, args] { encode(args); }));
@@ -393,21 +393,16 @@ void MovieLevelWriter::Imp::close() {
       fail(m_path, m_failed ? m_error : QStringLiteral("the movie was given up"));
     }
   }
-  // On the disk, with the mode of the movie it replaces (the temporary file
-  // is private), before it takes the target's place.
+  // On the disk, with the mode of the movie it replaces, before it takes the
+  // target's place.
   try {
-    QFile temp(m_tempPath);
-    if (!temp.open(QIODevice::ReadOnly))
-      throw TSystemException(m_path, temp.errorString().toStdWString());
-    TSystem::setReplacementFileMode(temp.handle(), m_path);
-    if (::fsync(temp.handle()) != 0) throw TSystemException(m_path, errno);
-    temp.close();
-    TSystem::renameFile(m_path, TFilePath(m_tempPath), true);
+    m_file->commit();
   } catch (const TException &e) {
     setFailed(QString::fromStdWString(e.getMessage()));
     removeTemp();
     throw;
   }
+  m_file.reset();
   m_tempPath.clear();
 }
 

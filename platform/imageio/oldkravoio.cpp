@@ -2,6 +2,7 @@
 
 #include "imagefileerror.h"
 #include "kravorasterformats.h"
+#include "replacingfile.h"
 #include "texception.h"
 #include "tsystem.h"
 
@@ -210,10 +211,10 @@ void OldKravoIo::write(const TFilePath &path,
   qToBigEndian(quint16(size.ly), header + 8);
   qToBigEndian(quint16(qBound(0.0, dpi, 65535.0)), header + 10);
 
-  QFile file(path.getQString());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(header, kHeaderSize) != kHeaderSize || file.write(body) != body.size())
-    throw TSystemException(path, file.errorString().toStdWString());
+  ReplacingFile file(path);
+  file.write(header, kHeaderSize);
+  file.write(body);
+  file.commit();
 }
 
 namespace {

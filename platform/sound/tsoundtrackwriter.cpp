@@ -1,13 +1,10 @@
 #include "tsoundtrackwriter.h"
 
 #include "soundformatregistry.h"
+#include "replacingfile.h"
 #include "texception.h"
-#include "tsystem.h"
 
-#include <QFile>
 #include <QString>
-
-#include <unistd.h>
 
 namespace {
 
@@ -15,8 +12,6 @@ SoundFormatRegistry<TSoundTrackWriter> &writerRegistry() {
   static SoundFormatRegistry<TSoundTrackWriter> formats;
   return formats;
 }
-
-std::wstring describe(const QString &text) { return text.toStdWString(); }
 
 }  // namespace
 
@@ -39,20 +34,13 @@ void TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track) {
 void TSoundTrackWriter::save(const TSoundTrackP &track) {
   const std::wstring name = m_path.getWideString();
   if (!track) throw TException(name + L": no sound to write");
-
-  const QString tmpName = m_path.getQString() + ".tmp";
-  QFile tmp(tmpName);
-  if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw TException(name + L": can't write the file (" + describe(tmp.errorString()) + L")");
   try {
-    write(tmp, *track);
-    if (!tmp.flush() || ::fsync(tmp.handle()) != 0 || tmp.error() != QFileDevice::NoError)
-      throw TException(L"can't write the file (" + describe(tmp.errorString()) + L")");
-    tmp.close();
-    TSystem::renameFile(m_path, TFilePath(tmpName));
+    ReplacingFile file(m_path);
+    write(*file.device(), *track);
+    file.commit();
+  } catch (const TSystemException &) {
+    throw;  // names the file and the system's reason
   } catch (const TException &e) {
-    tmp.close();
-    QFile::remove(tmpName);
     throw TException(name + L": " + e.getMessage());
   }
 }

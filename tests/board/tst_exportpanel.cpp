@@ -4,7 +4,9 @@
 #include "cellfixture.h"
 
 #include "cliplistviewer.h"
+#include "dialogs.h"
 #include "exportpanel.h"
+#include "filesizelimit.h"
 #include "filefield.h"
 #include "rendercontroller.h"
 
@@ -89,6 +91,31 @@ private slots:
     settings.close();
     ExportPanel panel;
     QCOMPARE(panel.findChild<QComboBox *>("fileFormat")->currentIndex(), -1);
+  }
+
+  // A settings file that cannot be written (a full disk; here a file size
+  // limit) is said, with the file and the system's reason; the old one stays.
+  void failedSettingsWriteIsSaid() {
+    { ExportPanel panel; }
+    QFile settings(ExportPanel::settingsPath().getQString());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray before = settings.readAll();
+    settings.close();
+    RkGui::ScriptedAnswers::clear();
+    {
+      auto panel = std::make_unique<ExportPanel>();
+      panel->findChild<QCheckBox *>("useMarkers")->toggle();
+      FileSizeLimit limit(16);
+      QVERIFY_EXCEPTION_THROWN(panel->saveExportSettings(), TException);
+      panel.reset();  // saves again, and says why it failed
+    }
+    const QStringList said = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains(settings.fileName()) && said[0].contains(FileSizeLimit::reason()),
+             qPrintable(said[0]));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), before);
+    RkGui::ScriptedAnswers::clear();
   }
 
   // The settings go to the user's profile, never to the shared

@@ -4,9 +4,11 @@
 #include "tstream.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QtTest>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -721,6 +723,43 @@ private slots:
     QVERIFY2(message.contains(file) && message.contains(FileSizeLimit::reason()), qPrintable(message));
     QCOMPARE(readAll(file), QByteArray("previous"));
     QVERIFY(!QFile::exists(file + ".tmp"));
+  }
+
+  // A set whose third rename fails (its target is a folder) puts back the
+  // two files it had replaced and leaves no temporary file; the new file that
+  // replaced nothing is gone again.
+  void aSetReplacesAllOrNothing() {
+    const QStringList names{"a.png", "b.png", "c.png", "d.png"};
+    QVERIFY(writeFile(path("a.png"), "old a"));
+    QVERIFY(writeFile(path("b.png"), "old b"));
+    QVERIFY(QDir().mkpath(path("c.png/inside")));
+    std::vector<std::unique_ptr<ReplacingFile>> files;
+    std::vector<ReplacingFile *> set;
+    for (const QString &name : names) {
+      files.emplace_back(new ReplacingFile(TFilePath(path(name))));
+      files.back()->write("new " + name.toUtf8());
+      set.push_back(files.back().get());
+    }
+    const QString message = messageOf([&] { ReplacingFile::commitAll(set); });
+    QVERIFY2(message.contains(path("c.png")) && message.contains(QString::fromLocal8Bit(std::strerror(EISDIR))),
+             qPrintable(message));
+    QCOMPARE(readAll(path("a.png")), QByteArray("old a"));
+    QCOMPARE(readAll(path("b.png")), QByteArray("old b"));
+    QVERIFY(!QFile::exists(path("d.png")));
+    files.clear();
+    QCOMPARE(QDir(m_dir->path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+
+    QVERIFY(QDir(path("c.png")).removeRecursively());
+    for (const QString &name : names) {
+      files.emplace_back(new ReplacingFile(TFilePath(path(name))));
+      files.back()->write("new " + name.toUtf8());
+    }
+    set.clear();
+    for (const auto &file : files) set.push_back(file.get());
+    ReplacingFile::commitAll(set);
+    files.clear();
+    for (const QString &name : names) QCOMPARE(readAll(path(name)), "new " + name.toUtf8());
+    QCOMPARE(QDir(m_dir->path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
   }
 
   void plainTextOutput() {

@@ -33,6 +33,7 @@
 #include <ImfRgbaFile.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -318,9 +319,16 @@ private slots:
   }
 
   // A re-export that fails on the document (a write cut short, as on a full
-  // disk) says the system's reason and leaves the previous export whole:
+  // disk) or on the rename of its third picture (a folder in its place) says
+  // the file and the system's reason and leaves the previous export whole:
   // no new picture replaced an old one.
+  void aFailedReExportKeepsTheOldExport_data() {
+    QTest::addColumn<bool>("renameFails");
+    QTest::newRow("document cut short") << false;
+    QTest::newRow("a picture's rename fails") << true;
+  }
   void aFailedReExportKeepsTheOldExport() {
+    QFETCH(bool, renameFails);
     RasterSheet sheet;
     sheet.set(xsheet(), 0, "A1 A2");
     const QString chosen = freshPath("again.oca");
@@ -342,14 +350,22 @@ private slots:
 
     sheet.set(xsheet(), 0, "A3 A4 A5");
     QString error;
-    {
+    if (renameFails) {
+      const QString blocker = chosen + "/again_files/A.0003.png";
+      QVERIFY(QDir().mkpath(blocker));
+      QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(chosen), false, true,
+                         false, nullptr, &error));
+      QVERIFY2(error.contains(blocker) &&
+                   error.contains(QString::fromLocal8Bit(std::strerror(EISDIR))),
+               qPrintable(error));
+    } else {
       // The pictures fit, the document does not.
       FileSizeLimit limit(largestPicture + 1);
       QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(chosen), false, true,
                          false, nullptr, &error));
+      QVERIFY2(error.contains(chosen + "/again.oca") && error.contains(FileSizeLimit::reason()),
+               qPrintable(error));
     }
-    QVERIFY2(error.contains(chosen + "/again.oca") && error.contains(FileSizeLimit::reason()),
-             qPrintable(error));
     QCOMPARE(files(), before);
   }
 

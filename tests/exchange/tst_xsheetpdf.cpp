@@ -200,14 +200,21 @@ private slots:
   }
 
   // One PNG per page, named with the page number, each a whole JIS B4 page
-  // at 400 pixels per inch.
+  // at 400 pixels per inch. The pages of an earlier, longer export go once
+  // the new ones are in place; files of other names stay.
   void pngPages() {
     buildSheet(ExchangeFixture::scene()->getXsheet(), 300);
+    const QStringList stale{"p.0004.png", "p.0002b.png"};
+    const QStringList others{"p.4.png", "p_0005.png", "p.00005.png", "p.0005.jpg", "q.0005.png",
+                             "p.0005.png.bak"};
+    for (const QString &name : stale + others) ExchangeFixture::writeBytes(outFolder() + "/" + name, "old");
+    RkGui::ScriptedAnswers::push(1);  // overwrite
     auto p = popup("p");
     p->onExportPNG();
     for (const char *name : {"p.0001.png", "p.0002.png", "p.0003.png"})
       QCOMPARE(QImageReader(outFolder() + "/" + name).size(), QSize(4047, 5732));
-    QVERIFY(!QFileInfo::exists(outFolder() + "/p.0004.png"));
+    for (const QString &name : stale) QVERIFY2(!QFileInfo::exists(outFolder() + "/" + name), qPrintable(name));
+    for (const QString &name : others) QVERIFY2(QFileInfo::exists(outFolder() + "/" + name), qPrintable(name));
     QVERIFY(asked("The file p..png has been exported successfully."));
   }
 

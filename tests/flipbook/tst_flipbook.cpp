@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cstring>
+
 Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
@@ -340,6 +342,32 @@ private slots:
     QTRY_COMPARE(saved.count(), 2);
     const QStringList left = QDir(cancelled.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
     QVERIFY2(left.isEmpty() || left.size() == 3, qPrintable(left.join(",")));
+  }
+
+  // A frame file that cannot be replaced (a folder in its place) fails the
+  // save with the file and the system's reason; the frames replaced before it
+  // come back as they were.
+  void aFailedReplaceKeepsTheOldFrames() {
+    QTemporaryDir out;
+    QFile old(out.filePath("take.0001.png"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old frame");
+    old.close();
+    QVERIFY(QDir(out.path()).mkdir("take.0002.png"));
+    FlipBook book;
+    book.setLevel(fp("shot..png"), nullptr, -1, -1, 2, 2);
+    QSignalSpy saved(&book, &FlipBook::imagesSaved);
+    QVERIFY(book.saveImages(TFilePath(out.filePath("take.png"))));
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().at(0).toBool(), false);
+    const QString message = saved.first().at(1).toString();
+    QVERIFY2(message.contains(out.filePath("take.0002.png")) &&
+                 message.contains(QString::fromLocal8Bit(std::strerror(EISDIR))),
+             qPrintable(message));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old frame"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+             (QStringList{"take.0001.png", "take.0002.png"}));
   }
 
   // The save button asks for the path through the file dialog and writes

@@ -1,4 +1,5 @@
 #include "ffmpegprocess.h"
+#include "filesizelimit.h"
 #include "moviereader.h"
 #include "moviewriter.h"
 #include "texception.h"
@@ -339,6 +340,34 @@ private slots:
     QStringList expected{"shot.mp4"};
     if (brokenSound) expected << "sound.wav";
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), expected);
+  }
+
+  // A disk that fills while ffmpeg writes (here a file size limit, which
+  // ffmpeg inherits): the failure names the movie and the system's reason,
+  // the earlier movie stays and no temporary file is left.
+  void aFullDiskNamesTheReason() {
+    const QString folder = freshFolder("full");
+    const QString file   = folder + "/shot.gif";
+    QFile older(file);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("the earlier movie");
+    older.close();
+    QString message;
+    {
+      FileSizeLimit limit(100);
+      TLevelWriterP writer = makeWriter(file, nullptr);
+      try {
+        for (int k = 0; k < Frames; ++k)
+          writer->getFrameWriter(TFrameId(k + 1))->save(makeFrame(k, 64, 64));
+        dynamic_cast<MovieLevelWriter *>(writer.getPointer())->close();
+      } catch (const TException &e) {
+        message = messageOf(e);
+      }
+    }
+    QVERIFY2(message.contains("shot.gif") && message.contains(FileSizeLimit::reason()),
+             qPrintable(message));
+    QCOMPARE(contents(file), QByteArray("the earlier movie"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"shot.gif"});
   }
 
   // A movie gets the mode a plain write gives under the umask, and a movie

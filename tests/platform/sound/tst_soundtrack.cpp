@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "texception.h"
 #include "tsop.h"
 #include "tsounddeviceexception.h"
@@ -649,6 +650,26 @@ private slots:
       QVERIFY2(message(e).contains(QFileInfo(target).fileName()), qPrintable(message(e)));
     }
     QCOMPARE(readAll(previousPath), previous);
+  }
+
+  // A disk that fills during the save (here a file size limit): the
+  // message names the file and the system's reason, the old file stays.
+  void aShortWriteNamesTheReason() {
+    const QString file = path("full.wav");
+    const QByteArray previous = smallWav();
+    QVERIFY(writeAll(file, previous));
+    QString text;
+    {
+      FileSizeLimit limit(4096);
+      try {
+        TSoundTrackWriter::save(TFilePath(file), makeTrack(TSoundTrackFormat(44100, 16, 2), 44100));
+      } catch (const TException &e) {
+        text = message(e);
+      }
+    }
+    QVERIFY2(text.contains(file) && text.contains(FileSizeLimit::reason()), qPrintable(text));
+    QCOMPARE(readAll(file), previous);
+    QVERIFY(!QFile::exists(file + ".tmp"));
   }
 
   void saveReplacesTheFile() {
