@@ -10,6 +10,7 @@
 // disc, clear elsewhere), ten of them shared by the columns, spread over the
 // frame; every other column stands half a pixel off the grid.
 
+#include "benchmain.h"
 #include "kravoscene.h"
 #include "levelproperties.h"
 #include "scenefx.h"
@@ -27,8 +28,6 @@
 #include "txsheet.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
-
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -131,11 +130,4 @@ BENCHMARK(BM_CompositeFrame)
 
 }  // namespace CompositingBench
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

@@ -1,11 +1,11 @@
 // The data file of a curve keyed to frame 100,000: one 12-character value a
 // frame, 100,001 lines (target under 1 s).
 
+#include "benchmain.h"
 #include "curveio.h"
 
 #include "tdoubleparam.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,11 +30,4 @@ BENCHMARK(BM_CurveExport)->Name("CurveExport")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return runCoreBenchmarks(argc, argv); }

@@ -100,21 +100,22 @@ void be(QByteArray &b, quint64 v, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) b.append(char((v >> (8 * i)) & 0xff));
 }
 
-// A wbn level of one 16384 x 4096 frame with no pixel data.
-QString wbnFile() {
+// A wbn level of one 16384 x 4096 frame whose save box runs from (0, 0) to
+// (lastX, lastY) (to -1: none), with code as its pixel data.
+QString wbnFile(const char *name, quint32 lastX, quint32 lastY, const QByteArray &code) {
   QByteArray table;
   le(table, 1, 4), le(table, 0, 1), le(table, 16384, 4), le(table, 4096, 4);
-  le(table, 0, 4), le(table, 0, 4), le(table, quint32(-1), 4), le(table, quint32(-1), 4);
+  le(table, 0, 4), le(table, 0, 4), le(table, lastX, 4), le(table, lastY, 4);
   double dpi = 72;
   quint64 bits;
   std::memcpy(&bits, &dpi, 8);
   le(table, bits, 8), le(table, bits, 8), le(table, WbnIo::RunCode, 1);
-  le(table, WbnIo::kHeaderSize, 8), le(table, 0, 8), le(table, 0, 4);
+  le(table, WbnIo::kHeaderSize, 8), le(table, quint64(code.size()), 8), le(table, quint64(code.size()), 4);
   QByteArray file("\x89WBN\r\n\x1a\n", 8);
   le(file, 1, 2), le(file, 0, 2), le(file, 1, 4), le(file, 16384, 4), le(file, 4096, 4);
-  le(file, bits, 8), le(file, bits, 8), le(file, WbnIo::kHeaderSize, 8);
+  le(file, bits, 8), le(file, bits, 8), le(file, quint64(WbnIo::kHeaderSize + code.size()), 8);
   le(file, quint64(table.size()), 4), le(file, 0, 4), le(file, 0, 8);
-  return written("claim.wbn", file + table);
+  return written(name, file + code + table);
 }
 
 // A JPEG whose header claims lx x ly pixels, cut after its scan header and
@@ -163,26 +164,6 @@ QString emptyRecordsFile(const char *name, int side, int firstLength) {
     file.append(QByteArray(length, '\0'));
   }
   return written(name, file);
-}
-
-// A wbn level of one 16384 x 4096 frame whose save box is one pixel: what
-// the writer once stored for a large blank frame.
-QString wbnOnePixelFile() {
-  QByteArray code;
-  le(code, 0x80000001u, 4), le(code, 0, 4);
-  QByteArray table;
-  le(table, 1, 4), le(table, 0, 1), le(table, 16384, 4), le(table, 4096, 4);
-  le(table, 0, 4), le(table, 0, 4), le(table, 0, 4), le(table, 0, 4);
-  double dpi = 72;
-  quint64 bits;
-  std::memcpy(&bits, &dpi, 8);
-  le(table, bits, 8), le(table, bits, 8), le(table, WbnIo::RunCode, 1);
-  le(table, WbnIo::kHeaderSize, 8), le(table, quint64(code.size()), 8), le(table, quint64(code.size()), 4);
-  QByteArray file("\x89WBN\r\n\x1a\n", 8);
-  le(file, 1, 2), le(file, 0, 2), le(file, 1, 4), le(file, 16384, 4), le(file, 4096, 4);
-  le(file, bits, 8), le(file, bits, 8), le(file, quint64(WbnIo::kHeaderSize + code.size()), 8);
-  le(file, quint64(table.size()), 4), le(file, 0, 4), le(file, 0, 8);
-  return written("one_pixel.wbn", file + code + table);
 }
 
 // A board of count items, each naming a path of pathLength characters.
@@ -324,7 +305,9 @@ void BM_CommandBarRepeats(benchmark::State &state) {
 void BM_OldRasterLargeLevel(benchmark::State &state) {
   measure(state, "oldkravo", kept("oldkravo/large_level_small_file.kvx"));
 }
-void BM_WbnFrameWithoutData(benchmark::State &state) { measure(state, "wbn", wbnFile()); }
+void BM_WbnFrameWithoutData(benchmark::State &state) {
+  measure(state, "wbn", wbnFile("claim.wbn", quint32(-1), quint32(-1), QByteArray()));
+}
 void BM_PsdLargestDocument(benchmark::State &state) { measure(state, "psd", psdFile()); }
 void BM_JpegCutAfterHeader(benchmark::State &state) {
   measure(state, "picture", jpegFile("cut.jpg", 16000, 12000, 0));
@@ -341,7 +324,13 @@ void BM_OldRasterOneFrameAndEmptyOnes(benchmark::State &state) {
 void BM_OldRasterEmptyFramesOfFreeSize(benchmark::State &state) {
   measure(state, "oldkravo", emptyRecordsFile("free_size_empty_records.kvx", 2048, 0));
 }
-void BM_WbnFrameOfOnePixel(benchmark::State &state) { measure(state, "wbn", wbnOnePixelFile()); }
+// A save box of one pixel: what the writer once stored for a large blank
+// frame.
+void BM_WbnFrameOfOnePixel(benchmark::State &state) {
+  QByteArray code;
+  le(code, 0x80000001u, 4), le(code, 0, 4);
+  measure(state, "wbn", wbnFile("one_pixel.wbn", 0, 0, code));
+}
 void BM_JpegPadded(benchmark::State &state) {
   measure(state, "picture", jpegFile("padded.jpg", 8192, 8192, 16896));
 }

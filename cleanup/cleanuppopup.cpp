@@ -497,35 +497,16 @@ void CleanupPopup::cleanupFrame() {
   const TFrameId fid        = cl.m_frames[size_t(m_idx.second)];
   CleanupParameters *params = m_params.get();
   TApp *app                 = TApp::instance();
-  if (params->m_lineProcessingMode != CleanupParameters::lpNone) {
-    TKravoImageP cleaned = result.m_image;
-    if (m_firstLevelFrame) {
-      QStringList warnings;
-      SceneCleanupper::mergeCleanupDefaultPalette(sl, warnings);
-      for (const QString &warning : warnings) RkGui::warning(warning);
-      if (sl->getPalette()) sl->getPalette()->setPaletteName(sl->getName());
-    }
-    cleaned->setPalette(sl->getPalette());
-    sl->setFrameStatus(fid, sl->getFrameStatus(fid) | TXshSimpleLevel::Cleanupped);
-    sl->setFrame(fid, TImageP(cleaned));
-    m_updater->update(fid, TImageP(cleaned));
-    IconGenerator::instance()->invalidate(sl, fid, false);
-    if (params->m_autocenterType == CleanupParameters::AUTOCENTER_FDG && !result.m_autocentered) {
-      RkGui::warning(tr("The autocentering failed on the current drawing."));
-      if (run != m_runId) return;
-    }
-    if (m_firstLevelFrame) {
-      double dx = 0, dy = 0;
-      cleaned->getDpi(dx, dy);
-      if (dx != 0 && dy != 0) sl->getProperties()->setDpi(TPointD(dx, dy));
-      sl->getProperties()->setImageRes(cleaned->getRaster()->getSize());
-      sl->getProperties()->setBpp(32);
-    }
-  } else {
-    TRasterImageP out = result.m_image;
-    if (TRaster32P(out->getRaster())) sl->setFrame(fid, TImageP(out));
-    m_updater->update(fid, TImageP(out));
-    IconGenerator::instance()->invalidate(sl, fid, false);
+  const bool lineProcessing = params->m_lineProcessingMode != CleanupParameters::lpNone;
+  QStringList warnings;
+  SceneCleanupper::storeCleanedFrame(sl, fid, result.m_image, lineProcessing, m_firstLevelFrame,
+                                     *m_updater, warnings);
+  IconGenerator::instance()->invalidate(sl, fid, false);
+  for (const QString &warning : warnings) RkGui::warning(warning);
+  if (lineProcessing && params->m_autocenterType == CleanupParameters::AUTOCENTER_FDG &&
+      !result.m_autocentered) {
+    RkGui::warning(tr("The autocentering failed on the current drawing."));
+    if (run != m_runId) return;
   }
   m_firstLevelFrame = false;
   m_cleanuppedLevelFrames.push_back(fid);

@@ -105,6 +105,33 @@ bool SceneCleanupper::readCleanedLevel(const TFilePath &path, std::vector<TFrame
 
 // The studio's default cleanup styles join the level's palette; a missing
 // or broken file is a note, not a failure.
+void SceneCleanupper::storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid,
+                                        const TImageP &cleaned, bool lineProcessing, bool first,
+                                        LevelUpdater &updater, QStringList &warnings) {
+  if (lineProcessing) {
+    TKravoImageP image = cleaned;
+    if (first) {
+      mergeCleanupDefaultPalette(sl, warnings);
+      if (sl->getPalette()) sl->getPalette()->setPaletteName(sl->getName());
+    }
+    image->setPalette(sl->getPalette());
+    sl->setFrameStatus(fid, sl->getFrameStatus(fid) | TXshSimpleLevel::Cleanupped);
+    sl->setFrame(fid, TImageP(image));
+    updater.update(fid, TImageP(image));
+    if (first) {
+      double dx = 0, dy = 0;
+      image->getDpi(dx, dy);
+      if (dx != 0 && dy != 0) sl->getProperties()->setDpi(TPointD(dx, dy));
+      sl->getProperties()->setImageRes(image->getRaster()->getSize());
+      sl->getProperties()->setBpp(32);
+    }
+  } else {
+    TRasterImageP image = cleaned;
+    if (TRaster32P(image->getRaster())) sl->setFrame(fid, TImageP(image));
+    updater.update(fid, TImageP(image));
+  }
+}
+
 void SceneCleanupper::mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringList &warnings) {
   TPalette *palette = sl->getPalette();
   if (!palette) return;
@@ -432,31 +459,11 @@ SceneCleanupper::Result SceneCleanupper::run(const Progress &progress,
       future.waitForFinished();
       const CleanedFrame result = future.result();
       if (result.m_image) {
-        if (lineProcessing) {
-          TKravoImageP image = result.m_image;
-          if (first) {
-            mergeCleanupDefaultPalette(sl, m_warnings);
-            if (sl->getPalette()) sl->getPalette()->setPaletteName(sl->getName());
-          }
-          image->setPalette(sl->getPalette());
-          sl->setFrameStatus(fid, sl->getFrameStatus(fid) | TXshSimpleLevel::Cleanupped);
-          sl->setFrame(fid, TImageP(image));
-          updater.update(fid, TImageP(image));
-          if (params.m_autocenterType == CleanupParameters::AUTOCENTER_FDG && !result.m_autocentered)
-            m_warnings << QObject::tr("The autocentering failed on frame %1 of \"%2\".")
-                              .arg(QString::fromStdString(fid.expand()), cleanupText(sl->getName()));
-          if (first) {
-            double dx = 0, dy = 0;
-            image->getDpi(dx, dy);
-            if (dx != 0 && dy != 0) sl->getProperties()->setDpi(TPointD(dx, dy));
-            sl->getProperties()->setImageRes(image->getRaster()->getSize());
-            sl->getProperties()->setBpp(32);
-          }
-        } else {
-          TRasterImageP image = result.m_image;
-          if (TRaster32P(image->getRaster())) sl->setFrame(fid, TImageP(image));
-          updater.update(fid, TImageP(image));
-        }
+        storeCleanedFrame(sl, fid, result.m_image, lineProcessing, first, updater, m_warnings);
+        if (lineProcessing && params.m_autocenterType == CleanupParameters::AUTOCENTER_FDG &&
+            !result.m_autocentered)
+          m_warnings << QObject::tr("The autocentering failed on frame %1 of \"%2\".")
+                            .arg(QString::fromStdString(fid.expand()), cleanupText(sl->getName()));
         first = false;
         cleaned.push_back(fid);
       } else

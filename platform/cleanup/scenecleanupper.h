@@ -23,6 +23,7 @@
 #include <vector>
 
 class KravoScene;
+class LevelUpdater;
 
 class SceneCleanupper {
 public:
@@ -93,6 +94,13 @@ public:
   // The frame table and the size of the first frame of an existing level.
   static bool readCleanedLevel(const TFilePath &path, std::vector<TFrameId> &fids,
                                TDimension &size);
+  // Puts a cleaned frame into its level and into the level's file. With lines
+  // processed, the level's first frame brings in the default cleanup styles
+  // (notes in warnings) and gives the level its resolution, size and 32 bits;
+  // a colour frame replaces the scan in the level only when it is 32 bits.
+  static void storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid, const TImageP &cleaned,
+                                bool lineProcessing, bool first, LevelUpdater &updater,
+                                QStringList &warnings);
   // The studio's default cleanup styles join the level's palette; a missing
   // or broken file is a note in warnings, not a failure.
   static void mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringList &warnings);

@@ -70,6 +70,25 @@ class StartupProcessTest : public QObject {
     return r;
   }
 
+  // Starts the program and waits until it sleeps in its event loop with its
+  // crash-report folder made. The program wakes now and then (timers), so
+  // "waiting for events" is true only at moments: one true sample is enough,
+  // and the retry macros, which evaluate their condition again after the
+  // loop, are not.
+  void startUntilWaiting(QProcess &process, const QProcessEnvironment &env,
+                         const QString &crashDir, const QStringList &arguments) const {
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(QUILBO_EXECUTABLE), arguments);
+    QVERIFY(process.waitForStarted());
+    QDeadlineTimer deadline(120000);
+    bool ready = false;
+    while (!(ready = QFileInfo(crashDir).isDir() && waitsForEvents(process.processId())) &&
+           !deadline.hasExpired())
+      QTest::qWait(50);
+    QVERIFY2(ready, "the program never waited for events with its crash folder made");
+  }
+
   static void writeFile(const QString &path, const QByteArray &data) {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile f(path);
@@ -162,19 +181,8 @@ private slots:
     env.insert("QUILBOPROFILES", profiles);
     env.insert("USER", "quilbo-test-user");
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(m_dir.path());
-    process.start(QStringLiteral(QUILBO_EXECUTABLE), QStringList());
-    QVERIFY(process.waitForStarted());
-    // The program wakes now and then (timers), so "waiting for events" is
-    // true only at moments: one true sample is enough, and the retry macros,
-    // which evaluate their condition again after the loop, are not.
-    QDeadlineTimer deadline(120000);
-    bool ready = false;
-    while (!(ready = QFileInfo(crashDir).isDir() && waitsForEvents(process.processId())) &&
-           !deadline.hasExpired())
-      QTest::qWait(50);
-    QVERIFY2(ready, "the program never waited for events with its crash folder made");
+    startUntilWaiting(process, env, crashDir, {});
+    if (QTest::currentTestFailed()) return;
 
     QCOMPARE(::kill(pid_t(process.processId()), SIGSEGV), 0);
     QVERIFY(process.waitForFinished(120000));
@@ -214,16 +222,8 @@ private slots:
     QProcessEnvironment env = environment(stuffDir());
     env.insert("QUILBOPROFILES", profiles);
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(m_dir.path());
-    process.start(QStringLiteral(QUILBO_EXECUTABLE), {scene});
-    QVERIFY(process.waitForStarted());
-    QDeadlineTimer deadline(120000);
-    bool ready = false;
-    while (!(ready = QFileInfo(crashDir).isDir() && waitsForEvents(process.processId())) &&
-           !deadline.hasExpired())
-      QTest::qWait(50);
-    QVERIFY2(ready, "the program never waited for events with its crash folder made");
+    startUntilWaiting(process, env, crashDir, {scene});
+    if (QTest::currentTestFailed()) return;
 
     QCOMPARE(::kill(pid_t(process.processId()), sig), 0);
     // A generous bound: the program is expected to end at once.

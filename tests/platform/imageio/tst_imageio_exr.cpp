@@ -6,6 +6,7 @@
 
 #include "exrimagereader.h"
 #include "exrimagewriter.h"
+#include "filebytes.h"
 #include "texception.h"
 #include "tiio.h"
 #include "tlevelio.h"
@@ -36,18 +37,6 @@ TImageP readFrame(const TFilePath &path, const TFrameId &fid, double gamma = 2.2
   if (!frame) throw TException("no frame reader");
   if (auto *exr = dynamic_cast<ExrImageReader *>(frame.getPointer())) exr->setColorSpaceGamma(gamma);
   return frame->load();
-}
-
-QByteArray exrBytes(const QString &path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
-
-void writeExrBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 // Sets the four numbers of a box attribute of the header in place.
@@ -194,7 +183,7 @@ private slots:
     raster->fill(TPixel32(1, 2, 3, 255));
     const TFilePath good = path("good_" + damage + ".exr");
     TImageWriterP(good)->save(TRasterImageP(new TRasterImage(raster)));
-    QByteArray bytes = exrBytes(good.getQString());
+    QByteArray bytes = fileBytes(good.getQString());
     if (damage == "text")
       bytes = "not a picture at all";
     else if (damage == "truncated")
@@ -209,7 +198,7 @@ private slots:
       patchBox(bytes, "displayWindow", 15, 15, 0, 0);
     }
     const TFilePath bad = path("bad_" + damage + ".exr");
-    writeExrBytes(bad.getQString(), bytes);
+    writeBytes(bad.getQString(), bytes);
     bool refused = false;
     try {
       ExrImageReader(bad).load();
@@ -223,7 +212,7 @@ private slots:
   // A single file that is no EXR is refused when the level is opened.
   void notAnExrOnOpening() {
     const TFilePath fp = path("fake.exr");
-    writeExrBytes(fp.getQString(), "PNG or so");
+    writeBytes(fp.getQString(), "PNG or so");
     TLevelReaderP reader(fp);
     QVERIFY(reader);
     QVERIFY_EXCEPTION_THROWN(reader->loadInfo(), TImageException);

@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "pliformat.h"
 #include "plilevelreader.h"
 #include "plilevelwriter.h"
@@ -77,18 +78,6 @@ void writeLevel(const TFilePath &path, const Frames &frames) {
   TLevelWriterP writer(path);
   QVERIFY(writer);
   for (const auto &frame : frames) writer->getFrameWriter(frame.first)->save(frame.second);
-}
-
-QByteArray fileBytes(const QString &path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 template <class T>

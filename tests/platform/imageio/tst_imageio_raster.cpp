@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "filesizelimit.h"
 #include "rasterconvert.h"
 #include "rasterlevelreader.h"
@@ -73,18 +74,6 @@ void writeSingle(const TFilePath &path, const TImageP &image, TPropertyGroup *pr
   QVERIFY(writer);
   writer->setProperties(props);
   writer->save(image);
-}
-
-QByteArray fileBytes(const QString &path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 QByteArray sgiHeader(int storage, int bpc, int dimension, int x, int y, int z, int colormap = 0) {

@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "palettefile.h"
 #include "texception.h"
 #include "tiio.h"
@@ -80,18 +81,6 @@ void comparePalettes(const TPalette *a, const TPalette *b) {
   }
 }
 
-QByteArray fileBytes(const QString &path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
-
-void writeText(const QString &path, const QByteArray &text) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
-
 const char *const GoodStyles =
     "<styles><style id=\"0\" kind=\"solid\"><color>0 0 0 0</color></style>"
     "<style id=\"1\" kind=\"solid\"><color>0 0 0 255</color></style></styles>";
@@ -164,7 +153,7 @@ private slots:
     QFETCH(std::vector<TFrameId>, fids);
     QFETCH(bool, specified);
     const TFilePath fp = path("model.qsd");
-    writeText(fp.getQString(), paletteText(body + GoodStyles));
+    writeBytes(fp.getQString(), paletteText(body + GoodStyles));
     const TPaletteP loaded = PaletteFile::load(fp);
     QCOMPARE(loaded->getRefImgPath(), TFilePath("+drawings/a..png"));
     QCOMPARE(loaded->getRefLevelFids(), fids);
@@ -173,11 +162,11 @@ private slots:
 
   void gapsInStyleIdsBecomeTransparentStyles() {
     const TFilePath fp = path("gaps.qsd");
-    writeText(fp.getQString(),
-              paletteText("<styles><style id=\"0\"><color>0 0 0 0</color></style>"
-                          "<style id=\"3\"><color>9 9 9 255</color></style></styles>"
-                          "<pages><page><name>p</name><indices>3 0</indices></page></pages>"
-                          "<futureThing a=\"1\"><x>2</x></futureThing>"));
+    writeBytes(fp.getQString(),
+               paletteText("<styles><style id=\"0\"><color>0 0 0 0</color></style>"
+                           "<style id=\"3\"><color>9 9 9 255</color></style></styles>"
+                           "<pages><page><name>p</name><indices>3 0</indices></page></pages>"
+                           "<futureThing a=\"1\"><x>2</x></futureThing>"));
     const TPaletteP palette = PaletteFile::load(fp);
     QCOMPARE(palette->getStyleCount(), 4);
     QCOMPARE(palette->getStyle(2)->getMainColor(), TPixel32::Transparent);
@@ -229,7 +218,7 @@ private slots:
     QFETCH(QByteArray, text);
     const QString name = QString("bad_%1.qsd").arg(QTest::currentDataTag()).replace(' ', '_');
     const TFilePath fp = path(name);
-    writeText(fp.getQString(), text);
+    writeBytes(fp.getQString(), text);
     try {
       PaletteFile::load(fp);
       QFAIL("no exception");
@@ -248,7 +237,7 @@ private slots:
   void failedLoadLeavesThePaletteAsItWas() {
     const TFilePath fp = path("halfway.qsd");
     // Good styles, then a page that breaks the file.
-    writeText(fp.getQString(), paletteText(QByteArray(GoodStyles) +
+    writeBytes(fp.getQString(), paletteText(QByteArray(GoodStyles) +
                                            "<pages><page><indices>5</indices></page></pages>"));
     const TPaletteP palette = makePalette();
     const int styles        = palette->getStyleCount();
