@@ -3,6 +3,7 @@
 // scene's levels naming their cleaned files, a stop between frames, and the
 // outputs the run refuses to touch without a person's answer.
 
+#include "countingscanreader.h"
 #include "scanscene.h"
 
 #include "scenecleanupper.h"
@@ -97,6 +98,47 @@ private slots:
     QCOMPARE(sl->getType(), int(KVX_XSHLEVEL));
     QCOMPARE(scene->decodeFilePath(sl->getPath()), out("A.wbn"));
     QCOMPARE(sl->getScannedPath(), scans);
+  }
+
+  // Cleaning a level decodes each of its scans once, the first one (which
+  // gives the scans' resolution) included.
+  void eachScanDecodedOnce() {
+    std::unique_ptr<KravoScene> scene = load();
+    SceneCleanupper cleanupper(scene.get(), 2);
+    cleanupper.buildList();
+    QString error;
+    QVERIFY2(cleanupper.analyze(&error), qPrintable(error));
+    CountingScanReader::Scope counting;
+    QCOMPARE(cleanupper.run(nullptr, nullptr, &error), SceneCleanupper::Done);
+    const std::map<TFrameId, int> once{{TFrameId(1), 1}, {TFrameId(2), 1}, {TFrameId(3), 1}};
+    QCOMPARE(counting.loads(), once);
+  }
+
+  // The unpainted copy is written from the frames as they were when its job
+  // was made: painting the level meanwhile does not reach it.
+  void unpaintedCopyKeepsItsFrames() {
+    std::unique_ptr<KravoScene> scene = load();
+    {
+      SceneCleanupper cleanupper(scene.get(), 2);
+      cleanupper.buildList();
+      QString error;
+      QVERIFY(cleanupper.analyze(&error));
+      QCOMPARE(cleanupper.run(nullptr, nullptr, &error), SceneCleanupper::Done);
+    }
+    QVERIFY(TSystem::doesExistFileOrLevel(out("nopaint/A_np.wbn")));
+    TXshSimpleLevel *sl = scene->getXsheet()->getCell(0, 0).getSimpleLevel();
+    TKravoImageP live   = sl->getFrame(TFrameId(2), false);
+    QVERIFY(live);
+    QVERIFY(isInk(live, ScanFixture::onLine()));
+    const std::function<void()> job =
+        SceneCleanupper::unpaintedCopyJob(out("A.wbn"), sl, {TFrameId(2)}, false);
+    live->getRaster()->fill(TPixelCM32(0, 1, 255));
+    job();
+    TKravoImageP written = ScanScene::readCleaned(out("nopaint/A_np.wbn"))->getFrame(TFrameId(2));
+    QVERIFY(written);
+    QVERIFY(isInk(written, ScanFixture::onLine()));
+    const TPoint p = ScanFixture::toCamera(ScanFixture::specks().front());
+    QCOMPARE(written->getRaster()->pixels(p.y)[p.x].getPaint(), 0);
   }
 
   // A range of rows cleans the drawings exposed there only.
