@@ -6,6 +6,7 @@
 #include "countingscanreader.h"
 #include "scanscene.h"
 
+#include "levelupdater.h"
 #include "scenecleanupper.h"
 
 #include "preferences.h"
@@ -114,9 +115,10 @@ private slots:
     QCOMPARE(counting.loads(), once);
   }
 
-  // The unpainted copy is written from the frames as they were when its job
-  // was made: painting the level meanwhile does not reach it.
-  void unpaintedCopyKeepsItsFrames() {
+  // The cleaned level and its unpainted copy are written from the frames as
+  // they were when their jobs were made: painting the level meanwhile does
+  // not reach them.
+  void writesKeepTheirFrames() {
     std::unique_ptr<KravoScene> scene = load();
     {
       SceneCleanupper cleanupper(scene.get(), 2);
@@ -130,15 +132,22 @@ private slots:
     TKravoImageP live   = sl->getFrame(TFrameId(2), false);
     QVERIFY(live);
     QVERIFY(isInk(live, ScanFixture::onLine()));
-    const std::function<void()> job =
+    LevelUpdater updater;
+    updater.open(sl);
+    updater.update(TFrameId(2), TImageP(live));
+    const std::function<void()> write = updater.detach();
+    const std::function<void()> copy =
         SceneCleanupper::unpaintedCopyJob(out("A.wbn"), sl, {TFrameId(2)}, false);
     live->getRaster()->fill(TPixelCM32(0, 1, 255));
-    job();
-    TKravoImageP written = ScanScene::readCleaned(out("nopaint/A_np.wbn"))->getFrame(TFrameId(2));
-    QVERIFY(written);
-    QVERIFY(isInk(written, ScanFixture::onLine()));
-    const TPoint p = ScanFixture::toCamera(ScanFixture::specks().front());
-    QCOMPARE(written->getRaster()->pixels(p.y)[p.x].getPaint(), 0);
+    write();
+    copy();
+    const TPoint speck = ScanFixture::toCamera(ScanFixture::specks().front());
+    for (const char *name : {"A.wbn", "nopaint/A_np.wbn"}) {
+      TKravoImageP written = ScanScene::readCleaned(out(name))->getFrame(TFrameId(2));
+      QVERIFY2(written, name);
+      QVERIFY2(isInk(written, ScanFixture::onLine()), name);
+      QCOMPARE(written->getRaster()->pixels(speck.y)[speck.x].getPaint(), 0);
+    }
   }
 
   // A range of rows cleans the drawings exposed there only.
