@@ -326,8 +326,12 @@ bool CleanupPopup::isValidPosition(const std::pair<int, int> &pos) const {
 TImageP CleanupPopup::currentImage() const {
   if (!isValidPosition(m_idx)) return TImageP();
   const CleanupLevel &cl = m_cleanupLevels[size_t(m_idx.first)];
-  return SceneCleanupper::scanOf(cl.m_sl.getPointer(), cl.m_frames[size_t(m_idx.second)],
-                                 currentScene(), &m_scanReader);
+  TXshSimpleLevel *sl    = cl.m_sl.getPointer();
+  const TFrameId fid     = cl.m_frames[size_t(m_idx.second)];
+  if (m_heldScan.m_image && m_heldScan.m_sl == sl && m_heldScan.m_fid == fid)
+    return m_heldScan.m_image;
+  m_heldScan = {sl, fid, SceneCleanupper::scanOf(sl, fid, currentScene(), &m_scanReader)};
+  return m_heldScan.m_image;
 }
 
 QString CleanupPopup::setupLevel() {
@@ -439,6 +443,11 @@ std::function<TRasterImageP()> CleanupPopup::scanLoader(TXshSimpleLevel *sl,
   // A level whose scans are all in their file, unchanged, is read on the
   // pool with a reader of its own: this thread decodes nothing. Scans held
   // only in memory are taken as SceneCleanupper::scanOf finds them.
+  if (TRasterImageP held = m_heldScan.m_image)
+    if (m_heldScan.m_sl == sl && m_heldScan.m_fid == fid) {
+      m_heldScan = HeldScan();
+      return [held]() { return held; };
+    }
   auto it = m_scanFiles.find(sl);
   if (it != m_scanFiles.end()) {
     const TFilePath file = it->second;
@@ -478,7 +487,7 @@ void CleanupPopup::cleanupFrame() {
   if (!isValidPosition(m_idx)) return;
   if (m_firstLevelFrame) {
     // The level's first scan gives the resolution of scans that carry none;
-    // the others are read once, on the pool.
+    // the pool cleans that scan as read here, and reads the others itself.
     TRasterImageP image = currentImage();
     if (!image) return;
     double dx = 0, dy = 0;
@@ -572,23 +581,30 @@ QString CleanupPopup::closeLevel() {
     app->getPaletteController()->getCurrentLevelPalette()->notifyPaletteSwitched();
   }
   const TFilePath written = m_updater->path();
-  // What follows the write is read now: a Cancel while it runs resets the list.
-  const TXshSimpleLevelP level = cl.m_sl;
-  const TFilePath outputPath   = cl.m_outputPath;
-  const bool unpainted         = cl.m_resolution != NOPAINT_ONLY;
+  const TFilePath out     = decode(cl.m_outputPath);
+  // The unpainted copy is made from copies of the frames taken now: the
+  // level is the user's again while the files are written.
+  std::function<void()> unpaintedCopy;
+  if (sl->getType() == KVX_XSHLEVEL &&
+      Preferences::instance()->getBoolValue(saveUnpaintedInCleanup) &&
+      cl.m_resolution != NOPAINT_ONLY &&
+      !QString::fromStdWString(cl.m_outputPath.getLevelNameW()).contains("_np."))
+    unpaintedCopy = SceneCleanupper::unpaintedCopyJob(out, sl, frames, keptPalette);
   QString error;
   {
-    // The file is written on the pool, the dialog answering meanwhile; a
-    // Cancel then ends the run once the file is whole.
+    // The files are written on the pool, the dialog answering meanwhile; a
+    // Cancel then ends the run once they are whole.
     const std::function<void()> write = m_updater->detach();
-    QFuture<QString> future = QtConcurrent::run(m_queue.pool(), [write]() -> QString {
-      try {
-        write();
-      } catch (const TException &e) {
-        return QString::fromStdWString(e.getMessage());
-      }
-      return QString();
-    });
+    QFuture<QString> future =
+        QtConcurrent::run(m_queue.pool(), [write, unpaintedCopy, out]() -> QString {
+          try {
+            write();
+          } catch (const TException &e) {
+            return QString::fromStdWString(e.getMessage());
+          }
+          if (unpaintedCopy && TSystem::doesExistFileOrLevel(out)) unpaintedCopy();
+          return QString();
+        });
     if (!future.isFinished()) {
       QEventLoop loop;
       QFutureWatcher<QString> watcher;
@@ -600,12 +616,6 @@ QString CleanupPopup::closeLevel() {
   }
   if (!error.isEmpty())
     return tr("The cleaned level \"%1\" could not be written: %2").arg(written.getQString(), error);
-  const TFilePath out = decode(outputPath);
-  if (level->getType() == KVX_XSHLEVEL &&
-      Preferences::instance()->getBoolValue(saveUnpaintedInCleanup) && unpainted &&
-      !QString::fromStdWString(outputPath.getLevelNameW()).contains("_np.") &&
-      TSystem::doesExistFileOrLevel(out))
-    SceneCleanupper::saveUnpaintedCopy(out, level.getPointer(), frames, keptPalette);
   return QString();
 }
 
@@ -677,6 +687,7 @@ void CleanupPopup::reset() {
   m_cleanupLevels.clear();
   m_scanFiles.clear();
   m_scanReader = TLevelReaderP();
+  m_heldScan   = HeldScan();
   m_idx = m_completion = std::make_pair(-1, -1);
   m_cleaningAll        = false;
   m_imageViewer->setImage(TImageP(), TImageP());

@@ -131,6 +131,14 @@ private:
   TPalette *m_originalPalette = nullptr;
 
   mutable TLevelReaderP m_scanReader;
+  // The scan last read on this thread (shown, or giving the level's
+  // resolution), handed to the pool instead of being read there again.
+  struct HeldScan {
+    const TXshSimpleLevel *m_sl = nullptr;
+    TFrameId m_fid;
+    TImageP m_image;
+  };
+  mutable HeldScan m_heldScan;
   // The levels whose scans the pool reads from these files (saved, unchanged).
   std::map<const TXshSimpleLevel *, TFilePath> m_scanFiles;
   CleanupFrameQueue m_queue;

@@ -129,6 +129,8 @@ VectorInspectorPanel::VectorInspectorPanel(QWidget *parent, Qt::WindowFlags flag
   auto *grid = new QGridLayout(m_proxyGroupBox);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
+  // The labels keep clear of their fields.
+  grid->setHorizontalSpacing(4);
   auto *scrollArea = new QScrollArea(m_proxyGroupBox);
   scrollArea->setWidgetResizable(true);
   scrollArea->setWidget(m_proxyView);
@@ -147,6 +149,10 @@ VectorInspectorPanel::VectorInspectorPanel(QWidget *parent, Qt::WindowFlags flag
   layout->addWidget(m_proxyGroupBox, 1);
 
   m_proxyView->sortByColumn(0, Qt::AscendingOrder);
+  // Every title shows whole, with the sort arrow, before any drawing fills the rows.
+  QHeaderView *header = m_proxyView->header();
+  for (int c = 0; c < InspectorColumnCount; ++c)
+    header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
   m_filterColumnComboBox->setCurrentIndex(InspectorPointColumn);
   m_filterPatternLineEdit->setText(QStringLiteral("2"));
 }
@@ -245,7 +251,9 @@ void VectorInspectorPanel::onLevelSwitched() {
     if (m_vectorImage) {
       updateStrokeListData();
       for (int c = 1; c < m_proxyModel->columnCount(); ++c) m_proxyView->resizeColumnToContents(c);
-      m_proxyView->setColumnWidth(0, 100);
+      // The stroke order column keeps its width as the rows change, wide
+      // enough for its title beside the sort arrow.
+      m_proxyView->setColumnWidth(0, std::max(100, m_proxyView->header()->sectionSizeHint(0)));
     }
   } else {
     watchImage(TVectorImageP());

@@ -433,7 +433,8 @@ void ColumnArea::DrawHeader::drawColumnName() const {
                o->flag(PredefinedFlag::LAYER_NUMBER_VISIBLE)) {
       if (isXsheet) rightInset = -20;
       else {
-        leftInset  = 24;
+        // The camera has no number: its picture sits left of the name box.
+        leftInset  = col < 0 ? 3 : 24;
         rightInset = -2;
       }
     }

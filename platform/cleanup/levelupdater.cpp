@@ -15,6 +15,7 @@ LevelUpdater::~LevelUpdater() {
 void LevelUpdater::open(TXshSimpleLevel *sl) {
   m_out    = TXshSimpleLevelP();
   m_source = TXshSimpleLevelP();
+  m_updated.clear();
   if (!sl || sl->getPath().isEmpty()) throw TException(L"The level has no path");
   KravoScene *scene = sl->getScene();
   const TFilePath path = scene ? scene->decodeFilePath(sl->getPath()) : sl->getPath();
@@ -32,6 +33,7 @@ void LevelUpdater::open(TXshSimpleLevel *sl) {
 void LevelUpdater::update(const TFrameId &fid, const TImageP &image) {
   if (!m_out || !image) return;
   m_out->setFrame(fid, image);
+  m_updated.insert(fid);
 }
 
 void LevelUpdater::close() { detach()(); }
@@ -40,6 +42,11 @@ std::function<void()> LevelUpdater::detach() {
   if (!m_out) return [] {};
   TXshSimpleLevelP out = m_out, source = m_source;
   m_out = m_source = TXshSimpleLevelP();
+  // The updated frames are the caller's too, who may change them while the
+  // file is written: the job writes copies.
+  for (const TFrameId &fid : m_updated)
+    if (TImageP image = out->getFrame(fid, false)) out->setFrame(fid, TImageP(image->cloneImage()));
+  m_updated.clear();
   // The palette as the run left it, with the default styles merged in; a
   // copy, since the level's own stays in use while the file is written.
   if (TPalette *palette = source->getPalette()) out->setPalette(palette->clone());

@@ -9,6 +9,7 @@
 #include "txshsimplelevel.h"
 
 #include <functional>
+#include <set>
 
 class LevelUpdater {
 public:
@@ -32,9 +33,10 @@ public:
   // previous file is then kept).
   void close();
   // close in two halves: the updater lets go of the level here, on the
-  // thread that fed it (the palette copied as the run left it), and the
-  // returned job writes the file on any thread, throwing as close does. An
-  // updater not open gives a job that writes nothing.
+  // thread that fed it (the palette and the updated frames copied as the
+  // run left them), and the returned job writes the file on any thread,
+  // throwing as close does. An updater not open gives a job that writes
+  // nothing.
   std::function<void()> detach();
 
 private:
@@ -42,4 +44,5 @@ private:
   TXshSimpleLevelP m_out;
   TFilePath m_path;
   bool m_overwritePalette = true;
+  std::set<TFrameId> m_updated;
 };

@@ -163,26 +163,46 @@ void SceneCleanupper::mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringLis
 
 void SceneCleanupper::saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
                                         const std::vector<TFrameId> &frames, bool keepPalette) {
-  const TFilePath np = unpaintedPathOf(out);
-  if (!makeCleanupFolder(np.getParentDir())) return;
-  try {
-    if (!TSystem::doesExistFileOrLevel(np)) {
-      TSystem::copyFile(np, out, true);
-      if (!keepPalette && TSystem::doesExistFileOrLevel(cleanedPaletteOf(out)))
-        TSystem::copyFile(cleanedPaletteOf(np), cleanedPaletteOf(out), true);
-      return;
+  unpaintedCopyJob(out, sl, frames, keepPalette)();
+}
+
+std::function<void()> SceneCleanupper::unpaintedCopyJob(const TFilePath &out,
+                                                        TXshSimpleLevel *sl,
+                                                        const std::vector<TFrameId> &frames,
+                                                        bool keepPalette) {
+  // Copies of what the level holds now: the user may paint the level while
+  // the job runs on another thread.
+  TPaletteP palette(sl->getPalette() ? sl->getPalette()->clone() : nullptr);
+  std::vector<std::pair<TFrameId, TImageP>> images;
+  for (const TFrameId &fid : frames)
+    if (TKravoImageP image = sl->getFrame(fid, false)) {
+      TKravoImageP copy(image->clone());
+      copy->setPalette(palette.getPointer());
+      images.emplace_back(fid, TImageP(copy));
     }
-    TXshSimpleLevelP copy(new TXshSimpleLevel(sl->getName()));
-    copy->setType(sl->getType());
-    copy->setPath(np);
-    copy->load();
-    if (sl->getPalette()) copy->setPalette(sl->getPalette());
-    for (const TFrameId &fid : frames)
-      if (TKravoImageP image = sl->getFrame(fid, false)) copy->setFrame(fid, TImageP(image));
-    copy->save(np, TFilePath(), !keepPalette);
-  } catch (const TException &) {
-    // The unpainted copy is a convenience: the cleaned level is written.
-  }
+  const std::wstring name = sl->getName();
+  const int type          = sl->getType();
+  return [out, palette, images, name, type, keepPalette] {
+    const TFilePath np = unpaintedPathOf(out);
+    if (!makeCleanupFolder(np.getParentDir())) return;
+    try {
+      if (!TSystem::doesExistFileOrLevel(np)) {
+        TSystem::copyFile(np, out, true);
+        if (!keepPalette && TSystem::doesExistFileOrLevel(cleanedPaletteOf(out)))
+          TSystem::copyFile(cleanedPaletteOf(np), cleanedPaletteOf(out), true);
+        return;
+      }
+      TXshSimpleLevelP copy(new TXshSimpleLevel(name));
+      copy->setType(type);
+      copy->setPath(np);
+      copy->load();
+      if (palette) copy->setPalette(palette.getPointer());
+      for (const auto &frame : images) copy->setFrame(frame.first, frame.second);
+      copy->save(np, TFilePath(), !keepPalette);
+    } catch (const TException &) {
+      // The unpainted copy is a convenience: the cleaned level is written.
+    }
+  };
 }
 
 TImageP SceneCleanupper::scanOf(TXshSimpleLevel *sl, const TFrameId &fid, KravoScene *scene,
@@ -425,15 +445,21 @@ SceneCleanupper::Result SceneCleanupper::run(const Progress &progress,
     }
     updater.setOverwritePaletteFlag(!keepPalette);
 
-    // The scans' resolution, from the first that tells, or the level's.
+    // The scans' resolution, from the first that tells, or the level's. The
+    // scan read for it is the one cleaned: no scan is decoded twice.
     TPointD sourceDpi = sl->getProperties()->getDpi();
-    for (const TFrameId &fid : cl.m_frames)
-      if (TRasterImageP scan = m_imp->scanOf(sl, fid)) {
+    TFrameId firstFid;
+    TRasterImageP firstScan;
+    for (const TFrameId &fid : cl.m_frames) {
+      firstFid  = fid;
+      firstScan = scansInFile ? CleanupFrameQueue::readScan(scanFile, fid) : m_imp->scanOf(sl, fid);
+      if (firstScan) {
         double dx = 0, dy = 0;
-        scan->getDpi(dx, dy);
+        firstScan->getDpi(dx, dy);
         if (dx != 0 || dy != 0) sourceDpi = TPointD(dx, dy);
         break;
       }
+    }
     engine->setSourceDpi(sourceDpi);
 
     CleanupFrameQueue &queue = m_imp->m_queue;
@@ -449,7 +475,10 @@ SceneCleanupper::Result SceneCleanupper::run(const Progress &progress,
       }
       while (queue.size() < window && next < cl.m_frames.size()) {
         const TFrameId ahead = cl.m_frames[next++];
-        if (scansInFile)
+        if (firstScan && ahead == firstFid) {
+          queue.enqueue(ahead, firstScan);
+          firstScan = TRasterImageP();
+        } else if (scansInFile)
           queue.enqueue(ahead, [scanFile, ahead]() { return CleanupFrameQueue::readScan(scanFile, ahead); });
         else
           queue.enqueue(ahead, m_imp->scanOf(sl, ahead));

@@ -107,6 +107,13 @@ public:
   // Writes or updates the unpainted copy of the cleaned level at out.
   static void saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
                                 const std::vector<TFrameId> &frames, bool keepPalette);
+  // The same in two halves: the frames and the palette of sl are copied
+  // here, on the thread that owns the level, and the returned job writes the
+  // copy on any thread (after the cleaned level at out is whole). The job
+  // throws nothing: the copy is a convenience.
+  static std::function<void()> unpaintedCopyJob(const TFilePath &out, TXshSimpleLevel *sl,
+                                                const std::vector<TFrameId> &frames,
+                                                bool keepPalette);
 
 private:
   class Imp;

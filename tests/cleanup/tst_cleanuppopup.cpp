@@ -4,6 +4,7 @@
 // in the middle, the overwrite question and the unpainted copies.
 
 #include "cleanupprofile.h"
+#include "countingscanreader.h"
 #include "scanfixture.h"
 
 #include "cleanuppopup.h"
@@ -211,10 +212,13 @@ private slots:
   // Cleanup All writes every frame, specks to paper and lines to ink; the
   // title shows the progress and comes back at the end.
   void cleanupAll() {
+    // The level reads its scans through the counted reader too.
+    CountingScanReader::Scope counting;
     exposeScans("A", 0, 3);
     selectCells(0, 0, 2, 0);
     const QString normalTitle = m_window->windowTitle();
     current()->m_path         = at("out");
+    counting.restart();
     m_popup->execute();
     QVERIFY(m_popup->isVisible());
     QCOMPARE(m_window->windowTitle(), QString("0/3 : Cleanup in progress"));
@@ -225,6 +229,9 @@ private slots:
     QVERIFY(!m_popup->isVisible());
     QCOMPARE(m_window->windowTitle(), normalTitle);
     QCOMPARE(askedTexts(), QStringList());
+    // Each scan decoded once: the first, shown and giving the resolution, too.
+    const std::map<TFrameId, int> once{{TFrameId(1), 1}, {TFrameId(2), 1}, {TFrameId(3), 1}};
+    QCOMPARE(counting.loads(), once);
 
     TXshSimpleLevelP level = readLevel(at("out/A.wbn"));
     QCOMPARE(level->getFrameCount(), 3);
@@ -282,10 +289,13 @@ private slots:
   // Frame by frame: Cleanup, then Skip, then Cancel: the cleaned frame is
   // written, the skipped one not, and the title comes back.
   void cleanupSkipCancel() {
+    // The level reads its scans through the counted reader too.
+    CountingScanReader::Scope counting;
     exposeScans("A", 0, 3);
     selectCells(0, 0, 2, 0);
     const QString normalTitle = m_window->windowTitle();
     current()->m_path         = at("out");
+    counting.restart();
     m_popup->execute();
     button("cleanupButton")->click();
     QCOMPARE(m_popup->completion().first, 1);

@@ -129,6 +129,25 @@ private slots:
     QVERIFY(text(info).contains(QString("bob on %1 is editing frames from 5 to 6.").arg(host)));
     QVERIFY(text(info).contains(QString("alice on %1 is editing frames from 1 to 3.").arg(host)));
     info->close();
+
+    // And the other way round: bob's lock information names alice.
+    QVERIFY(svn("bob", {"update", "-q"}, m_bed->bob).exitCode == 0);
+    VersionControl::instance()->showFrameRangeLockInfo(nullptr, m_bed->bob, "lvl.pli");
+    info = openedDialog<SVNFrameRangeLockInfoDialog>();
+    QVERIFY(info);
+    QTRY_VERIFY_WITH_TIMEOUT(text(info).contains("alice"), kWait);
+    QVERIFY(text(info).contains(QString("alice on %1 is editing frames from 1 to 3.").arg(host)));
+    QVERIFY(text(info).contains(QString("bob on %1 is editing frames from 5 to 6.").arg(host)));
+    info->close();
+
+    // Each claim went into the repository under its own user's name.
+    const Result log = svn("alice", {"log", "-q", "-l", "2", "--", m_bed->url + "/lvl.pli"},
+                           m_bed->alice);
+    QVERIFY2(log.exitCode == 0, qPrintable(log.err));
+    QStringList authors;
+    for (const QString &line : log.out.split('\n'))
+      if (line.startsWith('r')) authors << line.section('|', 1, 1).trimmed();
+    QCOMPARE(authors, (QStringList{"bob", "alice"}));
   }
 
   // An edit with no comment typed names its user in the lock, which is hers.

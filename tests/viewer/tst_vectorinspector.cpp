@@ -5,6 +5,7 @@
 #include "viewerfixture.h"
 
 #include "multicolumnsortproxymodel.h"
+#include "stylesheet.h"
 #include "vectorinspector.h"
 
 #include "drawingtool.h"
@@ -22,9 +23,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -124,6 +128,53 @@ private slots:
   void cleanup() {
     m_host.reset();
     m_panel = nullptr;
+  }
+
+  // Every label and column title shows whole, at the program's style, in a
+  // panel made as small as its layout allows and in the usual one: the
+  // titles keep room for the sort arrow before and after a drawing fills
+  // the rows.
+  void labelsAndTitlesShowWhole_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smallest") << QSize(1, 1);
+    QTest::newRow("usual") << QSize(700, 500);
+  }
+  void labelsAndTitlesShowWhole() {
+    QFETCH(QSize, size);
+    const QString styleBefore = qApp->styleSheet();
+    qApp->setStyleSheet(RkGui::builtInStyleSheet());
+    {
+      app()->getCurrentColumn()->setColumnIndex(1);
+      QWidget host;
+      auto *layout = new QVBoxLayout(&host);
+      layout->setContentsMargins(0, 0, 0, 0);
+      auto *panel = new VectorInspectorPanel(&host);
+      layout->addWidget(panel);
+      host.resize(size);
+      host.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&host));
+      for (bool filled : {false, true}) {
+        if (filled) {
+          goTo(0, 0);
+          panel->onLevelSwitched();
+        }
+        QApplication::processEvents();
+        const QList<QLabel *> labels = panel->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 3);
+        for (QLabel *label : labels) {
+          QVERIFY2(label->width() >= label->sizeHint().width() &&
+                       label->height() >= label->sizeHint().height(),
+                   qPrintable(label->text()));
+          QVERIFY(label->geometry().left() >= 0);
+        }
+        QHeaderView *header = panel->getView()->header();
+        QVERIFY(header->isSortIndicatorShown());
+        for (int c = 0; c < header->count(); ++c)
+          QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                   qPrintable(header->model()->headerData(c, Qt::Horizontal).toString()));
+      }
+    }
+    qApp->setStyleSheet(styleBefore);
   }
 
   // A new panel filters the "P" column by the regular expression 2: one row

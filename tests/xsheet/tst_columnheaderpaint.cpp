@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -196,6 +197,27 @@ private slots:
                                             1, 1, -1, -1),
                          text),
                0);
+      // The camera's name reads in full inside its box: its ink is as wide
+      // as the text at the header's font and clear of the box's edges.
+      QFont font("Helvetica", -1, QFont::Normal);
+      font.setPixelSize(12);
+      const QFontMetrics metrics(font);
+      const QRect inside = cameraName.adjusted(2, 2, -2, -2);
+      int left = -1, right = -1, top = -1, bottom = -1;
+      for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+          if (qGray(image.pixel(x, y)) < 100) {
+            left   = left < 0 ? x : qMin(left, x);
+            right  = qMax(right, x);
+            top    = top < 0 ? y : top;
+            bottom = y;
+          }
+      QVERIFY(left >= 0);
+      const int width = metrics.horizontalAdvance("Camera1");
+      QVERIFY2(right - left + 1 >= width - 3,
+               qPrintable(QString("%1 of %2 pixels").arg(right - left + 1).arg(width)));
+      QVERIFY(right < inside.right() && top > inside.top() && bottom < inside.bottom());
+      QVERIFY(metrics.height() <= cameraName.height());
     }
 
     // Without column numbers column 0 shows none.

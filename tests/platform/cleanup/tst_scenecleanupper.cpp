@@ -3,8 +3,10 @@
 // scene's levels naming their cleaned files, a stop between frames, and the
 // outputs the run refuses to touch without a person's answer.
 
+#include "countingscanreader.h"
 #include "scanscene.h"
 
+#include "levelupdater.h"
 #include "scenecleanupper.h"
 
 #include "preferences.h"
@@ -97,6 +99,55 @@ private slots:
     QCOMPARE(sl->getType(), int(KVX_XSHLEVEL));
     QCOMPARE(scene->decodeFilePath(sl->getPath()), out("A.wbn"));
     QCOMPARE(sl->getScannedPath(), scans);
+  }
+
+  // Cleaning a level decodes each of its scans once, the first one (which
+  // gives the scans' resolution) included.
+  void eachScanDecodedOnce() {
+    std::unique_ptr<KravoScene> scene = load();
+    SceneCleanupper cleanupper(scene.get(), 2);
+    cleanupper.buildList();
+    QString error;
+    QVERIFY2(cleanupper.analyze(&error), qPrintable(error));
+    CountingScanReader::Scope counting;
+    QCOMPARE(cleanupper.run(nullptr, nullptr, &error), SceneCleanupper::Done);
+    const std::map<TFrameId, int> once{{TFrameId(1), 1}, {TFrameId(2), 1}, {TFrameId(3), 1}};
+    QCOMPARE(counting.loads(), once);
+  }
+
+  // The cleaned level and its unpainted copy are written from the frames as
+  // they were when their jobs were made: painting the level meanwhile does
+  // not reach them.
+  void writesKeepTheirFrames() {
+    std::unique_ptr<KravoScene> scene = load();
+    {
+      SceneCleanupper cleanupper(scene.get(), 2);
+      cleanupper.buildList();
+      QString error;
+      QVERIFY(cleanupper.analyze(&error));
+      QCOMPARE(cleanupper.run(nullptr, nullptr, &error), SceneCleanupper::Done);
+    }
+    QVERIFY(TSystem::doesExistFileOrLevel(out("nopaint/A_np.wbn")));
+    TXshSimpleLevel *sl = scene->getXsheet()->getCell(0, 0).getSimpleLevel();
+    TKravoImageP live   = sl->getFrame(TFrameId(2), false);
+    QVERIFY(live);
+    QVERIFY(isInk(live, ScanFixture::onLine()));
+    LevelUpdater updater;
+    updater.open(sl);
+    updater.update(TFrameId(2), TImageP(live));
+    const std::function<void()> write = updater.detach();
+    const std::function<void()> copy =
+        SceneCleanupper::unpaintedCopyJob(out("A.wbn"), sl, {TFrameId(2)}, false);
+    live->getRaster()->fill(TPixelCM32(0, 1, 255));
+    write();
+    copy();
+    const TPoint speck = ScanFixture::toCamera(ScanFixture::specks().front());
+    for (const char *name : {"A.wbn", "nopaint/A_np.wbn"}) {
+      TKravoImageP written = ScanScene::readCleaned(out(name))->getFrame(TFrameId(2));
+      QVERIFY2(written, name);
+      QVERIFY2(isInk(written, ScanFixture::onLine()), name);
+      QCOMPARE(written->getRaster()->pixels(speck.y)[speck.x].getPaint(), 0);
+    }
   }
 
   // A range of rows cleans the drawings exposed there only.
