@@ -39,6 +39,7 @@
 #include "convertpopup.h"
 #include "separatecolorspopup.h"
 #include "splashpicture.h"
+#include "startuppngreader.h"
 #include "startuphooks.h"
 #include "startuppopup.h"
 #include "stylesheet.h"
@@ -85,6 +86,7 @@
 #include <QPainterPath>
 #include <QSettings>
 #include <QSplashScreen>
+#include <QtPlugin>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QTranslator>
@@ -422,6 +424,9 @@ std::vector<std::string> qtArguments(const char *program, bool displayIn30bit,
 
 }  // namespace
 
+// PNG files read while the first window is built skip the picture plug-ins.
+Q_IMPORT_PLUGIN(StartupPngReaderPlugin)
+
 int main(int argc, char *argv[]) {
   initQuilboResources();
   ThemeManager::getInstance()->buildIconPathsMap(":/icons");
@@ -613,6 +618,8 @@ int main(int argc, char *argv[]) {
     // window that is not on screen yet waits a whole second for it to appear.
     w->show();
     splash->finish(w.get());
+    // Pictures read from here on go through Qt's plug-ins as usual.
+    QTimer::singleShot(0, [] { StartupPngReaderPlugin::finish(); });
     // The check starts the network stack, which waits on the system's
     // message bus: only once the window is on screen.
     if (prefs->getBoolValue(latestVersionCheckEnabled))
