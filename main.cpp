@@ -595,6 +595,8 @@ int main(int argc, char *argv[]) {
 
   int status = 1;
   if (isRunScript) {
+    // A script reads its pictures through Qt's plug-ins as usual.
+    StartupPngReaderPlugin::finish();
     status = runScript(commandLine.loadFilePath);
   } else {
     showMessage(*splash, QObject::tr("Loading style sheet..."));
@@ -649,6 +651,8 @@ int main(int argc, char *argv[]) {
       splash->showMessage(
           QObject::tr("Loading file '%1'...").arg(commandLine.loadFilePath.getQString()),
           Qt::AlignRight | Qt::AlignBottom, Qt::black);
+      // The user's pictures are read through Qt's plug-ins as usual.
+      StartupPngReaderPlugin::finish();
       const TFilePath scenePath = commandLine.loadFilePath.withType("zmr");
       if (TSystem::doesExistFileOrLevel(scenePath))
         DocumentCommands::instance()->loadScene(scenePath, true, false);

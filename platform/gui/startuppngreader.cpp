@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
@@ -44,17 +45,28 @@ public:
     return withQtReader([this, image] { return m_reader.read(image); });
   }
   bool supportsOption(ImageOption option) const override {
-    return option == Size || option == ImageFormat || option == ScaledSize;
+    return option == Size || option == ImageFormat || option == ScaledSize ||
+           option == Description || option == Gamma;
   }
   QVariant option(ImageOption option) const override {
     if (option == Size) return withQtReader([this] { return QVariant(m_reader.size()); });
     if (option == ImageFormat)
       return withQtReader([this] { return QVariant(int(m_reader.imageFormat())); });
+    if (option == Description)
+      return withQtReader([this] {
+        // In the form QImageReader takes apart: "key: text" pairs between blank lines.
+        QStringList pairs;
+        for (const QString &key : m_reader.textKeys())
+          pairs << key + QStringLiteral(": ") + m_reader.text(key);
+        return QVariant(pairs.join(QStringLiteral("\n\n")));
+      });
     if (option == ScaledSize) return m_reader.scaledSize();
+    if (option == Gamma) return m_reader.gamma();
     return QVariant();
   }
   void setOption(ImageOption option, const QVariant &value) override {
     if (option == ScaledSize) m_reader.setScaledSize(value.toSize());
+    if (option == Gamma) m_reader.setGamma(value.toFloat());
   }
 };
 

@@ -277,7 +277,7 @@ private slots:
 
   // While the program starts, PNG files (the style's icons among them) are
   // read by Qt's own reader through the start-up plug-in: the same picture,
-  // size and pixel format as Qt gives, also through QIcon; other data and
+  // size, text and pixel format as Qt gives, also through QIcon; other data and
   // other formats are left to the other readers. Once finished, the plug-in
   // takes nothing.
   void startupPngReader() {
@@ -285,6 +285,7 @@ private slots:
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 5; ++x) picture.setPixelColor(x, y, QColor(40 * x, 80 * y, 200, 100 + 30 * x));
     const QString png = m_icons.filePath("startup.png");
+    picture.setText(QStringLiteral("Title"), QStringLiteral("start-up"));
     QVERIFY(picture.save(png));
     const QString notPng = m_icons.filePath("notreally.png");
     {
@@ -315,6 +316,7 @@ private slots:
     Q_IMPORT_PLUGIN(StartupPngReaderPlugin)
     QImageReader reader(png);
     QCOMPARE(reader.size(), QSize(5, 3));
+    QCOMPARE(reader.text(QStringLiteral("Title")), QStringLiteral("start-up"));
     QCOMPARE(reader.read(), expected);
     QIcon icon;
     icon.addFile(png);
