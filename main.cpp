@@ -39,6 +39,7 @@
 #include "convertpopup.h"
 #include "separatecolorspopup.h"
 #include "splashpicture.h"
+#include "startuppngreader.h"
 #include "startuphooks.h"
 #include "startuppopup.h"
 #include "stylesheet.h"
@@ -85,6 +86,7 @@
 #include <QPainterPath>
 #include <QSettings>
 #include <QSplashScreen>
+#include <QtPlugin>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QTranslator>
@@ -422,6 +424,9 @@ std::vector<std::string> qtArguments(const char *program, bool displayIn30bit,
 
 }  // namespace
 
+// PNG files read while the first window is built skip the picture plug-ins.
+Q_IMPORT_PLUGIN(StartupPngReaderPlugin)
+
 int main(int argc, char *argv[]) {
   initQuilboResources();
   ThemeManager::getInstance()->buildIconPathsMap(":/icons");
@@ -590,6 +595,8 @@ int main(int argc, char *argv[]) {
 
   int status = 1;
   if (isRunScript) {
+    // A script reads its pictures through Qt's plug-ins as usual.
+    StartupPngReaderPlugin::finish();
     status = runScript(commandLine.loadFilePath);
   } else {
     showMessage(*splash, QObject::tr("Loading style sheet..."));
@@ -613,6 +620,8 @@ int main(int argc, char *argv[]) {
     // window that is not on screen yet waits a whole second for it to appear.
     w->show();
     splash->finish(w.get());
+    // Pictures read from here on go through Qt's plug-ins as usual.
+    QTimer::singleShot(0, [] { StartupPngReaderPlugin::finish(); });
     // The check starts the network stack, which waits on the system's
     // message bus: only once the window is on screen.
     if (prefs->getBoolValue(latestVersionCheckEnabled))
@@ -642,6 +651,8 @@ int main(int argc, char *argv[]) {
       splash->showMessage(
           QObject::tr("Loading file '%1'...").arg(commandLine.loadFilePath.getQString()),
           Qt::AlignRight | Qt::AlignBottom, Qt::black);
+      // The user's pictures are read through Qt's plug-ins as usual.
+      StartupPngReaderPlugin::finish();
       const TFilePath scenePath = commandLine.loadFilePath.withType("zmr");
       if (TSystem::doesExistFileOrLevel(scenePath))
         DocumentCommands::instance()->loadScene(scenePath, true, false);

@@ -1,15 +1,17 @@
 // The picture helpers of icons and badges: opacity, black-to-colour
 // recolouring, the pictures of effect types, PNG icons by name and which
-// dragged URLs are loadable.
+// dragged URLs are loadable; the PNG reader of the start-up.
 
 #include "fxiconmanager.h"
 #include "iconutils.h"
 #include "namediconengine.h"
 #include "resourcedrop.h"
+#include "startuppngreader.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -271,6 +273,62 @@ private slots:
     }
     QCOMPARE(acceptResourceDrop(urls), files);
     QCOMPARE(acceptResourceOrFolderDrop(urls), filesOrFolders);
+  }
+
+  // While the program starts, PNG files (the style's icons among them) are
+  // read by Qt's own reader through the start-up plug-in: the same picture,
+  // size, text and pixel format as Qt gives, also through QIcon; other data and
+  // other formats are left to the other readers. Once finished, the plug-in
+  // takes nothing.
+  void startupPngReader() {
+    QImage picture(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) picture.setPixelColor(x, y, QColor(40 * x, 80 * y, 200, 100 + 30 * x));
+    const QString png = m_icons.filePath("startup.png");
+    picture.setText(QStringLiteral("Title"), QStringLiteral("start-up"));
+    QVERIFY(picture.save(png));
+    const QString notPng = m_icons.filePath("notreally.png");
+    {
+      QFile file(notPng);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("GIF89a not a PNG at all");
+    }
+    const QImage expected = QImage(png);
+    QVERIFY(!expected.isNull());
+
+    StartupPngReaderPlugin plugin;
+    QFile file(png);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(int(plugin.capabilities(&file, "png")), int(QImageIOPlugin::CanRead));
+    QCOMPARE(int(plugin.capabilities(&file, "jpg")), 0);
+    std::unique_ptr<QImageIOHandler> handler(plugin.create(&file, "png"));
+    QVERIFY(handler->canRead());
+    QCOMPARE(handler->option(QImageIOHandler::Size).toSize(), QSize(5, 3));
+    QImage read;
+    QVERIFY(handler->read(&read));
+    QCOMPARE(read, expected);
+    QFile other(notPng);
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    std::unique_ptr<QImageIOHandler> refusing(plugin.create(&other, "png"));
+    QVERIFY(!refusing->canRead());
+
+    // As the program has it: the plug-in answers for "png" in every reader.
+    Q_IMPORT_PLUGIN(StartupPngReaderPlugin)
+    QImageReader reader(png);
+    QCOMPARE(reader.size(), QSize(5, 3));
+    QCOMPARE(reader.text(QStringLiteral("Title")), QStringLiteral("start-up"));
+    QCOMPARE(reader.read(), expected);
+    QIcon icon;
+    icon.addFile(png);
+    QCOMPARE(icon.pixmap(QSize(5, 3)).toImage(),
+             QIcon(QPixmap::fromImage(expected)).pixmap(QSize(5, 3)).toImage());
+    QVERIFY(QImage(notPng).isNull());
+
+    StartupPngReaderPlugin::finish();
+    QVERIFY(!StartupPngReaderPlugin::isActive());
+    QVERIFY(file.seek(0));
+    QCOMPARE(int(plugin.capabilities(&file, "png")), 0);
+    QCOMPARE(QImage(png), expected);
   }
 };
 
