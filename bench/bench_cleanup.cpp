@@ -4,20 +4,57 @@
 // results are taken in frame order. The argument is the number of threads,
 // one and all cores; items_per_second is frames per second.
 //
+// BM_CleanupAllFromDialog is the same level as the user cleans it: 200 scans
+// of BM_CleanupLevel's kind saved as a PNG level in a scene, the Cleanup
+// dialog opened on its cells and Cleanup All pressed, on all cores, timed
+// from the press to the dialog's close: reading the scans and writing the
+// cleaned level included. items_per_second is frames per second; ui_gap_ms
+// is the longest time the interface's thread let a 10 ms timer wait beyond
+// its interval while the run went on.
+//
 // BM_VectorizeFrame traces one 1920 x 1080 colour-mapped drawing (a few
 // hundred lines and filled blobs) with the centerline (/0) and the outline
 // (/1) settings of a new scene; the time is per frame.
 
+#include "../tests/cleanup/cleanupprofile.h"
+
+#include "cellselection.h"
 #include "cleanupparameters.h"
 #include "cleanupframequeue.h"
+#include "cleanuppopup.h"
+#include "cleanupsettingsmodel.h"
+#include "kravofolder.h"
+#include "kravoscene.h"
+#include "levelproperties.h"
+#include "mainwindow.h"
+#include "tapp.h"
+#include "tiio.h"
+#include "tlevelset.h"
+#include "tscenehandle.h"
+#include "tsystem.h"
+#include "txshcell.h"
+#include "txsheet.h"
+#include "txsheethandle.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
 #include "vectorizercore.h"
 #include "vectorizerparameters.h"
 
+#include "texception.h"
 #include "timage.h"
 #include "traster.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -57,8 +94,9 @@ TRasterImageP makeScan(int dx, int dy, unsigned seed) {
   return image;
 }
 
-void BM_CleanupLevel(benchmark::State &state) {
-  CleanupParameters params;
+// Autocentred on the pegs at the bottom, despeckling 2, onto a camera of the
+// scans' size.
+void setUpParameters(CleanupParameters &params) {
   params.m_camera.setSize(TDimensionD(7.5, 11));
   params.m_camera.setRes(TDimension(1125, 1650));
   params.m_autocenterType                 = CleanupParameters::AUTOCENTER_FDG;
@@ -67,8 +105,18 @@ void BM_CleanupLevel(benchmark::State &state) {
   params.m_fdgInfo.dist_ctr_to_ctr_hole   = HoleDx;
   params.m_fdgInfo.dist_ctr_hole_to_edge  = HoleY;
   params.m_despeckling                    = 2;
+}
+
+std::vector<TRasterImageP> fourScans() {
   std::vector<TRasterImageP> scans;
   for (int i = 0; i < 4; ++i) scans.push_back(makeScan(i * 5, -i * 3, 7u + unsigned(i)));
+  return scans;
+}
+
+void BM_CleanupLevel(benchmark::State &state) {
+  CleanupParameters params;
+  setUpParameters(params);
+  const std::vector<TRasterImageP> scans = fourScans();
 
   const int threads = int(state.range(0));
   for (auto _ : state) {
@@ -94,6 +142,98 @@ BENCHMARK(BM_CleanupLevel)
     ->Arg(int(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_CleanupAllFromDialog(benchmark::State &state) {
+  // The program's folders, profile and project in a folder of the run's own.
+  static QTemporaryDir dir;
+  static MainWindow *window = nullptr;
+  static CleanupPopup *popup = nullptr;
+  static TXshSimpleLevel *level = nullptr;
+  const TFilePath folder(dir.filePath("drawings"));
+  if (!window) try {
+    if (!setUpCleanupProfile(dir)) {
+      state.SkipWithError("the profile could not be set up");
+      return;
+    }
+    initImageIo();
+    // The shipped default cleanup palette, as a new installation has it.
+    const TFilePath palettes = KravoFolder::getStudioPaletteFolder();
+    QDir().mkpath(palettes.getQString());
+    QFile::copy(QUILBO_STUFF "/studiopalette/cleanup_default.qsd",
+                (palettes + TFilePath("cleanup_default.qsd")).getQString());
+    TApp::instance()->init();
+    window = new MainWindow();
+    popup  = new CleanupPopup;
+    Preferences::instance()->setValue(saveUnpaintedInCleanup, false);
+
+    const TFilePath path = folder + TFilePath("scans/A..png");
+    {
+      const std::vector<TRasterImageP> scans = fourScans();
+      TXshSimpleLevelP made(new TXshSimpleLevel(L"A"));
+      made->setType(OVL_XSHLEVEL);
+      for (int f = 1; f <= Frames; ++f) made->setFrame(TFrameId(f), scans[size_t(f) % 4]);
+      made->save(path);
+    }
+    KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+    level             = new TXshSimpleLevel(L"A");
+    level->setType(OVL_XSHLEVEL);
+    level->setPath(path);
+    level->setScene(scene);
+    level->getProperties()->setDpi(Dpi);
+    level->load();
+    scene->getLevelSet()->insertLevel(level);
+    TXsheet *xsh = TApp::instance()->getCurrentXsheet()->getXsheet();
+    for (int f = 1; f <= Frames; ++f) xsh->setCell(f - 1, 0, TXshCell(TXshLevelP(level), TFrameId(f)));
+  } catch (const TException &e) {
+    state.SkipWithError(QString::fromStdWString(e.getMessage()).toUtf8().constData());
+    return;
+  }
+
+  CleanupParameters *params = CleanupSettingsModel::getCurrentParameters();
+  setUpParameters(*params);
+  const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  popup->threadPool()->setMaxThreadCount(threads);
+  QPushButton *cleanupAll = popup->findChild<QPushButton *>("cleanupAllButton");
+
+  // The interface's answer: how late a 10 ms timer fires while the run goes on.
+  qint64 longestGap = 0;
+  QElapsedTimer sinceTick;
+  QTimer ticker;
+  ticker.setInterval(10);
+  ticker.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticker, &QTimer::timeout, [&]() {
+    longestGap = std::max(longestGap, sinceTick.restart());
+  });
+
+  int run = 0;
+  for (auto _ : state) {
+    // A new output folder each time: no overwrite question.
+    params->m_path = folder + TFilePath(QString("out%1").arg(run++));
+    TCellSelection *selection = new TCellSelection(0, 0, Frames - 1, 0);
+    selection->makeCurrent();
+    popup->execute();
+    if (!popup->isVisible() || !cleanupAll) {
+      state.SkipWithError("the Cleanup dialog did not open");
+      delete selection;
+      return;
+    }
+    sinceTick.start();
+    ticker.start();
+    cleanupAll->click();
+    ticker.stop();
+    TSelection::setCurrent(nullptr);
+    delete selection;
+    if (popup->isVisible() ||
+        !TSystem::doesExistFileOrLevel(params->m_path + TFilePath("A.wbn"))) {
+      state.SkipWithError("Cleanup All did not finish");
+      return;
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * Frames);
+  state.counters["threads"]   = threads;
+  state.counters["ui_gap_ms"] = double(std::max<qint64>(0, longestGap - 10));
+}
+BENCHMARK(BM_CleanupAllFromDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 TKravoImageP makeDrawing() {
   const int lx = 1920, ly = 1080;
@@ -142,4 +282,11 @@ BENCHMARK(BM_VectorizeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  // The dialog's benchmark needs the interface, without a screen.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -584,38 +584,42 @@ QString CleanupPopup::closeLevel() {
   const TFilePath out     = decode(cl.m_outputPath);
   // The unpainted copy is made from copies of the frames taken now: the
   // level is the user's again while the files are written.
-  std::function<void()> unpaintedCopy;
+  std::function<QString()> unpaintedCopy;
   if (sl->getType() == KVX_XSHLEVEL &&
       Preferences::instance()->getBoolValue(saveUnpaintedInCleanup) &&
       cl.m_resolution != NOPAINT_ONLY &&
       !QString::fromStdWString(cl.m_outputPath.getLevelNameW()).contains("_np."))
     unpaintedCopy = SceneCleanupper::unpaintedCopyJob(out, sl, frames, keptPalette);
-  QString error;
+  // What failed: the cleaned level (the run's failure), or only its
+  // unpainted copy (a warning: the cleaned level is written).
+  std::pair<QString, QString> failed;
   {
     // The files are written on the pool, the dialog answering meanwhile; a
     // Cancel then ends the run once they are whole.
     const std::function<void()> write = m_updater->detach();
-    QFuture<QString> future =
-        QtConcurrent::run(m_queue.pool(), [write, unpaintedCopy, out]() -> QString {
+    QFuture<std::pair<QString, QString>> future = QtConcurrent::run(
+        m_queue.pool(), [write, unpaintedCopy, out]() -> std::pair<QString, QString> {
           try {
             write();
           } catch (const TException &e) {
-            return QString::fromStdWString(e.getMessage());
+            return {QString::fromStdWString(e.getMessage()), QString()};
           }
-          if (unpaintedCopy && TSystem::doesExistFileOrLevel(out)) unpaintedCopy();
-          return QString();
+          if (unpaintedCopy && TSystem::doesExistFileOrLevel(out)) return {QString(), unpaintedCopy()};
+          return {};
         });
     if (!future.isFinished()) {
       QEventLoop loop;
-      QFutureWatcher<QString> watcher;
+      QFutureWatcher<std::pair<QString, QString>> watcher;
       connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
       watcher.setFuture(future);
       if (!future.isFinished()) loop.exec();
     }
-    error = future.result();
+    failed = future.result();
   }
-  if (!error.isEmpty())
-    return tr("The cleaned level \"%1\" could not be written: %2").arg(written.getQString(), error);
+  if (!failed.first.isEmpty())
+    return tr("The cleaned level \"%1\" could not be written: %2")
+        .arg(written.getQString(), failed.first);
+  if (!failed.second.isEmpty()) RkGui::warning(failed.second);
   return QString();
 }
 

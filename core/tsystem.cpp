@@ -383,6 +383,19 @@ void tsystemRestoreFromTrash(const QString &place, const QString &inTrash) {
       "info/" + trashed.fileName() + ".trashinfo"));
 }
 
+// The bytes of src into out, which is not finished.
+void copyContents(ReplacingFile &out, const TFilePath &src) {
+  QFile in(src.getQString());
+  if (!in.open(QIODevice::ReadOnly)) throw TSystemException(src, wide(in.errorString()));
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = in.read(buffer.data(), buffer.size());
+    if (n < 0) throw TSystemException(src, wide(in.errorString()));
+    if (n == 0) break;
+    out.write(buffer.constData(), n);
+  }
+}
+
 }  // namespace
 
 unsigned int TSystem::replacementFileMode(const TFilePath &target) {
@@ -498,21 +511,31 @@ void TSystem::copyFileOrLevel_throw(const TFilePath &dst, const TFilePath &src) 
   if (src.isLevelName() && !QFileInfo::exists(src.getQString())) {
     const std::vector<LevelFrame> frames = levelFrameIds(src);
     if (frames.empty()) throw TSystemException(src, ENOENT);
-    // All frames or none: a failure half-way removes the frames this call
-    // wrote, so no part of a level is left behind.
-    std::vector<TFilePath> written;
-    try {
-      for (const LevelFrame &frame : frames) {
-        const TFilePath target = dst.withFrame(frame.fid);
-        const QFileInfo targetInfo(target.getQString());
-        const bool existed = targetInfo.exists() || targetInfo.isSymLink();
-        copyFile(target, frame.path);
-        if (!existed) written.push_back(target);
-      }
-    } catch (...) {
-      for (const TFilePath &target : written) QFile::remove(target.getQString());
-      throw;
+    // All frames or none: every frame is copied aside first, and only then
+    // do they replace the target's frames, as one set. A failure at any point
+    // leaves the target's frames as they were, never a mix of two levels.
+    std::vector<std::unique_ptr<ReplacingFile>> copies;
+    std::vector<QFileDevice::Permissions> permissions;
+    for (const LevelFrame &frame : frames) {
+      const TFilePath target = dst.withFrame(frame.fid);
+      const QFileInfo sourceInfo(frame.path.getQString());
+      if (!sourceInfo.exists()) throw TSystemException(frame.path, ENOENT);
+      if (sourceInfo.isDir()) throw TSystemException(frame.path, EISDIR);
+      const QFileInfo targetInfo(target.getQString());
+      if (targetInfo.isDir()) throw TSystemException(target, EISDIR);
+      // A frame copied onto itself stays as it is.
+      if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
+        continue;
+      copies.push_back(std::make_unique<ReplacingFile>(target));
+      copyContents(*copies.back(), frame.path);
+      copies.back()->finish();
+      permissions.push_back(sourceInfo.permissions());
     }
+    std::vector<ReplacingFile *> set;
+    for (const auto &copy : copies) set.push_back(copy.get());
+    ReplacingFile::commitAll(set);
+    for (size_t i = 0; i < copies.size(); ++i)
+      QFile::setPermissions(copies[i]->path().getQString(), permissions[i]);
     return;
   }
   copyFile(dst, src);
@@ -540,17 +563,9 @@ void TSystem::copyFile(const TFilePath &dst, const TFilePath &src, bool overwrit
     if (dstInfo.canonicalFilePath() == srcInfo.canonicalFilePath()) return;
   }
 
-  QFile in(src.getQString());
-  if (!in.open(QIODevice::ReadOnly)) throw TSystemException(src, wide(in.errorString()));
   // Written aside and renamed over the target, so a failure keeps the old file.
   ReplacingFile out(dst);
-  QByteArray buffer(1 << 20, Qt::Uninitialized);
-  for (;;) {
-    const qint64 n = in.read(buffer.data(), buffer.size());
-    if (n < 0) throw TSystemException(src, wide(in.errorString()));
-    if (n == 0) break;
-    out.write(buffer.constData(), n);
-  }
+  copyContents(out, src);
   out.commit();
   QFile::setPermissions(dst.getQString(), srcInfo.permissions());
 }

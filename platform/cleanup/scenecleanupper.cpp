@@ -161,15 +161,15 @@ void SceneCleanupper::mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringLis
   }
 }
 
-void SceneCleanupper::saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
-                                        const std::vector<TFrameId> &frames, bool keepPalette) {
-  unpaintedCopyJob(out, sl, frames, keepPalette)();
+QString SceneCleanupper::saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
+                                           const std::vector<TFrameId> &frames, bool keepPalette) {
+  return unpaintedCopyJob(out, sl, frames, keepPalette)();
 }
 
-std::function<void()> SceneCleanupper::unpaintedCopyJob(const TFilePath &out,
-                                                        TXshSimpleLevel *sl,
-                                                        const std::vector<TFrameId> &frames,
-                                                        bool keepPalette) {
+std::function<QString()> SceneCleanupper::unpaintedCopyJob(const TFilePath &out,
+                                                           TXshSimpleLevel *sl,
+                                                           const std::vector<TFrameId> &frames,
+                                                           bool keepPalette) {
   // Copies of what the level holds now: the user may paint the level while
   // the job runs on another thread.
   TPaletteP palette(sl->getPalette() ? sl->getPalette()->clone() : nullptr);
@@ -182,15 +182,21 @@ std::function<void()> SceneCleanupper::unpaintedCopyJob(const TFilePath &out,
     }
   const std::wstring name = sl->getName();
   const int type          = sl->getType();
-  return [out, palette, images, name, type, keepPalette] {
+  return [out, palette, images, name, type, keepPalette]() -> QString {
     const TFilePath np = unpaintedPathOf(out);
-    if (!makeCleanupFolder(np.getParentDir())) return;
+    const auto failed  = [&np](const QString &why) {
+      return QObject::tr("The unpainted copy \"%1\" could not be written: %2")
+          .arg(np.getQString(), why);
+    };
+    if (!makeCleanupFolder(np.getParentDir()))
+      return failed(QObject::tr("the folder \"%1\" could not be made")
+                        .arg(np.getParentDir().getQString()));
     try {
       if (!TSystem::doesExistFileOrLevel(np)) {
         TSystem::copyFile(np, out, true);
         if (!keepPalette && TSystem::doesExistFileOrLevel(cleanedPaletteOf(out)))
           TSystem::copyFile(cleanedPaletteOf(np), cleanedPaletteOf(out), true);
-        return;
+        return QString();
       }
       TXshSimpleLevelP copy(new TXshSimpleLevel(name));
       copy->setType(type);
@@ -199,9 +205,10 @@ std::function<void()> SceneCleanupper::unpaintedCopyJob(const TFilePath &out,
       if (palette) copy->setPalette(palette.getPointer());
       for (const auto &frame : images) copy->setFrame(frame.first, frame.second);
       copy->save(np, TFilePath(), !keepPalette);
-    } catch (const TException &) {
-      // The unpainted copy is a convenience: the cleaned level is written.
+    } catch (const TException &e) {
+      return failed(cleanupText(e.getMessage()));
     }
+    return QString();
   };
 }
 
@@ -519,8 +526,10 @@ SceneCleanupper::Result SceneCleanupper::run(const Progress &progress,
     if (sl->getType() == KVX_XSHLEVEL &&
         Preferences::instance()->getBoolValue(saveUnpaintedInCleanup) &&
         !QString::fromStdWString(cl.m_outputPath.getLevelNameW()).contains("_np.") &&
-        TSystem::doesExistFileOrLevel(out))
-      saveUnpaintedCopy(out, sl, cleaned, keepPalette && originalPalette);
+        TSystem::doesExistFileOrLevel(out)) {
+      const QString failed = saveUnpaintedCopy(out, sl, cleaned, keepPalette && originalPalette);
+      if (!failed.isEmpty()) m_warnings << failed;
+    }
   }
   return Done;
 }

@@ -104,16 +104,18 @@ public:
   // The studio's default cleanup styles join the level's palette; a missing
   // or broken file is a note in warnings, not a failure.
   static void mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringList &warnings);
-  // Writes or updates the unpainted copy of the cleaned level at out.
-  static void saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
-                                const std::vector<TFrameId> &frames, bool keepPalette);
+  // Writes or updates the unpainted copy of the cleaned level at out; what
+  // went wrong, for the user, or an empty text.
+  static QString saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel *sl,
+                                   const std::vector<TFrameId> &frames, bool keepPalette);
   // The same in two halves: the frames and the palette of sl are copied
   // here, on the thread that owns the level, and the returned job writes the
   // copy on any thread (after the cleaned level at out is whole). The job
-  // throws nothing: the copy is a convenience.
-  static std::function<void()> unpaintedCopyJob(const TFilePath &out, TXshSimpleLevel *sl,
-                                                const std::vector<TFrameId> &frames,
-                                                bool keepPalette);
+  // throws nothing: the cleaned level is written whatever becomes of the
+  // copy; it returns what went wrong, or an empty text.
+  static std::function<QString()> unpaintedCopyJob(const TFilePath &out, TXshSimpleLevel *sl,
+                                                   const std::vector<TFrameId> &frames,
+                                                   bool keepPalette);
 
 private:
   class Imp;

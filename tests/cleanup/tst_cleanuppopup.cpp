@@ -408,21 +408,39 @@ private slots:
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("copy");
     QTest::addColumn<bool>("made");
-    QTest::newRow("level") << "A" << "out/nopaint/A_np.wbn" << true;
-    QTest::newRow("copy of a level") << "A_np" << "out/nopaint/A_np_np.wbn" << false;
+    QTest::addColumn<bool>("blocked");  // a file stands where the copy's folder goes
+    QTest::newRow("level") << "A" << "out/nopaint/A_np.wbn" << true << false;
+    QTest::newRow("copy of a level") << "A_np" << "out/nopaint/A_np_np.wbn" << false << false;
+    QTest::newRow("copy's folder blocked") << "A" << "out/nopaint/A_np.wbn" << false << true;
   }
   void unpaintedCopy() {
     QFETCH(QString, name);
     QFETCH(QString, copy);
     QFETCH(bool, made);
+    QFETCH(bool, blocked);
     Preferences::instance()->setValue(saveUnpaintedInCleanup, true);
     exposeScans(name, 0, 2);
     selectCells(0, 0, 1, 0);
     current()->m_path = at("out");
+    if (blocked) {
+      QVERIFY(QDir().mkpath(at("out").getQString()));
+      QFile file(at("out/nopaint").getQString());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     m_popup->execute();
     button("cleanupAllButton")->click();
     QVERIFY(TSystem::doesExistFileOrLevel(at("out/" + name + ".wbn")));
     QCOMPARE(TSystem::doesExistFileOrLevel(at(copy)), made);
+    // A copy that cannot be written is said; the cleaned level stands.
+    const QStringList asked = askedTexts();
+    if (blocked) {
+      QCOMPARE(asked.size(), 1);
+      QVERIFY2(asked.front().startsWith("The unpainted copy \"" + at(copy).getQString() +
+                                        "\" could not be written: "),
+               qPrintable(asked.front()));
+    } else {
+      QCOMPARE(asked, QStringList());
+    }
   }
 };
 

@@ -567,12 +567,13 @@ private slots:
   }
 
   // A level is copied whole or not at all: a frame that cannot be written
-  // takes back the frames this copy made, and leaves those that were there.
+  // leaves the destination's frames as they were, never a mix of two levels.
   void copyLevelAllOrNone_data() {
     QTest::addColumn<int>("blockedFrame");  // a folder in the way of that frame; 0 none
     QTest::addColumn<bool>("copied");
     QTest::newRow("every frame copied") << 0 << true;
     QTest::newRow("last frame blocked") << 4 << false;
+    QTest::newRow("frame after the old one blocked") << 3 << false;
     QTest::newRow("first frame blocked") << 1 << false;
   }
   void copyLevelAllOrNone() {
@@ -595,7 +596,8 @@ private slots:
       } else if (copied) {
         QCOMPARE(readFile(frame), QByteArray::number(f));
       } else if (f == 2) {
-        QVERIFY2(TFileStatus(frame).doesExist(), "a frame that was there is kept");
+        // Kept as it was, not replaced by the source's frame 2.
+        QCOMPARE(readFile(frame), QByteArray("old"));
       } else {
         QVERIFY2(!TFileStatus(frame).doesExist(), qPrintable(frame.getQString()));
       }

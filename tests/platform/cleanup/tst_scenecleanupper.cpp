@@ -136,11 +136,11 @@ private slots:
     updater.open(sl);
     updater.update(TFrameId(2), TImageP(live));
     const std::function<void()> write = updater.detach();
-    const std::function<void()> copy =
+    const std::function<QString()> copy =
         SceneCleanupper::unpaintedCopyJob(out("A.wbn"), sl, {TFrameId(2)}, false);
     live->getRaster()->fill(TPixelCM32(0, 1, 255));
     write();
-    copy();
+    QCOMPARE(copy(), QString());
     const TPoint speck = ScanFixture::toCamera(ScanFixture::specks().front());
     for (const char *name : {"A.wbn", "nopaint/A_np.wbn"}) {
       TKravoImageP written = ScanScene::readCleaned(out(name))->getFrame(TFrameId(2));
