@@ -18,6 +18,7 @@
 
 #include "../tests/cleanup/cleanupprofile.h"
 
+#include "benchmain.h"
 #include "cellselection.h"
 #include "cleanupparameters.h"
 #include "cleanupframequeue.h"
@@ -282,11 +283,5 @@ BENCHMARK(BM_VectorizeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  // The dialog's benchmark needs the interface, without a screen.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+// The dialog's benchmark needs the interface, without a screen.
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 // pixels (OcaExport) and its import into an empty current scene (OcaImport)
 // under 2 s each; the TVPaint JSON clip (TvpJsonExport) under 1 s.
 
+#include "benchmain.h"
 #include "ocaio.h"
 #include "tvpjsonio.h"
 #include "xdtsio.h"
@@ -179,12 +180,4 @@ BENCHMARK(TvpJsonExport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // from a large status, "Select All" over many items, and the ranges of the
 // locked files of a long frame-file level.
 
+#include "benchmain.h"
 #include "svncommitdialog.h"
 #include "svnlockframerangedialog.h"
 #include "versioncontrol.h"
@@ -80,10 +81,4 @@ BENCHMARK(BM_LockedRanges)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }
