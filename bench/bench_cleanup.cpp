@@ -149,7 +149,6 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
   static QTemporaryDir dir;
   static MainWindow *window = nullptr;
   static CleanupPopup *popup = nullptr;
-  static TXshSimpleLevel *level = nullptr;
   const TFilePath folder(dir.filePath("drawings"));
   if (!window) try {
     if (!setUpCleanupProfile(dir)) {
@@ -176,7 +175,7 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
       made->save(path);
     }
     KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
-    level             = new TXshSimpleLevel(L"A");
+    TXshSimpleLevel *level = new TXshSimpleLevel(L"A");
     level->setType(OVL_XSHLEVEL);
     level->setPath(path);
     level->setScene(scene);

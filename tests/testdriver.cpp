@@ -8,20 +8,22 @@
 #include <string>
 #include <vector>
 
-// The test code is compiled without the sanitizers; the sanitized tree's
-// programs link their runtime, which defines these.
-extern "C" {
-void __lsan_disable() __attribute__((weak));
-void __lsan_enable() __attribute__((weak));
-}
+#include <dlfcn.h>
 
-void quilboPauseLeakCheck() {
-  if (__lsan_disable) __lsan_disable();
+// The test code is compiled without the sanitizers, so no build flag tells
+// whether the program carries the leak checker: it is looked up in the
+// running program, which names no symbol of the sanitizer runtime to link.
+namespace {
+void callLeakChecker(const char *name) {
+  using Function = void (*)();
+  static_assert(sizeof(Function) == sizeof(void *), "functions are looked up as data");
+  if (void *symbol = dlsym(RTLD_DEFAULT, name)) reinterpret_cast<Function>(symbol)();
 }
+}  // namespace
 
-void quilboResumeLeakCheck() {
-  if (__lsan_enable) __lsan_enable();
-}
+void quilboPauseLeakCheck() { callLeakChecker("__lsan_disable"); }
+
+void quilboResumeLeakCheck() { callLeakChecker("__lsan_enable"); }
 
 namespace {
 
