@@ -19,6 +19,21 @@ set(QUILBO_PCH_HEADERS
 # A clash is best mended by renaming the file-local helper; a file that cannot
 # join at all is left out in its folder's CMakeLists.txt:
 #   set_source_files_properties(odd.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# quilbo_pch_checksum(<target>)
+# Writes a checksum of the target's precompiled header beside it (.gch.sum)
+# each time the header is built. With the compiler cache's pch_external_checksum
+# option (scripts/setup.sh) a cached compile hashes that small file instead of
+# the header itself, which is 80 to 160 MB: hashing it cost every cache hit
+# most of a second, most of a warm build's time.
+function(quilbo_pch_checksum target)
+  get_target_property(dir ${target} BINARY_DIR)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DFILE=${dir}/CMakeFiles/${target}.dir/cmake_pch.hxx.gch"
+      -P "${QUILBO_CMAKE_DIR}/checksum.cmake"
+    VERBATIM)
+endfunction()
+set(QUILBO_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
 option(QUILBO_UNITY "Compile each library in batches of files (unity build)" ON)
 set(QUILBO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
 
@@ -56,10 +71,13 @@ function(quilbo_library target)
     if(NOT TARGET quilbo_library_pch)
       set(pch_source "${CMAKE_BINARY_DIR}/quilbo_library_pch.cpp")
       file(CONFIGURE OUTPUT "${pch_source}" CONTENT "// The libraries' precompiled header.\n")
-      add_library(quilbo_library_pch OBJECT "${pch_source}")
+      # A static library that nothing links: only its header is used, and
+      # unlike an object library it runs the checksum step after each build.
+      add_library(quilbo_library_pch STATIC "${pch_source}")
       set_target_properties(quilbo_library_pch PROPERTIES AUTOMOC OFF)
       target_link_libraries(quilbo_library_pch PRIVATE Qt5::Core)
       target_precompile_headers(quilbo_library_pch PRIVATE ${QUILBO_PCH_HEADERS})
+      quilbo_pch_checksum(quilbo_library_pch)
     endif()
     target_precompile_headers(${target} REUSE_FROM quilbo_library_pch)
   endif()
@@ -227,6 +245,11 @@ endfunction()
 # files that declare the same name apart. Files with compile settings of their
 # own are compiled alone.
 set(QUILBO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity batch")
+# Debian's interpreter when there is one: a version manager's launcher earlier
+# on PATH costs half a second per run, and the script runs per test program.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python interpreter")
+endif()
 find_package(Python3 COMPONENTS Interpreter)
 function(quilbo_test_batches program)
   if(NOT QUILBO_UNITY OR NOT Python3_Interpreter_FOUND)

@@ -30,6 +30,9 @@ quilbo_install_packages() {
 quilbo_use_ccache() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quilbo-ccache}"
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  # A compile that uses a precompiled header hashes the checksum the build
+  # writes beside it (quilbo_pch_checksum) instead of the header.
+  export CCACHE_PCH_EXTSUM=1
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
   # Clones in other folders share the cache.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUILBO_SOURCE_DIR}"
