@@ -461,7 +461,9 @@ bool CleanupPopup::takeResult(CleanedFrame &result) {
   const CleanupLevel &cl = m_cleanupLevels[size_t(m_idx.first)];
   const TFrameId fid     = cl.m_frames[size_t(m_idx.second)];
   if (m_queueLevel != m_idx.first || (!m_queue.isEmpty() && m_queue.frontFid() != fid)) {
-    m_queue.start(*m_params, m_sourceDpi);
+    // Each frame comes with a copy for the level's file, made on the pool:
+    // the file is written from it while the level is the user's.
+    m_queue.start(*m_params, m_sourceDpi, true);
     m_queueLevel = m_idx.first;
   }
   fillQueue();
@@ -509,7 +511,7 @@ void CleanupPopup::cleanupFrame() {
   const bool lineProcessing = params->m_lineProcessingMode != CleanupParameters::lpNone;
   QStringList warnings;
   SceneCleanupper::storeCleanedFrame(sl, fid, result.m_image, lineProcessing, m_firstLevelFrame,
-                                     *m_updater, warnings);
+                                     *m_updater, warnings, result.m_copy);
   IconGenerator::instance()->invalidate(sl, fid, false);
   for (const QString &warning : warnings) RkGui::warning(warning);
   if (lineProcessing && params->m_autocenterType == CleanupParameters::AUTOCENTER_FDG &&
@@ -582,14 +584,15 @@ QString CleanupPopup::closeLevel() {
   }
   const TFilePath written = m_updater->path();
   const TFilePath out     = decode(cl.m_outputPath);
-  // The unpainted copy is made from copies of the frames taken now: the
-  // level is the user's again while the files are written.
+  // The files are written from what the run left, not from the level: it is
+  // the user's again while they are written. The unpainted copy takes its
+  // frames from the cleaned level's file once written.
   std::function<QString()> unpaintedCopy;
   if (sl->getType() == KVX_XSHLEVEL &&
       Preferences::instance()->getBoolValue(saveUnpaintedInCleanup) &&
       cl.m_resolution != NOPAINT_ONLY &&
       !QString::fromStdWString(cl.m_outputPath.getLevelNameW()).contains("_np."))
-    unpaintedCopy = SceneCleanupper::unpaintedCopyJob(out, sl, frames, keptPalette);
+    unpaintedCopy = SceneCleanupper::unpaintedCopyJob(out, sl, frames, keptPalette, true);
   // What failed: the cleaned level (the run's failure), or only its
   // unpainted copy (a warning: the cleaned level is written).
   std::pair<QString, QString> failed;

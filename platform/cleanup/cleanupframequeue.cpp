@@ -17,8 +17,10 @@ CleanupFrameQueue::~CleanupFrameQueue() {
   m_pool.waitForDone();
 }
 
-void CleanupFrameQueue::start(const CleanupParameters &params, const TPointD &sourceDpi) {
+void CleanupFrameQueue::start(const CleanupParameters &params, const TPointD &sourceDpi,
+                              bool copies) {
   cancel();
+  m_copies = copies;
   auto copy = std::make_shared<CleanupParameters>();
   copy->assign(&params, true);
   m_params    = copy;
@@ -34,9 +36,13 @@ void CleanupFrameQueue::enqueue(const TFrameId &fid, std::function<TRasterImageP
   std::shared_ptr<const CleanupParameters> params = m_params;
   std::shared_ptr<std::atomic<bool>> cancelled    = m_cancelled;
   const TPointD dpi                               = m_sourceDpi;
-  m_jobs.push_back({fid, QtConcurrent::run(&m_pool, [params, cancelled, dpi, load]() {
+  const bool copies                               = m_copies;
+  m_jobs.push_back({fid, QtConcurrent::run(&m_pool, [params, cancelled, dpi, load, copies]() {
                       if (*cancelled) return CleanedFrame();
-                      return clean(*params, dpi, load ? load() : TRasterImageP());
+                      CleanedFrame result = clean(*params, dpi, load ? load() : TRasterImageP());
+                      if (copies && result.m_image && !*cancelled)
+                        result.m_copy = TImageP(result.m_image->cloneImage());
+                      return result;
                     })});
 }
 

@@ -24,6 +24,10 @@ struct CleanedFrame {
   TImageP m_image;
   // Whether the pegs were found (meaningful with autocentring on).
   bool m_autocentered = false;
+  // With copies asked for at start: a second image equal to m_image that
+  // only the taker holds, so that a file can be written from it while
+  // m_image is shown and edited.
+  TImageP m_copy;
 };
 
 class CleanupFrameQueue {
@@ -35,8 +39,9 @@ public:
   QThreadPool *pool() { return &m_pool; }
 
   // Drops what is queued; frames queued from now on are cleaned with a copy
-  // of params (its palette cloned) and sourceDpi for scans without one.
-  void start(const CleanupParameters &params, const TPointD &sourceDpi);
+  // of params (its palette cloned) and sourceDpi for scans without one, and
+  // with copies each brings its m_copy, made on the frame's thread.
+  void start(const CleanupParameters &params, const TPointD &sourceDpi, bool copies = false);
   void enqueue(const TFrameId &fid, const TRasterImageP &scan);
   // The same with the scan had by load on the frame's thread (read from its
   // file there), so that the thread that queues decodes nothing.
@@ -64,6 +69,7 @@ private:
   QThreadPool m_pool;
   std::shared_ptr<const CleanupParameters> m_params;
   TPointD m_sourceDpi;
+  bool m_copies = false;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::deque<Job> m_jobs;
 };

@@ -6,6 +6,9 @@
 
 #include "texception.h"
 
+#include <memory>
+#include <utility>
+
 LevelUpdater::~LevelUpdater() {
   // Dropping an open updater writes nothing: close is where failures are told.
   m_out    = TXshSimpleLevelP();
@@ -36,6 +39,12 @@ void LevelUpdater::update(const TFrameId &fid, const TImageP &image) {
   m_updated.insert(fid);
 }
 
+void LevelUpdater::updateOwned(const TFrameId &fid, const TImageP &image) {
+  if (!m_out || !image) return;
+  m_out->setFrame(fid, image);
+  m_updated.erase(fid);
+}
+
 void LevelUpdater::close() { detach()(); }
 
 std::function<void()> LevelUpdater::detach() {
@@ -52,5 +61,13 @@ std::function<void()> LevelUpdater::detach() {
   if (TPalette *palette = source->getPalette()) out->setPalette(palette->clone());
   const TFilePath path        = m_path;
   const bool overwritePalette = m_overwritePalette;
-  return [out, path, overwritePalette] { out->save(path, TFilePath(), overwritePalette); };
+  // The job holds the only reference, so that the frames are freed where
+  // the file is written, not on this thread.
+  auto held = std::make_shared<TXshSimpleLevelP>(out);
+  out       = TXshSimpleLevelP();
+  return [held, path, overwritePalette] {
+    TXshSimpleLevelP level;
+    std::swap(level, *held);
+    if (level) level->save(path, TFilePath(), overwritePalette);
+  };
 }

@@ -26,17 +26,21 @@ public:
 
   // Whether close replaces the level's palette file.
   void setOverwritePaletteFlag(bool overwrite) { m_overwritePalette = overwrite; }
-  // Keeps image as fid's frame of the file.
+  // Keeps image as fid's frame of the file. The image stays the caller's:
+  // detach copies it.
   void update(const TFrameId &fid, const TImageP &image);
+  // The same with an image that nobody else holds or changes: written as it
+  // is, never copied.
+  void updateOwned(const TFrameId &fid, const TImageP &image);
   // Writes the file and forgets the level; closed whatever happens. Throws
   // TException with the reason when the file could not be written (the
   // previous file is then kept).
   void close();
   // close in two halves: the updater lets go of the level here, on the
-  // thread that fed it (the palette and the updated frames copied as the
-  // run left them), and the returned job writes the file on any thread,
-  // throwing as close does. An updater not open gives a job that writes
-  // nothing.
+  // thread that fed it (the palette and the frames given by update copied
+  // as the run left them), and the returned job writes the file on any
+  // thread, throwing as close does, and lets go of the frames there. An
+  // updater not open gives a job that writes nothing.
   std::function<void()> detach();
 
 private:

@@ -107,7 +107,14 @@ bool SceneCleanupper::readCleanedLevel(const TFilePath &path, std::vector<TFrame
 // or broken file is a note, not a failure.
 void SceneCleanupper::storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid,
                                         const TImageP &cleaned, bool lineProcessing, bool first,
-                                        LevelUpdater &updater, QStringList &warnings) {
+                                        LevelUpdater &updater, QStringList &warnings,
+                                        const TImageP &copy) {
+  const auto write = [&](const TImageP &image) {
+    if (copy)
+      updater.updateOwned(fid, copy);
+    else
+      updater.update(fid, image);
+  };
   if (lineProcessing) {
     TKravoImageP image = cleaned;
     if (first) {
@@ -117,7 +124,7 @@ void SceneCleanupper::storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid
     image->setPalette(sl->getPalette());
     sl->setFrameStatus(fid, sl->getFrameStatus(fid) | TXshSimpleLevel::Cleanupped);
     sl->setFrame(fid, TImageP(image));
-    updater.update(fid, TImageP(image));
+    write(TImageP(image));
     if (first) {
       double dx = 0, dy = 0;
       image->getDpi(dx, dy);
@@ -128,7 +135,7 @@ void SceneCleanupper::storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid
   } else {
     TRasterImageP image = cleaned;
     if (TRaster32P(image->getRaster())) sl->setFrame(fid, TImageP(image));
-    updater.update(fid, TImageP(image));
+    write(TImageP(image));
   }
 }
 
@@ -169,20 +176,21 @@ QString SceneCleanupper::saveUnpaintedCopy(const TFilePath &out, TXshSimpleLevel
 std::function<QString()> SceneCleanupper::unpaintedCopyJob(const TFilePath &out,
                                                            TXshSimpleLevel *sl,
                                                            const std::vector<TFrameId> &frames,
-                                                           bool keepPalette) {
+                                                           bool keepPalette, bool framesFromOut) {
   // Copies of what the level holds now: the user may paint the level while
   // the job runs on another thread.
   TPaletteP palette(sl->getPalette() ? sl->getPalette()->clone() : nullptr);
   std::vector<std::pair<TFrameId, TImageP>> images;
-  for (const TFrameId &fid : frames)
-    if (TKravoImageP image = sl->getFrame(fid, false)) {
-      TKravoImageP copy(image->clone());
-      copy->setPalette(palette.getPointer());
-      images.emplace_back(fid, TImageP(copy));
-    }
+  if (!framesFromOut)
+    for (const TFrameId &fid : frames)
+      if (TKravoImageP image = sl->getFrame(fid, false)) {
+        TKravoImageP copy(image->clone());
+        copy->setPalette(palette.getPointer());
+        images.emplace_back(fid, TImageP(copy));
+      }
   const std::wstring name = sl->getName();
   const int type          = sl->getType();
-  return [out, palette, images, name, type, keepPalette]() -> QString {
+  return [out, palette, images, frames, framesFromOut, name, type, keepPalette]() -> QString {
     const TFilePath np = unpaintedPathOf(out);
     const auto failed  = [&np](const QString &why) {
       return QObject::tr("The unpainted copy \"%1\" could not be written: %2")
@@ -203,7 +211,21 @@ std::function<QString()> SceneCleanupper::unpaintedCopyJob(const TFilePath &out,
       copy->setPath(np);
       copy->load();
       if (palette) copy->setPalette(palette.getPointer());
-      for (const auto &frame : images) copy->setFrame(frame.first, frame.second);
+      std::vector<std::pair<TFrameId, TImageP>> read;
+      if (framesFromOut) {
+        TLevelReaderP written(out);
+        if (!written) throw TException(L"No format can read " + out.getWideString());
+        written->loadInfo();
+        for (const TFrameId &fid : frames) {
+          const TSmartPointerT<TImageReader> reader = written->getFrameReader(fid);
+          TKravoImageP image(reader ? reader->load() : TImageP());
+          if (!image) continue;
+          image->setPalette(palette.getPointer());
+          read.emplace_back(fid, TImageP(image));
+        }
+      }
+      for (const auto &frame : framesFromOut ? read : images)
+        copy->setFrame(frame.first, frame.second);
       copy->save(np, TFilePath(), !keepPalette);
     } catch (const TException &e) {
       return failed(cleanupText(e.getMessage()));

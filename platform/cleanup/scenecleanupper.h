@@ -98,9 +98,11 @@ public:
   // processed, the level's first frame brings in the default cleanup styles
   // (notes in warnings) and gives the level its resolution, size and 32 bits;
   // a colour frame replaces the scan in the level only when it is 32 bits.
+  // A copy of cleaned that nobody else holds (CleanedFrame::m_copy) goes to
+  // the updater instead of cleaned itself, which spares it a copy.
   static void storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid, const TImageP &cleaned,
                                 bool lineProcessing, bool first, LevelUpdater &updater,
-                                QStringList &warnings);
+                                QStringList &warnings, const TImageP &copy = TImageP());
   // The studio's default cleanup styles join the level's palette; a missing
   // or broken file is a note in warnings, not a failure.
   static void mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringList &warnings);
@@ -112,10 +114,12 @@ public:
   // here, on the thread that owns the level, and the returned job writes the
   // copy on any thread (after the cleaned level at out is whole). The job
   // throws nothing: the cleaned level is written whatever becomes of the
-  // copy; it returns what went wrong, or an empty text.
+  // copy; it returns what went wrong, or an empty text. With framesFromOut
+  // only the palette is copied here: the job reads the frames from the
+  // cleaned level at out, as just written, when it needs them.
   static std::function<QString()> unpaintedCopyJob(const TFilePath &out, TXshSimpleLevel *sl,
                                                    const std::vector<TFrameId> &frames,
-                                                   bool keepPalette);
+                                                   bool keepPalette, bool framesFromOut = false);
 
 private:
   class Imp;

@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QRandomGenerator>
+#include <QtConcurrent>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <type_traits>
 
@@ -663,10 +665,31 @@ TSmartPointerT<TImageWriter> TLevelWriterWbn::getFrameWriter(const TFrameId &fid
 void TLevelWriterWbn::saveFrames(const std::map<TFrameId, TImageP> &frames, bool keepOthers) {
   // Everything is encoded before the old file is even looked at, so a bad
   // image leaves no trace.
+  // The frames are encoded side by side; the first failure in frame order
+  // is the one told, whatever the threads did.
+  struct Item {
+    TFrameId fid;
+    TImageP image;
+    WbnIo::EncodedFrame encoded;
+    std::exception_ptr error;
+  };
+  std::vector<Item> items;
+  items.reserve(frames.size());
+  for (const auto &frame : frames) items.push_back({frame.first, frame.second, {}, nullptr});
+  const TFilePath path = getFilePath();
+  QtConcurrent::blockingMap(items, [&path](Item &item) {
+    try {
+      item.encoded = WbnIo::encode(path, item.fid, item.image);
+    } catch (...) {
+      item.error = std::current_exception();
+    }
+  });
   std::map<TFrameId, WbnIo::EncodedFrame> encoded;
-  for (const auto &frame : frames)
-    encoded[frame.first] = WbnIo::encode(getFilePath(), frame.first, frame.second);
-  WbnIo::writeFrames(getFilePath(), encoded, keepOthers);
+  for (Item &item : items) {
+    if (item.error) std::rethrow_exception(item.error);
+    encoded[item.fid] = std::move(item.encoded);
+  }
+  WbnIo::writeFrames(path, encoded, keepOthers);
 }
 
 void TLevelWriterWbn::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {

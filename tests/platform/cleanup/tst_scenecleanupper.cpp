@@ -117,8 +117,15 @@ private slots:
 
   // The cleaned level and its unpainted copy are written from the frames as
   // they were when their jobs were made: painting the level meanwhile does
-  // not reach them.
+  // not reach them, whether the updater copies the frame or is given a copy
+  // of its own (the unpainted copy then reading it back from the file).
+  void writesKeepTheirFrames_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("copied by the updater") << false;
+    QTest::newRow("the updater's own") << true;
+  }
   void writesKeepTheirFrames() {
+    QFETCH(bool, owned);
     std::unique_ptr<KravoScene> scene = load();
     {
       SceneCleanupper cleanupper(scene.get(), 2);
@@ -134,19 +141,30 @@ private slots:
     QVERIFY(isInk(live, ScanFixture::onLine()));
     LevelUpdater updater;
     updater.open(sl);
-    updater.update(TFrameId(2), TImageP(live));
+    // The updater's own frame is told apart by a painted line pixel, which
+    // the unpainted copy can only have from the cleaned level's file.
+    const TPoint speck = ScanFixture::toCamera(ScanFixture::specks().front());
+    const TPoint line  = ScanFixture::toCamera(ScanFixture::onLine());
+    const int paint    = owned ? 3 : 0;
+    if (owned) {
+      TKravoImageP own(live->cloneImage());
+      TPixelCM32 &pixel = own->getRaster()->pixels(line.y)[line.x];
+      pixel             = TPixelCM32(pixel.getInk(), paint, pixel.getTone());
+      updater.updateOwned(TFrameId(2), TImageP(own));
+    } else
+      updater.update(TFrameId(2), TImageP(live));
     const std::function<void()> write = updater.detach();
     const std::function<QString()> copy =
-        SceneCleanupper::unpaintedCopyJob(out("A.wbn"), sl, {TFrameId(2)}, false);
+        SceneCleanupper::unpaintedCopyJob(out("A.wbn"), sl, {TFrameId(2)}, false, owned);
     live->getRaster()->fill(TPixelCM32(0, 1, 255));
     write();
     QCOMPARE(copy(), QString());
-    const TPoint speck = ScanFixture::toCamera(ScanFixture::specks().front());
     for (const char *name : {"A.wbn", "nopaint/A_np.wbn"}) {
       TKravoImageP written = ScanScene::readCleaned(out(name))->getFrame(TFrameId(2));
       QVERIFY2(written, name);
       QVERIFY2(isInk(written, ScanFixture::onLine()), name);
       QCOMPARE(written->getRaster()->pixels(speck.y)[speck.x].getPaint(), 0);
+      QCOMPARE(written->getRaster()->pixels(line.y)[line.x].getPaint(), paint);
     }
   }
 
