@@ -19,7 +19,7 @@
 #include "levelsettingspopup.h"
 #include "mainwindow.h"
 #include "boardpanels.h"
-#include "stopmotionmodule.h"
+#include "featuremodules.h"
 #include "cleanuppanels.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -561,8 +561,8 @@ int main(int argc, char *argv[]) {
   installRenderPanels();
   installCleanupPanels();
   installBoardPanels();
-  // The stop-motion engine is a module, loaded when first used.
-  StopMotionModule::installCommands();
+  // Stop motion and sound are modules, loaded when first used.
+  FeatureModules::install();
   installCameraSettingsPopup();
   installLevelCreatePopup();
   installLevelSettingsPopup();
