@@ -622,8 +622,8 @@ int main(int argc, char *argv[]) {
     splash->finish(w.get());
     // Pictures read from here on go through Qt's plug-ins as usual.
     QTimer::singleShot(0, [] { StartupPngReaderPlugin::finish(); });
-    // The check starts the network stack, which waits on the system's
-    // message bus: only once the window is on screen.
+    // The check starts a transfer in another process: only once the window
+    // is on screen.
     if (prefs->getBoolValue(latestVersionCheckEnabled))
       QTimer::singleShot(0, w.get(), [window = w.get()] { window->checkForUpdates(); });
 
