@@ -19,7 +19,7 @@
 #include "levelsettingspopup.h"
 #include "mainwindow.h"
 #include "boardpanels.h"
-#include "stopmotionmodule.h"
+#include "featuremodules.h"
 #include "cleanuppanels.h"
 #include "palettecontroller.h"
 #include "preferences.h"
@@ -561,8 +561,8 @@ int main(int argc, char *argv[]) {
   installRenderPanels();
   installCleanupPanels();
   installBoardPanels();
-  // The stop-motion engine is a module, loaded when first used.
-  StopMotionModule::installCommands();
+  // Stop motion and sound are modules, loaded when first used.
+  FeatureModules::install();
   installCameraSettingsPopup();
   installLevelCreatePopup();
   installLevelSettingsPopup();
@@ -622,8 +622,8 @@ int main(int argc, char *argv[]) {
     splash->finish(w.get());
     // Pictures read from here on go through Qt's plug-ins as usual.
     QTimer::singleShot(0, [] { StartupPngReaderPlugin::finish(); });
-    // The check starts the network stack, which waits on the system's
-    // message bus: only once the window is on screen.
+    // The check starts a transfer in another process: only once the window
+    // is on screen.
     if (prefs->getBoolValue(latestVersionCheckEnabled))
       QTimer::singleShot(0, w.get(), [window = w.get()] { window->checkForUpdates(); });
 

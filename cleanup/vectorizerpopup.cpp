@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -810,6 +811,9 @@ void VectorizerPopup::resetParameters() {
 }
 
 void VectorizerPopup::showEvent(QShowEvent *event) {
+  // The tracing engine is a module: loaded as the popup opens, which tells
+  // the user, once, when it cannot be. Not from inside this event.
+  QTimer::singleShot(0, this, [] { VectorizerCore::engineAvailable(); });
   refreshPopup();
   m_sceneSwitchedConnection = connect(m_sceneHandle, &TSceneHandle::sceneSwitched, this,
                                       &VectorizerPopup::refreshPopup);
@@ -852,6 +856,8 @@ void VectorizerPopup::onFinished() { l_quitLoop = true; }
 bool VectorizerPopup::apply() {
   KravoScene *scene = m_sceneHandle->getScene();
   if (!scene || !scene->getProperties() || !getParameters()) return false;
+  // Without the engine every drawing would come out empty.
+  if (!VectorizerCore::engineAvailable()) return false;
 
   std::set<TXshLevel *> levels;
   int r0 = 0, c0 = 0, r1 = 0, c1 = 0;

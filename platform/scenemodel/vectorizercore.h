@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 
 class TPalette;
 
@@ -86,6 +87,11 @@ public:
 // with the fill (see TStroke::getFillStyle). Strokes take the patch's style
 // (style 1 for full-colour centerlines); painted areas become filled shapes,
 // under the lines, unless m_leaveUnpainted.
+//
+// The tracing itself (with OpenCV and potrace) is an engine that the
+// vectorizer module installs (installEngine); the program loads that module
+// the first time a drawing is traced (setEngineLoader), so a session that
+// never converts maps none of those libraries.
 class VectorizerCore final : public QObject {
   Q_OBJECT
 
@@ -93,11 +99,30 @@ public:
   explicit VectorizerCore(QObject *parent = nullptr) : QObject(parent) {}
 
   // A new vector image holding palette; empty for an image that is neither
-  // colour-mapped nor full colour. After onCancel the strokes traced so far.
+  // colour-mapped nor full colour, or when the engine is missing. After
+  // onCancel the strokes traced so far.
   TVectorImageP vectorize(const TImageP &image, const VectorizerConfiguration &configuration,
                           TPalette *palette);
 
   bool isCanceled() const { return m_canceled; }
+
+  // Traces one image: vectorize() without the object. Reports progress
+  // through partialDone; stops early once canceled is set.
+  using Engine = TVectorImageP (*)(const TImageP &image,
+                                   const VectorizerConfiguration &configuration,
+                                   TPalette *palette, const std::atomic<bool> &canceled,
+                                   const std::function<void(int, int)> &partialDone);
+  // The engine; installed once, by the module that holds it.
+  static void installEngine(Engine engine);
+  // Whether the engine is installed, without loading anything.
+  static bool hasEngine();
+  // Whether the engine is there, loading its module when it is not yet
+  // (setEngineLoader). Without it vectorize() traces nothing.
+  static bool engineAvailable();
+  // Called by engineAvailable() while no engine is installed to load the
+  // module that installs it; returns false when it could not. Set by the
+  // program at start; may be called on any thread.
+  static void setEngineLoader(bool (*load)());
 
 public slots:
   // Ends a running vectorize early, from any thread; later calls trace nothing.

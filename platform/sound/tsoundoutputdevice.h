@@ -4,10 +4,17 @@
 // device play() throws TSoundDeviceException(NoDevice) at once, so callers
 // can catch it and carry on silently. Use from the GUI thread: the end of
 // playback is noticed through its event loop.
+//
+// The audio output itself (with the system's sound server and its libraries)
+// is a backend that the sound module installs (installOutput). The program
+// loads that module the first time a sound is to be played (setOutputLoader),
+// so a session without sound never maps those libraries. Without a backend
+// there is no device.
 
 #include "tcommon.h"
 #include "tsoundtrack.h"
 
+#include <functional>
 #include <memory>
 
 class TSoundOutputDeviceListener {
@@ -17,13 +24,46 @@ public:
   virtual void onPlayStopped() = 0;
 };
 
+// One playback on the audio output.
+class TSoundOutputPlayer {
+public:
+  virtual ~TSoundOutputPlayer() = default;
+  // Plays the whole track, replacing a running playback; calls `ended` when
+  // it ends by itself (played through or failed), possibly from inside one
+  // of the output's signals. Throws TSoundDeviceException when there is no
+  // device or it refuses the sound.
+  virtual void play(const TSoundTrackP &track, bool loop, double volume,
+                    std::function<void()> ended) = 0;
+  // Ends the playback without calling `ended`.
+  virtual void stop() = 0;
+  virtual bool isPlaying() const = 0;
+  virtual void setLooping(bool loop) = 0;
+  virtual void setVolume(double volume) = 0;
+};
+
+// The system's audio output, as the sound module provides it.
+struct TSoundOutput {
+  bool (*hasDevice)() = nullptr;
+  std::unique_ptr<TSoundOutputPlayer> (*makePlayer)() = nullptr;
+};
+
 class TSoundOutputDevice {
 public:
   TSoundOutputDevice();
   ~TSoundOutputDevice();
 
-  // Whether the system has an audio output device.
+  // Whether the system has an audio output device. Loads the output's module
+  // when it is not there yet.
   static bool installed();
+
+  // The audio output; installed once, by the module that holds it.
+  static void installOutput(const TSoundOutput &output);
+  // Whether an output is installed, without loading anything.
+  static bool hasOutput();
+  // Called (once per call of installed() or play() while no output is
+  // installed) to load the module that installs it; returns false when it
+  // could not. Set by the program at start.
+  static void setOutputLoader(bool (*load)());
 
   // Plays samples s0..s1 of the track (both included, clamped), over and over
   // when looping. A running playback is replaced. Throws

@@ -145,6 +145,9 @@ private slots:
     QTest::newRow("too large") << "1.5.1" << QByteArray("1.99999999999") << 200 << false;
     QTest::newRow("running unreadable") << "" << QByteArray("1.5.2") << 200 << false;
     QTest::newRow("not found") << "1.5.1" << QByteArray("1.5.2") << 404 << false;
+    // Bigger than a version file can be: not kept, whatever it starts with.
+    QTest::newRow("reply too big") << "1.5.1" << QByteArray("1.5.2").append(QByteArray(5000, ' '))
+                                   << 200 << false;
   }
 
   void announcesOnlyANewerVersion() {

@@ -5,6 +5,7 @@
 #include "popupfixture.h"
 
 #include "audiorecordingpopup.h"
+#include "tsoundoutputdevice.h"
 
 #include <QAudioDeviceInfo>
 #include <QIcon>
@@ -92,6 +93,13 @@ private slots:
     QVERIFY(!popup.findChild<QPushButton *>("AudioRecordingSave")->isEnabled());
     QCOMPARE(popup.findChild<QLabel *>("AudioRecordingDuration")->text(), QString("00:00.000"));
     popup.hide();
+  }
+
+  // The folder brings the audio output that sound tracks play on: the system's
+  // default device, whether there is one or not.
+  void theFolderInstallsTheAudioOutput() {
+    QVERIFY(TSoundOutputDevice::hasOutput());
+    QCOMPARE(TSoundOutputDevice::installed(), !QAudioDeviceInfo::defaultOutputDevice().isNull());
   }
 };
 
