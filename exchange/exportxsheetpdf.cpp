@@ -1665,14 +1665,19 @@ void ExportXsheetPdfPopup::initialize() {
   m_sceneNameEdit->setText(scene->isUntitled()
                                ? QString()
                                : QString::fromStdString(scene->getScenePath().getName()));
+  m_fitPreview = true;
   initTemplate();
-  m_previewPane->fitScaleTo(m_previewArea->size());
   XdtsIo::refreshCellMarkComboItems(m_tick1IdCombo);
   XdtsIo::refreshCellMarkComboItems(m_tick2IdCombo);
   XdtsIo::refreshCellMarkComboItems(m_keyIdCombo);
 }
 
 void ExportXsheetPdfPopup::initTemplate() {
+  makeTemplate();
+  updatePreview();
+}
+
+void ExportXsheetPdfPopup::makeTemplate() {
   delete m_currentTmpl;
   m_currentTmpl     = nullptr;
   const QString fp  = m_templateCombo->currentIndex() < 0
@@ -1692,7 +1697,6 @@ void ExportXsheetPdfPopup::initTemplate() {
   }
   if (!m_currentTmpl) m_currentTmpl = new XSheetPDFTemplate_B4_6sec(m_columns, m_duration);
   if (!m_soundColumns.isEmpty()) m_currentTmpl->setSoundColumns(m_soundColumns);
-  updatePreview();
 }
 
 void ExportXsheetPdfPopup::setInfo() {
@@ -1767,12 +1771,10 @@ void ExportXsheetPdfPopup::updatePreview() {
   m_serialFrameNumberCB->setDisabled(F == 1);
   m_levelNameOnBottomCB->setEnabled(m_duration > 36);
 
-  QPixmap pm = m_currentTmpl->initializePreview();
-  if (!pm.isNull()) {
-    QPainter painter(&pm);
-    drawPage(painter, (current - 1) / P, (current - 1) % P, true);
+  if (!m_previewPending) {
+    m_previewPending = true;
+    QMetaObject::invokeMethod(this, &ExportXsheetPdfPopup::drawPreview, Qt::QueuedConnection);
   }
-  m_previewPane->setPixmap(pm);
 
   QColor color;
   if (P == 1) {
@@ -1784,6 +1786,24 @@ void ExportXsheetPdfPopup::updatePreview() {
   }
   m_pageInfoLbl->setStyleSheet(
       QString("QLabel{color: %1;}  QLabel QWidget{ color: black;}").arg(color.name()));
+}
+
+void ExportXsheetPdfPopup::drawPreview() {
+  if (!m_previewPending || !m_currentTmpl) return;
+  m_previewPending = false;
+  const int F = m_currentTmpl->framePageCount(), P = m_currentTmpl->parallelPageCount();
+  const int current =
+      std::min(std::max(1, m_currentPageEdit->text().toInt()), std::max(1, F * P));
+  QPixmap pm = m_currentTmpl->initializePreview();
+  if (!pm.isNull()) {
+    QPainter painter(&pm);
+    drawPage(painter, (current - 1) / P, (current - 1) % P, true);
+  }
+  m_previewPane->setPixmap(pm);
+  if (m_fitPreview && !pm.isNull()) {
+    m_fitPreview = false;
+    m_previewPane->fitScaleTo(m_previewArea->size());
+  }
 }
 
 void ExportXsheetPdfPopup::drawPage(QPainter &painter, int framePage, int parallelPage,
@@ -1871,7 +1891,8 @@ TFilePath ExportXsheetPdfPopup::prepareTarget(const QString &extension) {
       return TFilePath();
     }
   }
-  initTemplate();
+  // The export draws its own pages: the preview stays as it is.
+  makeTemplate();
   setInfo();
   return fp;
 }

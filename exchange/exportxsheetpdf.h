@@ -289,6 +289,12 @@ class ExportXsheetPdfPopup final : public RkGui::Dialog {
   QLineEdit *m_sceneNameEdit;
   QLineEdit *m_currentPageEdit;
   int m_totalPageCount = 1;
+  // The page is drawn once the changes of one turn of the event loop are
+  // in: a whole page at the printing resolution is a large picture, and one
+  // change of settings often calls for several updates.
+  bool m_previewPending = false;
+  // The next page drawn is fitted to the preview area (a newly shown dialog).
+  bool m_fitPreview = false;
   QPushButton *m_prev, *m_next;
   QComboBox *m_tick1IdCombo, *m_tick2IdCombo, *m_keyIdCombo;
   QComboBox *m_tick1MarkCombo, *m_tick2MarkCombo;
@@ -317,7 +323,11 @@ public slots:
   void onExportPNG();
   void initTemplate();
   void setInfo();
+  // Updates the page count and the template's settings now and draws the
+  // previewed page later (drawPreview).
   void updatePreview();
+  // Draws the previewed page if an update still waits for it.
+  void drawPreview();
   void onLogoModeToggled();
   void onLogoImgPathChanged();
   void onPrev();
@@ -330,6 +340,8 @@ private:
   void saveSettings();
   void loadSettings();
   void loadPresetItems();
+  // The chosen template, made anew from the settings.
+  void makeTemplate();
   // The checked target, or an empty path when the user stopped.
   TFilePath prepareTarget(const QString &extension);
   void onExportFinished(const TFilePath &fp);

@@ -107,12 +107,11 @@ inline QString schemaProblem(const QString &format, const QByteArray &json,
       "errors = [e.message for e in jsonschema.Draft7Validator(schema).iter_errors("
       "json.load(open(sys.argv[2])))]\n"
       "print('\\n'.join(errors)); sys.exit(1 if errors else 0)\n";
-  // Debian's interpreter, which the python3-jsonschema package serves; an
-  // interpreter earlier on PATH may lack the module.
-  const QString interpreter =
-      QFileInfo::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
+  // Debian's interpreter, which the package is installed for: a "python3"
+  // found first on the PATH may be another one, or a wrapper that takes
+  // longer to start than the check itself.
   QProcess python;
-  python.start(interpreter, {"-c", script,
+  python.start("/usr/bin/python3", {"-c", script,
                            QString(EXCHANGE_SCHEMAS) + "/" + format + ".schema.json", document});
   if (!python.waitForFinished(60000)) return "python3 did not finish";
   if (python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0) return QString();

@@ -501,6 +501,7 @@ private slots:
     check->setChecked(true);
     QVERIFY(!check->isEnabled());
     p->updatePreview();
+    p->drawPreview();
     QVERIFY(!p->currentTemplate()->info().drawSound);
   }
 
@@ -540,6 +541,7 @@ private slots:
     child<QRadioButton>(p.get(), "LogoImageRadio")->setChecked(true);
     child<RkGui::FileField>(p.get(), "LogoImagePathField")->setPath(file);
     p->updatePreview();
+    p->drawPreview();
     QCOMPARE(p->currentTemplate()->logoPixelSize(), QSize(1323, 205));
     const QImage page =
         dynamic_cast<XsheetPdfPreviewPane *>(child<QScrollArea>(p.get(), "XsheetPdfPreviewArea")->widget())
@@ -609,12 +611,14 @@ private slots:
     QComboBox *tick1 = child<QComboBox>(p.get(), "Tick1IdCombo");
     tick1->setCurrentIndex(tick1->findData(1));
     p->updatePreview();
+    p->drawPreview();
     QCOMPARE(p->currentTemplate()->info().tick1MarkId, 1);
     scene->getProperties()->setCellMarks({{"a", TPixel32::Red}});
     p->hide();
     p->show();
     QCOMPARE(tick1->currentIndex(), -1);
     p->updatePreview();
+    p->drawPreview();
     QCOMPARE(p->currentTemplate()->info().tick1MarkId, -1);
   }
 

@@ -327,6 +327,8 @@ private slots:
     TXshSimpleLevel *a = castLevel(L"A", OVL_XSHLEVEL)->getSimpleLevel();
     TXshSimpleLevel *b = castLevel(L"B", KVX_XSHLEVEL)->getSimpleLevel();
     TXshSimpleLevel *v = castLevel(L"V")->getSimpleLevel();
+    // Small pictures: what is counted is frames, not pixels.
+    for (TXshSimpleLevel *sl : {a, b}) sl->getProperties()->setImageRes(TDimension(64, 48));
     for (TXshSimpleLevel *sl : {a, b, v})
       for (int k = 1; k <= (sl == a ? framesA : sl == b ? framesB : 30); ++k)
         sl->setFrame(TFrameId(k), sl->createEmptyFrame());
