@@ -2,6 +2,7 @@
 
 #include "commandmanager.h"
 #include "dialogs.h"
+#include "exrcodec.h"
 #include "stopmotionpanelcontent.h"
 #include "tsoundoutputdevice.h"
 #include "vectorizercore.h"
@@ -68,6 +69,12 @@ const ModuleInfo &info(Module module) {
        QT_TRANSLATE_NOOP("VectorizerModule", "%1 is not a vectorizer module"),
        &VectorizerCore::hasEngine,
        {}},
+      {"quilbo-exr.so", "QUILBO_EXR_MODULE", "quilboExrModuleInit", "ExrModule",
+       QT_TRANSLATE_NOOP("ExrModule",
+                         "EXR pictures cannot be read or written: their module could not be "
+                         "loaded (%1). The rest of Quilbo works as usual."),
+       QT_TRANSLATE_NOOP("ExrModule", "%1 is not an EXR module"), &ExrCodec::installed,
+       {}},
   };
   return modules[module];
 }
@@ -132,6 +139,7 @@ public:
 
 bool loadSoundOutput() { return FeatureModules::load(FeatureModules::Sound); }
 bool loadVectorizer() { return FeatureModules::load(FeatureModules::Vectorizer); }
+bool loadExrCodec() { return FeatureModules::load(FeatureModules::Exr); }
 
 std::mutex &loaderMutex() {
   static std::mutex mutex;
@@ -200,6 +208,7 @@ void install() {
     }
   TSoundOutputDevice::setOutputLoader(loadSoundOutput);
   VectorizerCore::setEngineLoader(loadVectorizer);
+  ExrCodec::setLoader(loadExrCodec);
 }
 
 }  // namespace FeatureModules

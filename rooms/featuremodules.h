@@ -33,6 +33,9 @@ enum Module {
   // "quilbo-vectorizer.so"; loaded by the first drawing traced
   // (VectorizerCore) and when the Convert-to-Vector popup opens.
   Vectorizer,
+  // The EXR pictures' codec, with OpenEXR. "quilbo-exr.so"; loaded by the
+  // first EXR picture read or written (ExrCodec).
+  Exr,
   ModuleCount
 };
 
@@ -42,7 +45,7 @@ constexpr int kInterfaceVersion = kQuilboModuleInterfaceVersion;
 
 // The module's file: the one set by setPath, else the environment variable
 // named after it (QUILBO_STOPMOTION_MODULE, QUILBO_SOUND_MODULE,
-// QUILBO_VECTORIZER_MODULE) when set,
+// QUILBO_VECTORIZER_MODULE, QUILBO_EXR_MODULE) when set,
 // else its file name in the program's folder.
 QString path(Module module);
 // Points the loader at another file; an empty path restores the default.
@@ -57,8 +60,8 @@ bool load(Module module);
 // Why the module's last load failed, in the user's words; empty when it did not.
 QString errorString(Module module);
 
-// The stand-in commands of every module and the loaders of the sound output
-// and the vectorizer's engine.
+// The stand-in commands of every module and the loaders of the sound output,
+// the vectorizer's engine and the EXR codec.
 // Called once at start-up, before any module can be loaded.
 void install();
 
@@ -69,3 +72,4 @@ void install();
 extern "C" bool quilboStopMotionModuleInit(int interfaceVersion);
 extern "C" bool quilboSoundModuleInit(int interfaceVersion);
 extern "C" bool quilboVectorizerModuleInit(int interfaceVersion);
+extern "C" bool quilboExrModuleInit(int interfaceVersion);

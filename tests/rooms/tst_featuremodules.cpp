@@ -3,13 +3,18 @@
 
 #include "commandmanager.h"
 #include "dialogs.h"
+#include "exrcodec.h"
+#include "exrimagereader.h"
+#include "exrimagewriter.h"
 #include "featuremodules.h"
 #include "pane.h"
 #include "stopmotionmodule.h"
 #include "stopmotionpanelcontent.h"
 #include "tsounddeviceexception.h"
 #include "tsoundoutputdevice.h"
+#include "texception.h"
 #include "timage.h"
+#include "traster.h"
 #include "vectorizercore.h"
 
 #include <QFile>
@@ -35,7 +40,7 @@ class FeatureModulesTest : public QObject {
 
   // Where the module's feature is opened: its panel or its first use. Returns
   // what that place says of the module; the feature must be missing.
-  static QString openFeature(FeatureModules::Module module, QWidget *room) {
+  QString openFeature(FeatureModules::Module module, QWidget *room) const {
     if (module == FeatureModules::StopMotion) {
       const QString message = panelMessage(room);
       if (StopMotionPanelContent::isInstalled()) return QString();
@@ -49,6 +54,29 @@ class FeatureModulesTest : public QObject {
       const TVectorImageP result =
           core.vectorize(TRasterImageP(TRasterP(raster)), CenterlineConfiguration(), nullptr);
       if (!result || result->getStrokeCount() != 0 || VectorizerCore::hasEngine()) return QString();
+      return FeatureModules::errorString(module);
+    }
+    if (module == FeatureModules::Exr) {
+      // Reading and writing an EXR picture: both fail, naming the file, and
+      // nothing is written.
+      const TFilePath file(m_dir.filePath("never-written.exr"));
+      QString readError, writeError;
+      try {
+        ExrImageReader::decode(QByteArray("v/1\x01", 4), 2.2, file);
+      } catch (const TImageException &e) {
+        readError = QString::fromStdWString(e.getMessage());
+      }
+      TRaster32P raster(2, 2);
+      raster->fill(TPixel32::Red);
+      try {
+        ExrImageWriter(file).save(TRasterImageP(TRasterP(raster)));
+      } catch (const TImageException &e) {
+        writeError = QString::fromStdWString(e.getMessage());
+      }
+      if (ExrCodec::installed() || QFileInfo::exists(file.getQString())) return QString();
+      if (!readError.contains("EXR module is not available") ||
+          !writeError.contains("EXR module is not available"))
+        return QString();
       return FeatureModules::errorString(module);
     }
     // Playing a sound: no device, so the caller goes on silently.
@@ -72,6 +100,7 @@ private slots:
     QVERIFY(!StopMotionPanelContent::isInstalled());
     QVERIFY(!TSoundOutputDevice::hasOutput());
     QVERIFY(!VectorizerCore::hasEngine());
+    QVERIFY(!ExrCodec::installed());
     FeatureModules::install();
   }
 
@@ -85,6 +114,8 @@ private slots:
                            << QByteArray("QUILBO_SOUND_MODULE");
     QTest::newRow("vectorizer") << FeatureModules::Vectorizer << "quilbo-vectorizer.so"
                                 << QByteArray("QUILBO_VECTORIZER_MODULE");
+    QTest::newRow("exr") << FeatureModules::Exr << "quilbo-exr.so"
+                         << QByteArray("QUILBO_EXR_MODULE");
   }
   void defaultPathIsBesideTheProgram() {
     QFETCH(FeatureModules::Module, module);
@@ -121,6 +152,8 @@ private slots:
     QTest::newRow("vectorizer") << FeatureModules::Vectorizer
                                 << "Conversion to vectors is not available"
                                 << "is not a vectorizer module" << QStringList();
+    QTest::newRow("exr") << FeatureModules::Exr << "EXR pictures cannot be read or written"
+                         << "is not an EXR module" << QStringList();
   }
   void unusableModuleIsReportedOnceAndTheFeatureSaysWhy() {
     QFETCH(FeatureModules::Module, module);
@@ -167,6 +200,7 @@ private slots:
     QVERIFY(!StopMotionPanelContent::isInstalled());
     QVERIFY(!TSoundOutputDevice::hasOutput());
     QVERIFY(!VectorizerCore::hasEngine());
+    QVERIFY(!ExrCodec::installed());
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
   }
 };

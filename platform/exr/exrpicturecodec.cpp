@@ -1,0 +1,210 @@
+// The EXR codec: pictures read and written with OpenEXR. It installs itself
+// into the image I/O (exrcodec.h) as its library loads.
+#include "exrcodec.h"
+#include "imagefileerror.h"
+
+#include "texception.h"
+#include "timage.h"
+#include "traster.h"
+
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfRgbaFile.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The library reads through a stream; this one reads the bytes already in
+// memory, so that the file's size is known before anything is allocated.
+class ExrInputStream final : public Imf::IStream {
+  const QByteArray &m_bytes;
+  uint64_t m_position = 0;
+
+public:
+  explicit ExrInputStream(const QByteArray &bytes) : Imf::IStream("memory"), m_bytes(bytes) {}
+
+  bool read(char c[], int n) override {
+    if (n < 0 || m_position + uint64_t(n) > uint64_t(m_bytes.size()))
+      throw std::runtime_error("the file ends too early");
+    std::memcpy(c, m_bytes.constData() + m_position, size_t(n));
+    m_position += uint64_t(n);
+    return m_position < uint64_t(m_bytes.size());
+  }
+  uint64_t tellg() override { return m_position; }
+  void seekg(uint64_t pos) override { m_position = pos; }
+};
+
+// As the other picture formats: a few kilobytes never stand for gigabytes of
+// pixels. EXR's best compression of a flat picture (ZIP, RLE) packs far less
+// than a thousand pixels into a byte; small pictures always pass.
+void checkExrSize(const TFilePath &path, qint64 lx, qint64 ly, qint64 fileSize) {
+  if (lx <= 0 || ly <= 0) fail(path, "the picture has no pixels");
+  if (lx > MaxPictureSide || ly > MaxPictureSide)
+    fail(path, "the picture is too large (" + std::to_string(lx) + " x " + std::to_string(ly) +
+                   " pixels)");
+  const qint64 pixels = lx * ly;
+  if (pixels > (qint64(1) << 20) && pixels > fileSize * (qint64(1) << 14))
+    fail(path, "the picture claims more pixels than the file can hold");
+}
+
+USHORT exrChannel(float v) {
+  if (!(v > 0)) return 0;  // also NaN
+  if (v >= 1) return 65535;
+  return USHORT(std::lround(v * 65535.0f));
+}
+
+// Linear, premultiplied light to the raster's stored colours.
+TPixel64 exrPixel(const Imf::Rgba &in, double gamma) {
+  const float a = std::min(std::max(float(in.a), 0.0f), 1.0f);
+  if (a <= 0) return TPixel64(0, 0, 0, 0);
+  const double inverse = 1.0 / gamma;
+  auto channel         = [&](float premultiplied) {
+    const float straight = std::min(std::max(premultiplied / a, 0.0f), 1.0f);
+    return exrChannel(float(std::pow(double(straight), inverse)) * a);
+  };
+  return TPixel64(channel(in.r), channel(in.g), channel(in.b), exrChannel(a));
+}
+
+}  // namespace
+
+static TImageP decodeExr(const QByteArray &bytes, double gamma, const TFilePath &path) {
+  if (!(gamma > 0)) gamma = 1;
+  // The library sizes its tables from the header before we see it.
+  static std::once_flag limited;
+  std::call_once(limited, [] {
+    Imf::Header::setMaxImageSize(MaxPictureSide, MaxPictureSide);
+    Imf::Header::setMaxTileSize(MaxPictureSide, MaxPictureSide);
+  });
+  try {
+    ExrInputStream stream(bytes);
+    Imf::RgbaInputFile file(stream);
+    const Imath::Box2i display = file.displayWindow();
+    const Imath::Box2i data    = file.dataWindow();
+    const qint64 lx            = qint64(display.max.x) - display.min.x + 1;
+    const qint64 ly            = qint64(display.max.y) - display.min.y + 1;
+    const qint64 dataLx        = qint64(data.max.x) - data.min.x + 1;
+    const qint64 dataLy        = qint64(data.max.y) - data.min.y + 1;
+    checkExrSize(path, lx, ly, bytes.size());
+    checkExrSize(path, dataLx, dataLy, bytes.size());
+    // Windows far from the origin gain nothing and would take the frame
+    // buffer's address out of reach.
+    const int FarOut = 1 << 24;
+    for (int v : {display.min.x, display.min.y, data.min.x, data.min.y})
+      if (v < -FarOut || v > FarOut) fail(path, "the picture lies too far from the origin");
+
+    TRaster64P raster(static_cast<int>(lx), static_cast<int>(ly));
+    raster->fill(TPixel64(0, 0, 0, 0));
+    // The part of the data window inside the picture, read a row at a time.
+    const int x0 = std::max(data.min.x, display.min.x), x1 = std::min(data.max.x, display.max.x);
+    const int y0 = std::max(data.min.y, display.min.y), y1 = std::min(data.max.y, display.max.y);
+    std::vector<Imf::Rgba> row(static_cast<size_t>(dataLx));
+    // The frame buffer is addressed by the file's coordinates; a row stride
+    // of 0 reads every row into the one row.
+    file.setFrameBuffer(row.data() - data.min.x, 1, 0);
+    for (int y = data.min.y; y <= data.max.y; ++y) {
+      file.readPixels(y, y);
+      if (y < y0 || y > y1 || x0 > x1) continue;
+      // Pictures are stored top row first, rasters bottom row first.
+      TPixel64 *out = raster->pixels(int(display.max.y - y));
+      for (int x = x0; x <= x1; ++x)
+        out[x - display.min.x] = exrPixel(row[size_t(x - data.min.x)], gamma);
+    }
+    TRasterImageP image(new TRasterImage(raster));
+    return image;
+  } catch (const TException &) {
+    throw;
+  } catch (const std::exception &e) {
+    fail(path, std::string("cannot read the picture: ") + e.what());
+  }
+}
+
+
+namespace {
+
+// The library writes through a stream: this one keeps the bytes so that the
+// file is placed by the safe-save path.
+class MemoryStream final : public Imf::OStream {
+  QByteArray m_bytes;
+  uint64_t m_position = 0;
+
+public:
+  MemoryStream() : Imf::OStream("memory") {}
+
+  void write(const char c[], int n) override {
+    const uint64_t end = m_position + uint64_t(n);
+    if (end > uint64_t(m_bytes.size())) m_bytes.resize(int(end));
+    std::memcpy(m_bytes.data() + m_position, c, size_t(n));
+    m_position = end;
+  }
+  uint64_t tellp() override { return m_position; }
+  void seekp(uint64_t pos) override { m_position = pos; }
+  const QByteArray &bytes() const { return m_bytes; }
+};
+
+template <class Pixel>
+void fillRow(std::vector<Imf::Rgba> &pixels, int y, const Pixel *row, int lx, float max,
+             double gamma) {
+  Imf::Rgba *out = pixels.data() + size_t(y) * size_t(lx);
+  for (int x = 0; x < lx; ++x) {
+    const float a = row[x].m / max;
+    if (a <= 0) {
+      out[x] = Imf::Rgba(0, 0, 0, 0);
+      continue;
+    }
+    // Linear light of the colour itself, premultiplied again.
+    auto linear = [&](float stored) {
+      const float straight = std::min(stored / max / a, 1.0f);
+      return float(std::pow(double(straight), gamma)) * a;
+    };
+    out[x] = Imf::Rgba(linear(row[x].r), linear(row[x].g), linear(row[x].b), a);
+  }
+}
+
+}  // namespace
+
+static QByteArray encodeExr(const TImageP &image, const TFilePath &path, double gamma) {
+  if (!(gamma > 0)) gamma = 1;
+  TRasterImageP ri = image;
+  TRasterP raster  = ri ? ri->getRaster() : TRasterP();
+  TRaster32P ras32 = raster;
+  TRaster64P ras64 = raster;
+  if (!ras32 && !ras64)
+    throw TImageException(path, "only 32- and 64-bit raster images are written as EXR");
+  const int lx = raster->getLx(), ly = raster->getLy();
+  std::vector<Imf::Rgba> pixels(size_t(lx) * size_t(ly));
+  // Rasters keep their bottom row first; pictures are stored top row first.
+  for (int y = 0; y < ly; ++y) {
+    if (ras32)
+      fillRow(pixels, ly - 1 - y, ras32->pixels(y), lx, 255.0f, gamma);
+    else
+      fillRow(pixels, ly - 1 - y, ras64->pixels(y), lx, 65535.0f, gamma);
+  }
+  MemoryStream stream;
+  try {
+    Imf::RgbaOutputFile file(stream, Imf::Header(lx, ly, 1, Imath::V2f(0, 0), 1,
+                                                 Imf::INCREASING_Y, Imf::ZIP_COMPRESSION),
+                             Imf::WRITE_RGBA);
+    file.setFrameBuffer(pixels.data(), 1, size_t(lx));
+    file.writePixels(ly);
+  } catch (const std::exception &e) {
+    throw TImageException(path, std::string(e.what()));
+  }
+  return stream.bytes();
+}
+
+
+namespace {
+
+struct ExrCodecInstaller {
+  ExrCodecInstaller() { ExrCodec::install(decodeExr, encodeExr); }
+} exrCodecInstaller;
+
+}  // namespace
