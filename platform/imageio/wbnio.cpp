@@ -8,13 +8,16 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QRandomGenerator>
-#include <QtConcurrent>
+#include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 static_assert(sizeof(TPixelCM32) == 4 && std::is_trivially_copyable<TPixelCM32>::value,
@@ -677,13 +680,26 @@ void TLevelWriterWbn::saveFrames(const std::map<TFrameId, TImageP> &frames, bool
   items.reserve(frames.size());
   for (const auto &frame : frames) items.push_back({frame.first, frame.second, {}, nullptr});
   const TFilePath path = getFilePath();
-  QtConcurrent::blockingMap(items, [&path](Item &item) {
-    try {
-      item.encoded = WbnIo::encode(path, item.fid, item.image);
-    } catch (...) {
-      item.error = std::current_exception();
+  // Threads of its own rather than the shared pool: a save also runs in a
+  // process forked from one whose pool was busy, where the pool's threads
+  // are gone but still counted, and a job handed to them would never run.
+  std::atomic<size_t> next{0};
+  const auto encodeAll = [&items, &next, &path] {
+    for (size_t i; (i = next++) < items.size();) {
+      Item &item = items[i];
+      try {
+        item.encoded = WbnIo::encode(path, item.fid, item.image);
+      } catch (...) {
+        item.error = std::current_exception();
+      }
     }
-  });
+  };
+  const size_t threadCount =
+      std::min<size_t>(std::max(1, QThread::idealThreadCount()), items.size());
+  std::vector<std::thread> threads;
+  for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(encodeAll);
+  encodeAll();
+  for (std::thread &thread : threads) thread.join();
   std::map<TFrameId, WbnIo::EncodedFrame> encoded;
   for (Item &item : items) {
     if (item.error) std::rethrow_exception(item.error);
