@@ -20,6 +20,7 @@
 #include "toolhandle.h"
 #include "tscenehandle.h"
 #include "tsystem.h"
+#include "vectorizercore.h"
 #include "tundo.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
@@ -262,6 +263,9 @@ void convertToKravoRaster(TCellSelection &selection) {
 
 void convertVectortoVector(TCellSelection &selection) {
   if (!areOnlyVectorCellsSelected(selection)) return;
+  // The drawings go through the tracer and back: without it they would come
+  // back empty. Its loader has told the user why.
+  if (!VectorizerCore::engineAvailable()) return;
   int r0, c0, r1, c1;
   selection.getSelectedCells(r0, c0, r1, c1);
   KravoScene *scene       = currentScene();
