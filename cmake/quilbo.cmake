@@ -149,13 +149,9 @@ endfunction()
 # Tests named tst_gl_* need a real display (Xvfb); the others run on the
 # offscreen platform. Sets QUILBO_TEST_PROGRAMS to the folder's programs;
 # quilbo_test_program() tells which one holds a test. Tests named by SKIP are
-# not built; their CTest tests are listed, disabled. SLOW_UNWIND: the
-# sanitized tree's offscreen tests of the folder record every allocation with
-# the slow unwinder (scripts/test), for libraries that leave allocations in
-# code without frame pointers which is unloaded before the leak check: only
-# the slow unwinder reaches the frames past it that the suppressions name.
+# not built; their CTest tests are listed, disabled.
 function(quilbo_tests)
-  cmake_parse_arguments(ARG "SLOW_UNWIND" "LABEL" "LIBS;SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;SKIP" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
   string(REPLACE "/" "_" prefix "${ARG_LABEL}")
   set(programs "")
@@ -223,11 +219,7 @@ int main(int argc, char **argv) { return quilboRunTest("@prefix@_", argc, argv);
       # Offscreen tests (and the program they start) see no display: with one,
       # the offscreen platform would draw GL through it.
       if(NOT name MATCHES "^tst_gl_")
-        set(modification "DISPLAY=unset:")
-        if(ARG_SLOW_UNWIND)
-          list(APPEND modification "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
-        endif()
-        set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION "${modification}")
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
       else()
         # They share one screen and grab what is on it: two windows of theirs
         # must never overlap, so they take turns.
