@@ -263,6 +263,33 @@ private slots:
     }
   }
 
+  // The frames of the file that no update replaces are copied, never
+  // decoded: one this program cannot read stays as it is stored instead of
+  // becoming an empty drawing.
+  void untouchedFramesNeverDecoded() {
+    const TFilePath path = out("L.wbn");
+    WbnIo::EncodedFrame unreadable = WbnIo::encode(path, TFrameId(4), smallFrame(4));
+    // Its first word a run longer than the save box.
+    QCOMPARE(int(unreadable.entry.codec), int(WbnIo::RunCode));
+    unreadable.block.replace(0, 4, QByteArray(4, '\xff'));
+    QVERIFY(QDir().mkpath(path.getParentDir().getQString()));
+    WbnIo::writeFrames(path, {{TFrameId(4), unreadable}}, false);
+    TXshSimpleLevelP sl(new TXshSimpleLevel(L"L"));
+    sl->setType(KVX_XSHLEVEL);
+    sl->setPath(path);
+    sl->setPalette(new TPalette);
+    LevelUpdater updater;
+    updater.open(sl.getPointer());
+    updater.updateEncoded(TFrameId(1), WbnIo::encode(path, TFrameId(1), smallFrame(1)));
+    updater.close();
+    const auto stored = storedFrames(path);
+    QCOMPARE(int(stored.size()), 2);
+    const WbnIo::EncodedFrame &kept = stored.at(TFrameId(4));
+    QCOMPARE(kept.block, unreadable.block);
+    QCOMPARE(kept.entry.codeLength, unreadable.entry.codeLength);
+    QCOMPARE(kept.entry.saveBox, unreadable.entry.saveBox);
+  }
+
   // A frame the pool cannot encode for the wbn level fails the level's
   // write at close with the reason; the previous files stay as they were.
   void encodeFailureToldAtClose() {
