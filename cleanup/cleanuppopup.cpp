@@ -461,9 +461,13 @@ bool CleanupPopup::takeResult(CleanedFrame &result) {
   const CleanupLevel &cl = m_cleanupLevels[size_t(m_idx.first)];
   const TFrameId fid     = cl.m_frames[size_t(m_idx.second)];
   if (m_queueLevel != m_idx.first || (!m_queue.isEmpty() && m_queue.frontFid() != fid)) {
-    // Each frame comes with a copy for the level's file, made on the pool:
-    // the file is written from it while the level is the user's.
-    m_queue.start(*m_params, m_sourceDpi, true);
+    // Each frame comes with what the level's file is written from, made on
+    // the pool: a wbn level's frame encoded for it, any other a copy. The
+    // file is written from that while the level is the user's.
+    const TFilePath file = m_updater->path();
+    const bool wbn = m_params->m_lineProcessingMode != CleanupParameters::lpNone &&
+                     m_updater->opened() && toLower(file.getUndottedType()) == "wbn";
+    m_queue.start(*m_params, m_sourceDpi, true, wbn ? file : TFilePath());
     m_queueLevel = m_idx.first;
   }
   fillQueue();
@@ -510,8 +514,8 @@ void CleanupPopup::cleanupFrame() {
   TApp *app                 = TApp::instance();
   const bool lineProcessing = params->m_lineProcessingMode != CleanupParameters::lpNone;
   QStringList warnings;
-  SceneCleanupper::storeCleanedFrame(sl, fid, result.m_image, lineProcessing, m_firstLevelFrame,
-                                     *m_updater, warnings, result.m_copy);
+  SceneCleanupper::storeCleanedFrame(sl, fid, result, lineProcessing, m_firstLevelFrame,
+                                     *m_updater, warnings);
   IconGenerator::instance()->invalidate(sl, fid, false);
   for (const QString &warning : warnings) RkGui::warning(warning);
   if (lineProcessing && params->m_autocenterType == CleanupParameters::AUTOCENTER_FDG &&

@@ -18,9 +18,10 @@ CleanupFrameQueue::~CleanupFrameQueue() {
 }
 
 void CleanupFrameQueue::start(const CleanupParameters &params, const TPointD &sourceDpi,
-                              bool copies) {
+                              bool copies, const TFilePath &wbnFile) {
   cancel();
-  m_copies = copies;
+  m_copies  = copies;
+  m_wbnFile = copies ? wbnFile : TFilePath();
   auto copy = std::make_shared<CleanupParameters>();
   copy->assign(&params, true);
   m_params    = copy;
@@ -37,13 +38,25 @@ void CleanupFrameQueue::enqueue(const TFrameId &fid, std::function<TRasterImageP
   std::shared_ptr<std::atomic<bool>> cancelled    = m_cancelled;
   const TPointD dpi                               = m_sourceDpi;
   const bool copies                               = m_copies;
-  m_jobs.push_back({fid, QtConcurrent::run(&m_pool, [params, cancelled, dpi, load, copies]() {
-                      if (*cancelled) return CleanedFrame();
-                      CleanedFrame result = clean(*params, dpi, load ? load() : TRasterImageP());
-                      if (copies && result.m_image && !*cancelled)
-                        result.m_copy = TImageP(result.m_image->cloneImage());
-                      return result;
-                    })});
+  const TFilePath wbnFile                         = m_wbnFile;
+  m_jobs.push_back(
+      {fid, QtConcurrent::run(&m_pool, [params, cancelled, dpi, load, copies, wbnFile, fid]() {
+         if (*cancelled) return CleanedFrame();
+         CleanedFrame result = clean(*params, dpi, load ? load() : TRasterImageP());
+         if (!copies || !result.m_image || *cancelled) return result;
+         if (wbnFile.isEmpty()) {
+           result.m_copy = TImageP(result.m_image->cloneImage());
+           return result;
+         }
+         // A few hundred KB where a copy would take the frame's size, and
+         // the file then needs no encoding of its own.
+         try {
+           result.m_encoded = WbnIo::encode(wbnFile, fid, result.m_image);
+         } catch (...) {
+           result.m_encodeError = std::current_exception();
+         }
+         return result;
+       })});
 }
 
 TRasterImageP CleanupFrameQueue::readScan(const TFilePath &path, const TFrameId &fid) {

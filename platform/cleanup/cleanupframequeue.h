@@ -9,14 +9,17 @@
 #include "tgeometry.h"
 #include "timage.h"
 #include "tfilepath.h"
+#include "wbnio.h"
 
 #include <QFuture>
 #include <QThreadPool>
 
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct CleanedFrame {
   // A Kravo raster image, or with lpNone the resampled 32-bit image; empty
@@ -28,6 +31,10 @@ struct CleanedFrame {
   // only the taker holds, so that a file can be written from it while
   // m_image is shown and edited.
   TImageP m_copy;
+  // With a wbn level's file given at start instead: m_image encoded for it
+  // as it was cleaned, or in m_encodeError why it could not be.
+  std::optional<WbnIo::EncodedFrame> m_encoded;
+  std::exception_ptr m_encodeError;
 };
 
 class CleanupFrameQueue {
@@ -40,8 +47,11 @@ public:
 
   // Drops what is queued; frames queued from now on are cleaned with a copy
   // of params (its palette cloned) and sourceDpi for scans without one, and
-  // with copies each brings its m_copy, made on the frame's thread.
-  void start(const CleanupParameters &params, const TPointD &sourceDpi, bool copies = false);
+  // with copies each brings its m_copy, made on the frame's thread; with a
+  // wbnFile too, each brings m_encoded for that file instead of a copy,
+  // encoded on the frame's thread.
+  void start(const CleanupParameters &params, const TPointD &sourceDpi, bool copies = false,
+             const TFilePath &wbnFile = TFilePath());
   void enqueue(const TFrameId &fid, const TRasterImageP &scan);
   // The same with the scan had by load on the frame's thread (read from its
   // file there), so that the thread that queues decodes nothing.
@@ -70,6 +80,7 @@ private:
   std::shared_ptr<const CleanupParameters> m_params;
   TPointD m_sourceDpi;
   bool m_copies = false;
+  TFilePath m_wbnFile;
   std::shared_ptr<std::atomic<bool>> m_cancelled;
   std::deque<Job> m_jobs;
 };

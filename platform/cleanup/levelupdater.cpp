@@ -19,6 +19,9 @@ void LevelUpdater::open(TXshSimpleLevel *sl) {
   m_out    = TXshSimpleLevelP();
   m_source = TXshSimpleLevelP();
   m_updated.clear();
+  m_images.clear();
+  m_encoded.clear();
+  m_failed.clear();
   if (!sl || sl->getPath().isEmpty()) throw TException(L"The level has no path");
   KravoScene *scene = sl->getScene();
   const TFilePath path = scene ? scene->decodeFilePath(sl->getPath()) : sl->getPath();
@@ -37,15 +40,71 @@ void LevelUpdater::update(const TFrameId &fid, const TImageP &image) {
   if (!m_out || !image) return;
   m_out->setFrame(fid, image);
   m_updated.insert(fid);
+  m_images.insert(fid);
+  m_encoded.erase(fid);
+  m_failed.erase(fid);
 }
 
 void LevelUpdater::updateOwned(const TFrameId &fid, const TImageP &image) {
   if (!m_out || !image) return;
   m_out->setFrame(fid, image);
   m_updated.erase(fid);
+  m_images.insert(fid);
+  m_encoded.erase(fid);
+  m_failed.erase(fid);
+}
+
+void LevelUpdater::updateEncoded(const TFrameId &fid, const WbnIo::EncodedFrame &frame) {
+  if (!m_out) return;
+  // An image given before for the frame is not held any longer.
+  if (m_images.erase(fid)) m_out->setFrame(fid, TImageP());
+  m_updated.erase(fid);
+  m_failed.erase(fid);
+  WbnIo::EncodedFrame &kept = m_encoded[fid] = frame;
+  kept.entry.fid            = fid;
+}
+
+void LevelUpdater::updateFailed(const TFrameId &fid, std::exception_ptr error) {
+  if (!m_out || !error) return;
+  if (m_images.erase(fid)) m_out->setFrame(fid, TImageP());
+  m_updated.erase(fid);
+  m_encoded.erase(fid);
+  m_failed[fid] = error;
 }
 
 void LevelUpdater::close() { detach()(); }
+
+namespace {
+
+// What the job of detach writes, handed to it whole.
+struct Detached {
+  TXshSimpleLevelP level;
+  std::set<TFrameId> images;
+  std::map<TFrameId, WbnIo::EncodedFrame> encoded;
+  std::map<TFrameId, std::exception_ptr> failed;
+};
+
+// A wbn level with frames given encoded: the frames given as images are
+// encoded here, the file's other frames copied as stored, and what a save
+// writes beside the frames written as the save writes it.
+void writeEncoded(Detached &d, const TFilePath &path, bool overwritePalette) {
+  if (toLower(path.getUndottedType()) != "wbn")
+    throw TException(L"Encoded frames cannot be written to " + path.getWideString());
+  for (const TFrameId &fid : d.images) {
+    try {
+      d.encoded[fid] = WbnIo::encode(path, fid, d.level->getFrame(fid, false));
+    } catch (...) {
+      d.failed.emplace(fid, std::current_exception());
+    }
+  }
+  // Nothing is written for a level with a frame that cannot be: the
+  // previous file stays whole.
+  if (!d.failed.empty()) std::rethrow_exception(d.failed.begin()->second);
+  WbnIo::writeFrames(path, d.encoded, true);
+  d.level->saveCompanions(path, overwritePalette);
+}
+
+}  // namespace
 
 std::function<void()> LevelUpdater::detach() {
   if (!m_out) return [] {};
@@ -63,11 +122,19 @@ std::function<void()> LevelUpdater::detach() {
   const bool overwritePalette = m_overwritePalette;
   // The job holds the only reference, so that the frames are freed where
   // the file is written, not on this thread.
-  auto held = std::make_shared<TXshSimpleLevelP>(out);
-  out       = TXshSimpleLevelP();
+  auto held = std::make_shared<Detached>();
+  held->level = out;
+  held->images.swap(m_images);
+  held->encoded.swap(m_encoded);
+  held->failed.swap(m_failed);
+  out = TXshSimpleLevelP();
   return [held, path, overwritePalette] {
-    TXshSimpleLevelP level;
-    std::swap(level, *held);
-    if (level) level->save(path, TFilePath(), overwritePalette);
+    Detached d;
+    std::swap(d, *held);
+    if (!d.level) return;
+    if (d.encoded.empty() && d.failed.empty())
+      d.level->save(path, TFilePath(), overwritePalette);
+    else
+      writeEncoded(d, path, overwritePalette);
   };
 }

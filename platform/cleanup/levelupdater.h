@@ -7,8 +7,11 @@
 #include "tfilepath.h"
 #include "timage.h"
 #include "txshsimplelevel.h"
+#include "wbnio.h"
 
+#include <exception>
 #include <functional>
+#include <map>
 #include <set>
 
 class LevelUpdater {
@@ -32,6 +35,13 @@ public:
   // The same with an image that nobody else holds or changes: written as it
   // is, never copied.
   void updateOwned(const TFrameId &fid, const TImageP &image);
+  // For a wbn level: fid's frame as WbnIo::encode gave it for path(),
+  // written as it is. The frames the file already holds and no update
+  // replaces are then kept as stored, never decoded.
+  void updateEncoded(const TFrameId &fid, const WbnIo::EncodedFrame &frame);
+  // fid's frame could not be encoded, for the reason error holds: close
+  // then throws it (the first in frame order) and writes nothing.
+  void updateFailed(const TFrameId &fid, std::exception_ptr error);
   // Writes the file and forgets the level; closed whatever happens. Throws
   // TException with the reason when the file could not be written (the
   // previous file is then kept).
@@ -48,5 +58,10 @@ private:
   TXshSimpleLevelP m_out;
   TFilePath m_path;
   bool m_overwritePalette = true;
+  // The frames given by update, which detach copies.
   std::set<TFrameId> m_updated;
+  // The frames given as images, and those given encoded or failed.
+  std::set<TFrameId> m_images;
+  std::map<TFrameId, WbnIo::EncodedFrame> m_encoded;
+  std::map<TFrameId, std::exception_ptr> m_failed;
 };

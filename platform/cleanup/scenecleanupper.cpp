@@ -106,17 +106,23 @@ bool SceneCleanupper::readCleanedLevel(const TFilePath &path, std::vector<TFrame
 // The studio's default cleanup styles join the level's palette; a missing
 // or broken file is a note, not a failure.
 void SceneCleanupper::storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid,
-                                        const TImageP &cleaned, bool lineProcessing, bool first,
-                                        LevelUpdater &updater, QStringList &warnings,
-                                        const TImageP &copy) {
+                                        const CleanedFrame &cleaned, bool lineProcessing,
+                                        bool first, LevelUpdater &updater, QStringList &warnings) {
+  // What is done to the image below (its palette, the level's dpi and
+  // status) is not written into a frame's data: what was encoded or copied
+  // as it was cleaned is what the file gets.
   const auto write = [&](const TImageP &image) {
-    if (copy)
-      updater.updateOwned(fid, copy);
+    if (cleaned.m_encoded)
+      updater.updateEncoded(fid, *cleaned.m_encoded);
+    else if (cleaned.m_encodeError)
+      updater.updateFailed(fid, cleaned.m_encodeError);
+    else if (cleaned.m_copy)
+      updater.updateOwned(fid, cleaned.m_copy);
     else
       updater.update(fid, image);
   };
   if (lineProcessing) {
-    TKravoImageP image = cleaned;
+    TKravoImageP image = cleaned.m_image;
     if (first) {
       mergeCleanupDefaultPalette(sl, warnings);
       if (sl->getPalette()) sl->getPalette()->setPaletteName(sl->getName());
@@ -133,7 +139,7 @@ void SceneCleanupper::storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid
       sl->getProperties()->setBpp(32);
     }
   } else {
-    TRasterImageP image = cleaned;
+    TRasterImageP image = cleaned.m_image;
     if (TRaster32P(image->getRaster())) sl->setFrame(fid, TImageP(image));
     write(TImageP(image));
   }
@@ -517,7 +523,7 @@ SceneCleanupper::Result SceneCleanupper::run(const Progress &progress,
       future.waitForFinished();
       const CleanedFrame result = future.result();
       if (result.m_image) {
-        storeCleanedFrame(sl, fid, result.m_image, lineProcessing, first, updater, m_warnings);
+        storeCleanedFrame(sl, fid, result, lineProcessing, first, updater, m_warnings);
         if (lineProcessing && params.m_autocenterType == CleanupParameters::AUTOCENTER_FDG &&
             !result.m_autocentered)
           m_warnings << QObject::tr("The autocentering failed on frame %1 of \"%2\".")

@@ -24,6 +24,7 @@
 
 class KravoScene;
 class LevelUpdater;
+struct CleanedFrame;
 
 class SceneCleanupper {
 public:
@@ -98,11 +99,12 @@ public:
   // processed, the level's first frame brings in the default cleanup styles
   // (notes in warnings) and gives the level its resolution, size and 32 bits;
   // a colour frame replaces the scan in the level only when it is 32 bits.
-  // A copy of cleaned that nobody else holds (CleanedFrame::m_copy) goes to
-  // the updater instead of cleaned itself, which spares it a copy.
-  static void storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid, const TImageP &cleaned,
-                                bool lineProcessing, bool first, LevelUpdater &updater,
-                                QStringList &warnings, const TImageP &copy = TImageP());
+  // The updater gets what cleaned brings for the file besides its image
+  // (the frame encoded, why it could not be, or a copy that nobody else
+  // holds), which spares it a copy; the image itself when nothing.
+  static void storeCleanedFrame(TXshSimpleLevel *sl, const TFrameId &fid,
+                                const CleanedFrame &cleaned, bool lineProcessing, bool first,
+                                LevelUpdater &updater, QStringList &warnings);
   // The studio's default cleanup styles join the level's palette; a missing
   // or broken file is a note in warnings, not a failure.
   static void mergeCleanupDefaultPalette(TXshSimpleLevel *sl, QStringList &warnings);

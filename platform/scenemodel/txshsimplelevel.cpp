@@ -749,14 +749,7 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     // A movie is complete, and in place, only once closed.
     if (auto *movie = dynamic_cast<MovieLevelWriter *>(writer.getPointer())) movie->close();
   }
-  // Levels that keep their palette beside them: the palette file is written
-  // when asked for, and always for a level saved for the first time there.
-  if (m_palette && toLower(path.getUndottedType()) == "wbn") {
-    const TFilePath palettePath = path.withNoFrame().withType("qsd");
-    if (overwritePalette || !TFileStatus(palettePath).doesExist())
-      PaletteFile::save(palettePath, m_palette);
-  }
-  saveHooks(path);
+  saveCompanions(path, overwritePalette);
 
   if (path == decodedPath(m_path)) {
     // The file just written replaced the one the reader knew.
@@ -765,6 +758,17 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     m_readImages.clear();
     setDirtyFlag(false);
   }
+}
+
+void TXshSimpleLevel::saveCompanions(const TFilePath &path, bool overwritePalette) const {
+  // Levels that keep their palette beside them: the palette file is written
+  // when asked for, and always for a level saved for the first time there.
+  if (m_palette && toLower(path.getUndottedType()) == "wbn") {
+    const TFilePath palettePath = path.withNoFrame().withType("qsd");
+    if (overwritePalette || !TFileStatus(palettePath).doesExist())
+      PaletteFile::save(palettePath, m_palette);
+  }
+  saveHooks(path);
 }
 
 void TXshSimpleLevel::copyFiles(const TFilePath &dst, const TFilePath &src) {

@@ -174,6 +174,11 @@ public:
   // level's path is not changed.
   void save(const TFilePath &path, const TFilePath &oldPath = TFilePath(),
             bool overwritePalette = true);
+  // What save writes beside the frames of a level saved at path: the
+  // palette file of a level that keeps its palette beside it (when
+  // overwritePalette, or when there is none yet) and the hooks. Throws as
+  // save does.
+  void saveCompanions(const TFilePath &path, bool overwritePalette) const;
 
   // Copies the level files at src (frames, palette companion, history and
   // hook file) to the same names at dst, creating dst's folder. Throws

@@ -1,7 +1,8 @@
 // The cleanup run on a real scene: the run list from the selection, every
 // frame cleaned into the level's file with the pixel work on a pool, the
 // title while it runs, Cancel, write failures, a scene switch or cast removal
-// in the middle, the overwrite question and the unpainted copies.
+// in the middle, the overwrite question, the unpainted copies, and the level
+// file written from frames encoded on the pool.
 
 #include "cleanupprofile.h"
 #include "countingscanreader.h"
@@ -9,6 +10,7 @@
 
 #include "cleanuppopup.h"
 #include "cleanupsettingsmodel.h"
+#include "levelupdater.h"
 
 #include "cellselection.h"
 #include "columnselection.h"
@@ -362,6 +364,81 @@ private slots:
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked[0].contains(at("out/A.wbn").getQString()), qPrintable(asked[0]));
     QVERIFY(!TSystem::doesExistFileOrLevel(at("out/B.wbn")));
+  }
+
+  // Cleanup All writes the frames it encoded on the pool: the file is the
+  // one the cleaned drawings themselves give, byte for byte (but the write
+  // stamp), with the existing level's other frames kept.
+  void encodedFramesWriteTheSameFile() {
+    TXshSimpleLevel *sl = exposeScans("A", 0, 4);
+    selectCells(2, 0, 3, 0);
+    cleanAll("out", 2);
+    QVERIFY(QDir().mkpath(at("before").getQString()));
+    for (const char *name : {"A.wbn", "A.qsd"})
+      QVERIFY(QFile::copy(at(QString("out/") + name).getQString(),
+                          at(QString("before/") + name).getQString()));
+    RkGui::ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::push(CleanupPopup::OVERWRITE);
+    selectCells(0, 0, 2, 0);
+    cleanAll("out", 2);
+    QCOMPARE(askedTexts().size(), 1);  // the overwrite question
+    const std::vector<TFrameId> all{TFrameId(1), TFrameId(2), TFrameId(3), TFrameId(4)};
+    QCOMPARE(readLevel(at("out/A.wbn"))->getFids(), all);
+
+    // The same update of the earlier file from the level's drawings.
+    TXshSimpleLevelP copied(new TXshSimpleLevel(L"A"));
+    copied->setType(KVX_XSHLEVEL);
+    copied->setPath(at("before/A.wbn"));
+    copied->setPalette(sl->getPalette());
+    LevelUpdater updater;
+    updater.open(copied.getPointer());
+    updater.setOverwritePaletteFlag(false);
+    for (int f = 1; f <= 3; ++f) updater.update(TFrameId(f), sl->getFrame(TFrameId(f), false));
+    updater.close();
+    QCOMPARE(bytesOf(at("out/A.wbn")), bytesOf(at("before/A.wbn")));
+    QCOMPARE(bytesOf(at("out/A.qsd")), bytesOf(at("before/A.qsd")));
+  }
+
+  // A frame that cannot be encoded for the level's file (an id too long for
+  // it) stops the run at the level's close with the reason; the existing
+  // level stays as it was.
+  void encodeFailureKeepsTheFile() {
+    // Scans held in memory only, one frame with a letter too long.
+    TXshSimpleLevel *sl = new TXshSimpleLevel(L"A");
+    sl->setType(OVL_XSHLEVEL);
+    sl->setPath(at("scans/A..png"));
+    sl->setScene(scene());
+    sl->getProperties()->setDpi(ScanFixture::dpi);
+    const TFrameId bad(2, QString(65, 'x'));
+    sl->setFrame(TFrameId(1), ScanFixture::makeScan());
+    sl->setFrame(bad, ScanFixture::makeScan());
+    scene()->getLevelSet()->insertLevel(sl);
+    xsh()->setCell(0, 0, TXshCell(TXshLevelP(sl), TFrameId(1)));
+    xsh()->setCell(1, 0, TXshCell(TXshLevelP(sl), bad));
+    selectCells(0, 0, 1, 0);
+    // The existing level: a frame of the cleaned size, and its palette.
+    {
+      TXshSimpleLevelP made(new TXshSimpleLevel(L"A"));
+      made->setType(KVX_XSHLEVEL);
+      made->setPalette(new TPalette);
+      TRasterCM32P blank(500, 350);
+      blank->clear();
+      made->setFrame(TFrameId(9), TKravoImageP(blank, TRect()));
+      made->save(at("out/A.wbn"));
+    }
+    const QByteArray frames = bytesOf(at("out/A.wbn")), palette = bytesOf(at("out/A.qsd"));
+    QVERIFY(!frames.isEmpty() && !palette.isEmpty());
+    RkGui::ScriptedAnswers::push(CleanupPopup::OVERWRITE);
+    cleanAll("out", 2);
+    QVERIFY(!m_popup->isVisible());
+    const QStringList asked = askedTexts();
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked[1].startsWith("The cleaned level \"" + at("out/A.wbn").getQString() +
+                                 "\" could not be written: "),
+             qPrintable(asked[1]));
+    QVERIFY2(asked[1].contains("cannot be saved"), qPrintable(asked[1]));
+    QCOMPARE(bytesOf(at("out/A.wbn")), frames);
+    QCOMPARE(bytesOf(at("out/A.qsd")), palette);
   }
 
   // An existing output asks what to do: overwriting one drawing keeps the

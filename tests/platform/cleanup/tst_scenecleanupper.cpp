@@ -1,13 +1,16 @@
 // Cleaning up a saved scene without a window: the levels and frames of the
 // sheet, the cleaned level written with the progress of every frame, the
-// scene's levels naming their cleaned files, a stop between frames, and the
-// outputs the run refuses to touch without a person's answer.
+// scene's levels naming their cleaned files, a stop between frames, the
+// outputs the run refuses to touch without a person's answer, and the level
+// file written from frames encoded on the pool.
 
 #include "countingscanreader.h"
 #include "scanscene.h"
 
+#include "cleanupframequeue.h"
 #include "levelupdater.h"
 #include "scenecleanupper.h"
+#include "wbnio.h"
 
 #include "preferences.h"
 #include "tenv.h"
@@ -27,6 +30,35 @@ namespace {
 QByteArray bytesOf(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The level file without its write stamp (bytes 56 to 63 of the header),
+// which is new on every write.
+QByteArray withoutStamp(const QByteArray &bytes) {
+  return bytes.size() > 64 ? bytes.left(56) + bytes.mid(64) : bytes;
+}
+
+// A small drawing: ink and paint in a save box placed by seed.
+TImageP smallFrame(int seed) {
+  TRasterCM32P ras(64, 48);
+  ras->clear();
+  const TRect box(2 + seed, 10, 40 + seed, 29);
+  for (int y = box.y0; y <= box.y1; ++y)
+    for (int x = box.x0; x <= box.x1; ++x)
+      ras->pixels(y)[x] = TPixelCM32(1, (x + y) % 3, (x * 7 + y * seed) % 256);
+  TKravoImageP image(ras, box);
+  image->setDpi(120, 120);
+  return TImageP(image);
+}
+
+// The stored frames of a wbn level file, entry and block.
+std::map<TFrameId, WbnIo::EncodedFrame> storedFrames(const TFilePath &path) {
+  std::map<TFrameId, WbnIo::EncodedFrame> frames;
+  QFile file(path.getQString());
+  if (!file.open(QIODevice::ReadOnly)) return frames;
+  for (const auto &item : WbnIo::readTable(file, WbnIo::readHeader(file, path), path))
+    frames[item.first] = {item.second, WbnIo::readBlock(file, item.second, path)};
+  return frames;
 }
 
 bool isInk(const TKravoImageP &image, const TPoint &scanPoint) {
@@ -117,15 +149,19 @@ private slots:
 
   // The cleaned level and its unpainted copy are written from the frames as
   // they were when their jobs were made: painting the level meanwhile does
-  // not reach them, whether the updater copies the frame or is given a copy
-  // of its own (the unpainted copy then reading it back from the file).
+  // not reach them, whether the updater copies the frame, is given a copy
+  // of its own or the frame encoded (the unpainted copy then reading it back
+  // from the file).
   void writesKeepTheirFrames_data() {
     QTest::addColumn<bool>("owned");
-    QTest::newRow("copied by the updater") << false;
-    QTest::newRow("the updater's own") << true;
+    QTest::addColumn<bool>("encoded");
+    QTest::newRow("copied by the updater") << false << false;
+    QTest::newRow("the updater's own") << true << false;
+    QTest::newRow("encoded") << false << true;
   }
   void writesKeepTheirFrames() {
     QFETCH(bool, owned);
+    QFETCH(bool, encoded);
     std::unique_ptr<KravoScene> scene = load();
     {
       SceneCleanupper cleanupper(scene.get(), 2);
@@ -151,11 +187,13 @@ private slots:
       TPixelCM32 &pixel = own->getRaster()->pixels(line.y)[line.x];
       pixel             = TPixelCM32(pixel.getInk(), paint, pixel.getTone());
       updater.updateOwned(TFrameId(2), TImageP(own));
-    } else
+    } else if (encoded)
+      updater.updateEncoded(TFrameId(2), WbnIo::encode(updater.path(), TFrameId(2), live));
+    else
       updater.update(TFrameId(2), TImageP(live));
     const std::function<void()> write = updater.detach();
-    const std::function<QString()> copy =
-        SceneCleanupper::unpaintedCopyJob(out("A.wbn"), sl, {TFrameId(2)}, false, owned);
+    const std::function<QString()> copy = SceneCleanupper::unpaintedCopyJob(
+        out("A.wbn"), sl, {TFrameId(2)}, false, owned || encoded);
     live->getRaster()->fill(TPixelCM32(0, 1, 255));
     write();
     QCOMPARE(copy(), QString());
@@ -166,6 +204,145 @@ private slots:
       QCOMPARE(written->getRaster()->pixels(speck.y)[speck.x].getPaint(), 0);
       QCOMPARE(written->getRaster()->pixels(line.y)[line.x].getPaint(), paint);
     }
+  }
+
+  // A wbn level given its frames encoded is written byte for byte (but the
+  // write stamp) as from the frames themselves, palette included; the
+  // frames the file held that no update replaced are kept as stored.
+  void encodedFramesWriteTheSameFile() {
+    const TFilePath before(m_folder + "/before/L.wbn");
+    TPaletteP palette(new TPalette);
+    palette->getPage(0)->addStyle(TPixel32(10, 20, 30));
+    {
+      TXshSimpleLevelP level(new TXshSimpleLevel(L"L"));
+      level->setType(KVX_XSHLEVEL);
+      level->setPalette(palette.getPointer());
+      for (int f : {1, 4, 5}) level->setFrame(TFrameId(f), smallFrame(f));
+      level->save(before);
+    }
+    std::map<bool, TFilePath> written;
+    for (bool encoded : {false, true}) {
+      const QString folder = m_folder + (encoded ? "/encoded" : "/copied");
+      const TFilePath path(folder + "/L.wbn");
+      QVERIFY(QDir().mkpath(folder));
+      QVERIFY(QFile::copy(before.getQString(), path.getQString()));
+      QVERIFY(QFile::copy(before.withType("qsd").getQString(), path.withType("qsd").getQString()));
+      TXshSimpleLevelP sl(new TXshSimpleLevel(L"L"));
+      sl->setType(KVX_XSHLEVEL);
+      sl->setPath(path);
+      TPaletteP run(palette->clone());
+      run->getPage(0)->addStyle(TPixel32(0, 200, 0));
+      sl->setPalette(run.getPointer());
+      LevelUpdater updater;
+      updater.open(sl.getPointer());
+      for (int f : {1, 2, 3}) {
+        const TImageP image = smallFrame(10 + f);
+        if (encoded)
+          updater.updateEncoded(TFrameId(f), WbnIo::encode(path, TFrameId(f), image));
+        else
+          updater.updateOwned(TFrameId(f), image);
+      }
+      updater.close();
+      written[encoded] = path;
+    }
+    const QByteArray copied = withoutStamp(bytesOf(written[false].getQString()));
+    QVERIFY(!copied.isEmpty());
+    QCOMPARE(withoutStamp(bytesOf(written[true].getQString())), copied);
+    QCOMPARE(bytesOf(written[true].withType("qsd").getQString()),
+             bytesOf(written[false].withType("qsd").getQString()));
+    QVERIFY(bytesOf(written[true].withType("qsd").getQString()) !=
+            bytesOf(before.withType("qsd").getQString()));
+    const auto stored = storedFrames(before), now = storedFrames(written[true]);
+    QCOMPARE(int(now.size()), 5);
+    for (int f : {4, 5}) {
+      const WbnIo::FrameEntry &was = stored.at(TFrameId(f)).entry, &is = now.at(TFrameId(f)).entry;
+      QCOMPARE(now.at(TFrameId(f)).block, stored.at(TFrameId(f)).block);
+      QCOMPARE(is.saveBox, was.saveBox);
+      QCOMPARE(int(is.codec), int(was.codec));
+      QCOMPARE(is.codeLength, was.codeLength);
+    }
+  }
+
+  // The frames of the file that no update replaces are copied, never
+  // decoded: one this program cannot read stays as it is stored instead of
+  // becoming an empty drawing.
+  void untouchedFramesNeverDecoded() {
+    const TFilePath path = out("L.wbn");
+    WbnIo::EncodedFrame unreadable = WbnIo::encode(path, TFrameId(4), smallFrame(4));
+    // Its first word a run longer than the save box.
+    QCOMPARE(int(unreadable.entry.codec), int(WbnIo::RunCode));
+    unreadable.block.replace(0, 4, QByteArray(4, '\xff'));
+    QVERIFY(QDir().mkpath(path.getParentDir().getQString()));
+    WbnIo::writeFrames(path, {{TFrameId(4), unreadable}}, false);
+    TXshSimpleLevelP sl(new TXshSimpleLevel(L"L"));
+    sl->setType(KVX_XSHLEVEL);
+    sl->setPath(path);
+    sl->setPalette(new TPalette);
+    LevelUpdater updater;
+    updater.open(sl.getPointer());
+    updater.updateEncoded(TFrameId(1), WbnIo::encode(path, TFrameId(1), smallFrame(1)));
+    updater.close();
+    const auto stored = storedFrames(path);
+    QCOMPARE(int(stored.size()), 2);
+    const WbnIo::EncodedFrame &kept = stored.at(TFrameId(4));
+    QCOMPARE(kept.block, unreadable.block);
+    QCOMPARE(kept.entry.codeLength, unreadable.entry.codeLength);
+    QCOMPARE(kept.entry.saveBox, unreadable.entry.saveBox);
+  }
+
+  // A frame the pool cannot encode for the wbn level fails the level's
+  // write at close with the reason; the previous files stay as they were.
+  void encodeFailureToldAtClose() {
+    std::unique_ptr<KravoScene> scene = load();
+    const TFilePath path = out("L.wbn");
+    {
+      TXshSimpleLevelP level(new TXshSimpleLevel(L"L"));
+      level->setType(KVX_XSHLEVEL);
+      level->setPalette(new TPalette);
+      level->setFrame(TFrameId(1), smallFrame(1));
+      level->save(path);
+    }
+    const QByteArray frames = bytesOf(path.getQString());
+    const QByteArray palette = bytesOf(path.withType("qsd").getQString());
+    QVERIFY(!frames.isEmpty() && !palette.isEmpty());
+
+    CleanupFrameQueue queue(2);
+    queue.start(*scene->getProperties()->getCleanupParameters(),
+                TPointD(ScanFixture::dpi, ScanFixture::dpi), true, path);
+    const TFrameId good(2), bad(3, QString(WbnIo::kMaxLetterSize + 1, 'x'));
+    queue.enqueue(good, ScanFixture::makeScan());
+    queue.enqueue(bad, ScanFixture::makeScan());
+    std::map<TFrameId, CleanedFrame> results;
+    while (!queue.isEmpty()) {
+      const TFrameId fid = queue.frontFid();
+      results[fid]       = queue.front().result();
+      queue.pop();
+    }
+    const CleanedFrame &encoded = results[good];
+    QVERIFY(encoded.m_image && encoded.m_encoded && !encoded.m_copy && !encoded.m_encodeError);
+    QCOMPARE(encoded.m_encoded->block, WbnIo::encode(path, good, encoded.m_image).block);
+    const CleanedFrame &failed = results[bad];
+    QVERIFY(failed.m_image && !failed.m_encoded && failed.m_encodeError);
+
+    TXshSimpleLevelP sl(new TXshSimpleLevel(L"L"));
+    sl->setType(KVX_XSHLEVEL);
+    sl->setPath(path);
+    sl->setPalette(new TPalette);
+    LevelUpdater updater;
+    updater.open(sl.getPointer());
+    QStringList warnings;
+    for (const TFrameId &fid : {good, bad})
+      SceneCleanupper::storeCleanedFrame(sl.getPointer(), fid, results[fid], true, false, updater,
+                                         warnings);
+    QString error;
+    try {
+      updater.close();
+    } catch (const TException &e) {
+      error = QString::fromStdWString(e.getMessage());
+    }
+    QVERIFY2(error.contains("cannot be saved"), qPrintable(error));
+    QCOMPARE(bytesOf(path.getQString()), frames);
+    QCOMPARE(bytesOf(path.withType("qsd").getQString()), palette);
   }
 
   // A range of rows cleans the drawings exposed there only.
