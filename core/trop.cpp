@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -843,6 +845,95 @@ void TRop::convert(const TRaster32P &out, const TRasterCM32P &in, const TPalette
     TPixel32 *o         = out->pixels(y);
     for (int x = 0; x < in->getLx(); ++x) o[x] = colorOf(i[x], colors);
   }
+}
+
+namespace {
+
+inline void addChannels(std::uint64_t *sum, const TPixel32 &p) {
+  sum[0] += p.r;
+  sum[1] += p.g;
+  sum[2] += p.b;
+  sum[3] += p.m;
+}
+
+inline void addChannels(std::uint64_t *sum, const TPixelGR8 &p) { sum[0] += p.value; }
+
+template <class PIXEL>
+struct Channels;
+template <>
+struct Channels<TPixel32> {
+  static const int count = 4;
+  static TPixel32 average(const std::uint64_t *sum, std::uint64_t n) {
+    const std::uint64_t half = n / 2;
+    TPixel32 p;
+    p.r = UCHAR((sum[0] + half) / n);
+    p.g = UCHAR((sum[1] + half) / n);
+    p.b = UCHAR((sum[2] + half) / n);
+    p.m = UCHAR((sum[3] + half) / n);
+    return p;
+  }
+};
+template <>
+struct Channels<TPixelGR8> {
+  static const int count = 1;
+  static TPixelGR8 average(const std::uint64_t *sum, std::uint64_t n) {
+    return TPixelGR8(int((sum[0] + n / 2) / n));
+  }
+};
+
+// One pass over in's rows: each row's pixels are added into the sums of the
+// blocks of the out row it falls in; read adds a pixel's channels.
+template <class OUT, class IN, class READ>
+void reduceRows(TRasterT<OUT> &out, const TRasterT<IN> &in, int factor, READ read) {
+  const int n = Channels<OUT>::count;
+  const int lx = in.getLx(), ly = in.getLy();
+  std::vector<std::uint64_t> sums(size_t(out.getLx()) * n);
+  for (int oy = 0; oy < out.getLy(); ++oy) {
+    std::fill(sums.begin(), sums.end(), 0);
+    const int y0 = oy * factor, y1 = std::min(ly, y0 + factor);
+    for (int y = y0; y < y1; ++y) {
+      const IN *row     = in.pixels(y);
+      std::uint64_t *sum = sums.data();
+      for (int x0 = 0; x0 < lx; x0 += factor, sum += n) {
+        const int x1 = std::min(lx, x0 + factor);
+        for (int x = x0; x < x1; ++x) read(sum, row[x]);
+      }
+    }
+    OUT *o = out.pixels(oy);
+    for (int ox = 0; ox < out.getLx(); ++ox) {
+      const int columns = std::min(lx, (ox + 1) * factor) - ox * factor;
+      o[ox] = Channels<OUT>::average(sums.data() + size_t(ox) * n,
+                                     std::uint64_t(columns) * std::uint64_t(y1 - y0));
+    }
+  }
+}
+
+}  // namespace
+
+TRasterP TRop::reduce(const TRasterP &in, int factor, const TPalette *palette) {
+  if (!in || in->isEmpty() || factor < 1) return TRasterP();
+  const int lx = (in->getLx() + factor - 1) / factor;
+  const int ly = (in->getLy() + factor - 1) / factor;
+  if (TRaster32P r = in) {
+    TRaster32P out(lx, ly);
+    reduceRows(*out, *r, factor, [](std::uint64_t *sum, const TPixel32 &p) { addChannels(sum, p); });
+    return out;
+  }
+  if (TRasterGR8P r = in) {
+    TRasterGR8P out(lx, ly);
+    reduceRows(*out, *r, factor,
+               [](std::uint64_t *sum, const TPixelGR8 &p) { addChannels(sum, p); });
+    return out;
+  }
+  if (TRasterCM32P r = in) {
+    const std::vector<TPixel32> colors = styleColors(palette);
+    TRaster32P out(lx, ly);
+    reduceRows(*out, *r, factor, [&colors](std::uint64_t *sum, const TPixelCM32 &p) {
+      addChannels(sum, colorOf(p, colors));
+    });
+    return out;
+  }
+  return TRasterP();
 }
 
 namespace {
