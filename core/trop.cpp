@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -849,61 +850,71 @@ void TRop::convert(const TRaster32P &out, const TRasterCM32P &in, const TPalette
 
 namespace {
 
-inline void addChannels(std::uint64_t *sum, const TPixel32 &p) {
-  sum[0] += p.r;
-  sum[1] += p.g;
-  sum[2] += p.b;
-  sum[3] += p.m;
+// The sums of a block's channels are kept in 32 bits: 255 times the
+// pixels of a block of 4096 x 4096 still fits.
+const int MaxReduceFactor = 4096;
+
+// Adds the channels of count 32-bit pixels into sum, four lanes in the
+// order the channels lie in memory.
+inline void addPixels32(std::uint32_t *sum, const TPixel32 *p, int count) {
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  __m128i acc        = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sum));
+  int i              = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    // Pixels 0 + 2 and 1 + 3 in 16-bit lanes, then both into the sums.
+    const __m128i pair =
+        _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero));
+    acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(pair, zero));
+    acc = _mm_add_epi32(acc, _mm_unpackhi_epi16(pair, zero));
+  }
+  for (; i < count; ++i) {
+    int bits;
+    std::memcpy(&bits, p + i, sizeof(bits));
+    const __m128i one = _mm_cvtsi32_si128(bits);
+    acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(_mm_unpacklo_epi8(one, zero), zero));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(sum), acc);
+#else
+  for (int i = 0; i < count; ++i) {
+    unsigned char bytes[4];
+    std::memcpy(bytes, p + i, sizeof(bytes));
+    for (int c = 0; c < 4; ++c) sum[c] += bytes[c];
+  }
+#endif
 }
 
-inline void addChannels(std::uint64_t *sum, const TPixelGR8 &p) { sum[0] += p.value; }
+inline void averageInto(TPixel32 &out, const std::uint32_t *sum, std::uint32_t n) {
+  unsigned char bytes[4];
+  for (int c = 0; c < 4; ++c) bytes[c] = UCHAR((sum[c] + n / 2) / n);
+  std::memcpy(&out, bytes, sizeof(bytes));
+}
 
-template <class PIXEL>
-struct Channels;
-template <>
-struct Channels<TPixel32> {
-  static const int count = 4;
-  static TPixel32 average(const std::uint64_t *sum, std::uint64_t n) {
-    const std::uint64_t half = n / 2;
-    TPixel32 p;
-    p.r = UCHAR((sum[0] + half) / n);
-    p.g = UCHAR((sum[1] + half) / n);
-    p.b = UCHAR((sum[2] + half) / n);
-    p.m = UCHAR((sum[3] + half) / n);
-    return p;
-  }
-};
-template <>
-struct Channels<TPixelGR8> {
-  static const int count = 1;
-  static TPixelGR8 average(const std::uint64_t *sum, std::uint64_t n) {
-    return TPixelGR8(int((sum[0] + n / 2) / n));
-  }
-};
+inline void averageInto(TPixelGR8 &out, const std::uint32_t *sum, std::uint32_t n) {
+  out.value = UCHAR((sum[0] + n / 2) / n);
+}
 
-// One pass over in's rows: each row's pixels are added into the sums of the
-// blocks of the out row it falls in; read adds a pixel's channels.
-template <class OUT, class IN, class READ>
-void reduceRows(TRasterT<OUT> &out, const TRasterT<IN> &in, int factor, READ read) {
-  const int n = Channels<OUT>::count;
+// One pass over in's rows: the pixels of each block of factor columns of a
+// row are added into the sums of its out pixel (add(sum, pixels, count)),
+// then each out row takes the averages.
+template <class OUT, class IN, class ADD>
+void reduceRows(TRasterT<OUT> &out, const TRasterT<IN> &in, int factor, ADD add) {
+  const int n  = std::is_same<OUT, TPixel32>::value ? 4 : 1;
   const int lx = in.getLx(), ly = in.getLy();
-  std::vector<std::uint64_t> sums(size_t(out.getLx()) * n);
+  std::vector<std::uint32_t> sums(size_t(out.getLx()) * n);
   for (int oy = 0; oy < out.getLy(); ++oy) {
-    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(sums.begin(), sums.end(), 0u);
     const int y0 = oy * factor, y1 = std::min(ly, y0 + factor);
     for (int y = y0; y < y1; ++y) {
-      const IN *row     = in.pixels(y);
-      std::uint64_t *sum = sums.data();
-      for (int x0 = 0; x0 < lx; x0 += factor, sum += n) {
-        const int x1 = std::min(lx, x0 + factor);
-        for (int x = x0; x < x1; ++x) read(sum, row[x]);
-      }
+      const IN *row      = in.pixels(y);
+      std::uint32_t *sum = sums.data();
+      for (int x0 = 0; x0 < lx; x0 += factor, sum += n) add(sum, row + x0, std::min(factor, lx - x0));
     }
     OUT *o = out.pixels(oy);
     for (int ox = 0; ox < out.getLx(); ++ox) {
       const int columns = std::min(lx, (ox + 1) * factor) - ox * factor;
-      o[ox] = Channels<OUT>::average(sums.data() + size_t(ox) * n,
-                                     std::uint64_t(columns) * std::uint64_t(y1 - y0));
+      averageInto(o[ox], sums.data() + size_t(ox) * n, std::uint32_t(columns * (y1 - y0)));
     }
   }
 }
@@ -911,26 +922,50 @@ void reduceRows(TRasterT<OUT> &out, const TRasterT<IN> &in, int factor, READ rea
 }  // namespace
 
 TRasterP TRop::reduce(const TRasterP &in, int factor, const TPalette *palette) {
-  if (!in || in->isEmpty() || factor < 1) return TRasterP();
+  if (!in || in->isEmpty() || factor < 1 || factor > MaxReduceFactor) return TRasterP();
   const int lx = (in->getLx() + factor - 1) / factor;
   const int ly = (in->getLy() + factor - 1) / factor;
   if (TRaster32P r = in) {
     TRaster32P out(lx, ly);
-    reduceRows(*out, *r, factor, [](std::uint64_t *sum, const TPixel32 &p) { addChannels(sum, p); });
+    reduceRows(*out, *r, factor, &addPixels32);
     return out;
   }
   if (TRasterGR8P r = in) {
     TRasterGR8P out(lx, ly);
-    reduceRows(*out, *r, factor,
-               [](std::uint64_t *sum, const TPixelGR8 &p) { addChannels(sum, p); });
+    reduceRows(*out, *r, factor, [](std::uint32_t *sum, const TPixelGR8 *p, int count) {
+      for (int i = 0; i < count; ++i) sum[0] += p[i].value;
+    });
     return out;
   }
   if (TRasterCM32P r = in) {
     const std::vector<TPixel32> colors = styleColors(palette);
     TRaster32P out(lx, ly);
-    reduceRows(*out, *r, factor, [&colors](std::uint64_t *sum, const TPixelCM32 &p) {
-      addChannels(sum, colorOf(p, colors));
-    });
+    reduceRows(*out, *r, factor,
+               [&colors](std::uint32_t *sum, const TPixelCM32 *p, int count) {
+                 // Bare paper (no paint, no ink tone), most of a drawing,
+                 // adds nothing; it is passed over four pixels at a time.
+                 const TUINT32 bareMask = TPixelCM32::PAINT_MASK | TPixelCM32::TONE_MASK;
+                 int i                  = 0;
+#ifdef __SSE2__
+                 const __m128i mask = _mm_set1_epi32(int(bareMask));
+                 const __m128i bare = _mm_set1_epi32(int(TPixelCM32::TONE_MASK));
+                 for (; i + 4 <= count; i += 4) {
+                   const __m128i four = _mm_and_si128(
+                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), mask);
+                   if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, bare)) == 0xffff) continue;
+                   for (int k = i; k < i + 4; ++k) {
+                     if ((p[k].getValue() & bareMask) == TPixelCM32::TONE_MASK) continue;
+                     const TPixel32 color = colorOf(p[k], colors);
+                     addPixels32(sum, &color, 1);
+                   }
+                 }
+#endif
+                 for (; i < count; ++i) {
+                   if ((p[i].getValue() & bareMask) == TPixelCM32::TONE_MASK) continue;
+                   const TPixel32 color = colorOf(p[i], colors);
+                   addPixels32(sum, &color, 1);
+                 }
+               });
     return out;
   }
   return TRasterP();

@@ -75,7 +75,7 @@ void convert(const TRaster32P &out, const TRasterCM32P &in, const TPalette *pale
 // up. Grey pixels give grey ones, 32-bit ones (premultiplied) 32-bit ones,
 // colour-mapped ones the average of the colours convert gives them through
 // the palette, as 32-bit pixels. Null for other pixel types, an empty raster
-// or a factor below 1.
+// or a factor outside 1 ... 4096.
 TRasterP reduce(const TRasterP &in, int factor, const TPalette *palette = nullptr);
 
 // The bounds of the pixels that hold something: a matte above 0, a
