@@ -12,6 +12,11 @@
 // is the longest time the interface's thread let a 10 ms timer wait beyond
 // its interval while the run went on.
 //
+// BM_CleanedFrameIcons makes the two icons (the strip's and the sheet's) of
+// one frame of the cleaned level's size, 1125 x 1650, as a loaded level's
+// frames get theirs: colour-mapped with its palette (/0) and in 32-bit
+// colours (/1); the time is per frame.
+//
 // BM_VectorizeFrame traces one 1920 x 1080 colour-mapped drawing (a few
 // hundred lines and filled blobs) with the centerline (/0) and the outline
 // (/1) settings of a new scene; the time is per frame.
@@ -24,6 +29,7 @@
 #include "cleanupframequeue.h"
 #include "cleanuppopup.h"
 #include "cleanupsettingsmodel.h"
+#include "icongenerator.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "levelproperties.h"
@@ -43,7 +49,9 @@
 
 #include "texception.h"
 #include "timage.h"
+#include "tpalette.h"
 #include "traster.h"
+#include "trop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -235,8 +243,7 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
 }
 BENCHMARK(BM_CleanupAllFromDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-TKravoImageP makeDrawing() {
-  const int lx = 1920, ly = 1080;
+TKravoImageP makeDrawing(int lx = 1920, int ly = 1080) {
   TRasterCM32P ras(lx, ly);
   ras->clear();
   unsigned seed = 11u;
@@ -279,6 +286,26 @@ void BM_VectorizeFrame(benchmark::State &state) {
   state.counters["strokes"] = strokes;
 }
 BENCHMARK(BM_VectorizeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CleanedFrameIcons(benchmark::State &state) {
+  // A cleaned frame of BM_CleanupAllFromDialog's size with its palette.
+  TKravoImageP drawing = makeDrawing(1125, 1650);
+  TPaletteP palette(new TPalette);
+  palette->addStyle(TPixel32(200, 30, 60));
+  drawing->setPalette(palette.getPointer());
+  TImageP image = drawing;
+  if (state.range(0) == 1) {
+    TRaster32P colors(drawing->getRaster()->getSize());
+    TRop::convert(colors, drawing->getRaster(), palette.getPointer());
+    image = TRasterImageP(TRasterP(colors));
+  }
+  TXshSimpleLevelP level(new TXshSimpleLevel(L"C"));
+  level->setType(state.range(0) == 1 ? OVL_XSHLEVEL : KVX_XSHLEVEL);
+  level->setPalette(palette.getPointer());
+  for (auto _ : state) IconGenerator::instance()->makeIconsNow(level.getPointer(), TFrameId(1), image);
+  IconGenerator::instance()->remove(level.getPointer(), TFrameId(1));
+}
+BENCHMARK(BM_CleanedFrameIcons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

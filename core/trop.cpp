@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -843,6 +846,129 @@ void TRop::convert(const TRaster32P &out, const TRasterCM32P &in, const TPalette
     TPixel32 *o         = out->pixels(y);
     for (int x = 0; x < in->getLx(); ++x) o[x] = colorOf(i[x], colors);
   }
+}
+
+namespace {
+
+// The sums of a block's channels are kept in 32 bits: 255 times the
+// pixels of a block of 4096 x 4096 still fits.
+const int MaxReduceFactor = 4096;
+
+// Adds the channels of count 32-bit pixels into sum, four lanes in the
+// order the channels lie in memory.
+inline void addPixels32(std::uint32_t *sum, const TPixel32 *p, int count) {
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  __m128i acc        = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sum));
+  int i              = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    // Pixels 0 + 2 and 1 + 3 in 16-bit lanes, then both into the sums.
+    const __m128i pair =
+        _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero));
+    acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(pair, zero));
+    acc = _mm_add_epi32(acc, _mm_unpackhi_epi16(pair, zero));
+  }
+  for (; i < count; ++i) {
+    int bits;
+    std::memcpy(&bits, p + i, sizeof(bits));
+    const __m128i one = _mm_cvtsi32_si128(bits);
+    acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(_mm_unpacklo_epi8(one, zero), zero));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(sum), acc);
+#else
+  for (int i = 0; i < count; ++i) {
+    unsigned char bytes[4];
+    std::memcpy(bytes, p + i, sizeof(bytes));
+    for (int c = 0; c < 4; ++c) sum[c] += bytes[c];
+  }
+#endif
+}
+
+inline void averageInto(TPixel32 &out, const std::uint32_t *sum, std::uint32_t n) {
+  unsigned char bytes[4];
+  for (int c = 0; c < 4; ++c) bytes[c] = UCHAR((sum[c] + n / 2) / n);
+  std::memcpy(&out, bytes, sizeof(bytes));
+}
+
+inline void averageInto(TPixelGR8 &out, const std::uint32_t *sum, std::uint32_t n) {
+  out.value = UCHAR((sum[0] + n / 2) / n);
+}
+
+// One pass over in's rows: the pixels of each block of factor columns of a
+// row are added into the sums of its out pixel (add(sum, pixels, count)),
+// then each out row takes the averages.
+template <class OUT, class IN, class ADD>
+void reduceRows(TRasterT<OUT> &out, const TRasterT<IN> &in, int factor, ADD add) {
+  const int n  = std::is_same<OUT, TPixel32>::value ? 4 : 1;
+  const int lx = in.getLx(), ly = in.getLy();
+  std::vector<std::uint32_t> sums(size_t(out.getLx()) * n);
+  for (int oy = 0; oy < out.getLy(); ++oy) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    const int y0 = oy * factor, y1 = std::min(ly, y0 + factor);
+    for (int y = y0; y < y1; ++y) {
+      const IN *row      = in.pixels(y);
+      std::uint32_t *sum = sums.data();
+      for (int x0 = 0; x0 < lx; x0 += factor, sum += n) add(sum, row + x0, std::min(factor, lx - x0));
+    }
+    OUT *o = out.pixels(oy);
+    for (int ox = 0; ox < out.getLx(); ++ox) {
+      const int columns = std::min(lx, (ox + 1) * factor) - ox * factor;
+      averageInto(o[ox], sums.data() + size_t(ox) * n, std::uint32_t(columns * (y1 - y0)));
+    }
+  }
+}
+
+}  // namespace
+
+TRasterP TRop::reduce(const TRasterP &in, int factor, const TPalette *palette) {
+  if (!in || in->isEmpty() || factor < 1 || factor > MaxReduceFactor) return TRasterP();
+  const int lx = (in->getLx() + factor - 1) / factor;
+  const int ly = (in->getLy() + factor - 1) / factor;
+  if (TRaster32P r = in) {
+    TRaster32P out(lx, ly);
+    reduceRows(*out, *r, factor, &addPixels32);
+    return out;
+  }
+  if (TRasterGR8P r = in) {
+    TRasterGR8P out(lx, ly);
+    reduceRows(*out, *r, factor, [](std::uint32_t *sum, const TPixelGR8 *p, int count) {
+      for (int i = 0; i < count; ++i) sum[0] += p[i].value;
+    });
+    return out;
+  }
+  if (TRasterCM32P r = in) {
+    const std::vector<TPixel32> colors = styleColors(palette);
+    TRaster32P out(lx, ly);
+    reduceRows(*out, *r, factor,
+               [&colors](std::uint32_t *sum, const TPixelCM32 *p, int count) {
+                 // Bare paper (no paint, no ink tone), most of a drawing,
+                 // adds nothing; it is passed over four pixels at a time.
+                 const TUINT32 bareMask = TPixelCM32::PAINT_MASK | TPixelCM32::TONE_MASK;
+                 int i                  = 0;
+#ifdef __SSE2__
+                 const __m128i mask = _mm_set1_epi32(int(bareMask));
+                 const __m128i bare = _mm_set1_epi32(int(TPixelCM32::TONE_MASK));
+                 for (; i + 4 <= count; i += 4) {
+                   const __m128i four = _mm_and_si128(
+                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), mask);
+                   if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, bare)) == 0xffff) continue;
+                   for (int k = i; k < i + 4; ++k) {
+                     if ((p[k].getValue() & bareMask) == TPixelCM32::TONE_MASK) continue;
+                     const TPixel32 color = colorOf(p[k], colors);
+                     addPixels32(sum, &color, 1);
+                   }
+                 }
+#endif
+                 for (; i < count; ++i) {
+                   if ((p[i].getValue() & bareMask) == TPixelCM32::TONE_MASK) continue;
+                   const TPixel32 color = colorOf(p[i], colors);
+                   addPixels32(sum, &color, 1);
+                 }
+               });
+    return out;
+  }
+  return TRasterP();
 }
 
 namespace {

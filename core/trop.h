@@ -69,6 +69,15 @@ void applyMatte(const TRasterP &out, const TRasterP &mask, bool inverted);
 // would) into a full-colour raster of the same size, replacing its pixels.
 void convert(const TRaster32P &out, const TRasterCM32P &in, const TPalette *palette);
 
+// in made factor times smaller on each side, each pixel the average of a
+// factor x factor block of in's (the blocks along the right and top edges
+// average the pixels they hold): out is in's size divided by factor, rounded
+// up. Grey pixels give grey ones, 32-bit ones (premultiplied) 32-bit ones,
+// colour-mapped ones the average of the colours convert gives them through
+// the palette, as 32-bit pixels. Null for other pixel types, an empty raster
+// or a factor outside 1 ... 4096.
+TRasterP reduce(const TRasterP &in, int factor, const TPalette *palette = nullptr);
+
 // The bounds of the pixels that hold something: a matte above 0, a
 // colour-mapped pixel with ink or paint, any grey pixel. An empty rectangle
 // when there is none.

@@ -41,12 +41,18 @@ IconGenerator *s_instance = nullptr;
 std::atomic<int> s_framesRead{0};
 
 // The picture scaled into size, centred on white (drawings are on paper).
-QImage onPaper(const QImage &picture, const TDimension &size) {
+// A reduced picture of a larger frame gives the frame's own size: the icon
+// keeps the frame's proportions, not those of the reduction's rounding.
+QImage onPaper(const QImage &picture, const TDimension &size, QSize own = QSize()) {
   QImage icon(size.lx, size.ly, QImage::Format_ARGB32_Premultiplied);
   icon.fill(Qt::white);
   if (picture.isNull()) return icon;
+  if (!own.isValid()) own = picture.size();
+  const QSize fitted = own.scaled(size.lx, size.ly, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   const QImage scaled =
-      picture.scaled(size.lx, size.ly, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      picture.size() == fitted
+          ? picture
+          : picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QPainter painter(&icon);
   painter.drawImage((size.lx - scaled.width()) / 2, (size.ly - scaled.height()) / 2, scaled);
   return icon;
@@ -58,13 +64,30 @@ QImage colorsOf(const TRasterCM32P &ras, const TPalette *palette) {
   return RasterConvert::toQImage(colors);
 }
 
+// A frame's raster as an icon of size. A frame much larger than the icon is
+// first reduced by averaging blocks of its pixels (thin lines stay, lighter)
+// to no less than three times the size it is drawn at: the smooth scaling
+// then works on a small picture, and no full-size copy of the frame is made.
+// From twice the size only, the smooth scaling moved sharp edges by a third
+// of an icon pixel; from three times they stay where the full picture has
+// them.
+QImage rasterIcon(const TRasterP &ras, const TPalette *palette, const TDimension &size) {
+  if (!ras || ras->isEmpty()) return onPaper(QImage(), size);
+  const QSize own(ras->getLx(), ras->getLy());
+  const QSize fitted = own.scaled(size.lx, size.ly, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  const int factor =
+      std::min(own.width() / (3 * fitted.width()), own.height() / (3 * fitted.height()));
+  if (factor >= 2)
+    if (const TRasterP reduced = TRop::reduce(ras, factor, palette))
+      return onPaper(RasterConvert::toQImage(reduced), size, own);
+  if (const TRasterCM32P cm = ras) return onPaper(colorsOf(cm, palette), size);
+  return onPaper(RasterConvert::toQImage(ras), size);
+}
+
 // Runs on a worker: the image and its palette are copies nobody else sees.
 QImage renderFrame(const TImageP &image, const TDimension &size) {
-  if (TRasterImageP ri = image) return onPaper(RasterConvert::toQImage(ri->getRaster()), size);
-  if (TKravoImageP ki = image) {
-    const TRasterCM32P ras = ki->getRaster();
-    return onPaper(ras ? colorsOf(ras, ki->getPalette()) : QImage(), size);
-  }
+  if (TRasterImageP ri = image) return rasterIcon(ri->getRaster(), nullptr, size);
+  if (TKravoImageP ki = image) return rasterIcon(ki->getRaster(), ki->getPalette(), size);
   if (TVectorImageP vi = image) {
     const TRectD box = vi->getBBox();
     if (box.isEmpty()) return onPaper(QImage(), size);

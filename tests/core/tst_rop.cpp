@@ -14,6 +14,7 @@ Q_DECLARE_METATYPE(TPixel32)
 Q_DECLARE_METATYPE(TRectD)
 Q_DECLARE_METATYPE(TRect)
 Q_DECLARE_METATYPE(TDimension)
+Q_DECLARE_METATYPE(TRasterP)
 
 namespace {
 
@@ -179,6 +180,54 @@ private slots:
   void overRefusesMixedPixels() {
     TRaster32P out(2, 2);
     QVERIFY_EXCEPTION_THROWN(TRop::over(out, blankCM(2, 2)), TRopException);
+  }
+
+  // Each block of 2 x 2 pixels of a 3 x 3 raster whose pixel (0, 0) differs
+  // from the paper is averaged; the blocks along the right and top edges
+  // hold two pixels and one. Colour-mapped pixels average their colours.
+  void reduceAveragesBlocks_data() {
+    QTest::addColumn<TRasterP>("in");
+    QTest::addColumn<TPixel32>("paper");
+    QTest::addColumn<TPixel32>("corner");
+    TRasterGR8P grey(3, 3);
+    grey->fill(TPixelGR8(255));
+    grey->pixels(0)[0] = TPixelGR8(55);
+    QTest::newRow("grey") << TRasterP(grey) << TPixel32(255, 255, 255, 255)
+                          << TPixel32(205, 205, 205, 255);
+    TRaster32P full = filled32(3, 3, TPixel32(0, 0, 255, 255));
+    full->pixels(0)[0] = TPixel32(200, 101, 0, 255);
+    QTest::newRow("32-bit") << TRasterP(full) << TPixel32(0, 0, 255, 255)
+                            << TPixel32(50, 25, 191, 255);
+    TRasterCM32P mapped = blankCM(3, 3);
+    mapped->pixels(0)[0] = TPixelCM32(2, 0, 0);  // style 2 is red
+    QTest::newRow("colour-mapped") << TRasterP(mapped) << TPixel32::Transparent
+                                   << TPixel32(64, 0, 0, 64);
+  }
+
+  void reduceAveragesBlocks() {
+    QFETCH(TRasterP, in);
+    QFETCH(TPixel32, paper);
+    QFETCH(TPixel32, corner);
+    TPaletteP palette(new TPalette);
+    QCOMPARE(palette->getPage(0)->addStyle(TPixel32(255, 0, 0)), 2);
+    const TRasterP out = TRop::reduce(in, 2, palette.getPointer());
+    QVERIFY(out);
+    QCOMPARE(out->getSize(), TDimension(2, 2));
+    const auto pixel = [&out](int x, int y) {
+      if (TRasterGR8P grey = out) {
+        const int v = grey->pixels(y)[x].value;
+        return TPixel32(v, v, v, 255);
+      }
+      TRaster32P full = out;
+      return full ? full->pixels(y)[x] : TPixel32(1, 2, 3, 4);
+    };
+    QCOMPARE(pixel(0, 0), corner);
+    QCOMPARE(pixel(1, 0), paper);
+    QCOMPARE(pixel(0, 1), paper);
+    QCOMPARE(pixel(1, 1), paper);
+
+    QVERIFY(!TRop::reduce(in, 0));
+    QVERIFY(!TRop::reduce(TRasterP(TRaster64P(4, 4)), 2));
   }
 
   void computeBBox() {

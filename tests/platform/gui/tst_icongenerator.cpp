@@ -4,10 +4,13 @@
 #include "iconutils.h"
 #include "kravoscene.h"
 #include "preferences.h"
+#include "rasterconvert.h"
 #include "tpalette.h"
+#include "trop.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,6 +25,69 @@ TXshSimpleLevelP rasterLevel(const TPixel32 &color) {
   ras->fill(color);
   sl->setFrame(TFrameId(1), TRasterImageP(TRasterP(ras)));
   return sl;
+}
+
+// A frame much larger than its icon, on white paper (transparent for a
+// colour-mapped one): a vertical line one pixel wide at x = 400 from y = 100
+// to 800, and a block of colour over x 800 ... 999, y 300 ... 599.
+const int LargeWidth = 1200, LargeHeight = 900;
+
+TImageP drawnLargeFrame(const QString &kind, const TPaletteP &palette) {
+  const auto draw = [](auto ras, auto paper, auto line, auto block) {
+    ras->fill(paper);
+    for (int y = 100; y <= 800; ++y) ras->pixels(y)[400] = line;
+    for (int y = 300; y < 600; ++y)
+      for (int x = 800; x < 1000; ++x) ras->pixels(y)[x] = block;
+    return ras;
+  };
+  if (kind == "grey")
+    return TRasterImageP(TRasterP(draw(TRasterGR8P(LargeWidth, LargeHeight), TPixelGR8(255),
+                                       TPixelGR8(0), TPixelGR8(90))));
+  if (kind == "32-bit")
+    return TRasterImageP(TRasterP(draw(TRaster32P(LargeWidth, LargeHeight), TPixel32::White,
+                                       TPixel32::Black, TPixel32(200, 30, 60, 255))));
+  const int block = palette->addStyle(TPixel32(200, 30, 60, 255));
+  TRasterCM32P ras = draw(TRasterCM32P(LargeWidth, LargeHeight), TPixelCM32(),
+                          TPixelCM32(1, 0, 0), TPixelCM32(0, block, 255));
+  TKravoImageP image(new TKravoImage(ras, ras->getBounds()));
+  image->setPalette(palette.getPointer());
+  return image;
+}
+
+// The icon of a frame as its whole picture smoothly scaled gives it.
+QImage fullyScaledIcon(const TImageP &frame, const TDimension &size) {
+  QImage picture;
+  if (TKravoImageP ki = frame) {
+    TRaster32P colors(ki->getRaster()->getSize());
+    TRop::convert(colors, ki->getRaster(), ki->getPalette());
+    picture = RasterConvert::toQImage(colors);
+  } else
+    picture = RasterConvert::toQImage(TRasterImageP(frame)->getRaster());
+  const QImage scaled =
+      picture.scaled(size.lx, size.ly, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QImage icon(size.lx, size.ly, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::white);
+  QPainter painter(&icon);
+  painter.drawImage((size.lx - scaled.width()) / 2, (size.ly - scaled.height()) / 2, scaled);
+  return icon;
+}
+
+// The largest difference of a channel between two pictures, and where.
+QString largestDifference(const QImage &a, const QImage &b) {
+  int largest = 0;
+  QPoint at;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      const int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                              std::abs(p.blue() - q.blue())});
+      if (d > largest) largest = d, at = QPoint(x, y);
+    }
+  return QString("%1 at %2, %3: %4 for %5")
+      .arg(largest)
+      .arg(at.x())
+      .arg(at.y())
+      .arg(a.pixelColor(at).name(), b.pixelColor(at).name());
 }
 
 QColor centreOf(const QPixmap &pixmap) {
@@ -112,6 +178,45 @@ private slots:
     const QImage icon = generator()->getIcon(sl.getPointer(), TFrameId(1)).toImage();
     QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::green));
     QCOMPARE(icon.pixelColor(icon.width() / 2, 2), QColor(Qt::white));
+    generator()->remove(sl.getPointer(), TFrameId(1));
+  }
+
+  // The icon of a frame much larger than it shows its thin line and its
+  // colours as the whole picture smoothly scaled would, at the same place.
+  void largeFrame_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("grey") << "grey";
+    QTest::newRow("32-bit") << "32-bit";
+    QTest::newRow("colour-mapped") << "colour-mapped";
+  }
+
+  void largeFrame() {
+    QFETCH(QString, kind);
+    TPaletteP palette(new TPalette);
+    const TImageP frame = drawnLargeFrame(kind, palette);
+    TXshSimpleLevelP sl(new TXshSimpleLevel(L"L"));
+    sl->setType(TKravoImageP(frame) ? KVX_XSHLEVEL : OVL_XSHLEVEL);
+    if (TKravoImageP(frame)) sl->setPalette(palette.getPointer());
+    sl->setFrame(TFrameId(1), frame);
+    generator()->getIcon(sl.getPointer(), TFrameId(1));
+    QTRY_VERIFY(!generator()->getIcon(sl.getPointer(), TFrameId(1)).isNull());
+    const QImage icon = generator()->getIcon(sl.getPointer(), TFrameId(1)).toImage();
+    const TDimension size = IconGenerator::getSceneIconSize();
+    QCOMPARE(icon.size(), QSize(size.lx, size.ly));
+
+    // The frame fills the icon (same proportions): 15 pixels to one.
+    const int lineX = 400 / 15;
+    for (int y = 120 / 15; y <= 780 / 15; ++y) {
+      int darkest = 255;
+      for (int x = lineX - 1; x <= lineX + 1; ++x)
+        darkest = std::min(darkest, qGray(icon.pixel(x, size.ly - 1 - y)));
+      QVERIFY2(darkest < 245, qPrintable(QString("row %1: %2").arg(y).arg(darkest)));
+    }
+    QCOMPARE(QColor(icon.pixel(lineX, 2)), QColor(Qt::white));
+    const QColor block = icon.pixelColor(900 / 15, size.ly - 1 - 450 / 15);
+    QCOMPARE(block, kind == "grey" ? QColor(90, 90, 90) : QColor(200, 30, 60));
+    const QString difference = largestDifference(icon, fullyScaledIcon(frame, size));
+    QVERIFY2(difference.section(' ', 0, 0).toInt() <= 12, qPrintable(difference));
     generator()->remove(sl.getPointer(), TFrameId(1));
   }
 
