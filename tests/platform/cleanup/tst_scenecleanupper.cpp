@@ -51,6 +51,16 @@ TImageP smallFrame(int seed) {
   return TImageP(image);
 }
 
+// A wbn level "L" at path with a palette of its own, as a cleanup run
+// writes into.
+TXshSimpleLevelP wbnLevel(const TFilePath &path) {
+  TXshSimpleLevelP sl(new TXshSimpleLevel(L"L"));
+  sl->setType(KVX_XSHLEVEL);
+  sl->setPath(path);
+  sl->setPalette(new TPalette);
+  return sl;
+}
+
 // The stored frames of a wbn level file, entry and block.
 std::map<TFrameId, WbnIo::EncodedFrame> storedFrames(const TFilePath &path) {
   std::map<TFrameId, WbnIo::EncodedFrame> frames;
@@ -274,10 +284,7 @@ private slots:
     unreadable.block.replace(0, 4, QByteArray(4, '\xff'));
     QVERIFY(QDir().mkpath(path.getParentDir().getQString()));
     WbnIo::writeFrames(path, {{TFrameId(4), unreadable}}, false);
-    TXshSimpleLevelP sl(new TXshSimpleLevel(L"L"));
-    sl->setType(KVX_XSHLEVEL);
-    sl->setPath(path);
-    sl->setPalette(new TPalette);
+    TXshSimpleLevelP sl = wbnLevel(path);
     LevelUpdater updater;
     updater.open(sl.getPointer());
     updater.updateEncoded(TFrameId(1), WbnIo::encode(path, TFrameId(1), smallFrame(1)));
@@ -324,10 +331,7 @@ private slots:
     const CleanedFrame &failed = results[bad];
     QVERIFY(failed.m_image && !failed.m_encoded && failed.m_encodeError);
 
-    TXshSimpleLevelP sl(new TXshSimpleLevel(L"L"));
-    sl->setType(KVX_XSHLEVEL);
-    sl->setPath(path);
-    sl->setPalette(new TPalette);
+    TXshSimpleLevelP sl = wbnLevel(path);
     LevelUpdater updater;
     updater.open(sl.getPointer());
     QStringList warnings;
