@@ -36,39 +36,35 @@ void LevelUpdater::open(TXshSimpleLevel *sl) {
   m_overwritePalette = true;
 }
 
-void LevelUpdater::update(const TFrameId &fid, const TImageP &image) {
-  if (!m_out || !image) return;
-  m_out->setFrame(fid, image);
-  m_updated.insert(fid);
-  m_images.insert(fid);
+void LevelUpdater::forget(const TFrameId &fid) {
+  if (m_images.erase(fid)) m_out->setFrame(fid, TImageP());
+  m_updated.erase(fid);
   m_encoded.erase(fid);
   m_failed.erase(fid);
+}
+
+void LevelUpdater::update(const TFrameId &fid, const TImageP &image) {
+  updateOwned(fid, image);
+  if (m_out && image) m_updated.insert(fid);
 }
 
 void LevelUpdater::updateOwned(const TFrameId &fid, const TImageP &image) {
   if (!m_out || !image) return;
+  forget(fid);
   m_out->setFrame(fid, image);
-  m_updated.erase(fid);
   m_images.insert(fid);
-  m_encoded.erase(fid);
-  m_failed.erase(fid);
 }
 
 void LevelUpdater::updateEncoded(const TFrameId &fid, const WbnIo::EncodedFrame &frame) {
   if (!m_out) return;
-  // An image given before for the frame is not held any longer.
-  if (m_images.erase(fid)) m_out->setFrame(fid, TImageP());
-  m_updated.erase(fid);
-  m_failed.erase(fid);
+  forget(fid);
   WbnIo::EncodedFrame &kept = m_encoded[fid] = frame;
   kept.entry.fid            = fid;
 }
 
 void LevelUpdater::updateFailed(const TFrameId &fid, std::exception_ptr error) {
   if (!m_out || !error) return;
-  if (m_images.erase(fid)) m_out->setFrame(fid, TImageP());
-  m_updated.erase(fid);
-  m_encoded.erase(fid);
+  forget(fid);
   m_failed[fid] = error;
 }
 

@@ -54,6 +54,9 @@ public:
   std::function<void()> detach();
 
 private:
+  // Drops what any update gave for fid (an image given is let go).
+  void forget(const TFrameId &fid);
+
   TXshSimpleLevelP m_source;
   TXshSimpleLevelP m_out;
   TFilePath m_path;
