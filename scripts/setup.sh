@@ -52,7 +52,7 @@ quilbo_build_in() {
   fi
   local targets=()
   for target in ${QUILBO_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
-  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+  cmake --build "$dir" --parallel "${QUILBO_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
 # The Release build run by scripts/run and the benchmarks.
