@@ -320,11 +320,16 @@ void FileBrowser::refreshCurrentFolderItems() {
   addLevelItems(levels, false);
   collectSequences(files);
 
-  // Files the repository has and the working copy lacks.
+  // Files the repository has and the working copy lacks. A sequence with
+  // some of its frames here is listed once; its status tells of the others.
   auto *vcNode = dynamic_cast<RkDirVersionControlNode *>(m_folderTreeView->getCurrentNode());
   int added    = 0;
   if (vcNode) {
+    const auto listed = std::ptrdiff_t(m_items.size());
     for (const TFilePath &path : vcNode->getMissingFiles()) {
+      if (std::any_of(m_items.begin(), m_items.begin() + listed,
+                      [&path](const Item &item) { return item.m_path == path; }))
+        continue;
       m_items.push_back(Item(path));
       ++added;
     }

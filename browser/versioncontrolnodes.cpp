@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -148,6 +149,20 @@ const QStringList &RkDirVersionControlNode::getFolderFileNames() {
   if (!m_folderFileNamesRead) {
     m_folderFileNames =
         QDir(m_path.getQString()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    // With the files of this folder that the repository has and the disk
+    // lacks: a sequence is judged by all its frames.
+    QSet<QString> names;
+    for (auto it = m_statusMap.cbegin(); it != m_statusMap.cend(); ++it) {
+      const QString &name = it.key();
+      if (!vcIsMissingEntry(it.value()) || name.contains('/') || name.contains(QDir::separator()))
+        continue;
+      if (names.isEmpty())
+        names = QSet<QString>(m_folderFileNames.begin(), m_folderFileNames.end());
+      if (!names.contains(name)) {
+        names.insert(name);
+        m_folderFileNames.append(name);
+      }
+    }
     m_folderFileNamesRead = true;
   }
   return m_folderFileNames;

@@ -63,7 +63,8 @@ public:
 
   // What the browser works out once per status answer: the status of each
   // numbered sequence shown in this folder, and the folder's file names
-  // those are judged from. Every stored record clears both.
+  // those are judged from (on disk, then those only the repository has).
+  // Every stored record clears both.
   bool getSequenceStatus(const QString &levelName, int &status) const;
   void setSequenceStatus(const QString &levelName, int status);
   const QStringList &getFolderFileNames();

@@ -10,6 +10,7 @@
 #include "tproject.h"
 #include "tsystem.h"
 #include "txshsimplelevel.h"
+#include "versioncontrolthread.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <vector>
@@ -93,15 +95,18 @@ bool readConfiguration(QList<SVNRepository> &repositories, QString &svnPath) {
   return true;
 }
 
-// The standard output of the client run with args (an argument list, no
-// shell); empty when it does not run or fails.
-QString clientOutput(const QString &clientFolder, const QStringList &args) {
+// The standard output of the client run in folder (when it is one) with
+// args (an argument list, no shell); empty when it does not run or fails.
+// The prompt-free option goes with the command's own options, before a "--".
+QString clientOutput(const QString &clientFolder, const QString &folder, const QStringList &args) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("en_EN"));
   process.setProcessEnvironment(env);
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) process.setWorkingDirectory(folder);
   const QString program = clientFolder.isEmpty() ? QStringLiteral("svn") : clientFolder + "/svn";
-  process.start(program, QStringList(args) << QStringLiteral("--non-interactive"));
+  process.start(program,
+                VersionControlThread::completeArguments(args, QString(), QString(), false));
   if (!process.waitForStarted(30000) || !process.waitForFinished(30000) ||
       process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     return QString();
@@ -115,38 +120,94 @@ QString loginName() {
   return qEnvironmentVariable("USER");
 }
 
+// The root address and id of the repository a working copy belongs to, read
+// from the working copy itself (no server is asked).
+void readRepositoryOf(const QString &clientFolder, const QString &workingCopy, QString &root,
+                      QString &uuid) {
+  const QString xml =
+      clientOutput(clientFolder, workingCopy,
+                   {"info", "--xml", "--", VersionControlThread::pathArgument(workingCopy)});
+  QXmlStreamReader reader(xml);
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (!reader.isStartElement()) continue;
+    if (reader.name() == QLatin1String("root") && root.isEmpty())
+      root = reader.readElementText().trimmed();
+    else if (reader.name() == QLatin1String("uuid") && uuid.isEmpty())
+      uuid = reader.readElementText().trimmed();
+  }
+}
+
+// How the client's realms of the server at url begin: "<svn://host:3690>";
+// empty for a server the client keeps no credentials for.
+QString realmPrefixOf(const QUrl &url) {
+  const QString scheme = url.scheme().toLower();
+  int port             = url.port();
+  if (port < 0) {
+    if (scheme == QLatin1String("svn")) port = 3690;
+    else if (scheme == QLatin1String("http")) port = 80;
+    else if (scheme == QLatin1String("https")) port = 443;
+  }
+  QString host = url.host().toLower();
+  if (port < 0 || host.isEmpty()) return QString();
+  if (host.contains(':')) host = '[' + host + ']';
+  return '<' + scheme + "://" + host + ':' + QString::number(port) + '>';
+}
+
+struct KeptCredential {
+  QString kind, realm, userName;
+};
+
+// The credentials the client keeps ("svn auth" lists them without their
+// passwords), in the order it lists them.
+QList<KeptCredential> keptCredentials(const QString &clientFolder, const QString &folder) {
+  QList<KeptCredential> result;
+  for (const QString &line : clientOutput(clientFolder, folder, {"auth"}).split('\n')) {
+    const QString text = line.trimmed();
+    auto value         = [&text](const char *label) {
+      return text.mid(int(qstrlen(label))).trimmed();
+    };
+    if (text.startsWith(QLatin1String("Credential kind:")))
+      result.append({value("Credential kind:"), QString(), QString()});
+    else if (result.isEmpty())
+      continue;
+    else if (text.startsWith(QLatin1String("Authentication realm:")))
+      result.last().realm = value("Authentication realm:");
+    else if (text.startsWith(QLatin1String("Username:")))
+      result.last().userName = value("Username:");
+  }
+  return result;
+}
+
 }  // namespace
 
 // The Subversion user of a repository: the one its settings name
 // ("username" in its entry of "versioncontrol.xml"), else the one whose
-// credentials the client keeps for the working copy's repository ("svn
-// auth"), else, for a repository reached through the file system, the login
-// name. Empty when none is known.
+// credentials the client keeps for the repository's server ("svn auth"; of
+// several, the one of the repository's own realm), else, for a repository
+// reached through the file system, the login name. Empty when none is known.
 QString subversionUserOf(const SVNRepository &repository, const QString &clientFolder) {
   if (!repository.m_username.isEmpty()) return repository.m_username;
-  QString root;
-  QString uuid;
-  if (!repository.m_localPath.isEmpty() && QFileInfo(repository.m_localPath).isDir()) {
-    root = clientOutput(clientFolder, {"info", "--show-item", "repos-root-url", "--",
-                                       repository.m_localPath + '@'})
-               .trimmed();
-    uuid = clientOutput(clientFolder,
-                        {"info", "--show-item", "repos-uuid", "--", repository.m_localPath + '@'})
-               .trimmed();
-  }
+  const QString folder = repository.m_localPath;
+  QString root, uuid;
+  if (!folder.isEmpty() && QFileInfo(folder).isDir())
+    readRepositoryOf(clientFolder, folder, root, uuid);
   if (root.isEmpty()) root = repository.m_repoPath;
-  // The realms of kept credentials carry the repository's id or its server.
-  const QStringList patterns = QStringList{uuid, QUrl(root).host()};
-  for (const QString &pattern : patterns) {
-    if (pattern.isEmpty()) continue;
-    const QString auth = clientOutput(clientFolder, {"auth", "--", pattern});
-    for (const QString &line : auth.split('\n')) {
-      const QString text = line.trimmed();
-      if (text.startsWith(QLatin1String("Username: "))) return text.mid(10).trimmed();
-    }
+  const QUrl url(root);
+  if (url.scheme() == QLatin1String("file")) return loginName();
+
+  const QString prefix = realmPrefixOf(url);
+  if (prefix.isEmpty()) return QString();
+  QString sameServer;
+  for (const KeptCredential &kept : keptCredentials(clientFolder, folder)) {
+    if (kept.userName.isEmpty() || !kept.realm.startsWith(prefix, Qt::CaseInsensitive)) continue;
+    if (kept.kind != QLatin1String("svn.simple") && kept.kind != QLatin1String("svn.username"))
+      continue;
+    // A server without a realm of its own names it by the repository's id.
+    if (!uuid.isEmpty() && kept.realm.mid(prefix.size()).trimmed() == uuid) return kept.userName;
+    if (sameServer.isEmpty()) sameServer = kept.userName;
   }
-  if (root.startsWith(QLatin1String("file://"))) return loginName();
-  return QString();
+  return sameServer;
 }
 
 namespace {

@@ -145,10 +145,11 @@ private:
 };
 
 // The Subversion user of a repository: the one its settings name, else the
-// one whose credentials the client keeps for the working copy's repository,
+// one whose credentials the client keeps for the repository's server (an
+// svn:// or http(s):// one; of several, the one of the repository's realm),
 // else, for a repository reached through the file system, the login name.
 // Empty when none is known. The client is clientFolder's "svn" (or the one
-// on the path), run with argument lists.
+// on the path), run in the working copy with argument lists.
 QString subversionUserOf(const SVNRepository &repository, const QString &clientFolder);
 
 // The credentials of the repository that holds the path become the current

@@ -123,6 +123,12 @@ private slots:
     for (const QString &name : names)
       QVERIFY(vcfixture::writeFile(m_wc + "/" + name, name.toUtf8()));
     QVERIFY(vcfixture::writeFile(m_project + "/c.pli", "c"));
+    // A committed sequence in a folder of its own.
+    for (const QString &name : frames("run", 3))
+      QVERIFY(vcfixture::writeFile(m_wc + "/takes/" + name, name.toUtf8()));
+    QVERIFY(vcfixture::svn("alice", {"add", "-q", "--", "takes"}, m_wc).exitCode == 0);
+    QVERIFY(vcfixture::svn("alice", {"commit", "-q", "-m", "add takes", "--", "takes"}, m_wc)
+                .exitCode == 0);
     // The second working copy is a project.
     QVERIFY(vcfixture::writeFile(m_project + "/book.zmrproject", "<project/>"));
     QVERIFY(TProjectManager::instance()->isProject(TFilePath(m_project)));
@@ -256,6 +262,42 @@ private slots:
     node->insertVersionControlStatus("fresh.png", s);
     emit m_browser->getFolderTree()->currentNodeChanged();
     QVERIFY(listed());
+  }
+
+  // A committed sequence whose frames are gone from the disk, some or all,
+  // is listed once, as svn's status of its frames tells: to update while
+  // some are here, missing when none is.
+  void sequenceWithMissingFramesListedOnce_data() {
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<int>("status");
+    QTest::newRow("one frame") << QStringList{"run.0002.png"} << int(RkItemListModel::VC_ToUpdate);
+    QTest::newRow("every frame") << frames("run", 3) << int(RkItemListModel::VC_Missing);
+  }
+
+  void sequenceWithMissingFramesListedOnce() {
+    QFETCH(QStringList, gone);
+    QFETCH(int, status);
+    const QString folder = m_wc + "/takes";
+    QVERIFY(vcfixture::svn("alice", {"update", "-q"}, folder).exitCode == 0);
+    for (const QString &name : gone) QVERIFY(QFile::remove(folder + "/" + name));
+
+    m_browser->show();
+    m_browser->setFolder(TFilePath(folder), true, true);
+    RkDirTreeView *tree = m_browser->getFolderTree();
+    QVERIFY(currentNode());
+    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
+    tree->refreshVersionControl(currentNode());
+    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
+    m_browser->refreshCurrentFolderItems();
+    m_browser->hide();
+
+    const TFilePath level(folder + "/run..png");
+    QList<int> rows;
+    for (int i = 0; i < int(m_browser->getItems().size()); ++i)
+      if (m_browser->getItems()[size_t(i)].m_path == level) rows << i;
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(m_browser->getItemData(rows[0], RkItemListModel::VersionControlStatus).toInt(),
+             status);
   }
 
   // Edit Frame Range of a single-file level passes the item's frame count.
