@@ -226,8 +226,8 @@ private slots:
     QFETCH(bool, portable);
     const QString root    = m_dir.filePath(QTest::currentDataTag());
     const QString home    = root + "/home";
-    const QString shipped = QFINDTESTDATA("../../stuff");
-    QVERIFY(!shipped.isEmpty());
+    const QString shipped = QStringLiteral(QUILBO_SHIPPED_STUFF);
+    QVERIFY(QFileInfo(shipped + "/library").isDir());
     QVERIFY(QDir().mkpath(home));
     QString program = QStringLiteral(QUILBO_EXECUTABLE), stuff = shipped;
     QString profiles = home + "/.local/share/Quilbo/profiles";
