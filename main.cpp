@@ -300,6 +300,11 @@ void setUpEnvironment(const std::vector<std::string> &refusedKeys) {
   if (!TFileStatus(stuffDir).isDirectory())
     fatalError("Folder \"" + stuffDir.getQString() + "\" not found or not readable");
 
+  // A first start, or one that finds shipped files gone, copies them; a
+  // profile that cannot take them still starts.
+  for (const QString &problem : TEnv::installShippedFiles())
+    std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+
   Tiio::defineStd();
   initImageIo(false);
   initSoundIo();

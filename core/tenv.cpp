@@ -2,12 +2,14 @@
 
 #include "replacingfile.h"
 #include "texception.h"
+#include "tsystem.h"
 
 #include "tfilepath.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -15,9 +17,12 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,21 +147,65 @@ QString child(const QString &folder, const std::string &sub) {
   return folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromStdString(sub));
 }
 
-QString systemFolder(const std::string &key) {
+struct SystemFolder {
+  QString dir;
+  // The program put the folder in the user's data folder, away from the
+  // stuff folder's own child of that name: nobody chose it.
+  bool inUserData = false;
+};
+
+SystemFolder resolveSystemFolder(const std::string &key) {
+  SystemFolder f;
   auto it = defaultSubFolders().find(key);
-  if (it == defaultSubFolders().end()) return QString();
-  if (key == "ROOT") return stuff().dir;
-  QString dir = argPath(key);
-  if (dir.isEmpty()) dir = child(argPath("ROOT"), it->second);
-  if (dir.isEmpty()) dir = environmentPath(TEnv::getSystemVarPrefix() + key);
-  if (dir.isEmpty()) {
-    const Stuff s = stuff();
-    if (s.origin == StuffOrigin::Fallback && !isReadOnlyKey(key))
-      dir = child(TEnv::getUserDataDir(), it->second);
-    else
-      dir = child(s.dir, it->second);
+  if (it == defaultSubFolders().end()) return f;
+  if (key == "ROOT") {
+    f.dir = stuff().dir;
+    return f;
   }
-  return dir;
+  f.dir = argPath(key);
+  if (f.dir.isEmpty()) f.dir = child(argPath("ROOT"), it->second);
+  if (f.dir.isEmpty()) f.dir = environmentPath(TEnv::getSystemVarPrefix() + key);
+  if (f.dir.isEmpty()) {
+    const Stuff s = stuff();
+    f.inUserData = s.origin == StuffOrigin::Fallback && !isReadOnlyKey(key);
+    f.dir        = child(f.inUserData ? TEnv::getUserDataDir() : s.dir, it->second);
+  }
+  return f;
+}
+
+QString systemFolder(const std::string &key) { return resolveSystemFolder(key).dir; }
+
+// The system folders whose shipped files are read from the system folder
+// itself. The profiles' templates and the configuration are read from the
+// stuff folder, wherever the user's own files go.
+const char *const kShippedKeys[] = {"LIBRARY", "STUDIOPALETTE", "FXPRESETS"};
+
+QString reasonOf(const TException &e) { return QString::fromStdWString(e.getMessage()); }
+
+// Makes the folder and its missing parents; throws TSystemException with the
+// system's reason.
+void makeFolder(const QString &path) {
+  if (QFileInfo(path).isDir()) return;
+  const QString parent = QFileInfo(path).absolutePath();
+  if (parent != path) makeFolder(parent);
+  if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return;
+  const int err = errno;
+  if (err != EEXIST || !QFileInfo(path).isDir()) throw TSystemException(TFilePath(path), err);
+}
+
+// Copies one shipped file to a place that has none; what is there stays.
+void installShippedFile(const QString &source, const QString &target, QStringList &problems) {
+  try {
+    makeFolder(QFileInfo(target).absolutePath());
+    TSystem::copyFile(TFilePath(target), TFilePath(source), false);
+    // Shipped files may be read-only where they are installed; the user's
+    // copy is the user's to change.
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner |
+                                      QFileDevice::WriteOwner);
+  } catch (const TException &e) {
+    // Another start that copied it meanwhile is as good.
+    if (!QFileInfo::exists(target)) problems << reasonOf(e);
+  }
 }
 
 // The user's name as a plain folder name, never a path.
@@ -498,6 +547,39 @@ bool setArgPathValue(const std::string &key, const std::string &folder) {
 }
 
 bool getIsPortable() { return stuff().origin == StuffOrigin::Portable; }
+
+QStringList installShippedFiles() {
+  QStringList problems;
+  const QString stuffDir = stuff().dir;
+  if (stuffDir.isEmpty()) return problems;
+  for (const char *key : kShippedKeys) {
+    const SystemFolder folder = resolveSystemFolder(key);
+    if (!folder.inUserData || folder.dir.isEmpty()) continue;
+    const QDir shipped(child(stuffDir, defaultSubFolders().at(key)));
+    if (!shipped.exists()) continue;
+    // One look at each shipped file's place: nothing is read or written
+    // while everything is there.
+    QDirIterator it(shipped.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString source = it.next();
+      const QString target = QDir(folder.dir).filePath(shipped.relativeFilePath(source));
+      const QFileInfo there(target);
+      if (there.exists() || there.isSymLink()) continue;
+      if (it.fileInfo().isDir()) {
+        try {
+          makeFolder(target);
+        } catch (const TException &e) {
+          problems << reasonOf(e);
+        }
+      } else
+        installShippedFile(source, target, problems);
+    }
+  }
+  // A folder that cannot be made is named once, not for each file in it.
+  problems.removeDuplicates();
+  return problems;
+}
 
 QString getUserDataDir() {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

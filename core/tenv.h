@@ -13,7 +13,8 @@
 // made of the system prefix and the key ("QUILBOPROFILES"); its child of the
 // stuff folder. When the stuff folder is the source tree's, the folders the
 // program writes into (everything but "CONFIG") are children of the user's
-// data folder instead, so a checkout never receives anybody's files.
+// data folder instead, so a checkout never receives anybody's files; start-up
+// gives them what the stuff folder ships (installShippedFiles).
 //
 // Variables live in "env.ini" in the user's profile folder: the folder given
 // with setProfileDir, else "<profiles folder>/users/<user>" when the profiles
@@ -25,6 +26,7 @@
 
 class TFilePath;
 class QString;
+class QStringList;
 
 namespace TEnv {
 
@@ -122,6 +124,16 @@ bool setArgPathValue(const std::string &key, const std::string &folder);
 
 // True when the stuff folder in force is the one beside the program.
 bool getIsPortable();
+
+// Gives the system folders that live in the user's data folder (see
+// getUserDataDir) the files the stuff folder ships for them: each shipped
+// file or folder with nothing at its place is copied there, and nothing that
+// is there is replaced, so a user's changes stay and what went missing comes
+// back. With everything in place it only looks. Folders chosen by argument or
+// environment, and those inside the stuff folder, are left alone. Returns one
+// message, with the system's reason, for each file that could not be copied
+// or folder that could not be made.
+QStringList installShippedFiles();
 
 // Where the writable folders go while the stuff folder is the source tree's:
 // "Quilbo" in the user's generic data location (~/.local/share/Quilbo).

@@ -344,11 +344,11 @@ public:
         levelType = Preferences::instance()->getIntValue(DefLevelType);
     }
 
-    QString fileName, displayName;
+    QString displayName;
     switch (levelType) {
-    case KVX_XSHLEVEL: fileName = "smart_raster", displayName = "Smart Raster"; break;
-    case OVL_XSHLEVEL: fileName = "raster", displayName = "Raster"; break;
-    case PLI_XSHLEVEL: fileName = "vector", displayName = "Vector"; break;
+    case KVX_XSHLEVEL: displayName = "Smart Raster"; break;
+    case OVL_XSHLEVEL: displayName = "Raster"; break;
+    case PLI_XSHLEVEL: displayName = "Vector"; break;
     default:
       RkGui::warning("This is not a Vector, Smart Raster or Raster level palette.");
       return;
@@ -361,7 +361,8 @@ public:
       RkGui::warning(QString::fromStdWString(e.getMessage()));
       return;
     }
-    const TFilePath target = folder + (fileName + "_default.qsd");
+    // Where new levels of the kind take it from on the next starts too.
+    const TFilePath target = PaletteController::defaultPaletteFile(levelType);
     if (TSystem::doesExistFileOrLevel(target)) {
       const QString question =
           "A default " + displayName +

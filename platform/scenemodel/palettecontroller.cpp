@@ -1,6 +1,9 @@
 #include "palettecontroller.h"
 
+#include "kravofolder.h"
+#include "studiopalette.h"
 #include "tpalettehandle.h"
+#include "txshleveltypes.h"
 
 PaletteController::PaletteController(QObject *parent)
     : QObject(parent)
@@ -26,7 +29,27 @@ void PaletteController::setCurrentPalette(TPaletteHandle *handle) {
 
 TPalette *PaletteController::getDefaultPalette(int levelType) const {
   auto it = m_defaultPalettes.find(levelType);
-  return it == m_defaultPalettes.end() ? nullptr : it->second.getPointer();
+  if (it != m_defaultPalettes.end()) return it->second.getPointer();
+  const TFilePath file = defaultPaletteFile(levelType);
+  if (file.isEmpty()) return nullptr;
+  TPaletteP palette = StudioPalette::instance()->getPalette(file);
+  // Levels that keep a palette of their own never start without styles.
+  if (!palette && levelType != OVL_XSHLEVEL) palette = TPaletteP(new TPalette());
+  if (!palette) return nullptr;
+  m_defaultPalettes[levelType] = palette;
+  return palette.getPointer();
+}
+
+TFilePath PaletteController::defaultPaletteFile(int levelType) {
+  const char *name = nullptr;
+  switch (levelType) {
+  case PLI_XSHLEVEL: name = "vector_default.qsd"; break;
+  case KVX_XSHLEVEL: name = "smart_raster_default.qsd"; break;
+  case OVL_XSHLEVEL: name = "raster_default.qsd"; break;
+  default: return TFilePath();
+  }
+  const TFilePath folder = KravoFolder::getMyPalettesDir();
+  return folder.isEmpty() ? TFilePath() : folder + name;
 }
 
 void PaletteController::setDefaultPalette(int levelType, TPalette *palette) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tfilepath.h"
 #include "tpalette.h"
 
 #include <QObject>
@@ -28,9 +29,17 @@ public:
   void editLevelPalette() { setCurrentPalette(m_currentLevelPalette); }
   void editCleanupPalette() { setCurrentPalette(m_currentCleanupPalette); }
 
-  // The palette a new level of that kind starts from; null when none was set.
+  // The palette a new level of that kind starts from: the one set last, else
+  // the one the user saved as default (defaultPaletteFile), else for vector
+  // and Smart Raster levels a new palette of the palette model's own styles;
+  // null for other kinds.
   TPalette *getDefaultPalette(int levelType) const;
+  // A null palette goes back to the saved or built-in one.
   void setDefaultPalette(int levelType, TPalette *palette);
+  // Where "Save As Default Palette" keeps the default of a vector, Smart
+  // Raster or Raster level ("vector_default.qsd" in the user's palettes
+  // folder); empty for other kinds.
+  static TFilePath defaultPaletteFile(int levelType);
 
 signals:
   // Listeners of the current palette handle reconnect to the new one.
@@ -41,5 +50,6 @@ private:
   TPaletteHandle *m_currentCleanupPalette;
   TPaletteHandle *m_currentPalette;
   QMetaObject::Connection m_destroyedConnection;
-  std::map<int, TPaletteP> m_defaultPalettes;
+  // Filled on first use of each kind.
+  mutable std::map<int, TPaletteP> m_defaultPalettes;
 };

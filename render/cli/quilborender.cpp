@@ -235,6 +235,9 @@ int main(int argc, char *argv[]) {
   TEnv::setApplicationFileName(argv[0]);
   TEnv::setRootVarName("QUILBOROOT");
   TEnv::setSystemVarPrefix("QUILBO");
+  // A cleanup merges the shipped default cleanup palette, also on a profile
+  // the program has never started in.
+  for (const QString &problem : TEnv::installShippedFiles()) printError(problem);
   Tiio::defineStd();
   initImageIo(false);
   initSoundIo();

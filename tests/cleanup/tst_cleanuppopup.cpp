@@ -6,6 +6,7 @@
 
 #include "cleanupprofile.h"
 #include "countingscanreader.h"
+#include "freshprofile.h"
 #include "scanfixture.h"
 
 #include "cleanuppopup.h"
@@ -256,17 +257,22 @@ private slots:
     }
   }
 
-  // A fresh install: the studio palette folder is the shipped one, whose
-  // default cleanup palette lets the first cleanup run without a warning.
+  // A first start from the build tree gives the user's studio palette folder
+  // the shipped default cleanup palette: the first cleanup runs without a
+  // warning.
   void shippedDefaultPalette() {
-    const QString shipped = QFINDTESTDATA("../../stuff/studiopalette/cleanup_default.qsd");
-    QVERIFY(!shipped.isEmpty());
-    QVERIFY(TEnv::setArgPathValue("STUDIOPALETTE",
-                                  QFileInfo(shipped).absolutePath().toStdString()));
-    exposeScans("A", 0, 2);
-    selectCells(0, 0, 1, 0);
-    const TFilePath out = cleanAll("fresh", 2);
-    TEnv::setArgPathValue("STUDIOPALETTE", "");
+    const QString stuff = QFINDTESTDATA("../../stuff");
+    QVERIFY(!stuff.isEmpty());
+    TFilePath out;
+    {
+      FreshBuildTreeProfile fresh(stuff, m_dir.filePath("share"));
+      QCOMPARE(fresh.problems(), QStringList());
+      QVERIFY(KravoFolder::getStudioPaletteFolder().getQString().startsWith(
+          m_dir.filePath("share") + "/"));
+      exposeScans("A", 0, 2);
+      selectCells(0, 0, 1, 0);
+      out = cleanAll("fresh", 2);
+    }
     QCOMPARE(askedTexts(), QStringList());
     TXshSimpleLevelP level = readLevel(out);
     QCOMPARE(level->getFrameCount(), 2);

@@ -3,7 +3,10 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -15,12 +18,68 @@ void clearEnvironment() {
   for (const char *key : kKeys) qunsetenv((std::string("QUILBO") + key).c_str());
 }
 
+void writeFile(const QString &path, const QByteArray &data) {
+  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(data), qint64(data.size()));
+}
+
+QByteArray readFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Every entry under folder, relative, folders with a slash, sorted.
+QStringList listTree(const QString &folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    out << QDir(folder).relativeFilePath(path) + (it.fileInfo().isDir() ? "/" : "");
+  }
+  out.sort();
+  return out;
+}
+
+// What a write would change: each entry's inode and modification time.
+QStringList stamps(const QString &folder) {
+  QStringList out;
+  for (const QString &entry : listTree(folder)) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(QDir(folder).filePath(entry)).constData(), &st) != 0)
+      return {"(lstat failed)"};
+    out << QString("%1 %2 %3.%4")
+               .arg(entry)
+               .arg(qulonglong(st.st_ino))
+               .arg(qlonglong(st.st_mtim.tv_sec))
+               .arg(qlonglong(st.st_mtim.tv_nsec));
+  }
+  return out;
+}
+
 }  // namespace
 
 class EnvFoldersTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> m_dir;
+
+  // A stuff folder with files for the folders that take shipped files, for
+  // those that never do (the profiles' templates, the configuration) and a
+  // read-only one, as an installed folder has them.
+  QString makeShippedStuff() {
+    const QString src = m_dir->filePath("src");
+    writeFile(src + "/library/presets/a.ini", "shipped a");
+    writeFile(src + "/library/presets/b.ini", "shipped b");
+    writeFile(src + "/library/readme.txt", "shipped readme");
+    QFile::setPermissions(src + "/library/readme.txt", QFileDevice::ReadOwner);
+    writeFile(src + "/studiopalette/defaults.qsd", "shipped palette");
+    writeFile(src + "/profiles/layouts/rooms/room1.ini", "template");
+    writeFile(src + "/config/reslist.txt", "config");
+    return src;
+  }
 
   QString path(const QString &relative) const {
     return relative.isEmpty() ? QString() : m_dir->filePath(relative);
@@ -175,6 +234,101 @@ private slots:
     const auto before = TEnv::getSystemPathMap();
     QCOMPARE(TEnv::setArgPathValue(key.toStdString(), path("given").toStdString()), accepted);
     if (!accepted) QCOMPARE(TEnv::getSystemPathMap(), before);
+  }
+
+  // A first start in the build tree: the folders in the user's data folder
+  // get what the stuff folder ships for them, and only those.
+  void shippedFilesReachTheUserDataFolder() {
+    const QString src = makeShippedStuff();
+    TEnv::setFallbackStuffDir(src);
+    QCOMPARE(TEnv::installShippedFiles(), QStringList());
+    const QString data = m_dir->filePath("xdg/Quilbo");
+    QCOMPARE(listTree(data), QStringList({"library/", "library/presets/", "library/presets/a.ini",
+                                          "library/presets/b.ini", "library/readme.txt",
+                                          "studiopalette/", "studiopalette/defaults.qsd"}));
+    QCOMPARE(readFile(data + "/library/presets/a.ini"), QByteArray("shipped a"));
+    // The user may change a copy even when the installed one is read-only.
+    QVERIFY(QFileInfo(data + "/library/readme.txt").permission(QFileDevice::WriteOwner));
+  }
+
+  // A later start keeps what the user changed and brings back what went
+  // missing; with everything in place it writes nothing.
+  void laterStartsKeepTheUsersFiles() {
+    const QString src = makeShippedStuff();
+    TEnv::setFallbackStuffDir(src);
+    QCOMPARE(TEnv::installShippedFiles(), QStringList());
+    const QString data = m_dir->filePath("xdg/Quilbo");
+    writeFile(data + "/library/presets/a.ini", "the user's a");
+    writeFile(data + "/library/presets/mine.ini", "the user's own");
+    QVERIFY(QFile::remove(data + "/studiopalette/defaults.qsd"));
+
+    QCOMPARE(TEnv::installShippedFiles(), QStringList());
+    QCOMPARE(readFile(data + "/library/presets/a.ini"), QByteArray("the user's a"));
+    QCOMPARE(readFile(data + "/library/presets/mine.ini"), QByteArray("the user's own"));
+    QCOMPARE(readFile(data + "/studiopalette/defaults.qsd"), QByteArray("shipped palette"));
+
+    const QStringList before = stamps(data);
+    QCOMPARE(TEnv::installShippedFiles(), QStringList());
+    QCOMPARE(stamps(data), before);
+  }
+
+  // Folders inside the stuff folder hold what ships already, and a folder
+  // somebody chose is theirs: nothing is copied anywhere.
+  void chosenFoldersAreLeftAlone_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("portable") << "portable";
+    QTest::newRow("root variable") << "environment";
+    QTest::newRow("root argument") << "argument";
+    QTest::newRow("library argument") << "library argument";
+    QTest::newRow("library variable") << "library variable";
+  }
+
+  void chosenFoldersAreLeftAlone() {
+    QFETCH(QString, layout);
+    const QString src = makeShippedStuff();
+    TEnv::setFallbackStuffDir(src);
+    const QString chosen = m_dir->filePath("chosen");
+    QVERIFY(QDir().mkpath(chosen));
+    if (layout == "portable")
+      QVERIFY(QDir().mkpath(m_dir->filePath("bin/quilbostuff")));
+    else if (layout == "environment")
+      qputenv("QUILBOROOT", chosen.toLocal8Bit());
+    else if (layout == "argument")
+      QVERIFY(TEnv::setArgPathValue("QUILBOROOT", chosen.toStdString()));
+    else if (layout == "library argument")
+      QVERIFY(TEnv::setArgPathValue("QUILBOLIBRARY", chosen.toStdString()));
+    else
+      qputenv("QUILBOLIBRARY", chosen.toLocal8Bit());
+
+    QCOMPARE(TEnv::installShippedFiles(), QStringList());
+    QCOMPARE(listTree(chosen), QStringList());
+    QCOMPARE(listTree(m_dir->filePath("bin")),
+             layout == "portable" ? QStringList{"quilbostuff/"} : QStringList());
+    // Only the studio palettes, still the program's own choice, with the
+    // library chosen elsewhere.
+    const QStringList data = listTree(m_dir->filePath("xdg/Quilbo"));
+    if (layout.startsWith("library"))
+      QCOMPARE(data, QStringList({"studiopalette/", "studiopalette/defaults.qsd"}));
+    else
+      QCOMPARE(data, QStringList());
+  }
+
+  // A place that cannot take a file is named with the system's reason; the
+  // other files are copied all the same.
+  void aFileThatCannotBeCopiedSaysWhy() {
+    const QString src = makeShippedStuff();
+    TEnv::setFallbackStuffDir(src);
+    writeFile(m_dir->filePath("xdg/Quilbo/library"), "a file where the folder goes");
+    const QStringList problems = TEnv::installShippedFiles();
+    QVERIFY2(!problems.isEmpty(), "no problem reported");
+    for (const QString &problem : problems) {
+      QVERIFY2(problem.contains(m_dir->filePath("xdg/Quilbo/library")), qPrintable(problem));
+      QVERIFY2(problem.contains(QString::fromLocal8Bit(strerror(ENOTDIR))) ||
+                   problem.contains(QString::fromLocal8Bit(strerror(EEXIST))),
+               qPrintable(problem));
+    }
+    QCOMPARE(readFile(m_dir->filePath("xdg/Quilbo/studiopalette/defaults.qsd")),
+             QByteArray("shipped palette"));
   }
 
   void emptyValueDropsTheArgument() {

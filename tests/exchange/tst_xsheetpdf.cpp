@@ -5,6 +5,7 @@
 #include "exchangefixture.h"
 #include "exportxsheetpdf.h"
 #include "filefield.h"
+#include "freshprofile.h"
 
 #include "commandmanager.h"
 
@@ -338,8 +339,9 @@ private slots:
     QDir(presetFolder()).removeRecursively();
   }
 
-  // The presets that ship are listed by their names, each a valid template
-  // of its page size and length; a label with an unquoted comma keeps it.
+  // The presets that ship are listed by their names on a first start from
+  // the build tree, each a valid template of its page size and length; a
+  // label with an unquoted comma keeps it.
   void shippedPresets_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("pageSize");
@@ -356,12 +358,12 @@ private slots:
     QFETCH(int, pageSize);
     QFETCH(QSize, pngSize);
     QFETCH(int, pages);
-    const QString shipped = QFINDTESTDATA("../../stuff/library/xsheetpdfpresets");
-    QVERIFY(!shipped.isEmpty());
-    QDir(presetFolder()).removeRecursively();
-    QVERIFY(QDir().mkpath(presetFolder()));
-    for (const QString &name : QDir(shipped).entryList({"*.ini"}, QDir::Files))
-      QVERIFY(QFile::copy(shipped + "/" + name, presetFolder() + "/" + name));
+    const QString stuff = QFINDTESTDATA("../../stuff");
+    QVERIFY(!stuff.isEmpty());
+    const QString dataHome = m_fixture.dir.filePath("share");
+    FreshBuildTreeProfile fresh(stuff, dataHome);
+    QCOMPARE(fresh.problems(), QStringList());
+    QVERIFY(presetFolder().startsWith(dataHome + "/"));
     writePreset("z_studio.ini", "[XSheetPDFTemplate]\nLabel=Studio, short\n");
     buildSheet(ExchangeFixture::scene()->getXsheet(), 100);
     auto p = popup("p");
@@ -387,7 +389,6 @@ private slots:
     if (!keep.isEmpty())
       QFile::copy(outFolder() + "/p.0001.png",
                   QDir(keep).filePath(QString("preset-%1.png").arg(QTest::currentDataTag())));
-    QDir(presetFolder()).removeRecursively();
   }
 
   // The dialogue of a sound-text column is written down its rows in the

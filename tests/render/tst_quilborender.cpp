@@ -4,6 +4,7 @@
 #include "../platform/cleanup/scanscene.h"
 #include "../platform/scenemodel/renderscenefixture.h"
 
+#include "studiopalette.h"
 #include "tiio.h"
 #include "toutputproperties.h"
 #include "tproperty.h"
@@ -242,7 +243,9 @@ void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
 
 // A cleanup cleans every drawing of the scene into its cleaned level, a
 // progress line each, and saves the scene naming the cleaned level; run
-// again on a range, it cleans those frames again from the kept scans.
+// again on a range, it cleans those frames again from the kept scans. On a
+// profile nothing ever started in, the shipped default cleanup palette joins
+// the level's without a warning.
 void QuilboRenderTest::cleanupWritesTheCleanedLevels() {
   const QString dir = m_dir.path() + "/cleanup";
   QVERIFY(QDir().mkpath(dir));
@@ -254,8 +257,19 @@ void QuilboRenderTest::cleanupWritesTheCleanedLevels() {
   QVERIFY2(run({"-cleanup", "--", scene.getQString()}, &output, &errors) == 0, qPrintable(errors));
   QCOMPARE(output.split('\n', Qt::SkipEmptyParts),
            QStringList({"progress 1/3", "progress 2/3", "progress 3/3"}));
+  QVERIFY2(!errors.contains("warning"), qPrintable(errors));
   TXshSimpleLevelP cleaned = ScanScene::readCleaned(cleanedPath);
   QCOMPARE(cleaned->getFrameCount(), 3);
+  const TPaletteP shipped = StudioPalette::instance()->getPalette(
+      TFilePath(QFINDTESTDATA("../../stuff/studiopalette/cleanup_default.qsd")));
+  QVERIFY(shipped && shipped->getPage(0) && cleaned->getPalette());
+  QSet<quint32> colours;
+  for (int i = 0; i < cleaned->getPalette()->getStyleCount(); ++i)
+    colours << cleaned->getPalette()->getStyle(i)->getMainColor().toUInt();
+  // The paint colours; the cleanup palette has its own empty style and line.
+  QVERIFY(shipped->getPage(0)->getStyleCount() > 2);
+  for (int i = 2; i < shipped->getPage(0)->getStyleCount(); ++i)
+    QVERIFY(colours.contains(shipped->getPage(0)->getStyle(i)->getMainColor().toUInt()));
   TKravoImageP image = cleaned->getFrame(TFrameId(3));
   QVERIFY(image);
   const TPoint line = ScanFixture::toCamera(ScanFixture::onLine());

@@ -5,6 +5,12 @@
 
 #include "tapp.h"
 
+#include "palettecontroller.h"
+#include "paletteviewer.h"
+#include "studiopalette.h"
+#include "tfilestatus.h"
+#include "tpalettehandle.h"
+
 #include "dialogs.h"
 #include "filefield.h"
 #include "intlineedit.h"
@@ -31,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -198,6 +205,50 @@ private slots:
     QVERIFY(TUndoManager::manager()->redo());
     QCOMPARE(dump(), after);
     QCOMPARE(scene()->getLevelSet()->getLevel(L"Walk"), level);
+  }
+
+  // On a fresh profile a new vector or Smart Raster level starts from the
+  // default palette, whose styles the level palette shows; a default the
+  // user saved is read at the next start and taken instead.
+  void newLevelShowsThePaletteStyles_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("vector") << int(PLI_XSHLEVEL) << false;
+    QTest::newRow("smart raster") << int(KVX_XSHLEVEL) << false;
+    QTest::newRow("vector, saved default") << int(PLI_XSHLEVEL) << true;
+    QTest::newRow("smart raster, saved default") << int(KVX_XSHLEVEL) << true;
+  }
+  void newLevelShowsThePaletteStyles() {
+    QFETCH(int, type);
+    QFETCH(bool, saved);
+    PaletteController *palettes = app()->getPaletteController();
+    const TFilePath file        = PaletteController::defaultPaletteFile(type);
+    QVERIFY(!TFileStatus(file).doesExist());
+    const TPixel32 mineColor(10, 20, 30);
+    if (saved) {
+      TPaletteP mine(new TPalette());
+      mine->getPage(0)->addStyle(mine->addStyle(mineColor));
+      StudioPalette::instance()->save(file, mine.getPointer());
+    }
+    // As a start finds them.
+    palettes->setDefaultPalette(type, nullptr);
+    PaletteViewer viewer;
+    viewer.setPaletteHandle(palettes->getCurrentLevelPalette());
+
+    setFields("Fresh", 1, 2, 1, 1, type);
+    QVERIFY(m_popup->apply());
+    TXshSimpleLevel *sl = scene()->getLevelSet()->getLevel(L"Fresh")->getSimpleLevel();
+    QVERIFY(sl && sl->getPalette());
+    QVERIFY(sl->getPalette() != palettes->getDefaultPalette(type));
+    QCOMPARE(palettes->getCurrentLevelPalette()->getPalette(), sl->getPalette());
+    QListWidget *list = viewer.findChild<QListWidget *>("PaletteStyleList");
+    QVERIFY(list);
+    QCOMPARE(list->count(), saved ? 3 : 2);
+    QCOMPARE(sl->getPalette()->getStyle(1)->getMainColor(), TPixel32::Black);
+    if (saved) QCOMPARE(sl->getPalette()->getStyle(2)->getMainColor(), mineColor);
+
+    if (saved) QVERIFY(QFile::remove(file.getQString()));
+    palettes->setDefaultPalette(type, nullptr);
   }
 
   // Every refusal says why and changes nothing: no record, no cell, no cast

@@ -1,8 +1,11 @@
 #include "palettecontroller.h"
+#include "studiopalette.h"
+#include "tenv.h"
 #include "tpalettehandle.h"
 #include "txshleveltypes.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -94,15 +97,78 @@ private slots:
     QCOMPARE(spy.count(), 0);
   }
 
+  // A fresh profile: levels that keep a palette of their own start from the
+  // palette model's styles, raster levels from none; a palette set takes over
+  // until it is dropped.
   void defaultPalettes() {
+    QTemporaryDir profile;
+    QVERIFY(profile.isValid());
+    TEnv::setProfileDir(profile.path());
     PaletteController controller;
-    QVERIFY(!controller.getDefaultPalette(PLI_XSHLEVEL));
-    TPaletteP vector = makePalette(2);
+    for (int type : {int(PLI_XSHLEVEL), int(KVX_XSHLEVEL)}) {
+      TPalette *builtIn = controller.getDefaultPalette(type);
+      QVERIFY(builtIn && builtIn->getPage(0));
+      QCOMPARE(builtIn->getPage(0)->getStyleCount(), 2);
+      QCOMPARE(builtIn->getStyle(1)->getMainColor(), TPixel32::Black);
+      QCOMPARE(controller.getDefaultPalette(type), builtIn);
+    }
+    QVERIFY(!controller.getDefaultPalette(OVL_XSHLEVEL));
+    QVERIFY(!controller.getDefaultPalette(PLT_XSHLEVEL));
+    QVERIFY(!controller.getDefaultPalette(0));
+
+    TPaletteP vector = makePalette(3);
     controller.setDefaultPalette(PLI_XSHLEVEL, vector.getPointer());
     QCOMPARE(controller.getDefaultPalette(PLI_XSHLEVEL), vector.getPointer());
-    QVERIFY(!controller.getDefaultPalette(KVX_XSHLEVEL));
     controller.setDefaultPalette(PLI_XSHLEVEL, nullptr);
-    QVERIFY(!controller.getDefaultPalette(PLI_XSHLEVEL));
+    TPalette *again = controller.getDefaultPalette(PLI_XSHLEVEL);
+    QVERIFY(again && again != vector.getPointer());
+    QCOMPARE(again->getStyleCount(), 2);
+    TEnv::setProfileDir(QString());
+  }
+
+  // What the user saved as default is what later starts begin with; a
+  // damaged file gives the built-in palette.
+  void savedDefaultsAreRead_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("vector") << int(PLI_XSHLEVEL) << "vector_default.qsd";
+    QTest::newRow("smart raster") << int(KVX_XSHLEVEL) << "smart_raster_default.qsd";
+    QTest::newRow("raster") << int(OVL_XSHLEVEL) << "raster_default.qsd";
+  }
+
+  void savedDefaultsAreRead() {
+    QFETCH(int, type);
+    QFETCH(QString, file);
+    QTemporaryDir profile;
+    QVERIFY(profile.isValid());
+    TEnv::setProfileDir(profile.path());
+    const TFilePath path = PaletteController::defaultPaletteFile(type);
+    QCOMPARE(path, TFilePath(profile.filePath("palettes/" + file)));
+
+    TPaletteP mine = makePalette(4);
+    mine->getStyle(3)->setMainColor(TPixel32(10, 20, 30));
+    StudioPalette::instance()->save(path, mine.getPointer());
+    {
+      PaletteController controller;
+      TPalette *read = controller.getDefaultPalette(type);
+      QVERIFY(read);
+      QCOMPARE(read->getStyleCount(), 4);
+      QCOMPARE(read->getStyle(3)->getMainColor(), TPixel32(10, 20, 30));
+    }
+
+    QFile damaged(path.getQString());
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("<quilbostream><palette>");
+    damaged.close();
+    {
+      PaletteController controller;
+      TPalette *read = controller.getDefaultPalette(type);
+      if (type == OVL_XSHLEVEL)
+        QVERIFY(!read);
+      else
+        QVERIFY(read && read->getStyleCount() == 2);
+    }
+    TEnv::setProfileDir(QString());
   }
 };
 
