@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the scene file reader: it must throw TException
 // or fill the scene, never crash, hang or allocate without bound; whatever
-// it read must leave a scene that can be walked.
+// it read must leave a scene that can be walked, its effects too.
 
 #include "kravoscene.h"
 #include "scenefile.h"
+#include "scenefileformat.h"
 #include "texception.h"
 #include "tlevelset.h"
 #include "txsheet.h"
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::set<TXshLevel *> used;
   xsh->getUsedLevels(used);
   sum += static_cast<long long>(used.size());
+  // The effects read form a graph a walk gets through.
+  sum += SceneFileFormat::longestFxWalk(xsh);
   volatile long long sink = sum;
   (void)sink;
   return 0;

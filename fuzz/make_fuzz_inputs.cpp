@@ -2,14 +2,19 @@
 // regressions, into the fuzz folder given: make_fuzz_inputs fuzz
 // Run once by hand; its output is committed, so the inputs stay the same.
 
+#include "fxdag.h"
 #include "hstio.h"
 #include "kravoscene.h"
 #include "oldkravoio.h"
 #include "pliformat.h"
 #include "psdtestwriter.h"
 #include "scenefile.h"
+#include "tcolumnfx.h"
 #include "texception.h"
+#include "tfxport.h"
 #include "timage.h"
+#include "tmacrofx.h"
+#include "trasterfx.h"
 #include "tsoundtrack.h"
 #include "tsoundtrackwav.h"
 #include "tstroke.h"
@@ -148,6 +153,33 @@ void sceneSeeds() {
     for (int r = 0; r < 10; ++r) scene.getTopXsheet()->setCell(r, 0, TXshCell(child, TFrameId(r + 1)));
     scene.save(target("seeds/scene", "subxsheet.zmr"));
   }
+  // Effects: an over fx joining two columns, after it a macro of two.
+  {
+    KravoScene scene;
+    TXsheet *xsh   = scene.getTopXsheet();
+    FxDag *dag     = xsh->getFxDag();
+    TXshLevel *pli = scene.createNewLevel(PLI_XSHLEVEL, L"A");
+    for (int c = 0; c < 2; ++c) xsh->setCell(0, c, TXshCell(pli, TFrameId(1)));
+    TFxP over(TFx::create("overFx"));
+    for (int c = 0; c < 2; ++c) {
+      over->dynamicPortGroup(0)->addPort("Source" + std::to_string(c + 1), new TRasterFxPort());
+      over->getInputPort(c)->setFx(xsh->getColumn(c)->getFx());
+      dag->removeFromXsheet(xsh->getColumn(c)->getFx());
+    }
+    over->getAttributes()->setDagNodePos(TPointD(100, 50));
+    TFxP top(TFx::create("overFx")), bottom(TFx::create("overFx"));
+    top->dynamicPortGroup(0)->addPort("Source1", new TRasterFxPort());
+    top->getInputPort(0)->setFx(bottom.getPointer());
+    TFxP macro(TFx::create("macroFx"));
+    static_cast<TMacroFx *>(macro.getPointer())->setFxs({top, bottom}, top.getPointer());
+    for (const TFxP &fx : {over, macro}) {
+      dag->getInternalFxs()->addFx(fx.getPointer());
+      dag->assignUniqueId(fx.getPointer(), fx->getFxType());
+      dag->addToXsheet(fx.getPointer());
+    }
+    dag->addOutputFx()->getInputPort().setFx(over.getPointer());
+    scene.save(target("seeds/scene", "fxs.zmr"));
+  }
 }
 
 void psdSeeds() {
@@ -226,6 +258,16 @@ void sceneRegressions() {
     sheets += "<xsheet level=\"" + QByteArray::number(l) +
               "\"><column index=\"99999\" type=\"0\"/></xsheet>\n";
   writeBytes(target("regressions/scene", "subsheets_far_columns.zmr"), sceneText(sheets));
+
+  // Each effect takes the one before on both inputs: a walk through them
+  // that follows every input doubles at each.
+  QByteArray diamonds = level + "<xsheet><column index=\"0\" type=\"0\"><cells>1 0 1</cells></column>\n"
+                                "<fx><node type=\"overFx\"><port name=\"Source1\" fx=\"column:0\"/></node>\n";
+  for (int i = 1; i < 60; ++i)
+    diamonds += "<node type=\"overFx\"><port name=\"Source1\" fx=\"fx:" + QByteArray::number(i - 1) +
+                "\"/><port name=\"Source2\" fx=\"fx:" + QByteArray::number(i - 1) + "\"/></node>\n";
+  diamonds += "<terminal fxs=\"fx:59\"/></fx></xsheet>\n";
+  writeBytes(target("regressions/scene", "fx_links_fan_out.zmr"), sceneText(diamonds));
 }
 
 void oldKravoRegressions() {

@@ -1,6 +1,7 @@
 #include "tmacrofx.h"
 
 #include "tfxport.h"
+#include "trasterfx.h"
 #include "tstream.h"
 
 #include <algorithm>
@@ -11,6 +12,17 @@ int indexOf(const std::vector<TFxP> &fxs, const TFx *fx) {
   for (size_t i = 0; i < fxs.size(); ++i)
     if (fxs[i].getPointer() == fx) return int(i);
   return -1;
+}
+
+// The port a link names: by name when it has one (made in the fx's growing
+// group when the fx does not have it yet), else by index.
+TFxPort *macroFxPort(TFx *fx, int index, const std::string &name) {
+  if (name.empty()) return fx->getInputPort(index);
+  if (TFxPort *port = fx->getInputPort(name)) return port;
+  for (int g = 0; TFxPortDynamicGroup *group = fx->dynamicPortGroup(g); ++g)
+    if (group->contains(name) && group->addPort(name, new TRasterFxPort()))
+      return fx->getInputPort(name);
+  return nullptr;
 }
 
 }  // namespace
@@ -63,7 +75,8 @@ void TMacroFx::savePreset(TOStream &os) const {
   for (size_t i = 0; i < m_fxs.size(); ++i)
     for (int p = 0; p < m_fxs[i]->getInputPortCount(); ++p) {
       const int j = indexOf(m_fxs, m_fxs[i]->getInputPort(p)->getFx());
-      if (j >= 0) os.child("link") << int(i) << p << j;
+      // By name too: a port that grows on demand is made again from it.
+      if (j >= 0) os.child("link") << int(i) << p << j << m_fxs[i]->getInputPortName(p);
     }
   os.closeChild();
   os.closeChild();
@@ -73,6 +86,7 @@ void TMacroFx::loadPresetContents(TIStream &is) {
   if (is.getTagAttribute("type") != getFxType()) is.throwError("not a macro fx preset");
   std::vector<TFxP> fxs;
   std::vector<int> links;
+  std::vector<std::string> portNames;  // one per link, empty in older presets
   int root = -1;
   std::string tag;
   while (is.matchTag(tag)) {
@@ -91,8 +105,11 @@ void TMacroFx::loadPresetContents(TIStream &is) {
       while (is.matchTag(tag)) {
         if (tag == "link") {
           int i = -1, p = -1, j = -1;
+          std::string name;
           is >> i >> p >> j;
+          if (!is.eos()) is >> name;
           links.insert(links.end(), {i, p, j});
+          portNames.push_back(name);
         }
         is.closeChild();
       }
@@ -101,13 +118,16 @@ void TMacroFx::loadPresetContents(TIStream &is) {
   }
   const int count = int(fxs.size());
   if (root < 0 || root >= count) is.throwError("the macro's root is not one of its fxs");
+  std::vector<TFxPort *> ports;
   for (size_t k = 0; k < links.size(); k += 3) {
     const int i = links[k], p = links[k + 1], j = links[k + 2];
-    if (i < 0 || i >= count || j < 0 || j >= count || i == j || !fxs[size_t(i)]->getInputPort(p))
-      is.throwError("a link between the macro's fxs that is not there");
+    TFxPort *port = nullptr;
+    if (i >= 0 && i < count && j >= 0 && j < count && i != j)
+      port = macroFxPort(fxs[size_t(i)].getPointer(), p, portNames[k / 3]);
+    if (!port) is.throwError("a link between the macro's fxs that is not there");
+    ports.push_back(port);
   }
-  for (size_t k = 0; k < links.size(); k += 3)
-    fxs[size_t(links[k])]->getInputPort(links[k + 1])->setFx(fxs[size_t(links[k + 2])].getPointer());
+  for (size_t k = 0; k < links.size(); k += 3) ports[k / 3]->setFx(fxs[size_t(links[k + 2])].getPointer());
   // The old inner effects are unwired before they go.
   for (const TFxP &fx : m_fxs)
     for (int p = 0; p < fx->getInputPortCount(); ++p) fx->getInputPort(p)->setFx(nullptr);

@@ -1,8 +1,11 @@
 #include "fxcommand.h"
 
 #include "fxdag.h"
+#include "scenefile.h"
+#include "scenefileformat.h"
 #include "tcolumnfx.h"
 #include "tfx.h"
+#include "tmacrofx.h"
 #include "trasterfx.h"
 #include "tundo.h"
 #include "txsheet.h"
@@ -50,6 +53,20 @@ public:
   }
   int getHistoryType() override { return HistoryType::Fx; }
 };
+
+// The nodes the scene file writes for the fx: the fx and a macro's inner ones.
+int fxCommandNodeCount(const TFx *fx) {
+  int count = 1;
+  if (const TMacroFx *macro = dynamic_cast<const TMacroFx *>(fx))
+    for (const TFxP &inner : macro->getFxs()) count += fxCommandNodeCount(inner.getPointer());
+  return count;
+}
+
+int fxCommandNodeCount(const TFxSet *fxs) {
+  int count = 0;
+  for (int i = 0; i < fxs->getFxCount(); ++i) count += fxCommandNodeCount(fxs->getFx(i));
+  return count;
+}
 
 // The node of the xsheet's graph that a new output takes as input: the fx
 // when the graph holds it and it renders, else the xsheet node.
@@ -164,6 +181,11 @@ bool TFxCommand::insertFx(TFx *newFx, TXsheetHandle *xshHandle, TFx *currentFx) 
   TXsheet *xsh = xshHandle ? xshHandle->getXsheet() : nullptr;
   if (!xsh || !newFx) return false;
   TFxP held(newFx);
+  // A node the scene file cannot hold would be lost on the next save.
+  if (!SceneFile::canSaveFx(newFx)) return false;
+  if (fxCommandNodeCount(xsh->getFxDag()->getInternalFxs()) + fxCommandNodeCount(newFx) >
+      SceneFileFormat::maxFxs)
+    return false;
   TFx *input = fxCommandOutputInput(xsh, currentFx);
   // The xsheet node stands for "no node": the fx then hangs from it alone.
   if (input == xsh->getFxDag()->getXsheetFx() || !dynamic_cast<TRasterFx *>(newFx)) input = nullptr;

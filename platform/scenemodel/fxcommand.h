@@ -18,7 +18,8 @@ void renameFx(TFx *fx, const std::wstring &newName, TXsheetHandle *xshHandle);
 // its first input and feeds whatever currentFx fed, the xsheet node
 // included. Without a node of the graph to follow, or for an fx without
 // inputs, it is connected to the xsheet node alone. Recorded for undo;
-// false, nothing changed, when the fx cannot be connected so.
+// false, nothing changed, when the fx cannot be connected so or the scene
+// file could not hold it.
 bool insertFx(TFx *newFx, TXsheetHandle *xshHandle, TFx *currentFx);
 
 // Adds an output node to the current xsheet's fx graph, fed by the given fx

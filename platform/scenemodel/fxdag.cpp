@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 FxDag::FxDag() : m_xsheetFx(new TXsheetFx()) {
   m_xsheetFx->addRef();
@@ -73,6 +74,21 @@ void FxDag::assignUniqueId(TFx *fx, const std::string &type) {
   std::string id = type + std::to_string(++m_typeCount[type]);
   fx->setFxId(std::wstring(id.begin(), id.end()));
   assignGrammar(fx);
+}
+
+void FxDag::countIdsOf(const TFx *fx) {
+  if (!fx) return;
+  for (int id : fx->getAttributes()->getGroupIdStack()) m_groupIdCount = std::max(m_groupIdCount, id);
+  const std::wstring id = fx->getFxId();
+  size_t digits         = id.size();
+  while (digits > 0 && id[digits - 1] >= L'0' && id[digits - 1] <= L'9') --digits;
+  // Longer numbers than assignUniqueId gives are left alone.
+  if (digits == 0 || digits == id.size() || id.size() - digits > 9) return;
+  for (size_t i = 0; i < digits; ++i)
+    if (unsigned(id[i]) > 127) return;  // not one of ours: the types are plain names
+  const std::string type(id.begin(), id.begin() + std::ptrdiff_t(digits));
+  int &count = m_typeCount[type];
+  count      = std::max(count, std::stoi(std::string(id.begin() + std::ptrdiff_t(digits), id.end())));
 }
 
 void FxDag::setGrammar(const TExpressionGrammar *grammar) {

@@ -67,6 +67,9 @@ public:
   // Gives the fx the id "<type><n>", n counting from 1 per type, and the
   // sheet's grammar.
   void assignUniqueId(TFx *fx, const std::string &type = "fx");
+  // For an fx that comes with its id and groups (read from a file): the ids
+  // and groups given later count on from them.
+  void countIdsOf(const TFx *fx);
 
   // The grammar of the sheet the graph belongs to; the fxs already there
   // take it. An fx entering the graph takes it through assignUniqueId or

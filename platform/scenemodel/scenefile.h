@@ -11,6 +11,11 @@
 //     <xsheet level="3"> the sub-xsheet of child level 3 </xsheet>
 //   </quilboScene>
 //
+// A sheet's effects are "node" elements of its "fx" element, each after the
+// nodes it takes as input, so that a link names only a node read before it
+// ("fx:2", the third node; "column:0"; "xsheet"). A macro holds its inner
+// nodes the same way, its links naming only those.
+//
 // Columns keep their cells as runs: "count level frame" per line, "count ."
 // for empty rows, so holds cost one line whatever their length. Strings use
 // backslash escapes (\\, \uHHHH) for the characters XML cannot carry.
@@ -27,6 +32,7 @@
 
 class KravoScene;
 class QIODevice;
+class TFx;
 class TXsheet;
 
 class SceneFile {
@@ -57,6 +63,10 @@ public:
   static void load(KravoScene &scene, const TFilePath &path, Info &info);
   // The same from a device; name is used in messages only.
   static void load(KravoScene &scene, QIODevice &device, const TFilePath &name, Info &info);
+
+  // Whether a save can write the effect so that a load gives it back, with
+  // its inputs, parameters and inner effects; when not, why (for messages).
+  static bool canSaveFx(const TFx *fx, std::wstring *why = nullptr);
 
   // Reads the header only. Throws TException when the file is not a
   // readable scene. Safe on any thread.

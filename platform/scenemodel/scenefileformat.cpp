@@ -1,6 +1,15 @@
 #include "scenefileformat.h"
 
+#include "fxdag.h"
+#include "tcolumnfx.h"
+#include "tfxport.h"
+#include "txsheet.h"
+
+#include <algorithm>
 #include <charconv>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace SceneFileFormat {
 
@@ -226,6 +235,49 @@ bool parseObjectId(const QStringRef &text, TStageObjectId &id) {
     return true;
   }
   return false;
+}
+
+qint64 longestFxWalk(TXsheet *xsh) {
+  FxDag *dag     = xsh->getFxDag();
+  TFx *xsheetFx  = dag->getXsheetFx();
+  const TFxSet *terminals = dag->getTerminalFxs();
+  std::map<const TFx *, qint64> walks;  // 0 while the fx's inputs are being walked
+  // The inputs a walk follows from the fx: the xsheet node's are its terminal fxs.
+  auto inputs = [&](TFx *fx) {
+    std::vector<TFx *> list;
+    if (fx == xsheetFx)
+      for (int i = 0; i < terminals->getFxCount(); ++i) list.push_back(terminals->getFx(i));
+    else
+      for (int p = 0; p < fx->getInputPortCount(); ++p)
+        if (TFx *input = fx->getInputPort(p)->getFx()) list.push_back(input);
+    return list;
+  };
+  // Iterative, inputs first: the graphs are deep as well as wide.
+  auto walk = [&](TFx *start) {
+    std::vector<std::pair<TFx *, bool>> stack{{start, false}};
+    while (!stack.empty()) {
+      const auto [fx, expanded] = stack.back();
+      stack.pop_back();
+      if (!expanded) {
+        if (walks.count(fx)) continue;
+        walks[fx] = 0;
+        stack.push_back({fx, true});
+        for (TFx *input : inputs(fx))
+          if (!walks.count(input)) stack.push_back({input, false});
+        continue;
+      }
+      qint64 length = 1;
+      for (TFx *input : inputs(fx)) length = std::min(maxFxWalk + 1, length + walks[input]);
+      walks[fx] = length;
+    }
+    return walks[start];
+  };
+  qint64 longest = walk(xsheetFx);
+  for (int i = 0; i < dag->getOutputFxCount(); ++i)
+    longest = std::max(longest, walk(dag->getOutputFx(i)));
+  for (int i = 0; i < dag->getInternalFxs()->getFxCount(); ++i)
+    longest = std::max(longest, walk(dag->getInternalFxs()->getFx(i)));
+  return longest;
 }
 
 }  // namespace SceneFileFormat

@@ -10,6 +10,8 @@
 
 #include <string>
 
+class TXsheet;
+
 namespace SceneFileFormat {
 
 extern const char *const rootTag;  // "quilboScene"
@@ -23,6 +25,19 @@ const int maxLevels       = 1000000;
 // Sub-xsheets of one file; it also bounds how deep they nest, and the
 // sheet code walks nested sub-xsheets recursively.
 const int maxXsheetLevels = 2000;
+// Effects of one sheet, the inner effects of macros included: the renderer
+// follows their links recursively. Macros nest, and parameter sets hold
+// sets, at most this deep.
+const int maxFxs        = 10000;
+const int maxFxDepth    = 16;
+const int maxParamDepth = 16;
+// A walk through a sheet's effects that follows every input visits a node
+// once for each way it is reached: links that fan out and join again
+// multiply the walk, and many of the program's walks follow every input.
+const qint64 maxFxWalk = 100000;
+// The groups of growing inputs an effect may have (the reader looks for an
+// input's group among these).
+const int maxPortGroups = 16;
 // What a file may make the reader store also grows with the file's own size,
 // since every run of cells, text frame and column costs bytes in it: a few
 // bytes of XML never stand for gigabytes. The writer puts a hold of up to a
@@ -54,6 +69,11 @@ void appendFrameId(std::string &out, const TFrameId &fid);
 // False when the token is not a frame id.
 bool parseFrameId(const QStringRef &token, TFrameId &fid);
 bool parseFrameId(const QString &token, TFrameId &fid);
+
+// The nodes the longest such walk of the sheet's graph visits, from its
+// xsheet node, an output or one of its own nodes; maxFxWalk + 1 for any
+// longer walk. The graph must take no fx as its own input.
+qint64 longestFxWalk(TXsheet *xsh);
 
 // Stage objects by name: "Table", "Camera1", "Peg2", "Col3" (1-based), "None".
 bool parseObjectId(const QStringRef &text, TStageObjectId &id);

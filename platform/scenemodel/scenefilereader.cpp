@@ -9,10 +9,16 @@
 #include "scenefileformat.h"
 #include "tcamera.h"
 #include "tcolumnfx.h"
+#include "tconst.h"
+#include "tdoubleparam.h"
+#include "tfxport.h"
+#include "tmacrofx.h"
+#include "tparamcontainer.h"
 #include "texception.h"
 #include "tlevelset.h"
 #include "toutputproperties.h"
 #include "tproperty.h"
+#include "trasterfx.h"
 #include "trendersettings.h"
 #include "tsceneproperties.h"
 #include "tstageobject.h"
@@ -811,6 +817,7 @@ void SceneFileReader::readXsheet() {
     m_scene->getChildStack()->setTopXsheet(xsh);
   }
   xsh->setScene(m_scene);
+  m_sheetFxCount = 0;
   xsh->setCameraColumnIndex(a.integer("cameraColumn", 0, -1, maxColumn));
   xsh->setCurrentDrawingOnTop(a.flag("drawingOnTop", false));
   xsh->getColumn(-1)->lock(a.flag("cameraColumnLocked", false));
@@ -1055,30 +1062,7 @@ void SceneFileReader::readStage(TStageObjectTree *tree) {
         if (channel < 0) fail(QString("the channel \"%1\" is unknown").arg(name.toString()));
         TDoubleParam *param = object->getParam(TStageObject::Channel(channel));
         param->setDefaultValue(d.number("default", param->getDefaultValue()));
-        std::vector<TDoubleKeyframe> keys;
-        while (nextChild()) {
-          if (m_xml.name() != QLatin1String("key")) {
-            skip();
-            continue;
-          }
-          const Attributes k(*this, m_xml);
-          TDoubleKeyframe key(k.number("frame", 0), k.number("value", 0));
-          key.m_type = TDoubleKeyframe::Type(k.integer("type", TDoubleKeyframe::Linear,
-                                                       TDoubleKeyframe::Constant,
-                                                       TDoubleKeyframe::SimilarShape));
-          key.m_step          = k.integer("step", 1, 1, 100000);
-          key.m_speedIn       = k.point("speedIn", TPointD());
-          key.m_speedOut      = k.point("speedOut", TPointD());
-          key.m_linkedHandles = k.flag("linkedHandles", true);
-          key.m_expressionText     = k.utf8("expression");
-          key.m_fileParams.m_path  = k.path("file");
-          key.m_fileParams.m_fieldIndex = k.integer("fileField", 0, 0, 10000);
-          key.m_unitName           = k.utf8("unit");
-          key.m_similarShapeOffset = k.number("similarShapeOffset", 0);
-          keys.push_back(key);
-          skip();
-        }
-        param->setKeyframes(keys);
+        readKeyframes(param);
       } else if (child == "ease") {
         eases[d.integer("row", 0)] = {d.number("in", 0), d.number("out", 0)};
         skip();
@@ -1093,27 +1077,159 @@ void SceneFileReader::readStage(TStageObjectTree *tree) {
   }
 }
 
+void SceneFileReader::readKeyframes(TDoubleParam *param) {
+  std::vector<TDoubleKeyframe> keys;
+  while (nextChild()) {
+    if (m_xml.name() != QLatin1String("key")) {
+      skip();
+      continue;
+    }
+    const Attributes k(*this, m_xml);
+    TDoubleKeyframe key(k.number("frame", 0), k.number("value", 0));
+    key.m_type = TDoubleKeyframe::Type(k.integer("type", TDoubleKeyframe::Linear,
+                                                 TDoubleKeyframe::Constant,
+                                                 TDoubleKeyframe::SimilarShape));
+    key.m_step          = k.integer("step", 1, 1, 100000);
+    key.m_speedIn       = k.point("speedIn", TPointD());
+    key.m_speedOut      = k.point("speedOut", TPointD());
+    key.m_linkedHandles = k.flag("linkedHandles", true);
+    key.m_expressionText     = k.utf8("expression");
+    key.m_fileParams.m_path  = k.path("file");
+    key.m_fileParams.m_fieldIndex = k.integer("fileField", 0, 0, 10000);
+    key.m_unitName           = k.utf8("unit");
+    key.m_similarShapeOffset = k.number("similarShapeOffset", 0);
+    keys.push_back(key);
+    skip();
+  }
+  param->setKeyframes(keys);
+}
+
+TFx *SceneFileReader::findFx(TXsheet *xsh, const std::vector<TFxP> &siblings,
+                             const QStringRef &ref) {
+  if (ref.isEmpty()) return nullptr;
+  int index;
+  if (ref.startsWith(QLatin1String("fx:")) && parseInt(ref.mid(3), index) && index >= 0 &&
+      index < int(siblings.size()))
+    return siblings[size_t(index)].getPointer();
+  if (xsh) {
+    if (ref == QLatin1String("xsheet")) return xsh->getFxDag()->getXsheetFx();
+    if (ref.startsWith(QLatin1String("column:")) && parseInt(ref.mid(7), index) && index >= 0)
+      if (TXshColumn *column = xsh->getColumn(index))
+        if (column->getFx()) return column->getFx();
+  }
+  fail(QString("the fx \"%1\" does not exist").arg(ref.toString()));
+}
+
+void SceneFileReader::readFxParam(TParam *param, int depth) {
+  if (TDoubleParam *curve = dynamic_cast<TDoubleParam *>(param)) {
+    curve->setDefaultValue(Attributes(*this, m_xml).number("default", curve->getDefaultValue()));
+    readKeyframes(curve);
+    return;
+  }
+  TParamSet *set = dynamic_cast<TParamSet *>(param);
+  if (!set) {
+    skip();
+    return;
+  }
+  if (depth >= maxParamDepth) fail("the parameters of an fx nest too deeply");
+  while (nextChild()) {
+    TParam *child = m_xml.name() == QLatin1String("param")
+                        ? set->getParam(Attributes(*this, m_xml).utf8("name"))
+                        : nullptr;
+    // A parameter the kind no longer has is left out.
+    if (child)
+      readFxParam(child, depth + 1);
+    else
+      skip();
+  }
+}
+
+TFxP SceneFileReader::readFxNode(TXsheet *xsh, const std::vector<TFxP> &siblings,
+                                 std::set<const TFx *> &feedXsheet, int depth) {
+  if (depth >= maxFxDepth) fail("the macros nest too deeply");
+  if (++m_sheetFxCount > maxFxs)
+    fail(QString("a sheet holds more than %1 effects").arg(maxFxs));
+  const Attributes a(*this, m_xml);
+  const std::string type = a.utf8("type");
+  TFxP fx(TFx::create(type));
+  if (!fx) fail(QString("the fx kind \"%1\" is unknown").arg(QString::fromStdString(type)));
+  fx->setFxId(a.wstring("id"));
+  fx->setName(a.wstring("name"));
+  fx->getAttributes()->setDagNodePos(a.point("pos", TConst::nowhere));
+  if (a.has("linked")) fx->linkParams(findFx(nullptr, siblings, a.raw("linked")));
+  TMacroFx *macro = dynamic_cast<TMacroFx *>(fx.getPointer());
+  const int root  = macro ? a.integer("root", -1, 0, maxFxs) : -1;
+
+  std::vector<TFxP> inner;
+  std::set<const TFx *> innerFeedXsheet;
+  while (nextChild()) {
+    const QString tag = m_xml.name().toString();
+    const Attributes c(*this, m_xml);
+    if (tag == "group") {
+      fx->getAttributes()->setGroupId(c.integer("id", 0, 0, std::numeric_limits<int>::max() / 2));
+      fx->getAttributes()->setGroupName(c.wstring("name"));
+      skip();
+    } else if (tag == "param") {
+      if (TParam *param = fx->getParams()->getParam(c.utf8("name")))
+        readFxParam(param, 0);
+      else
+        skip();
+    } else if (tag == "node") {
+      if (!macro) fail("an fx node inside an fx that is no macro");
+      inner.push_back(readFxNode(nullptr, inner, innerFeedXsheet, depth + 1));
+    } else if (tag == "port") {
+      const std::string name = c.utf8("name");
+      TFxPort *port          = fx->getInputPort(name);
+      for (int g = 0; g < maxPortGroups && !port; ++g)
+        if (TFxPortDG *group = fx->dynamicPortGroup(g); group && group->contains(name))
+          if (group->addPort(name, new TRasterFxPort())) port = fx->getInputPort(name);
+      if (!port)
+        fail(QString("the fx \"%1\" has no input \"%2\"")
+                 .arg(QString::fromStdWString(fx->getFxId()), QString::fromStdString(name)));
+      TFx *input = findFx(xsh, siblings, c.raw("fx"));
+      try {
+        port->setFx(input);
+      } catch (const TException &) {
+        fail(QString("the input \"%1\" of the fx \"%2\" does not take \"%3\"")
+                 .arg(QString::fromStdString(name), QString::fromStdWString(fx->getFxId()),
+                      c.raw("fx").toString()));
+      }
+      if (input && (feedXsheet.count(input) || (xsh && input == xsh->getFxDag()->getXsheetFx())))
+        feedXsheet.insert(fx.getPointer());
+      skip();
+    } else
+      skip();
+  }
+  if (macro) {
+    if (root < 0 || root >= int(inner.size())) fail("the macro's root is none of its effects");
+    macro->setFxs(inner, inner[size_t(root)].getPointer());
+  }
+  return fx;
+}
+
 void SceneFileReader::readFx(TXsheet *xsh) {
   FxDag *dag = xsh->getFxDag();
   const Attributes a(*this, m_xml);
   dag->setDagGridDimension(a.integer("gridDimension", 0, 0, 1));
 
-  auto resolve = [&](const QStringRef &ref) -> TFx * {
-    if (ref.isEmpty()) return nullptr;
-    if (ref == QLatin1String("xsheet")) return dag->getXsheetFx();
-    if (ref.startsWith(QLatin1String("column:"))) {
-      int index;
-      if (parseInt(ref.mid(7), index) && index >= 0)
-        if (TXshColumn *column = xsh->getColumn(index))
-          if (column->getFx()) return column->getFx();
-    }
-    fail(QString("the fx \"%1\" does not exist").arg(ref.toString()));
-  };
+  // The nodes in file order: each link names nodes read before it, so
+  // none can take its own output, but through the xsheet node.
+  std::vector<TFxP> nodes;
+  std::set<const TFx *> feedXsheet;
+  auto resolve = [&](const QStringRef &ref) { return findFx(xsh, nodes, ref); };
 
   std::vector<TOutputFx *> outputs;
   while (nextChild()) {
     const QString tag = m_xml.name().toString();
     const Attributes c(*this, m_xml);
+    if (tag == "node") {
+      const TFxP fx = readFxNode(xsh, nodes, feedXsheet, 0);
+      dag->getInternalFxs()->addFx(fx.getPointer());
+      dag->assignGrammar(fx.getPointer());
+      dag->countIdsOf(fx.getPointer());
+      nodes.push_back(fx);
+      continue;
+    }
     if (tag == "xsheetFx") {
       if (c.has("id")) dag->getXsheetFx()->setFxId(c.wstring("id"));
       dag->getXsheetFx()->setName(c.wstring("name"));
@@ -1121,6 +1237,8 @@ void SceneFileReader::readFx(TXsheet *xsh) {
       for (TFx *fx : dag->getTerminalFxs()->getFxs()) dag->removeFromXsheet(fx);
       for (const QStringRef &ref : tokens(c.raw("fxs"))) {
         TFx *fx = resolve(ref);
+        if (feedXsheet.count(fx))
+          fail(QString("the fx \"%1\" takes the xsheet node as input and feeds it").arg(ref.toString()));
         if (fx && fx != dag->getXsheetFx()) dag->addToXsheet(fx);
       }
     } else if (tag == "output") {
@@ -1130,11 +1248,17 @@ void SceneFileReader::readFx(TXsheet *xsh) {
       if (c.has("id")) ofx->setFxId(c.wstring("id"));
       ofx->setName(c.wstring("name"));
       TFx *input = resolve(c.raw("input"));
-      ofx->getInputPort().setFx(input);
+      try {
+        ofx->getInputPort().setFx(input);
+      } catch (const TException &) {
+        fail(QString("an output cannot show \"%1\"").arg(c.raw("input").toString()));
+      }
       outputs.push_back(ofx);
     }
     skip();
   }
   const int current = a.integer("currentOutput", 0, 0);
   if (current < int(outputs.size())) dag->setCurrentOutputFx(outputs[size_t(current)]);
+  if (longestFxWalk(xsh) > maxFxWalk)
+    fail("the effects' links fan out and join again too often");
 }

@@ -5,16 +5,20 @@
 // came before the fault.
 
 #include "scenefile.h"
+#include "tfx.h"
 #include "txshlevel.h"
 
 #include <QXmlStreamReader>
 
 #include <map>
 #include <set>
+#include <vector>
 
 class QIODevice;
 class KravoScene;
+class TDoubleParam;
 class TOutputProperties;
+class TParam;
 class TStageObjectSpline;
 class TStageObjectTree;
 class TXsheet;
@@ -61,6 +65,15 @@ private:
   void readCells(TXsheet *xsh, TXshColumn *column, int first);
   void readStage(TStageObjectTree *tree);
   void readFx(TXsheet *xsh);
+  // One fx node, whose links name the nodes read before it (siblings) and,
+  // at a sheet's level (xsh not null), its columns and xsheet node;
+  // feedXsheet holds the nodes that take the xsheet node as input.
+  TFxP readFxNode(TXsheet *xsh, const std::vector<TFxP> &siblings,
+                  std::set<const TFx *> &feedXsheet, int depth);
+  TFx *findFx(TXsheet *xsh, const std::vector<TFxP> &siblings, const QStringRef &ref);
+  void readFxParam(TParam *param, int depth);
+  // The "key" children of the current element, as the curve's keyframes.
+  void readKeyframes(TDoubleParam *param);
 
   // A reader for the header alone, which needs no scene.
   SceneFileReader(QIODevice &device, const TFilePath &name);
@@ -77,6 +90,7 @@ private:
   qint64 m_cellBudget;    // rows the file may still make the sheets store
   qint64 m_columnBudget;  // column places it may still add
   qint64 m_textFrameBudget;  // text frame places it may still add
+  int m_sheetFxCount = 0;    // fx nodes of the sheet being read
   std::vector<TFilePath> m_fileFolders;
   TFilePath m_fileDefaultFolder;
   bool m_foldersDone = true;

@@ -8,6 +8,11 @@
 #include "scenefileformat.h"
 #include "tcamera.h"
 #include "tcolumnfx.h"
+#include "tconst.h"
+#include "tdoubleparam.h"
+#include "tfxport.h"
+#include "tmacrofx.h"
+#include "tparamcontainer.h"
 #include "texception.h"
 #include "tlevelset.h"
 #include "toutputproperties.h"
@@ -41,6 +46,7 @@
 #include <charconv>
 #include <cstring>
 #include <set>
+#include <typeinfo>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -118,6 +124,8 @@ std::string qcolorText(const QColor &c) {
 std::string pathText(const TFilePath &p) { return escape(p.getQString()).toStdString(); }
 
 std::string objectRef(const TStageObjectId &id) { return id.toString(); }
+
+std::vector<TFx *> fxNodesToWrite(TXsheet *xsh);
 
 }  // namespace
 
@@ -316,6 +324,14 @@ void SceneFileWriter::write(const TFilePath &path) {
     throw TException(path.getWideString() + L": the scene holds more than " +
                      std::to_wstring(SceneFileFormat::maxCells) +
                      L" cells, more than a scene file can hold");
+  collectLevels();
+  try {
+    fxNodesToWrite(m_top);
+    for (TXshLevel *level : m_levels)
+      if (TXshChildLevel *child = level->getChildLevel()) fxNodesToWrite(child->getXsheet());
+  } catch (const TException &e) {
+    throw TException(path.getWideString() + L": " + e.getMessage());
+  }
 
   std::unique_ptr<ReplacingFile> tmp;
   try {
@@ -351,8 +367,6 @@ void SceneFileWriter::write(const TFilePath &path) {
 void SceneFileWriter::writeAll(const TFilePath &path, ReplacingFile &file) {
   m_out.reset(new Out(file, path));
   Out &o = *m_out;
-
-  collectLevels();
 
   o.start(rootTag);
   o.raw("version", std::to_string(m_version.first) + "." + std::to_string(m_version.second));
@@ -1044,23 +1058,252 @@ void SceneFileWriter::writeStage(TXsheet *xsh) {
 
 namespace {
 
-// How the fx section names a node: a column's fx, the xsheet node, or none.
-std::string fxRef(TFx *fx, TXsheet *xsh) {
-  if (!fx) return std::string();
-  if (fx == xsh->getFxDag()->getXsheetFx()) return "xsheet";
-  if (TColumnFx *cfx = dynamic_cast<TColumnFx *>(fx)) {
-    const int index = cfx->getColumnIndex();
-    if (index >= 0 && xsh->getColumn(index) && xsh->getColumn(index)->getFx() == fx)
-      return "column:" + std::to_string(index);
+// The nodes the fx section writes: every fx but the column, xsheet and
+// output nodes, which the file names by their place.
+bool isFxNode(const TFx *fx) {
+  return fx && !dynamic_cast<const TColumnFx *>(fx) && !dynamic_cast<const TXsheetFx *>(fx) &&
+         !dynamic_cast<const TOutputFx *>(fx);
+}
+
+// The fxs in an order that puts each after those of `within` it takes as
+// input; false when some of them take each other as input in a circle.
+bool inputsFirst(const std::vector<TFx *> &fxs, const std::set<TFx *> &within,
+                 std::vector<TFx *> &order) {
+  order.clear();
+  std::set<TFx *> done, open;
+  for (TFx *start : fxs) {
+    if (done.count(start)) continue;
+    // The fx and the index of the next input to look at.
+    std::vector<std::pair<TFx *, int>> stack{{start, 0}};
+    open.insert(start);
+    while (!stack.empty()) {
+      TFx *fx = stack.back().first;
+      const int p = stack.back().second++;
+      if (p < fx->getInputPortCount()) {
+        TFx *input = fx->getInputPort(p)->getFx();
+        if (!input || !within.count(input) || done.count(input)) continue;
+        if (!open.insert(input).second) return false;
+        stack.push_back({input, 0});
+        continue;
+      }
+      stack.pop_back();
+      open.erase(fx);
+      done.insert(fx);
+      order.push_back(fx);
+    }
   }
-  return std::string();
+  return true;
+}
+
+bool paramCanBeSaved(const TParam *param, const TParam *fresh, int depth) {
+  if (dynamic_cast<const TDoubleParam *>(param)) return dynamic_cast<const TDoubleParam *>(fresh);
+  const TParamSet *set      = dynamic_cast<const TParamSet *>(param);
+  const TParamSet *freshSet = dynamic_cast<const TParamSet *>(fresh);
+  if (!set || !freshSet || depth >= maxParamDepth) return false;
+  for (int i = 0; i < set->getParamCount(); ++i)
+    if (!paramCanBeSaved(set->getParam(i), freshSet->getParam(set->getParamName(i)), depth + 1))
+      return false;
+  return true;
+}
+
+std::wstring wide(const std::string &s) { return QString::fromStdString(s).toStdWString(); }
+
+// Empty when the file can hold the fx; else why not.
+std::wstring fxSaveProblem(const TFx *fx, int depth) {
+  const std::string type = fx->getFxType();
+  if (type.empty() || !TFxDeclaration::find(type))
+    return L"effects of its kind are not known to the program";
+  // What the reader makes of the kind must take everything back.
+  const TFxP fresh(TFx::create(type));
+  if (!fresh || typeid(*fresh.getPointer()) != typeid(*fx))
+    return L"effects of its kind cannot be made again";
+  for (int p = 0; p < fx->getInputPortCount(); ++p) {
+    const std::string name = fx->getInputPortName(p);
+    if (fresh->getInputPort(name)) continue;
+    const int group = fx->getInputPort(p)->getGroupIndex();
+    const TFxPortDG *ports =
+        group >= 0 && group < maxPortGroups ? fresh->dynamicPortGroup(group) : nullptr;
+    if (!ports || !ports->contains(name)) return L"its input " + wide(name) + L" cannot be made again";
+  }
+  for (int i = 0; i < fx->getParams()->getParamCount(); ++i) {
+    const std::string name = fx->getParams()->getParamName(i);
+    if (!paramCanBeSaved(fx->getParams()->getParam(i), fresh->getParams()->getParam(name), 0))
+      return L"its parameter " + wide(name) + L" cannot be saved";
+  }
+  if (const TMacroFx *macro = dynamic_cast<const TMacroFx *>(fx)) {
+    if (depth + 1 >= maxFxDepth) return L"it holds macros nested too deeply";
+    std::vector<TFx *> inner;
+    for (const TFxP &f : macro->getFxs()) inner.push_back(f.getPointer());
+    const std::set<TFx *> within(inner.begin(), inner.end());
+    if (!within.count(macro->getRoot())) return L"its root is none of its effects";
+    for (TFx *f : inner) {
+      for (int p = 0; p < f->getInputPortCount(); ++p)
+        if (TFx *input = f->getInputPort(p)->getFx(); input && !within.count(input))
+          return L"its effects take inputs from outside it";
+      const std::wstring problem = fxSaveProblem(f, depth + 1);
+      if (!problem.empty()) return problem;
+    }
+    std::vector<TFx *> order;
+    if (!inputsFirst(inner, within, order)) return L"its effects take each other as input in a circle";
+  }
+  return std::wstring();
+}
+
+// The nodes written for the fx: itself and a macro's inner ones.
+size_t fxNodeCount(const TFx *fx) {
+  size_t count = 1;
+  if (const TMacroFx *macro = dynamic_cast<const TMacroFx *>(fx))
+    for (const TFxP &inner : macro->getFxs()) count += fxNodeCount(inner.getPointer());
+  return count;
+}
+
+std::wstring fxLabel(const TFx *fx) {
+  const std::wstring name = fx->getName().empty() ? fx->getFxId() : fx->getName();
+  return name.empty() ? wide(fx->getFxType()) : name;
+}
+
+void writeFxParam(Out &o, const std::string &name, const TParam *param) {
+  o.start("param");
+  o.attr("name", QString::fromStdString(name));
+  if (const TDoubleParam *curve = dynamic_cast<const TDoubleParam *>(param)) {
+    o.attr("default", curve->getDefaultValue());
+    for (int k = 0; k < curve->getKeyframeCount(); ++k) writeKeyframe(o, curve->getKeyframe(k));
+  } else if (const TParamSet *set = dynamic_cast<const TParamSet *>(param)) {
+    for (int i = 0; i < set->getParamCount(); ++i)
+      writeFxParam(o, set->getParamName(i), set->getParam(i));
+  }
+  o.end();
+}
+
+// The nodes of one sheet, or of one macro, as written so far: a link names
+// only these (or, at the sheet's level, a column or the xsheet node).
+struct FxNodeRefs {
+  TXsheet *xsh = nullptr;  // null inside a macro
+  std::map<const TFx *, int> written;
+
+  std::string ref(TFx *fx) const {
+    if (!fx) return std::string();
+    auto it = written.find(fx);
+    if (it != written.end()) return "fx:" + std::to_string(it->second);
+    if (!xsh) return std::string();
+    if (fx == xsh->getFxDag()->getXsheetFx()) return "xsheet";
+    if (TColumnFx *cfx = dynamic_cast<TColumnFx *>(fx)) {
+      const int index = cfx->getColumnIndex();
+      if (index >= 0 && xsh->getColumn(index) && xsh->getColumn(index)->getFx() == fx)
+        return "column:" + std::to_string(index);
+    }
+    return std::string();
+  }
+};
+
+// One node, after the nodes it takes as input.
+void writeFxNode(Out &o, TFx *fx, FxNodeRefs &refs) {
+  o.start("node");
+  o.attr("type", QString::fromStdString(fx->getFxType()));
+  o.attr("id", fx->getFxId());
+  o.attr("name", fx->getName());
+  const TPointD pos = fx->getAttributes()->getDagNodePos();
+  if (pos != TConst::nowhere) o.raw("pos", numbers({pos.x, pos.y}));
+  for (TFx *linked = fx->getLinkedFx(); linked != fx; linked = linked->getLinkedFx())
+    if (refs.written.count(linked)) {
+      o.raw("linked", refs.ref(linked));
+      break;
+    }
+  const TMacroFx *macro = dynamic_cast<const TMacroFx *>(fx);
+  FxNodeRefs inner;
+  std::vector<TFx *> order;
+  if (macro) {
+    std::vector<TFx *> fxs;
+    for (const TFxP &f : macro->getFxs()) fxs.push_back(f.getPointer());
+    inputsFirst(fxs, std::set<TFx *>(fxs.begin(), fxs.end()), order);
+    const auto root = std::find(order.begin(), order.end(), macro->getRoot());
+    o.attr("root", int(root - order.begin()));
+  }
+
+  const QStack<int> groupIds            = fx->getAttributes()->getGroupIdStack();
+  const QStack<std::wstring> groupNames = fx->getAttributes()->getGroupNameStack();
+  for (int g = 0; g < groupIds.size(); ++g) {
+    o.start("group");
+    o.attr("id", groupIds[g]);
+    o.attr("name", g < groupNames.size() ? groupNames[g] : std::wstring());
+    o.end();
+  }
+  const TParamContainer *params = fx->getParams();
+  for (int i = 0; i < params->getParamCount(); ++i)
+    writeFxParam(o, params->getParamName(i), params->getParam(i));
+  for (TFx *f : order) {
+    writeFxNode(o, f, inner);
+    inner.written[f] = int(inner.written.size());
+  }
+  for (int p = 0; p < fx->getInputPortCount(); ++p) {
+    o.start("port");
+    o.attr("name", QString::fromStdString(fx->getInputPortName(p)));
+    const std::string input = refs.ref(fx->getInputPort(p)->getFx());
+    if (!input.empty()) o.raw("fx", input);
+    o.end();
+  }
+  o.end();
+}
+
+}  // namespace
+
+bool SceneFile::canSaveFx(const TFx *fx, std::wstring *why) {
+  const std::wstring problem = fx ? fxSaveProblem(fx, 0) : std::wstring(L"there is no effect");
+  if (why) *why = problem;
+  return problem.empty();
+}
+
+namespace {
+
+// The nodes of the sheet's graph in the order they are written; throws
+// TException when the file could not hold them or the reader would refuse.
+std::vector<TFx *> fxNodesToWrite(TXsheet *xsh) {
+  FxDag *dag = xsh->getFxDag();
+  // The user's nodes, and whatever else the graph reaches through them.
+  std::vector<TFx *> nodes;
+  std::set<TFx *> within;
+  auto take = [&](TFx *fx) {
+    if (isFxNode(fx) && within.insert(fx).second) nodes.push_back(fx);
+  };
+  for (int i = 0; i < dag->getInternalFxs()->getFxCount(); ++i) take(dag->getInternalFxs()->getFx(i));
+  for (int i = 0; i < dag->getTerminalFxs()->getFxCount(); ++i) take(dag->getTerminalFxs()->getFx(i));
+  for (int i = 0; i < dag->getOutputFxCount(); ++i) take(dag->getOutputFx(i)->getInputPort().getFx());
+  for (size_t n = 0; n < nodes.size(); ++n)
+    for (int p = 0; p < nodes[n]->getInputPortCount(); ++p) take(nodes[n]->getInputPort(p)->getFx());
+
+  size_t count = 0;
+  for (TFx *fx : nodes) {
+    std::wstring problem;
+    if (!SceneFile::canSaveFx(fx, &problem))
+      throw TException(L"The effect " + fxLabel(fx) + L" cannot be saved: " + problem);
+    count += fxNodeCount(fx);
+  }
+  if (count > size_t(maxFxs))
+    throw TException(L"A sheet holds more than " + std::to_wstring(maxFxs) +
+                     L" effects, more than a scene file can hold");
+  std::vector<TFx *> order;
+  bool circle = !inputsFirst(nodes, within, order);
+  // The xsheet node takes the terminal fxs as input.
+  std::set<TFx *> feedXsheet;
+  for (TFx *fx : order)
+    for (int p = 0; p < fx->getInputPortCount(); ++p) {
+      TFx *input = fx->getInputPort(p)->getFx();
+      if (input == dag->getXsheetFx() || feedXsheet.count(input)) feedXsheet.insert(fx);
+    }
+  for (TFx *fx : feedXsheet) circle = circle || dag->getTerminalFxs()->containsFx(fx);
+  if (circle) throw TException(L"The effects of a sheet take each other as input in a circle");
+  if (longestFxWalk(xsh) > maxFxWalk)
+    throw TException(L"The effects of a sheet fan out and join again too often");
+  return order;
 }
 
 }  // namespace
 
 void SceneFileWriter::writeFx(TXsheet *xsh) {
-  Out &o     = *m_out;
-  FxDag *dag = xsh->getFxDag();
+  Out &o                     = *m_out;
+  FxDag *dag                 = xsh->getFxDag();
+  const std::vector<TFx *> order = fxNodesToWrite(xsh);
+
   o.start("fx");
   o.attr("gridDimension", dag->getDagGridDimension());
   int current = 0;
@@ -1074,10 +1317,17 @@ void SceneFileWriter::writeFx(TXsheet *xsh) {
   o.attr("name", xfx->getName());
   o.end();
 
+  FxNodeRefs refs;
+  refs.xsh = xsh;
+  for (TFx *fx : order) {
+    writeFxNode(o, fx, refs);
+    refs.written[fx] = int(refs.written.size());
+  }
+
   std::string terminal;
   const TFxSet *terminals = dag->getTerminalFxs();
   for (int i = 0; i < terminals->getFxCount(); ++i) {
-    const std::string ref = fxRef(terminals->getFx(i), xsh);
+    const std::string ref = refs.ref(terminals->getFx(i));
     if (ref.empty()) continue;
     if (!terminal.empty()) terminal += ' ';
     terminal += ref;
@@ -1091,7 +1341,7 @@ void SceneFileWriter::writeFx(TXsheet *xsh) {
     o.start("output");
     o.attr("id", ofx->getFxId());
     o.attr("name", ofx->getName());
-    o.raw("input", fxRef(ofx->getInputPort().getFx(), xsh));
+    o.raw("input", refs.ref(ofx->getInputPort().getFx()));
     o.end();
   }
   o.end();

@@ -142,6 +142,39 @@ private slots:
     QCOMPARE(readRoot->getInputPort(0)->getFx(), read.getFxs()[0].getPointer());
   }
 
+  // Inputs that grow on demand are made again from their names; presets
+  // whose links name ports by index alone read as before.
+  void macroOfGrownInputsReadsBack() {
+    TFxP top(TFx::create("overFx")), bottom(TFx::create("overFx"));
+    for (const char *name : {"Source1", "Source2"})
+      QVERIFY(top->dynamicPortGroup(0)->addPort(name, new TRasterFxPort()));
+    top->getInputPort(1)->setFx(bottom.getPointer());  // Source1 stays empty
+    TFxP macro(new TMacroFx());
+    QVERIFY(static_cast<TMacroFx *>(macro.getPointer())->setFxs({top, bottom}, top.getPointer()));
+    TApp::instance()->getCurrentFx()->setFx(macro.getPointer(), false);
+    SavePresetPopup popup;
+    QVERIFY(save(popup, "stacked"));
+    TMacroFx read;
+    TIStream is(KravoFolder::getFxPresetFolder() + "presets/macroFx/stacked.macrofx");
+    read.loadPreset(is);
+    QCOMPARE(int(read.getFxs().size()), 2);
+    TFx *readTop = read.getRoot();
+    QVERIFY(readTop && readTop->getInputPort("Source2"));
+    QCOMPARE(readTop->getInputPort("Source2")->getFx(), read.getFxs()[1].getPointer());
+
+    const QString path = m_dir.filePath("byindex.macrofx");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<fxPreset type='macroFx'><root>1</root><fxs><fxPreset type='softTestFx'>"
+               "</fxPreset><fxPreset type='softTestFx'></fxPreset></fxs>"
+               "<links><link>1 0 0</link></links></fxPreset>");
+    file.close();
+    TMacroFx byIndex;
+    TIStream old{TFilePath(path)};
+    byIndex.loadPreset(old);
+    QCOMPARE(byIndex.getRoot()->getInputPort(0)->getFx(), byIndex.getFxs()[0].getPointer());
+  }
+
   // A preset that is not for the fx, or whose macro links point nowhere,
   // is refused and the fx keeps what it had.
   void foreignOrDamagedPresetChangesNothing_data() {
