@@ -29,6 +29,9 @@ namespace {
 const char *const kApplicationName    = "Quilbo";
 const char *const kApplicationVersion = "0.1.0";
 const char *const kPortableStuffName  = "quilbostuff";
+// Where an installed program finds what ships with it: <prefix>/bin/quilbo
+// takes <prefix>/share/quilbo/stuff.
+const char *const kInstalledStuffPath = "../share/quilbo/stuff";
 const char *const kEnvFileName        = "env.ini";
 
 // The system folder keys with their place inside the stuff folder.
@@ -84,6 +87,13 @@ QString portableStuffDir() {
   return QFileInfo(stuff).isDir() ? QDir::cleanPath(stuff) : QString();
 }
 
+QString installedStuffDir() {
+  QString dir = applicationDir();
+  if (dir.isEmpty()) return QString();
+  QString stuff = QDir(dir).filePath(kInstalledStuffPath);
+  return QFileInfo(stuff).isDir() ? QDir::cleanPath(stuff) : QString();
+}
+
 #if defined(QUILBO_SOURCE_STUFF_DIR) && defined(QUILBO_BINARY_DIR)
 bool sameFolder(const QString &a, const QString &b) {
   if (a.isEmpty() || b.isEmpty()) return false;
@@ -123,7 +133,7 @@ QString environmentPath(const std::string &varName) {
   return QDir::cleanPath(qEnvironmentVariable(varName.c_str()).trimmed());
 }
 
-enum class StuffOrigin { None, Argument, Environment, Portable, Fallback };
+enum class StuffOrigin { None, Argument, Environment, Portable, Installed, Fallback };
 
 struct Stuff {
   QString dir;
@@ -138,6 +148,8 @@ Stuff stuff() {
     s.origin = StuffOrigin::Environment;
   else if (!(s.dir = portableStuffDir()).isEmpty())
     s.origin = StuffOrigin::Portable;
+  else if (!(s.dir = installedStuffDir()).isEmpty())
+    s.origin = StuffOrigin::Installed;
   else if (!(s.dir = fallbackStuffDir()).isEmpty())
     s.origin = StuffOrigin::Fallback;
   return s;
@@ -167,7 +179,10 @@ SystemFolder resolveSystemFolder(const std::string &key) {
   if (f.dir.isEmpty()) f.dir = environmentPath(TEnv::getSystemVarPrefix() + key);
   if (f.dir.isEmpty()) {
     const Stuff s = stuff();
-    f.inUserData = s.origin == StuffOrigin::Fallback && !isReadOnlyKey(key);
+    // The source tree's and an installed stuff folder are not the user's to
+    // write: what is written goes to the user's data folder.
+    f.inUserData = (s.origin == StuffOrigin::Fallback || s.origin == StuffOrigin::Installed) &&
+                   !isReadOnlyKey(key);
     f.dir        = child(f.inUserData ? TEnv::getUserDataDir() : s.dir, it->second);
   }
   return f;

@@ -6,15 +6,17 @@
 // Folders. The stuff folder (key "ROOT") is, in this order: the folder given
 // with setArgPathValue; the folder named by the root variable of the process
 // environment ("QUILBOROOT"); the "quilbostuff" folder beside the program (a
-// portable installation); the source tree's stuff folder, for the program
+// portable installation); "../share/quilbo/stuff" from the program's folder
+// (an installed program); the source tree's stuff folder, for the program
 // run from the top of its build folder. Every other system folder is, in this
 // order: the folder given with setArgPathValue for its key; the same child of
 // a stuff folder given with setArgPathValue; the process environment variable
 // made of the system prefix and the key ("QUILBOPROFILES"); its child of the
-// stuff folder. When the stuff folder is the source tree's, the folders the
-// program writes into (everything but "CONFIG") are children of the user's
-// data folder instead, so a checkout never receives anybody's files; start-up
-// gives them what the stuff folder ships (installShippedFiles).
+// stuff folder. When the stuff folder is the source tree's or an installed
+// one, the folders the program writes into (everything but "CONFIG") are
+// children of the user's data folder instead, so neither a checkout nor the
+// installed files receive anybody's files; start-up gives them what the stuff
+// folder ships (installShippedFiles).
 //
 // Variables live in "env.ini" in the user's profile folder: the folder given
 // with setProfileDir, else "<profiles folder>/users/<user>" when the profiles

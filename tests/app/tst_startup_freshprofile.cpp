@@ -1,6 +1,6 @@
 // A user's first start: the program itself starts on an empty home, from the
-// build tree as the README says and from a portable folder, and is stopped
-// once it waits for events. The dialogs then work in the folders it left, as
+// build tree as the README says, from a portable folder and installed, and is
+// stopped once it waits for events. The dialogs then work in the folders it left, as
 // the program finds them: the Export Xsheet PDF template list shows the
 // shipped sheet presets, and the first Cleanup All merges the shipped default
 // cleanup palette without a warning.
@@ -67,6 +67,9 @@ bool copyTree(const QString &from, const QString &to) {
   }
   return true;
 }
+
+// Where the program and what it ships sit.
+enum Layout { BuildTree, Portable, Installed };
 
 const char *const kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                       "XDG_CACHE_HOME"};
@@ -217,13 +220,15 @@ private slots:
   void cleanup() { RkGui::ScriptedAnswers::clear(); }
 
   void firstStart_data() {
-    QTest::addColumn<bool>("portable");
-    QTest::newRow("build tree") << false;
-    QTest::newRow("portable folder") << true;
+    QTest::addColumn<int>("layout");
+    QTest::newRow("build tree") << int(BuildTree);
+    QTest::newRow("portable folder") << int(Portable);
+    QTest::newRow("installed") << int(Installed);
   }
 
   void firstStart() {
-    QFETCH(bool, portable);
+    QFETCH(int, layout);
+    const bool portable   = layout == Portable;
     const QString root    = m_dir.filePath(QTest::currentDataTag());
     const QString home    = root + "/home";
     const QString shipped = QStringLiteral(QUILBO_SHIPPED_STUFF);
@@ -239,6 +244,19 @@ private slots:
       program = app + "/quilbo";
       QVERIFY(QFile::link(QStringLiteral(QUILBO_EXECUTABLE), program));
       profiles = stuff + "/profiles";
+    } else if (layout == Installed) {
+      // What the build installs, as a package would lay it out.
+      const QString prefix = root + "/usr";
+      QProcess install;
+      install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      install.start(QStringLiteral(QUILBO_CMAKE),
+                    {"--install", QFileInfo(QStringLiteral(QUILBO_EXECUTABLE)).absolutePath(),
+                     "--prefix", prefix});
+      QVERIFY(install.waitForFinished(120000));
+      QCOMPARE(install.exitCode(), 0);
+      program = prefix + "/bin/quilbo";
+      stuff   = prefix + "/share/quilbo/stuff";
+      QVERIFY(QFileInfo(program).isExecutable());
     }
 
     startOnce(program, home, profiles + "/crashrpt");
