@@ -2,10 +2,14 @@
 // or cleans up its scanned levels.
 //
 //   quilbo-render [-o <output>] [-range <first> <last>] [-step <n>]
-//                 [-shrink <n>] [--] <scene>
+//                 [-shrink <n>] [-chunk] [-frames] [--] <scene>
 //   quilbo-render -cleanup [-range <first> <last>] [--] <scene>
 //
-// Frames are numbered from 1. A cleanup cleans the drawings exposed in the
+// Frames are numbered from 1. With -chunk the range is one of several that
+// other renderers write into the same folder: an output that chunks cannot
+// make together (a movie, a clapperboard) is refused. With -frames nothing
+// is rendered: "frames <first> <last> <step>" tells which frames would be.
+// A cleanup cleans the drawings exposed in the
 // range (the whole scene without one) into their cleaned levels, as the
 // Cleanup dialog's Cleanup All does, and saves the scene, whose levels then
 // name the cleaned files. Progress goes to the standard output, one line
@@ -15,6 +19,7 @@
 
 #include "kravoscene.h"
 #include "movierenderer.h"
+#include "moviewriter.h"
 #include "preferences.h"
 #include "scenecleanupper.h"
 #include "tenv.h"
@@ -66,7 +71,7 @@ void printError(const QString &text) {
 void printUsage() {
   std::fprintf(stderr,
                "usage: quilbo-render [-o <output>] [-range <first> <last>] [-step <n>]\n"
-               "                     [-shrink <n>] [--] <scene>\n"
+               "                     [-shrink <n>] [-chunk] [-frames] [--] <scene>\n"
                "       quilbo-render -cleanup [-range <first> <last>] [--] <scene>\n");
 }
 
@@ -75,6 +80,7 @@ struct Options {
   int first = 0, last = 0;  // 1-based; 0: the output settings' range
   int step = 0, shrink = 0;  // 0: the output settings'
   bool cleanup = false;
+  bool chunk = false, frames = false;
   bool renderOnly = false;  // an option that means nothing to a cleanup was given
   QString scene;
 };
@@ -112,6 +118,12 @@ bool parseArguments(const QStringList &args, Options &o) {
       o.renderOnly = true;
     } else if (options && a == "-cleanup") {
       o.cleanup = true;
+    } else if (options && a == "-chunk") {
+      o.chunk      = true;
+      o.renderOnly = true;
+    } else if (options && a == "-frames") {
+      o.frames     = true;
+      o.renderOnly = true;
     } else if (options && a.startsWith('-') && a.size() > 1) {
       return false;
     } else {
@@ -283,6 +295,20 @@ int main(int argc, char *argv[]) {
   }
 
   const TFilePath outputPath = getSceneOutputPath(&scene, op);
+  if (o.chunk && MovieLevelWriter::isMovieExtension(outputPath.getType())) {
+    printError("A movie cannot be rendered in chunks: their movies could not be joined into "
+               "one. Render the chunks as numbered pictures, or the movie on one machine.");
+    return ExitFailed;
+  }
+  if (o.chunk && op.getBoardSettings()->m_active && op.getBoardSettings()->m_duration > 0) {
+    printError("A clapperboard cannot be rendered in chunks: each chunk would draw it over "
+               "frames of another. Turn it off, or render on one machine.");
+    return ExitFailed;
+  }
+  if (o.frames) {
+    std::printf("frames %d %d %d\n", r0 + 1, r1 + 1, step);
+    return ExitDone;
+  }
   TRenderSettings rs         = op.getRenderSettings();
   rs.m_shrinkX = rs.m_shrinkY = op.getShrink();
 

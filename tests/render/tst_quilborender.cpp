@@ -92,6 +92,29 @@ QStringList pictures(const QString &dir) {
   return QDir(dir).entryList({"shot*"}, QDir::Files, QDir::Name);
 }
 
+// Every entry of a folder, hidden ones too, with a file's bytes ("<folder>"
+// for a folder).
+QMap<QString, QByteArray> folderContents(const QString &dir) {
+  QMap<QString, QByteArray> contents;
+  for (const QFileInfo &info :
+       QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    QFile file(info.filePath());
+    contents[info.fileName()] =
+        info.isDir() ? QByteArray("<folder>") : file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  return contents;
+}
+
+QString frameName(int frame) { return QString("shot.%1.png").arg(frame, 4, 10, QChar('0')); }
+
+// Green pictures of an earlier render at these frames, as folderContents
+// lists them.
+QMap<QString, QByteArray> writeOlderFrames(const QString &dir, const QList<int> &frames) {
+  QDir().mkpath(dir);
+  for (int frame : frames) RenderSceneFixture::writeOlderPicture(dir + "/" + frameName(frame), 8);
+  return folderContents(dir);
+}
+
 }  // namespace
 
 class QuilboRenderTest final : public QObject {
@@ -100,15 +123,31 @@ class QuilboRenderTest final : public QObject {
   QTemporaryDir m_dir;
   QString m_scene;
 
-  int run(const QStringList &args, QString *out = nullptr, QString *err = nullptr) {
-    QProcess p;
-    // A profile of its own, in which no project exists yet.
+  QString m_scene24;
+  QMap<QString, QMap<QString, QByteArray>> m_wholeRenders;
+
+  int run(const QStringList &args, QString *out = nullptr, QString *err = nullptr,
+          const QStringList &vars = {}) {
+    return runProgram(QUILBO_RENDER_PROGRAM, args, out, err, vars);
+  }
+
+  // A profile of its own, in which no project exists yet, with the
+  // variables ("NAME=value") added.
+  QProcessEnvironment environment(const QStringList &vars = {}) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_dir.path() + "/home");
     for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "QUILBOROOT", "QUILBOPROJECTS"})
       env.remove(var);
-    p.setProcessEnvironment(env);
-    p.start(QUILBO_RENDER_PROGRAM, args);
+    for (const QString &var : vars) env.insert(var.section('=', 0, 0), var.section('=', 1));
+    return env;
+  }
+
+  int runProgram(const QString &program, const QStringList &args, QString *out = nullptr,
+                 QString *err = nullptr, const QStringList &vars = {}) {
+    QProcess p;
+    p.setProcessEnvironment(environment(vars));
+    p.setWorkingDirectory(m_dir.path());
+    p.start(program, args);
     if (!p.waitForFinished(120000)) {
       p.kill();
       p.waitForFinished();
@@ -119,12 +158,28 @@ class QuilboRenderTest final : public QObject {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 
+  // The scene rendered whole with these options, once.
+  QMap<QString, QByteArray> wholeRender(const QString &scene, const QStringList &options) {
+    const QString key = scene + " " + options.join(' ');
+    if (!m_wholeRenders.contains(key)) {
+      const QString out = m_dir.path() + "/whole/" + QString::number(m_wholeRenders.size());
+      QString errors;
+      if (run(QStringList{"-o", out + "/shot.png"} + options + QStringList{"--", scene},
+              nullptr, &errors) != 0)
+        qWarning("%s", qPrintable(errors));
+      m_wholeRenders[key] = folderContents(out);
+    }
+    return m_wholeRenders[key];
+  }
+
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
     initImageIo();
     QVERIFY(QDir().mkpath(m_dir.path() + "/small"));
     m_scene = saveScene(m_dir.path() + "/small", 6, cameraLx, cameraLy);
+    QVERIFY(QDir().mkpath(m_dir.path() + "/long"));
+    m_scene24 = saveScene(m_dir.path() + "/long", 24, cameraLx, cameraLy);
   }
 
   void framesWritten_data();
@@ -132,6 +187,8 @@ private slots:
   void failures_data();
   void failures();
   void terminatedRenderLeavesNothingPartial();
+  void chunksMakeTheWholeRender_data();
+  void chunksMakeTheWholeRender();
   void cleanupWritesTheCleanedLevels();
   void opacityAndFilterBlend_data();
   void opacityAndFilterBlend();
@@ -196,18 +253,22 @@ void QuilboRenderTest::failures_data() {
       << QStringList{"-range", "7", "9", "SCENE"} << "starts after the scene's last frame (6)";
   QTest::newRow("unknown option") << QStringList{"-x", "SCENE"} << "usage";
   QTest::newRow("no scene") << QStringList{"-step", "2"} << "usage";
+  QTest::newRow("a movie in chunks")
+      << QStringList{"-chunk", "-range", "1", "3", "-o", "OUT/shot.mp4", "SCENE"}
+      << "A movie cannot be rendered in chunks";
 }
 
 void QuilboRenderTest::failures() {
   QFETCH(QStringList, args);
   QFETCH(QString, message);
-  args.replaceInStrings("SCENE", m_scene);
   const QString out = m_dir.path() + "/fail";
+  args.replaceInStrings("SCENE", m_scene);
+  args.replaceInStrings("OUT", out);
   QString output, errors;
   QCOMPARE(run(QStringList{"-o", out + "/shot.png"} + args, &output, &errors), 1);
   QVERIFY2(errors.contains(message), qPrintable(errors));
   QVERIFY(output.isEmpty());
-  QVERIFY(pictures(out).isEmpty());
+  QVERIFY(!QFileInfo::exists(out));
 }
 
 void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
@@ -238,6 +299,45 @@ void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
     QVERIFY2(name.endsWith(".png"), qPrintable(name));
     QVERIFY2(!QImage(dir + "/out/" + name).isNull(), qPrintable(name));
   }
+}
+
+// Chunks of a render, running at once into one folder, write what the
+// whole render writes, and leave the folder's other pictures as they were.
+void QuilboRenderTest::chunksMakeTheWholeRender_data() {
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QString>("chunks");
+  QTest::newRow("every frame") << QStringList{} << "1-7 8-20 21-24";
+  // Each chunk starts on a frame of the whole render's step, as the farm
+  // script makes them.
+  QTest::newRow("step and shrink") << QStringList{"-step", "3", "-shrink", "2"} << "1-7 10-20 22-24";
+}
+
+void QuilboRenderTest::chunksMakeTheWholeRender() {
+  QFETCH(QStringList, options);
+  QFETCH(QString, chunks);
+  const QString out = m_dir.path() + "/chunks/" + QTest::currentDataTag();
+  QList<int> olderFrames{30};
+  for (int frame = 1; frame <= 24; ++frame) olderFrames << frame;
+  QMap<QString, QByteArray> expected = writeOlderFrames(out, olderFrames);
+  const QMap<QString, QByteArray> whole = wholeRender(m_scene24, options);
+  QVERIFY(whole.contains(frameName(22)));
+  for (auto it = whole.begin(); it != whole.end(); ++it) expected[it.key()] = it.value();
+
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (const QString &chunk : chunks.split(' ')) {
+    processes.emplace_back(new QProcess);
+    processes.back()->setProcessEnvironment(environment());
+    processes.back()->start(QUILBO_RENDER_PROGRAM,
+                            QStringList{"-chunk", "-range", chunk.section('-', 0, 0),
+                                        chunk.section('-', 1, 1), "-o", out + "/shot.png"} +
+                                options + QStringList{"--", m_scene24});
+  }
+  for (auto &p : processes) {
+    QVERIFY(p->waitForFinished(120000));
+    QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+             p->readAllStandardError().constData());
+  }
+  QCOMPARE(folderContents(out), expected);
 }
 
 // A cleanup cleans every drawing of the scene into its cleaned level, a
