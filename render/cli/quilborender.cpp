@@ -15,12 +15,14 @@
 // name the cleaned files. Progress goes to the standard output, one line
 // "progress <done>/<total>" per frame written or cleaned; errors and notes
 // to the standard error.
-// Exit status: 0 done, 1 failed, 2 cancelled (SIGINT or SIGTERM).
+// Exit status: 0 done, 1 failed, 2 cancelled (SIGINT or SIGTERM). A stop
+// that comes once the pictures are being moved in is too late: done.
 
 #include "kravoscene.h"
 #include "movierenderer.h"
 #include "moviewriter.h"
 #include "preferences.h"
+#include "replacingfile.h"
 #include "scenecleanupper.h"
 #include "tenv.h"
 #include "texception.h"
@@ -61,6 +63,25 @@ extern "C" void quilboRenderOnSignal(int) {
   const char byte = 1;
   const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
   (void)written;
+}
+
+// For tests that end a render at a step of putting its pictures in place:
+// QUILBO_RENDER_TEST_SIGNAL="KILL rename 3" raises SIGKILL the third time a
+// picture is moved in ("TERM" raises SIGTERM).
+int g_testSignal = 0;
+QByteArray g_testStep;
+std::atomic<int> g_testCountdown{0};
+
+void setTestSignal() {
+  const QList<QByteArray> words = qgetenv("QUILBO_RENDER_TEST_SIGNAL").split(' ');
+  if (words.size() != 3) return;
+  g_testSignal    = words[0] == "KILL" ? SIGKILL : words[0] == "TERM" ? SIGTERM : 0;
+  g_testStep      = words[1];
+  g_testCountdown = words[2].toInt();
+  if (g_testSignal == 0 || g_testCountdown <= 0) return;
+  ReplacingLevel::setStepHook([](const char *step) {
+    if (g_testStep == step && --g_testCountdown == 0) ::raise(g_testSignal);
+  });
 }
 
 void printError(const QString &text) {
@@ -253,6 +274,9 @@ int main(int argc, char *argv[]) {
   // The user's preferences set the units that expression curves read, as
   // in the program; what the scene's curves cannot compute is told here.
   Preferences::instance();
+  // What an earlier render, killed, left half done is finished first.
+  MovieRenderer::openJournal(MovieRenderer::defaultJournalFolder());
+  setTestSignal();
   QObject::connect(TMessageRepository::instance(), &TMessageRepository::messageReceived,
                    [](int type, const QString &message) {
                      if (type != TMessageRepository::Info) printError(message);

@@ -11,6 +11,7 @@
 #include "txshcolumn.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -136,7 +137,8 @@ class QuilboRenderTest final : public QObject {
   QProcessEnvironment environment(const QStringList &vars = {}) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_dir.path() + "/home");
-    for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "QUILBOROOT", "QUILBOPROJECTS"})
+    for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "QUILBOROOT", "QUILBOPROJECTS",
+                            "QUILBO_RENDER_TEST_SIGNAL"})
       env.remove(var);
     for (const QString &var : vars) env.insert(var.section('=', 0, 0), var.section('=', 1));
     return env;
@@ -156,6 +158,17 @@ class QuilboRenderTest final : public QObject {
     if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
     if (err) *err = QString::fromLocal8Bit(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+
+  // The notes of renders under way in the profile's folders.
+  QStringList renderNotes() const {
+    QStringList notes;
+    QDirIterator it(m_dir.path() + "/home", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      if (path.contains("/renders/")) notes << path;
+    }
+    return notes;
   }
 
   // The scene rendered whole with these options, once.
@@ -187,6 +200,9 @@ private slots:
   void failures_data();
   void failures();
   void terminatedRenderLeavesNothingPartial();
+  void killedRenderIsFinishedAtTheNextStart_data();
+  void killedRenderIsFinishedAtTheNextStart();
+  void signalAfterThePicturesAreInPlace();
   void chunksMakeTheWholeRender_data();
   void chunksMakeTheWholeRender();
   void cleanupWritesTheCleanedLevels();
@@ -293,12 +309,75 @@ void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
 
   QVERIFY(olderFile.open(QIODevice::ReadOnly));
   QCOMPARE(olderFile.readAll(), olderBytes);
-  const QStringList written = pictures(dir + "/out");
-  QVERIFY(written.size() < 300);
-  for (const QString &name : written) {
-    QVERIFY2(name.endsWith(".png"), qPrintable(name));
-    QVERIFY2(!QImage(dir + "/out/" + name).isNull(), qPrintable(name));
+  // None of the new pictures took an old one's place or came beside them.
+  QCOMPARE(QDir(dir + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"shot.0300.png"});
+}
+
+// Killed at a step of writing its pictures aside or moving them in, a render
+// leaves the earlier pictures or its own, never a mix, once the renderer or
+// the program has started again; nothing of it stays. A range render
+// replaces the pictures of its range only.
+void QuilboRenderTest::killedRenderIsFinishedAtTheNextStart_data() {
+  QTest::addColumn<QString>("killAt");
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<bool>("byProgram");  // the program starts next, else the renderer
+  QTest::addColumn<bool>("replaced");
+  QTest::newRow("writing aside") << "stage 3" << QStringList{} << false << false;
+  QTest::newRow("list written, program") << "journal 1" << QStringList{} << true << true;
+  QTest::newRow("moving in") << "rename 3" << QStringList{} << false << true;
+  QTest::newRow("range moving in")
+      << "rename 1" << QStringList{"-range", "2", "3"} << false << true;
+}
+
+void QuilboRenderTest::killedRenderIsFinishedAtTheNextStart() {
+  QFETCH(QString, killAt);
+  QFETCH(QStringList, options);
+  QFETCH(bool, byProgram);
+  QFETCH(bool, replaced);
+  const QString out = m_dir.path() + "/killed/" + QTest::currentDataTag();
+  const QMap<QString, QByteArray> older = writeOlderFrames(out, {1, 2, 3, 4, 5, 6, 9});
+  QMap<QString, QByteArray> expected = older;
+  if (replaced) {
+    const QMap<QString, QByteArray> whole = wholeRender(m_scene, {});
+    const int first = options.isEmpty() ? 1 : options[1].toInt();
+    const int last  = options.isEmpty() ? 6 : options[2].toInt();
+    for (int frame = first; frame <= last; ++frame)
+      expected[frameName(frame)] = whole.value(frameName(frame));
   }
+
+  QString errors;
+  QCOMPARE(run(QStringList{"-o", out + "/shot.png"} + options + QStringList{"--", m_scene},
+               nullptr, &errors, {"QUILBO_RENDER_TEST_SIGNAL=KILL " + killAt}),
+           -1);
+  QCOMPARE(renderNotes().size(), 1);
+  QVERIFY(folderContents(out).size() > older.size());
+
+  if (byProgram) {
+    // A script outside every project: the program starts and ends.
+    const QString script = m_dir.path() + "/loose.kravoscript";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(runProgram(QUILBO_PROGRAM, {script}, nullptr, &errors), 1);
+  } else {
+    QString output;
+    QVERIFY2(run({"-frames", "--", m_scene}, &output, &errors) == 0, qPrintable(errors));
+  }
+  QCOMPARE(folderContents(out), expected);
+  QVERIFY(renderNotes().isEmpty());
+}
+
+// A stop asked for once the pictures are being moved in comes too late: the
+// render is done, and says so.
+void QuilboRenderTest::signalAfterThePicturesAreInPlace() {
+  const QString out = m_dir.path() + "/late";
+  QString output, errors;
+  QCOMPARE(run({"-o", out + "/shot.png", "--", m_scene}, &output, &errors,
+               {"QUILBO_RENDER_TEST_SIGNAL=TERM journal 1"}),
+           0);
+  QVERIFY2(!errors.contains("Cancelled"), qPrintable(errors));
+  QCOMPARE(folderContents(out), wholeRender(m_scene, {}));
 }
 
 // Chunks of a render, running at once into one folder, write what the
