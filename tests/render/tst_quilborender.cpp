@@ -138,7 +138,7 @@ class QuilboRenderTest final : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_dir.path() + "/home");
     for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "QUILBOROOT", "QUILBOPROJECTS",
-                            "QUILBO_RENDER_TEST_SIGNAL"})
+                            "QUILBO_RENDER_TEST_SIGNAL", "SLURM_ARRAY_TASK_ID"})
       env.remove(var);
     for (const QString &var : vars) env.insert(var.section('=', 0, 0), var.section('=', 1));
     return env;
@@ -205,6 +205,7 @@ private slots:
   void signalAfterThePicturesAreInPlace();
   void chunksMakeTheWholeRender_data();
   void chunksMakeTheWholeRender();
+  void slurmArrayTasksRenderTheWholeScene();
   void cleanupWritesTheCleanedLevels();
   void opacityAndFilterBlend_data();
   void opacityAndFilterBlend();
@@ -417,6 +418,41 @@ void QuilboRenderTest::chunksMakeTheWholeRender() {
              p->readAllStandardError().constData());
   }
   QCOMPARE(folderContents(out), expected);
+}
+
+// As Slurm runs the array the farm script submits: its tasks one after
+// another, each told its index. The scene's path reaches them as data,
+// whatever it holds.
+void QuilboRenderTest::slurmArrayTasksRenderTheWholeScene() {
+  const QString folder = m_dir.path() + "/farm/it's \"odd\" $(touch injected) `touch injected`; -x";
+  QVERIFY(QDir().mkpath(folder));
+  const QString scene = saveScene(folder, 24, cameraLx, cameraLy);
+  const QString out   = folder + "/out";
+  const QStringList options{"-step", "3", "-shrink", "2"};
+  QString output, errors;
+  QVERIFY2(runProgram(QUILBO_SLURM_SCRIPT,
+                      QStringList{"-dry-run", "-chunk-size", "3", "-renderer", QUILBO_RENDER_PROGRAM,
+                                  "-o", out + "/shot.png"} +
+                          options + QStringList{"--", scene},
+                      &output, &errors) == 0,
+           qPrintable(errors));
+  // The command it would submit, an argument a line.
+  const QStringList command = output.split('\n', Qt::SkipEmptyParts);
+  QVERIFY(!command.isEmpty());
+  QCOMPARE(command.first(), QString("sbatch"));
+  QVERIFY2(command.contains("--array=0-2"), qPrintable(output));
+  const int self = command.indexOf(QFileInfo(QUILBO_SLURM_SCRIPT).canonicalFilePath());
+  QVERIFY2(self > 0, qPrintable(output));
+
+  for (int task = 0; task < 3; ++task) {
+    QVERIFY2(runProgram(command[self], command.mid(self + 1), &output, &errors,
+                        {"SLURM_ARRAY_TASK_ID=" + QString::number(task)}) == 0,
+             qPrintable(errors));
+    QCOMPARE(output.count("progress"), task < 2 ? 3 : 2);
+  }
+  QCOMPARE(folderContents(out), wholeRender(m_scene24, options));
+  QVERIFY(!QFileInfo::exists(m_dir.path() + "/injected"));
+  QVERIFY(!QFileInfo::exists(folder + "/injected"));
 }
 
 // A cleanup cleans every drawing of the scene into its cleaned level, a
