@@ -18,6 +18,7 @@
 #include "levelcreatepopup.h"
 #include "levelsettingspopup.h"
 #include "mainwindow.h"
+#include "movierenderer.h"
 #include "boardpanels.h"
 #include "featuremodules.h"
 #include "cleanuppanels.h"
@@ -308,6 +309,8 @@ void setUpEnvironment(const std::vector<std::string> &refusedKeys) {
   Tiio::defineStd();
   initImageIo(false);
   initSoundIo();
+  // What an earlier render, killed, left half done is finished first.
+  MovieRenderer::openJournal(MovieRenderer::defaultJournalFolder());
 
   TProjectManager::instance()->createSandboxIfNeeded();
 

@@ -6,6 +6,7 @@
 #include "moviewriter.h"
 #include "rasterconvert.h"
 #include "rasterimagewriter.h"
+#include "replacingfile.h"
 #include "scenefx.h"
 #include "texception.h"
 #include "tiio.h"
@@ -24,7 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QThreadPool>
 
@@ -39,28 +40,92 @@
 #include <memory>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// A hidden folder beside the sequence's pictures, for writing them aside.
-std::unique_ptr<QTemporaryDir> makeStagingFolder(const TFilePath &path) {
-  const TFilePath folder = path.getParentDir();
-  if (!TSystem::touchParentDir(path))
-    throw TSystemException(folder, std::wstring(L"The folder cannot be created"));
-  std::unique_ptr<QTemporaryDir> staging(
-      new QTemporaryDir(folder.getQString() + "/." + path.getQString().section('/', -1) +
-                        ".render-XXXXXX"));
-  if (!staging->isValid())
-    throw TSystemException(folder, staging->errorString().toStdWString());
-  return staging;
+// Where renders note what they are replacing; empty: nothing is noted.
+std::mutex movieRendererJournalMutex;
+TFilePath movieRendererJournal;
+
+TFilePath journalFolder() {
+  std::lock_guard<std::mutex> lock(movieRendererJournalMutex);
+  return movieRendererJournal;
 }
 
-// Moves the pictures written aside over those of the folder, each with the
-// mode of the picture it replaces. Every place is checked first, so that a
-// picture that cannot be replaced stops the move before anything changed.
-void moveStagedPictures(const QTemporaryDir &staging, const TFilePath &folder) {
-  const QStringList names = QDir(staging.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+const char *const noteSuffix = ".render";
+
+QString randomToken() {
+  return QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+}
+
+// A render's note in the journal folder while it runs: the level whose save
+// moves the pictures in. Its lock tells a starting program that the render
+// is still alive; a note left unlocked is a render that was killed.
+class RenderNote {
+  int m_fd = -1;
+  QString m_path;
+
+public:
+  RenderNote(const TFilePath &folder, const QString &token, const TFilePath &level) {
+    if (folder.isEmpty()) return;
+    if (!QDir().mkpath(folder.getQString()))
+      throw TSystemException(folder, std::wstring(L"The folder cannot be created"));
+    const QString base = folder.getQString() + "/" + token;
+    const QByteArray fresh = QFile::encodeName(base + ".new");
+    // Locked before it gets its name, so that no start takes it for a dead render's.
+    m_fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd < 0) throw TSystemException(folder, errno);
+    int err = ::flock(m_fd, LOCK_EX) == 0 ? 0 : errno;
+    const QByteArray text = level.getQString().toUtf8();
+    if (err == 0 && ::write(m_fd, text.constData(), size_t(text.size())) != ssize_t(text.size()))
+      err = errno ? errno : EIO;
+    if (err == 0 && ::fsync(m_fd) != 0) err = errno;
+    m_path = base + noteSuffix;
+    if (err == 0 && ::rename(fresh.constData(), QFile::encodeName(m_path).constData()) != 0)
+      err = errno;
+    if (err == 0) {
+      const int dir = ::open(QFile::encodeName(folder.getQString()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir < 0 || ::fsync(dir) != 0) err = errno;
+      if (dir >= 0) ::close(dir);
+    }
+    if (err != 0) {
+      ::unlink(fresh.constData());
+      ::unlink(QFile::encodeName(m_path).constData());
+      ::close(m_fd);
+      m_fd = -1;
+      throw TSystemException(folder, err);
+    }
+  }
+  ~RenderNote() {
+    if (m_fd < 0) return;
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+  }
+  RenderNote(const RenderNote &)            = delete;
+  RenderNote &operator=(const RenderNote &) = delete;
+};
+
+// The pictures of a sequence are moved in by the save of a level of their
+// own, named after the render, which has no frames in the folder: it puts
+// in the pictures as one set, a killed render's at the next start, and
+// removes none of the folder's other pictures (a range render's neighbours).
+TFilePath renderLevelPath(const TFilePath &path, const QString &token) {
+  return path.withName(path.getWideName() + L"-render-" + token.toStdWString());
+}
+
+// Gives the staged pictures the mode of those they replace. Every place is
+// checked first, so that a picture that cannot be replaced stops the render
+// before anything changed.
+void prepareStagedPictures(const TFilePath &staging, const TFilePath &folder) {
+  QStringList names = QDir(staging.getQString()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const QString &n) { return n.endsWith(QLatin1String(".tmp")); }),
+              names.end());
   for (const QString &name : names) {
     const QFileInfo target(folder.getQString() + "/" + name);
     if (target.exists() && (!target.isFile() || target.isSymLink()))
@@ -69,15 +134,12 @@ void moveStagedPictures(const QTemporaryDir &staging, const TFilePath &folder) {
                                           L"file and was not replaced"));
   }
   for (const QString &name : names) {
-    const TFilePath source = TFilePath(staging.path() + "/" + name);
     const TFilePath target = folder + TFilePath(name);
-    if (::chmod(QFile::encodeName(source.getQString()).constData(),
+    if (::chmod(QFile::encodeName(staging.getQString() + "/" + name).constData(),
                 mode_t(TSystem::replacementFileMode(target))) != 0)
       throw TSystemException(target, errno);
-    TSystem::renameFile(target, source, true);
   }
 }
-
 
 // Rows given as doubles are written under the number of their whole row.
 int movieRendererRowNumber(double row) { return int(std::floor(row + 1e-9)); }
@@ -142,6 +204,8 @@ public:
   std::condition_variable m_wake;
   std::deque<Job> m_jobs;
   bool m_noMoreJobs = false, m_abort = false;
+  // Set by the writer once the output is in place.
+  std::atomic<bool> m_placed{false};
   std::unique_ptr<TPropertyGroup> m_defaultProperties;
   TPropertyGroup *m_properties = nullptr;
   bool m_isMovie               = false;
@@ -303,10 +367,16 @@ public:
   // Ends the run: stops the workers and the writer (whose dropped movie
   // takes its temporary file with it), then tells the listeners from the
   // event loop, so that they may drop the renderer there.
-  void stop(bool ok, const QString &error) {
+  void stop(bool ok, QString error) {
     if (!m_running || m_stopping) return;
     m_stopping = true;
     stopEverything();
+    // A cancel that came while the output was put in place, or after, is
+    // too late: the render is done.
+    if (m_placed) {
+      ok    = true;
+      error = QString();
+    }
     const unsigned generation = ++m_generation;
     QMetaObject::invokeMethod(
         q, [this, generation, ok, error] { finished(generation, ok, error); },
@@ -409,21 +479,33 @@ public:
     auto post = [this](std::function<void()> call) {
       QMetaObject::invokeMethod(q, std::move(call), Qt::QueuedConnection);
     };
+    // A sequence is written into a folder beside its place and moved there
+    // as one set once every picture is: a cancelled or failed render, whose
+    // staging folder goes with it, leaves the earlier pictures as they were,
+    // and so does a killed one once the next start has read its note.
+    std::unique_ptr<RenderNote> note;
+    std::unique_ptr<ReplacingLevel> files;
+    TFilePath staging;
     TLevelWriterP writer;
     MovieLevelWriter *movie = nullptr;
-    // A sequence is written into a folder beside its place and moved there
-    // once every picture is: a cancelled or failed render, whose staging
-    // folder goes with it, leaves the earlier pictures as they were.
-    std::unique_ptr<QTemporaryDir> staging;
     try {
       if (m_isMovie) {
         movie = new MovieLevelWriter(m_path, m_properties);
         writer = TLevelWriterP(movie);
         if (!m_wavPath.isEmpty()) movie->setAudioFile(m_wavPath.getQString());
       } else {
-        staging = makeStagingFolder(m_path);
-        writer  = TLevelWriterP(TFilePath(staging->path()) + m_path.withoutParentDir(),
-                                m_properties);
+        const QString token   = randomToken();
+        const TFilePath level = renderLevelPath(m_path, token);
+        try {
+          note.reset(new RenderNote(journalFolder(), token, level));
+        } catch (const TException &e) {
+          // The render goes on: only a kill would then leave its staging folder behind.
+          qWarning("The render cannot be noted: %s",
+                   qPrintable(QString::fromStdWString(e.getMessage())));
+        }
+        files.reset(new ReplacingLevel(level));
+        staging = files->stagedPath(m_path.withFrame(TFrameId(1))).getParentDir();
+        writer  = TLevelWriterP(staging + m_path.withoutParentDir(), m_properties);
       }
       if (!writer)
         throw TException(QObject::tr("There is no writer for the format \"%1\".")
@@ -469,6 +551,10 @@ public:
         auto encoding   = std::make_shared<Encoding>();
         encoding->m_job = std::move(job);
         try {
+          // Each picture goes where the level's save expects it.
+          if (files &&
+              files->stagedPath(m_path.withFrame(encoding->m_job.m_fid)).getParentDir() != staging)
+            throw TException(L"The pictures cannot be written aside.");
           encoding->m_writer = writer->getFrameWriter(encoding->m_job.m_fid);
         } catch (const TException &e) {
           encoding->m_error = QString::fromStdWString(e.getMessage());
@@ -522,14 +608,17 @@ public:
       if (error.isEmpty()) error = movie->errorString();
     }
     writer = TLevelWriterP();
-    if (staging) {
+    if (files && error.isEmpty()) {
       try {
-        moveStagedPictures(*staging, m_path.getParentDir());
+        prepareStagedPictures(staging, m_path.getParentDir());
+        files->commit();
       } catch (const TException &e) {
         error = QString::fromStdWString(e.getMessage());
       }
     }
     const bool ok = error.isEmpty();
+    // From here a cancel changes nothing: the output is in place.
+    if (ok) m_placed = true;
     post([this, generation, ok, error] { finished(generation, ok, error); });
   }
 
@@ -576,6 +665,7 @@ public:
     m_nextToSubmit = m_nextToHandOver = m_written = 0;
     m_jobs.clear();
     m_noMoreJobs = m_abort = false;
+    m_placed     = false;
 
     TXsheet *xsh   = m_scene->getXsheet();
     m_shrink       = std::max(1, m_settings.m_shrinkX);
@@ -674,6 +764,50 @@ void MovieRenderer::start() { m_imp->start(); }
 void MovieRenderer::cancel() { m_imp->stop(false, QString()); }
 
 bool MovieRenderer::isRunning() const { return m_imp->m_running; }
+
+TFilePath MovieRenderer::defaultJournalFolder() {
+  const TFilePath profile = KravoFolder::getMyModuleDir();
+  return profile.isEmpty() ? TFilePath() : profile + "renders";
+}
+
+void MovieRenderer::openJournal(const TFilePath &folder) {
+  {
+    std::lock_guard<std::mutex> lock(movieRendererJournalMutex);
+    movieRendererJournal = folder;
+  }
+  if (folder.isEmpty()) return;
+  const QStringList names =
+      QDir(folder.getQString()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QString &name : names) {
+    const bool isNote = name.endsWith(QLatin1String(noteSuffix));
+    // A note that never got its name is the only other file kept here.
+    if (!isNote && !name.endsWith(QLatin1String(".new"))) continue;
+    const QString path = folder.getQString() + "/" + name;
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Locked: its render is still running, in this program or another.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    bool done = true;
+    if (isNote) {
+      QFile file;
+      QByteArray text;
+      if (file.open(fd, QIODevice::ReadOnly)) text = file.read(1 << 16);
+      file.close();
+      const TFilePath level(QString::fromUtf8(text));
+      if (!text.isEmpty() && level.isAbsolute() && level.isLevelName()) {
+        ReplacingLevel::recover(level);
+        // Kept for a later start when its pictures could not be put in place or thrown away.
+        done = !QFileInfo(ReplacingLevel::stagingFolder(level).getQString()).exists();
+      }
+    }
+    if (done) ::unlink(encoded.constData());
+    ::close(fd);
+  }
+}
 
 TFilePath getSceneOutputPath(KravoScene *scene, const TOutputProperties &op) {
   TFilePath path = op.getPath();

@@ -3,9 +3,11 @@
 // Renders frames of a scene to image files or a movie: frames are computed
 // in parallel on the renderer's threads, pictures encoded in parallel too,
 // and written in order, the clapperboard first. Nothing half-written is ever left under the output's
-// name: each picture of a sequence, and a movie as a whole, is written under
-// a temporary name and moved into place once complete, so a cancelled or
-// failed render leaves an earlier output as it was.
+// name: the pictures of a sequence are written aside and moved in as one
+// set once all are complete, a movie under a temporary name, so a
+// cancelled or failed render leaves an earlier output as it was. Pictures
+// of the folder that the render does not write (other frames of a range
+// render) stay.
 //
 // Lives on the GUI thread: the frames are built from the scene there (the
 // scene is read nowhere else) and the listeners are told there. An event
@@ -77,8 +79,19 @@ public:
   void start();
   // Frames under way stop at their next column, nothing more is written and
   // the temporary files go; the listeners hear onSequenceCompleted(false).
+  // Once the output is being put in place a cancel is too late: they hear
+  // onSequenceCompleted(true).
   void cancel();
   bool isRunning() const;
+
+  // From now on every sequence render keeps a note in folder while it runs.
+  // A render killed while its pictures were written aside or moved in left
+  // its note: its pictures are moved in as one set, or thrown away when
+  // they were not all written, here, by the next start of the program or of
+  // quilbo-render, which call this first. Empty: nothing is noted (tests).
+  static void openJournal(const TFilePath &folder);
+  // The "renders" folder of the user's profile.
+  static TFilePath defaultJournalFolder();
 
 private:
   class Imp;

@@ -2,20 +2,27 @@
 // or cleans up its scanned levels.
 //
 //   quilbo-render [-o <output>] [-range <first> <last>] [-step <n>]
-//                 [-shrink <n>] [--] <scene>
+//                 [-shrink <n>] [-chunk] [-frames] [--] <scene>
 //   quilbo-render -cleanup [-range <first> <last>] [--] <scene>
 //
-// Frames are numbered from 1. A cleanup cleans the drawings exposed in the
+// Frames are numbered from 1. With -chunk the range is one of several that
+// other renderers write into the same folder: an output that chunks cannot
+// make together (a movie, a clapperboard) is refused. With -frames nothing
+// is rendered: "frames <first> <last> <step>" tells which frames would be.
+// A cleanup cleans the drawings exposed in the
 // range (the whole scene without one) into their cleaned levels, as the
 // Cleanup dialog's Cleanup All does, and saves the scene, whose levels then
 // name the cleaned files. Progress goes to the standard output, one line
 // "progress <done>/<total>" per frame written or cleaned; errors and notes
 // to the standard error.
-// Exit status: 0 done, 1 failed, 2 cancelled (SIGINT or SIGTERM).
+// Exit status: 0 done, 1 failed, 2 cancelled (SIGINT or SIGTERM). A stop
+// that comes once the pictures are being moved in is too late: done.
 
 #include "kravoscene.h"
 #include "movierenderer.h"
+#include "moviewriter.h"
 #include "preferences.h"
+#include "replacingfile.h"
 #include "scenecleanupper.h"
 #include "tenv.h"
 #include "texception.h"
@@ -58,6 +65,25 @@ extern "C" void quilboRenderOnSignal(int) {
   (void)written;
 }
 
+// For tests that end a render at a step of putting its pictures in place:
+// QUILBO_RENDER_TEST_SIGNAL="KILL rename 3" raises SIGKILL the third time a
+// picture is moved in ("TERM" raises SIGTERM).
+int g_testSignal = 0;
+QByteArray g_testStep;
+std::atomic<int> g_testCountdown{0};
+
+void setTestSignal() {
+  const QList<QByteArray> words = qgetenv("QUILBO_RENDER_TEST_SIGNAL").split(' ');
+  if (words.size() != 3) return;
+  g_testSignal    = words[0] == "KILL" ? SIGKILL : words[0] == "TERM" ? SIGTERM : 0;
+  g_testStep      = words[1];
+  g_testCountdown = words[2].toInt();
+  if (g_testSignal == 0 || g_testCountdown <= 0) return;
+  ReplacingLevel::setStepHook([](const char *step) {
+    if (g_testStep == step && --g_testCountdown == 0) ::raise(g_testSignal);
+  });
+}
+
 void printError(const QString &text) {
   std::fprintf(stderr, "quilbo-render: %s\n", text.toLocal8Bit().constData());
   std::fflush(stderr);
@@ -66,7 +92,7 @@ void printError(const QString &text) {
 void printUsage() {
   std::fprintf(stderr,
                "usage: quilbo-render [-o <output>] [-range <first> <last>] [-step <n>]\n"
-               "                     [-shrink <n>] [--] <scene>\n"
+               "                     [-shrink <n>] [-chunk] [-frames] [--] <scene>\n"
                "       quilbo-render -cleanup [-range <first> <last>] [--] <scene>\n");
 }
 
@@ -75,6 +101,7 @@ struct Options {
   int first = 0, last = 0;  // 1-based; 0: the output settings' range
   int step = 0, shrink = 0;  // 0: the output settings'
   bool cleanup = false;
+  bool chunk = false, frames = false;
   bool renderOnly = false;  // an option that means nothing to a cleanup was given
   QString scene;
 };
@@ -112,6 +139,12 @@ bool parseArguments(const QStringList &args, Options &o) {
       o.renderOnly = true;
     } else if (options && a == "-cleanup") {
       o.cleanup = true;
+    } else if (options && a == "-chunk") {
+      o.chunk      = true;
+      o.renderOnly = true;
+    } else if (options && a == "-frames") {
+      o.frames     = true;
+      o.renderOnly = true;
     } else if (options && a.startsWith('-') && a.size() > 1) {
       return false;
     } else {
@@ -244,6 +277,9 @@ int main(int argc, char *argv[]) {
   // The user's preferences set the units that expression curves read, as
   // in the program; what the scene's curves cannot compute is told here.
   Preferences::instance();
+  // What an earlier render, killed, left half done is finished first.
+  MovieRenderer::openJournal(MovieRenderer::defaultJournalFolder());
+  setTestSignal();
   QObject::connect(TMessageRepository::instance(), &TMessageRepository::messageReceived,
                    [](int type, const QString &message) {
                      if (type != TMessageRepository::Info) printError(message);
@@ -286,6 +322,20 @@ int main(int argc, char *argv[]) {
   }
 
   const TFilePath outputPath = getSceneOutputPath(&scene, op);
+  if (o.chunk && MovieLevelWriter::isMovieExtension(outputPath.getType())) {
+    printError("A movie cannot be rendered in chunks: their movies could not be joined into "
+               "one. Render the chunks as numbered pictures, or the movie on one machine.");
+    return ExitFailed;
+  }
+  if (o.chunk && op.getBoardSettings()->m_active && op.getBoardSettings()->m_duration > 0) {
+    printError("A clapperboard cannot be rendered in chunks: each chunk would draw it over "
+               "frames of another. Turn it off, or render on one machine.");
+    return ExitFailed;
+  }
+  if (o.frames) {
+    std::printf("frames %d %d %d\n", r0 + 1, r1 + 1, step);
+    return ExitDone;
+  }
   TRenderSettings rs         = op.getRenderSettings();
   rs.m_shrinkX = rs.m_shrinkY = op.getShrink();
 

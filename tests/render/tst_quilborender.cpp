@@ -12,6 +12,7 @@
 #include "txshcolumn.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -93,6 +94,29 @@ QStringList pictures(const QString &dir) {
   return QDir(dir).entryList({"shot*"}, QDir::Files, QDir::Name);
 }
 
+// Every entry of a folder, hidden ones too, with a file's bytes ("<folder>"
+// for a folder).
+QMap<QString, QByteArray> folderContents(const QString &dir) {
+  QMap<QString, QByteArray> contents;
+  for (const QFileInfo &info :
+       QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    QFile file(info.filePath());
+    contents[info.fileName()] =
+        info.isDir() ? QByteArray("<folder>") : file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  return contents;
+}
+
+QString frameName(int frame) { return QString("shot.%1.png").arg(frame, 4, 10, QChar('0')); }
+
+// Green pictures of an earlier render at these frames, as folderContents
+// lists them.
+QMap<QString, QByteArray> writeOlderFrames(const QString &dir, const QList<int> &frames) {
+  QDir().mkpath(dir);
+  for (int frame : frames) RenderSceneFixture::writeOlderPicture(dir + "/" + frameName(frame), 8);
+  return folderContents(dir);
+}
+
 }  // namespace
 
 class QuilboRenderTest final : public QObject {
@@ -101,15 +125,32 @@ class QuilboRenderTest final : public QObject {
   QTemporaryDir m_dir;
   QString m_scene;
 
-  int run(const QStringList &args, QString *out = nullptr, QString *err = nullptr) {
-    QProcess p;
-    // A profile of its own, in which no project exists yet.
+  QString m_scene24;
+  QMap<QString, QMap<QString, QByteArray>> m_wholeRenders;
+
+  int run(const QStringList &args, QString *out = nullptr, QString *err = nullptr,
+          const QStringList &vars = {}) {
+    return runProgram(QUILBO_RENDER_PROGRAM, args, out, err, vars);
+  }
+
+  // A profile of its own, in which no project exists yet, with the
+  // variables ("NAME=value") added.
+  QProcessEnvironment environment(const QStringList &vars = {}) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_dir.path() + "/home");
-    for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "QUILBOROOT", "QUILBOPROJECTS"})
+    for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "QUILBOROOT", "QUILBOPROJECTS",
+                            "QUILBO_RENDER_TEST_SIGNAL", "SLURM_ARRAY_TASK_ID"})
       env.remove(var);
-    p.setProcessEnvironment(env);
-    p.start(QUILBO_RENDER_PROGRAM, args);
+    for (const QString &var : vars) env.insert(var.section('=', 0, 0), var.section('=', 1));
+    return env;
+  }
+
+  int runProgram(const QString &program, const QStringList &args, QString *out = nullptr,
+                 QString *err = nullptr, const QStringList &vars = {}) {
+    QProcess p;
+    p.setProcessEnvironment(environment(vars));
+    p.setWorkingDirectory(m_dir.path());
+    p.start(program, args);
     if (!p.waitForFinished(120000)) {
       p.kill();
       p.waitForFinished();
@@ -120,12 +161,39 @@ class QuilboRenderTest final : public QObject {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 
+  // The notes of renders under way in the profile's folders.
+  QStringList renderNotes() const {
+    QStringList notes;
+    QDirIterator it(m_dir.path() + "/home", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      if (path.contains("/renders/")) notes << path;
+    }
+    return notes;
+  }
+
+  // The scene rendered whole with these options, once.
+  QMap<QString, QByteArray> wholeRender(const QString &scene, const QStringList &options) {
+    const QString key = scene + " " + options.join(' ');
+    if (!m_wholeRenders.contains(key)) {
+      const QString out = m_dir.path() + "/whole/" + QString::number(m_wholeRenders.size());
+      QString errors;
+      if (run(QStringList{"-o", out + "/shot.png"} + options + QStringList{"--", scene},
+              nullptr, &errors) != 0)
+        qWarning("%s", qPrintable(errors));
+      m_wholeRenders[key] = folderContents(out);
+    }
+    return m_wholeRenders[key];
+  }
+
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
     initImageIo();
     QVERIFY(QDir().mkpath(m_dir.path() + "/small"));
     m_scene = saveScene(m_dir.path() + "/small", 6, cameraLx, cameraLy);
+    QVERIFY(QDir().mkpath(m_dir.path() + "/long"));
+    m_scene24 = saveScene(m_dir.path() + "/long", 24, cameraLx, cameraLy);
   }
 
   void framesWritten_data();
@@ -133,6 +201,12 @@ private slots:
   void failures_data();
   void failures();
   void terminatedRenderLeavesNothingPartial();
+  void killedRenderIsFinishedAtTheNextStart_data();
+  void killedRenderIsFinishedAtTheNextStart();
+  void signalAfterThePicturesAreInPlace();
+  void chunksMakeTheWholeRender_data();
+  void chunksMakeTheWholeRender();
+  void slurmArrayTasksRenderTheWholeScene();
   void cleanupWritesTheCleanedLevels();
   void opacityAndFilterBlend_data();
   void opacityAndFilterBlend();
@@ -197,18 +271,22 @@ void QuilboRenderTest::failures_data() {
       << QStringList{"-range", "7", "9", "SCENE"} << "starts after the scene's last frame (6)";
   QTest::newRow("unknown option") << QStringList{"-x", "SCENE"} << "usage";
   QTest::newRow("no scene") << QStringList{"-step", "2"} << "usage";
+  QTest::newRow("a movie in chunks")
+      << QStringList{"-chunk", "-range", "1", "3", "-o", "OUT/shot.mp4", "SCENE"}
+      << "A movie cannot be rendered in chunks";
 }
 
 void QuilboRenderTest::failures() {
   QFETCH(QStringList, args);
   QFETCH(QString, message);
-  args.replaceInStrings("SCENE", m_scene);
   const QString out = m_dir.path() + "/fail";
+  args.replaceInStrings("SCENE", m_scene);
+  args.replaceInStrings("OUT", out);
   QString output, errors;
   QCOMPARE(run(QStringList{"-o", out + "/shot.png"} + args, &output, &errors), 1);
   QVERIFY2(errors.contains(message), qPrintable(errors));
   QVERIFY(output.isEmpty());
-  QVERIFY(pictures(out).isEmpty());
+  QVERIFY(!QFileInfo::exists(out));
 }
 
 void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
@@ -233,12 +311,149 @@ void QuilboRenderTest::terminatedRenderLeavesNothingPartial() {
 
   QVERIFY(olderFile.open(QIODevice::ReadOnly));
   QCOMPARE(olderFile.readAll(), olderBytes);
-  const QStringList written = pictures(dir + "/out");
-  QVERIFY(written.size() < 300);
-  for (const QString &name : written) {
-    QVERIFY2(name.endsWith(".png"), qPrintable(name));
-    QVERIFY2(!QImage(dir + "/out/" + name).isNull(), qPrintable(name));
+  // None of the new pictures took an old one's place or came beside them.
+  QCOMPARE(QDir(dir + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"shot.0300.png"});
+}
+
+// Killed at a step of writing its pictures aside or moving them in, a render
+// leaves the earlier pictures or its own, never a mix, once the renderer or
+// the program has started again; nothing of it stays. A range render
+// replaces the pictures of its range only.
+void QuilboRenderTest::killedRenderIsFinishedAtTheNextStart_data() {
+  QTest::addColumn<QString>("killAt");
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<bool>("byProgram");  // the program starts next, else the renderer
+  QTest::addColumn<bool>("replaced");
+  QTest::newRow("writing aside") << "stage 3" << QStringList{} << false << false;
+  QTest::newRow("list written, program") << "journal 1" << QStringList{} << true << true;
+  QTest::newRow("moving in") << "rename 3" << QStringList{} << false << true;
+  QTest::newRow("range moving in")
+      << "rename 1" << QStringList{"-range", "2", "3"} << false << true;
+}
+
+void QuilboRenderTest::killedRenderIsFinishedAtTheNextStart() {
+  QFETCH(QString, killAt);
+  QFETCH(QStringList, options);
+  QFETCH(bool, byProgram);
+  QFETCH(bool, replaced);
+  const QString out = m_dir.path() + "/killed/" + QTest::currentDataTag();
+  const QMap<QString, QByteArray> older = writeOlderFrames(out, {1, 2, 3, 4, 5, 6, 9});
+  QMap<QString, QByteArray> expected = older;
+  if (replaced) {
+    const QMap<QString, QByteArray> whole = wholeRender(m_scene, {});
+    const int first = options.isEmpty() ? 1 : options[1].toInt();
+    const int last  = options.isEmpty() ? 6 : options[2].toInt();
+    for (int frame = first; frame <= last; ++frame)
+      expected[frameName(frame)] = whole.value(frameName(frame));
   }
+
+  QString errors;
+  QCOMPARE(run(QStringList{"-o", out + "/shot.png"} + options + QStringList{"--", m_scene},
+               nullptr, &errors, {"QUILBO_RENDER_TEST_SIGNAL=KILL " + killAt}),
+           -1);
+  QCOMPARE(renderNotes().size(), 1);
+  QVERIFY(folderContents(out).size() > older.size());
+
+  if (byProgram) {
+    // A script outside every project: the program starts and ends.
+    const QString script = m_dir.path() + "/loose.kravoscript";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(runProgram(QUILBO_PROGRAM, {script}, nullptr, &errors), 1);
+  } else {
+    QString output;
+    QVERIFY2(run({"-frames", "--", m_scene}, &output, &errors) == 0, qPrintable(errors));
+  }
+  QCOMPARE(folderContents(out), expected);
+  QVERIFY(renderNotes().isEmpty());
+}
+
+// A stop asked for once the pictures are being moved in comes too late: the
+// render is done, and says so.
+void QuilboRenderTest::signalAfterThePicturesAreInPlace() {
+  const QString out = m_dir.path() + "/late";
+  QString output, errors;
+  QCOMPARE(run({"-o", out + "/shot.png", "--", m_scene}, &output, &errors,
+               {"QUILBO_RENDER_TEST_SIGNAL=TERM journal 1"}),
+           0);
+  QVERIFY2(!errors.contains("Cancelled"), qPrintable(errors));
+  QCOMPARE(folderContents(out), wholeRender(m_scene, {}));
+}
+
+// Chunks of a render, running at once into one folder, write what the
+// whole render writes, and leave the folder's other pictures as they were.
+void QuilboRenderTest::chunksMakeTheWholeRender_data() {
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QString>("chunks");
+  QTest::newRow("every frame") << QStringList{} << "1-7 8-20 21-24";
+  // Each chunk starts on a frame of the whole render's step, as the farm
+  // script makes them.
+  QTest::newRow("step and shrink") << QStringList{"-step", "3", "-shrink", "2"} << "1-7 10-20 22-24";
+}
+
+void QuilboRenderTest::chunksMakeTheWholeRender() {
+  QFETCH(QStringList, options);
+  QFETCH(QString, chunks);
+  const QString out = m_dir.path() + "/chunks/" + QTest::currentDataTag();
+  QList<int> olderFrames{30};
+  for (int frame = 1; frame <= 24; ++frame) olderFrames << frame;
+  QMap<QString, QByteArray> expected = writeOlderFrames(out, olderFrames);
+  const QMap<QString, QByteArray> whole = wholeRender(m_scene24, options);
+  QVERIFY(whole.contains(frameName(22)));
+  for (auto it = whole.begin(); it != whole.end(); ++it) expected[it.key()] = it.value();
+
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (const QString &chunk : chunks.split(' ')) {
+    processes.emplace_back(new QProcess);
+    processes.back()->setProcessEnvironment(environment());
+    processes.back()->start(QUILBO_RENDER_PROGRAM,
+                            QStringList{"-chunk", "-range", chunk.section('-', 0, 0),
+                                        chunk.section('-', 1, 1), "-o", out + "/shot.png"} +
+                                options + QStringList{"--", m_scene24});
+  }
+  for (auto &p : processes) {
+    QVERIFY(p->waitForFinished(120000));
+    QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+             p->readAllStandardError().constData());
+  }
+  QCOMPARE(folderContents(out), expected);
+}
+
+// As Slurm runs the array the farm script submits: its tasks one after
+// another, each told its index. The scene's path reaches them as data,
+// whatever it holds.
+void QuilboRenderTest::slurmArrayTasksRenderTheWholeScene() {
+  const QString folder = m_dir.path() + "/farm/it's \"odd\" $(touch injected) `touch injected`; -x";
+  QVERIFY(QDir().mkpath(folder));
+  const QString scene = saveScene(folder, 24, cameraLx, cameraLy);
+  const QString out   = folder + "/out";
+  const QStringList options{"-step", "3", "-shrink", "2"};
+  QString output, errors;
+  QVERIFY2(runProgram(QUILBO_SLURM_SCRIPT,
+                      QStringList{"-dry-run", "-chunk-size", "3", "-renderer", QUILBO_RENDER_PROGRAM,
+                                  "-o", out + "/shot.png"} +
+                          options + QStringList{"--", scene},
+                      &output, &errors) == 0,
+           qPrintable(errors));
+  // The command it would submit, an argument a line.
+  const QStringList command = output.split('\n', Qt::SkipEmptyParts);
+  QVERIFY(!command.isEmpty());
+  QCOMPARE(command.first(), QString("sbatch"));
+  QVERIFY2(command.contains("--array=0-2"), qPrintable(output));
+  const int self = command.indexOf(QFileInfo(QUILBO_SLURM_SCRIPT).canonicalFilePath());
+  QVERIFY2(self > 0, qPrintable(output));
+
+  for (int task = 0; task < 3; ++task) {
+    QVERIFY2(runProgram(command[self], command.mid(self + 1), &output, &errors,
+                        {"SLURM_ARRAY_TASK_ID=" + QString::number(task)}) == 0,
+             qPrintable(errors));
+    QCOMPARE(output.count("progress"), task < 2 ? 3 : 2);
+  }
+  QCOMPARE(folderContents(out), wholeRender(m_scene24, options));
+  QVERIFY(!QFileInfo::exists(m_dir.path() + "/injected"));
+  QVERIFY(!QFileInfo::exists(folder + "/injected"));
 }
 
 // A cleanup cleans every drawing of the scene into its cleaned level, a

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using namespace RenderSceneFixture;
 
 namespace {
@@ -31,11 +33,13 @@ struct Recorder final : public MovieRenderer::Listener {
   QList<int> rows;
   QList<int> failed;
   int cancelAfter = -1;
+  std::function<void()> onFrame;
   bool done = false, ok = false;
   QString error;
 
   bool onFrameCompleted(int frame) override {
     rows << frame;
+    if (onFrame) onFrame();
     if (rows.size() == cancelAfter) renderer->cancel();
     return true;
   }
@@ -96,7 +100,48 @@ private slots:
   void failedFrameStopsTheRender();
   void outputPath_data();
   void outputPath();
+  void noteLivesWithTheRender_data();
+  void noteLivesWithTheRender();
 };
+
+// A render keeps its note in the journal folder while it runs, and a start
+// in the meantime leaves it and its pictures alone; done or cancelled, the
+// render takes its note with it.
+void MovieRendererTest::noteLivesWithTheRender_data() {
+  QTest::addColumn<int>("cancelAfter");
+  QTest::newRow("done") << -1;
+  QTest::newRow("cancelled") << 2;
+}
+
+void MovieRendererTest::noteLivesWithTheRender() {
+  QFETCH(int, cancelAfter);
+  std::unique_ptr<KravoScene> scene = sixRowScene();
+  const QString dir     = m_dir.path() + "/noted/" + QTest::currentDataTag();
+  const QString journal = dir + "/journal";
+  auto notes = [&] { return QDir(journal).entryList(QDir::Files | QDir::Hidden); };
+  MovieRenderer::openJournal(TFilePath(journal));
+  // On one thread the render is never more than a few frames ahead of what
+  // the listener heard: it is still running when the listener looks.
+  MovieRenderer renderer(scene.get(), TFilePath(dir + "/out/shot..png"), 1);
+  renderer.setRenderSettings(renderSettings());
+  renderer.addSceneFrames(0, 11, 1);
+  Recorder recorder;
+  recorder.cancelAfter = cancelAfter;
+  QStringList seen;
+  recorder.onFrame = [&] {
+    if (!seen.isEmpty()) return;
+    MovieRenderer::openJournal(TFilePath(journal));
+    seen = notes();
+  };
+  run(renderer, recorder);
+  MovieRenderer::openJournal(TFilePath());
+  QCOMPARE(seen.size(), 1);
+  QVERIFY2(seen.first().endsWith(".render"), qPrintable(seen.first()));
+  QCOMPARE(recorder.ok, cancelAfter < 0);
+  QVERIFY(notes().isEmpty());
+  QCOMPARE(QDir(dir + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+           cancelAfter < 0 ? 12 : 0);
+}
 
 void MovieRendererTest::picturesInOrderWithTheirColours() {
   std::unique_ptr<KravoScene> scene = sixRowScene();
