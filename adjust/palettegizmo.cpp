@@ -149,7 +149,9 @@ TStyleSelection targetStyles(const TPaletteP &palette, bool currentIfNone) {
   TStyleSelection current;
   auto *selected =
       dynamic_cast<TStyleSelection *>(TApp::instance()->getCurrentSelection()->getSelection());
-  if (selected && !selected->isEmpty()) {
+  // A selection in another palette (a studio palette's, say) names styles
+  // that are not those of the palette edited.
+  if (selected && !selected->isEmpty() && selected->getPalette() == palette.getPointer()) {
     current = *selected;
   } else if (currentIfNone) {
     current.setPaletteHandle(handle);
@@ -215,7 +217,10 @@ void blendColors() {
   const TStyleSelection selection = targetStyles(palette, false);
   std::vector<int> styleIds;
   getStyleIds(styleIds, selection);
-  if (styleIds.size() < 3) return;  // nothing lies between the ends
+  if (styleIds.size() < 3) {
+    RkGui::warning(QObject::tr("Select at least three styles of the level palette to blend."));
+    return;
+  }
   const TColorStyle *first = palette->getStyle(styleIds.front());
   const TColorStyle *last  = palette->getStyle(styleIds.back());
   if (!first || !last) return;

@@ -78,7 +78,7 @@ TPixel32 blend(const TPixel32 &a, const TPixel32 &b, int place, int steps);
 // Gives the styles selected between the first and the last selected style
 // of the current level palette the even steps from the first's colours to
 // the last's, colour by colour, in one undo record. Fewer than three
-// selected styles: nothing changes.
+// selected styles: nothing changes, and the user is told what it needs.
 void blendColors();
 
 }  // namespace PaletteGizmo

@@ -222,6 +222,17 @@ void psdSeeds() {
     w.addLayer("two", 0, QRect(-2, 1, 6, 2), QColor(0, 100, 200, 180));
     writeBytes(target("seeds/psd", "no_ids.psd"), w.bytes());
   }
+  // 16 bits, the layers in an Lr16 block after the global mask, ZIP with
+  // prediction.
+  {
+    PsdTestWriter w(7, 5);
+    w.addLayer("under", 1, QRect(0, 0, 7, 5), QColor(30, 60, 90));
+    w.addLayer("over", 2, QRect(2, 1, 4, 3), QColor(250, 5, 100, 140));
+    w.depth      = 16;
+    w.compression = 3;
+    w.layerBlock = "Lr16";
+    writeBytes(target("seeds/psd", "layers_lr16.psd"), w.bytes());
+  }
 }
 
 QByteArray sceneText(const QByteArray &body) {

@@ -2,7 +2,10 @@
 
 // The palette viewer: the styles of the palette of one palette handle, page by
 // page, each with its colour, id and name. Picking a style makes it the
-// handle's current style.
+// handle's current style; click, Shift-click and Ctrl-click pick several
+// styles of one page as a style selection, which the palette commands use.
+
+#include "tstyleselection.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -28,7 +31,7 @@ public:
   virtual bool onStyleChanged() = 0;
 };
 
-class PaletteViewer : public QFrame {
+class PaletteViewer : public QFrame, public TSelection::View {
   Q_OBJECT
 
 public:
@@ -69,6 +72,12 @@ public:
   int getViewMode() const { return m_viewMode; }
   void setViewMode(int mode);
 
+  // The styles picked here; current from the first pick until another
+  // selection takes over (which empties it).
+  const TStyleSelection &getStyleSelection() const { return m_styleSelection; }
+  // Shows the selection again when it changed or stopped being current.
+  void onSelectionChanged() override;
+
 public slots:
   // Rebuilds the style list from the palette.
   void updateView();
@@ -77,11 +86,21 @@ signals:
   // The user pressed or released the freeze button.
   void frozenChanged(bool frozen);
 
+protected:
+  bool eventFilter(QObject *object, QEvent *event) override;
+  // The palette's commands; the colour ones act on the level palette only.
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
 private slots:
-  void onItemClicked(QListWidgetItem *item);
   void onStyleSwitched();
+  void onPaletteSwitched();
+  void onPaletteChanged();
 
 private:
+  void pickStyle(QListWidgetItem *item, Qt::KeyboardModifiers modifiers);
+  // The list shows the style selection, or the current style without one.
+  void showSelection();
+
   PaletteViewType m_viewType;
   QPointer<TPaletteHandle> m_paletteHandle;
   TFrameHandle *m_frameHandle              = nullptr;
@@ -95,4 +114,7 @@ private:
   QAction *m_saveAction = nullptr;
   QListWidget *m_styleList;
   int m_viewMode;
+  TStyleSelection m_styleSelection;
+  // Where a Shift-click range starts: the row of the last plain or Ctrl click.
+  int m_anchorRow = -1;
 };

@@ -467,9 +467,63 @@ void TPSDReader::readLayerSection(PsdInput &in, qint64 sectionEnd) {
   const quint32 infoLength = in.u32();
   in.need(infoLength);
   const qint64 infoEnd = in.pos() + infoLength;
-  if (infoLength == 0) return;
-  in.setEnd(infoEnd);
+  if (infoLength > 0) {
+    in.setEnd(infoEnd);
+    readLayerInfo(in);
+    in.restoreEnd(sectionEnd);
+  }
+  in.seek(infoEnd);
+  if (!m_layers.empty()) return;
 
+  // Documents of 16 and 32 bits keep their layers in a block of their own
+  // after the global mask. Damage there loses the layers, not the picture.
+  try {
+    readLayerBlocks(in, sectionEnd);
+  } catch (const TImageException &e) {
+    m_layers.clear();
+    m_compositeHasAlpha = false;
+    m_layerProblem      = QString::fromStdWString(e.TException::getMessage()).toStdString();
+  }
+  in.restoreEnd(sectionEnd);
+}
+
+// Blocks that do not add up end the walk quietly: only a layer block's own
+// damage loses layers.
+void TPSDReader::readLayerBlocks(PsdInput &in, qint64 sectionEnd) {
+  if (in.left() < 4) return;
+  const quint32 maskLength = in.u32();  // global layer mask
+  if (maskLength > quint64(in.left())) return;
+  in.skip(maskLength);
+  const char *ownKey = m_depth == 16 ? "Lr16" : m_depth == 32 ? "Lr32" : nullptr;
+  while (in.left() >= 12) {
+    // Writers pad blocks to 2 or 4 bytes without counting it.
+    QByteArray signature = in.bytes(4);
+    for (int pad = 0; pad < 3 && signature != "8BIM" && signature != "8B64" && in.left() >= 8;
+         ++pad)
+      signature = signature.mid(1) + in.bytes(1);
+    if (signature != "8BIM" && signature != "8B64") return;
+    const QByteArray key = in.bytes(4);
+    const quint32 size   = in.u32();
+    if (size > quint64(in.left())) return;
+    const qint64 dataEnd = in.pos() + size;
+    if (key == "Lr16" || key == "Lr32") {
+      if (!ownKey || key != ownKey) {
+        m_layerProblem = "they are kept with " + std::string(key == "Lr16" ? "16" : "32") +
+                         "-bit samples in a " + std::to_string(m_depth) + "-bit document";
+      } else if (size > 0) {
+        in.setEnd(dataEnd);
+        readLayerInfo(in);
+        in.restoreEnd(sectionEnd);
+        m_layerProblem.clear();
+        return;
+      }
+    }
+    in.seek(dataEnd);
+  }
+}
+
+void TPSDReader::readLayerInfo(PsdInput &in) {
+  const qint64 infoEnd = in.end();
   const int signedCount = in.s16();
   // A negative count says the flattened picture keeps its transparency in
   // the channel after blue.
@@ -571,8 +625,6 @@ void TPSDReader::readLayerSection(PsdInput &in, qint64 sectionEnd) {
     for (size_t i = 0; i < m_layers.size(); ++i)
       if (m_layers[i].layerId <= 0) m_layers[i].layerId = maxId + 1 + int(i);
   }
-
-  in.restoreEnd(sectionEnd);
 }
 
 const TPSDLayerInfo *TPSDReader::getLayer(int layerId) const {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading of layered PSD documents: RGB of 8 or 16 bits a sample (read as 8),
-// with or without transparency, layers and layer groups, channel data stored
+// with or without transparency, layers and layer groups (in the layer section
+// or, as 16-bit documents keep them, in its Lr16 block), channel data stored
 // raw, PackBits-compressed or ZIP-compressed (with or without prediction).
 // The constructor reads the header and the layer records and checks every
 // length against the file; pixels are read only when a picture is asked for.
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class PsdInput;
 
 // One layer record of the document, as the file lists it (bottom layer first).
 struct TPSDLayerInfo {
@@ -58,6 +61,9 @@ public:
 
   // Every record, bottom layer first.
   const std::vector<TPSDLayerInfo> &getLayers() const { return m_layers; }
+  // Why the document's layers were not read, when it has layers that could
+  // not be (its flattened picture still can); empty otherwise.
+  const std::string &getLayerProblem() const { return m_layerProblem; }
   // The record of that layer id; null when there is none.
   const TPSDLayerInfo *getLayer(int layerId) const;
 
@@ -91,12 +97,17 @@ private:
   int m_depth = 8;  // bits a sample
   double m_dpi = 72;
   std::vector<TPSDLayerInfo> m_layers;
+  std::string m_layerProblem;
   // Where the flattened picture's data start, and whether its transparency
   // is stored with it.
   qint64 m_imageDataOffset = 0;
   bool m_compositeHasAlpha = false;
 
   void readResources(const QByteArray &resources);
-  void readLayerSection(class PsdInput &in, qint64 sectionEnd);
+  void readLayerSection(PsdInput &in, qint64 sectionEnd);
+  // The blocks after the global mask, for a layer block of the document's depth.
+  void readLayerBlocks(PsdInput &in, qint64 sectionEnd);
+  // Layer count, records and channel data, up to the end set on in.
+  void readLayerInfo(PsdInput &in);
   void drawLayer(class QFile &file, const TPSDLayerInfo &layer, const TRaster32P &out) const;
 };

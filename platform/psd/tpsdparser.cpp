@@ -71,6 +71,10 @@ TPSDParser::TPSDParser(const TFilePath &path) {
 
   bool hasPictures = false;
   for (const TPSDLayerInfo &layer : layers) hasPictures = hasPictures || layer.isPicture();
+  // Layers asked for are not quietly replaced by the flattened picture.
+  if (parts.hasParts() && !hasPictures && !m_reader->getLayerProblem().empty())
+    throw TImageException(parts.document, "the layers of the PSD file cannot be read: " +
+                                              m_reader->getLayerProblem());
 
   if (!parts.hasParts() || !hasPictures) {
     // The flattened document: also what a document without layers gives.
@@ -141,6 +145,9 @@ std::wstring TPSDParser::getLevelName(const TFilePath &path) {
   if (parts.layerId <= 0) return document;
   const TPSDReader reader(parts.document);
   const TPSDLayerInfo *layer = reader.getLayer(parts.layerId);
+  if (!layer && !reader.getLayerProblem().empty())
+    throw TImageException(parts.document, "the layers of the PSD file cannot be read: " +
+                                              reader.getLayerProblem());
   if (!layer)
     throw TImageException(parts.document,
                           "the PSD file has no layer " + std::to_string(parts.layerId));

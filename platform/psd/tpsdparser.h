@@ -53,7 +53,8 @@ public:
   };
 
   // Reads the document of the path and lists the levels of the path's mode.
-  // Throws TImageException for a file that is damaged or not read.
+  // Throws TImageException for a file that is damaged or not read, and for
+  // a path with "#" parts when the document's layers cannot be read.
   explicit TPSDParser(const TFilePath &path);
   ~TPSDParser();
 

@@ -6,8 +6,10 @@
 #include "palettegizmo.h"
 #include "pltgizmopopup.h"
 
+#include "commandcatalogue.h"
 #include "commandmanager.h"
 #include "doublelineedit.h"
+#include "paletteviewer.h"
 #include "tselectionhandle.h"
 
 #include "palettecontroller.h"
@@ -16,7 +18,11 @@
 #include "tpalette.h"
 #include "tundo.h"
 
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace PaletteGizmo;
 
@@ -80,7 +86,11 @@ class PaletteGizmoTest : public QObject {
   }
 
 private slots:
-  void initTestCase() { m_fixture.setUp(); }
+  // The right-click commands as the main window defines them.
+  void initTestCase() {
+    m_fixture.setUp();
+    CommandCatalogue::defineContextCommands(m_fixture.m_window);
+  }
   void cleanupTestCase() {
     TApp::instance()->getCurrentSelection()->setSelection(nullptr);
     levelHandle()->setPalette(nullptr);
@@ -270,6 +280,11 @@ private slots:
     for (int i : selected) m_selection.select(0, i, true);
     TApp::instance()->getCurrentSelection()->setSelection(&m_selection);
     QVERIFY(CommandManager::instance()->execute("MI_BlendColors"));
+    // Too few styles is said, not passed over.
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+             selected.size() < 3
+                 ? QStringList({"Select at least three styles of the level palette to blend."})
+                 : QStringList());
     QCOMPARE(style(2)->getMainColor(), style2);
     QCOMPARE(style(3)->getMainColor(), style3);
     QCOMPARE(style(4)->getColorParamValue(1), TPixel32(10, 20, 30, 40));
@@ -292,6 +307,84 @@ private slots:
     button->click();
     QCOMPARE(style(2)->getMainColor(), style2);
     QCOMPARE(style(3)->getMainColor(), style3);
+  }
+
+  // Styles picked with the mouse in the level palette's viewer (a click, a
+  // Shift-click, a Ctrl-click that takes one back) and blended from its
+  // context menu, which offers the gizmo too; undo gives every colour back.
+  void blendStylesPickedInTheViewer() {
+    PaletteViewer viewer(nullptr, PaletteViewer::LEVEL_PALETTE);
+    viewer.setPaletteHandle(levelHandle());
+    viewer.setViewMode(PaletteViewer::List);
+    viewer.resize(300, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QListWidget *list = viewer.findChild<QListWidget *>("PaletteStyleList");
+    auto centre       = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(4));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(3));
+
+    std::vector<std::vector<TPixel32>> before;
+    for (int id = 0; id < m_palette->getStyleCount(); ++id) {
+      before.emplace_back();
+      for (int k = 0; k < style(id)->getColorParamCount(); ++k)
+        before.back().push_back(style(id)->getColorParamValue(k));
+    }
+
+    // Retried until the menu is up; the timer goes with the test's scope.
+    QStringList offered;
+    QTimer timer;
+    timer.setInterval(0);
+    connect(&timer, &QTimer::timeout, [&offered]() {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu || !offered.isEmpty()) return;
+      QAction *blend = nullptr;
+      for (QAction *action : menu->actions()) {
+        offered << CommandManager::instance()->getIdFromAction(action);
+        if (offered.back() == "MI_BlendColors") blend = action;
+      }
+      menu->close();
+      if (blend) blend->trigger();
+    });
+    timer.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centre(2),
+                            list->viewport()->mapToGlobal(centre(2)));
+    QApplication::sendEvent(list->viewport(), &event);
+    QCOMPARE(offered, QStringList({"MI_BlendColors", "MI_OpenPltGizmo"}));
+
+    // Black to the grey of style 4 in two steps: style 2 halfway, style 3
+    // (not picked) as it was.
+    QCOMPARE(style(2)->getMainColor(), TPixel32(50, 50, 50));
+    QCOMPARE(style(3)->getMainColor(), TPixel32(0, 200, 0));
+    QCOMPARE(style(4)->getColorParamValue(1), TPixel32(10, 20, 30, 40));
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 1);
+    QCOMPARE(TUndoManager::manager()->getUndoItem(1)->getHistoryString(),
+             QString("Palette Gizmo  colors  (#1, #2, #4)"));
+
+    QVERIFY(TUndoManager::manager()->undo());
+    for (int id = 0; id < m_palette->getStyleCount(); ++id)
+      for (int k = 0; k < style(id)->getColorParamCount(); ++k)
+        QCOMPARE(style(id)->getColorParamValue(k), before[size_t(id)][size_t(k)]);
+  }
+
+  // A style selection of another palette (a studio palette's) is not the
+  // level palette's: the gizmo changes the current style instead.
+  void aSelectionOfAnotherPaletteIsNotUsed() {
+    TPaletteP other = new TPalette();
+    other->getPage(0)->addStyle(TPixel32(1, 2, 3));
+    TPaletteHandle otherHandle;
+    otherHandle.setPalette(other.getPointer(), 1);
+    m_selection.selectNone();
+    m_selection.setPaletteHandle(&otherHandle);
+    m_selection.select(0, 1, true);
+    TApp::instance()->getCurrentSelection()->setSelection(&m_selection);
+    PltGizmoPopup popup;
+    popup.zeroMatte();
+    QCOMPARE(int(style(1)->getMainColor().m), 255);
+    QCOMPARE(int(style(2)->getMainColor().m), 0);  // the current style
+    QCOMPARE(int(other->getStyle(1)->getMainColor().m), 255);
+    TApp::instance()->getCurrentSelection()->setSelection(nullptr);
   }
 
   // Return in the hue field changes no colour: only the buttons apply.

@@ -225,6 +225,63 @@ private slots:
     QVERIFY(!popup()->isParsed());
   }
 
+  // A 16-bit document keeping its layers in an Lr16 block loads them as
+  // columns, pixels exact; one whose layers cannot be read says so and loads
+  // nothing rather than its flattened picture.
+  void sixteenBitLayersLoadAsColumns_data() {
+    QTest::addColumn<QByteArray>("key");
+    QTest::newRow("16-bit layers") << QByteArray("Lr16");
+    QTest::newRow("32-bit layers in a 16-bit document") << QByteArray("Lr32");
+  }
+  void sixteenBitLayersLoadAsColumns() {
+    QFETCH(QByteArray, key);
+    PsdTestWriter w(6, 4);
+    QImage ramp(6, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x)
+        ramp.setPixel(x, y, qRgba(40 * x + 3, 60 * y + 1, 250 - 9 * x * y, 255));
+    w.addLayer("ramp", 1, QPoint(0, 0), ramp);
+    w.addLayer("red", 2, QRect(1, 1, 2, 2), QColor(255, 0, 0));
+    w.addLayer("veil", 3, QRect(0, 0, 6, 4), QColor(10, 200, 30, 100));
+    w.compositeColor = QColor(9, 8, 7);
+    w.depth          = 16;
+    w.layerBlock     = key;
+    const QString path = m_files.filePath("deep.psd");
+    QVERIFY(w.write(path));
+    choose("Columns");
+
+    if (key != "Lr16") {
+      QCOMPARE(load(TFilePath(path)), 0);
+      QCOMPARE(dump(), QString());
+      QCOMPARE(historyCount(), 0);
+      const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+      QVERIFY2(asked.filter("deep.psd").filter("layers of the PSD file cannot be read").size() == 1,
+               qPrintable(asked.join('|')));
+      return;
+    }
+    QCOMPARE(load(TFilePath(path)), 3);
+    QCOMPARE(dump(),
+             QString("0: kind 0 [deep#ramp1]\n1: kind 0 [deep#red1]\n2: kind 0 [deep#veil1]"));
+    auto frame = [this](int level) {
+      TXshSimpleLevel *sl = m_scene->getLevelSet()->getLevel(level)->getSimpleLevel();
+      const TRasterImageP image = sl->getFrame(sl->getFids().front(), false);
+      return TRaster32P(image->getRaster());
+    };
+    // Row 0 of a raster is the bottom of the picture.
+    const TRaster32P first = frame(0);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const QRgb c = ramp.pixel(x, y);
+        QCOMPARE(first->pixels(3 - y)[x], TPixel32(qRed(c), qGreen(c), qBlue(c), 255));
+      }
+    const TRaster32P second = frame(1);
+    QCOMPARE(second->pixels(3 - 1)[1], TPixel32(255, 0, 0, 255));
+    QCOMPARE(second->pixels(3 - 0)[0], TPixel32(0, 0, 0, 0));
+    // Premultiplied: 10, 200, 30 at 100 of 255.
+    QCOMPARE(frame(2)->pixels(0)[5], TPixel32((10 * 100 + 127) / 255, (200 * 100 + 127) / 255,
+                                              (30 * 100 + 127) / 255, 100));
+  }
+
   void cancelLoadsNothing() {
     const TFilePath path = document();
     choose("Frames");

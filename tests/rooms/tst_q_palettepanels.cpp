@@ -18,6 +18,7 @@
 #include "tpanels.h"
 #include "tscenehandle.h"
 #include "tselectionhandle.h"
+#include "tstyleselection.h"
 #include "tundo.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
@@ -61,15 +62,35 @@ void expose(TXshSimpleLevel *level, int col, int r0, int r1) {
   for (int r = r0; r <= r1; ++r) xsh->setCell(r, col, TXshCell(level, TFrameId(r - r0 + 1)));
 }
 
-void clickStyle(PaletteViewer *viewer, int styleId) {
+void clickStyle(PaletteViewer *viewer, int styleId,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QListWidget *list = viewer->findChild<QListWidget *>("PaletteStyleList");
   for (int row = 0; row < list->count(); ++row) {
     if (list->item(row)->data(Qt::UserRole).toInt() != styleId) continue;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                       list->visualItemRect(list->item(row)).center());
     return;
   }
   QFAIL("style not listed");
+}
+
+// The ids of the styles the list shows selected, in list order.
+QList<int> shownSelected(PaletteViewer *viewer) {
+  QListWidget *list = viewer->findChild<QListWidget *>("PaletteStyleList");
+  QList<int> ids;
+  for (int row = 0; row < list->count(); ++row)
+    if (list->item(row)->isSelected()) ids << list->item(row)->data(Qt::UserRole).toInt();
+  return ids;
+}
+
+// The ids of a style selection's styles, in page order.
+QList<int> selectedIds(const TStyleSelection &selection) {
+  QList<int> ids;
+  const TPalette::Page *page =
+      selection.getPalette() ? selection.getPalette()->getPage(selection.getPageIndex()) : nullptr;
+  if (page)
+    for (int index : selection.getIndicesInPage()) ids << page->getStyleId(index);
+  return ids;
 }
 
 QToolButton *freezeButton(PaletteViewerPanel *panel) {
@@ -300,6 +321,80 @@ private slots:
     std::unique_ptr<TPanel> studio(TPanelFactory::createPanel(nullptr, "StudioPalette"));
     studio->setViewType(PaletteViewer::List);
     QCOMPARE(studio->getViewType(), 3);
+  }
+
+  // Click picks one style, Shift-click the run from the last click in page
+  // order, Ctrl-click adds or takes away one; a run stays on the clicked
+  // style's page. The styles picked are the current selection, which the
+  // list shows, until another selection takes over or the palette changes.
+  void severalStylesMakeOneStyleSelection() {
+    TPaletteHandle &handle = *levelPalette();
+    TPalette::Page *first = m_paletteA->getPage(0);
+    for (int k = 0; k < 3; ++k) first->addStyle(TPixel32(k, k, k));  // ids 3, 4, 5
+    TPalette::Page *second = m_paletteA->addPage(L"second");
+    second->addStyle(TPixel32::Blue);  // id 6
+    second->addStyle(TPixel32::Red);   // id 7
+    handle.setPalette(m_paletteA.getPointer(), 1);
+    PaletteViewer viewer;
+    viewer.setPaletteHandle(&handle);
+    viewer.setViewMode(PaletteViewer::List);
+    viewer.resize(300, 400);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    const TStyleSelection &selection = viewer.getStyleSelection();
+    QCOMPARE(shownSelected(&viewer), QList<int>({1}));  // the current style
+
+    clickStyle(&viewer, 2);
+    QVERIFY(selection.isCurrent());
+    QCOMPARE(selectedIds(selection), QList<int>({2}));
+    clickStyle(&viewer, 5, Qt::ShiftModifier);
+    QCOMPARE(selectedIds(selection), QList<int>({2, 3, 4, 5}));
+    QCOMPARE(handle.getStyleIndex(), 5);
+    clickStyle(&viewer, 3, Qt::ControlModifier);
+    QCOMPARE(selectedIds(selection), QList<int>({2, 4, 5}));
+    clickStyle(&viewer, 1, Qt::ControlModifier);
+    QCOMPARE(selectedIds(selection), QList<int>({1, 2, 4, 5}));
+    QCOMPARE(shownSelected(&viewer), QList<int>({1, 2, 4, 5}));
+    // From the last Ctrl-click (style 1) back to style 0.
+    clickStyle(&viewer, 0, Qt::ShiftModifier);
+    QCOMPARE(selectedIds(selection), QList<int>({0, 1}));
+
+    // Shift on the other page runs from its own current place only.
+    clickStyle(&viewer, 7, Qt::ShiftModifier);
+    QCOMPARE(selection.getPageIndex(), 1);
+    QCOMPARE(selectedIds(selection), QList<int>({7}));
+    clickStyle(&viewer, 6, Qt::ShiftModifier);
+    QCOMPARE(selectedIds(selection), QList<int>({6, 7}));
+    QCOMPARE(shownSelected(&viewer), QList<int>({6, 7}));
+
+    // A colour change keeps the selection; another selection empties it.
+    handle.notifyColorStyleChanged(false);
+    QCOMPARE(shownSelected(&viewer), QList<int>({6, 7}));
+    StrokeSelection strokes;
+    app()->getCurrentSelection()->setSelection(&strokes);
+    QVERIFY(selection.isEmpty());
+    QCOMPARE(shownSelected(&viewer), QList<int>({6}));  // the current style again
+
+    // Picked for selected strokes, the style restyles them and they stay selected.
+    int restyledWith                             = -1;
+    PanelServices::instance().changeStrokesStyle = [&](StrokeSelection *, int style) {
+      restyledWith = style;
+    };
+    CurrentStyleChangeCommand command;
+    viewer.setChangeStyleCommand(&command);
+    strokes.select(0, true);
+    clickStyle(&viewer, 4);
+    PanelServices::instance().changeStrokesStyle = nullptr;
+    viewer.setChangeStyleCommand(nullptr);
+    QCOMPARE(restyledWith, 4);
+    QVERIFY(strokes.isCurrent());
+    QVERIFY(selection.isEmpty());
+
+    clickStyle(&viewer, 3);
+    clickStyle(&viewer, 4, Qt::ShiftModifier);
+    handle.setPalette(m_paletteB.getPointer(), 1);
+    QVERIFY(selection.isEmpty());
+    QCOMPARE(shownSelected(&viewer), QList<int>({1}));
   }
 
   void pickedStyleRestylesSelectedStrokes_data() {

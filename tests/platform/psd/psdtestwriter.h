@@ -1,9 +1,10 @@
 #pragma once
 
 // Writes small layered PSD documents for the tests: RGB of 8 or 16 bits,
-// layers of pixels given as pictures with their blend modes, groups, channel
-// data raw, PackBits-packed or ZIP-compressed (with or without prediction),
-// and the flattened picture. Records are added bottom first, as the file keeps
+// layers of pixels given as pictures with their blend modes, groups (in the
+// layer section, or in an Lr16 or Lr32 block after it), channel data raw,
+// PackBits-packed or ZIP-compressed (with or without prediction), and the
+// flattened picture. Records are added bottom first, as the file keeps
 // them: beginGroup() adds the record that closes a group, then its members,
 // then endGroup() the group's own record.
 
@@ -39,6 +40,10 @@ public:
   bool compositeAlpha  = false;  // the flattened picture keeps its transparency
   QColor compositeColor = Qt::white;
   double dpi           = 72;
+  // "Lr16" or "Lr32": the layers go into a block of that key after the global
+  // mask (after a filter-mask block), as 16- and 32-bit documents keep them,
+  // and the usual place stays empty.
+  QByteArray layerBlock;
 
   PsdTestWriter(int w, int h) : width(w), height(h) {}
 
@@ -166,9 +171,17 @@ public:
     if (info.size() % 2) info += char(0);
 
     QByteArray layerSection;
-    u32(layerSection, quint32(info.size()));
-    layerSection += info;
-    u32(layerSection, 0);  // global mask
+    if (layerBlock.isEmpty()) {
+      u32(layerSection, quint32(info.size()));
+      layerSection += info;
+      u32(layerSection, 0);  // global mask
+    } else {
+      u32(layerSection, 0);  // no layers in the usual place
+      u32(layerSection, 0);  // global mask
+      block(layerSection, "FMsk", QByteArray(12, '\x01'));
+      while (info.size() % 4) info += char(0);
+      block(layerSection, layerBlock.constData(), info);
+    }
     u32(out, quint32(layerSection.size()));
     out += layerSection;
 

@@ -170,6 +170,86 @@ private slots:
       }
   }
 
+  // Layers kept in a block of their own after the global mask (as 16-bit
+  // documents keep them) read as those of the usual place, pixels exact;
+  // a block of the wrong depth or a damaged one loses the layers, which a
+  // path asking for them says, and leaves the flattened picture.
+  void layersInTheirOwnBlock_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<int>("cut");  // bytes taken out of the block's layer count
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("16 bits, packed") << 16 << QByteArray("Lr16") << 1 << 0 << QString();
+    QTest::newRow("16 bits, zip with prediction")
+        << 16 << QByteArray("Lr16") << 3 << 0 << QString();
+    QTest::newRow("16-bit block, 8-bit document")
+        << 8 << QByteArray("Lr16") << 1 << 0 << "16-bit samples in a 8-bit document";
+    QTest::newRow("32-bit block, 16-bit document")
+        << 16 << QByteArray("Lr32") << 1 << 0 << "32-bit samples in a 16-bit document";
+    QTest::newRow("damaged block") << 16 << QByteArray("Lr16") << 1 << 1 << "layer count";
+  }
+  void layersInTheirOwnBlock() {
+    QFETCH(int, depth);
+    QFETCH(QByteArray, key);
+    QFETCH(int, compression);
+    QFETCH(int, cut);
+    QFETCH(QString, problem);
+    auto colour = [](int x, int y) { return qRgba(40 * y + 10 * x, 250 - 30 * x, 7 * x * y, 255); };
+    PsdTestWriter w(8, 6);
+    QImage stripes(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) stripes.setPixel(x, y, colour(x, y));
+    w.addLayer("bg", 4, QRect(0, 0, 8, 6), QColor(0, 0, 255));
+    w.addLayer("stripes", 5, QPoint(3, 2), stripes);
+    w.addLayer("glass", 6, QRect(0, 0, 2, 2), QColor(200, 100, 50, 128));
+    w.compositeColor = QColor(9, 8, 7);
+    w.depth          = depth;
+    w.compression    = compression;
+    w.layerBlock     = key;
+    QByteArray bytes = w.bytes();
+    // A layer count far beyond the block.
+    if (cut) bytes.replace(bytes.indexOf(key) + 8, 2, QByteArray("\x7f\xff", 2));
+    QFile out(file("block.psd"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    const TPSDReader reader(TFilePath(file("block.psd")));
+    QCOMPARE(at(reader.loadComposite(), 4, 3), TPixel32(9, 8, 7, 255));
+    if (!problem.isEmpty()) {
+      QVERIFY(reader.getLayers().empty());
+      QVERIFY2(QString::fromStdString(reader.getLayerProblem()).contains(problem),
+               reader.getLayerProblem().c_str());
+      for (const char *name : {"block#1.psd", "block#1#frames.psd", "block#1#group.psd"})
+        try {
+          TPSDParser parser(TFilePath(file(name)));
+          QFAIL("layers that cannot be read gave levels");
+        } catch (const TImageException &e) {
+          const QString text = QString::fromStdWString(e.getMessage());
+          QVERIFY2(text.contains("layers of the PSD file cannot be read") &&
+                       text.contains(problem) && text.contains("block.psd"),
+                   qPrintable(text));
+        }
+      QCOMPARE(describe(TPSDParser(TFilePath(file("block.psd")))), QString("0:block[0]"));
+      return;
+    }
+    QVERIFY(reader.getLayerProblem().empty());
+    QCOMPARE(describe(TPSDParser(TFilePath(file("block#1.psd")))),
+             QString("4:bg[4], 5:stripes[5], 6:glass[6]"));
+    QCOMPARE(at(reader.loadLayer(4), 7, 5), TPixel32(0, 0, 255, 255));
+    const TRaster32P s = reader.loadLayer(5);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const QRgb c = colour(x, y);
+        QCOMPARE(at(s, 3 + x, 2 + y), TPixel32(qRed(c), qGreen(c), qBlue(c), 255));
+      }
+    QCOMPARE(at(s, 2, 2), TPixel32(0, 0, 0, 0));
+    const TPixel32 glass = at(reader.loadLayer(6), 1, 1);
+    QCOMPARE(int(glass.m), 128);
+    QCOMPARE(int(glass.r), (200 * 128 + 127) / 255);
+  }
+
   // A compressed channel that is cut short or is no zlib stream is damage.
   void brokenCompressedChannels_data() {
     QTest::addColumn<int>("damage");  // 0 cut short, 1 garbage
