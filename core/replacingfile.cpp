@@ -5,19 +5,76 @@
 #include "tsystem.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSet>
-
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The longest file name the file systems we run on accept, in bytes.
+const int NameMax = 255;
+// Names a save tries before it gives up: the loop ends even when someone
+// fills the folder with candidates.
+const int SideNameTries = 100;
+
+QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+
+// A name beside target: prefix, the target's file name, a dot, six random
+// letters and suffix. A long file name is cut, so the side name fits too.
+QString sideName(const QString &target, const QString &prefix, const QString &suffix) {
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  QString tail = QStringLiteral(".");
+  for (int i = 0; i < 6; ++i)
+    tail += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+  tail += suffix;
+  const int slash = target.lastIndexOf(QLatin1Char('/'));
+  QString name    = target.mid(slash + 1);
+  const int room  = NameMax - encoded(prefix + tail).size();
+  while (!name.isEmpty() && encoded(name).size() > room)
+    name.chop(name.size() > 1 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+  return target.left(slash + 1) + prefix + name + tail;
+}
+
+bool isPlainFile(const QByteArray &name) {
+  struct stat st;
+  return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isOwnPlainFile(const TFilePath &path) {
+  struct stat st;
+  return ::lstat(encoded(path.getQString()).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+         st.st_uid == ::geteuid();
+}
+
+// Moves what an interrupted save wrote to the mark's name without ever
+// replacing a link there: only an empty name or an older mark (a plain
+// file) takes it.
+void markInterruptedSave(const QString &partial, const QString &mark) {
+  const QByteArray from = encoded(partial);
+  const QByteArray to   = encoded(mark);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return;
+  if ((errno == EINVAL || errno == ENOSYS) && ::link(from.constData(), to.constData()) == 0) {
+    ::unlink(from.constData());
+    return;
+  }
+  struct stat st;
+  const bool free = ::lstat(to.constData(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
+  if (free) ::rename(from.constData(), to.constData());
+}
+
+}  // namespace
 
 ReplacingFile::Device::Device(int fd) : m_fd(fd) {
   QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -74,22 +131,46 @@ bool ReplacingFile::Device::syncAndClose() {
   return m_error == 0;
 }
 
-// Failures name the target: the user knows that file, not its ".tmp".
-ReplacingFile::ReplacingFile(const TFilePath &path) : ReplacingFile(path, QStringLiteral(".tmp")) {}
-
-ReplacingFile::ReplacingFile(const TFilePath &path, const QString &tmpSuffix)
-    : m_path(path), m_tmpName(path.getQString() + tmpSuffix) {
+// Failures name the target: the user knows that file, not the one aside.
+// Only this user may read the file until finish() gives it its mode.
+ReplacingFile::ReplacingFile(const TFilePath &path) : m_path(path) {
   if (path.isEmpty()) throw TSystemException(path, std::wstring(L"No file name was given"));
-  const QByteArray name = QFile::encodeName(m_tmpName);
-  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw TSystemException(path, errno);
-  m_device.reset(new Device(fd));
+  int err = EEXIST;
+  for (int i = 0; i < SideNameTries && err == EEXIST; ++i) {
+    m_tmpName    = sideName(path.getQString(), QString(), QStringLiteral(".tmp"));
+    const int fd = ::open(encoded(m_tmpName).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      m_device.reset(new Device(fd));
+      return;
+    }
+    err = errno;
+  }
+  throw TSystemException(path, err);
 }
 
 ReplacingFile::~ReplacingFile() {
   if (m_committed) return;
   m_device.reset();
-  if (!m_keepTmp) QFile::remove(m_tmpName);
+  if (m_keepTmp)
+    markInterruptedSave(m_tmpName, partialSavePath(m_path).getQString());
+  else
+    ::unlink(encoded(m_tmpName).constData());
+}
+
+TFilePath ReplacingFile::partialSavePath(const TFilePath &path) {
+  return TFilePath(path.getQString() + QStringLiteral(".tmp"));
+}
+
+bool ReplacingFile::hasPartialSave(const TFilePath &path) {
+  return !path.isEmpty() && isPlainFile(encoded(partialSavePath(path).getQString()));
+}
+
+// The mark of an earlier interrupted save says nothing true once the save
+// went through; a link at that name is not ours to remove.
+static void removeStaleMark(const TFilePath &path) {
+  const QByteArray mark = encoded(ReplacingFile::partialSavePath(path).getQString());
+  if (isPlainFile(mark)) ::unlink(mark.constData());
 }
 
 void ReplacingFile::fail(int err) { throw TSystemException(m_path, err); }
@@ -122,6 +203,7 @@ void ReplacingFile::replace() {
   finish();
   TSystem::renameFile(m_path, TFilePath(m_tmpName), true);
   m_committed = true;
+  removeStaleMark(m_path);
 }
 
 void ReplacingFile::commit() {
@@ -144,7 +226,10 @@ void ReplacingFile::commitAll(const std::vector<ReplacingFile *> &files) {
   ReplacingSet set;
   for (ReplacingFile *file : files) set.replace(file->path(), file->tmpPath());
   set.keep();
-  for (ReplacingFile *file : files) file->m_committed = true;
+  for (ReplacingFile *file : files) {
+    file->m_committed = true;
+    removeStaleMark(file->path());
+  }
 }
 
 // ---- ReplacingSet
@@ -161,15 +246,21 @@ void ReplacingSet::replace(const TFilePath &target, const TFilePath &source) {
   if (::lstat(name.constData(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) err = EISDIR;
     else {
-      moved.kept = TFilePath(target.getQString() + QStringLiteral(".old.tmp"));
-      const QByteArray kept = QFile::encodeName(moved.kept.getQString());
-      ::unlink(kept.constData());
       // A second link keeps the old file in place until the new one takes it;
-      // without links it is moved aside for that moment.
-      if (::link(name.constData(), kept.constData()) != 0) {
-        err = errno;
-        if (err == EPERM || err == EXDEV || err == ENOTSUP || err == EMLINK || err == ENOSYS)
-          err = ::rename(name.constData(), kept.constData()) == 0 ? 0 : errno;
+      // without links it is moved aside for that moment. Neither replaces
+      // anything at the new name.
+      err = EEXIST;
+      for (int i = 0; i < SideNameTries && err == EEXIST; ++i) {
+        const QString kept  = sideName(target.getQString(), QString(), QStringLiteral(".old.tmp"));
+        const QByteArray to = encoded(kept);
+        err = ::link(name.constData(), to.constData()) == 0 ? 0 : errno;
+        if (err == EPERM || err == EXDEV || err == ENOTSUP || err == EMLINK || err == ENOSYS) {
+          err = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, to.constData(),
+                            RENAME_NOREPLACE) == 0 ? 0 : errno;
+          if (err == EINVAL || err == ENOSYS)
+            err = ::rename(name.constData(), to.constData()) == 0 ? 0 : errno;
+        }
+        if (err == 0) moved.kept = TFilePath(kept);
       }
     }
   } else if (errno != ENOENT)
@@ -213,6 +304,30 @@ void ReplacingSet::keep() {
   m_moved.clear();
 }
 
+// ---- SideFolder
+
+SideFolder::SideFolder(const TFilePath &target) {
+  int err = EEXIST;
+  for (int i = 0; i < SideNameTries && err == EEXIST; ++i) {
+    const QString name =
+        sideName(target.getQString(), QStringLiteral("."), QStringLiteral(".saving"));
+    if (::mkdir(encoded(name).constData(), 0700) == 0) {
+      m_path = TFilePath(name);
+      return;
+    }
+    err = errno;
+  }
+  throw TSystemException(target, err);
+}
+
+SideFolder::~SideFolder() {
+  try {
+    TSystem::rmDirTree(m_path);
+  } catch (const TException &e) {
+    qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
+  }
+}
+
 // ---- ReplacingLevel
 
 namespace {
@@ -226,16 +341,25 @@ void levelSaveStep(const char *name) {
 const char *const levelJournalName = "journal";
 
 // An exclusive lock on the folder of a save, held while the save or a
-// recovery works in it; -1 when another holds it or the folder is gone.
+// recovery works in it; -1 when another holds it, the folder is gone, or
+// what has its name is no folder of this user's own (a link, another user's
+// folder).
 int lockSaveFolder(const TFilePath &folder) {
   const QByteArray name = QFile::encodeName(folder.getQString());
-  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return -1;
   }
   return fd;
+}
+
+// A name the list of a save may give: a file of the level's own folder.
+bool isPlainName(const QString &name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/'));
 }
 
 QString fileNameOf(const TFilePath &path) { return QFileInfo(path.getQString()).fileName(); }
@@ -247,8 +371,11 @@ void rollLevelForward(const TFilePath &level, const TFilePath &staging, const QS
   {
     TSystem::DeferredFolderSync folderSync(folder);
     for (const QString &name : names) {
+      if (!isPlainName(name)) continue;
       const TFilePath staged = staging + TFilePath(name);
-      if (!QFileInfo::exists(staged.getQString())) continue;  // moved already
+      // Gone when it was moved already; anything but a plain file of this
+      // user's stays out.
+      if (!isOwnPlainFile(staged)) continue;
       TSystem::renameFile(folder + TFilePath(name), staged, true);
       levelSaveStep("rename");
     }
@@ -281,12 +408,14 @@ void ReplacingLevel::setStepHook(void (*hook)(const char *)) { levelSaveStepHook
 void ReplacingLevel::recover(const TFilePath &level) {
   if (!level.isLevelName()) return;
   const TFilePath staging = stagingFolder(level);
-  if (!QFileInfo(staging.getQString()).isDir()) return;
+  struct stat st;
+  if (::lstat(encoded(staging.getQString()).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   const int lock = lockSaveFolder(staging);
   if (lock < 0) return;
   try {
-    QFile journal((staging + TFilePath(levelJournalName)).getQString());
-    if (journal.open(QIODevice::ReadOnly)) {
+    const TFilePath journalPath = staging + TFilePath(levelJournalName);
+    QFile journal(journalPath.getQString());
+    if (isOwnPlainFile(journalPath) && journal.open(QIODevice::ReadOnly)) {
       const QStringList names =
           QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
       journal.close();
@@ -305,7 +434,8 @@ ReplacingLevel::ReplacingLevel(const TFilePath &level)
   const QString staging = m_staging.getQString();
   if (QFileInfo(staging).isDir())
     throw TSystemException(level, std::wstring(L"The level is being saved by another program"));
-  if (::mkdir(QFile::encodeName(staging).constData(), 0777) != 0) throw TSystemException(level, errno);
+  // Private: no one else can put a file or a link among the new frames.
+  if (::mkdir(encoded(staging).constData(), 0700) != 0) throw TSystemException(level, errno);
   m_lock = lockSaveFolder(m_staging);
   if (m_lock < 0) throw TSystemException(level, std::wstring(L"The level is being saved by another program"));
   m_sync.reset(new Sync(m_staging));

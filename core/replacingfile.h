@@ -1,11 +1,16 @@
 #pragma once
 
-// The one way a file of the user's is written: aside, as "<path>.tmp", synced,
-// renamed over the target and the folder synced, so a failed or interrupted
-// save leaves the previous file as it was. Every failure (open, write, short
-// write, sync, close, rename) throws TSystemException naming the target and
-// the system's own reason ("No space left on device", "Read-only file
-// system"): the descriptor is written directly, so errno is never lost.
+// The one way a file of the user's is written: aside, synced, renamed over the
+// target and the folder synced, so a failed or interrupted save leaves the
+// previous file as it was. The file aside is made new for each save under a
+// name of its own beside the target ("<name>.<six letters>.tmp", created
+// exclusively), so nothing another user planted in a shared folder, a link
+// above all, is ever written through; the rename replaces the target's own
+// directory entry, a link there included, never the file a link points at.
+// Every failure (open, write, short write, sync, close, rename) throws
+// TSystemException naming the target and the system's own reason ("No space
+// left on device", "Read-only file system"): the descriptor is written
+// directly, so errno is never lost.
 
 #include "tfilepath.h"
 
@@ -51,14 +56,11 @@ private:
   [[noreturn]] void fail(int err);
 
 public:
-  // Throws TSystemException naming the path when "<path>.tmp" cannot be
+  // Throws TSystemException naming the path when the file aside cannot be
   // created.
   explicit ReplacingFile(const TFilePath &path);
-  // Another temporary name beside the target (a set of files written under
-  // names of their own before any of them replaces its target).
-  ReplacingFile(const TFilePath &path, const QString &tmpSuffix);
-  // Without a commit the ".tmp" is removed and the target stays untouched,
-  // unless leaveBehind() asked to keep it.
+  // Without a commit the file aside is removed and the target stays
+  // untouched, unless leaveBehind() asked to keep it.
   ~ReplacingFile();
 
   ReplacingFile(const ReplacingFile &)            = delete;
@@ -73,14 +75,22 @@ public:
   void check();
   void write(const QByteArray &bytes);
   void write(const char *data, qint64 size);
-  // Flushes, syncs and closes the ".tmp"; the target is not touched yet.
+  // Flushes, syncs and closes the file aside; the target is not touched yet.
   void finish();
-  // Renames the finished ".tmp" over the target (and syncs the folder).
+  // Renames the finished file over the target (and syncs the folder). A mark
+  // of an earlier interrupted save of the target goes with it.
   void replace();
   // finish() and replace().
   void commit();
-  // The destructor then keeps the ".tmp" as the mark of an interrupted save.
+  // The destructor then keeps what was written as the mark of an interrupted
+  // save, partialSavePath(): an older mark there is replaced, anything else
+  // at that name (a link) is left alone and the file keeps its own name.
   void leaveBehind();
+
+  // "<path>.tmp", where an interrupted save of path leaves what it wrote.
+  static TFilePath partialSavePath(const TFilePath &path);
+  // Whether a plain file is there: a link at that name is no mark.
+  static bool hasPartialSave(const TFilePath &path);
 
   // The whole content at once.
   static void writeFile(const TFilePath &path, const QByteArray &bytes);
@@ -92,9 +102,10 @@ public:
 };
 
 // Moves finished files over their targets as one set: the replaced files are
-// kept aside ("<target>.old.tmp", a second link where the file system has
-// them) until keep(), so a rename failing halfway, or the caller giving up
-// later, puts every old file back. Without keep() the destructor rolls back.
+// kept aside (under a new name of their own beside the target, a second link
+// where the file system has them) until keep(), so a rename failing halfway,
+// or the caller giving up later, puts every old file back. Without keep() the
+// destructor rolls back.
 class ReplacingSet {
   struct Moved {
     TFilePath target;
@@ -121,6 +132,23 @@ public:
   size_t size() const { return m_moved.size(); }
 };
 
+// A folder of its own beside a target, for files written there before they
+// replace theirs: made new and private to the user under a name no one can
+// have planted ("<folder>/.<name>.<six letters>.saving"), removed with what it
+// holds when the object dies.
+class SideFolder {
+  TFilePath m_path;
+
+public:
+  // Throws TSystemException naming target when the folder cannot be made.
+  explicit SideFolder(const TFilePath &target);
+  ~SideFolder();
+  SideFolder(const SideFolder &)            = delete;
+  SideFolder &operator=(const SideFolder &) = delete;
+
+  const TFilePath &path() const { return m_path; }
+};
+
 // Replaces every frame file of a level ("A..png") at once, so a save killed
 // at any moment reads back as the old frames or the new ones, never a mix.
 // The new frames are written, under their own names, into a hidden folder
@@ -130,6 +158,8 @@ public:
 // the list exists is thrown away, one interrupted after it is completed:
 // recover() does either, and every listing of a level's frames
 // (TSystem::readLevelFrames, TSystem::doesExistFileOrLevel) calls it first.
+// The folder is private to its user; only a real folder of the user's own is
+// one of their saves, and only plain files named plainly in the list move.
 class ReplacingLevel {
   TFilePath m_level;
   TFilePath m_staging;

@@ -306,7 +306,8 @@ TOStream::TOStream(QIODevice *device) : m_imp(new Imp) { m_imp->start(device); }
 TOStream::~TOStream() {
   if (m_imp->m_closed) return;
   if (std::uncaught_exceptions() > m_imp->m_uncaught) {
-    // Half a file must never replace a good one; the .tmp marks the interruption.
+    // Half a file must never replace a good one; it stays as "<path>.tmp",
+    // the mark of the interruption.
     m_imp->m_closed = true;
     if (m_imp->m_file) m_imp->m_file->leaveBehind();
     return;

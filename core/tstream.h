@@ -119,12 +119,13 @@ private:
   std::vector<TPersist *> m_objects;
 };
 
-// Writes a stream. On a file the text goes to "<path>.tmp", which replaces the
-// file only when close() succeeds, so the previous file survives any failure.
+// Writes a stream. On a file the text goes aside (ReplacingFile) and replaces
+// the file only when close() succeeds, so the previous file survives any failure.
 // close() throws TException when anything went wrong; the destructor closes
 // too but can only log a failure, so callers that must know call close().
 // When the stream dies while an exception is unwinding, nothing replaces the
-// file and "<path>.tmp" stays behind as the mark of an interrupted save.
+// file and the text written stays behind as "<path>.tmp", the mark of an
+// interrupted save.
 class TOStream {
 public:
   // Closes the element it opened when the full expression ends:
@@ -148,7 +149,7 @@ public:
 
   typedef std::map<std::string, std::string> Attributes;
 
-  // Throws TException when "<path>.tmp" cannot be created. The flag is
+  // Throws TException when the file aside cannot be created. The flag is
   // accepted for the callers' sake; the text is never compressed.
   explicit TOStream(const TFilePath &path, bool compressed = false);
   // Writes into an open device that the caller keeps; close() ends the document.
@@ -288,8 +289,8 @@ private:
 
 // Plain narrow text output replacing a file (or appending to it). The text is
 // kept and written whole, through the safe-save path, by close() or the
-// destructor when no exception is unwinding: "<path>.tmp", synced, renamed
-// over the file. An append writes the file's old text and the new one the
+// destructor when no exception is unwinding: aside, synced, renamed over the
+// file. An append writes the file's old text and the new one the
 // same way.
 class ReplacingFile;
 class Tofstream : public std::ostream {

@@ -398,9 +398,11 @@ void copyContents(ReplacingFile &out, const TFilePath &src) {
 
 }  // namespace
 
+// A link at the target is replaced, not the file it points at: that file's
+// mode is none of the new file's business.
 unsigned int TSystem::replacementFileMode(const TFilePath &target) {
   struct stat info;
-  if (::stat(QFile::encodeName(target.getQString()).constData(), &info) == 0 &&
+  if (::lstat(QFile::encodeName(target.getQString()).constData(), &info) == 0 &&
       S_ISREG(info.st_mode))
     return info.st_mode & 07777;
   // Read, not set: umask() would change it for every thread for a moment.
@@ -455,10 +457,21 @@ bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {
   return fp.isLevelName() && hasLevelFrame(fp);
 }
 
+// Folder by folder from the top, so that a failure names the system's reason.
 void TSystem::mkDir(const TFilePath &path) {
   if (path.isEmpty()) throw TSystemException(path, ENOENT);
-  if (!QDir().mkpath(path.getQString()))
-    throw TSystemException(path, std::wstring(L"Can't create the folder"));
+  const QString folder = QDir::cleanPath(QFileInfo(path.getQString()).absoluteFilePath());
+  for (int at = folder.indexOf('/', 1);; at = folder.indexOf('/', at + 1)) {
+    const QByteArray name = QFile::encodeName(at < 0 ? folder : folder.left(at));
+    if (::mkdir(name.constData(), 0777) != 0) {
+      const int err = errno;
+      struct stat st;
+      if (err != EEXIST) throw TSystemException(path, err);
+      if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw TSystemException(path, ENOTDIR);
+    }
+    if (at < 0) return;
+  }
 }
 
 void TSystem::rmDir(const TFilePath &path) {

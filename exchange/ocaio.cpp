@@ -74,6 +74,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace OCAIo {
 
@@ -531,8 +532,14 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
   const TFilePath imageFolder  = ocaFolder + TFilePath(documentPath.getWideName() + L"_files");
   if (document) *document = documentPath;
 
-  if (!QDir(ocaFolder.getQString()).mkpath(".")) {
-    *error = ocaTr("Unable to create OCA folder.");
+  // Every refusal names the file or folder and the system's reason.
+  auto reason = [](const TFilePath &path, const TSystemException &e) {
+    return QString::fromStdWString(TSystemException(path, e.getReason()).getMessage());
+  };
+  try {
+    TSystem::mkDir(ocaFolder);
+  } catch (const TSystemException &e) {
+    *error = ocaTr("Unable to create OCA folder.") + "\n" + reason(ocaFolder, e);
     return false;
   }
   if (QFileInfo(documentPath.getQString()).isDir()) {
@@ -540,32 +547,34 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
              QString::fromStdWString(TSystemException(documentPath, EISDIR).getMessage());
     return false;
   }
-  if (!QDir(imageFolder.getQString()).mkpath(".")) {
-    *error = ocaTr("Unable to create folder for saving layers.");
+  // The new pictures are written beside the old ones, in a folder of their
+  // own made in the document's folder, and replace them only once they and
+  // the document are complete: a failure leaves the previous export whole.
+  // Where that folder cannot be made, neither can the document.
+  std::unique_ptr<SideFolder> stagingFolder;
+  try {
+    stagingFolder.reset(new SideFolder(imageFolder));
+  } catch (const TSystemException &e) {
+    *error = ocaTr("Unable to open OCA file for saving.") + "\n" + reason(documentPath, e);
     return false;
   }
-  // The new pictures are written beside the old ones, in a folder of their
-  // own, and replace them only once they and the document are complete: a
-  // failure leaves the previous export whole.
-  const TFilePath staging =
-      ocaFolder + TFilePath(L"." + imageFolder.withoutParentDir().getWideString() + L".saving");
-  struct StagingFolder {
-    TFilePath path;
-    ~StagingFolder() {
-      try {
-        TSystem::rmDirTree(path);
-      } catch (const TException &) {
-      }
-    }
-  } stagingFolder{staging};
+  const TFilePath staging = stagingFolder->path();
   try {
-    TSystem::rmDirTree(staging);
-    if (::mkdir(QFile::encodeName(staging.getQString()).constData(), 0777) != 0)
-      throw TSystemException(imageFolder, errno);
-  } catch (const TException &e) {
-    *error = ocaTr("Couldn't write %1.\n%2")
-                 .arg(imageFolder.getQString(), QString::fromStdWString(e.getMessage()));
+    TSystem::mkDir(imageFolder);
+  } catch (const TSystemException &e) {
+    *error = ocaTr("Unable to create folder for saving layers.") + "\n" + reason(imageFolder, e);
     return false;
+  }
+  // Earlier versions staged under one fixed name; one left by a crash goes.
+  const TFilePath oldStaging =
+      ocaFolder + TFilePath(L"." + imageFolder.withoutParentDir().getWideString() + L".saving");
+  struct stat oldStagingStatus;
+  if (::lstat(QFile::encodeName(oldStaging.getQString()).constData(), &oldStagingStatus) == 0 &&
+      S_ISDIR(oldStagingStatus.st_mode) && oldStagingStatus.st_uid == ::geteuid()) {
+    try {
+      TSystem::rmDirTree(oldStaging);
+    } catch (const TException &) {
+    }
   }
 
   OCAData data;

@@ -6,6 +6,8 @@
 #include "room.h"
 #include "tapp.h"
 #include "tdockwindows.h"
+#include "replacingfile.h"
+#include "texception.h"
 #include "tsystem.h"
 
 #include <QEvent>
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -227,8 +230,12 @@ void FlipBookPool::save() const {
       if (geometry.isValid()) geometries[entry.first] = geometry;
     }
 
-  const QString temp = m_historyPath.getQString() + ".tmp";
-  QFile::remove(temp);
+  // The settings are made in a private folder of their own and written
+  // through the safe-save path: a name beside the history that another user
+  // could have planted is never written through.
+  QTemporaryDir work;
+  if (!work.isValid()) return;
+  const QString temp = work.filePath("history.ini");
   {
     QSettings history(temp, QSettings::IniFormat);
     history.setValue("count", m_overallFlipCount);
@@ -237,16 +244,15 @@ void FlipBookPool::save() const {
       history.setValue(QString::number(entry.first) + "/geometry", entry.second);
     history.endGroup();
     history.sync();
-    if (history.status() != QSettings::NoError) {
-      QFile::remove(temp);
-      return;
-    }
+    if (history.status() != QSettings::NoError) return;
   }
+  QFile text(temp);
+  if (!text.open(QIODevice::ReadOnly)) return;
   // The previous history stays whole until the new one is complete.
   try {
-    TSystem::renameFile(m_historyPath, TFilePath(temp), true);
-  } catch (...) {
-    QFile::remove(temp);
+    ReplacingFile::writeFile(m_historyPath, text.readAll());
+  } catch (const TException &e) {
+    qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
   }
 }
 

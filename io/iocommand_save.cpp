@@ -40,7 +40,23 @@
 #include <QDir>
 #include <QObject>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Why no file can be made in folder (the system's errno), 0 when one can:
+// the folder is missing, is no folder, or is closed to this user.
+int folderRefusal(const TFilePath &folder) {
+  const QByteArray name = QFile::encodeName(folder.getQString());
+  struct stat st;
+  if (::stat(name.constData(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return ::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
 
 // Sets the save-in-progress flag for the duration of one write, exceptions
 // included.
@@ -289,10 +305,11 @@ bool saveScene(const TFilePath &path, int flags) {
   if (!scene) return false;
 
   const TFilePath folder = scene->decodeFilePath(newPath).getParentDir();
-  const TFileStatus folderStatus(folder);
-  if (folder.isEmpty() || !folderStatus.doesExist() || !folderStatus.isDirectory() ||
-      !(folderStatus.getPermissions() & QFile::WriteUser)) {
-    RkGui::error(QObject::tr("%1 is an invalid path.").arg(folder.getQString()));
+  const int refusal       = folder.isEmpty() ? ENOENT : folderRefusal(folder);
+  if (refusal != 0) {
+    RkGui::error(QObject::tr("%1 is an invalid path.").arg(folder.getQString()) + "\n" +
+                 QString::fromStdWString(
+                     TSystemException(scene->decodeFilePath(newPath), refusal).getMessage()));
     return false;
   }
 

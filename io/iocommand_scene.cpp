@@ -46,6 +46,7 @@
 #include "txshlevelhandle.h"
 #include "txshsimplelevel.h"
 
+#include "replacingfile.h"
 #include "texception.h"
 #include "tfilepath.h"
 #include "tsystem.h"
@@ -368,8 +369,10 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
   // A sheet that cannot be opened is refused while the current scene is intact.
   if (isXdts && !DocumentServices::instance()->checkXdtsScene(scenePath)) return false;
 
-  const TFilePath partialSave(scenePath.getQString() + ".tmp");
-  const bool hasPartialSave = TSystem::doesExistFileOrLevel(partialSave);
+  // Only a plain file is the mark of an interrupted save: a link of that
+  // name is neither asked about nor removed.
+  const TFilePath partialSave = ReplacingFile::partialSavePath(scenePath);
+  const bool hasPartialSave   = ReplacingFile::hasPartialSave(scenePath);
   if (hasPartialSave) {
     const QString question =
         sceneDocTr("A prior save of Scene '%1' was critically interrupted. \n\nA partial save "

@@ -322,7 +322,7 @@ public:
     bool written = false;
     QString reason;
     try {
-      // The page goes to "<page>.tmp" and replaces the old one only once whole.
+      // The page is written aside and replaces the old one only once whole.
       Tofstream os(page);
       if (os.isOpen()) {
         htmlWritePage(os, scene);

@@ -38,7 +38,7 @@ const qint64 kMaxFileSize = 64 << 20;
 History load(const TFilePath &path);
 History parse(const QByteArray &bytes, const TFilePath &name);
 
-// Written to "<path>.tmp" and renamed over the file once complete.
+// Written aside (ReplacingFile) and renamed over the file once complete.
 void save(const TFilePath &path, const History &history);
 QByteArray format(const History &history);
 

@@ -12,7 +12,7 @@ namespace PaletteFile {
 // a palette file, or is damaged.
 TPaletteP load(const TFilePath &path);
 
-// Writes through "<path>.tmp" renamed over the file. Throws TException (the
+// Writes aside (ReplacingFile), renamed over the file. Throws TException (the
 // previous file stays) when it cannot.
 void save(const TFilePath &path, const TPalette *palette);
 

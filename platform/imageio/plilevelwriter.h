@@ -27,7 +27,7 @@ public:
   // image that is not a vector image.
   void addFrame(const TFrameId &fid, const TImageP &image);
 
-  // Writes the file through "<path>.tmp" renamed over the level; throws
+  // Writes the file aside (ReplacingFile), renamed over the level; throws
   // TException when it cannot, and the previous file stays as it was.
   void flush();
 

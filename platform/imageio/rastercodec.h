@@ -23,7 +23,7 @@ bool isRasterExtension(const std::string &extension);
 // picture of a known kind, or larger than 32768 pixels on a side.
 TRasterImageP read(const TFilePath &path);
 
-// Writes through "<path>.tmp" renamed over the file, so a failure keeps the
+// Writes aside (ReplacingFile), renamed over the file, so a failure keeps the
 // previous file. The options are those of makeProperties (or null: keep the
 // raster's depth and alpha where the format allows). Throws TImageException
 // for an image the format cannot hold, TSystemException when the file cannot

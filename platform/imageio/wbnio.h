@@ -29,7 +29,7 @@
 // each of at most kChunkSize bytes uncompressed, so that a hostile chunk can
 // never make the reader allocate much.
 //
-// Writing rewrites the whole file into "<path>.tmp" and renames it over the
+// Writing rewrites the whole file aside (ReplacingFile) and renames it over the
 // level only once it is complete; frames that did not change are copied as
 // stored, never decoded.
 
@@ -113,8 +113,8 @@ struct EncodedFrame {
 // an image a wbn level cannot hold.
 EncodedFrame encode(const TFilePath &path, const TFrameId &fid, const TImageP &image);
 // Writes the level file: these frames, and with keepOthers the other frames
-// of the file already there, copied as stored. The new file is written to
-// "<path>.tmp" and renamed over the old one only once complete; on failure
+// of the file already there, copied as stored. The new file is written aside
+// and renamed over the old one only once complete; on failure
 // the old file is untouched and TException is thrown.
 void writeFrames(const TFilePath &path, const std::map<TFrameId, EncodedFrame> &frames,
                  bool keepOthers);

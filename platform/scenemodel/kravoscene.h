@@ -55,7 +55,7 @@ public:
   void loadZmrFile(const TFilePath &path);
   // Writes the whole scene, or only the given xsheet (a sub-xsheet, or the
   // top one) as a scene of its own, which leaves the scene's path and its
-  // level paths as they are. The file goes to "<path>.tmp" first and replaces path only when it
+  // level paths as they are. The file is written aside first and replaces path only when it
   // is complete. A whole-scene save makes path the scene's path and stores
   // the level paths in the form written (coded for the new place). Throws
   // TSystemException naming the path when the file cannot be written, or

@@ -20,9 +20,9 @@
 // for empty rows, so holds cost one line whatever their length. Strings use
 // backslash escapes (\\, \uHHHH) for the characters XML cannot carry.
 //
-// A save writes "<path>.tmp" and renames it over the path only when complete;
-// a save interrupted by an exception leaves the previous file as it was and
-// the ".tmp" beside it.
+// A save writes aside (ReplacingFile) and renames that over the path only when
+// complete; a save interrupted by an exception leaves the previous file as it
+// was and what it wrote as "<path>.tmp", the mark of an interrupted save.
 
 #include "tfilepath.h"
 #include "tstream.h"

@@ -23,7 +23,7 @@ public:
   SceneFileWriter(const SceneFileWriter &)            = delete;
   SceneFileWriter &operator=(const SceneFileWriter &) = delete;
 
-  // The whole file, to "<path>.tmp" first; throws on failure.
+  // The whole file, aside first (ReplacingFile); throws on failure.
   void write(const TFilePath &path);
 
   static void setHook(SceneFile::WriteHook hook);

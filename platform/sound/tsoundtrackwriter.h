@@ -2,8 +2,8 @@
 
 // Writing sound files. Each format registers a writer factory for its
 // extensions; save(path, track) picks the writer from the path's extension.
-// A file is written to "<path>.tmp" and renamed over the path only once it is
-// complete, so a failed save leaves the previous file.
+// A file is written aside (ReplacingFile) and renamed over the path only once
+// it is complete, so a failed save leaves the previous file.
 
 #include "tfilepath.h"
 #include "tsmartpointer.h"

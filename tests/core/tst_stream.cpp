@@ -636,12 +636,14 @@ private slots:
   void replacesTheFileOnlyWhenComplete() {
     const QString file = path("board.zmrbrd");
     QVERIFY(writeFile(file, "previous"));
+    const QStringList aside{"board.zmrbrd.*.tmp"};
     {
       TOStream os{TFilePath(file)};
       os.child("item") << "new";
-      QVERIFY(QFile::exists(file + ".tmp"));
+      QCOMPARE(QDir(m_dir->path()).entryList(aside, QDir::Files).size(), 1);
       QCOMPARE(readAll(file), QByteArray("previous"));
     }
+    QCOMPARE(QDir(m_dir->path()).entryList(aside, QDir::Files), QStringList());
     QVERIFY(!QFile::exists(file + ".tmp"));
     QVERIFY(readAll(file).contains("new"));
   }
@@ -666,7 +668,6 @@ private slots:
     QTest::addColumn<QString>("blocker");
     QTest::addColumn<bool>("atOpen");
     QTest::newRow("folder is a plain file") << "plain/out.xml" << "plain" << true;
-    QTest::newRow("temporary name taken by a folder") << "out.xml" << "out.xml.tmp/x" << true;
     QTest::newRow("target is a folder") << "target" << "target/x" << false;
   }
   void failedWrites() {
@@ -760,6 +761,97 @@ private slots:
     files.clear();
     for (const QString &name : names) QCOMPARE(readAll(path(name)), "new " + name.toUtf8());
     QCOMPARE(QDir(m_dir->path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+
+  // Names another user could plant in a shared folder: the old fixed name
+  // of the file aside, the target and the mark of an interrupted save. A
+  // link there is never written through: the file it points at keeps its
+  // bytes, a link at the target is replaced by the new file, a link at any
+  // other name stays as it was.
+  void plantedNamesAreNeverFollowed_data() {
+    QTest::addColumn<QString>("planted");  // the name beside "out.xml"
+    QTest::addColumn<bool>("interrupted");
+    QTest::newRow("link at the old name aside") << "out.xml.tmp" << false;
+    QTest::newRow("link at the target") << "out.xml" << false;
+    QTest::newRow("link at the mark, save interrupted") << "out.xml.tmp" << true;
+    QTest::newRow("folder at the old name aside") << "out.xml.tmp/" << false;
+  }
+  void plantedNamesAreNeverFollowed() {
+    QFETCH(QString, planted);
+    QFETCH(bool, interrupted);
+    const QString file   = path("out.xml");
+    const QString victim = path("victim.txt");
+    QVERIFY(writeFile(victim, "the victim's own"));
+    if (planted != "out.xml") QVERIFY(writeFile(file, "previous"));
+    const bool folder = planted.endsWith('/');
+    planted = path(planted.remove('/'));
+    QVERIFY(folder ? QDir().mkdir(planted) : QFile::link(victim, planted));
+
+    try {
+      TOStream os{TFilePath(file)};
+      os.child("item") << "new";
+      if (interrupted) throw TException("interrupted");
+    } catch (const TException &) {
+    }
+
+    QCOMPARE(readAll(victim), QByteArray("the victim's own"));
+    const QFileInfo target(file);
+    QVERIFY(!target.isSymLink() && target.isFile());
+    QCOMPARE(readAll(file).contains("new"), !interrupted);
+    if (planted != file) {
+      QVERIFY(folder ? QFileInfo(planted).isDir() : QFileInfo(planted).isSymLink());
+      QVERIFY(folder || QFileInfo(planted).symLinkTarget() == victim);
+    }
+    // An interrupted save that finds the mark's name taken keeps what it
+    // wrote under its own name.
+    QCOMPARE(QDir(m_dir->path()).entryList({"out.xml.*.tmp"}, QDir::Files).size(),
+             interrupted ? 1 : 0);
+  }
+
+  // The mark of an interrupted save: an older one is replaced by the newer
+  // partial file, and a save that goes through takes it away.
+  void theMarkOfAnInterruptedSave() {
+    const QString file = path("scene.zmr");
+    const QString mark = file + ".tmp";
+    QVERIFY(writeFile(file, "previous"));
+    QVERIFY(writeFile(mark, "older mark"));
+    QVERIFY(ReplacingFile::hasPartialSave(TFilePath(file)));
+    try {
+      TOStream os{TFilePath(file)};
+      os.child("frames") << 12;
+      throw TException("interrupted");
+    } catch (const TException &) {
+    }
+    QVERIFY(readAll(mark).contains("frames"));
+    QCOMPARE(QDir(m_dir->path()).entryList({"scene.zmr.*.tmp"}, QDir::Files), QStringList());
+
+    ReplacingFile::writeFile(TFilePath(file), "whole");
+    QCOMPARE(readAll(file), QByteArray("whole"));
+    QVERIFY(!ReplacingFile::hasPartialSave(TFilePath(file)));
+    QVERIFY(!QFileInfo::exists(mark));
+
+    // A link of that name is no mark, and a save leaves it alone.
+    QVERIFY(QFile::link(file, mark));
+    QVERIFY(!ReplacingFile::hasPartialSave(TFilePath(file)));
+    ReplacingFile::writeFile(TFilePath(file), "again");
+    QVERIFY(QFileInfo(mark).isSymLink());
+  }
+
+  // The old file a set keeps aside goes under a name of its own: a link at
+  // the name earlier versions used stays, and its file keeps its bytes.
+  void aSetLeavesThePlantedOldNameAlone() {
+    const QString victim = path("victim.txt");
+    QVERIFY(writeFile(victim, "the victim's own"));
+    QVERIFY(writeFile(path("a.png"), "old a"));
+    QVERIFY(QFile::link(victim, path("a.png.old.tmp")));
+    ReplacingFile file{TFilePath(path("a.png"))};
+    file.write("new a");
+    ReplacingFile::commitAll({&file});
+    QCOMPARE(readAll(path("a.png")), QByteArray("new a"));
+    QCOMPARE(readAll(victim), QByteArray("the victim's own"));
+    QCOMPARE(QFileInfo(path("a.png.old.tmp")).symLinkTarget(), victim);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({"a.png", "a.png.old.tmp", "victim.txt"}));
   }
 
   void plainTextOutput() {

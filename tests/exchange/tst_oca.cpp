@@ -3,6 +3,7 @@
 // implicit holds off and on, a document of another program, and the files
 // a damaged or hostile document must not get past.
 
+#include "actinguser.h"
 #include "filesizelimit.h"
 #include "exchangefixture.h"
 #include "ocaio.h"
@@ -306,7 +307,8 @@ private slots:
     ExchangeFixture::writeBytes(file, "x");
     QVERIFY(!exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(file + "/s.oca"), false, true,
                        false, nullptr, &error));
-    QCOMPARE(error, QString("Unable to create OCA folder."));
+    QCOMPARE(error, QString("Unable to create OCA folder.\n%1/s.oca : %2")
+                        .arg(file, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
 
     // A picture that cannot be written fails the export, naming the picture.
     const QString blocked = freshPath("b.oca");
@@ -316,6 +318,31 @@ private slots:
     QVERIFY2(error.startsWith("Couldn't write " + blocked + "/b_files/A.0001.png."),
              qPrintable(error));
     QVERIFY(!QFileInfo::exists(blocked + "/b.oca"));
+  }
+
+  // A folder the document cannot be written to (root exports as the
+  // unprivileged user, to whom it is closed): the message names the
+  // document and the system's reason, and nothing is left in the folder.
+  void aReadOnlyFolderNamesTheDocument() {
+    RasterSheet sheet;
+    sheet.set(xsheet(), 0, "A1");
+    const QString chosen = freshPath("closed.oca");
+    QVERIFY(QDir().mkpath(chosen));
+    QVERIFY(setMode(chosen, 0555));
+    QVERIFY(setMode(m_fixture.dir.path(), 0755));
+    QString error;
+    bool exported = true;
+    {
+      ActingUser user(canActAsNobody() ? kNobodyUid : ::geteuid());
+      exported = exportOca(ExchangeFixture::scene(), xsheet(), TFilePath(chosen), false, true,
+                           false, nullptr, &error);
+    }
+    QVERIFY(setMode(m_fixture.dir.path(), 0700));
+    QVERIFY(!exported);
+    QCOMPARE(error, QString("Unable to open OCA file for saving.\n%1/closed.oca : %2")
+                        .arg(chosen, QString::fromLocal8Bit(std::strerror(EACCES))));
+    QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
   }
 
   // A re-export that fails on the document (a write cut short, as on a full

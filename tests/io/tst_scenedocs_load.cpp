@@ -110,6 +110,24 @@ private slots:
     }
   }
 
+  // A link of the partial save's name is no mark of an interrupted save:
+  // nothing is asked, the link stays and its file keeps its bytes.
+  void aLinkAtThePartialSaveNameIsNoMark() {
+    const QString path = scenePath("linked.zmr");
+    SceneDocsFixture::writeScene(path);
+    const QString victim = scenePath("victim.txt");
+    SceneDocsFixture::writeBytes(victim, "the victim's own");
+    QVERIFY(QFile::link(victim, path + ".tmp"));
+    SceneDocsFixture::freshCurrentScene(false);
+
+    QVERIFY(IoCmd::loadScene(TFilePath(path), false, true));
+    QVERIFY2(RkGui::ScriptedAnswers::askedTexts().isEmpty(),
+             qPrintable(RkGui::ScriptedAnswers::askedTexts().join('\n')));
+    QCOMPARE(SceneDocsFixture::scene()->getScenePath(), TFilePath(path));
+    QVERIFY(QFileInfo(path + ".tmp").isSymLink());
+    QCOMPARE(SceneDocsFixture::readBytes(victim), QByteArray("the victim's own"));
+  }
+
   // A damaged file gives the reason and a partly read scene that stays
   // dirty, so that nothing overwrites the file unasked.
   void damagedSceneIsReportedNotCrashed() {

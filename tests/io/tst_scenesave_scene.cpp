@@ -2,6 +2,7 @@
 // the overwrite question, a write interrupted halfway, sub-xsheet saves and
 // what a successful save leaves behind.
 
+#include "actinguser.h"
 #include "scenesavefixture.h"
 
 #include "iocommand.h"
@@ -12,6 +13,9 @@
 #include "txshchildlevel.h"
 
 #include <QImage>
+
+#include <cerrno>
+#include <cstring>
 
 class SceneSaveTest : public QObject {
   Q_OBJECT
@@ -62,22 +66,44 @@ private slots:
   void refusals_data() {
     QTest::addColumn<QString>("target");  // relative to the temporary folder
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong extension") << "proj/scenes/x.png" << "%1 has an invalid file extension.";
-    QTest::newRow("missing folder") << "proj/nowhere/x.zmr" << "%2 is an invalid path.";
+    QTest::addColumn<int>("reason");  // the system's, said with the file; 0 none
+    QTest::newRow("wrong extension") << "proj/scenes/x.png" << "%1 has an invalid file extension."
+                                     << 0;
+    QTest::newRow("missing folder") << "proj/nowhere/x.zmr" << "%2 is an invalid path." << ENOENT;
     // Root may write anywhere; a folder below a plain file exists for nobody.
-    QTest::newRow("folder under a file") << "plain.txt/sub/x.zmr" << "%2 is an invalid path.";
+    QTest::newRow("folder under a file") << "plain.txt/sub/x.zmr" << "%2 is an invalid path."
+                                         << ENOTDIR;
+    // Root saves as the unprivileged user there, to whom the folder is closed.
+    QTest::newRow("read-only folder") << "readonly/x.zmr" << "%2 is an invalid path." << EACCES;
   }
   void refusals() {
     QFETCH(QString, target);
     QFETCH(QString, message);
+    QFETCH(int, reason);
     f.newScene("scenes/shot.zmr");
     f.writeFile(f.root() + "plain.txt", "text");
     f.app()->getCurrentScene()->setDirtyFlag(true);
     const TFilePath path = f.root() + target;
+    const bool readOnly  = target.startsWith("readonly/");
+    if (readOnly) {
+      QVERIFY(QDir().mkpath(path.getParentDir().getQString()));
+      QVERIFY(setMode(path.getParentDir().getQString(), 0555));
+      QVERIFY(setMode(f.root().getQString(), 0755));
+    }
 
-    QVERIFY(!IoCmd::saveScene(path, 0));
-    QCOMPARE(f.messages(), QStringList{QString(message).replace("%1", path.getQString())
-                                           .replace("%2", path.getParentDir().getQString())});
+    bool saved = true;
+    {
+      ActingUser user(readOnly && canActAsNobody() ? kNobodyUid : ::geteuid());
+      saved = IoCmd::saveScene(path, 0);
+    }
+    if (readOnly) QVERIFY(setMode(f.root().getQString(), 0700));
+    QVERIFY(!saved);
+    QString expected = QString(message)
+                           .replace("%1", path.getQString())
+                           .replace("%2", path.getParentDir().getQString());
+    if (reason)
+      expected += "\n" + path.getQString() + " : " + QString::fromLocal8Bit(std::strerror(reason));
+    QCOMPARE(f.messages(), QStringList{expected});
     QVERIFY(!QFile::exists(path.getQString()));
     QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
   }

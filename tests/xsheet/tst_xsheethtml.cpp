@@ -3,6 +3,7 @@
 // page only when asked and whole, and the page checked by the real tidy.
 
 #include "cellfixture.h"
+#include "filesizelimit.h"
 
 #include "kravofolder.h"
 #include "tlevelset.h"
@@ -188,17 +189,19 @@ private slots:
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write("old page");
     }
-    QVERIFY(QDir(m_dir.path()).mkdir("scene1.html.tmp"));
     RkGui::ScriptedAnswers::push(1);
-    print();
-    QDir(m_dir.path()).rmdir("scene1.html.tmp");
+    {
+      // Not a byte fits (a full disk; here a file size limit).
+      FileSizeLimit limit(0);
+      print();
+    }
     QCOMPARE(page(), QString("old page"));
     QVERIFY(m_opener.m_urls.isEmpty());
     // The message names the page and the system's reason.
     const QString refusal = QString("The %1 file could not be written.").arg(pagePath());
     const QStringList said = f.messages().filter(refusal);
     QCOMPARE(said.size(), 1);
-    QVERIFY2(said.first().contains("Is a directory"), qPrintable(said.first()));
+    QVERIFY2(said.first().contains(FileSizeLimit::reason()), qPrintable(said.first()));
     QVERIFY(!f.messages().contains(QString("The %1 file has been generated").arg(pagePath())));
   }
 

@@ -1,4 +1,5 @@
 #include "filebytes.h"
+#include "filesizelimit.h"
 #include "pliformat.h"
 #include "plilevelreader.h"
 #include "plilevelwriter.h"
@@ -344,15 +345,17 @@ private slots:
     }
     QCOMPARE(fileBytes(fp.getQString()), before);
 
-    QVERIFY(QDir().mkdir(fp.getQString() + ".tmp"));
     {
       TLevelWriterP writer(fp);
       writer->getFrameWriter(TFrameId(1))->save(makeFrame(9, 2, makePalette()));
-      QVERIFY_EXCEPTION_THROWN(dynamic_cast<PliLevelWriter *>(writer.getPointer())->flush(),
-                               TException);
+      {
+        // The file aside takes no byte (a full disk; here a file size limit).
+        FileSizeLimit limit(0);
+        QVERIFY_EXCEPTION_THROWN(dynamic_cast<PliLevelWriter *>(writer.getPointer())->flush(),
+                                 TException);
+      }
       // The failure was the caller's to report: dropping the writer does not
       // write behind its back.
-      QVERIFY(QDir().rmdir(fp.getQString() + ".tmp"));
     }
     QCOMPARE(fileBytes(fp.getQString()), before);
   }

@@ -580,6 +580,39 @@ private slots:
     QVERIFY(!QFileInfo::exists(staging));
   }
 
+  // A link planted where a save of the level keeps its new frames is no
+  // save of the user's: nothing is finished or removed through it, and a
+  // save refuses rather than write through it.
+  void aLinkAtTheStagingFolderIsLeftAlone() {
+    const TFilePath level = path("link/L..png");
+    QVERIFY(QDir().mkpath(m_dir.filePath("link")));
+    QVERIFY(QDir().mkpath(m_dir.filePath("victim")));
+    auto write = [](const QString &file, const QByteArray &bytes) {
+      QFile out(file);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(bytes);
+    };
+    write(m_dir.filePath("victim/journal"), "L.0001.png\nL.0003.png");
+    write(m_dir.filePath("victim/L.0001.png"), "the victim's own");
+    const std::vector<std::pair<TFrameId, TImageP>> frames{
+        {TFrameId(1), TRasterImageP(TRasterP(makePicture(false)))},
+        {TFrameId(2), TRasterImageP(TRasterP(makePicture(true)))}};
+    TLevelWriterP(level)->saveLevel(frames);
+    const QByteArray first = fileBytes(m_dir.filePath("link/L.0001.png"));
+    const QString staging  = ReplacingLevel::stagingFolder(level).getQString();
+    QVERIFY(QFile::link(m_dir.filePath("victim"), staging));
+
+    QCOMPARE(TLevelReaderP(level)->loadInfo()->getFrameCount(), 2);
+    QVERIFY_EXCEPTION_THROWN(TLevelWriterP(level)->saveLevel(frames), TException);
+
+    QCOMPARE(fileBytes(m_dir.filePath("link/L.0001.png")), first);
+    QVERIFY(QFileInfo::exists(m_dir.filePath("link/L.0002.png")));
+    QVERIFY(QFileInfo(staging).isSymLink());
+    QCOMPARE(QDir(m_dir.filePath("victim")).entryList(QDir::Files),
+             QStringList({"journal", "L.0001.png"}));
+    QCOMPARE(fileBytes(m_dir.filePath("victim/L.0001.png")), QByteArray("the victim's own"));
+  }
+
   void tgaGluedFrameNames() {
     QVERIFY(QDir().mkpath(m_dir.filePath("retas")));
     for (const char *name : {"B0001.tga", "B0002.tga"})
@@ -743,10 +776,12 @@ private slots:
     // Not a raster image.
     TImageWriterP writer(fp);
     QVERIFY_EXCEPTION_THROWN(writer->save(TImageP(new TVectorImage)), TException);
-    // The side file cannot be made.
-    QVERIFY(QDir().mkdir(fp.getQString() + ".tmp"));
-    QVERIFY_EXCEPTION_THROWN(writer->save(TRasterImageP(TRasterP(makePicture(false)))), TException);
-    QVERIFY(QDir().rmdir(fp.getQString() + ".tmp"));
+    // The side file takes no byte (a full disk; here a file size limit).
+    {
+      FileSizeLimit limit(0);
+      QVERIFY_EXCEPTION_THROWN(writer->save(TRasterImageP(TRasterP(makePicture(false)))),
+                               TException);
+    }
 
     QCOMPARE(fileBytes(fp.getQString()), before);
     QVERIFY(!QFile::exists(fp.getQString() + ".tmp"));

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "hstio.h"
 #include "kravorasterformats.h"
 #include "texception.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -329,7 +331,7 @@ private slots:
     QTest::addColumn<QString>("failure");
     QTest::newRow("not a Kravo image") << "raster";
     QTest::newRow("frame id without number") << "fid";
-    QTest::newRow("temporary file cannot be made") << "tmp";
+    QTest::newRow("temporary file takes no byte") << "tmp";
     QTest::newRow("previous file is damaged") << "damaged";
   }
   void failedSaveKeepsThePreviousFile() {
@@ -341,7 +343,6 @@ private slots:
       patch(bytes, 40, quint64(bytes.size() + 100));
       QVERIFY(writeAll(fp.getQString(), bytes));
     }
-    if (failure == "tmp") QVERIFY(QDir().mkpath(tmp));
     const QByteArray before = readAll(fp.getQString());
 
     TImageP image = makeFrame(threeFrames()[0]);
@@ -349,16 +350,17 @@ private slots:
     if (failure == "raster") image = TRasterImageP(TRaster32P(4, 4));
     if (failure == "fid") fid = TFrameId(TFrameId::NO_FRAME);
     try {
+      // A full disk; here a file size limit.
+      std::unique_ptr<FileSizeLimit> limit(failure == "tmp" ? new FileSizeLimit(0) : nullptr);
       TSmartPointerT<TLevelWriterWbn>(new TLevelWriterWbn(fp))->saveFrames({{fid, image}});
       QFAIL("no exception");
     } catch (const TException &e) {
       QVERIFY2(message(e).contains("failed.wbn"), qPrintable(message(e)));
     }
     QCOMPARE(readAll(fp.getQString()), before);
-    if (failure == "tmp")
-      QVERIFY(QDir().rmdir(tmp));
-    else
-      QVERIFY(!QFile::exists(tmp));
+    QVERIFY(!QFile::exists(tmp));
+    QCOMPARE(QDir(m_dir.path()).entryList({"failed.wbn.*"}, QDir::Files | QDir::Hidden),
+             QStringList());
   }
 
   void missingFolderAndFile() {

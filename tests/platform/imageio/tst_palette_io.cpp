@@ -1,4 +1,5 @@
 #include "filebytes.h"
+#include "filesizelimit.h"
 #include "palettefile.h"
 #include "texception.h"
 #include "tiio.h"
@@ -255,10 +256,12 @@ private slots:
     const TFilePath fp = path("kept.qsd");
     PaletteFile::save(fp, makePalette().getPointer());
     const QByteArray before = fileBytes(fp.getQString());
-    QVERIFY(QDir().mkdir(fp.getQString() + ".tmp"));
     TPaletteP other(new TPalette);
-    QVERIFY_EXCEPTION_THROWN(PaletteFile::save(fp, other.getPointer()), TException);
-    QVERIFY(QDir().rmdir(fp.getQString() + ".tmp"));
+    {
+      // The file aside takes no byte (a full disk; here a file size limit).
+      FileSizeLimit limit(0);
+      QVERIFY_EXCEPTION_THROWN(PaletteFile::save(fp, other.getPointer()), TException);
+    }
     QCOMPARE(fileBytes(fp.getQString()), before);
   }
 };

@@ -196,17 +196,17 @@ private slots:
     QVERIFY(!QFile::exists(path.getQString() + ".tmp"));
   }
 
-  // The temporary file cannot take the level: the reason comes from the
-  // system, the previous file is whole, the level still has unsaved changes.
+  // The file aside cannot take the level (nothing or only part of it can be
+  // written, as on a full disk; here a file size limit): the reason comes
+  // from the system, the previous file is whole, the level still has
+  // unsaved changes.
   void failedSaveSaysWhyAndKeepsTheLevelDirty_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reason");
-    for (const QString type : {"wbn", "pli"}) {
-      if (QFileInfo("/dev/full").exists())
-        QTest::newRow(qPrintable(type + " full disk")) << type << "full" << "No space left on device";
-      QTest::newRow(qPrintable(type + " folder in the way")) << type << "folder" << "";
-    }
+    for (const QString type : {"wbn", "pli"})
+      QTest::newRow(qPrintable(type + " nothing written"))
+          << type << "full" << FileSizeLimit::reason();
     for (const QString type : {"wbn", "pli", "png"})
       QTest::newRow(qPrintable(type + " write cut short")) << type << "cut" << FileSizeLimit::reason();
   }
@@ -218,9 +218,6 @@ private slots:
     TXshLevelP handle   = savedLevel(type, path);
     TXshSimpleLevel &sl = *handle->getSimpleLevel();
     const QByteArray before = contents((type == "png" ? path.withFrame(1) : path).getQString());
-    const QString tmp       = path.getQString() + ".tmp";
-    if (failure == "full") QVERIFY(QFile::link("/dev/full", tmp));
-    if (failure == "folder") QVERIFY(QDir().mkpath(tmp + "/inside"));
 
     sl.eraseFrame(TFrameId(3));
     sl.setDirtyFlag(true);
@@ -229,6 +226,7 @@ private slots:
     try {
       std::unique_ptr<FileSizeLimit> limit;
       if (failure == "cut") limit.reset(new FileSizeLimit(before.size() / 2));
+      if (failure == "full") limit.reset(new FileSizeLimit(0));
       sl.save();
       QFAIL("the save reported success");
     } catch (const TException &e) {

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "tcamera.h"
@@ -358,16 +359,29 @@ private slots:
   }
 
   void failedSaveKeepsTheFormerFile() {
-    // The longest name a folder takes leaves no room for the temporary file
-    // beside it, so the write fails after the former file was found there.
-    const QString name      = QString(243, 'x');
-    const QString file      = path(name + "/" + name + ".zmrproject");
+    // The write fails after the former file was found there (a full disk;
+    // here a file size limit).
+    const QString file      = path("full/full.zmrproject");
     const QByteArray before = "<quilboProject version=\"1\"/>";
     QVERIFY(writeFile(file, before));
     TProject project;
-    QVERIFY(!project.save(TFilePath(file)));
+    {
+      FileSizeLimit limit(0);
+      QVERIFY(!project.save(TFilePath(file)));
+    }
     QVERIFY(!project.isLoaded());
     QCOMPARE(readFile(file), before);
+  }
+
+  // The longest name a file takes still leaves room for the file written
+  // aside before it replaces the project.
+  void theLongestNameSaves() {
+    const QString name = QString(243, 'x');
+    const QString file = path(name + "/" + name + ".zmrproject");
+    QVERIFY(writeFile(file, "<quilboProject version=\"1\"/>"));
+    TProject project;
+    QVERIFY(project.save(TFilePath(file)));
+    QVERIFY(readFile(file).contains("quilboProject"));
   }
 
   // Project manager ---------------------------------------------------------

@@ -81,13 +81,15 @@ private slots:
     const QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n');
     const QString scene     = QRegularExpression::escape(folder + "/scenes/a.zmr");
     const QString scenes    = QRegularExpression::escape(folder + "/scenes");
+    // The file aside has a name of its own ("a.zmr.<six letters>.tmp").
+    const QString aside = scene + "\\.[A-Za-z]{6}\\.tmp";
     // Both saves, the first creating the scene and the second replacing it.
     int at = 0;
     for (int save = 0; save < 2; ++save) {
-      const int synced = find(lines, "\\bf(data)?sync\\(\\d+<" + scene + "\\.tmp>\\)\\s*= 0$", at);
+      const int synced = find(lines, "\\bf(data)?sync\\(\\d+<" + aside + ">\\)\\s*= 0$", at);
       QVERIFY2(synced >= 0, qPrintable(lines.join('\n')));
       const int renamed =
-          find(lines, "\\brename(at2?)?\\(.*\"" + scene + "\\.tmp\", .*\"" + scene + "\".*\\s= 0$",
+          find(lines, "\\brename(at2?)?\\(.*\"" + aside + "\", .*\"" + scene + "\".*\\s= 0$",
                synced);
       QVERIFY2(renamed > synced, qPrintable(lines.join('\n')));
       const int folderSynced = find(lines, "\\bfsync\\(\\d+<" + scenes + ">\\)\\s*= 0$", renamed);

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 Q_DECLARE_METATYPE(TSoundTrackFormat)
 Q_DECLARE_METATYPE(TSoundTrackP)
@@ -627,10 +628,10 @@ private slots:
   void failedSaveKeepsThePreviousFile_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("blocker");
-    // A folder where the temporary file goes, and a plain file where the
-    // parent folder should be: both fail even for root.
-    QTest::newRow("temporary name taken by a folder") << "keep.wav"
-                                                      << "keep.wav.tmp/";
+    // No byte can be written (a file size limit), and a plain file where
+    // the parent folder should be: both fail even for root.
+    QTest::newRow("nothing can be written") << "keep.wav"
+                                            << "";
     QTest::newRow("parent is a plain file") << "plain/keep.aiff"
                                             << "plain";
   }
@@ -638,12 +639,12 @@ private slots:
     QFETCH(QString, target);
     QFETCH(QString, blocker);
     QTemporaryDir dir;
-    const QString previousPath = dir.filePath(blocker.endsWith('/') ? target : blocker);
+    const QString previousPath = dir.filePath(blocker.isEmpty() ? target : blocker);
     const QByteArray previous  = smallWav();
     QVERIFY(writeAll(previousPath, previous));
-    if (blocker.endsWith('/')) QVERIFY(QDir(dir.path()).mkdir(blocker));
 
     try {
+      std::unique_ptr<FileSizeLimit> limit(blocker.isEmpty() ? new FileSizeLimit(0) : nullptr);
       TSoundTrackWriter::save(TFilePath(dir.filePath(target)), makeRamp(10));
       QFAIL("no exception");
     } catch (const TException &e) {
