@@ -30,10 +30,12 @@ namespace {
 // Beyond these a board file is taken as damaged: every item costs a
 // thumbnail, a frame count and a place in the list, and an item is a path.
 // The whole file is parsed before its items are read, so its size is bound
-// too: what a board of the most items with ordinary paths takes, and more.
-const int kMaxBoardItems      = 1000;
-const int kMaxItemPathLength  = 4096;
-const qint64 kMaxBoardFileSize = qint64(1) << 20;
+// too: what the writer makes of the most items with the longest paths, each
+// character written in at most 5 bytes (an escaped "&"), and some more.
+// Saving refuses a board past the first two, so whatever it writes reopens.
+const int kMaxBoardItems       = 1000;
+const int kMaxItemPathLength   = 4096;
+const qint64 kMaxBoardFileSize = (qint64(1) << 16) + kMaxBoardItems * (64 + 5 * kMaxItemPathLength);
 
 class LoadBoardPopup final : public FileBrowserPopup {
 public:
@@ -235,6 +237,22 @@ void PreproductionBoard::onSaveAsBoard() {
 }
 
 bool PreproductionBoard::doSave(const TFilePath &fp) {
+  const QStringList paths = m_fileList->paths();
+  if (paths.size() > kMaxBoardItems) {
+    RkGui::error(tr("The board cannot be saved: it holds %1 items, and a board file holds at "
+                    "most %2.")
+                     .arg(paths.size())
+                     .arg(kMaxBoardItems));
+    return false;
+  }
+  for (int i = 0; i < paths.size(); ++i)
+    if (paths[i].size() > kMaxItemPathLength) {
+      RkGui::error(tr("The board cannot be saved: the path of item %1 is longer than %2 "
+                      "characters.")
+                       .arg(i + 1)
+                       .arg(kMaxItemPathLength));
+      return false;
+    }
   try {
     TOStream os(fp);
     TOStream::Attributes attributes;
@@ -244,7 +262,7 @@ bool PreproductionBoard::doSave(const TFilePath &fp) {
     os << TEnv::getApplicationFullName();
     os.closeChild();
     os.openChild("board");
-    for (const QString &path : m_fileList->paths()) {
+    for (const QString &path : paths) {
       os.openChild("item");
       os << path;
       os.closeChild();
