@@ -265,6 +265,33 @@ qint64 SceneFileWriter::storedRows() const {
   return rows;
 }
 
+std::wstring SceneFileWriter::beyondTheReader() const {
+  using namespace SceneFileFormat;
+  if (m_levels.size() > size_t(maxLevels))
+    return L"the scene holds more than " + std::to_wstring(maxLevels) +
+           L" levels, more than a scene file can hold";
+  std::vector<TXsheet *> sheets{m_top};
+  for (TXshLevel *level : m_levels)
+    if (TXshChildLevel *child = level->getChildLevel()) sheets.push_back(child->getXsheet());
+  if (sheets.size() - 1 > size_t(maxXsheetLevels))
+    return L"the scene holds more than " + std::to_wstring(maxXsheetLevels) +
+           L" sub-xsheets, more than a scene file can hold";
+  for (TXsheet *xsh : sheets) {
+    if (xsh->getColumnCount() > maxColumn)
+      return L"a sheet has more than " + std::to_wstring(maxColumn) +
+             L" columns, more than a scene file can hold";
+    for (int c = 0; c < xsh->getColumnCount(); ++c) {
+      TXshColumn *column      = xsh->getColumn(c);
+      TXshCellColumn *cells   = column ? column->getCellColumn() : nullptr;
+      if (cells && cells->getCellCount() > 0 &&
+          qint64(cells->getFirstRow()) + cells->getCellCount() > maxRow)
+        return L"column " + std::to_wstring(c + 1) + L" has cells beyond row " +
+               std::to_wstring(maxRow) + L", more than a scene file can hold";
+    }
+  }
+  return std::wstring();
+}
+
 void SceneFileWriter::collectLevels() {
   // The cast first, in its order; then what the sheets show from outside it.
   std::set<TXshLevel *> used;
@@ -316,6 +343,9 @@ void SceneFileWriter::write(const TFilePath &path) {
     throw TException(path.getWideString() + L": the scene holds more than " +
                      std::to_wstring(SceneFileFormat::maxCells) +
                      L" cells, more than a scene file can hold");
+  collectLevels();
+  const std::wstring refusal = beyondTheReader();
+  if (!refusal.empty()) throw TException(path.getWideString() + L": " + refusal);
 
   std::unique_ptr<ReplacingFile> tmp;
   try {
@@ -351,8 +381,6 @@ void SceneFileWriter::write(const TFilePath &path) {
 void SceneFileWriter::writeAll(const TFilePath &path, ReplacingFile &file) {
   m_out.reset(new Out(file, path));
   Out &o = *m_out;
-
-  collectLevels();
 
   o.start(rootTag);
   o.raw("version", std::to_string(m_version.first) + "." + std::to_string(m_version.second));
