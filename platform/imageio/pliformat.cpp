@@ -345,7 +345,9 @@ TLevelP PliFormat::readLevel(QIODevice &device, const TFilePath &path) {
 
 // What the reader refuses as damage is refused here before anything is
 // written: such a level could not be opened again.
-void PliFormat::checkWritable(const Frames &frames, const TFilePath &path) {
+void PliFormat::checkWritable(const Frames &frames, const TPalette *palette,
+                              const TFilePath &path) {
+  if (palette && !palette->whyNotSaved().empty()) fail(path, palette->whyNotSaved());
   for (const auto &frame : frames) {
     const TFrameId &fid  = frame.first;
     const std::string id = std::to_string(fid.getNumber()) + fid.getLetter().toStdString();
@@ -372,7 +374,7 @@ void PliFormat::checkWritable(const Frames &frames, const TFilePath &path) {
 
 void PliFormat::write(const Frames &frames, const TPalette *palette,
                       const std::function<void(const QByteArray &)> &sink) {
-  checkWritable(frames, TFilePath());
+  checkWritable(frames, palette, TFilePath());
   // Payload sizes are known from the strokes, so the table is written first
   // and each frame is encoded only when its turn comes.
   std::vector<qint64> sizes;

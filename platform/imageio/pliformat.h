@@ -61,8 +61,8 @@ TLevelP readLevel(QIODevice &device, const TFilePath &path);
 // Throws TImageException naming path for frames the reader would take for
 // damage: a negative frame number or a letter over 255 bytes, a stroke with
 // a negative style, without points, with a point that is not a number or a
-// negative thickness.
-void checkWritable(const Frames &frames, const TFilePath &path);
+// negative thickness; a palette the palette reader would refuse.
+void checkWritable(const Frames &frames, const TPalette *palette, const TFilePath &path);
 // The whole file, given to sink piece by piece in file order, one frame at a
 // time; checkWritable first. A null palette writes a new default one. Throws
 // TException.
