@@ -19,6 +19,7 @@
 #include "viewfile.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -35,7 +36,25 @@ namespace {
 // Saving refuses a board past the first two, so whatever it writes reopens.
 const int kMaxBoardItems       = 1000;
 const int kMaxItemPathLength   = 4096;
-const qint64 kMaxBoardFileSize = (qint64(1) << 16) + kMaxBoardItems * (64 + 5 * kMaxItemPathLength);
+const int kMaxItemBytes         = 64 + 5 * kMaxItemPathLength;
+const qint64 kMaxBoardFileSize = (qint64(1) << 16) + qint64(kMaxBoardItems) * kMaxItemBytes;
+
+// Refuses, before the file is parsed (which costs several times its size),
+// more item elements than a board holds and one longer than an item can be
+// written in: no text the writer writes holds "<item" or "</item>".
+void checkItemsBeforeParsing(const QByteArray &bytes) {
+  int items = 0;
+  for (int from = bytes.indexOf("<item"); from >= 0; from = bytes.indexOf("<item", from)) {
+    if (++items > kMaxBoardItems)
+      throw TException("board : more than " + std::to_string(kMaxBoardItems) + " items");
+    const int end = bytes.indexOf("</item>", from);
+    if ((end < 0 ? bytes.size() : end) - from > kMaxItemBytes)
+      throw TException("item : a path longer than " + std::to_string(kMaxItemPathLength) +
+                       " characters");
+    if (end < 0) break;
+    from = end;
+  }
+}
 
 class LoadBoardPopup final : public FileBrowserPopup {
 public:
@@ -303,6 +322,10 @@ bool PreproductionBoard::doLoad(const TFilePath &fp) {
     if (QFileInfo(fp.getQString()).size() > kMaxBoardFileSize)
       throw TException("board : the file is larger than " + std::to_string(kMaxBoardFileSize) +
                        " bytes");
+    {
+      QFile file(fp.getQString());
+      if (file.open(QIODevice::ReadOnly)) checkItemsBeforeParsing(file.readAll());
+    }
     std::unique_ptr<TIStream> is;
     try {
       is.reset(new TIStream(fp));
