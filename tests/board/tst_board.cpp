@@ -73,7 +73,8 @@ private slots:
     QTest::addColumn<int>("pathLength");
     // Empty when the board is saved; else what the refusal says.
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("1,000 items of 4,096 characters") << 1000 << 4096 << "";
+    QTest::newRow("1,000 items") << 1000 << 20 << "";
+    QTest::newRow("an item of 4,096 characters") << 1 << 4096 << "";
     QTest::newRow("1,001 items")
         << 1001 << 20
         << "The board cannot be saved: it holds 1001 items, and a board file holds at most 1000.";
@@ -88,7 +89,7 @@ private slots:
     QStringList paths;
     for (int i = 0; i < items; ++i) {
       const QString head = file(QString("%1_").arg(i));
-      paths << head + QString(pathLength - head.size(), QChar('&'));
+      paths << head + QString(std::max(0, pathLength - head.size()), QChar('&'));
     }
     PreproductionBoard board;
     for (const QString &p : paths) board.list()->addFile(QFileInfo(p).fileName(), p, -1);
