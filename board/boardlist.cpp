@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDrag>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -89,6 +90,13 @@ QString wrapText(const QString &text, const QFont &font, int maxWidthPixels) {
   const auto fits = [&](int start, int length) {
     return metrics.horizontalAdvance(text.mid(start, length)) <= maxWidthPixels;
   };
+  // The widths of single characters, asked of the font once each.
+  QHash<QChar, int> advances;
+  const auto advance = [&](QChar c) {
+    auto it = advances.constFind(c);
+    if (it == advances.constEnd()) it = advances.insert(c, metrics.horizontalAdvance(c));
+    return it.value();
+  };
   QStringList lines;
   // A first character wider than the limit still goes after a line break.
   if (!text.isEmpty() && !fits(0, 1)) lines << QString();
@@ -96,7 +104,7 @@ QString wrapText(const QString &text, const QFont &font, int maxWidthPixels) {
   while (start < text.size()) {
     int guess = 0, width = 0;
     while (start + guess < text.size()) {
-      width += metrics.horizontalAdvance(text[start + guess]);
+      width += advance(text[start + guess]);
       if (width > maxWidthPixels) break;
       ++guess;
     }
