@@ -36,7 +36,7 @@ namespace {
 // Saving refuses a board past the first two, so whatever it writes reopens.
 const int kMaxBoardItems       = 1000;
 const int kMaxItemPathLength   = 4096;
-const int kMaxItemBytes         = 64 + 5 * kMaxItemPathLength;
+const int kMaxItemBytes        = 64 + 5 * kMaxItemPathLength;
 const qint64 kMaxBoardFileSize = (qint64(1) << 16) + qint64(kMaxBoardItems) * kMaxItemBytes;
 
 // Refuses, before the file is parsed (which costs several times its size),

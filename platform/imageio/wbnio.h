@@ -66,7 +66,7 @@ const int kMaxLetterSize = 64;
 const qint64 kMaxBlankPixels = qint64(4096) * 4096;
 const qint64 kPixelsPerByte  = 1024;
 // Reading every frame costs the sizes of all of them, and a blank frame's
-// record is all it pays in the file: up to kFreeLevelPixels (8,000 frames of
+// record is all it pays in the file: up to kFreeLevelPixels (8,285 frames of
 // 3840 x 2160) the frames together are free; beyond, they must not stand for
 // more than kPixelsPerByte pixels per byte of the file. The writer refuses a
 // level past this bound, so what it writes reopens.

@@ -281,7 +281,7 @@ std::wstring SceneFileWriter::beyondTheReader() const {
       return L"a sheet has more than " + std::to_wstring(maxColumn) +
              L" columns, more than a scene file can hold";
     for (int c = 0; c < xsh->getColumnCount(); ++c) {
-      TXshColumn *column      = xsh->getColumn(c);
+      TXshColumn *column    = xsh->getColumn(c);
       TXshCellColumn *cells   = column ? column->getCellColumn() : nullptr;
       if (cells && cells->getCellCount() > 0 &&
           qint64(cells->getFirstRow()) + cells->getCellCount() > maxRow)
