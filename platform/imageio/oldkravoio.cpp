@@ -98,7 +98,8 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
     fail(name, "This is not an old Kravo level.");
   const int count = qFromBigEndian<quint16>(h + 4);
   const int lx = qFromBigEndian<quint16>(h + 6), ly = qFromBigEndian<quint16>(h + 8);
-  if (lx < 1 || ly < 1 || qint64(lx) * ly > kMaxPixels)
+  // A level without frames has no size to speak of: its writer gives 0 x 0.
+  if ((count > 0 && (lx < 1 || ly < 1)) || qint64(lx) * ly > kMaxPixels)
     fail(name, "The level's size is out of range.");
   // Every frame read costs the level's size: checked against the bytes of
   // the frames once they are known.
@@ -188,9 +189,7 @@ void OldKravoIo::write(const TFilePath &path,
     if (raster->getSize() != size || size.lx > 0x7fff || size.ly > 0x7fff)
       fail(path, "Every frame must have the same size, below 32768.");
   }
-  // The reader takes a level without pixels for a damaged one.
-  if (size.lx < 1 || size.ly < 1 || qint64(size.lx) * size.ly > kMaxPixels)
-    fail(path, "The level's size is out of range.");
+  if (qint64(size.lx) * size.ly > kMaxPixels) fail(path, "The level's size is out of range.");
 
   const qint64 levelPixels = qint64(size.lx) * size.ly;
   QByteArray body;

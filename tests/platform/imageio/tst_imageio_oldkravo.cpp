@@ -269,6 +269,7 @@ private slots:
     QTest::newRow("a level of 32768 x 1") << QSize(32768, 1) << 1 << false << "below 32768";
     QTest::newRow("65,535 frames: the most of them") << QSize(1, 1) << 65535 << false << "";
     QTest::newRow("65,536 frames") << QSize(1, 1) << 65536 << false << "at most 65535 frames";
+    QTest::newRow("no frames") << QSize(1, 1) << 0 << false << "";
   }
   void levelsAtTheBoundsReopen() {
     QFETCH(QSize, size);
@@ -308,7 +309,7 @@ private slots:
     }
     TSmartPointerT<TLevelReaderOldKravo> reader(new TLevelReaderOldKravo(fp));
     QCOMPARE(reader->loadInfo()->getFrameCount(), frames);
-    for (const int f : frames > 1 ? QVector<int>{1, frames} : QVector<int>{1}) {
+    for (const int f : frames > 1 ? QVector<int>{1, frames} : QVector<int>(frames, 1)) {
       const TKravoImageP loaded    = reader->loadFrame(TFrameId(f));
       const TKravoImageP &expected = f == 1 ? first : blank;
       const TRasterCM32P ra = loaded->getCMapped(), rb = expected->getCMapped();
