@@ -103,6 +103,14 @@ bool Room::save() {
   if (m_path.isEmpty()) return false;
   if (m_unbuilt) return saveAsRead();
   DockLayout *layout            = dockLayout();
+  // Reading refuses a room of more panes: it would be lost, not kept.
+  if (layout->count() > kMaxPanes) {
+    m_saveError = tr("The room %1 cannot be saved: it has %2 panels, and a room holds at most %3.")
+                      .arg(m_path.getQString())
+                      .arg(layout->count())
+                      .arg(kMaxPanes);
+    return false;
+  }
   const DockLayout::State state = layout->saveState();
 
   QByteArray bytes;

@@ -1,6 +1,8 @@
-// The preproduction board: a board file of 2,000 entries loaded into the
-// list (load_ms, under 2 s), and the handlers of late frame counts and
-// icons over those entries, each under 5 ms (handler_ms).
+// The preproduction board: a board file of 1,000 entries (the most a board
+// file holds) loaded into the list (load_ms, under 2 s); one of 1,000 entries
+// whose paths are 4,096 characters long, the longest a board file holds,
+// loaded under 0.5 s (load_ms); and the handlers of late frame counts and
+// icons over the first board's entries, each under 5 ms (handler_ms).
 
 #include "benchscene.h"
 #include "boardlist.h"
@@ -33,31 +35,59 @@ TFilePath boardFile() {
   QImage picture(16, 12, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
   PreproductionBoard board;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     const QString name = QString("shot%1.%2").arg(i, 4, 10, QChar('0')).arg(i % 2 ? "jpg" : "png");
     picture.save(dir.filePath(name), i % 2 ? "JPG" : "PNG");
     board.list()->addFile(name, dir.filePath(name), -1);
   }
   path = TFilePath(dir.filePath("big.zmrbrd"));
-  board.doSave(path);
+  if (!board.doSave(path)) path = TFilePath();
   return path;
 }
 
-void BM_LoadBoard(benchmark::State &state) {
-  const TFilePath path = boardFile();
+// 1,000 entries naming files that are not there, each path 4,096 characters
+// long, most of them the file's name: the longest label a board file holds.
+TFilePath longPathsBoardFile() {
+  static TFilePath path;
+  if (!path.isEmpty()) return path;
+  boardFile();
+  QTemporaryDir &dir = boardFolder();
+  PreproductionBoard board;
+  for (int i = 0; i < 1000; ++i) {
+    QString item = dir.filePath(QString("shot%1/scene%1_").arg(i, 4, 10, QChar('0')));
+    item += QString(4096 - 4 - item.size(), QChar('n')) + ".zmr";
+    board.list()->addFile(QFileInfo(item).fileName(), item, -1);
+  }
+  path = TFilePath(dir.filePath("long_paths.zmrbrd"));
+  if (!board.doSave(path)) path = TFilePath();
+  return path;
+}
+
+void measureLoad(benchmark::State &state, const TFilePath &path) {
+  if (path.isEmpty()) {
+    state.SkipWithError("the board could not be saved");
+    return;
+  }
   double total = 0;
   int runs     = 0;
   for (auto _ : state) {
     PreproductionBoard board;
     QElapsedTimer timer;
     timer.start();
-    board.doLoad(path);
+    const bool loaded = board.doLoad(path);
     total += timer.nsecsElapsed() / 1e6;
     ++runs;
-    benchmark::DoNotOptimize(board.list()->count());
+    if (!loaded || board.list()->count() != 1000) {
+      state.SkipWithError("the board did not load");
+      return;
+    }
   }
   state.counters["load_ms"] = total / std::max(runs, 1);
 }
+
+void BM_LoadBoard(benchmark::State &state) { measureLoad(state, boardFile()); }
+
+void BM_LoadBoardLongPaths(benchmark::State &state) { measureLoad(state, longPathsBoardFile()); }
 
 // Both handlers on a board whose entries all wait for their count and icon.
 void BM_LateHandlers(benchmark::State &state) {
@@ -84,6 +114,7 @@ void BM_LateHandlers(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_LoadBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadBoardLongPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LateHandlers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) { return runBenchScene(argc, argv); }

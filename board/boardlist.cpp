@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDrag>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -56,6 +57,19 @@ bool isSequenceName(const TFilePath &fp) {
   }
 }
 
+// No file's name is longer than 255 characters; a board file may still
+// name one, and its label is shortened in the middle rather than laid out
+// whole (the tool tip keeps the name).
+const int kMaxLabelName = 255;
+
+QString labelName(const QString &name) {
+  if (name.size() <= kMaxLabelName) return name;
+  int head = (kMaxLabelName - 1) / 2, tail = head;
+  if (name[head - 1].isHighSurrogate()) --head;
+  if (name[name.size() - tail].isLowSurrogate()) --tail;
+  return name.left(head) + QChar(0x2026) + name.right(tail);
+}
+
 }  // namespace
 
 bool isAllowedType(const std::string &type) {
@@ -68,16 +82,39 @@ bool isExpandable(const std::string &type) {
 }
 
 QString wrapText(const QString &text, const QFont &font, int maxWidthPixels) {
+  // Each line is the longest run of characters that fits, as adding them one
+  // by one would make it; the widths of single characters only guess where
+  // it ends, and the font's advance of the line itself decides. A long text
+  // thus costs a few measures a line, not one a character.
   const QFontMetrics metrics(font);
-  QString result, line;
-  for (const QChar c : text) {
-    if (metrics.horizontalAdvance(line + c) > maxWidthPixels) {
-      result += line + "\n";
-      line = c;
-    } else
-      line += c;
+  const auto fits = [&](int start, int length) {
+    return metrics.horizontalAdvance(text.mid(start, length)) <= maxWidthPixels;
+  };
+  // The widths of single characters, asked of the font once each.
+  QHash<QChar, int> advances;
+  const auto advance = [&](QChar c) {
+    auto it = advances.constFind(c);
+    if (it == advances.constEnd()) it = advances.insert(c, metrics.horizontalAdvance(c));
+    return it.value();
+  };
+  QStringList lines;
+  // A first character wider than the limit still goes after a line break.
+  if (!text.isEmpty() && !fits(0, 1)) lines << QString();
+  int start = 0;
+  while (start < text.size()) {
+    int guess = 0, width = 0;
+    while (start + guess < text.size()) {
+      width += advance(text[start + guess]);
+      if (width > maxWidthPixels) break;
+      ++guess;
+    }
+    int length = std::max(guess, 1);
+    while (length > 1 && !fits(start, length)) --length;
+    while (start + length < text.size() && fits(start, length + 1)) ++length;
+    lines << text.mid(start, length);
+    start += length;
   }
-  return result + line;
+  return lines.join('\n');
 }
 
 BoardList::BoardList(QWidget *parent, const QSize &iconSize)
@@ -126,7 +163,7 @@ void BoardList::addFile(const QString &name, const QString &path, int atIndex) {
   const TFilePath fp(path);
   const QPixmap thumbnail = createThumbnail(fp);
   const int frames        = m_frameReader.getFrameCount(fp);
-  QString label           = wrapText(name, font(), m_iconSize.width());
+  QString label           = wrapText(labelName(name), font(), m_iconSize.width());
   if (frames >= 0) label += QString("\n[%1]").arg(frames);
   QListWidgetItem *item = new QListWidgetItem(label);
   item->setData(Qt::UserRole, path);
@@ -156,11 +193,13 @@ QPixmap BoardList::createThumbnail(const TFilePath &fp) {
   QColor background = Qt::white;
   QColor frameColor = palette().color(QPalette::Text);
   if (!TSystem::doesExistFileOrLevel(fp)) {
-    static const QPixmap broken = generateIconPixmap("broken_icon", 1.0, m_iconSize,
-                                                     Qt::KeepAspectRatio, true);
-    source     = broken;
-    background = Qt::transparent;
-    frameColor = Qt::red;
+    // Every missing file shows the same picture, made once per list.
+    if (m_brokenThumbnail.isNull()) {
+      static const QPixmap broken = generateIconPixmap("broken_icon", 1.0, m_iconSize,
+                                                       Qt::KeepAspectRatio, true);
+      m_brokenThumbnail = framedThumbnail(broken, Qt::transparent, Qt::red);
+    }
+    return m_brokenThumbnail;
   } else if (listIsScene(fp)) {
     const TFilePath iconPath = KravoScene::getIconPath(fp);
     if (TFileStatus(iconPath).doesExist()) source.load(iconPath.getQString());
@@ -169,7 +208,11 @@ QPixmap BoardList::createThumbnail(const TFilePath &fp) {
     if (source.isNull()) return QPixmap();
   } else if (TFileStatus(fp).doesExist())
     source.load(fp.getQString());
+  return framedThumbnail(source, background, frameColor);
+}
 
+QPixmap BoardList::framedThumbnail(const QPixmap &source, const QColor &background,
+                                   const QColor &frameColor) const {
   QPixmap result(m_iconSize);
   result.fill(background);
   if (source.isNull()) return result;

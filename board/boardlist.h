@@ -32,6 +32,7 @@ class BoardList : public QListWidget {
   QPoint m_dragStartPosition;
   bool m_startDrag = false;
   QSize m_iconSize;
+  QPixmap m_brokenThumbnail;
 
 public:
   BoardList(QWidget *parent, const QSize &iconSize);
@@ -60,6 +61,11 @@ protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
+
+private:
+  // The source scaled into the icon's size over the background, framed.
+  QPixmap framedThumbnail(const QPixmap &source, const QColor &background,
+                          const QColor &frameColor) const;
 
 signals:
   void itemClicked(int index);

@@ -19,6 +19,7 @@
 #include "viewfile.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -30,10 +31,30 @@ namespace {
 // Beyond these a board file is taken as damaged: every item costs a
 // thumbnail, a frame count and a place in the list, and an item is a path.
 // The whole file is parsed before its items are read, so its size is bound
-// too: what a board of the most items with ordinary paths takes, and more.
-const int kMaxBoardItems      = 1000;
-const int kMaxItemPathLength  = 4096;
-const qint64 kMaxBoardFileSize = qint64(1) << 20;
+// too: what the writer makes of the most items with the longest paths, each
+// character written in at most 5 bytes (an escaped "&"), and some more.
+// Saving refuses a board past the first two, so whatever it writes reopens.
+const int kMaxBoardItems       = 1000;
+const int kMaxItemPathLength   = 4096;
+const int kMaxItemBytes        = 64 + 5 * kMaxItemPathLength;
+const qint64 kMaxBoardFileSize = (qint64(1) << 16) + qint64(kMaxBoardItems) * kMaxItemBytes;
+
+// Refuses, before the file is parsed (which costs several times its size),
+// more item elements than a board holds and one longer than an item can be
+// written in: no text the writer writes holds "<item" or "</item>".
+void checkItemsBeforeParsing(const QByteArray &bytes) {
+  int items = 0;
+  for (int from = bytes.indexOf("<item"); from >= 0; from = bytes.indexOf("<item", from)) {
+    if (++items > kMaxBoardItems)
+      throw TException("board : more than " + std::to_string(kMaxBoardItems) + " items");
+    const int end = bytes.indexOf("</item>", from);
+    if ((end < 0 ? bytes.size() : end) - from > kMaxItemBytes)
+      throw TException("item : a path longer than " + std::to_string(kMaxItemPathLength) +
+                       " characters");
+    if (end < 0) break;
+    from = end;
+  }
+}
 
 class LoadBoardPopup final : public FileBrowserPopup {
 public:
@@ -235,6 +256,22 @@ void PreproductionBoard::onSaveAsBoard() {
 }
 
 bool PreproductionBoard::doSave(const TFilePath &fp) {
+  const QStringList paths = m_fileList->paths();
+  if (paths.size() > kMaxBoardItems) {
+    RkGui::error(tr("The board cannot be saved: it holds %1 items, and a board file holds at "
+                    "most %2.")
+                     .arg(paths.size())
+                     .arg(kMaxBoardItems));
+    return false;
+  }
+  for (int i = 0; i < paths.size(); ++i)
+    if (paths[i].size() > kMaxItemPathLength) {
+      RkGui::error(tr("The board cannot be saved: the path of item %1 is longer than %2 "
+                      "characters.")
+                       .arg(i + 1)
+                       .arg(kMaxItemPathLength));
+      return false;
+    }
   try {
     TOStream os(fp);
     TOStream::Attributes attributes;
@@ -244,7 +281,7 @@ bool PreproductionBoard::doSave(const TFilePath &fp) {
     os << TEnv::getApplicationFullName();
     os.closeChild();
     os.openChild("board");
-    for (const QString &path : m_fileList->paths()) {
+    for (const QString &path : paths) {
       os.openChild("item");
       os << path;
       os.closeChild();
@@ -285,6 +322,10 @@ bool PreproductionBoard::doLoad(const TFilePath &fp) {
     if (QFileInfo(fp.getQString()).size() > kMaxBoardFileSize)
       throw TException("board : the file is larger than " + std::to_string(kMaxBoardFileSize) +
                        " bytes");
+    {
+      QFile file(fp.getQString());
+      if (file.open(QIODevice::ReadOnly)) checkItemsBeforeParsing(file.readAll());
+    }
     std::unique_ptr<TIStream> is;
     try {
       is.reset(new TIStream(fp));

@@ -387,6 +387,9 @@ bool CleanupSettingsModel::saveSettings(CleanupParameters *params, const TFilePa
                                         QString *error) {
   if (clnPath.isEmpty() || !params) return true;
   try {
+    const std::string refusal = params->whyNotSaved();
+    if (!refusal.empty())
+      throw TException(clnPath.getWideString() + L": " + QString::fromStdString(refusal).toStdWString());
     TOStream os(clnPath, false);
     os.child("version") << 1 << 19;
     params->saveData(os);

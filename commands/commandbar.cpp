@@ -114,9 +114,7 @@ void CommandBar::load(QSettings &settings) {
 }
 
 bool CommandBar::readBarFile(CommandBar *toolbar, const TFilePath &path) {
-  // More entries than there are commands: the file is damaged, and a toolbar
-  // of that many buttons would take minutes to lay out.
-  const int maxEntries = 2000;
+  const int maxEntries = kMaxEntries;
 
   QFile file(path.getQString());
   if (!file.open(QFile::ReadOnly | QFile::Text)) {

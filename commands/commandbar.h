@@ -38,6 +38,10 @@ public:
   // the file cannot be opened, is not a valid command bar file, or holds more
   // entries than any bar (a warning says so).
   static bool readBarFile(CommandBar *toolbar, const TFilePath &path);
+  // More entries than there are commands: a file of more is damaged, and a
+  // toolbar of that many buttons would take minutes to lay out. The bar
+  // editor saves no more.
+  static constexpr int kMaxEntries = 2000;
 
 signals:
   void updateVisibility();

@@ -72,7 +72,15 @@ void CommandBarTree::loadMenuTree(const TFilePath &fp) {
   QXmlStreamReader reader(&file);
   if (reader.readNextStartElement()) {
     if (reader.name() == QLatin1String("commandbar")) {
+      int read = 0;
       while (reader.readNextStartElement()) {
+        // As the bar itself does, a file of more entries is taken as damaged.
+        if (++read > CommandBar::kMaxEntries) {
+          qWarning() << "Command bar file" << fp.getQString() << "holds more than"
+                     << CommandBar::kMaxEntries << "entries; it is not read";
+          clear();
+          return;
+        }
         if (reader.name() == QLatin1String("command")) {
           const QString id = reader.readElementText();
           if (reader.hasError()) break;
@@ -91,6 +99,14 @@ void CommandBarTree::loadMenuTree(const TFilePath &fp) {
 }
 
 bool CommandBarTree::saveMenuTree(TFilePath &path) {
+  // A bar file of more entries is not read back: it is not written.
+  if (topLevelItemCount() > CommandBar::kMaxEntries) {
+    RkGui::error(tr("The command bar could not be saved:") + "\n" +
+                 tr("It holds %1 entries, and a command bar holds at most %2.")
+                     .arg(topLevelItemCount())
+                     .arg(CommandBar::kMaxEntries));
+    return false;
+  }
   QByteArray bytes;
   QXmlStreamWriter writer(&bytes);
   writer.setAutoFormatting(true);

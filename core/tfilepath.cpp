@@ -416,7 +416,29 @@ bool TFilePath::match(const TFilePath &pattern) const {
                        pat.data() + pat.size());
 }
 
-QString TFilePath::getQString() const { return QString::fromStdWString(m_path); }
+QString TFilePath::getQString() const {
+  static_assert(sizeof(wchar_t) == 4, "paths hold UCS-4");
+  // Paths are converted at every file operation; a loop is several times
+  // faster than the UTF-32 codec fromStdWString goes through, and gives the
+  // same text.
+  QString text(int(m_path.size()), Qt::Uninitialized);
+  QChar *out = text.data();
+  int length = 0;
+  for (const wchar_t c : m_path) {
+    const uint u = uint(c);
+    if (u < 0x10000) {
+      out[length++] = QChar(ushort(u));
+    } else if (u <= 0x10ffff) {
+      text.resize(text.size() + 1);
+      out           = text.data();
+      out[length++] = QChar(QChar::highSurrogate(u));
+      out[length++] = QChar(QChar::lowSurrogate(u));
+    } else {
+      out[length++] = QChar(QChar::ReplacementCharacter);
+    }
+  }
+  return text;
+}
 
 TFilePath TFilePath::getParentDir() const {
   if (m_path.empty() || isRoot()) return TFilePath();

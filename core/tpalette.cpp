@@ -280,6 +280,16 @@ int readIntAttribute(TIStream &is, const char *name, const std::string &element)
 
 }  // namespace
 
+std::string TPalette::whyNotSaved() const {
+  if (getStyleCount() > MaxStyleId + 1)
+    return "the palette has " + std::to_string(getStyleCount()) + " styles, more than the " +
+           std::to_string(MaxStyleId + 1) + " a palette file holds";
+  if (m_refLevelFids.size() > MaxRefLevelFids)
+    return "the palette's colour model shows " + std::to_string(m_refLevelFids.size()) +
+           " frames, more than the " + std::to_string(MaxRefLevelFids) + " a palette file holds";
+  return std::string();
+}
+
 void TPalette::saveData(TOStream &os) const {
   os.child("version") << PaletteFileMajor << PaletteFileMinor;
   os.child("name") << m_paletteName;

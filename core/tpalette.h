@@ -223,6 +223,10 @@ public:
   // The content of a palette file, written inside the element the caller
   // opened (a "palette" file's first tag).
   void saveData(TOStream &os) const;
+  // Why loadData would refuse what saveData writes of this palette (more
+  // styles than style ids go to); empty when it would not. Writers ask
+  // before they write.
+  std::string whyNotSaved() const;
   // Replaces the whole content with what saveData wrote, up to the end of the
   // current element. Throws TException for malformed content, and then
   // leaves the palette as it was.

@@ -503,6 +503,16 @@ void writeLayer(JsonWriter &out, const OCALayer &layer, int canvasWidth, int can
 
 }  // namespace
 
+namespace {
+int levelsOf(const QList<OCALayer> &layers) {
+  int deepest = 0;
+  for (const OCALayer &layer : layers) deepest = std::max(deepest, levelsOf(layer.children));
+  return layers.isEmpty() ? 0 : deepest + 1;
+}
+}  // namespace
+
+int OCAData::layerLevels() const { return levelsOf(m_layerTree); }
+
 void OCAData::write(JsonWriter &out) const {
   out.key("backgroundColor").beginArray();
   for (double channel : {m_bgRed, m_bgGreen, m_bgBlue, m_bgAlpha}) out.value(channel);
@@ -600,6 +610,14 @@ bool exportOca(KravoScene *scene, TXsheet *xsheet, const TFilePath &chosenPath, 
   }
   if (data.isEmpty()) {
     *error = ocaTr("No columns can be exported.");
+    return false;
+  }
+  // The import refuses a document that nests deeper: it is not written.
+  if (data.layerLevels() > MaxDepth) {
+    *error = ocaTr("The folders and sub-xsheets nest the layers %1 levels deep, deeper than the "
+                   "%2 an OCA document holds.")
+                 .arg(data.layerLevels())
+                 .arg(MaxDepth);
     return false;
   }
   std::unique_ptr<ReplacingFile> file;
@@ -1029,8 +1047,6 @@ void OCAInputData::importOcaLayer(const QJsonObject &jsonLayer, bool importFiles
 // ---------------------------------------------------------------- checks
 
 namespace {
-
-constexpr int MaxDepth = 64;
 
 bool checkLayers(const QJsonArray &layers, int depth, QString *error) {
   if (depth > MaxDepth) {

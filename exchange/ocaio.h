@@ -36,6 +36,9 @@ class PictureWriters;
 // Documents that expose frames past this row are refused: a hostile
 // "frameNumber" or "duration" would otherwise fill the memory.
 constexpr int MaxRows = 1000000;
+// Documents whose layers nest deeper (every layer lists its children, a
+// layer without any an empty list) are refused too; the export makes none.
+constexpr int MaxDepth = 64;
 
 struct OCAAsset {
   int width  = 0;
@@ -92,6 +95,8 @@ public:
   void build(KravoScene *scene, TXsheet *xsheet, QString name, QString path, bool useEXR,
              bool vectorAsSVG, bool exportReferences);
   bool isEmpty() const { return m_layerTree.isEmpty(); }
+  // The levels of layers the document nests, 1 for top-level layers only.
+  int layerLevels() const;
   void write(JsonWriter &out) const;
   QString writeError() const { return m_writeError; }
 

@@ -494,6 +494,12 @@ bool exportXdts(TXsheet *xsheet, int duration, const TFilePath &path, int tick1I
     *error = xdtsTr("No columns can be exported.");
     return false;
   }
+  // What the import would refuse is not written: it could not be read back.
+  QString refusal;
+  if (!checkSheet(data, &refusal)) {
+    *error = xdtsTr("The sheet cannot be exported: %1").arg(refusal);
+    return false;
+  }
   try {
     // Written as it is made: the text of a long sheet runs to many megabytes.
     ReplacingFile file(path);

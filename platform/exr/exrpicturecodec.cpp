@@ -179,6 +179,12 @@ static QByteArray encodeExr(const TImageP &image, const TFilePath &path, double 
   if (!ras32 && !ras64)
     throw TImageException(path, "only 32- and 64-bit raster images are written as EXR");
   const int lx = raster->getLx(), ly = raster->getLy();
+  // The reader refuses what is larger; it is not written to be lost.
+  if (lx <= 0 || ly <= 0) throw TImageException(path, "the picture has no pixels");
+  if (lx > MaxPictureSide || ly > MaxPictureSide)
+    throw TImageException(path, "the picture is too large to be saved (" + std::to_string(lx) +
+                                    " x " + std::to_string(ly) + " pixels, at most " +
+                                    std::to_string(MaxPictureSide) + " a side)");
   std::vector<Imf::Rgba> pixels(size_t(lx) * size_t(ly));
   // Rasters keep their bottom row first; pictures are stored top row first.
   for (int y = 0; y < ly; ++y) {

@@ -98,21 +98,21 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
     fail(name, "This is not an old Kravo level.");
   const int count = qFromBigEndian<quint16>(h + 4);
   const int lx = qFromBigEndian<quint16>(h + 6), ly = qFromBigEndian<quint16>(h + 8);
-  if (lx < 1 || ly < 1 || qint64(lx) * ly > kMaxPixels)
+  // A level without frames has no size to speak of: its writer gives 0 x 0.
+  if ((count > 0 && (lx < 1 || ly < 1)) || qint64(lx) * ly > kMaxPixels)
     fail(name, "The level's size is out of range.");
   // Every frame read costs the level's size: checked against the bytes of
   // the frames once they are known.
-  if (qint64(lx) * ly > std::max(kFreePixels, kPixelsPerByte * device.size()))
+  if (!frameFitsBytes(qint64(lx) * ly, device.size()))
     fail(name, "The level's size is too large for its file.");
   level.size = TDimension(lx, ly);
   level.dpi  = qFromBigEndian<quint16>(h + 10);
 
   const TRect bounds(0, 0, lx - 1, ly - 1);
   const qint64 levelPixels = qint64(lx) * ly;
-  const qint64 allFramesPixels = std::max(kFreeLevelPixels, kPixelsPerByte * device.size());
   qint64 pos = kHeaderSize;
   for (int i = 0; i < count; ++i) {
-    if (levelPixels * (i + 1) > allFramesPixels)
+    if (!levelFitsFile(levelPixels * (i + 1), device.size()))
       fail(name, "The level has too many frames of its size for its file.");
     const QByteArray record = readAt(device, pos, kRecordSize, name);
     const uchar *r          = reinterpret_cast<const uchar *>(record.constData());
@@ -134,7 +134,7 @@ OldKravoIo::Level OldKravoIo::readIndex(QIODevice &device, const TFilePath &name
     const qint64 boxPixels = box.isEmpty() ? 0 : qint64(box.getLx()) * box.getLy();
     if (boxPixels > frame.length / (level.unpainted ? 3 : 5) * 256)
       fail(name, "A frame's pixel data is damaged.");
-    if (levelPixels > std::max(kFreePixels, kPixelsPerByte * (kRecordSize + frame.length)))
+    if (!frameFitsBytes(levelPixels, kRecordSize + frame.length))
       fail(name, QString("Frame %1 holds too little data for the level's size.")
                      .arg(QString::number(frame.fid.getNumber()) + frame.fid.getLetter()));
     if (!level.frames.emplace(frame.fid, frame).second)
@@ -169,9 +169,9 @@ TKravoImageP OldKravoIo::readFrame(QIODevice &device, const Level &level, const 
 void OldKravoIo::write(const TFilePath &path,
                        const std::map<TFrameId, TKravoImageP> &frames) {
   const bool unpainted = path.getType() == "kvu";
+  if (frames.size() > 0xffff) fail(path, "The layout holds at most 65535 frames.");
   TDimension size;
   double dpi = 0;
-  QByteArray body;
   for (const auto &item : frames) {
     const TFrameId &fid       = item.first;
     const TKravoImageP &image = item.second;
@@ -188,21 +188,40 @@ void OldKravoIo::write(const TFilePath &path,
     }
     if (raster->getSize() != size || size.lx > 0x7fff || size.ly > 0x7fff)
       fail(path, "Every frame must have the same size, below 32768.");
+  }
+  if (qint64(size.lx) * size.ly > kMaxPixels) fail(path, "The level's size is out of range.");
 
-    const TRect box       = image->getSavebox();
-    const QByteArray data = encodeRuns(raster, box, unpainted, path);
+  const qint64 levelPixels = qint64(size.lx) * size.ly;
+  QByteArray body;
+  for (const auto &item : frames) {
+    const TFrameId &fid       = item.first;
+    const TKravoImageP &image = item.second;
+    const TRasterCM32P raster = image->getCMapped();
+    const QString letter      = fid.getLetter();
+    TRect box                 = image->getSavebox();
+    QByteArray data           = encodeRuns(raster, box, unpainted, path);
+    if (!frameFitsBytes(levelPixels, kRecordSize + data.size())) {
+      box  = raster->getBounds();
+      data = encodeRuns(raster, box, unpainted, path);
+    }
     char record[kRecordSize];
     qToBigEndian(quint16(fid.getNumber()), record);
-    record[2]            = letter.isEmpty() ? 0 : char(letter[0].toLatin1());
-    const TRect written  = box.isEmpty() ? TRect(0, 0, -1, -1) : box;
-    const qint16 xy[4]   = {qint16(written.x0), qint16(written.y0), qint16(written.x1),
-                            qint16(written.y1)};
+    record[2]           = letter.isEmpty() ? 0 : char(letter[0].toLatin1());
+    const TRect written = box.isEmpty() ? TRect(0, 0, -1, -1) : box;
+    const qint16 xy[4]  = {qint16(written.x0), qint16(written.y0), qint16(written.x1),
+                           qint16(written.y1)};
     for (int k = 0; k < 4; ++k) qToBigEndian(xy[k], record + 3 + 2 * k);
     qToBigEndian(quint32(data.size()), record + 11);
     body.append(record, kRecordSize);
     body += data;
   }
-  if (frames.size() > 0xffff) fail(path, "The layout holds at most 65535 frames.");
+  const qint64 allFramesPixels = levelPixels * qint64(frames.size());
+  if (!levelFitsFile(allFramesPixels, kHeaderSize + body.size()))
+    fail(path, QString("The level cannot be saved: its frames hold %1 million pixels together, "
+                       "more than the %2 million a file of its size may hold.")
+                   .arg(allFramesPixels / 1000000)
+                   .arg(std::max(kFreeLevelPixels, kPixelsPerByte * (kHeaderSize + body.size())) /
+                        1000000));
 
   char header[kHeaderSize] = {};
   std::memcpy(header, unpainted ? "KVU1" : "KVX1", 4);

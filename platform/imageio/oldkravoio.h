@@ -40,16 +40,25 @@ const int kRecordSize   = 15;
 const qint64 kMaxPixels = qint64(1) << 26;
 // Blank pixels cost nothing in the file, so a level's size is not bound by
 // its length; but every frame read costs the level's size. In a level larger
-// than kFreePixels each frame must carry (record and data) at least one byte
-// per kPixelsPerByte of the level's pixels, or a frame read from a few bytes
-// (or every one of thousands of empty records) would cost hundreds of
-// megabytes.
-const qint64 kFreePixels    = qint64(1) << 22;
+// than kFreePixels (4096 x 4096, as large as a blank wbn frame may be) each
+// frame must carry (record and data) at least one byte per kPixelsPerByte of
+// the level's pixels, or a frame read from a few bytes (or every one of
+// thousands of empty records) would cost hundreds of megabytes.
+const qint64 kFreePixels    = qint64(4096) * 4096;
 const qint64 kPixelsPerByte = 1024;
 // Reading every frame costs the level's size once per frame: beyond
-// kFreeLevelPixels, the frames together must not stand for more than
-// kPixelsPerByte pixels per byte of the file.
-const qint64 kFreeLevelPixels = qint64(1) << 32;
+// kFreeLevelPixels (as for wbn levels), the frames together must not stand
+// for more than kPixelsPerByte pixels per byte of the file.
+const qint64 kFreeLevelPixels = qint64(1) << 36;
+// Whether a frame of a level of levelPixels may be read from frameBytes
+// bytes (record and data), and frames of levelPixels in all from a file of
+// fileSize bytes. The writer keeps to both.
+inline bool frameFitsBytes(qint64 levelPixels, qint64 frameBytes) {
+  return levelPixels <= kFreePixels || levelPixels <= kPixelsPerByte * frameBytes;
+}
+inline bool levelFitsFile(qint64 allFramesPixels, qint64 fileSize) {
+  return allFramesPixels <= kFreeLevelPixels || allFramesPixels <= kPixelsPerByte * fileSize;
+}
 
 struct Frame {
   TFrameId fid;
@@ -73,7 +82,10 @@ TKravoImageP readFrame(QIODevice &device, const Level &level, const Frame &frame
 
 // Writes frames in the old layout; the kind follows the extension ("kvu" is
 // unpainted). Only tests use it, to make fixtures: nothing writes these
-// kinds any more. Throws TException for what the layout cannot hold.
+// kinds any more. Throws TException for what the layout or the reader's
+// bounds cannot hold. A frame whose save box codes into fewer bytes than the
+// reader asks of the level's size is written whole: a run covers at most 256
+// pixels, more than such a frame has to pay.
 void write(const TFilePath &path, const std::map<TFrameId, TKravoImageP> &frames);
 
 }  // namespace OldKravoIo

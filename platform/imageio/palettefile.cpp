@@ -19,6 +19,8 @@ TPaletteP PaletteFile::load(const TFilePath &path) {
 
 void PaletteFile::save(const TFilePath &path, const TPalette *palette) {
   if (!palette) throw TImageException(path, "there is no palette to write");
+  const std::string refusal = palette->whyNotSaved();
+  if (!refusal.empty()) throw TImageException(path, refusal);
   TOStream os(path);
   os.openChild("palette");
   palette->saveData(os);

@@ -343,8 +343,38 @@ TLevelP PliFormat::readLevel(QIODevice &device, const TFilePath &path) {
   return level;
 }
 
+// What the reader refuses as damage is refused here before anything is
+// written: such a level could not be opened again.
+void PliFormat::checkWritable(const Frames &frames, const TPalette *palette,
+                              const TFilePath &path) {
+  if (palette && !palette->whyNotSaved().empty()) fail(path, palette->whyNotSaved());
+  for (const auto &frame : frames) {
+    const TFrameId &fid  = frame.first;
+    const std::string id = std::to_string(fid.getNumber()) + fid.getLetter().toStdString();
+    if (fid.getNumber() < 0 || fid.getLetter().toUtf8().size() > 255)
+      fail(path, "the frame id " + id + " cannot be saved in a vector level");
+    const TVectorImage *image = frame.second.getPointer();
+    const int strokeCount     = image ? image->getStrokeCount() : 0;
+    for (int i = 0; i < strokeCount; ++i) {
+      const TStroke *stroke = image->getStroke(i);
+      const auto refuse     = [&](const char *what) {
+        fail(path, "stroke " + std::to_string(i + 1) + " of frame " + id + " " + what +
+                       ": the vector level cannot be saved");
+      };
+      if (stroke->getStyle() < 0) refuse("has a negative style id");
+      if (stroke->getControlPointCount() == 0) refuse("has no points");
+      for (const TThickPoint &p : stroke->getControlPoints()) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.thick))
+          refuse("has a point that is not a number");
+        if (p.thick < 0) refuse("has a negative thickness");
+      }
+    }
+  }
+}
+
 void PliFormat::write(const Frames &frames, const TPalette *palette,
                       const std::function<void(const QByteArray &)> &sink) {
+  checkWritable(frames, palette, TFilePath());
   // Payload sizes are known from the strokes, so the table is written first
   // and each frame is encoded only when its turn comes.
   std::vector<qint64> sizes;

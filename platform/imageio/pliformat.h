@@ -58,8 +58,14 @@ TVectorImageP readFrame(QIODevice &device, const FrameEntry &entry, const TFileP
 // Every frame, with the palette set on the level and on each image.
 TLevelP readLevel(QIODevice &device, const TFilePath &path);
 
+// Throws TImageException naming path for frames the reader would take for
+// damage: a negative frame number or a letter over 255 bytes, a stroke with
+// a negative style, without points, with a point that is not a number or a
+// negative thickness; a palette the palette reader would refuse.
+void checkWritable(const Frames &frames, const TPalette *palette, const TFilePath &path);
 // The whole file, given to sink piece by piece in file order, one frame at a
-// time. A null palette writes a new default one. Throws TException.
+// time; checkWritable first. A null palette writes a new default one. Throws
+// TException.
 void write(const Frames &frames, const TPalette *palette,
            const std::function<void(const QByteArray &)> &sink);
 // The whole file at once.

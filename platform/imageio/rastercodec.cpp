@@ -225,6 +225,12 @@ QByteArray RasterCodec::encode(const TFilePath &path, const TImageP &image,
   const TRasterImageP rasterImage = image;
   if (!rasterImage || !rasterImage->getRaster())
     fail(path, "only full-colour raster images can be written as \"" + ext + "\"");
+  // The reader refuses what is larger; it is not written to be lost.
+  const TDimension size = rasterImage->getRaster()->getSize();
+  if (size.lx > MaxPictureSide || size.ly > MaxPictureSide)
+    fail(path, "the picture is too large to be saved (" + std::to_string(size.lx) + " x " +
+                   std::to_string(size.ly) + " pixels, at most " +
+                   std::to_string(MaxPictureSide) + " a side)");
   const WriteOptions options = optionsFrom(properties);
   QImage out = upright32(rasterImage->getRaster(), ext, options);
   if (out.isNull()) {

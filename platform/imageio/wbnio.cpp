@@ -362,7 +362,7 @@ WbnIo::FrameTable WbnIo::readTable(QIODevice &device, const Header &header,
     if (!table.emplace(e.fid, e).second) fail(name, "A frame id appears twice.");
   }
   if (in.left() != 0) fail(name, "The frame table does not match the frame count.");
-  if (levelPixels > std::max(kFreeLevelPixels, kPixelsPerByte * device.size()))
+  if (!levelFitsFile(levelPixels, device.size()))
     fail(name, "The level's frames are too large together for its file.");
   return table;
 }
@@ -502,6 +502,23 @@ void WbnIo::writeFrames(const TFilePath &path, const std::map<TFrameId, EncodedF
   }
   if (kept.size() + frames.size() > size_t(kMaxFrames))
     fail(path, "The level has too many frames.");
+  // Refused here, before anything is written, rather than when reopened.
+  qint64 levelPixels = 0, fileSize = kHeaderSize;
+  const auto count = [&](const FrameEntry &entry, qint64 blockSize) {
+    levelPixels += qint64(entry.size.lx) * entry.size.ly;
+    fileSize += blockSize + kMinEntrySize + entry.fid.getLetter().toUtf8().size();
+  };
+  for (const auto &item : kept) count(item.second, qint64(item.second.length));
+  for (const auto &item : frames) {
+    FrameEntry entry = item.second.entry;
+    entry.fid        = item.first;
+    count(entry, item.second.block.size());
+  }
+  if (!levelFitsFile(levelPixels, fileSize))
+    fail(path, QString("The level cannot be saved as wbn: its frames hold %1 million pixels "
+                       "together, more than the %2 million a wbn file of its size may hold.")
+                   .arg(levelPixels / 1000000)
+                   .arg(std::max(kFreeLevelPixels, kPixelsPerByte * fileSize) / 1000000));
 
   ReplacingFile out(path);
   QIODevice &tmp = *out.device();

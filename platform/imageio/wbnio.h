@@ -65,10 +65,16 @@ const int kMaxLetterSize = 64;
 // in runs short enough for it.
 const qint64 kMaxBlankPixels = qint64(4096) * 4096;
 const qint64 kPixelsPerByte  = 1024;
-// Reading every frame costs the sizes of all of them: beyond
-// kFreeLevelPixels, the frames together must not stand for more than
-// kPixelsPerByte pixels per byte of the file.
-const qint64 kFreeLevelPixels = qint64(1) << 32;
+// Reading every frame costs the sizes of all of them, and a blank frame's
+// record is all it pays in the file: up to kFreeLevelPixels (8,285 frames of
+// 3840 x 2160) the frames together are free; beyond, they must not stand for
+// more than kPixelsPerByte pixels per byte of the file. The writer refuses a
+// level past this bound, so what it writes reopens.
+const qint64 kFreeLevelPixels = qint64(1) << 36;
+// Whether frames of levelPixels pixels in all may stand in a file of fileSize bytes.
+inline bool levelFitsFile(qint64 levelPixels, qint64 fileSize) {
+  return levelPixels <= kFreeLevelPixels || levelPixels <= kPixelsPerByte * fileSize;
+}
 
 struct Header {
   quint16 major = kMajor, minor = kMinor;

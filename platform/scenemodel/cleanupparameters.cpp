@@ -109,6 +109,26 @@ bool CleanupParameters::setFdgByName(const std::string &name) {
   return false;
 }
 
+namespace {
+// What loadData takes: ids of cleanup styles and the camera's pixels a side.
+const int kMaxCleanupStyleId = 4096;
+const int kMaxCameraRes      = 100000;
+}  // namespace
+
+std::string CleanupParameters::whyNotSaved() const {
+  const TDimension res = m_camera.getRes();
+  if (res.lx > kMaxCameraRes || res.ly > kMaxCameraRes)
+    return "the cleanup camera's resolution, " + std::to_string(res.lx) + " x " +
+           std::to_string(res.ly) + ", is larger than the " + std::to_string(kMaxCameraRes) +
+           " pixels a side the settings hold";
+  if (m_cleanupPalette)
+    for (int id = kMaxCleanupStyleId + 1; id < m_cleanupPalette->getStyleCount(); ++id)
+      if (dynamic_cast<TCleanupStyle *>(m_cleanupPalette->getStyle(id)))
+        return "the cleanup palette's style " + std::to_string(id) + " is past the " +
+               std::to_string(kMaxCleanupStyleId) + " styles the settings hold";
+  return std::string();
+}
+
 void CleanupParameters::saveData(TOStream &os) const {
   os.openChild("cleanupCamera");
   os.child("res") << m_camera.getRes().lx << m_camera.getRes().ly;
@@ -164,7 +184,8 @@ void CleanupParameters::loadData(TIStream &is, bool globalParams) {
         if (sub == "res") {
           int lx = 0, ly = 0;
           is >> lx >> ly;
-          if (lx > 0 && ly > 0 && lx <= 100000 && ly <= 100000) m_camera.setRes(TDimension(lx, ly));
+          if (lx > 0 && ly > 0 && lx <= kMaxCameraRes && ly <= kMaxCameraRes)
+            m_camera.setRes(TDimension(lx, ly));
         } else if (sub == "size") {
           double w = 0, h = 0;
           is >> w >> h;
@@ -251,7 +272,7 @@ void CleanupParameters::loadData(TIStream &is, bool globalParams) {
           double brightness = 0, contrast = 0;
           is >> brightness >> contrast;
           const bool contrastOn = readBool(is);
-          if (id < 1 || id > 4096) is.throwError("cleanup style id out of range");
+          if (id < 1 || id > kMaxCleanupStyleId) is.throwError("cleanup style id out of range");
           TCleanupStyle *style = black ? static_cast<TCleanupStyle *>(new TBlackCleanupStyle(color))
                                        : new TColorCleanupStyle(color);
           style->setColorParamValue(1, out);

@@ -76,6 +76,10 @@ public:
 
   // Every setting, as a sequence of elements at the stream's current level.
   void saveData(TOStream &os) const;
+  // Why loadData would refuse or drop what saveData writes of these
+  // settings (a cleanup style past id 4096, a camera of more than 100,000
+  // pixels a side); empty when it would not.
+  std::string whyNotSaved() const;
   // Reads what saveData wrote up to the end of the current level; settings
   // the stream lacks keep their values, unknown elements are passed over.
   // Malformed values throw TException. A cleanup palette read is marked as

@@ -273,6 +273,33 @@ qint64 SceneFileWriter::storedRows() const {
   return rows;
 }
 
+std::wstring SceneFileWriter::beyondTheReader() const {
+  using namespace SceneFileFormat;
+  if (m_levels.size() > size_t(maxLevels))
+    return L"the scene holds more than " + std::to_wstring(maxLevels) +
+           L" levels, more than a scene file can hold";
+  std::vector<TXsheet *> sheets{m_top};
+  for (TXshLevel *level : m_levels)
+    if (TXshChildLevel *child = level->getChildLevel()) sheets.push_back(child->getXsheet());
+  if (sheets.size() - 1 > size_t(maxXsheetLevels))
+    return L"the scene holds more than " + std::to_wstring(maxXsheetLevels) +
+           L" sub-xsheets, more than a scene file can hold";
+  for (TXsheet *xsh : sheets) {
+    if (xsh->getColumnCount() > maxColumn)
+      return L"a sheet has more than " + std::to_wstring(maxColumn) +
+             L" columns, more than a scene file can hold";
+    for (int c = 0; c < xsh->getColumnCount(); ++c) {
+      TXshColumn *column    = xsh->getColumn(c);
+      TXshCellColumn *cells   = column ? column->getCellColumn() : nullptr;
+      if (cells && cells->getCellCount() > 0 &&
+          qint64(cells->getFirstRow()) + cells->getCellCount() > maxRow)
+        return L"column " + std::to_wstring(c + 1) + L" has cells beyond row " +
+               std::to_wstring(maxRow) + L", more than a scene file can hold";
+    }
+  }
+  return std::wstring();
+}
+
 void SceneFileWriter::collectLevels() {
   // The cast first, in its order; then what the sheets show from outside it.
   std::set<TXshLevel *> used;
@@ -325,6 +352,8 @@ void SceneFileWriter::write(const TFilePath &path) {
                      std::to_wstring(SceneFileFormat::maxCells) +
                      L" cells, more than a scene file can hold");
   collectLevels();
+  const std::wstring refusal = beyondTheReader();
+  if (!refusal.empty()) throw TException(path.getWideString() + L": " + refusal);
   try {
     fxNodesToWrite(m_top);
     for (TXshLevel *level : m_levels)

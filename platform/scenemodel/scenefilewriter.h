@@ -45,6 +45,9 @@ private:
   void hook(const char *part);
   // Rows the columns of the sheets written store, counted as the reader does.
   qint64 storedRows() const;
+  // What in the collected levels and their sheets the reader would refuse;
+  // empty when nothing is.
+  std::wstring beyondTheReader() const;
 
   const KravoScene &m_scene;
   TXsheet *m_top;

@@ -13,6 +13,7 @@
 #include "preferences.h"
 #include "room.h"
 #include "roompanelfactory.h"
+#include "roompanels.h"
 #include "roomtabwidget.h"
 #include "tapp.h"
 #include "tenv.h"
@@ -243,6 +244,40 @@ private slots:
              qPrintable(room.saveError()));
     QVERIFY(QFileInfo(blocked).isDir());
     QVERIFY(!QFile::exists(blocked + ".tmp"));
+  }
+
+  // What a room saves, it reads: a room of as many panels as a room file
+  // holds saves and reopens with them all; one more, and the save says so
+  // and leaves the file as it was.
+  void roomsAtTheBoundsReopen_data() {
+    QTest::addColumn<int>("panels");
+    QTest::newRow("100 panels: the most") << 100;
+    QTest::newRow("101 panels") << 101;
+  }
+  void roomsAtTheBoundsReopen() {
+    QFETCH(int, panels);
+    const QString path = myRoom("many.ini");
+    QByteArray text    = "[room]\nname=Many\n";
+    for (int i = 0; i < 100; ++i) text += "pane_" + QByteArray::number(i) + "\\name=Unregistered\n";
+    writeFile(path, text);
+    Room room;
+    QVERIFY(room.load(TFilePath(path)));
+    for (int i = 100; i < panels; ++i)
+      room.addDockWidget(RoomPanels::instance()->createPanel(&room, "Unregistered"));
+    room.setName("Many again");
+    if (panels > 100) {
+      QVERIFY(!room.save());
+      QCOMPARE(room.saveError(), "The room " + path +
+                                     " cannot be saved: it has 101 panels, and a room holds at "
+                                     "most 100.");
+      QCOMPARE(readAll(path), text);
+      return;
+    }
+    QVERIFY2(room.save(), qPrintable(room.saveError()));
+    Room reopened;
+    QVERIFY(reopened.load(TFilePath(path)));
+    QCOMPARE(reopened.getName(), QString("Many again"));
+    QCOMPARE(reopened.dockLayout()->count(), panels);
   }
 
   void damagedRoomFallsBackToTheShippedOne_data() {

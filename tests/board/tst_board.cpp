@@ -65,6 +65,51 @@ private slots:
     QVERIFY(other.title().endsWith(" - act1"));
   }
 
+  // What Save Board writes, Load Board reads: a board at the bounds of the
+  // file reopens whole, and one past them is refused by the save, before
+  // anything is written. "&" is the character written in the most bytes.
+  void boardsAtTheBoundsReopen_data() {
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("pathLength");
+    // Empty when the board is saved; else what the refusal says.
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("1,000 items") << 1000 << 20 << "";
+    QTest::newRow("an item of 4,096 characters") << 1 << 4096 << "";
+    QTest::newRow("1,001 items")
+        << 1001 << 20
+        << "The board cannot be saved: it holds 1001 items, and a board file holds at most 1000.";
+    QTest::newRow("an item of 4,097 characters")
+        << 2 << 4097
+        << "The board cannot be saved: the path of item 1 is longer than 4096 characters.";
+  }
+  void boardsAtTheBoundsReopen() {
+    QFETCH(int, items);
+    QFETCH(int, pathLength);
+    QFETCH(QString, refusal);
+    QStringList paths;
+    for (int i = 0; i < items; ++i) {
+      const QString head = file(QString("%1_").arg(i));
+      paths << head + QString(std::max(0, pathLength - head.size()), QChar('&'));
+    }
+    PreproductionBoard board;
+    for (const QString &p : paths) board.list()->addFile(QFileInfo(p).fileName(), p, -1);
+    const TFilePath fp(file("bounds.zmrbrd"));
+    QFile::remove(fp.getQString());
+    RkGui::ScriptedAnswers::clear();
+    if (!refusal.isEmpty()) {
+      QVERIFY(!board.doSave(fp));
+      QCOMPARE(m_f.messages(), QStringList{refusal});
+      QVERIFY(!QFile::exists(fp.getQString()));
+      QVERIFY(board.isDirty());
+      return;
+    }
+    QVERIFY(board.doSave(fp));
+    PreproductionBoard other;
+    QVERIFY(other.doLoad(fp));
+    QCOMPARE(m_f.messages(), QStringList());
+    QCOMPARE(other.list()->paths(), paths);
+  }
+
   // A save that cannot be written (a write cut short, as on a full disk)
   // says the file and the system's reason, keeps the old file and leaves
   // the board modified.
@@ -113,9 +158,11 @@ private slots:
     QTest::newRow("a path of 4,097 characters")
         << board("<item>\"/" + QByteArray(4096, 'a') + "\"</item>")
         << "item : a path longer than 4096 characters";
-    QTest::newRow("a file over 1 MB")
-        << board("<item>\"/" + QByteArray(1 << 20, 'a') + "\"</item>")
-        << "board : the file is larger than 1048576 bytes";
+    // The most a saved board holds, 1,000 items of 4,096 characters each
+    // written in up to 5 bytes, and some room; past that nothing is parsed.
+    QTest::newRow("a file over 20,609,536 bytes")
+        << board("<item>\"/" + QByteArray(20609536, 'a') + "\"</item>")
+        << "board : the file is larger than 20609536 bytes";
   }
   void aFailedLoadKeepsTheBoard() {
     QFETCH(QByteArray, text);

@@ -95,6 +95,7 @@ private slots:
     QTest::newRow("exact width fits") << "abcd" << 4 << "abcd";
     QTest::newRow("blanks are no break points") << "ab cdef" << 3 << "ab \ncde\nf";
     QTest::newRow("one character a line") << "abc" << 1 << "a\nb\nc";
+    QTest::newRow("no room even for one") << "ab" << 0 << "\na\nb";
   }
   void wrapTextBreaksByCharacters() {
     QFETCH(QString, text);
@@ -104,6 +105,42 @@ private slots:
     font.setStyleHint(QFont::TypeWriter);
     const int width = QFontMetrics(font).horizontalAdvance(QString(chars, 'm'));
     QCOMPARE(wrapText(text, font, width), expected);
+  }
+
+  // Long texts in a proportional font break exactly where adding one
+  // character at a time makes a line too wide.
+  void wrapTextMeasuresEachLine() {
+    const QFont font = BoardList(nullptr, QSize(160, 90)).font();
+    const QFontMetrics metrics(font);
+    const QString text = QString("WAVE.To_fill wide IIIiii lll MMM mmm 0123 AVAVAV ffi").repeated(12);
+    for (const int width : {1, 30, 97, 160, 400}) {
+      QString expected, line;
+      for (const QChar c : text) {
+        if (metrics.horizontalAdvance(line + c) > width) {
+          expected += line + "\n";
+          line = c;
+        } else
+          line += c;
+      }
+      expected += line;
+      QCOMPARE(wrapText(text, font, width), expected);
+    }
+  }
+
+  // A name longer than any file's is shown shortened in the middle; the tool
+  // tip and the path keep it whole.
+  void longNamesAreShortenedInTheLabel() {
+    BoardList list(nullptr, QSize(160, 90));
+    const QString name = "start" + QString(4000, 'n') + "end.zmr";
+    list.addFile(name, "/missing/" + name, -1);
+    const QListWidgetItem *item = list.item(0);
+    // The label's lines without the frame count that may follow them.
+    const QString label = item->text().section("\n[", 0, 0).remove('\n');
+    QCOMPARE(label.size(), 255);
+    QVERIFY(label.startsWith("startnnn") && label.endsWith("nnnend.zmr"));
+    QCOMPARE(label[127], QChar(0x2026));
+    QCOMPARE(item->toolTip(), name);
+    QCOMPARE(list.paths(), QStringList{"/missing/" + name});
   }
 
   // Upper-case types are refused whole; a lower-case jpg is taken but is

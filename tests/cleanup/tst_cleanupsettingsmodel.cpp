@@ -7,6 +7,8 @@
 #include "scanfixture.h"
 
 #include "cleanupsettingsmodel.h"
+#include "tcleanupstyle.h"
+#include "tpalette.h"
 
 #include "room.h"
 #include "tapp.h"
@@ -255,6 +257,45 @@ private slots:
 
     QVERIFY(!CleanupSettingsModel::loadSettings(&old, at("missing.cln")));
     QVERIFY(!CleanupSettingsModel::loadSettings(&old, TFilePath()));
+  }
+
+  // What a ".cln" file is saved with, it gives back: a camera and a cleanup
+  // style at the largest the file holds are saved and read back; past them
+  // the save says why and writes nothing.
+  void clnFilesAtTheBoundsReopen_data() {
+    QTest::addColumn<int>("cameraWidth");
+    QTest::addColumn<int>("styleId");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a camera 100,000 pixels wide: the widest") << 100000 << 1 << "";
+    QTest::newRow("a camera 100,001 pixels wide") << 100001 << 1 << "resolution, 100001 x 10";
+    QTest::newRow("cleanup style 4,096: the last") << 640 << 4096 << "";
+    QTest::newRow("cleanup style 4,097") << 640 << 4097 << "style 4097";
+  }
+  void clnFilesAtTheBoundsReopen() {
+    QFETCH(int, cameraWidth);
+    QFETCH(int, styleId);
+    QFETCH(QString, refusal);
+    CleanupParameters saved;
+    saved.m_camera.setRes(TDimension(cameraWidth, 10));
+    saved.m_cleanupPalette = CleanupParameters::createDefaultCleanupPalette();
+    TPalette *palette      = saved.m_cleanupPalette.getPointer();
+    while (palette->getStyleCount() <= styleId) palette->getPage(0)->addStyle(TPixel32::Black);
+    palette->setStyle(styleId, new TColorCleanupStyle(TPixel32(10, 200, 30)));
+    const TFilePath path = at("bounds.cln");
+    QFile::remove(path.getQString());
+    QString error;
+    if (!refusal.isEmpty()) {
+      QVERIFY(!CleanupSettingsModel::saveSettings(&saved, path, &error));
+      QVERIFY2(error.contains(path.getQString()) && error.contains(refusal), qPrintable(error));
+      QVERIFY(!QFile::exists(path.getQString()));
+      return;
+    }
+    QVERIFY2(CleanupSettingsModel::saveSettings(&saved, path, &error), qPrintable(error));
+    CleanupParameters read;
+    QVERIFY(CleanupSettingsModel::loadSettings(&read, path));
+    QCOMPARE(read.m_camera.getRes(), TDimension(cameraWidth, 10));
+    QVERIFY(read.m_cleanupPalette && read.m_cleanupPalette->getStyleCount() > styleId);
+    QCOMPARE(read.m_cleanupPalette->getStyle(styleId)->getMainColor(), TPixel32(10, 200, 30));
   }
 
   // A file that cannot be written is reported with the reason, stays dirty

@@ -313,6 +313,43 @@ private slots:
     QCOMPARE(content(&bar), written == "MI_Cut MI_Cut" ? QString("MI_Cut") : written);
   }
 
+  // What the editor saves, the bar and the editor read back: as many
+  // entries as a bar file holds are saved and reopen; one more, and the
+  // editor says so, stays open and writes nothing.
+  void editorAtTheBoundsReopens_data() {
+    QTest::addColumn<int>("entries");
+    QTest::newRow("2,000 entries: the most") << 2000;
+    QTest::newRow("2,001 entries") << 2001;
+  }
+  void editorAtTheBoundsReopens() {
+    QFETCH(int, entries);
+    CommandBar bar;
+    CommandBarPopup editor(bar.getBarId(), false);
+    CommandBarTree *list = editor.findChild<CommandBarTree *>();
+    list->clear();
+    for (int i = 0; i < entries; ++i) {
+      QMimeData data;
+      data.setText(i == 0 ? "MI_Cut" : i == entries - 1 ? "MI_Copy" : "separator");
+      QVERIFY(list->dropMimeData(nullptr, i, &data, Qt::CopyAction));
+    }
+    RkGui::ScriptedAnswers::clear();
+    editor.findChild<QPushButton *>("OkButton")->click();
+    if (entries > CommandBar::kMaxEntries) {
+      QVERIFY(editor.result() != int(QDialog::Accepted));
+      QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+               QStringList{"The command bar could not be saved:\nIt holds 2001 entries, and a "
+                           "command bar holds at most 2000."});
+      QVERIFY(!exists(editor.getPath()));
+      return;
+    }
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    CommandBar::fillToolbar(&bar, false, bar.getBarId());
+    QCOMPARE(bar.actions().size(), entries);
+    QCOMPARE(content(&bar).left(8), QString("MI_Cut -"));
+    CommandBarPopup again(bar.getBarId(), false);
+    QCOMPARE(again.findChild<CommandBarTree *>()->topLevelItemCount(), entries);
+  }
+
   void saveAsDefaultWritesOnlyUserDefault() {
     CommandBar bar;
     const TFilePath own = CommandBar::getBarFilePath(bar.getBarId());

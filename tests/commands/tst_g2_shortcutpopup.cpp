@@ -330,6 +330,33 @@ private slots:
     QCOMPARE(settings.value("shortcuts/MI_NewScene").toString(), QString("Ctrl+N"));
   }
 
+  // What Export writes, a preset reads back: single keys, sequences of as
+  // many steps as a shortcut holds, and keys the file's syntax gives a
+  // meaning to.
+  void exportedShortcutsLoadBack_data() {
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("one key") << "Ctrl+N";
+    QTest::newRow("four steps: the most") << "Ctrl+K, Ctrl+C, Alt+X, Shift+F12";
+    QTest::newRow("comma") << "Ctrl+,";
+    QTest::newRow("semicolon, equals and backslash") << "Alt+;, Ctrl+=, \\";
+    QTest::newRow("quote and hash") << "Shift+\", #";
+  }
+  void exportedShortcutsLoadBack() {
+    QFETCH(QString, shortcut);
+    CommandManager::instance()->setShortcut("MI_NewScene", shortcut, false);
+    const QString expected = shortcutOf("MI_NewScene");
+    QVERIFY(!expected.isEmpty());
+    QDir().mkpath(userFolder());
+    m_popup->onExportButton(TFilePath(userFolder() + "/exported.ini"));
+    CommandManager::instance()->setShortcut("MI_NewScene", QString(), false);
+    m_popup->buildPresets();
+    QComboBox *cb = m_popup->presetChoice();
+    cb->setCurrentIndex(cb->findData("exported"));
+    RkGui::ScriptedAnswers::push(1);
+    m_popup->findChild<QPushButton *>("LoadPresetButton")->click();
+    QCOMPARE(shortcutOf("MI_NewScene"), expected);
+  }
+
   void loadBuiltInPreset() {
     QComboBox *cb = m_popup->presetChoice();
     cb->setCurrentIndex(cb->findData("xqanimate"));

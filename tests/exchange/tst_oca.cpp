@@ -292,6 +292,63 @@ private slots:
     }
   }
 
+  // What the export writes, the import reads: a drawing in folders nested
+  // as deep as a document holds exports and imports back; one folder more,
+  // and the export refuses with a message and writes no document.
+  void foldersAtTheBoundsReopen_data() {
+    QTest::addColumn<int>("folders");
+    QTest::newRow("63 nested folders: the most") << 63;
+    QTest::newRow("64 nested folders") << 64;
+  }
+  void foldersAtTheBoundsReopen() {
+    QFETCH(int, folders);
+    RasterSheet sheet;
+    TXsheet *xsh = xsheet();
+    sheet.set(xsh, 0, "A1 A2");
+    // Folder k holds folder k + 1; each folder's column follows what it holds.
+    QStack<int> stack;
+    for (int k = 1; k <= folders; ++k) stack.push(k);
+    xsh->getColumn(0)->setFolderIdStack(stack);
+    for (int k = folders; k >= 1; --k) {
+      const int col      = 1 + folders - k;
+      TXshColumn *folder = xsh->insertColumn(col, TXshColumn::eFolderType);
+      folder->getFolderColumn()->setFolderColumnFolderId(k);
+      QStack<int> outer;
+      for (int j = 1; j < k; ++j) outer.push(j);
+      folder->setFolderIdStack(outer);
+      xsh->getStageObject(TStageObjectId::ColumnId(col))->setName(QString("F%1").arg(k).toStdString());
+    }
+    const QString chosen = freshPath("deep.oca");
+    QString error;
+    TFilePath document;
+    const bool exportedOk = exportOca(ExchangeFixture::scene(), xsh, TFilePath(chosen), false,
+                                      true, false, nullptr, &error, &document);
+    if (folders >= MaxDepth) {
+      QVERIFY(!exportedOk);
+      QCOMPARE(error, QString("The folders and sub-xsheets nest the layers 65 levels deep, deeper "
+                              "than the 64 an OCA document holds."));
+      QVERIFY(!QFileInfo::exists(document.getQString()));
+      return;
+    }
+    QVERIFY2(exportedOk, qPrintable(error));
+    QJsonObject layer = QJsonDocument::fromJson(ExchangeFixture::readBytes(document.getQString()))
+                            .object()["layers"].toArray()[0].toObject();
+    for (int k = 1; k <= folders; ++k) {
+      QCOMPARE(layer["name"].toString(), QString("F%1").arg(k));
+      layer = layer["childLayers"].toArray()[0].toObject();
+    }
+    QCOMPARE(framesOf(layer), QString("A.0001@0+1 A.0002@1+1"));
+    ExchangeFixture::freshCurrentScene(false);
+    RkGui::ScriptedAnswers::clear();
+    QVERIFY(importOca(document, false));
+    // The drawing's column and one column for each of its folders.
+    QCOMPARE(xsheet()->getColumnCount(), folders + 1);
+    int drawn = 0;
+    for (int c = 0; c < xsheet()->getColumnCount(); ++c)
+      if (!xsheet()->isFolderColumn(c) && !xsheet()->getCell(1, c).isEmpty()) ++drawn;
+    QCOMPARE(drawn, 1);
+  }
+
   // Nothing to export, a folder that cannot be made, a picture that cannot
   // be written: a message, nothing said to have succeeded.
   void exportRefusals() {

@@ -262,6 +262,48 @@ private slots:
     QCOMPARE(read->getCell(3, 0).m_level, read->getCell(0, 2).m_level);
   }
 
+  // What the export writes, the import reads: a sheet as long as a time
+  // table holds exports and reads back; past it, or with a cell the import
+  // could not read, the export refuses with a message and writes nothing.
+  void sheetsAtTheBoundsReopen_data() {
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("duration");
+    // Empty when the sheet is exported; else what the refusal says.
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("1,000,000 rows: the longest") << "A1 A2" << 1000000 << "";
+    QTest::newRow("1,000,001 rows")
+        << "A1 A2" << 1000001
+        << "The sheet cannot be exported: The duration 1000001 is out of range (1 to 1000000).";
+    QTest::newRow("a drawing of one letter") << "A1 A2a" << 2 << "";
+    QTest::newRow("a drawing of two letters")
+        << "A1 A2ab" << 2
+        << "The sheet cannot be exported: Track 0, row 1: the cell \"2ab\" cannot be read.";
+  }
+  void sheetsAtTheBoundsReopen() {
+    QFETCH(QString, cells);
+    QFETCH(int, duration);
+    QFETCH(QString, refusal);
+    XsheetText text;
+    TXsheet *xsh = ExchangeFixture::scene()->getXsheet();
+    text.set(xsh, 0, cells);
+    const TFilePath path = scenePath("bounds.xdts");
+    QFile::remove(path.getQString());
+    QString error;
+    const bool exported = exportXdts(xsh, duration, path, 0, 1, true, &error);
+    XdtsData read;
+    QString readError;
+    const bool reads = exported && readXdtsFile(path, read, &readError);
+    if (!refusal.isEmpty()) {
+      QVERIFY(!exported);
+      QCOMPARE(error, refusal);
+      QVERIFY(!QFile::exists(path.getQString()));
+      return;
+    }
+    QVERIFY2(exported, qPrintable(error));
+    QVERIFY2(reads, qPrintable(readError));
+    QCOMPARE(read.timeTable().m_duration, duration);
+  }
+
   // A sheet of another program: a header, dialogue and camera-work fields,
   // tracks 0 and 2, every symbol, a second time table.
   void otherProgramsSheet() {

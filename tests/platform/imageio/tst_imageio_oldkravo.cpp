@@ -246,6 +246,80 @@ private slots:
     QVERIFY_EXCEPTION_THROWN(OldKravoIo::write(path(name), frames), TException);
   }
 
+  // What the writer saves, the reader opens: levels at each bound the reader
+  // applies are saved and reopen, and just past one the writer refuses
+  // before it writes anything. Blank frames share one image.
+  void levelsAtTheBoundsReopen_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("drawn");
+    // Empty when the level is saved; else what the refusal says.
+    QTest::addColumn<QString>("refusal");
+    const QString tooLarge = "its frames hold";
+    QTest::newRow("3840 x 2160, 2 frames, the first lightly drawn")
+        << QSize(3840, 2160) << 2 << true << "";
+    QTest::newRow("3840 x 2160, 28 blank frames") << QSize(3840, 2160) << 28 << false << "";
+    QTest::newRow("4096 x 4096, 4,096 blank frames: the most of them")
+        << QSize(4096, 4096) << 4096 << false << "";
+    QTest::newRow("4096 x 4096, 4,097 blank frames") << QSize(4096, 4096) << 4097 << false << tooLarge;
+    QTest::newRow("a blank frame of 4097 x 4096") << QSize(4097, 4096) << 1 << false << "";
+    QTest::newRow("the largest level, 8192 x 8192, blank") << QSize(8192, 8192) << 1 << false << "";
+    QTest::newRow("a level of 8192 x 8193") << QSize(8192, 8193) << 1 << false << "out of range";
+    QTest::newRow("a level of 32767 x 1") << QSize(32767, 1) << 1 << true << "";
+    QTest::newRow("a level of 32768 x 1") << QSize(32768, 1) << 1 << false << "below 32768";
+    QTest::newRow("65,535 frames: the most of them") << QSize(1, 1) << 65535 << false << "";
+    QTest::newRow("65,536 frames") << QSize(1, 1) << 65536 << false << "at most 65535 frames";
+    QTest::newRow("no frames") << QSize(1, 1) << 0 << false << "";
+  }
+  void levelsAtTheBoundsReopen() {
+    QFETCH(QSize, size);
+    QFETCH(int, frames);
+    QFETCH(bool, drawn);
+    QFETCH(QString, refusal);
+    const bool saved = refusal.isEmpty();
+    const TDimension dimension(size.width(), size.height());
+    // A raster the writer refuses is never read: it needs no pixels.
+    TRasterCM32P blankRaster(dimension);
+    if (saved) blankRaster->clear();
+    const TKravoImageP blank(blankRaster, TRect());
+    blank->setDpi(kDpi, kDpi);
+    TKravoImageP first = blank;
+    if (drawn) {
+      TRasterCM32P raster(dimension);
+      raster->clear();
+      const TRect dot = TRect(10, 0, 12, 0) * raster->getBounds();
+      for (int x = dot.x0; x <= dot.x1; ++x) raster->pixels(0)[x] = TPixelCM32(1, 2, 40);
+      first = TKravoImageP(raster, dot);
+      first->setDpi(kDpi, kDpi);
+    }
+    std::map<TFrameId, TKravoImageP> level;
+    for (int f = 1; f <= frames; ++f) level[TFrameId(f)] = f == 1 ? first : blank;
+
+    const TFilePath fp = path("bounds.kvx");
+    QFile::remove(fp.getQString());
+    try {
+      OldKravoIo::write(fp, level);
+      QVERIFY2(saved, "the writer saved a level past a bound");
+    } catch (const TException &e) {
+      QVERIFY2(!saved, qPrintable(message(e)));
+      QVERIFY2(message(e).contains("bounds.kvx") && message(e).contains(refusal),
+               qPrintable(message(e)));
+      QVERIFY(!QFile::exists(fp.getQString()));
+      return;
+    }
+    TSmartPointerT<TLevelReaderOldKravo> reader(new TLevelReaderOldKravo(fp));
+    QCOMPARE(reader->loadInfo()->getFrameCount(), frames);
+    for (const int f : frames > 1 ? QVector<int>{1, frames} : QVector<int>(frames, 1)) {
+      const TKravoImageP loaded    = reader->loadFrame(TFrameId(f));
+      const TKravoImageP &expected = f == 1 ? first : blank;
+      const TRasterCM32P ra = loaded->getCMapped(), rb = expected->getCMapped();
+      QVERIFY(ra->getSize() == rb->getSize());
+      for (int y = 0; y < ra->getLy(); ++y)
+        if (std::memcmp(ra->pixels(y), rb->pixels(y), size_t(ra->getLx()) * 4) != 0)
+          QFAIL(qPrintable(QString("frame %1, row %2").arg(f).arg(y)));
+    }
+  }
+
   void hostileFiles_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArray>("bytes");

@@ -168,6 +168,69 @@ private slots:
     QVERIFY(!reader->getFrameReader(TFrameId(3, 'a')));
   }
 
+  // What the writer saves, the reader opens: a frame at each bound the
+  // reader applies is saved and reopens, and just past one the writer
+  // refuses it before it writes anything.
+  void framesAtTheBoundsReopen_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("thick");
+    // Empty when the frame is saved; else what the refusal says.
+    QTest::addColumn<QString>("refusal");
+    const double largest = std::numeric_limits<double>::max();
+    const double inf     = std::numeric_limits<double>::infinity();
+    QTest::newRow("frame 0, style 0, one point of no thickness")
+        << 0 << "" << 1 << 0 << 1.0 << 0.0 << "";
+    QTest::newRow("frame -1") << -1 << "" << 1 << 0 << 1.0 << 0.0 << "cannot be written";
+    QTest::newRow("a letter of 255 bytes") << 1 << QString(255, 'a') << 3 << 1 << 1.0 << 1.0 << "";
+    QTest::newRow("a letter of 256 bytes")
+        << 1 << QString(256, 'a') << 3 << 1 << 1.0 << 1.0 << "cannot be written";
+    QTest::newRow("a stroke without points") << 1 << "" << 0 << 1 << 1.0 << 1.0 << "has no points";
+    QTest::newRow("style -1") << 1 << "" << 3 << -1 << 1.0 << 1.0 << "negative style";
+    QTest::newRow("the largest coordinate and thickness")
+        << 1 << "" << 3 << 1 << largest << largest << "";
+    QTest::newRow("an infinite coordinate") << 1 << "" << 3 << 1 << inf << 1.0 << "not a number";
+    QTest::newRow("a negative thickness") << 1 << "" << 3 << 1 << 1.0 << -0.5 << "negative thickness";
+  }
+  void framesAtTheBoundsReopen() {
+    QFETCH(int, number);
+    QFETCH(QString, letter);
+    QFETCH(int, points);
+    QFETCH(int, style);
+    QFETCH(double, x);
+    QFETCH(double, thick);
+    QFETCH(QString, refusal);
+    TVectorImageP image(new TVectorImage);
+    TStroke *stroke = new TStroke(std::vector<TThickPoint>(size_t(points), TThickPoint(x, 2, thick)));
+    stroke->setStyle(style);
+    image->addStroke(stroke);
+    const TFrameId fid(number, letter);
+    const TFilePath fp = path("bounds.pli");
+    QFile::remove(fp.getQString());
+    TSmartPointerT<PliLevelWriter> writer(new PliLevelWriter(fp));
+    try {
+      writer->saveLevel({{fid, image}});
+      QVERIFY2(refusal.isEmpty(), "the writer saved a frame past a bound");
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(!refusal.isEmpty() && message.contains(refusal) && message.contains("bounds.pli"),
+               qPrintable(message));
+      QVERIFY(!QFile::exists(fp.getQString()));
+      QVERIFY(!QFile::exists(fp.getQString() + ".tmp"));
+      return;
+    }
+    TLevelReaderP reader(fp);
+    QVERIFY(reader);
+    const TLevelP info = reader->loadInfo();
+    QCOMPARE(info->getFrameCount(), 1);
+    QCOMPARE(info->begin()->first.getLetter(), letter);
+    const TVectorImageP loaded = reader->getFrameReader(fid)->load();
+    QVERIFY(loaded && sameStrokes(loaded, image));
+  }
+
   void flushWritesAtOnce() {
     const TFilePath fp = path("flush.pli");
     TLevelWriterP writer(fp);

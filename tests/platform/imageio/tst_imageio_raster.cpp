@@ -240,6 +240,67 @@ private slots:
     }
   }
 
+  // What the writers save, the reader opens: pictures at the largest side
+  // the reader takes are saved and reopen, past it the writer refuses them
+  // before anything is written; flat pictures in each format's best
+  // compression stay within the pixels the reader lets a byte stand for.
+  void picturesAtTheBoundsReopen_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("bitsPerPixel");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("saved");
+    for (const char *ext : {"png", "tif", "tga", "sgi", "bmp", "jpg", "exr"}) {
+      QTest::addRow("%s, 32768 x 1", ext) << ext << "" << QSize(32768, 1) << true;
+      QTest::addRow("%s, 1 x 32769", ext) << ext << "" << QSize(1, 32769) << false;
+    }
+    QTest::newRow("flat png of 2048 x 2048 in 1 bit") << "png" << "1(BW)" << QSize(2048, 2048) << true;
+    QTest::newRow("flat png of 2048 x 2048 in grey") << "png" << "8(GREYTONES)" << QSize(2048, 2048) << true;
+    QTest::newRow("flat tif of 2048 x 2048 in 1 bit") << "tif" << "1(BW)" << QSize(2048, 2048) << true;
+    QTest::newRow("flat bmp of 2048 x 2048 in 1 bit") << "bmp" << "1(BW)" << QSize(2048, 2048) << true;
+    QTest::newRow("flat jpg of 2048 x 2048 at quality 0") << "jpg" << "0" << QSize(2048, 2048) << true;
+    QTest::newRow("flat exr of 2048 x 2048") << "exr" << "" << QSize(2048, 2048) << true;
+  }
+  void picturesAtTheBoundsReopen() {
+    QFETCH(QString, ext);
+    QFETCH(QString, bitsPerPixel);
+    QFETCH(QSize, size);
+    QFETCH(bool, saved);
+    TRaster32P raster(size.width(), size.height());
+    raster->fill(TPixel32(0, 0, 0, 255));
+    std::unique_ptr<TPropertyGroup> props(Tiio::makeWriterProperties(ext.toStdString()));
+    if (!bitsPerPixel.isEmpty()) {
+      QVERIFY(props);
+      if (auto *bpp = dynamic_cast<TEnumProperty *>(props->getProperty("Bits Per Pixel")))
+        bpp->setValue(bitsPerPixel.toStdWString());
+      else if (auto *quality = dynamic_cast<TIntProperty *>(props->getProperty("Quality")))
+        quality->setValue(bitsPerPixel.toInt());
+      else
+        QFAIL("no such property");
+    }
+    const TFilePath fp = path("bounds." + ext);
+    QFile::remove(fp.getQString());
+    try {
+      TImageWriterP writer(fp);
+      QVERIFY(writer);
+      writer->setProperties(props.get());
+      writer->save(TRasterImageP(TRasterP(raster)));
+      QVERIFY2(saved, "the writer saved a picture past a bound");
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(!saved && message.contains("too large to be saved"), qPrintable(message));
+      QVERIFY(!QFile::exists(fp.getQString()));
+      return;
+    }
+    TRasterImageP back;
+    try {
+      back = readSingle(fp);
+    } catch (const TException &e) {
+      QFAIL(qPrintable(QString::fromStdWString(e.getMessage())));
+    }
+    QVERIFY(back && back->getRaster());
+    QCOMPARE(back->getRaster()->getSize(), TDimension(size.width(), size.height()));
+  }
+
   void targaVariants_data() {
     QTest::addColumn<QByteArray>("bytes");
     // Pixels in file order: blue, green, red (then alpha).

@@ -227,6 +227,78 @@ private slots:
     QCOMPARE(header.dpiy, first.dpi + 1);
   }
 
+  // What the writer saves, the reader opens: levels at each bound the reader
+  // applies are saved and reopen, and just past one the writer refuses
+  // before it writes anything. Blank frames share one image, as a level's
+  // untouched frames would.
+  void levelsAtTheBoundsReopen_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("drawn");
+    // Empty when the level is saved; else what the refusal says.
+    QTest::addColumn<QString>("refusal");
+    const QString tooLarge = "its frames hold", badSize = "a size a wbn level cannot hold";
+    QTest::newRow("3840 x 2160, 518 frames, the first drawn") << QSize(3840, 2160) << 518 << true << "";
+    QTest::newRow("1920 x 1080, 2,100 frames, the first drawn") << QSize(1920, 1080) << 2100 << true << "";
+    QTest::newRow("3840 x 2160, 8,285 blank frames: the most of them")
+        << QSize(3840, 2160) << 8285 << false << "";
+    QTest::newRow("3840 x 2160, 8,286 blank frames") << QSize(3840, 2160) << 8286 << false << tooLarge;
+    QTest::newRow("a blank frame of 4096 x 4096") << QSize(4096, 4096) << 1 << false << "";
+    QTest::newRow("a blank frame of 4097 x 4096") << QSize(4097, 4096) << 1 << false << "";
+    QTest::newRow("the largest frame, 16384 x 4096, blank") << QSize(16384, 4096) << 1 << false << "";
+    QTest::newRow("a frame of 16385 x 1") << QSize(16385, 1) << 1 << false << badSize;
+    QTest::newRow("a frame of 16384 x 4097") << QSize(16384, 4097) << 1 << false << badSize;
+    QTest::newRow("100,000 frames: the most of them") << QSize(1, 1) << 100000 << false << "";
+    QTest::newRow("100,001 frames") << QSize(1, 1) << 100001 << false << "too many frames";
+  }
+  void levelsAtTheBoundsReopen() {
+    QFETCH(QSize, size);
+    QFETCH(int, frames);
+    QFETCH(bool, drawn);
+    QFETCH(QString, refusal);
+    const bool saved = refusal.isEmpty();
+    const TDimension dimension(size.width(), size.height());
+    // A raster the writer refuses is never read: it needs no pixels.
+    TRasterCM32P blankRaster(dimension);
+    if (saved) blankRaster->clear();
+    const TKravoImageP blank(blankRaster, TRect());
+    blank->setDpi(120, 120);
+    TKravoImageP first = blank;
+    if (drawn) {
+      const FrameSample dot{1, "", dimension, TRect(100, 200, 102, 202), 120, Drawing};
+      first = makeFrame(dot);
+      first->setDpi(120, 120);
+    }
+    std::map<TFrameId, TImageP> level;
+    for (int f = 1; f <= frames; ++f) level[TFrameId(f)] = f == 1 ? first : blank;
+
+    const TFilePath fp = path("bounds.wbn");
+    QFile::remove(fp.getQString());
+    TSmartPointerT<TLevelWriterWbn> writer(new TLevelWriterWbn(fp));
+    try {
+      writer->saveFrames(level, false);
+      QVERIFY2(saved, "the writer saved a level past a bound");
+    } catch (const TException &e) {
+      QVERIFY2(!saved, qPrintable(message(e)));
+      QVERIFY2(message(e).contains("bounds.wbn") && message(e).contains(refusal),
+               qPrintable(message(e)));
+      QVERIFY(!QFile::exists(fp.getQString()));
+      QVERIFY(!QFile::exists(fp.getQString() + ".tmp"));
+      return;
+    }
+    TSmartPointerT<TLevelReaderWbn> reader(new TLevelReaderWbn(fp));
+    QCOMPARE(reader->loadInfo()->getFrameCount(), frames);
+    for (const int f : frames > 1 ? QVector<int>{1, frames} : QVector<int>{1}) {
+      const TKravoImageP loaded = reader->loadFrame(TFrameId(f));
+      const TKravoImageP &expected = f == 1 ? first : blank;
+      const TRasterCM32P ra = loaded->getCMapped(), rb = expected->getCMapped();
+      QVERIFY(ra->getSize() == rb->getSize());
+      for (int y = 0; y < ra->getLy(); ++y)
+        if (std::memcmp(ra->pixels(y), rb->pixels(y), size_t(ra->getLx()) * 4) != 0)
+          QFAIL(qPrintable(QString("frame %1, row %2").arg(f).arg(y)));
+    }
+  }
+
   void noiseIsCompressed() {
     // A picture without long runs goes through zlib, in chunks.
     const TFilePath fp = writeLevel(

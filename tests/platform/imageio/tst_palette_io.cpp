@@ -132,6 +132,47 @@ private slots:
     QVERIFY(!TLevelWriterP(path("old.plt")));
   }
 
+  // What a palette file holds, it gives back: at the most styles and
+  // colour model frames the reader takes the palette is saved and reopens
+  // whole; past them the writer refuses it before anything is written.
+  void palettesAtTheBoundsReopen_data() {
+    QTest::addColumn<int>("styles");
+    QTest::addColumn<int>("modelFrames");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("4,096 styles: the most") << 4096 << 0 << "";
+    QTest::newRow("4,097 styles") << 4097 << 0 << "4097 styles";
+    QTest::newRow("10,000 colour model frames: the most") << 2 << 10000 << "";
+    QTest::newRow("10,001 colour model frames") << 2 << 10001 << "10001 frames";
+  }
+  void palettesAtTheBoundsReopen() {
+    QFETCH(int, styles);
+    QFETCH(int, modelFrames);
+    QFETCH(QString, refusal);
+    TPaletteP palette(new TPalette);
+    while (palette->getStyleCount() < styles)
+      palette->getPage(0)->addStyle(TPixel32(palette->getStyleCount() % 256, 7, 9));
+    std::vector<TFrameId> fids;
+    for (int f = 1; f <= modelFrames; ++f) fids.push_back(TFrameId(f));
+    palette->setRefImgPath(TFilePath("/refs/model.pli"));
+    palette->setRefLevelFids(fids, true);
+    const TFilePath fp = path("bounds.qsd");
+    QFile::remove(fp.getQString());
+    try {
+      PaletteFile::save(fp, palette.getPointer());
+      QVERIFY2(refusal.isEmpty(), "the writer saved a palette past a bound");
+    } catch (const TException &e) {
+      const QString message = QString::fromStdWString(e.getMessage());
+      QVERIFY2(!refusal.isEmpty() && message.contains(refusal) && message.contains("bounds.qsd"),
+               qPrintable(message));
+      QVERIFY(!QFile::exists(fp.getQString()));
+      return;
+    }
+    const TPaletteP loaded = PaletteFile::load(fp);
+    QCOMPARE(loaded->getStyleCount(), styles);
+    QCOMPARE(loaded->getStyle(styles - 1)->getMainColor(), palette->getStyle(styles - 1)->getMainColor());
+    QCOMPARE(loaded->getRefLevelFids(), fids);
+  }
+
   // The colour model's frames: files from before they were kept load with
   // none; a damaged list keeps what reads as frame ids.
   void colorModelFrames_data() {
