@@ -80,6 +80,16 @@ public:
     }
     qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
     qputenv("PULSE_COOKIE", QDir(dir).filePath("cookie").toUtf8());
+    // GStreamer's code generator maps the code it makes through a file in
+    // the runtime folder (else the home folder): this one, the owner's only.
+    const QString runtime = QDir(folder).filePath("runtime");
+    if (!QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner)) {
+      m_error = "cannot write in " + folder;
+      return false;
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     // Qt connects now, and stays connected: the server never sits idle.
     if (QAudioDeviceInfo::defaultOutputDevice().deviceName() != sinkName()) {
       m_error = "Qt does not play to the sound server's sink: " + serverLog(dir);
