@@ -4,9 +4,11 @@
 #include "tfilepath.h"
 #include "tsoundtrackwriter.h"
 
+#include <QAudioDeviceInfo>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 AudioSourcePlayer::AudioSourcePlayer(QObject *parent)
@@ -34,8 +36,13 @@ bool AudioSourcePlayer::start(const QString &path) {
     return false;
   }
   m_playing = true;
+  ++m_attempt;
   emit playingChanged(true);
-  if (m_player->availability() != QMultimedia::Available) {
+  // Without an output device the media player plays to nowhere, and without
+  // its decoders it waits for ever, both without a word.
+  if (m_player->availability() != QMultimedia::Available ||
+      QMediaPlayer::hasSupport("audio/x-wav") == QMultimedia::NotSupported ||
+      QAudioDeviceInfo::defaultOutputDevice().isNull()) {
     fail(tr("No audio playback is available on this system."));
     return false;
   }
@@ -43,7 +50,8 @@ bool AudioSourcePlayer::start(const QString &path) {
   m_player->setVolume(50);
   m_player->setNotifyInterval(20);
   m_player->play();
-  // The player may have refused at once.
+  // Refused at once: the player tells why right after.
+  if (m_playing && m_player->state() == QMediaPlayer::StoppedState) awaitError();
   return m_playing;
 }
 
@@ -79,7 +87,26 @@ void AudioSourcePlayer::stop() {
 }
 
 void AudioSourcePlayer::onMediaStateChanged(QMediaPlayer::State state) {
-  if (state == QMediaPlayer::StoppedState) finish();
+  if (state != QMediaPlayer::StoppedState || !m_playing) return;
+  if (m_player->error() != QMediaPlayer::NoError) {
+    onError(m_player->error());
+    return;
+  }
+  // Stopped before the end (a file it cannot read): the error that says
+  // why comes right after.
+  if (m_player->mediaStatus() != QMediaPlayer::EndOfMedia) {
+    awaitError();
+    return;
+  }
+  finish();
+}
+
+void AudioSourcePlayer::awaitError() {
+  // Should the player never say why, the playback still ends.
+  const quint64 attempt = m_attempt;
+  QTimer::singleShot(5000, this, [this, attempt] {
+    if (m_playing && m_attempt == attempt) fail(tr("The audio cannot be played."));
+  });
 }
 
 void AudioSourcePlayer::onError(QMediaPlayer::Error error) {

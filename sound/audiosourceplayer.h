@@ -46,6 +46,8 @@ signals:
 private:
   void onMediaStateChanged(QMediaPlayer::State state);
   void onError(QMediaPlayer::Error error);
+  // The player broke off: its error is to follow.
+  void awaitError();
   bool start(const QString &path);
   void fail(const QString &message);
   // Back to stopped: the temporary WAV goes.
@@ -56,4 +58,5 @@ private:
   QString m_wav;
   QString m_workFolder;
   bool m_playing = false;
+  quint64 m_attempt = 0;  // counts the starts: a late word of an earlier one is dropped
 };

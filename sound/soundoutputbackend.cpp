@@ -152,6 +152,7 @@ public:
 
   void stop() override { release(); }
   bool isPlaying() const override { return m_output != nullptr; }
+  double playedTime() const override { return m_output ? m_output->processedUSecs() / 1e6 : 0.0; }
   void setLooping(bool loop) override {
     if (m_source) m_source->setLooping(loop);
   }

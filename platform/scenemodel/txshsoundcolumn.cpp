@@ -181,6 +181,10 @@ void TXshSoundColumn::play(int currentFrame) {
   m_isPlaying             = true;
 }
 
+double TXshSoundColumn::getPlayedTime() const {
+  return m_player ? m_player->m_device.playedTime() : 0.0;
+}
+
 void TXshSoundColumn::stop() {
   if (m_player) m_player->m_device.stop();
   m_isPlaying             = false;

@@ -69,6 +69,8 @@ public:
   // isPlaying() stays false.
   void play(int currentFrame = 0);
   void stop();
+  // Seconds of the column's own playback played so far; 0 when it does not play.
+  double getPlayedTime() const;
   // The track of the running (or last started) playback; null after stop().
   TSoundTrackP getCurrentPlaySoundTruck() const { return m_currentPlaySoundTrack; }
 

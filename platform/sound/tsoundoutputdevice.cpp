@@ -85,6 +85,10 @@ bool TSoundOutputDevice::isPlaying() const {
   return m_imp->m_player && m_imp->m_player->isPlaying();
 }
 
+double TSoundOutputDevice::playedTime() const {
+  return isPlaying() ? m_imp->m_player->playedTime() : 0.0;
+}
+
 bool TSoundOutputDevice::isLooping() const { return m_imp->m_looping; }
 
 void TSoundOutputDevice::setLooping(bool loop) {

@@ -37,6 +37,8 @@ public:
   // Ends the playback without calling `ended`.
   virtual void stop() = 0;
   virtual bool isPlaying() const = 0;
+  // Seconds of the running playback the device has played so far.
+  virtual double playedTime() const = 0;
   virtual void setLooping(bool loop) = 0;
   virtual void setVolume(double volume) = 0;
 };
@@ -71,6 +73,9 @@ public:
   void play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, bool loop = false);
   void stop();
   bool isPlaying() const;
+  // Seconds of the running playback the device has played so far (passes
+  // over a loop add up); 0 when none runs.
+  double playedTime() const;
 
   bool isLooping() const;
   // Takes effect at the end of the current pass.

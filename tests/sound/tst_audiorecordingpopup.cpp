@@ -1,27 +1,37 @@
-// The Audio Recording dialog with no sound card: the time format, the take's
-// name in the project's sound folder, Record refusing without a device, and
-// a file the dialog did not record surviving its close.
+// The Audio Recording dialog with no sound device at all (no sound server, no
+// ALSA device): the time format, the take's name in the project's sound
+// folder, Record refusing, and a file the dialog did not record surviving its
+// close. Without a device the Lip Sync dialog's player says so too.
 
 #include "popupfixture.h"
+#include "sounddevicesfixture.h"
 
 #include "audiorecordingpopup.h"
+#include "audiosourceplayer.h"
+#include "tsoundio.h"
 #include "tsoundoutputdevice.h"
 
 #include <QAudioDeviceInfo>
+#include <QComboBox>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 class AudioRecordingPopupTest : public QObject {
   Q_OBJECT
 
   PopupFixture m_fixture;
+  SoundDevicesFixture m_devices;
 
   QString soundFolder() const { return m_fixture.projectFolder(TProject::Extras).getQString(); }
 
 private slots:
-  void initTestCase() { m_fixture.setUp(); }
+  void initTestCase() {
+    m_fixture.setUp();
+    QVERIFY(m_devices.withoutDevices(m_fixture.m_dir.path()));
+  }
   void cleanupTestCase() { m_fixture.tearDown(); }
   void init() { RkGui::ScriptedAnswers::clear(); }
 
@@ -79,9 +89,10 @@ private slots:
   }
 
   void recordWithoutDeviceStartsNothing() {
-    if (!QAudioDeviceInfo::defaultInputDevice().isNull()) QSKIP("this machine has an input");
+    QVERIFY(QAudioDeviceInfo::defaultInputDevice().isNull());
     AudioRecordingPopup popup;
     popup.show();
+    QCOMPARE(popup.findChild<QComboBox *>("AudioRecordingDevices")->count(), 0);
     const QString take = popup.takePath().getQString();
     auto *record = popup.findChild<QPushButton *>("AudioRecordingRecord");
     record->click();
@@ -96,10 +107,32 @@ private slots:
   }
 
   // The folder brings the audio output that sound tracks play on: the system's
-  // default device, whether there is one or not.
+  // default device, here none.
   void theFolderInstallsTheAudioOutput() {
     QVERIFY(TSoundOutputDevice::hasOutput());
     QCOMPARE(TSoundOutputDevice::installed(), !QAudioDeviceInfo::defaultOutputDevice().isNull());
+    QVERIFY(!TSoundOutputDevice::installed());
+  }
+
+  // The media player would play to nowhere without a word: the Lip Sync
+  // dialog's player says there is no playback instead, and is stopped again
+  // (its button shows play), its temporary WAV gone.
+  void lipSyncPlaybackSaysThereIsNoDevice() {
+    initSoundIo();
+    const QString work = m_fixture.m_dir.filePath("play");
+    QVERIFY(QDir().mkpath(work));
+    AudioSourcePlayer player;
+    player.setWorkFolder(work);
+    QSignalSpy playing(&player, &AudioSourcePlayer::playingChanged);
+    QSignalSpy failed(&player, &AudioSourcePlayer::failed);
+    QVERIFY(!player.playTrack(TSoundTrack::create(TSoundTrackFormat(44100, 16, 1), 4410)));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(),
+             QString("No audio playback is available on this system."));
+    QCOMPARE(playing.size(), 2);
+    QCOMPARE(playing.last().first().toBool(), false);
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
   }
 };
 

@@ -1,12 +1,14 @@
 // The Lip Sync dialog offscreen over a level of four drawings: what it takes
-// from the current column, frame and level, the drawing choosers, and Apply
-// from a data file or through a stand-in recogniser.
+// from the current column, frame and level, the drawing choosers, Apply from
+// a data file or through a stand-in recogniser, and playing its audio source
+// on a sound server of the test's own.
 
 #include "cellfixture.h"
 #include "standinrecognizer.h"
 
 #include "audiosourceplayer.h"
 #include "lipsyncpopup.h"
+#include "sounddevicesfixture.h"
 #include "soundfixture.h"
 
 #include "filefield.h"
@@ -21,10 +23,12 @@
 #include "traster.h"
 #include "tsoundio.h"
 #include "tsoundtrackreader.h"
+#include "tsoundtrackwriter.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -34,6 +38,7 @@ class LipSyncPopupTest : public QObject {
 
   CellFixture m_f;
   QTemporaryDir m_dir;
+  SoundDevicesFixture m_devices;
   QString m_program;
   LipSyncPopup *m_popup = nullptr;
 
@@ -67,6 +72,7 @@ class LipSyncPopupTest : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
+    QVERIFY2(m_devices.withServer(m_dir.path()), qPrintable(m_devices.error()));
     m_f.initProgram();
     QVERIFY(TEnv::setArgPathValue("CACHEROOT", m_dir.filePath("cache").toStdString()));
     m_program = m_dir.filePath("bin");
@@ -260,12 +266,20 @@ private slots:
   }
 
   // A sound column plays through a temporary WAV of its sound, in the
-  // player's work folder, which is gone once the playback ends; the button
-  // shows stop while playing and play again after. Without a sound device
-  // the playback fails: that is said, and the state goes back as well.
+  // player's work folder, which is gone once the playback ends, stopped by a
+  // second press or played through; the button shows stop while playing and
+  // play again after, and the playback goes on as the sound is heard.
+  void playsAColumnThroughATemporaryWav_data() {
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("pressAgain");
+    QTest::newRow("stopped") << 240 << true;
+    QTest::newRow("played through") << 6 << false;
+  }
   void playsAColumnThroughATemporaryWav() {
+    QFETCH(int, frames);
+    QFETCH(bool, pressAgain);
     initSoundIo();
-    soundFixtureClip(m_f.xsh(), 2, soundFixtureLevel("voice", 12), 3, 0, 12);
+    soundFixtureClip(m_f.xsh(), 2, soundFixtureLevel("voice", frames), 3, 0, frames);
     showOverLevel();
     const QString work = m_dir.filePath("play");
     QVERIFY(QDir().mkpath(work));
@@ -285,19 +299,66 @@ private slots:
                                 QVERIFY(wav.startsWith(work));
                                 samplesHeard = TSoundTrackReader::load(TFilePath(wav))->getSampleCount();
                               });
+    auto *media     = m_popup->audioPlayer()->findChild<QMediaPlayer *>();
+    qint64 furthest = 0;
+    connect(media, &QMediaPlayer::positionChanged, this,
+            [&](qint64 position) { furthest = std::max(furthest, position); });
     emit play->pressed();
     disconnect(connection);
-    QCOMPARE(samplesHeard, TINT32(12 * 2000));
+    QCOMPARE(samplesHeard, TINT32(frames * 2000));
     QVERIFY(stopShown);
-    if (m_popup->audioPlayer()->isPlaying()) emit play->pressed();  // pressing again stops
-    QTRY_VERIFY(!m_popup->audioPlayer()->isPlaying());
+    QVERIFY(m_popup->audioPlayer()->isPlaying());
+    QTRY_VERIFY(furthest > 0);
+    if (pressAgain) {
+      QVERIFY(m_popup->audioPlayer()->isPlaying());
+      emit play->pressed();
+      QVERIFY(!m_popup->audioPlayer()->isPlaying());
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(!m_popup->audioPlayer()->isPlaying(), 30000);
+      QVERIFY(furthest >= frames * 1000 / 24 - 100);
+    }
+    disconnect(media, nullptr, this, nullptr);
+    QCOMPARE(CellFixture::messages(), QStringList());
     QCOMPARE(play->icon().cacheKey(), idle);
     QCOMPARE(m_popup->audioPlayer()->temporaryWav(), QString());
     QCOMPARE(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     source->setCurrentIndex(source->count() - 1);
   }
 
-  // A file that cannot be played: a message, no crash, the play button back.
+  // A sound file of either kind the file field offers plays to its end: the
+  // button shows stop meanwhile and play after, and nothing is said.
+  void playsASoundFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("wav") << "speech.wav";
+    QTest::newRow("aiff") << "speech.aiff";
+  }
+  void playsASoundFile() {
+    QFETCH(QString, name);
+    initSoundIo();
+    const QString path = m_dir.filePath(name);
+    TSoundTrackWriter::save(TFilePath(path), soundFixtureLevel("speech", 6)->getSoundTrack());
+    showOverLevel();
+    auto *source = child<QComboBox>("LipSyncAudioSource");
+    source->setCurrentIndex(source->count() - 1);
+    child<RkGui::FileField>("LipSyncAudioFile")->setPath(path);
+    auto *play        = child<QPushButton>("LipSyncPlayButton");
+    const qint64 idle = play->icon().cacheKey();
+    auto *media       = m_popup->audioPlayer()->findChild<QMediaPlayer *>();
+    qint64 furthest   = 0;
+    connect(media, &QMediaPlayer::positionChanged, this,
+            [&](qint64 position) { furthest = std::max(furthest, position); });
+    emit play->pressed();
+    QVERIFY(m_popup->audioPlayer()->isPlaying());
+    QVERIFY(play->icon().cacheKey() != idle);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_popup->audioPlayer()->isPlaying(), 30000);
+    disconnect(media, nullptr, this, nullptr);
+    QVERIFY2(furthest >= 150, qPrintable(QString::number(furthest)));
+    QCOMPARE(CellFixture::messages(), QStringList());
+    QCOMPARE(play->icon().cacheKey(), idle);
+  }
+
+  // A file that cannot be played: a message that says why, no crash, the
+  // play button back.
   void playbackFailureIsSaid() {
     showOverLevel();
     auto *source = child<QComboBox>("LipSyncAudioSource");
@@ -307,8 +368,8 @@ private slots:
     const qint64 idle = play->icon().cacheKey();
     emit play->pressed();
     QTRY_COMPARE(CellFixture::messages().size(), 1);
-    QVERIFY(CellFixture::messages().first().startsWith("The audio cannot be played") ||
-            CellFixture::messages().first() == "No audio playback is available on this system.");
+    QVERIFY2(CellFixture::messages().first().startsWith("The audio cannot be played: "),
+             qPrintable(CellFixture::messages().first()));
     QVERIFY(!m_popup->audioPlayer()->isPlaying());
     QCOMPARE(play->icon().cacheKey(), idle);
 
@@ -316,6 +377,7 @@ private slots:
     emit play->pressed();
     QCOMPARE(CellFixture::messages().size(), 2);
     QVERIFY(CellFixture::messages().last().startsWith("The audio file"));
+    QCOMPARE(play->icon().cacheKey(), idle);
   }
 };
 
