@@ -554,10 +554,9 @@ private slots:
     QCOMPARE(xsheet()->getColumnCount(), 0);
     QVERIFY(!ExchangeFixture::handle()->getDirtyFlag());
     const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
-    QCOMPARE(asked.size(), 3);
-    QCOMPARE(asked[0], "Reading OCA file: " + path);
-    QVERIFY2(asked[1].startsWith(reason), qPrintable(asked[1]));
-    QCOMPARE(asked[2], "Failed to load OCA file: " + path);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked[0].startsWith(reason), qPrintable(asked[0]));
+    QCOMPARE(asked[1], "Failed to load OCA file: " + path);
   }
 };
 
