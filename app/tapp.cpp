@@ -179,7 +179,10 @@ QString TApp::commandNeedsText(const QString &id, const QString &label) {
       break;
     }
   }
-  return text.arg(label);
+  // "Renumber..." names the command, not its dialog.
+  QString name = label.trimmed();
+  while (name.endsWith('.')) name.chop(1);
+  return text.arg(name.trimmed());
 }
 
 TApp *TApp::instance() {

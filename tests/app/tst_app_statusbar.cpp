@@ -226,7 +226,7 @@ private slots:
     QFETCH(bool, checkable);
     QFETCH(QString, said);
     static const QMap<QString, QString> labels = {
-        {"MI_Reverse", "&Reverse"},         {"MI_Renumber", "&Renumber"},
+        {"MI_Reverse", "&Reverse"},         {"MI_Renumber", "&Renumber..."},
         {"MI_Collapse", "Collapse"},        {"MI_Copy", "&Copy"},
         {"MI_Group", "&Group"},             {"MI_SetKeyframes", "&Set Key"},
         {"MI_PasteColors", "Paste Color"},  {"MI_ShowFolderContents", "Show Folder Contents"},
