@@ -1,5 +1,7 @@
 #include "crashhandler.h"
 
+#include "desktopopen.h"
+
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "tapp.h"
@@ -13,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -470,7 +471,7 @@ void CrashHandler::copyClipboard() {
 }
 
 void CrashHandler::openWebpage() {
-  QDesktopServices::openUrl(QUrl(QString::fromLatin1(kIssuePageUrl)));
+  RkGui::openWithDesktop(QUrl(QString::fromLatin1(kIssuePageUrl)));
 }
 
 // A file URL made from the path, so blanks, '#' and '%' in folder names stay
@@ -478,5 +479,5 @@ void CrashHandler::openWebpage() {
 void CrashHandler::openFolder() {
   const TFilePath folder = KravoFolder::getCrashReportFolder();
   if (folder.isEmpty()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder.getQString()));
+  RkGui::openWithDesktop(folder);
 }

@@ -26,6 +26,7 @@
 #include "timagecache.h"
 #include "toolhandle.h"
 #include "tproject.h"
+#include "tpalettehandle.h"
 #include "tscenehandle.h"
 #include "tselection.h"
 #include "tsystem.h"
@@ -209,6 +210,7 @@ MainWindow::MainWindow(const QString &argumentLayoutFileName, QWidget *parent,
   bindCommand("MI_NewKravoRasterLevel", &MainWindow::onNewKravoRasterLevelButtonPressed);
   bindCommand("MI_NewRasterLevel", &MainWindow::onNewRasterLevelButtonPressed);
   bindCommand("MI_ResetRoomLayout", &MainWindow::resetRoomsLayout);
+  bindCommand("MI_AutoFillToggle", &MainWindow::autofillToggle);
   bindCommand("MI_MaximizePanel", &MainWindow::maximizePanel);
 
   m_aboutPopup = new AboutPopup(this);
@@ -433,6 +435,25 @@ void MainWindow::onOpenReportABug() {
 // A file URL made from the path, so spaces, '#' and '%' in folder names stay
 // part of the path.
 void MainWindow::onAbout() { m_aboutPopup->exec(); }
+
+// The key gives no other sign of what it did: the status bar says it.
+void MainWindow::autofillToggle() {
+  TApp *app              = TApp::instance();
+  TPaletteHandle *handle = app->getCurrentPalette();
+  TPalette *palette      = handle ? handle->getPalette() : nullptr;
+  if (!palette) return;
+  const int index = handle->getStyleIndex();
+  if (handle->toggleAutopaint()) {
+    const TColorStyle *style = handle->getStyle();
+    app->showMessage(style && style->isAutopaint() ? tr("Autofill is on for style %1.").arg(index)
+                                                   : tr("Autofill is off for style %1.").arg(index),
+                     5000);
+  } else if (palette->isLocked()) {
+    app->showMessage(tr("The palette is locked: autofill stays as it is."), 5000);
+  } else {
+    app->showMessage(tr("Autofill needs a colour: choose a style other than 0 first."), 5000);
+  }
+}
 
 void MainWindow::onOpenCrashReportFolder() {
   const TFilePath folder = KravoFolder::getCrashReportFolder();

@@ -151,6 +151,7 @@ private:
   void onOpenReportABug();
   void onOpenCrashReportFolder();
   void onAbout();
+  void autofillToggle();
   void fullScreenWindow();
   void onNewVectorLevelButtonPressed();
   void onNewKravoRasterLevelButtonPressed();

@@ -210,6 +210,8 @@ void RecentFiles::refreshRecentFilesMenu(FileType fileType) {
 
   QList<QString> names = getFilesNameList(fileType);
   if (names.isEmpty()) {
+    // No stale entries stay behind the disabled submenu.
+    menu->setActions({});
     menu->setEnabled(false);
     return;
   }

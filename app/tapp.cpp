@@ -45,6 +45,7 @@
 #include "tsystem.h"
 #include "tunit.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
@@ -56,6 +57,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -92,6 +94,97 @@ int autosavePeriodMs() { return Preferences::instance()->getIntValue(autosavePer
 
 }  // namespace
 
+QString TApp::commandNeedsText(const QString &id, const QString &label) {
+  CommandManager *manager = CommandManager::instance();
+  const std::string key   = id.toStdString();
+  QAction *action         = manager->getAction(key.c_str());
+  // Toggles, tools and tool options act through their own connections: a
+  // modifier the current tool has no option for does nothing.
+  if (action && action->isCheckable()) return QString();
+  const CommandType type = manager->getType(key.c_str());
+  if (type == ToolCommandType || type == ToolModifierCommandType) return QString();
+
+  auto among = [&id](std::initializer_list<const char *> ids) {
+    return std::any_of(ids.begin(), ids.end(), [&id](const char *other) { return id == other; });
+  };
+  const QString cells   = tr("%1 needs a cell selection: select cells in the Xsheet or Timeline "
+                             "first.");
+  const QString columns = tr("%1 needs a column selection: select columns in the Xsheet or "
+                             "Timeline first.");
+  const QString level   = tr("%1 needs a level: select its frames in the Level Strip or its cells "
+                             "in the Xsheet first.");
+  const QString viewer  = tr("%1 works in a viewer: click in a viewer first.");
+  const QString preview = tr("%1 needs a preview: turn on the preview of a viewer first.");
+  const QString files   = tr("%1 needs files: select them in the File Browser first.");
+  const QString styles  = tr("%1 needs a palette selection: select styles in the Palette or a "
+                             "palette in the Studio Palette first.");
+  const QString drawing = tr("%1 needs a selection of drawing parts: select them with the "
+                             "Selection Tool in a viewer first.");
+  QString text;
+  if (among({"MI_RegeneratePreview", "MI_RegenerateFramePr", "MI_SavePreviewedFrames"}))
+    text = preview;
+  else if (among({"MI_ClonePreview", "MI_FrezzePreview"}))
+    text = tr("%1 works in a Flipbook showing a preview: open one with Render > Preview first.");
+  else if (among({"MI_SetKeyframes", "MI_SetRestKeyframes", "MI_SetGlobalKeyframes",
+                  "MI_SetGlobalRestKeyframes", "MI_ShiftKeyframesDown", "MI_ShiftKeyframesUp",
+                  "MI_SetLinearControlPoint", "MI_SetNonLinearControlPoint", "MI_PasteNumbers",
+                  "MI_PasteCellContent"}))
+    text = cells;
+  else if (among({"MI_FoldColumns"}))
+    text = columns;
+  else if (among({"MI_EraseUnusedStyles", "MI_PasteColors", "MI_PasteNames", "MI_PasteValues",
+                  "MI_GetColorFromStudioPalette", "MI_ToggleLinkToStudioPalette",
+                  "MI_RemoveReferenceToStudioPalette", "MI_SaveStudioPalette"}))
+    text = styles;
+  else if (among({"MI_AddToBatchCleanupList", "MI_AddToBatchRenderList", "MI_CollectAssets",
+                  "MI_DuplicateFile", "MI_ExportScenes", "MI_ImportScenes",
+                  "MI_ShowFolderContents", "MI_RefreshTree"}))
+    text = files;
+  else if (among({"MI_PlasticCopySkeleton", "MI_PlasticPasteSkeleton"}))
+    text = tr("%1 works on a skeleton of the Plastic Tool: choose the tool and a skeleton "
+              "first.");
+  else if (among({"MI_Group", "MI_Ungroup", "MI_EnterGroup", "MI_ExitGroup", "MI_BringToFront",
+                  "MI_BringForward", "MI_SendBackward", "MI_SendBack", "MI_AlignLeft",
+                  "MI_AlignRight", "MI_AlignTop", "MI_AlignBottom", "MI_AlignCenterHorizontal",
+                  "MI_AlignCenterVertical", "MI_DistributeHorizontal",
+                  "MI_DistributeVertical"}))
+    text = drawing;
+  else if (among({"A_FxSchematicToggle"}))
+    text = tr("%1 works in the Schematic: click in it first.");
+  else if (among({"T_Scrub", "MI_ViewerHistogram"}))
+    text = viewer;
+  else {
+    switch (type) {
+    case MenuCellsCommandType:
+      text = cells;
+      break;
+    case MenuLevelCommandType:
+      text = level;
+      break;
+    case MenuXsheetCommandType:
+      text = columns;
+      break;
+    case MenuRenderCommandType:
+      text = preview;
+      break;
+    case ZoomCommandType:
+    case SpecialModifierKeyType:
+      text = viewer;
+      break;
+    case MenuEditCommandType:
+      text = tr("%1 needs a selection: select cells, columns, frames or drawing parts first.");
+      break;
+    default:
+      text = tr("%1 needs a selection: select what it works on first.");
+      break;
+    }
+  }
+  // "Renumber..." names the command, not its dialog.
+  QString name = label.trimmed();
+  while (name.endsWith('.')) name.chop(1);
+  return text.arg(name.trimmed());
+}
+
 TApp *TApp::instance() {
   static TApp *app = new TApp();
   return app;
@@ -127,11 +220,9 @@ TApp::TApp()
 
   // A command chosen with nothing to work on says what it needs.
   connect(CommandManager::instance(), &CommandManager::commandNotRun, this,
-          [this](const QString &, const QString &text) {
-            showMessage(tr("%1 needs a selection: select the cells, frames or columns it "
-                           "works on first.")
-                            .arg(text),
-                        5000);
+          [this](const QString &id, const QString &text) {
+            const QString message = commandNeedsText(id, text);
+            if (!message.isEmpty()) showMessage(message, 5000);
           });
 
   TPaletteHandle *levelPalette   = m_paletteController->getCurrentLevelPalette();

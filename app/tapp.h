@@ -32,6 +32,13 @@ public:
 
   static TApp *instance();
 
+  // What the status bar says when the command with the id and label finds
+  // nothing to run it now (no handler, and the current selection binds
+  // none): what it needs, from its kind. Empty where nothing is said, as for
+  // toggles, tools and tool options, which act through their own
+  // connections.
+  static QString commandNeedsText(const QString &id, const QString &label);
+
   // Makes a new untitled scene current, with column 0 and frame 0.
   void init();
   bool isApplicationStarting() const { return m_isStarting; }

@@ -1,5 +1,7 @@
 #include "boardselection.h"
 
+#include "desktopopen.h"
+
 #include "batches.h"
 #include "boardlist.h"
 #include "commandmanager.h"
@@ -22,8 +24,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <functional>
 
@@ -271,10 +271,7 @@ void BoardSelection::showFolderContents() {
   }
   const TFilePath folder = fp.getParentDir();
   if (folder.isEmpty()) return;
-  if (TSystem::isUNC(folder) &&
-      QDesktopServices::openUrl(QUrl(folder.getQString(), QUrl::TolerantMode)))
-    return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder.getQString()));
+  RkGui::openWithDesktop(folder);
 }
 
 void BoardSelection::viewFileInfo() {

@@ -1,5 +1,7 @@
 #include "rendercontroller.h"
 
+#include "desktopopen.h"
+
 #include "dialogs.h"
 #include "kravoscene.h"
 #include "onionskinmask.h"
@@ -257,9 +259,7 @@ void RenderController::generateMovie(TFilePath outPath, bool emitSignal) {
       const std::string ext = outPath.getUndottedType();
       if (Preferences::instance()->getBoolValue(defaultViewerEnabled) &&
           (ext == "mov" || ext == "avi" || ext == "3gp")) {
-        if (!TSystem::showDocument(outPath))
-          RkGui::warning(tr("It is not possible to display the file %1: no player associated with its format")
-                             .arg(QString::fromStdWString(outPath.withoutParentDir().getWideString())));
+        RkGui::openWithDesktop(outPath);
       } else {
         TXsheet::SoundProperties properties;
         TXsheet *xsh      = TApp::instance()->getCurrentXsheet()->getXsheet();

@@ -1,5 +1,7 @@
 #include "castviewer.h"
 
+#include "desktopopen.h"
+
 #include "castitems.h"
 #include "castselection.h"
 #include "filecommandservices.h"
@@ -30,7 +32,6 @@
 #include "txshsimplelevel.h"
 #include "txshsoundlevel.h"
 
-#include <QDesktopServices>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -699,8 +700,7 @@ void CastBrowser::showFolderContents() {
                       "the file has not been saved yet."));
       continue;
     }
-    QDesktopServices::openUrl(TSystem::isUNC(folder) ? QUrl(folder.getQString())
-                                                    : QUrl::fromLocalFile(folder.getQString()));
+    RkGui::openWithDesktop(folder);
   }
 }
 
@@ -719,7 +719,7 @@ void CastBrowser::viewFile() {
     const std::string type = path.getUndottedType();
     if (defaultViewer && (type == "mov" || type == "avi" || type == "3gp"))
       // A local-file URL keeps spaces, '#' and '%' of the name as they are.
-      QDesktopServices::openUrl(QUrl::fromLocalFile(path.getQString()));
+      RkGui::openWithDesktop(QUrl::fromLocalFile(path.getQString()));
     else
       FileCommandServices::instance()->viewFile(path);
   }

@@ -25,7 +25,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QMimeData>
 #include <QUrl>
 
@@ -296,10 +295,7 @@ void FileSelection::showFolderContents() {
   else if (FileBrowser *browser = dynamic_cast<FileBrowser *>(m_model))
     folder = browser->getFolder();
   if (folder.isEmpty()) return;
-  if (TSystem::isUNC(folder) &&
-      QDesktopServices::openUrl(QUrl(folder.getQString(), QUrl::TolerantMode)))
-    return;
-  RkGui::openWithDesktop(QUrl::fromLocalFile(folder.getQString()));
+  RkGui::openWithDesktop(folder);
 }
 
 void FileSelection::viewFile() {

@@ -98,15 +98,34 @@ void ViewLevelFileInfoHandler::execute() {
   std::vector<TXshLevel *> levels;
   if (!selectedCellLevels(levels))
     if (TXshLevel *level = TApp::instance()->getCurrentLevel()->getLevel()) levels.push_back(level);
+  // A command that opens no window says why, or it would look broken.
+  QString unsaved;
+  bool hasFileLevel = false;
+  int shown         = 0;
   for (TXshLevel *level : levels) {
     if (!level->getSimpleLevel() && !level->getSoundLevel()) continue;
+    hasFileLevel         = true;
     const TFilePath path = decodedLevelPath(level);
-    // Levels with no file yet have nothing to tell.
-    if (!TSystem::doesExistFileOrLevel(path)) continue;
+    if (!TSystem::doesExistFileOrLevel(path)) {
+      if (unsaved.isEmpty()) unsaved = QString::fromStdWString(level->getName());
+      continue;
+    }
     auto *viewer = new InfoViewer();
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setItem(nullptr, nullptr, path);
+    ++shown;
   }
+  if (shown > 0) return;
+  if (!hasFileLevel)
+    TApp::instance()->showMessage(
+        QObject::tr("Info needs a level: select its cells in the Xsheet or its frames in the "
+                    "Level Strip first."),
+        5000);
+  else
+    TApp::instance()->showMessage(
+        QObject::tr("The level %1 has no file yet: save it to see its file information.")
+            .arg(unsaved),
+        5000);
 }
 
 ViewLevelHandler viewLevelHandler;

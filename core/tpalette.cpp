@@ -24,6 +24,7 @@ void TColorStyle::assignAttributes(const TColorStyle &src) {
   m_originalName   = src.m_originalName;
   m_pickedPosition = src.m_pickedPosition;
   m_isEdited       = src.m_isEdited;
+  m_isAutopaint    = src.m_isAutopaint;
 }
 
 TColorStyle *TSolidColorStyle::clone() const {
@@ -214,6 +215,7 @@ void saveStyle(TOStream &os, const TColorStyle &style) {
   if (!style.getGlobalName().empty()) os.child("globalName") << style.getGlobalName();
   if (!style.getOriginalName().empty()) os.child("originalName") << style.getOriginalName();
   if (style.getIsEditedFlag()) os.child("edited") << 1;
+  if (style.isAutopaint()) os.child("autopaint") << 1;
   const TColorStyle::PickedPosition &picked = style.getPickedPosition();
   if (picked.isSet()) os.child("pickedPos") << picked.pos.x << picked.pos.y << picked.frame;
 }
@@ -244,6 +246,10 @@ TColorStyleP loadStyle(TIStream &is) {
       int flag;
       is >> flag;
       style->setIsEditedFlag(flag != 0);
+    } else if (tag == "autopaint") {
+      int flag;
+      is >> flag;
+      style->setAutopaint(flag != 0);
     } else if (tag == "pickedPos") {
       TColorStyle::PickedPosition picked;
       is >> picked.pos.x >> picked.pos.y >> picked.frame;

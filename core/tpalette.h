@@ -37,7 +37,8 @@ private:
   std::wstring m_name;
   std::wstring m_globalName, m_originalName;
   PickedPosition m_pickedPosition;
-  bool m_isEdited = false;
+  bool m_isEdited    = false;
+  bool m_isAutopaint = false;
 
 public:
   TColorStyle() = default;
@@ -70,8 +71,12 @@ public:
   bool getIsEditedFlag() const { return m_isEdited; }
   void setIsEditedFlag(bool edited) { m_isEdited = edited; }
 
+  // Autofill: the fill tools paint the areas closed by lines of this style.
+  bool isAutopaint() const { return m_isAutopaint; }
+  void setAutopaint(bool on) { m_isAutopaint = on; }
+
 protected:
-  // Names, picked position and edited flag of src; for clone().
+  // Names, picked position, edited and autofill flags of src; for clone().
   void assignAttributes(const TColorStyle &src);
 };
 

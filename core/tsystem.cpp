@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -777,11 +776,6 @@ TFilePathSet TSystem::getDisks() {
 void TSystem::readDirectoryTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames,
                                 bool onlyFiles, bool getHiddenFiles) {
   readTree(dst, folder, groupFrames, onlyFiles, getHiddenFiles);
-}
-
-bool TSystem::showDocument(const TFilePath &fp) {
-  if (fp.isEmpty()) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(fp.getQString()));
 }
 
 QString TSystem::getHostName() { return QHostInfo::localHostName(); }

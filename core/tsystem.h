@@ -96,10 +96,6 @@ TFilePathSet getDisks();
 void readDirectoryTree(TFilePathSet &dst, const TFilePath &folder, bool groupFrames = true,
                        bool onlyFiles = false, bool getHiddenFiles = false);
 
-// Opens the file with the desktop's default program for its type, with no
-// shell in between; false when none could be started.
-bool showDocument(const TFilePath &fp);
-
 QString getHostName();
 QString getUserName();
 qint64 getProcessId();

@@ -1,5 +1,7 @@
 #include "ocaio.h"
 
+#include "desktopopen.h"
+
 #include "exportlevelcommand.h"
 #include "mappedbytes.h"
 #include "xdtsio.h"
@@ -51,7 +53,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +66,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QHash>
-#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
@@ -663,8 +663,7 @@ namespace {
 
 void openContainingFolder(const TFilePath &path) {
   const TFilePath folder = path.getParentDir();
-  QDesktopServices::openUrl(TSystem::isUNC(folder) ? QUrl(folder.getQString())
-                                                   : QUrl::fromLocalFile(folder.getQString()));
+  RkGui::openWithDesktop(folder);
 }
 
 QString menuTr(const char *text) { return QCoreApplication::translate("MenuItemHandler", text); }
@@ -779,7 +778,9 @@ bool OCAInputData::read(QString path, QJsonObject &json) {
     RkGui::error(QObject::tr("Unable to open OCA file for loading."));
     return false;
   }
-  RkGui::info(QObject::tr("Reading OCA file: %1").arg(path));
+  // A box the user must close for every step would ask nothing: the status
+  // bar tells what is read.
+  TApp::instance()->showMessage(QObject::tr("Reading OCA file: %1").arg(path), 5000);
   const QByteArray bytes = mappedBytes(file);
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -1144,7 +1145,10 @@ bool checkDocument(const QJsonObject &json, QString *error) {
 }
 
 bool importOca(const TFilePath &chosenPath, bool importFiles) {
-  TFilePath path = chosenPath;
+  // A path coded against the project ("+extras/...") is read and named as
+  // the file it stands for.
+  KravoScene *current = TApp::instance()->getCurrentScene()->getScene();
+  TFilePath path      = current ? current->decodeFilePath(chosenPath) : chosenPath;
   if (TFileStatus(path).isDirectory()) path = path + path.withoutParentDir();
 
   OCAInputData data(0.0f, false, false);
@@ -1206,7 +1210,8 @@ public:
       RkGui::info(QObject::tr("OCA Import cancelled : empty filepath."));
       return;
     }
-    RkGui::info(QObject::tr("OCA Import file : %1").arg(path.getQString()));
+    // The one question of the import; the file it reads is named in the
+    // status bar and in any message about it.
     std::unique_ptr<RkGui::Dialog> question(RkGui::createMsgBox(
         RkGui::QUESTION,
         QObject::tr("Do you want to import or load image files from their original location?"),

@@ -1,5 +1,7 @@
 #include "xdtsio.h"
 
+#include "desktopopen.h"
+
 #include "mappedbytes.h"
 #include "xdtsimportpopup.h"
 
@@ -34,11 +36,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QUrl>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -708,8 +708,7 @@ void showExportedMessage(const TFilePath &path) {
                                 {QObject::tr("OK"), QObject::tr("Open containing folder")}, 0);
   if (ret != 2) return;
   const TFilePath folder = path.getParentDir();
-  QDesktopServices::openUrl(TSystem::isUNC(folder) ? QUrl(folder.getQString())
-                                                   : QUrl::fromLocalFile(folder.getQString()));
+  RkGui::openWithDesktop(folder);
 }
 
 class ExportXDTSCommand final : public MenuItemHandler {

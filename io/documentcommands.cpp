@@ -121,7 +121,16 @@ class ClearRecentFilesCommandHandler : public MenuItemHandler {
 public:
   ClearRecentFilesCommandHandler(CommandId id, RecentFiles::FileType type)
       : MenuItemHandler(id), m_type(type) {}
-  void execute() override { RecentFiles::instance()->clearRecentFilesList(m_type); }
+  // An empty list has its submenu disabled, but the command can still be
+  // reached by its shortcut or a command bar.
+  void execute() override {
+    RecentFiles *recent = RecentFiles::instance();
+    if (recent->getFilesNameList(m_type).isEmpty()) {
+      TApp::instance()->showMessage(documentCmdTr("The list is already empty."), 5000);
+      return;
+    }
+    recent->clearRecentFilesList(m_type);
+  }
 
 private:
   RecentFiles::FileType m_type;

@@ -72,7 +72,10 @@ enum SaveSceneFlags { SILENTLY_OVERWRITE = 1, SAVE_SUBXSHEET = 2, AUTO_SAVE = 4 
 bool saveScene(const TFilePath &path, int flags);
 bool saveScene(int flags = 0);
 bool saveAll(int flags = 0);
-void saveNonSceneFiles();
+// Saves the modified levels, palettes and sounds, not the scene file; false
+// when one could not be written (the message center says why) or another
+// save is under way.
+bool saveNonSceneFiles();
 // Before a save to newPath, re-codes, copies or decodes the levels whose
 // paths depend on the scene's folder, asking the user. Every level path it
 // changes goes into orgLevelPaths with its previous path, so the caller can

@@ -498,21 +498,23 @@ bool saveAll(int flags) {
   return result;
 }
 
-void saveNonSceneFiles() {
+bool saveNonSceneFiles() {
   TApp *app = TApp::instance();
-  if (app->isSaveInProgress()) return;
+  if (app->isSaveInProgress()) return false;
   KravoScene *scene = app->getCurrentScene()->getScene();
-  if (!scene) return;
+  if (!scene) return false;
   const bool untitled = scene->isUntitled();
   SceneResources resources(scene, nullptr);
+  bool saved = false;
   {
     SaveInProgressScope inProgress;
-    resources.save(scene->getScenePath());
+    saved = resources.save(scene->getScenePath());
   }
   if (untitled) scene->setUntitled();
   resources.updatePaths();
   app->getCurrentLevel()->notifyLevelTitleChange();
   app->getCurrentPalette()->notifyPaletteTitleChanged();
+  return saved;
 }
 
 }  // namespace IoCmd

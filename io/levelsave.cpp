@@ -12,6 +12,7 @@
 #include "palettecontroller.h"
 #include "preferences.h"
 #include "recentfiles.h"
+#include "sceneresources.h"
 #include "studiopalette.h"
 #include "tapp.h"
 #include "texception.h"
@@ -231,7 +232,28 @@ public:
 class SaveAllLevelsCommandHandler final : public MenuItemHandler {
 public:
   SaveAllLevelsCommandHandler() : MenuItemHandler("MI_SaveAllLevels") {}
-  void execute() override { IoCmd::saveNonSceneFiles(); }
+  // Says what it did: a save of nothing, or one the message center reports
+  // as failed, would otherwise look alike.
+  void execute() override {
+    TApp *app         = TApp::instance();
+    KravoScene *scene = currentLevelSaveScene();
+    if (!scene) return;
+    if (app->isSaveInProgress()) {
+      app->showMessage(QObject::tr("Another save is under way: try again when it ends."), 5000);
+      return;
+    }
+    QStringList modified;
+    SceneResources(scene, nullptr).getDirtyResources(modified);
+    if (modified.isEmpty()) {
+      app->showMessage(QObject::tr("No level has unsaved changes."), 5000);
+      return;
+    }
+    if (IoCmd::saveNonSceneFiles())
+      app->showMessage(QObject::tr("The modified levels were saved."), 5000);
+    else
+      app->showMessage(QObject::tr("Some levels could not be saved: see the message center."),
+                       5000);
+  }
 } saveAllLevelsCommandHandler;
 
 class OverwritePaletteCommandHandler final : public MenuItemHandler {

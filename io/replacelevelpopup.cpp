@@ -90,10 +90,11 @@ namespace ReplaceFilePopups {
 
 bool readCurrentSelection(TCellSelection::Range &range, std::set<int> &columnIndices,
                           bool &replaceCells) {
+  // Without a selection the menu's command would open nothing and say
+  // nothing: it says what it needs.
   TSelection *selection = TApp::instance()->getCurrentSelection()->getSelection();
-  if (!selection) return false;
-  auto *cells   = dynamic_cast<TCellSelection *>(selection);
-  auto *columns = dynamic_cast<TColumnSelection *>(selection);
+  auto *cells           = dynamic_cast<TCellSelection *>(selection);
+  auto *columns         = dynamic_cast<TColumnSelection *>(selection);
   if ((!cells && !columns) || selection->isEmpty()) {
     RkGui::error(QObject::tr("Nothing to replace: no cells or columns selected."));
     return false;

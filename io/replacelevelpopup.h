@@ -67,8 +67,8 @@ protected:
 namespace ReplaceFilePopups {
 
 // The current selection as a rectangle (replaceCells true) or as columns.
-// False without a selection (silently) and for a selection of another kind
-// or an empty one, after the error "Nothing to replace: no cells or columns
+// False without a selection, for a selection of another kind and for an
+// empty one, after the error "Nothing to replace: no cells or columns
 // selected.".
 bool readCurrentSelection(TCellSelection::Range &range, std::set<int> &columnIndices,
                           bool &replaceCells);

@@ -273,15 +273,46 @@ void TFilmstripSelection::insertEmptyFrames() {
   FilmstripCmd::insert(sl, m_selectedFrames, true);
 }
 
-void TFilmstripSelection::addFrames() {
-  // Held while the dialog runs, so the level outlives anything done meanwhile.
-  TXshSimpleLevelP sl = selectionCurrentLevel();
-  if (!sl) return;
+namespace {
+
+// Held while the dialog runs, so the level outlives anything done meanwhile.
+void addFramesThroughDialog(TXshSimpleLevelP sl) {
   AddFilmstripFramesPopup popup;
   if (popup.exec() == 0) return;
   int start = 1, end = 1, step = 1;
   popup.getParameters(start, end, step);
   FilmstripCmd::addFrames(sl.getPointer(), start, end, step);
+}
+
+// Add Frames works on the current level wherever it was chosen from: cells
+// selected in the sheet, or nothing selected at all. The level strip's frame
+// selection binds the command itself.
+class AddFramesCommand final : public MenuItemHandler {
+public:
+  AddFramesCommand() : MenuItemHandler("MI_AddFrames") {}
+
+  void execute() override {
+    TXshSimpleLevel *sl = selectionCurrentLevel();
+    if (!sl) {
+      TApp::instance()->showMessage(
+          QObject::tr("Add Frames needs a level: select its frames in the Level Strip or its "
+                      "cells in the Xsheet first."),
+          5000);
+      return;
+    }
+    if (framesAccessOf(sl) != FramesAccess::Full || sl->getType() == MESH_XSHLEVEL) {
+      RkGui::warning(QObject::tr("The level %1 cannot take new frames.")
+                         .arg(QString::fromStdWString(sl->getName())));
+      return;
+    }
+    addFramesThroughDialog(sl);
+  }
+} addFramesCommand;
+
+}  // namespace
+
+void TFilmstripSelection::addFrames() {
+  if (TXshSimpleLevel *sl = selectionCurrentLevel()) addFramesThroughDialog(sl);
 }
 
 void TFilmstripSelection::reverseFrames() {

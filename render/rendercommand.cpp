@@ -1,5 +1,7 @@
 #include "rendercommand.h"
 
+#include "desktopopen.h"
+
 #include "printcommand.h"
 
 #include "dialogs.h"
@@ -25,7 +27,6 @@
 #include "txsheethandle.h"
 #include "viewfile.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
@@ -213,7 +214,7 @@ void RenderCommand::Imp::viewOutput() const {
   if (!prefs->getBoolValue(generatedMovieViewEnabled)) return;
   const TFilePath path = m_jobs.front().m_path;
   if (renderCmdOpensInPlayer(path) && prefs->getBoolValue(defaultViewerEnabled)) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path.getQString()));
+    RkGui::openWithDesktop(QUrl::fromLocalFile(path.getQString()));
     return;
   }
   // A sequence shows the frames just written (row r is frame r + 1, after

@@ -1,5 +1,7 @@
 #include "stopmotioncontroller.h"
 
+#include "desktopopen.h"
+
 #include "calibrationfilepopups.h"
 #include "canon.h"
 #include "dialogs.h"
@@ -133,7 +135,7 @@ QString StopMotionController::getCurrentCalibFilePath() {
 
 void StopMotionController::onCalibReadme() {
   const TFilePath readme = calibrationFolder() + "readme.txt";
-  if (TFileStatus(readme).doesExist()) TSystem::showDocument(readme);
+  if (TFileStatus(readme).doesExist()) RkGui::openWithDesktop(readme);
 }
 
 void StopMotionController::onCalibCapBtnClicked() {

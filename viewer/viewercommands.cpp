@@ -1,9 +1,12 @@
 #include "viewercommands.h"
 
+#include "childstack.h"
 #include "kravocheck.h"
+#include "kravoscene.h"
 #include "onionskinmask.h"
 #include "onionskinmaskgui.h"
 #include "preferences.h"
+#include "previewer.h"
 #include "sceneviewer.h"
 #include "tapp.h"
 #include "timage.h"
@@ -15,23 +18,43 @@
 #include "txsheethandle.h"
 
 #include <QAction>
+#include <QApplication>
 
 #include <functional>
 
 #include <string>
 
-ToggleCommandHandler::ToggleCommandHandler(CommandId id, bool startStatus)
-    : MenuItemHandler(id), m_status(startStatus ? 1 : 0) {}
+ToggleCommandHandler::ToggleCommandHandler(CommandId id, bool startStatus,
+                                           void (*afterToggle)(bool on))
+    : MenuItemHandler(id), m_status(startStatus ? 1 : 0), m_afterToggle(afterToggle) {}
 
 // Only the views change: every viewer redraws and reads the new state; the
 // scene itself is not modified.
 void ToggleCommandHandler::execute() {
   m_status = m_status ? 0 : 1;
   TApp::instance()->getCurrentScene()->notifySceneChanged(false);
+  if (m_afterToggle) m_afterToggle(m_status != 0);
 }
 
+namespace {
+
+// Outside a sub-scene the views show no difference: the status bar tells
+// what the toggle changed.
+void tellEditInPlace(bool on) {
+  TApp *app         = TApp::instance();
+  KravoScene *scene = app->getCurrentScene()->getScene();
+  if (scene && scene->getChildStack() && scene->getChildStack()->getAncestorCount() > 0) return;
+  app->showMessage(on ? QObject::tr("Edit In Place is on: the rest of the scene shows while you "
+                                    "edit inside a sub-scene.")
+                      : QObject::tr("Edit In Place is off: only the sub-scene shows while you "
+                                    "edit inside it."),
+                   5000);
+}
+
+}  // namespace
+
 ToggleCommandHandler viewTableToggle("MI_ViewTable", false);
-ToggleCommandHandler editInPlaceToggle("MI_ToggleEditInPlace", false);
+ToggleCommandHandler editInPlaceToggle("MI_ToggleEditInPlace", false, &tellEditInPlace);
 ToggleCommandHandler fieldGuideToggle("MI_FieldGuide", false);
 ToggleCommandHandler safeAreaToggle("MI_SafeArea", false);
 ToggleCommandHandler rasterizePliToggle("MI_RasterizePli", false);
@@ -397,5 +420,35 @@ public:
     xsheets->notifyXsheetChanged();
   }
 } currentDrawingOnTopCommand;
+
+// The menu's Save Previewed Frames saves what the current viewer previews, as
+// the viewer's own menu does; without a previewing viewer it says so.
+class SavePreviewedFramesCommand final : public MenuItemHandler {
+public:
+  SavePreviewedFramesCommand() : MenuItemHandler("MI_SavePreviewedFrames") {}
+
+  void execute() override {
+    SceneViewer *viewer = viewerCommandsActiveViewer();
+    if (!viewer || !viewer->isPreviewEnabled()) {
+      viewer = nullptr;
+      for (QWidget *widget : QApplication::allWidgets()) {
+        auto *candidate = dynamic_cast<SceneViewer *>(widget);
+        if (candidate && candidate->isVisible() && candidate->isPreviewEnabled()) {
+          viewer = candidate;
+          break;
+        }
+      }
+    }
+    if (!viewer) {
+      TApp::instance()->showMessage(
+          QObject::tr("Save Previewed Frames needs a preview: turn on the preview of a viewer "
+                      "first."),
+          5000);
+      return;
+    }
+    const bool subcamera = viewer->getPreviewMode() == SceneViewer::SUBCAMERA_PREVIEW;
+    if (Previewer *previewer = Previewer::instance(subcamera)) previewer->saveRenderedFrames();
+  }
+} savePreviewedFramesCommand;
 
 }  // namespace

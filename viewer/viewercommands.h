@@ -14,7 +14,8 @@
 // asks every view to redraw (the scene-changed notice).
 class ToggleCommandHandler final : public MenuItemHandler {
 public:
-  ToggleCommandHandler(CommandId id, bool startStatus);
+  // afterToggle, when given, runs after each flip with the new state.
+  ToggleCommandHandler(CommandId id, bool startStatus, void (*afterToggle)(bool on) = nullptr);
 
   bool getStatus() const { return m_status != 0; }
   void setStatus(bool status) { m_status = status ? 1 : 0; }
@@ -23,6 +24,7 @@ public:
 
 private:
   int m_status;
+  void (*m_afterToggle)(bool on);
 };
 
 // The view toggles, all off at start; the command catalogue triggers the

@@ -269,7 +269,19 @@ public:
   }
 };
 
-// The four commands share their run: frame, columns, record, redo.
+// The cells stored at the frame in the columns that may get or lose a stop
+// frame, to tell whether a stop-frame command changed any.
+std::vector<TXshCell> globalKeysStopCells(int frame, const std::vector<int> &columns) {
+  std::vector<TXshCell> cells;
+  TXsheet *xsh = globalKeysXsheet();
+  for (int c : columns)
+    if (TXshCellColumn *cellColumn = globalKeysStopColumn(xsh, c))
+      cells.push_back(cellColumn->getCell(frame, false, false));
+  return cells;
+}
+
+// The four commands share their run: frame, columns, record, redo. A
+// stop-frame command that changed no cell says so: nothing would show it.
 template <class Undo>
 class GlobalKeysCommand : public MenuItemHandler {
 public:
@@ -278,10 +290,19 @@ public:
     const int frame                 = TApp::instance()->getCurrentFrame()->getFrame();
     const std::vector<int> columns = globalKeysColumns();
     if (columns.empty()) return;
+    const QString unchanged        = unchangedText(frame);
+    const std::vector<TXshCell> before =
+        unchanged.isEmpty() ? std::vector<TXshCell>() : globalKeysStopCells(frame, columns);
     Undo *undo = new Undo(frame, columns);
     TUndoManager::manager()->add(undo);
     undo->redo();
+    if (!unchanged.isEmpty() && globalKeysStopCells(frame, columns) == before)
+      TApp::instance()->showMessage(unchanged, 5000);
   }
+
+protected:
+  // Empty for the commands whose change always shows.
+  virtual QString unchangedText(int frame) const { return QString(); }
 };
 
 class InsertGlobalKeyframeCommand final : public GlobalKeysCommand<InsertGlobalKeyframeUndo> {
@@ -297,11 +318,21 @@ public:
 class SetGlobalStopframeCommand final : public GlobalKeysCommand<SetGlobalStopframeUndo> {
 public:
   SetGlobalStopframeCommand() : GlobalKeysCommand("MI_SetGlobalStopframe") {}
+
+protected:
+  QString unchangedText(int frame) const override {
+    return QObject::tr("No column holds a drawing to stop at frame %1.").arg(frame + 1);
+  }
 };
 
 class RemoveGlobalStopframeCommand final : public GlobalKeysCommand<RemoveGlobalStopframeUndo> {
 public:
   RemoveGlobalStopframeCommand() : GlobalKeysCommand("MI_RemoveGlobalStopframe") {}
+
+protected:
+  QString unchangedText(int frame) const override {
+    return QObject::tr("No column has a stop frame at frame %1.").arg(frame + 1);
+  }
 };
 
 }  // namespace XshCmd

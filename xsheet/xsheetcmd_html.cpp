@@ -1,6 +1,8 @@
 #include "xsheetcmd.h"
 #include "xsheetcmd_html.h"
 
+#include "desktopopen.h"
+
 // The xsheet written as an HTML page and opened.
 
 #include "childstack.h"
@@ -340,7 +342,7 @@ public:
 
     htmlCopyStyleSheet(page);
     RkGui::warning(QObject::tr("The %1 file has been generated").arg(page.getQString()));
-    TSystem::showDocument(page);
+    RkGui::openWithDesktop(page);
   }
 };
 

@@ -151,7 +151,11 @@ public:
       TXshColumn *column = xsh->getColumn(c);
       if (!column || column->isEmpty()) indices.insert(c);
     }
-    if (indices.empty()) return;
+    if (indices.empty()) {
+      // Nothing in the sheet would show that the command ran.
+      TApp::instance()->showMessage(QObject::tr("There are no empty columns to remove."), 5000);
+      return;
+    }
     if (!ColumnCmd::checkExpressionReferences(indices, true, false)) return;
     ColumnCmd::deleteColumns(indices, false, false);
     TApp::instance()->getCurrentXsheet()->notifyXsheetChanged();

@@ -304,6 +304,11 @@ MenuItemHandler *CommandManager::getMenuItemHandler(CommandId id) const {
   return runner ? runner->handler() : nullptr;
 }
 
+bool CommandManager::hasHandler(CommandId id) const {
+  Node *node = getNode(id);
+  return node && node->m_handler;
+}
+
 bool CommandManager::runHandler(const std::string &id) {
   if (TSelectionHandle::getCurrent()->executeCommand(id.c_str())) return true;
   Node *node = getNode(id.c_str());

@@ -122,6 +122,9 @@ public:
   // The handler object the program made for the id (a selection's binding
   // is not one); null when the id has none or another kind of handler.
   MenuItemHandler *getMenuItemHandler(CommandId id) const;
+  // Whether the program gave the id a handler of any kind (a selection's
+  // binding does not count).
+  bool hasHandler(CommandId id) const;
   // Runs the command as the user's trigger would: a checkable command
   // changes state first. Nothing happens for a disabled command (false). An
   // id with a handler but no action runs the handler; false when it has

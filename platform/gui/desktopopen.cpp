@@ -1,6 +1,8 @@
 #include "desktopopen.h"
 
 #include "dialogs.h"
+#include "tfilepath.h"
+#include "tsystem.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -16,6 +18,13 @@ bool openWithDesktop(const QUrl &url) {
                                       "Please open it with a web browser or file manager.")
               .arg(where));
   return false;
+}
+
+bool openWithDesktop(const TFilePath &path) {
+  if (path.isEmpty()) return false;
+  const QString text = path.getQString();
+  return openWithDesktop(TSystem::isUNC(path) ? QUrl(text, QUrl::TolerantMode)
+                                              : QUrl::fromLocalFile(text));
 }
 
 }  // namespace RkGui

@@ -1,6 +1,7 @@
 #pragma once
 
 class QUrl;
+class TFilePath;
 
 namespace RkGui {
 
@@ -9,5 +10,8 @@ namespace RkGui {
 // manager), the user is told so, with the address or path to open by other
 // means, and false comes back.
 bool openWithDesktop(const QUrl &url);
+// The same for a folder or file on disk: a network path (\\host\share)
+// as its own address, any other as a local file.
+bool openWithDesktop(const TFilePath &path);
 
 }  // namespace RkGui

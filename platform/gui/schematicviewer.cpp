@@ -1,5 +1,7 @@
 #include "schematicviewer.h"
 
+#include "commandmanager.h"
+
 #include "fxdag.h"
 #include "tcolumnfx.h"
 #include "tfxhandle.h"
@@ -92,6 +94,7 @@ SchematicViewer::SchematicViewer(QWidget *parent) : QWidget(parent) {
   m_nodeList->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(m_nodeList, &QTreeWidget::itemClicked, this, &SchematicViewer::onItemClicked);
   connect(m_nodeList, &QTreeWidget::itemDoubleClicked, this, [this]() { emit editObject(); });
+  connect(m_nodeList, &QTreeWidget::itemSelectionChanged, this, &SchematicViewer::updateNodeMenu);
 
   struct Entry {
     const char *name, *text;
@@ -101,6 +104,8 @@ SchematicViewer::SchematicViewer(QWidget *parent) : QWidget(parent) {
       {"SchematicCollapse", QT_TR_NOOP("Collapse"), &SchematicViewer::collapseSelection},
       {"SchematicExplode", QT_TR_NOOP("Open Subxsheet"), &SchematicViewer::explodeSelection},
       {"SchematicPreview", QT_TR_NOOP("Preview"), &SchematicViewer::previewSelection},
+      {"SchematicSavePreset", QT_TR_NOOP("&Save As Preset"),
+       &SchematicViewer::savePresetOfSelection},
   };
   for (const Entry &entry : entries) {
     QAction *action = new QAction(tr(entry.text), m_nodeList);
@@ -136,6 +141,13 @@ void SchematicViewer::setStageSchematicViewed(bool isStageSchematic) {
   for (QAction *action : m_nodeList->actions())
     if (action->objectName() == "SchematicPreview") action->setVisible(!isStageSchematic);
   updateSchematic();
+  updateNodeMenu();
+}
+
+void SchematicViewer::updateNodeMenu() {
+  const bool presetable = selectedPresetFx() != nullptr;
+  for (QAction *action : m_nodeList->actions())
+    if (action->objectName() == "SchematicSavePreset") action->setVisible(presetable);
 }
 
 TXsheet *SchematicViewer::getXsheet() const {
@@ -279,6 +291,26 @@ void SchematicViewer::explodeSelection() {
     const QList<TFxP> fxs = selectedFxs();
     if (!fxs.isEmpty()) emit doExplodeChild(fxs);
   }
+}
+
+TFx *SchematicViewer::selectedPresetFx() const {
+  for (const TFxP &fx : selectedFxs()) {
+    TFx *node = fx.getPointer();
+    if (auto *zerary = dynamic_cast<TZeraryColumnFx *>(node)) return zerary;
+    if (!node || dynamic_cast<TColumnFx *>(node) || dynamic_cast<TXsheetFx *>(node) ||
+        dynamic_cast<TOutputFx *>(node))
+      continue;
+    return node;
+  }
+  return nullptr;
+}
+
+void SchematicViewer::savePresetOfSelection() {
+  TFx *fx = selectedPresetFx();
+  if (!fx || !m_fxHandle) return;
+  m_fxHandle->setFx(fx);
+  updateScenes();
+  CommandManager::instance()->execute("MI_SavePreset");
 }
 
 void SchematicViewer::previewSelection() {

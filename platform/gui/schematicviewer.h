@@ -105,6 +105,8 @@ public slots:
   void collapseSelection();
   void explodeSelection();
   void previewSelection();
+  // Makes the selected effect current and asks for a preset name for it.
+  void savePresetOfSelection();
 
 signals:
   void showPreview(TFxP fx);
@@ -120,6 +122,7 @@ signals:
 
 private slots:
   void onItemClicked(QTreeWidgetItem *item);
+  void updateNodeMenu();
 
 private:
   TXsheet *getXsheet() const;
@@ -127,6 +130,9 @@ private:
   void fillFxNodes(TXsheet *xsh);
   QList<TFxP> selectedFxs() const;
   QList<TStageObjectId> selectedObjects() const;
+  // The first selected node an effect preset can be saved for: an effect
+  // or an effect column, not a level column, the xsheet or the output.
+  TFx *selectedPresetFx() const;
 
   TApplication *m_app = nullptr;
   QPointer<TXsheetHandle> m_xsheetHandle;

@@ -35,6 +35,11 @@ public:
   // effect until palettes carry a dirty flag.
   void notifyColorStyleChanged(bool onDragging = false, bool setDirtyFlag = true);
 
+  // Turns autofill of the current style on or off, as one undo step. False,
+  // changing nothing, without a palette, on style 0 (no colour) or on a
+  // locked palette.
+  bool toggleAutopaint();
+
 signals:
   void paletteSwitched();
   void paletteChanged();

@@ -2,6 +2,7 @@
 // text and the notices relayed by the application object.
 
 #include "statusbar.h"
+#include "commandmanager.h"
 #include "tapp.h"
 
 #include "kravoscene.h"
@@ -16,6 +17,8 @@
 #include "tenv.h"
 #include "tproperty.h"
 
+#include <QAction>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -172,6 +175,73 @@ private slots:
     QCOMPARE(m_bar->infoToolTip(), toolTip);
     app()->getCurrentObject()->setIsSpline(false);
     QCOMPARE(m_bar->infoText(), QString("Brush Tool: Draws in the work area freehand"));
+  }
+
+  // A command that nothing can run now says in the status bar what it
+  // needs, from its kind; toggles and tool options, which act through their
+  // own connections, say nothing.
+  void commandNeeds_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<QString>("said");
+    const QString cells = " needs a cell selection: select cells in the Xsheet or Timeline first.";
+    QTest::newRow("cells") << "MI_Reverse" << int(MenuCellsCommandType) << false
+                           << "Reverse" + cells;
+    QTest::newRow("level") << "MI_Renumber" << int(MenuLevelCommandType) << false
+                           << "Renumber needs a level: select its frames in the Level Strip or "
+                              "its cells in the Xsheet first.";
+    QTest::newRow("columns") << "MI_Collapse" << int(MenuXsheetCommandType) << false
+                             << "Collapse needs a column selection: select columns in the "
+                                "Xsheet or Timeline first.";
+    QTest::newRow("edit") << "MI_Copy" << int(MenuEditCommandType) << false
+                          << "Copy needs a selection: select cells, columns, frames or drawing "
+                             "parts first.";
+    QTest::newRow("drawing parts") << "MI_Group" << int(MenuEditCommandType) << false
+                                   << "Group needs a selection of drawing parts: select them "
+                                      "with the Selection Tool in a viewer first.";
+    QTest::newRow("keys of cells") << "MI_SetKeyframes" << int(RightClickMenuCommandType) << false
+                                   << "Set Key" + cells;
+    QTest::newRow("styles") << "MI_PasteColors" << int(RightClickMenuCommandType) << false
+                            << "Paste Color needs a palette selection: select styles in the "
+                               "Palette or a palette in the Studio Palette first.";
+    QTest::newRow("files") << "MI_ShowFolderContents" << int(RightClickMenuCommandType) << false
+                           << "Show Folder Contents needs files: select them in the File "
+                              "Browser first.";
+    QTest::newRow("preview") << "MI_RegeneratePreview" << int(RightClickMenuCommandType) << false
+                             << "Regenerate Preview needs a preview: turn on the preview of a "
+                                "viewer first.";
+    QTest::newRow("viewer") << "T_ZoomFit" << int(ZoomCommandType) << false
+                            << "Fit to Window works in a viewer: click in a viewer first.";
+    QTest::newRow("anything else") << "MI_NoSuchThing" << int(MiscCommandType) << false
+                                   << "No Such Thing needs a selection: select what it works on "
+                                      "first.";
+    QTest::newRow("tool option the tool lacks")
+        << "A_IncreaseMaxBrushThickness" << int(ToolModifierCommandType) << false << "";
+    QTest::newRow("toggle") << "MI_NoSuchToggle" << int(MiscCommandType) << true << "";
+  }
+  void commandNeeds() {
+    QFETCH(QString, id);
+    QFETCH(int, type);
+    QFETCH(bool, checkable);
+    QFETCH(QString, said);
+    static const QMap<QString, QString> labels = {
+        {"MI_Reverse", "&Reverse"},         {"MI_Renumber", "&Renumber..."},
+        {"MI_Collapse", "Collapse"},        {"MI_Copy", "&Copy"},
+        {"MI_Group", "&Group"},             {"MI_SetKeyframes", "&Set Key"},
+        {"MI_PasteColors", "Paste Color"},  {"MI_ShowFolderContents", "Show Folder Contents"},
+        {"MI_RegeneratePreview", "&Regenerate Preview"}, {"T_ZoomFit", "Fit to Window"},
+        {"MI_NoSuchThing", "No Such Thing"}, {"A_IncreaseMaxBrushThickness", "Brush size - Increase max"},
+        {"MI_NoSuchToggle", "No Such Toggle"}};
+    QObject owner;
+    QAction *action = new QAction(labels.value(id), &owner);
+    action->setCheckable(checkable);
+    const QByteArray key = id.toLatin1();
+    CommandManager::instance()->define(key.constData(), CommandType(type), "", action);
+    QVERIFY(!CommandManager::instance()->hasHandler(key.constData()));
+    m_bar->clearMessage();
+    action->trigger();
+    QCOMPARE(m_bar->currentMessage(), said);
   }
 
   void relaysOfTheApplicationObject() {

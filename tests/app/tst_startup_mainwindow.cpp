@@ -14,6 +14,8 @@
 #include "tenv.h"
 #include "tproject.h"
 #include "tscenehandle.h"
+#include "tpalette.h"
+#include "tpalettehandle.h"
 #include "tundo.h"
 
 #include <QAction>
@@ -182,6 +184,38 @@ private slots:
     QFETCH(QString, message);
     QVERIFY(CommandManager::instance()->execute(command.toLatin1().constData()));
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList{message});
+  }
+
+  // Shift+A turns autofill of the current palette style on and off, says so
+  // in the status bar, and undo turns it back; style 0 keeps it off.
+  void shiftAToggleAutofill() {
+    QAction *action = CommandManager::instance()->getActionFromShortcut("Shift+A");
+    QVERIFY(action);
+    QCOMPARE(QString(CommandManager::instance()->getIdFromAction(action)),
+             QString("MI_AutoFillToggle"));
+    TPaletteP palette(new TPalette());
+    while (palette->getStyleCount() < 3) palette->addStyle(TPixel32::Red);
+    TPaletteHandle *handle = TApp::instance()->getCurrentPalette();
+    handle->setPalette(palette.getPointer(), 2);
+    QStatusBar *bar = m_window->statusBar();
+
+    action->trigger();
+    QVERIFY(palette->getStyle(2)->isAutopaint());
+    QVERIFY(palette->getDirtyFlag());
+    QCOMPARE(bar->currentMessage(), QString("Autofill is on for style 2."));
+    action->trigger();
+    QVERIFY(!palette->getStyle(2)->isAutopaint());
+    QCOMPARE(bar->currentMessage(), QString("Autofill is off for style 2."));
+    QVERIFY(TUndoManager::manager()->undo());
+    QVERIFY(palette->getStyle(2)->isAutopaint());
+    QVERIFY(TUndoManager::manager()->undo());
+    QVERIFY(!palette->getStyle(2)->isAutopaint());
+
+    handle->setStyleIndex(0);
+    action->trigger();
+    QVERIFY(!palette->getStyle(0)->isAutopaint());
+    QVERIFY(bar->currentMessage().startsWith("Autofill needs a colour"));
+    handle->setPalette(nullptr);
   }
 
   void undoAndRedoRun() {

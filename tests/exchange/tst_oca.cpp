@@ -7,6 +7,7 @@
 #include "filesizelimit.h"
 #include "exchangefixture.h"
 #include "ocaio.h"
+#include "commandmanager.h"
 #include "xsheettext.h"
 
 #include "tiio.h"
@@ -512,6 +513,41 @@ private slots:
     QCOMPARE(shownCells(read, 3, 9), columns[2]);
   }
 
+  // The command asks one question, after the file: no box only to be closed
+  // before or after it.
+  void commandAsksItsOneQuestion() {
+    RasterSheet sheet;
+    sheet.set(xsheet(), 0, "A1 A2");
+    const QString chosen = freshPath("asked.oca");
+    QVERIFY(!exported(TFilePath(chosen)).isEmpty());
+    ExchangeFixture::freshCurrentScene(false);
+    MenuItemHandler *command = CommandManager::instance()->getMenuItemHandler("MI_ImportOCA");
+    QVERIFY(command);
+    RkGui::ScriptedAnswers::clear();
+    // The export writes the document inside a folder of its name.
+    RkGui::ScriptedAnswers::pushText(chosen + "/asked.oca");
+    RkGui::ScriptedAnswers::push(2);
+    command->execute();
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+             QStringList({"Import Open Cel Animation (OCA)",
+                          "Do you want to import or load image files from their original "
+                          "location?"}));
+    QCOMPARE(XsheetText::get(xsheet(), 0), QString("A1 A2"));
+  }
+
+  // A path coded against the project is read, and named, as its file.
+  void codedPathIsItsFile() {
+    ExchangeFixture::freshCurrentScene(false);
+    const TFilePath extras = ExchangeFixture::scene()->decodeFilePath(TFilePath("+extras"));
+    QVERIFY(extras.isAbsolute());
+    const QString real = (extras + "broken.oca").getQString();
+    ExchangeFixture::writeBytes(real, "{ not json");
+    QVERIFY(!importOca(TFilePath("+extras/broken.oca"), false));
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    QVERIFY2(asked.contains("Failed to load OCA file: " + real), qPrintable(asked.join('|')));
+    QVERIFY(asked.filter("+extras").isEmpty());
+  }
+
   // A document of another program: a group, paint layers, a blending mode
   // not handled, a text layer, "_blank" frames, holds, a fractional frame
   // rate, "<layer>_0001.png" frames and a file outside the document's folder.
@@ -638,10 +674,9 @@ private slots:
     QCOMPARE(xsheet()->getColumnCount(), 0);
     QVERIFY(!ExchangeFixture::handle()->getDirtyFlag());
     const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
-    QCOMPARE(asked.size(), 3);
-    QCOMPARE(asked[0], "Reading OCA file: " + path);
-    QVERIFY2(asked[1].startsWith(reason), qPrintable(asked[1]));
-    QCOMPARE(asked[2], "Failed to load OCA file: " + path);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked[0].startsWith(reason), qPrintable(asked[0]));
+    QCOMPARE(asked[1], "Failed to load OCA file: " + path);
   }
 };
 

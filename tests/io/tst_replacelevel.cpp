@@ -210,8 +210,8 @@ private slots:
     popup.hide();
   }
 
-  // The commands take the selection before their dialog opens: none does
-  // nothing, another kind or an empty one is refused, cells and columns
+  // The commands take the selection before their dialog opens: none,
+  // another kind or an empty one is refused, cells and columns
   // open the dialog (in the project's folder) with them. A second command
   // leaves the dialog shown and only gives it the new selection.
   void commands_data() {
@@ -225,7 +225,7 @@ private slots:
       const QString title =
           command == "MI_ReplaceLevel" ? "Replace Level" : "Replace Parent Directory";
       const QByteArray tag = command.toLatin1();
-      QTest::newRow(tag + ", none") << command << title << "none" << QStringList();
+      QTest::newRow(tag + ", none") << command << title << "none" << nothing;
       QTest::newRow(tag + ", other") << command << title << "other" << nothing;
       QTest::newRow(tag + ", empty") << command << title << "empty" << nothing;
       QTest::newRow(tag + ", cells") << command << title << "cells" << QStringList();

@@ -255,6 +255,53 @@ private slots:
     QCOMPARE(previewed, warning.isEmpty() ? fx : nullptr);
   }
 
+  // The fx schematic offers Save As Preset on an effect node only, not on a
+  // level column, the xsheet or the output; it makes the effect current and
+  // runs the command.
+  void savePresetFromAnEffectNode() {
+    TFxP over(TFx::create("overFx"));
+    QVERIFY(over);
+    xsheet()->getFxDag()->assignUniqueId(over.getPointer(), "over");
+    xsheet()->getFxDag()->getInternalFxs()->addFx(over.getPointer());
+    QObject owner;
+    int saves = 0;
+    struct Counting final : CommandHandlerInterface {
+      int *saves;
+      explicit Counting(int *s) : saves(s) {}
+      void execute() override { ++*saves; }
+    };
+    CommandManager::instance()->define("MI_SavePreset", RightClickMenuCommandType, "",
+                                       new QAction("&Save As Preset", &owner));
+    CommandManager::instance()->setHandler("MI_SavePreset", new Counting(&saves));
+
+    std::unique_ptr<TPanel> panel(TPanelFactory::createPanel(nullptr, "Schematic"));
+    SchematicViewer *viewer =
+        qobject_cast<SchematicScenePanel *>(panel.get())->getSchematicViewer();
+    panel->show();
+    panel->setViewType(0);
+    QAction *save = nullptr;
+    for (QAction *action : viewer->getNodeList()->actions())
+      if (action->objectName() == "SchematicSavePreset") save = action;
+    QVERIFY(save);
+    QString effect;
+    for (const QString &name : nodeNames(viewer))
+      if (!name.startsWith("Column") && name != "Xsheet" && name != "Output") effect = name;
+    QVERIFY2(!effect.isEmpty(), qPrintable(nodeNames(viewer).join('|')));
+
+    for (const char *other : {"Column1", "Xsheet", "Output"}) {
+      selectNodes(viewer, {other});
+      QVERIFY2(!save->isVisible(), other);
+    }
+    selectNodes(viewer, {effect});
+    QVERIFY(save->isVisible());
+    save->trigger();
+    QCOMPARE(saves, 1);
+    QCOMPARE(TApp::instance()->getCurrentFx()->getFx(), over.getPointer());
+    panel->setViewType(1);
+    QVERIFY(!save->isVisible());
+    CommandManager::instance()->setHandler("MI_SavePreset", nullptr);
+  }
+
   void functionEditorListsTheAnimatedChannels() {
     TApp::instance()->getCurrentColumn()->setColumnIndex(0);
     TObjectHandle *objects = TApp::instance()->getCurrentObject();

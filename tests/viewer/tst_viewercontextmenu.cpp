@@ -7,6 +7,7 @@
 
 #include "preferences.h"
 #include "previewer.h"
+#include "statusbar.h"
 #include "tobjecthandle.h"
 #include "tscenehandle.h"
 #include "tstageobject.h"
@@ -298,6 +299,34 @@ private slots:
     Previewer::install(nullptr, nullptr);
     QCOMPARE(camera.m_saves, mode == SceneViewer::FULL_PREVIEW ? 1 : 0);
     QCOMPARE(subcamera.m_saves, mode == SceneViewer::SUBCAMERA_PREVIEW ? 1 : 0);
+  }
+
+  // The menu bar's Save Previewed Frames saves the preview of the current
+  // viewer, as the viewer's own menu does; without one it says so.
+  void menuBarSavesThePreviewShown_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("no preview") << int(SceneViewer::NO_PREVIEW);
+    QTest::newRow("camera") << int(SceneViewer::FULL_PREVIEW);
+    QTest::newRow("sub-camera") << int(SceneViewer::SUBCAMERA_PREVIEW);
+  }
+  void menuBarSavesThePreviewShown() {
+    QFETCH(int, mode);
+    StatusBar bar;
+    app()->setStatusBar(&bar);
+    MenuSavingPreviewer camera, subcamera;
+    Previewer::install(&camera, &subcamera);
+    app()->setActiveViewer(f.m_viewer);
+    f.m_viewer->m_previewMode = mode;
+    QAction *command = CommandManager::instance()->getAction("MI_SavePreviewedFrames");
+    QVERIFY(command);
+    command->trigger();
+    f.m_viewer->m_previewMode = SceneViewer::NO_PREVIEW;
+    Previewer::install(nullptr, nullptr);
+    app()->setStatusBar(nullptr);
+    QCOMPARE(camera.m_saves, mode == SceneViewer::FULL_PREVIEW ? 1 : 0);
+    QCOMPARE(subcamera.m_saves, mode == SceneViewer::SUBCAMERA_PREVIEW ? 1 : 0);
+    QCOMPARE(bar.currentMessage().startsWith("Save Previewed Frames needs a preview"),
+             mode == SceneViewer::NO_PREVIEW);
   }
 
   // One non-empty column sits on the menu itself, several in a submenu;

@@ -3,6 +3,7 @@
 
 #include "desktopopen.h"
 #include "dialogs.h"
+#include "tfilepath.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -39,6 +40,17 @@ private slots:
     const QStringList told = RkGui::ScriptedAnswers::askedTexts();
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains("\n" + shown + "\n"), qPrintable(told.first()));
+  }
+
+  // A folder given as a path (an export's "Open containing folder") is told
+  // the same way.
+  void folderPathTellsTheUser() {
+    const QString folder = m_dir.filePath("exports #2");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!RkGui::openWithDesktop(TFilePath(folder)));
+    const QStringList told = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains("\n" + folder + "\n"), qPrintable(told.first()));
   }
 };
 

@@ -31,6 +31,7 @@ TPaletteP makePalette() {
   redStyle->setGlobalName(L"-12_3");
   redStyle->setOriginalName(L"studio red");
   redStyle->setIsEditedFlag(true);
+  redStyle->setAutopaint(true);
   redStyle->setPickedPosition(TColorStyle::PickedPosition(TPoint(120, -4), 7));
 
   TPalette::Page *skin = palette->addPage(L"skin\ntones");
@@ -62,6 +63,7 @@ void comparePalettes(const TPalette *a, const TPalette *b) {
     QCOMPARE(sb->getGlobalName(), sa->getGlobalName());
     QCOMPARE(sb->getOriginalName(), sa->getOriginalName());
     QCOMPARE(sb->getIsEditedFlag(), sa->getIsEditedFlag());
+    QCOMPARE(sb->isAutopaint(), sa->isAutopaint());
     QVERIFY(sb->getPickedPosition() == sa->getPickedPosition());
     QCOMPARE(b->getStylePage(id) ? b->getStylePage(id)->getIndex() : -1,
              a->getStylePage(id) ? a->getStylePage(id)->getIndex() : -1);
