@@ -4,6 +4,7 @@
 #include "preferences.h"
 #include "strokeoutline.h"
 #include "tpalette.h"
+#include "trop.h"
 #include "tstroke.h"
 #include "txshsimplelevel.h"
 
@@ -361,6 +362,60 @@ RasterPainter::RasterPainter(const TDimension &dim, const TAffine &viewAff, cons
   if (StrokeCoverageCache *cache = StrokeCoverageCache::current()) cache->nextPaint();
 }
 
+RasterPainter::RasterPainter(const RasterPainter &outer, size_t maskBase)
+    : m_dim(outer.m_dim)
+    , m_viewAff(outer.m_viewAff)
+    , m_clipRect(outer.m_clipRect)
+    , m_vs(outer.m_vs)
+    , m_checkFlags(outer.m_checkFlags)
+    , m_devicePixelRatio(outer.m_devicePixelRatio)
+    , m_darkenBlended(outer.m_darkenBlended)
+    , m_maskBase(maskBase) {}
+
+bool RasterPainter::enterMasks(const Player &player) {
+  const std::vector<ClipMask> &masks = player.m_masks;
+  const size_t count = masks.size() > m_maskBase ? masks.size() - m_maskBase : 0;
+  size_t kept        = 0;
+  while (kept < m_openMasks.size() && kept < count &&
+         m_openMasks[kept].mask.m_id == masks[m_maskBase + kept].m_id)
+    ++kept;
+  closeMasks(kept);
+  if (count == 0) return true;
+  if (!prepare()) return false;
+  for (size_t i = kept; i < count; ++i) {
+    m_openMasks.push_back({masks[m_maskBase + i], m_raster});
+    m_raster = TRaster32P(m_clipRect.getLx(), m_clipRect.getLy());
+    m_raster->clear();
+  }
+  // A mask that shows nothing hides what it clips, unless inverted.
+  for (const OpenMask &open : m_openMasks)
+    if (!open.mask.m_inverted && (!open.mask.m_drawings || open.mask.m_drawings->empty()))
+      return false;
+  return true;
+}
+
+void RasterPainter::closeMasks(size_t depth) {
+  while (m_openMasks.size() > depth) {
+    const OpenMask open = m_openMasks.back();
+    m_openMasks.pop_back();
+    const TRaster32P clipped = m_raster;
+    m_raster                 = open.below;
+    const TRaster32P matte   = maskMatte(open.mask, m_maskBase + m_openMasks.size());
+    if (matte)
+      TRop::applyMatte(clipped, matte, open.mask.m_inverted);
+    else if (!open.mask.m_inverted)
+      continue;
+    TRop::over(m_raster, clipped, TPoint(0, 0));
+  }
+}
+
+TRaster32P RasterPainter::maskMatte(const ClipMask &mask, size_t index) const {
+  if (!mask.m_drawings || mask.m_drawings->empty()) return TRaster32P();
+  RasterPainter painter(*this, index);
+  for (const Player &drawing : *mask.m_drawings) painter.onImage(drawing);
+  return painter.getRaster();
+}
+
 bool RasterPainter::prepare() {
   if (m_clipRect.isEmpty()) return false;
   if (!m_raster) {
@@ -388,6 +443,7 @@ ImagePainter::LayerStyle RasterPainter::layerStyle(const Player &player) const {
 }
 
 void RasterPainter::onImage(const Player &player) {
+  if (player.m_isMask || !enterMasks(player)) return;
   const TImageP image = player.image();
   if (TRasterImageP ri = image)
     onRasterImage(ri, player);
@@ -462,6 +518,7 @@ void RasterPainter::onVectorImage(const TVectorImageP &image, const Player &play
 }
 
 void RasterPainter::flushRasterImages() {
+  closeMasks(0);
   if (!m_raster || m_imageCount == 0) return;
   ImagePainter::applyChannelSettings(m_raster, m_vs);
   stagePainterBlit(m_raster, TPoint(m_clipRect.x0, m_clipRect.y0), m_dim);
