@@ -319,6 +319,23 @@ void stagePainterOutline(const TRaster32P &picture, const TRectD &world,
   painter.drawPolygon(outline);
 }
 
+// The smallest box holding every pixel of raster that is not clear; empty
+// when all are.
+TRect stagePainterDrawnBox(const TRaster32P &raster) {
+  int x0 = raster->getLx(), x1 = -1, y0 = -1, y1 = -1;
+  static_assert(sizeof(TPixel32) == sizeof(quint32), "a pixel is a word");
+  for (int y = 0; y < raster->getLy(); ++y) {
+    const quint32 *row = reinterpret_cast<const quint32 *>(raster->pixels(y));
+    int a = 0, b = raster->getLx() - 1;
+    while (a <= b && !row[a]) ++a;
+    if (a > b) continue;
+    while (!row[b]) --b;
+    if (y0 < 0) y0 = y;
+    y1 = y, x0 = std::min(x0, a), x1 = std::max(x1, b);
+  }
+  return y0 < 0 ? TRect() : TRect(x0, y0, x1, y1);
+}
+
 void stagePainterBlit(const TRaster32P &raster, const TPoint &at, const TDimension &viewport) {
   if (!raster || !QOpenGLContext::currentContext()) return;
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
@@ -362,10 +379,10 @@ RasterPainter::RasterPainter(const TDimension &dim, const TAffine &viewAff, cons
   if (StrokeCoverageCache *cache = StrokeCoverageCache::current()) cache->nextPaint();
 }
 
-RasterPainter::RasterPainter(const RasterPainter &outer, size_t maskBase)
+RasterPainter::RasterPainter(const RasterPainter &outer, const TRect &box, size_t maskBase)
     : m_dim(outer.m_dim)
     , m_viewAff(outer.m_viewAff)
-    , m_clipRect(outer.m_clipRect)
+    , m_clipRect(box + outer.m_clipRect.getP00())
     , m_vs(outer.m_vs)
     , m_checkFlags(outer.m_checkFlags)
     , m_devicePixelRatio(outer.m_devicePixelRatio)
@@ -400,18 +417,22 @@ void RasterPainter::closeMasks(size_t depth) {
     m_openMasks.pop_back();
     const TRaster32P clipped = m_raster;
     m_raster                 = open.below;
-    const TRaster32P matte   = maskMatte(open.mask, m_maskBase + m_openMasks.size());
+    // Only the part the clipped images reached is matted and laid.
+    TRect box = stagePainterDrawnBox(clipped);
+    if (box.isEmpty()) continue;
+    const TRaster32P part  = clipped->extract(box);
+    const TRaster32P matte = maskMatte(open.mask, m_maskBase + m_openMasks.size(), box);
     if (matte)
-      TRop::applyMatte(clipped, matte, open.mask.m_inverted);
+      TRop::applyMatte(part, matte, open.mask.m_inverted);
     else if (!open.mask.m_inverted)
       continue;
-    TRop::over(m_raster, clipped, TPoint(0, 0));
+    TRop::over(m_raster, part, box.getP00());
   }
 }
 
-TRaster32P RasterPainter::maskMatte(const ClipMask &mask, size_t index) const {
+TRaster32P RasterPainter::maskMatte(const ClipMask &mask, size_t index, const TRect &box) const {
   if (!mask.m_drawings || mask.m_drawings->empty()) return TRaster32P();
-  RasterPainter painter(*this, index);
+  RasterPainter painter(*this, box, index);
   for (const Player &drawing : *mask.m_drawings) painter.onImage(drawing);
   return painter.getRaster();
 }

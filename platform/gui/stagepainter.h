@@ -78,17 +78,18 @@ private:
   std::vector<OpenMask> m_openMasks;
   size_t m_maskBase = 0;
 
-  // A painter of the same picture for the matte of the mask at maskBase.
-  RasterPainter(const RasterPainter &outer, size_t maskBase);
+  // A painter of the part box (picture pixels) of the same picture, for the
+  // matte of the mask at maskBase.
+  RasterPainter(const RasterPainter &outer, const TRect &box, size_t maskBase);
   // Closes the masks the player is not under and opens those it is;
   // false when one of them hides it whole.
   bool enterMasks(const Player &player);
   // Closes the open masks down to depth: each one's images kept through its
   // matte and laid over what is under it.
   void closeMasks(size_t depth);
-  // The matte of the mask at index of the players' m_masks; empty when its
-  // drawings draw nothing.
-  TRaster32P maskMatte(const ClipMask &mask, size_t index) const;
+  // The matte over box (picture pixels) of the mask at index of the players'
+  // m_masks; empty when its drawings draw nothing there.
+  TRaster32P maskMatte(const ClipMask &mask, size_t index, const TRect &box) const;
 
   bool prepare();
   // Viewer pixels -> picture pixels (the clip box's corner at 0, 0).
