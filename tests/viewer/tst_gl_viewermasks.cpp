@@ -102,9 +102,10 @@ QColor over(const TPixel32 &p, const QColor &bg) {
 
 QImage toImage(const TRaster32P &ras, const QColor &bg) {
   QImage image(ras->getLx(), ras->getLy(), QImage::Format_RGB32);
-  for (int y = 0; y < ras->getLy(); ++y)
-    for (int x = 0; x < ras->getLx(); ++x)
-      image.setPixelColor(x, ras->getLy() - 1 - y, over(ras->pixels(y)[x], bg));
+  for (int y = 0; y < ras->getLy(); ++y) {
+    QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(ras->getLy() - 1 - y));
+    for (int x = 0; x < ras->getLx(); ++x) line[x] = over(ras->pixels(y)[x], bg).rgb();
+  }
   return image;
 }
 
@@ -147,6 +148,9 @@ private slots:
   void initTestCase() {
     f.initPaintProgram();
     QVERIFY(m_shots.isValid());
+    f.newScene();
+    f.makeCurrent();
+    QVERIFY(f.openIdentityViewer(QSize(Lx, Ly)));
   }
   void cleanupTestCase() { f.cleanupPaintProgram(); }
 
@@ -156,7 +160,6 @@ private slots:
     camera->setSize(TDimensionD(Lx / Stage::inch, Ly / Stage::inch));
     camera->setRes(TDimension(Lx, Ly));
   }
-  void cleanup() { f.closeViewer(); }
 
   void viewerShowsWhatTheRenderDoes_data() {
     QTest::addColumn<QString>("scene");
@@ -226,22 +229,25 @@ private slots:
       put(x, 2, pic);
     }
     f.makeCurrent();
-    QVERIFY(f.openIdentityViewer(QSize(Lx, Ly)));
+    // A new scene fits the view to its camera: back to the identity.
+    f.m_viewer->m_viewAff[0] = f.m_viewer->m_viewAff[1] = TAffine();
 
-    const QImage shown    = f.m_viewer->grabFramebuffer();
-    const TRaster32P ras  = renderFrame(f.m_scene, x, 0);
-    const QImage rendered = toImage(ras, f.m_bg);
+    const QImage shown = f.m_viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QImage rendered = toImage(renderFrame(f.m_scene, x, 0), f.m_bg);
     QCOMPARE(shown.size(), rendered.size());
     int differing = 0, worst = 0;
     QPoint first;
-    for (int y = 0; y < shown.height(); ++y)
+    for (int y = 0; y < shown.height(); ++y) {
+      const QRgb *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+      const QRgb *b = reinterpret_cast<const QRgb *>(rendered.constScanLine(y));
       for (int x0 = 0; x0 < shown.width(); ++x0) {
-        const QColor a = shown.pixelColor(x0, y), b = rendered.pixelColor(x0, y);
-        const int d    = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                   std::abs(a.blue() - b.blue())});
+        const int d = std::max({std::abs(qRed(a[x0]) - qRed(b[x0])),
+                                std::abs(qGreen(a[x0]) - qGreen(b[x0])),
+                                std::abs(qBlue(a[x0]) - qBlue(b[x0]))});
         worst = std::max(worst, d);
         if (d > 1 && differing++ == 0) first = QPoint(x0, y);
       }
+    }
     if (differing > 0) {
       // Both pictures are left for a look.
       m_shots.setAutoRemove(false);
