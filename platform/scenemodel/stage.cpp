@@ -246,7 +246,21 @@ private:
     }
     if (group == masking.groups.end()) return;
     std::stable_sort(own.begin(), own.end(), stageEntryBefore);
-    for (const StagePlayerEntry &e : own) group->second.drawings->push_back(e.player);
+    for (const StagePlayerEntry &e : own) {
+      // The matte is the mask as a render has it: not faded as context or
+      // by the light table, its opacity counting only where renders use it.
+      Stage::Player drawing          = e.player;
+      drawing.m_isCurrentXsheetLevel = true;
+      drawing.m_opacity              = 255;
+      TXsheet *xsh             = drawing.m_xsh;
+      const TXshColumn *column = xsh ? xsh->getColumn(drawing.m_column) : nullptr;
+      const KravoScene *scene  = xsh ? xsh->getScene() : nullptr;
+      if (column && scene && scene->getProperties() &&
+          scene->getProperties()->isColumnColorFilterOnRenderEnabled())
+        drawing.m_opacity =
+            (unsigned char)(int(column->getOpacity()) * column->getParentFolderOpacity() / 255);
+      group->second.drawings->push_back(drawing);
+    }
   }
 
   void addCell(TXsheet *xsh, int cellRow, int c, const TXshCell &cell, int distance, double fade,

@@ -5,6 +5,7 @@
 #include "trendersettings.h"
 #include "tcamera.h"
 #include "txshchildlevel.h"
+#include "tsceneproperties.h"
 #include "txshcolumn.h"
 
 #include <QTemporaryDir>
@@ -169,6 +170,9 @@ private slots:
     QTest::newRow("mask") << "mask" << true << false;
     QTest::newRow("inverted mask") << "inverted" << false << true;
     QTest::newRow("alpha lock") << "alpha lock" << true << false;
+    QTest::newRow("mask at half opacity") << "half opacity" << true << false;
+    QTest::newRow("mask at half opacity, renders with opacity")
+        << "half opacity rendered" << false << false;
     QTest::newRow("alpha lock without a mask") << "lock alone" << true << true;
     QTest::newRow("mask with an empty cell") << "empty mask" << false << false;
     QTest::newRow("mask right over a mask") << "two masks" << true << false;
@@ -193,6 +197,12 @@ private slots:
       put(x, 1, dsc, scene == "inverted" ? "mi" : "m");
       put(x, 2, pic);
       if (scene == "alpha lock") put(x, 3, level(L"Band", band()), "a");
+    } else if (scene.startsWith("half opacity")) {
+      // Renders use a column's opacity only with the scene's setting.
+      put(x, 1, dsc, "m");
+      x->getColumn(1)->setOpacity(128);
+      put(x, 2, pic);
+      f.m_scene->getProperties()->enableColumnColorFilterOnRender(scene.endsWith("rendered"));
     } else if (scene == "lock alone") {
       put(x, 1, pic, "a");
     } else if (scene == "empty mask") {
