@@ -4,6 +4,7 @@
 #include "preferences.h"
 #include "strokeoutline.h"
 #include "tpalette.h"
+#include "trop.h"
 #include "tstroke.h"
 #include "txshsimplelevel.h"
 
@@ -318,6 +319,23 @@ void stagePainterOutline(const TRaster32P &picture, const TRectD &world,
   painter.drawPolygon(outline);
 }
 
+// The smallest box holding every pixel of raster that is not clear; empty
+// when all are.
+TRect stagePainterDrawnBox(const TRaster32P &raster) {
+  int x0 = raster->getLx(), x1 = -1, y0 = -1, y1 = -1;
+  static_assert(sizeof(TPixel32) == sizeof(quint32), "a pixel is a word");
+  for (int y = 0; y < raster->getLy(); ++y) {
+    const quint32 *row = reinterpret_cast<const quint32 *>(raster->pixels(y));
+    int a = 0, b = raster->getLx() - 1;
+    while (a <= b && !row[a]) ++a;
+    if (a > b) continue;
+    while (!row[b]) --b;
+    if (y0 < 0) y0 = y;
+    y1 = y, x0 = std::min(x0, a), x1 = std::max(x1, b);
+  }
+  return y0 < 0 ? TRect() : TRect(x0, y0, x1, y1);
+}
+
 void stagePainterBlit(const TRaster32P &raster, const TPoint &at, const TDimension &viewport) {
   if (!raster || !QOpenGLContext::currentContext()) return;
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
@@ -361,6 +379,64 @@ RasterPainter::RasterPainter(const TDimension &dim, const TAffine &viewAff, cons
   if (StrokeCoverageCache *cache = StrokeCoverageCache::current()) cache->nextPaint();
 }
 
+RasterPainter::RasterPainter(const RasterPainter &outer, const TRect &box, size_t maskBase)
+    : m_dim(outer.m_dim)
+    , m_viewAff(outer.m_viewAff)
+    , m_clipRect(box + outer.m_clipRect.getP00())
+    , m_vs(outer.m_vs)
+    , m_checkFlags(outer.m_checkFlags)
+    , m_devicePixelRatio(outer.m_devicePixelRatio)
+    , m_darkenBlended(outer.m_darkenBlended)
+    , m_maskBase(maskBase) {}
+
+bool RasterPainter::enterMasks(const Player &player) {
+  const std::vector<ClipMask> &masks = player.m_masks;
+  const size_t count = masks.size() > m_maskBase ? masks.size() - m_maskBase : 0;
+  size_t kept        = 0;
+  while (kept < m_openMasks.size() && kept < count &&
+         m_openMasks[kept].mask.m_id == masks[m_maskBase + kept].m_id)
+    ++kept;
+  closeMasks(kept);
+  if (count == 0) return true;
+  if (!prepare()) return false;
+  for (size_t i = kept; i < count; ++i) {
+    m_openMasks.push_back({masks[m_maskBase + i], m_raster});
+    m_raster = TRaster32P(m_clipRect.getLx(), m_clipRect.getLy());
+    m_raster->clear();
+  }
+  // A mask that shows nothing hides what it clips, unless inverted.
+  for (const OpenMask &open : m_openMasks)
+    if (!open.mask.m_inverted && (!open.mask.m_drawings || open.mask.m_drawings->empty()))
+      return false;
+  return true;
+}
+
+void RasterPainter::closeMasks(size_t depth) {
+  while (m_openMasks.size() > depth) {
+    const OpenMask open = m_openMasks.back();
+    m_openMasks.pop_back();
+    const TRaster32P clipped = m_raster;
+    m_raster                 = open.below;
+    // Only the part the clipped images reached is matted and laid.
+    TRect box = stagePainterDrawnBox(clipped);
+    if (box.isEmpty()) continue;
+    const TRaster32P part  = clipped->extract(box);
+    const TRaster32P matte = maskMatte(open.mask, m_maskBase + m_openMasks.size(), box);
+    if (matte)
+      TRop::applyMatte(part, matte, open.mask.m_inverted);
+    else if (!open.mask.m_inverted)
+      continue;
+    TRop::over(m_raster, part, box.getP00());
+  }
+}
+
+TRaster32P RasterPainter::maskMatte(const ClipMask &mask, size_t index, const TRect &box) const {
+  if (!mask.m_drawings || mask.m_drawings->empty()) return TRaster32P();
+  RasterPainter painter(*this, box, index);
+  for (const Player &drawing : *mask.m_drawings) painter.onImage(drawing);
+  return painter.getRaster();
+}
+
 bool RasterPainter::prepare() {
   if (m_clipRect.isEmpty()) return false;
   if (!m_raster) {
@@ -388,6 +464,7 @@ ImagePainter::LayerStyle RasterPainter::layerStyle(const Player &player) const {
 }
 
 void RasterPainter::onImage(const Player &player) {
+  if (player.m_isMask || !enterMasks(player)) return;
   const TImageP image = player.image();
   if (TRasterImageP ri = image)
     onRasterImage(ri, player);
@@ -462,6 +539,7 @@ void RasterPainter::onVectorImage(const TVectorImageP &image, const Player &play
 }
 
 void RasterPainter::flushRasterImages() {
+  closeMasks(0);
   if (!m_raster || m_imageCount == 0) return;
   ImagePainter::applyChannelSettings(m_raster, m_vs);
   stagePainterBlit(m_raster, TPoint(m_clipRect.x0, m_clipRect.y0), m_dim);

@@ -19,7 +19,10 @@ namespace Stage {
 // clip box and draws it into the current OpenGL context in one blit
 // (flushRasterImages). The view matrix maps stage units onto viewer
 // pixels centred on the viewer, y up; the clip box is in viewer pixels
-// from the bottom-left corner (empty: the whole viewer).
+// from the bottom-left corner (empty: the whole viewer). Clipping masks
+// are composed as a render composes them: the images under one mask
+// together apart, kept through the matte of the mask's drawings
+// (TRop::applyMatte), then laid over; mask drawings are not drawn.
 class RasterPainter final : public Visitor {
 public:
   RasterPainter(const TDimension &dim, const TAffine &viewAff, const TRect &clipRect,
@@ -40,8 +43,12 @@ public:
   void flushRasterImages();
 
   // The picture composed so far (premultiplied, the clip box's size, its
-  // bottom-left pixel at getClipRect()'s corner); empty before the first image.
-  TRaster32P getRaster() const { return m_raster; }
+  // bottom-left pixel at getClipRect()'s corner); empty before the first
+  // image. The images under a clipping mask are laid first.
+  TRaster32P getRaster() {
+    closeMasks(0);
+    return m_raster;
+  }
   TRect getClipRect() const { return m_clipRect; }
   int getImageCount() const { return m_imageCount; }
 
@@ -58,9 +65,31 @@ private:
   bool m_checkFlags;
   double m_devicePixelRatio;
   bool m_darkenBlended = false;
-  TRaster32P m_raster;
+  TRaster32P m_raster;  // where images go: the picture, or the open mask's own
   int m_imageCount = 0;
   std::vector<TRectD> m_guidedBBoxes;
+  // The clipping masks open, the outermost first, each with the picture
+  // under it; the masks of each player's m_masks before m_maskBase are the
+  // caller's (a mask's matte is painted by a painter of its own).
+  struct OpenMask {
+    ClipMask mask;
+    TRaster32P below;
+  };
+  std::vector<OpenMask> m_openMasks;
+  size_t m_maskBase = 0;
+
+  // A painter of the part box (picture pixels) of the same picture, for the
+  // matte of the mask at maskBase.
+  RasterPainter(const RasterPainter &outer, const TRect &box, size_t maskBase);
+  // Closes the masks the player is not under and opens those it is;
+  // false when one of them hides it whole.
+  bool enterMasks(const Player &player);
+  // Closes the open masks down to depth: each one's images kept through its
+  // matte and laid over what is under it.
+  void closeMasks(size_t depth);
+  // The matte over box (picture pixels) of the mask at index of the players'
+  // m_masks; empty when its drawings draw nothing there.
+  TRaster32P maskMatte(const ClipMask &mask, size_t index, const TRect &box) const;
 
   bool prepare();
   // Viewer pixels -> picture pixels (the clip box's corner at 0, 0).

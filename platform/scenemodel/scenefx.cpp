@@ -374,32 +374,33 @@ TFxP sceneFxCopyXsheet(const SceneFxContext &ctx) {
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry &a, const Entry &b) { return a.key < b.key; });
+  std::vector<Stage::MaskSwitches> switches;
+  for (const Entry &e : entries) {
+    const TXshColumn *column = sceneFxMaskingColumn(e.fx, ctx);
+    switches.push_back({column && column->isMask(), column && column->isAlphaLocked()});
+  }
+  const std::vector<int> masks = Stage::clippingMasks(switches);
   SceneLayersFx *layers = new SceneLayersFx();
   TFxP held(layers);
-  // A clipping mask is not drawn: it clips the layer right after it and the
-  // alpha-locked layers that follow that one, composed together.
-  for (size_t i = 0; i < entries.size(); ++i) {
-    TXshColumn *column = sceneFxMaskingColumn(entries[i].fx, ctx);
-    if (column && column->isMask()) {
-      SceneClipFx *group = new SceneClipFx();
-      TFxP heldGroup(group);
-      group->m_mask     = TRasterFxP(sceneFxCopy(entries[i].fx, ctx));
-      group->m_inverted = column->isInvertedMask();
-      SceneLayersFx *clipped = new SceneLayersFx();
-      group->m_clipped       = TRasterFxP(clipped);
-      // The clipped layers follow; a mask with none clips nothing.
-      size_t j = i + 1;
-      for (; j < entries.size(); ++j) {
-        TXshColumn *next = sceneFxMaskingColumn(entries[j].fx, ctx);
-        if (j > i + 1 && !(next && next->isAlphaLocked() && !next->isMask())) break;
-        if (j == i + 1 && next && next->isMask()) break;
-        if (TRasterFxP layer = sceneFxCopy(entries[j].fx, ctx)) clipped->m_layers.push_back(layer);
-      }
-      if (!clipped->m_layers.empty()) layers->m_layers.push_back(TRasterFxP(group));
-      i = j - 1;
+  // A clipping mask is not drawn: the layers it clips are composed together
+  // and kept where its drawing is; a mask that clips none does nothing.
+  for (size_t i = 0; i < entries.size();) {
+    if (masks[i] != int(i)) {
+      if (TRasterFxP layer = sceneFxCopy(entries[i].fx, ctx)) layers->m_layers.push_back(layer);
+      ++i;
       continue;
     }
-    if (TRasterFxP layer = sceneFxCopy(entries[i].fx, ctx)) layers->m_layers.push_back(layer);
+    SceneClipFx *group = new SceneClipFx();
+    TFxP heldGroup(group);
+    group->m_mask     = TRasterFxP(sceneFxCopy(entries[i].fx, ctx));
+    group->m_inverted = sceneFxMaskingColumn(entries[i].fx, ctx)->isInvertedMask();
+    SceneLayersFx *clipped = new SceneLayersFx();
+    group->m_clipped       = TRasterFxP(clipped);
+    size_t j = i + 1;
+    for (; j < entries.size() && masks[j] == int(i); ++j)
+      if (TRasterFxP layer = sceneFxCopy(entries[j].fx, ctx)) clipped->m_layers.push_back(layer);
+    if (!clipped->m_layers.empty()) layers->m_layers.push_back(TRasterFxP(group));
+    i = j;
   }
   if (layers->m_layers.empty()) return TFxP();
   return held;

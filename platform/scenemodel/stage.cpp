@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -79,19 +82,22 @@ public:
   std::vector<StagePlayerEntry> m_entries;
 
   void collectXsheet(TXsheet *xsh, int row, const TAffine &outerAff, double outerZ,
-                     const std::vector<int> &path, int ancestorColumn, bool isTop) {
+                     const std::vector<int> &path, int ancestorColumn, bool isTop,
+                     const std::vector<Stage::ClipMask> &outerMasks) {
     const TStageObjectId cameraId =
         xsh->getStageObjectTree()->getCurrentCameraId();
     const TAffine cameraAff = xsh->getPlacement(cameraId, row);
     const double cameraZ    = xsh->getZ(cameraId, row);
+    StageMasking masking = maskingOf(xsh, row);
     for (int c = 0; c < xsh->getColumnCount(); ++c) {
       TXshColumn *column = xsh->getColumn(c);
-      if (!column || column->isEmpty()) continue;
-      if (column->getColumnType() != TXshColumn::eLevelType &&
-          column->getColumnType() != TXshColumn::eMeshType)
-        continue;
-      if (!column->isCamstandVisible(true)) continue;
-      if (m_args.m_checkPreviewVisibility && !column->isPreviewVisible(true)) continue;
+      if (!shows(column)) continue;
+
+      // The masks over the column's drawings.
+      std::vector<Stage::ClipMask> masks = outerMasks;
+      const int maskColumn               = masking.clippedBy[size_t(c)];
+      if (maskColumn >= 0) masks.push_back(masking.groups.at(maskColumn).mask);
+      const size_t firstEntry = m_entries.size();
 
       std::vector<int> columnPath = path;
       columnPath.push_back(c);
@@ -126,7 +132,7 @@ public:
       const bool lightTable = isEdited && osm && osm->getLightTableStatus();
       if (!cell.isEmpty())
         addCell(xsh, row, c, cell, 0, -1.0, cameraAff, cameraZ, outerAff, outerZ, columnPath,
-                topColumn, isCurrent, isTop, isEdited, 0, TAffine(), lightTable);
+                topColumn, isCurrent, isTop, isEdited, 0, TAffine(), lightTable, masks);
       for (size_t i = 0; i < ghosts.size(); ++i) {
         const auto &ghost = ghosts[i];
         if (ghost.first == row) continue;
@@ -137,19 +143,131 @@ public:
         if (!shiftTrace && ghostCell == cell) continue;
         addCell(xsh, ghost.first, c, ghostCell, ghost.first - row, ghost.second, cameraAff,
                 cameraZ, outerAff, outerZ, columnPath, topColumn, isCurrent, isTop, isEdited,
-                std::abs(ghost.first - row), shiftTrace ? ghostAffs[i] : TAffine(), lightTable);
+                std::abs(ghost.first - row), shiftTrace ? ghostAffs[i] : TAffine(), lightTable,
+                masks);
       }
+      if (masking.isMask[size_t(c)]) takeMaskDrawings(masking, c, firstEntry);
     }
   }
 
 private:
   const Stage::VisitArgs &m_args;
   TXsheet *m_editedXsh = nullptr;
+  int m_nextMaskId     = 1;
+
+  // A mask of an xsheet and the drawings it gets once its column is visited.
+  struct StageMaskGroup {
+    Stage::ClipMask mask;
+    std::shared_ptr<std::vector<Stage::Player>> drawings;
+  };
+  // How the columns of one xsheet clip each other at a row, by column index.
+  struct StageMasking {
+    std::vector<bool> isMask;
+    std::vector<int> clippedBy;            // the mask column, -1 for none
+    std::map<int, StageMaskGroup> groups;  // by mask column, for those that clip
+  };
+
+  bool shows(const TXshColumn *column) const {
+    if (!column || column->isEmpty()) return false;
+    if (column->getColumnType() != TXshColumn::eLevelType &&
+        column->getColumnType() != TXshColumn::eMeshType)
+      return false;
+    if (!column->isCamstandVisible(true)) return false;
+    return !m_args.m_checkPreviewVisibility || column->isPreviewVisible(true);
+  }
+
+  // The render's clipping rule over the columns shown, in the order the
+  // render stacks them: depth, stacking order, column.
+  StageMasking maskingOf(TXsheet *xsh, int row) {
+    const int count = xsh->getColumnCount();
+    StageMasking masking;
+    masking.isMask.assign(size_t(count), false);
+    masking.clippedBy.assign(size_t(count), -1);
+    // Level columns alone clip or are clipped by alpha lock, as in a render.
+    const auto isLevel = [](const TXshColumn *column) {
+      return column->getColumnType() == TXshColumn::eLevelType;
+    };
+    bool anyMask = false;
+    for (int c = 0; c < count && !anyMask; ++c) {
+      const TXshColumn *column = xsh->getColumn(c);
+      anyMask                  = shows(column) && isLevel(column) && column->isMask();
+    }
+    if (!anyMask) return masking;
+    std::vector<std::tuple<double, double, int>> order;
+    for (int c = 0; c < count; ++c) {
+      if (!shows(xsh->getColumn(c))) continue;
+      const TStageObjectId id    = TStageObjectId::ColumnId(c);
+      const TStageObject *object = xsh->getStageObject(id);
+      order.emplace_back(xsh->getZ(id, row), object ? object->getSO(row) : 0, c);
+    }
+    std::stable_sort(order.begin(), order.end());
+    std::vector<Stage::MaskSwitches> switches;
+    for (const auto &entry : order) {
+      const TXshColumn *column = xsh->getColumn(std::get<2>(entry));
+      switches.push_back({isLevel(column) && column->isMask(),
+                          isLevel(column) && column->isAlphaLocked()});
+    }
+    const std::vector<int> masks = Stage::clippingMasks(switches);
+    for (size_t k = 0; k < order.size(); ++k) {
+      if (masks[k] < 0) continue;
+      const int c          = std::get<2>(order[k]);
+      const int maskColumn = std::get<2>(order[size_t(masks[k])]);
+      if (masks[k] == int(k)) {
+        masking.isMask[size_t(c)] = true;
+        continue;
+      }
+      masking.clippedBy[size_t(c)] = maskColumn;
+      if (!masking.groups.count(maskColumn)) {
+        StageMaskGroup group;
+        group.drawings        = std::make_shared<std::vector<Stage::Player>>();
+        group.mask.m_id       = m_nextMaskId++;
+        group.mask.m_inverted = xsh->getColumn(maskColumn)->isInvertedMask();
+        group.mask.m_drawings = group.drawings;
+        masking.groups.emplace(maskColumn, group);
+      }
+    }
+    return masking;
+  }
+
+  // The entries a mask column gave from firstEntry on are not drawn (its
+  // ghosts excepted): the column's own drawings, in painting order, become
+  // those of its mask. A sub-xsheet's inner masks stay out of them.
+  void takeMaskDrawings(const StageMasking &masking, int c, size_t firstEntry) {
+    auto group = masking.groups.find(c);
+    std::vector<StagePlayerEntry> own;
+    for (size_t i = firstEntry; i < m_entries.size(); ++i) {
+      Stage::Player &p = m_entries[i].player;
+      if (p.m_onionSkinDistance != 0) continue;
+      if (!p.m_isMask && group != masking.groups.end()) {
+        own.push_back(m_entries[i]);
+        own.back().onTop = false;
+      }
+      p.m_isMask = true;
+    }
+    if (group == masking.groups.end()) return;
+    std::stable_sort(own.begin(), own.end(), stageEntryBefore);
+    for (const StagePlayerEntry &e : own) {
+      // The matte is the mask as a render has it: not faded as context or
+      // by the light table, its opacity counting only where renders use it.
+      Stage::Player drawing          = e.player;
+      drawing.m_isCurrentXsheetLevel = true;
+      drawing.m_opacity              = 255;
+      TXsheet *xsh             = drawing.m_xsh;
+      const TXshColumn *column = xsh ? xsh->getColumn(drawing.m_column) : nullptr;
+      const KravoScene *scene  = xsh ? xsh->getScene() : nullptr;
+      if (column && scene && scene->getProperties() &&
+          scene->getProperties()->isColumnColorFilterOnRenderEnabled())
+        drawing.m_opacity =
+            (unsigned char)(int(column->getOpacity()) * column->getParentFolderOpacity() / 255);
+      group->second.drawings->push_back(drawing);
+    }
+  }
 
   void addCell(TXsheet *xsh, int cellRow, int c, const TXshCell &cell, int distance, double fade,
                const TAffine &cameraAff, double cameraZ, const TAffine &outerAff, double outerZ,
                const std::vector<int> &columnPath, int topColumn, bool isCurrent, bool isTop,
-               bool isEdited, int ghostRank, const TAffine &ghostAff, bool lightTable) {
+               bool isEdited, int ghostRank, const TAffine &ghostAff, bool lightTable,
+               const std::vector<Stage::ClipMask> &masks) {
     TXshColumn *column           = xsh->getColumn(c);
     const TStageObjectId colId   = TStageObjectId::ColumnId(c);
     TStageObject *object         = xsh->getStageObject(colId);
@@ -167,7 +285,7 @@ private:
       if (!childXsh || childXsh == xsh) return;
       const int childRow = cell.getFrameId().getNumber() - 1;
       if (childRow < 0) return;
-      collectXsheet(childXsh, childRow, placement, columnZ, columnPath, topColumn, false);
+      collectXsheet(childXsh, childRow, placement, columnZ, columnPath, topColumn, false, masks);
       return;
     }
 
@@ -199,7 +317,7 @@ private:
     p.m_opacity = (unsigned char)(int(column->getOpacity()) * column->getParentFolderOpacity() / 255);
     p.m_filterColor          = stageFilterColor(xsh, column);
     p.m_currentDrawingOnTop  = m_args.m_currentDrawingOnTop;
-    p.m_isMask               = column->isMask();
+    p.m_masks                = masks;
     p.m_isInvertedMask       = column->isInvertedMask();
     p.m_isAlphaLocked        = column->isAlphaLocked();
     e.columnPath             = columnPath;
@@ -218,6 +336,22 @@ void stageEmitSorted(Stage::Visitor &visitor, std::vector<StagePlayerEntry> &ent
 }  // namespace
 
 namespace Stage {
+
+std::vector<int> clippingMasks(const std::vector<MaskSwitches> &layers) {
+  std::vector<int> masks(layers.size(), -1);
+  for (size_t i = 0; i < layers.size(); ++i) {
+    if (!layers[i].m_isMask) continue;
+    masks[i] = int(i);
+    size_t j = i + 1;
+    if (j < layers.size() && !layers[j].m_isMask) {
+      masks[j++] = int(i);
+      for (; j < layers.size() && layers[j].m_isAlphaLocked && !layers[j].m_isMask; ++j)
+        masks[j] = int(i);
+    }
+    i = j - 1;
+  }
+  return masks;
+}
 
 TImageP Player::image() const {
   if (m_image) return m_image;
@@ -261,7 +395,7 @@ TAffine getDpiAffine(const TXshSimpleLevel *level, const TFrameId &fid, bool) {
 void visit(Visitor &visitor, const VisitArgs &args) {
   if (!args.m_xsh) return;
   StageCollector collector(args);
-  collector.collectXsheet(args.m_xsh, args.m_row, TAffine(), 0, {}, -1, true);
+  collector.collectXsheet(args.m_xsh, args.m_row, TAffine(), 0, {}, -1, true, {});
   std::vector<StagePlayerEntry> &entries = collector.m_entries;
   // The live-view and line-up images sit over the scene.
   if (args.m_lineupImage) {

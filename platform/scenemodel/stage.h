@@ -9,6 +9,7 @@
 #include "timage.h"
 #include "tpixel.h"
 
+#include <memory>
 #include <vector>
 
 class KravoScene;
@@ -28,10 +29,38 @@ inline constexpr double inch = standardDpi;
 // the stage, in stage units.
 inline constexpr double bigBoxSize[3] = {10 * inch, 7.5 * inch, 1000};
 
+// The switches of one layer of an xsheet (a column) that decide clipping.
+struct MaskSwitches {
+  bool m_isMask        = false;
+  bool m_isAlphaLocked = false;
+};
+
+// How the layers of one xsheet, in stacking order (bottom first), clip each
+// other, the same in a render and in the viewer: for each layer the index of
+// the mask that clips it, its own index for a mask (never drawn itself), -1
+// for a layer drawn as it is. A mask clips the layer right after it, unless
+// that one is a mask too, and the alpha-locked layers that follow that one.
+std::vector<int> clippingMasks(const std::vector<MaskSwitches> &layers);
+
+class Player;
+
+// A clipping mask over an image: the images under one mask are composed
+// together apart, then kept only where the mask's drawings are (where they
+// are not, inverted).
+struct ClipMask {
+  int m_id        = 0;  // tells one mask from another within a visit
+  bool m_inverted = false;
+  // What the mask column shows at the row, bottom first; none when its cell
+  // is empty. Their m_masks start with the masks over the mask column.
+  std::shared_ptr<const std::vector<Player>> m_drawings;
+};
+
 // One image to draw, with where and how.
 class Player {
 public:
-  std::vector<int> m_masks;  // column indices of the masks over this image
+  // The clipping masks over this image, the outermost first (those over a
+  // sub-xsheet column come before the sub-xsheet's own).
+  std::vector<ClipMask> m_masks;
   TAffine m_placement;
   TAffine m_dpiAff;
   double m_z  = 0;
@@ -58,6 +87,9 @@ public:
   int m_bingoOrder        = 0;
   TPixel32 m_filterColor  = TPixel32::Transparent;  // transparent: no colour filter
   bool m_currentDrawingOnTop = false;
+  // A drawing of a clipping-mask column (a sub-xsheet one's included): it
+  // only clips, through the m_masks of the images after it, and is not
+  // drawn. Onion-skin ghosts of a mask column are drawn as ghosts.
   bool m_isMask              = false;
   bool m_isInvertedMask      = false;
   bool m_isAlphaLocked       = false;
@@ -113,7 +145,10 @@ public:
 // mask's frame offsets, each moved by its ghost transform (in the column's
 // coordinates; unmoved while ghost movements are off). With the light table
 // on, the current drawing comes last and the other columns at 40 % of
-// their opacity.
+// their opacity. Clipping masks follow clippingMasks over the shown columns
+// of each xsheet by depth, stacking order and column (a shown column whose
+// cell is empty counts too); the players of a clipped column carry the mask
+// in m_masks, ghosts included.
 void visit(Visitor &visitor, const VisitArgs &args);
 
 // The frames of one level, edited on their own: the frame, under it the

@@ -393,6 +393,52 @@ private slots:
     QVERIFY(same(changed, paintStrokes(fresh)));
   }
 
+  // A clipping mask clips the same pixels in a repaint of part of the
+  // viewer as in a whole one, in any view: column 3 (sixty strokes) masks a
+  // full-viewer raster in column 4 and the alpha-locked Kravo drawing of
+  // column 5 over it.
+  void masksClipAlikeInAnyClipBox_data() {
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<TAffine>("view");
+    QTest::addColumn<TRect>("clip");
+    QTest::newRow("part") << false << TAffine() << TRect(30, 20, 129, 71);
+    QTest::newRow("part, inverted") << true << TAffine() << TRect(30, 20, 129, 71);
+    QTest::newRow("zoomed and turned, a corner")
+        << false << TRotation(17) * TScale(1.7) << TRect(0, 0, 60, 40);
+  }
+  void masksClipAlikeInAnyClipBox() {
+    QFETCH(bool, inverted);
+    QFETCH(TAffine, view);
+    QFETCH(TRect, clip);
+    TXshSimpleLevel *strokes = m_scene->createNewLevel(PLI_XSHLEVEL, L"M")->getSimpleLevel();
+    strokes->setFrame(TFrameId(1), manyStrokes());
+    TXshSimpleLevel *full = m_scene->createNewLevel(OVL_XSHLEVEL, L"F")->getSimpleLevel();
+    full->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    full->getProperties()->setDpi(Stage::inch);
+    full->setFrame(TFrameId(1), solidRaster(200, 100, TPixel32(230, 120, 20, 255)));
+    xsh()->setCell(0, 3, TXshCell(strokes, TFrameId(1)));
+    xsh()->setCell(0, 4, TXshCell(full, TFrameId(1)));
+    xsh()->setCell(0, 5, TXshCell(m_kravo, TFrameId(1)));
+    const TRaster32P unmasked = paint(0, 0, TRect(), view);
+    xsh()->getColumn(3)->setIsMask(true);
+    xsh()->getColumn(3)->setInvertedMask(inverted);
+    xsh()->getColumn(5)->setAlphaLocked(true);
+    const TRaster32P whole = paint(0, 0, TRect(), view);
+    const TRaster32P part  = paint(0, 0, clip, view);
+    QCOMPARE(part->getSize(), clip.getSize());
+    int differing = 0, clipped = 0;
+    for (int y = 0; y < whole->getLy(); ++y)
+      for (int x = 0; x < whole->getLx(); ++x) {
+        if (whole->pixels(y)[x] != unmasked->pixels(y)[x]) ++clipped;
+        if (clip.contains(TPoint(x, y)) &&
+            part->pixels(y - clip.y0)[x - clip.x0] != whole->pixels(y)[x])
+          ++differing;
+      }
+    QCOMPARE(differing, 0);
+    // The mask clipped away much of the raster, and left some of it.
+    QVERIFY2(clipped > 2000 && clipped < 19000, QByteArray::number(clipped));
+  }
+
   // A filled shape shows its fill inside its outer loop and none in its
   // hole, under the strokes that bound it.
   void filledShapesShowTheirFill_data() {
