@@ -43,7 +43,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include <iostream>
 
 namespace {
 
@@ -398,7 +397,7 @@ void ColorModelViewer::loadImage(const TFilePath &fp) {
   }
   KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
   if (PaletteCmd::loadReferenceImage(ph, config, fp, scene, std::vector<int>()) != 0) {
-    std::cout << "loadReferenceImage Failed for some reason." << std::endl;
+    qWarning("loadReferenceImage Failed for some reason.");
     return;
   }
   if (config.behavior != PaletteCmd::ReplaceColorModelPlt)

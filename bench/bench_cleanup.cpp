@@ -17,9 +17,10 @@
 // frames get theirs: colour-mapped with its palette (/0) and in 32-bit
 // colours (/1); the time is per frame.
 //
-// BM_VectorizeFrame traces one 1920 x 1080 colour-mapped drawing (a few
-// hundred lines and filled blobs) with the centerline (/0) and the outline
-// (/1) settings of a new scene; the time is per frame.
+// BM_VectorizeFrame traces one 1920 x 1080 drawing of 300 antialiased
+// curves over 40 filled discs with the centerline (/0, /2) and the outline
+// (/1, /3) settings of a new scene: colour-mapped (/0, /1) and in full colour
+// (/2, /3). The engine uses every core; the time is per frame, under 400 ms.
 
 #include "../tests/cleanup/cleanupprofile.h"
 
@@ -59,6 +60,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -269,23 +273,90 @@ TKravoImageP makeDrawing(int lx = 1920, int ly = 1080) {
   return TKravoImageP(ras, TRect(0, 0, lx - 1, ly - 1));
 }
 
+// 300 pencil curves of 2 to 6 pixels, antialiased, over 40 filled discs, on
+// white: the discs red, the curves black.
+QImage curvesPicture() {
+  QImage picture(1920, 1080, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  unsigned seed = 11u;
+  auto next     = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::red);
+  for (int b = 0; b < 40; ++b) {
+    const int r = 10 + next(40);
+    painter.drawEllipse(QPointF(next(1920), next(1080)), r, r);
+  }
+  painter.setBrush(Qt::NoBrush);
+  for (int s = 0; s < 300; ++s) {
+    const QPointF a(next(1920), next(1080));
+    auto near = [&](const QPointF &p) { return p + QPointF(next(301) - 150, next(301) - 150); };
+    const QPointF b = near(a), c = near(b), d = near(c);
+    QPainterPath path(a);
+    path.cubicTo(b, c, d);
+    painter.setPen(QPen(Qt::black, 2 + next(5), Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(path);
+  }
+  return picture;
+}
+
+// The picture as a colour-mapped drawing: the curves in ink 1, the discs in
+// ink 2, each pixel's tone its grey.
+TKravoImageP curvesDrawing(const QImage &picture) {
+  TRasterCM32P ras(picture.width(), picture.height());
+  for (int y = 0; y < picture.height(); ++y) {
+    const QRgb *in  = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+    TPixelCM32 *out = ras->pixels(y);
+    for (int x = 0; x < picture.width(); ++x) {
+      const int grey = qGray(in[x]);
+      const bool red = qRed(in[x]) > qGreen(in[x]) + 40;
+      out[x]         = grey == 255 ? TPixelCM32() : TPixelCM32(red ? 2 : 1, 0, red ? 0 : grey);
+    }
+  }
+  return TKravoImageP(ras, TRect(0, 0, ras->getLx() - 1, ras->getLy() - 1));
+}
+
+TRasterImageP curvesColours(const QImage &picture) {
+  TRaster32P ras(picture.width(), picture.height());
+  for (int y = 0; y < picture.height(); ++y) {
+    const QRgb *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+    TPixel32 *out  = ras->pixels(y);
+    for (int x = 0; x < picture.width(); ++x)
+      out[x] = TPixel32(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), 255);
+  }
+  return TRasterImageP(TRasterP(ras));
+}
+
 void BM_VectorizeFrame(benchmark::State &state) {
-  const TKravoImageP drawing = makeDrawing();
+  // Without the engine every frame would come out empty in no time.
+  if (!VectorizerCore::hasEngine()) {
+    state.SkipWithError("the tracing engine is not linked in");
+    return;
+  }
+  const QImage picture = curvesPicture();
+  const TImageP image  = state.range(0) < 2 ? TImageP(curvesDrawing(picture))
+                                            : TImageP(curvesColours(picture));
   VectorizerParameters params;
-  const bool outline                     = state.range(0) != 0;
+  const bool outline                       = state.range(0) % 2 != 0;
   const CenterlineConfiguration centerline = params.getCenterlineConfiguration(0);
   const NewOutlineConfiguration outlines   = params.getOutlineConfiguration(0);
   int strokes = 0;
   for (auto _ : state) {
     VectorizerCore core;
-    TVectorImageP vi =
-        outline ? core.vectorize(drawing, outlines, nullptr) : core.vectorize(drawing, centerline, nullptr);
-    strokes = vi->getStrokeCount();
+    TPaletteP palette(new TPalette);
+    TVectorImageP vi = outline ? core.vectorize(image, outlines, palette.getPointer())
+                               : core.vectorize(image, centerline, palette.getPointer());
+    strokes = vi ? vi->getStrokeCount() : 0;
     benchmark::DoNotOptimize(vi);
   }
+  if (strokes == 0) state.SkipWithError("the drawing was traced into nothing");
   state.counters["strokes"] = strokes;
 }
-BENCHMARK(BM_VectorizeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorizeFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CleanedFrameIcons(benchmark::State &state) {
   // A cleaned frame of BM_CleanupAllFromDialog's size with its palette.

@@ -74,7 +74,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -354,7 +353,7 @@ QPixmap XSheetPDFTemplate::initializePreview() const {
   else if (size.definitionUnits() == QPageSize::Inch)
     px = QSize(int(def.width() * 400), int(def.height() * 400));
   else {
-    std::cout << "unsupported unit" << std::endl;
+    qWarning("unsupported unit");
     return QPixmap();
   }
   QPixmap pm(px);
@@ -1207,9 +1206,8 @@ void ZoomablePreviewArea::wheelEvent(QWheelEvent *e) {
   case Qt::MouseEventSynthesizedBySystem:
     break;
   default:
-    std::cout << "not supported event: Qt::MouseEventSynthesizedByQt, "
-                 "Qt::MouseEventSynthesizedByApplication"
-              << std::endl;
+    qWarning("not supported event: Qt::MouseEventSynthesizedByQt, "
+             "Qt::MouseEventSynthesizedByApplication");
     e->accept();
     return;
   }

@@ -46,7 +46,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <iostream>
 
 namespace XdtsIo {
 
@@ -85,9 +84,9 @@ void XdtsHeader::read(const QJsonObject &json) {
   m_cut   = json["cut"].toString();
   m_scene = json["scene"].toString();
   if (!digits.match(m_cut).hasMatch())
-    std::cout << "The XdtsHeader value \"cut\" does not match the pattern." << std::endl;
+    qWarning("The XdtsHeader value \"cut\" does not match the pattern.");
   if (!digits.match(m_scene).hasMatch())
-    std::cout << "The XdtsHeader value \"scene\" does not match the pattern." << std::endl;
+    qWarning("The XdtsHeader value \"scene\" does not match the pattern.");
 }
 
 void XdtsHeader::write(JsonWriter &out) const {

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QShowEvent>
 
-#include <iostream>
 
 LoadColorModelPopup::LoadColorModelPopup()
     : FileBrowserPopup(tr("Load Color Model"), STANDARD, QString(), new QFrame) {
@@ -96,13 +95,13 @@ bool LoadColorModelPopup::execute() {
   case 0:
     break;
   case 2:
-    std::cout << "GetCurrentPalette Failed!" << std::endl;
+    qWarning("GetCurrentPalette Failed!");
     return false;
   case 1:
-    std::cout << "GetReferenceImage Failed!" << std::endl;
+    qWarning("GetReferenceImage Failed!");
     return false;
   default:
-    std::cout << "loadReferenceImage Failed for some reason." << std::endl;
+    qWarning("loadReferenceImage Failed for some reason.");
     return false;
   }
 

@@ -26,7 +26,6 @@
 #include <QObject>
 #include <QPushButton>
 
-#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -160,7 +159,7 @@ bool SaveLevelAsPopup::execute() {
   if (!oldLevel || !xsh) return false;
 
   if (!IoCmd::saveLevel(path)) {
-    std::cout << "SaveLevelAs failed for some reason." << std::endl;
+    qWarning("SaveLevelAs failed for some reason.");
     return false;
   }
   if (oldLevel->getType() & FULLCOLOR_TYPE) return true;

@@ -64,7 +64,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iostream>
 #include <limits>
 #include <memory>
 
@@ -612,7 +611,7 @@ QWidget *PreferencesPopup::createUI(PreferencesItemId id, const ComboItems &comb
     break;
   }
   default:
-    std::cout << "unsupported value type" << std::endl;
+    qWarning("unsupported value type");
     return nullptr;
   }
   widget->setObjectName(item.idString);

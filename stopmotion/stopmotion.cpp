@@ -14,6 +14,7 @@
 #include "stage.h"
 #include "stopmotionlight.h"
 #include "stopmotionserial.h"
+#include "statusbar.h"
 #include "tapp.h"
 #include "tcamera.h"
 #include "commandmanager.h"
@@ -641,6 +642,7 @@ void StopMotion::pauseLiveView() {
 }
 
 void StopMotion::stopLiveView() {
+  noteWebcamFrame(true);
   m_liveViewStatus = LiveViewClosed;
   emit liveViewChanged(false);
   emit liveViewStopped();
@@ -674,6 +676,7 @@ void StopMotion::onTimeout() {
   if (m_currentCameraType == Web) {
     m_webcam->m_useCalibration = correct;
     gotFrame                   = m_webcam->getWebcamImage(m_liveViewImage);
+    noteWebcamFrame(gotFrame);
   } else if (m_currentCameraType == GPhoto) {
     m_gphotocam->m_useCalibration = correct;
     // Between two previews the camera has nothing new: the last frame stays.
@@ -704,6 +707,22 @@ void StopMotion::onTimeout() {
     m_showLineUpImage = false;
   else
     m_showLineUpImage = !isPickLiveViewZoom();
+}
+
+void StopMotion::noteWebcamFrame(bool delivered) {
+  const QString text = tr("error: frame not read from webcam");
+  if (delivered) {
+    if (!m_toldNoWebcamFrame) return;
+    m_toldNoWebcamFrame = false;
+    // Only the message said here: another may have come since.
+    StatusBar *bar = TApp::instance()->getStatusBar();
+    if (bar && bar->currentMessage() == text) bar->clearMessage();
+    return;
+  }
+  // Every tick finds the camera silent again: once is enough.
+  if (m_toldNoWebcamFrame) return;
+  m_toldNoWebcamFrame = true;
+  TApp::instance()->showMessage(text, 0);
 }
 
 void StopMotion::setLiveViewImage() {

@@ -286,9 +286,13 @@ private:
   void writeCameraElements(class QXmlStreamWriter &writer) const;
 
   void playCaptureClick();
+  // Says in the status bar, once, that the webcam gave no frame; takes it
+  // back once a frame comes (delivered) or live view stops.
+  void noteWebcamFrame(bool delivered);
   bool dslrSessionOpen() const;
   bool startDslrDownload();
 
+  bool m_toldNoWebcamFrame         = false;
   bool m_dslrDownloadPending       = false;
   QTimer *m_dslrDownloadTimer      = nullptr;
   std::map<int, TRaster32P> m_liveViewImageMap;

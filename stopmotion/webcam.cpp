@@ -11,7 +11,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -145,10 +144,8 @@ bool Webcam::getWebcamImage(TRaster32P &image) {
       read = false;
     }
   }
-  if (!read || frame.empty()) {
-    std::printf("error: frame not read from webcam\n");
-    return false;
-  }
+  // The engine tells the user (StopMotion::onTimeout).
+  if (!read || frame.empty()) return false;
   if (frame.depth() != CV_8U) return false;
 
   cv::Mat work;

@@ -65,6 +65,7 @@ public:
   void setUseMjpg(bool on);
   bool getUseMjpg() const { return m_useMjpg; }
 
+  // A new frame in image; false, image left alone, when none was read.
   bool getWebcamImage(TRaster32P &image);
 
   void computeLut();

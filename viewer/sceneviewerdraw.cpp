@@ -58,7 +58,6 @@
 #include <GL/glext.h>
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 namespace {
@@ -466,7 +465,7 @@ void SceneViewer::drawBackground() {
     GLenum status = 0;
     if (QOpenGLContext *ctx = QOpenGLContext::currentContext())
       status = ctx->functions()->glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    printf("GL_INVALID_FRAMEBUFFER_OPERATION: framebuffer:%d\n", int(status));
+    qWarning("GL_INVALID_FRAMEBUFFER_OPERATION: framebuffer:%d", int(status));
   }
 }
 
@@ -480,31 +479,31 @@ void SceneViewer::drawCameraStand() {
     case GL_FRAMEBUFFER_COMPLETE:
       break;
     case GL_FRAMEBUFFER_UNDEFINED:
-      text = "Warning: FB undefined: %d\n";
+      text = "Warning: FB undefined: %d";
       break;
     case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
-      text = "Warning: FB incomplete(attachment): %d\n";
+      text = "Warning: FB incomplete(attachment): %d";
       break;
     case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
-      text = "Warning: FB incomplete(missing attachment): %d\n";
+      text = "Warning: FB incomplete(missing attachment): %d";
       break;
     case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER:
-      text = "Warning: FB incomplete(draw buffer): %d\n";
+      text = "Warning: FB incomplete(draw buffer): %d";
       break;
     case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER:
-      text = "Warning: FB incomplete(read buffer): %d\n";
+      text = "Warning: FB incomplete(read buffer): %d";
       break;
     case GL_FRAMEBUFFER_UNSUPPORTED:
-      text = "Warning: FB unsupported: %d\n";
+      text = "Warning: FB unsupported: %d";
       break;
     case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
-      text = "Warning: FB incomplete(multi-sample): %d\n";
+      text = "Warning: FB incomplete(multi-sample): %d";
       break;
     default:
-      text = "Warning: FB not complete(unknown cause): %d\n";
+      text = "Warning: FB not complete(unknown cause): %d";
       break;
     }
-    if (text) printf(text, int(status));
+    if (text) qWarning(text, int(status));
   }
 
   TXshSimpleLevel::m_rasterizePli = viewerDrawToggleOn("MI_RasterizePli");

@@ -46,7 +46,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-#include <iostream>
 #include <vector>
 
 namespace {
@@ -298,9 +297,8 @@ void SceneViewer::wheelEvent(QWheelEvent *event) {
       delta = qRound(qRound(event->angleDelta().y() * 0.125) / 15.0);
     break;
   default:
-    std::cout << "not supported event: Qt::MouseEventSynthesizedByQt, "
-                 "Qt::MouseEventSynthesizedByApplication"
-              << std::endl;
+    qWarning("not supported event: Qt::MouseEventSynthesizedByQt, "
+             "Qt::MouseEventSynthesizedByApplication");
     event->accept();
     return;
   }

@@ -39,7 +39,6 @@
 
 #include <cmath>
 #include <exception>
-#include <iostream>
 
 namespace {
 
@@ -465,10 +464,10 @@ bool BaseViewerPanel::hasSoundtrack() {
   try {
     m_sound = xsh ? xsh->makeSound(&properties, -1) : TSoundTrackP();
   } catch (const TSoundDeviceException &e) {
-    std::cout << QString::fromStdWString(e.getMessage()).toLocal8Bit().constData() << std::endl;
+    qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
     m_sound = TSoundTrackP();
   } catch (...) {
-    std::cout << "Unhandled exception encountered" << std::endl;
+    qWarning("Unhandled exception encountered");
     m_sound = TSoundTrackP();
   }
   m_hasSoundtrack = bool(m_sound);
@@ -495,10 +494,9 @@ void BaseViewerPanel::playAudioFrame(int frame) {
     xsh->play(m_sound, int(s0), int(s1), false);
   } catch (const TSoundDeviceException &e) {
     if (e.getType() != TSoundDeviceException::NoDevice)
-      std::cout << QString::fromStdWString(e.getMessage()).toLocal8Bit().constData()
-                << std::endl;
+      qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
   } catch (...) {
-    std::cout << "Unhandled exception encountered" << std::endl;
+    qWarning("Unhandled exception encountered");
   }
 }
 

@@ -48,7 +48,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -1339,9 +1338,8 @@ void XsheetViewer::wheelEvent(QWheelEvent *event) {
     break;
   }
   default:
-    std::cout << "not supported event: Qt::MouseEventSynthesizedByQt, "
-                 "Qt::MouseEventSynthesizedByApplication"
-              << std::endl;
+    qWarning("not supported event: Qt::MouseEventSynthesizedByQt, "
+             "Qt::MouseEventSynthesizedByApplication");
     break;
   }
 }

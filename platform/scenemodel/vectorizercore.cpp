@@ -2,6 +2,8 @@
 
 #include "tpalette.h"
 
+#include <QtGlobal>
+
 #include <mutex>
 
 namespace {
@@ -43,9 +45,18 @@ TVectorImageP VectorizerCore::vectorize(const TImageP &image,
   const TRasterImageP ri = image;
   if (!cm && !ri) return TVectorImageP();
   if (!engineAvailable()) {
-    TVectorImageP result(new TVectorImage);
-    result->setPalette(palette);
-    return result;
+    // No picture rather than an empty one: callers must not take a drawing
+    // that was never traced for one with nothing in it. The loader has told
+    // the user why; without a loader nobody has.
+    bool (*load)() = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(engineState().mutex);
+      load = engineState().load;
+    }
+    if (!load)
+      qCritical("VectorizerCore: no tracing engine: link quilbo_platform_vectorizer or load "
+                "its module before tracing");
+    return TVectorImageP();
   }
   return engineState().engine.load()(image, configuration, palette, m_canceled,
                                      [this](int done, int total) { emit partialDone(done, total); });

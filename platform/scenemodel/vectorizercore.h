@@ -67,15 +67,18 @@ public:
   // 0 to 1: how wide the curves that round off small turns may be; higher
   // values round off more corners.
   double m_relativeTol = 0.25;
-  // How far, in pixels, the curves may stray from the pixels' edges when
-  // pieces are joined (0.5 to 3).
+  // How far, in pixels, the outline may be smoothed away from the pixels'
+  // edges (0.25 to 3).
   double m_mergeTol = 1.0;
   int m_despeckling = 0;
   // Full-colour pictures are traced in at most this many colours.
   int m_maxColors = 50;
   // Pixels of (nearly) this colour are never traced in full-colour pictures.
   TPixel32 m_transparentColor = TPixel32::White;
-  // Colour-mapped pixels whose tone is below this are ink.
+  // Pixels whose tone is below this are traced: a colour-mapped pixel's own
+  // tone; in a full-colour picture, where a colour fades into the
+  // transparent colour at its edge, 255 for the transparent colour and 0 for
+  // the colour itself.
   int m_toneTol = 128;
 };
 
@@ -86,7 +89,8 @@ public:
 // filled shape, its outer edge and the edges of its holes closed strokes
 // with the fill (see TStroke::getFillStyle). Strokes take the patch's style
 // (style 1 for full-colour centerlines); painted areas become filled shapes,
-// under the lines, unless m_leaveUnpainted.
+// under the lines, unless m_leaveUnpainted. The patches are traced on every
+// core.
 //
 // The tracing itself (with OpenCV and potrace) is an engine that the
 // vectorizer module installs (installEngine); the program loads that module
@@ -98,9 +102,10 @@ class VectorizerCore final : public QObject {
 public:
   explicit VectorizerCore(QObject *parent = nullptr) : QObject(parent) {}
 
-  // A new vector image holding palette; empty for an image that is neither
-  // colour-mapped nor full colour, or when the engine is missing. After
-  // onCancel the strokes traced so far.
+  // A new vector image holding palette; none for an image that is neither
+  // colour-mapped nor full colour, or when the engine is missing (its loader
+  // tells the user why; with no loader set, the program's log says so).
+  // After onCancel the strokes traced so far.
   TVectorImageP vectorize(const TImageP &image, const VectorizerConfiguration &configuration,
                           TPalette *palette);
 
@@ -117,7 +122,7 @@ public:
   // Whether the engine is installed, without loading anything.
   static bool hasEngine();
   // Whether the engine is there, loading its module when it is not yet
-  // (setEngineLoader). Without it vectorize() traces nothing.
+  // (setEngineLoader). Without it vectorize() gives no picture.
   static bool engineAvailable();
   // Called by engineAvailable() while no engine is installed to load the
   // module that installs it; returns false when it could not. Set by the
@@ -129,7 +134,8 @@ public slots:
   void onCancel() { m_canceled = true; }
 
 signals:
-  // Styles (or colours) done out of total, as the work goes on.
+  // Patches of ink, paint or colour done out of total, as the work goes on;
+  // emitted on the thread that called vectorize().
   void partialDone(int done, int total);
 
 private:

@@ -3,6 +3,7 @@
 #include "vectorizercore.h"
 
 #include <algorithm>
+#include <cmath>
 
 PERSIST_IDENTIFIER(VectorizerParameters, "vectorizerParameters")
 
@@ -37,8 +38,9 @@ NewOutlineConfiguration VectorizerParameters::getOutlineConfiguration(double t) 
   c.m_adherenceTol     = m_oAdherence * 0.01;
   c.m_angleTol         = m_oAngle / 180.0;
   c.m_relativeTol      = m_oRelative * 0.01;
-  // Accuracy 10 follows the pixel steps; 0 allows three pixels of drift.
-  c.m_mergeTol         = 0.5 + (10 - clampInt(m_oAccuracy, 0, 10)) * 0.25;
+  // Accuracy 10 follows the pixel steps within a quarter pixel, 0 smooths
+  // them away by up to three pixels; each step multiplies the drift alike.
+  c.m_mergeTol = 0.25 * std::pow(12.0, (10 - clampInt(m_oAccuracy, 0, 10)) / 10.0);
   c.m_despeckling      = m_oDespeckling;
   c.m_maxColors        = m_oMaxColors;
   c.m_transparentColor = m_oTransparentColor;

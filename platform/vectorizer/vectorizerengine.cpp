@@ -11,45 +11,198 @@
 
 #include <potracelib.h>
 
+#include <QThread>
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 namespace {
 
-// A style (ink, paint or colour) per pixel, 0 for none, with the box each
-// style covers.
+// A style (ink, paint or colour) per pixel, 0 for none.
 struct StyleMap {
   int lx = 0, ly = 0;
   std::vector<int> style;
-  std::map<int, TRect> boxes;
 
   void init(int w, int h) {
     lx = w, ly = h;
     style.assign(size_t(w) * size_t(h), 0);
-    boxes.clear();
-    m_lastStyle = -1, m_lastBox = nullptr;
   }
-  void set(int x, int y, int s) {
-    style[size_t(y) * size_t(lx) + size_t(x)] = s;
-    if (s != m_lastStyle) m_lastStyle = s, m_lastBox = &boxes[s];
-    TRect &box = *m_lastBox;
-    if (box.isEmpty())
-      box = TRect(x, y, x, y);
-    else
-      box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x), box.y0 = std::min(box.y0, y),
-      box.y1 = std::max(box.y1, y);
+  void set(int x, int y, int s) { style[size_t(y) * size_t(lx) + size_t(x)] = s; }
+};
+
+// ---- Work on every core -----------------------------------------------------
+
+int threadCount() { return std::max(1, QThread::idealThreadCount()); }
+
+// Threads that stay for the session, for work split finely (a pass over
+// rows of pixels), which starting threads each time would cost more than it
+// gains. One piece of work at a time: a caller that finds them busy, and a
+// child process forked from this one, where they do not run, works alone.
+class Pool {
+public:
+  static Pool &instance() {
+    static Pool pool;
+    return pool;
+  }
+
+  // Runs work(i) for every i below count on the pool and this thread. The
+  // first exception thrown stops the others and is thrown again here.
+  void run(size_t count, const std::function<void(size_t)> &work) {
+    // Work the pool runs that asks for the pool again runs alone.
+    std::unique_lock<std::mutex> busy(m_busy, std::defer_lock);
+    if (t_working || m_threads.empty() || getpid() != m_pid || count < 2 || !busy.try_lock()) {
+      for (size_t i = 0; i < count; ++i) work(i);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_work    = &work;
+      m_count   = count;
+      m_next    = 0;
+      m_error   = nullptr;
+      m_failed  = false;
+      m_running = m_threads.size();
+      ++m_generation;
+    }
+    m_start.notify_all();
+    take();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [this] { return m_running == 0; });
+    m_work = nullptr;
+    if (m_error) std::rethrow_exception(m_error);
+  }
+
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_start.notify_all();
+    for (std::thread &thread : m_threads) thread.join();
   }
 
 private:
-  int m_lastStyle = -1;
-  TRect *m_lastBox = nullptr;
+  Pool() : m_pid(getpid()) {
+    for (int t = 1; t < threadCount(); ++t) m_threads.emplace_back([this] { serve(); });
+  }
+
+  void take() {
+    t_working = true;
+    for (size_t i; !m_failed && (i = m_next++) < m_count;) try {
+        (*m_work)(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_error) m_error = std::current_exception();
+        m_failed = true;
+      }
+    t_working = false;
+  }
+
+  void serve() {
+    size_t seen = 0;
+    while (true) {
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_start.wait(lock, [&] { return m_stop || m_generation != seen; });
+        if (m_stop) return;
+        seen = m_generation;
+      }
+      take();
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (--m_running == 0) m_finished.notify_one();
+    }
+  }
+
+  static thread_local bool t_working;
+  const pid_t m_pid;
+  std::vector<std::thread> m_threads;
+  std::mutex m_busy;  // held by the caller whose work runs
+  std::mutex m_mutex;
+  std::condition_variable m_start, m_finished;
+  const std::function<void(size_t)> *m_work = nullptr;
+  size_t m_count = 0, m_running = 0, m_generation = 0;
+  std::atomic<size_t> m_next{0};
+  std::atomic<bool> m_failed{false};
+  std::exception_ptr m_error;
+  bool m_stop = false;
 };
+
+thread_local bool Pool::t_working = false;
+
+void parallelFor(size_t count, const std::function<void(size_t)> &work) {
+  Pool::instance().run(count, work);
+}
+
+// Rows 0 to rows - 1 in bands, each band by one core: band(first, end).
+void parallelRows(int rows, const std::function<void(int, int)> &band) {
+  const int Band = 32;
+  parallelFor(size_t((rows + Band - 1) / Band), [&](size_t b) {
+    const int first = int(b) * Band;
+    band(first, std::min(rows, first + Band));
+  });
+}
+
+// Runs work(i) for every i below count on all cores while this thread
+// reports, in order, how many are done: every step while they are few, each
+// hundredth of them when many. Stops taking work once canceled is set.
+void runReporting(size_t count, const std::function<void(size_t)> &work,
+                  const std::atomic<bool> &canceled,
+                  const std::function<void(int, int)> &report) {
+  const size_t threads = std::min(count, size_t(threadCount()));
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t done = 0, running = threads;
+  auto run = [&] {
+    for (size_t i; !canceled && !failed && (i = next++) < count;) {
+      try {
+        work(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!error) error = std::current_exception();
+        failed = true;
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      ++done;
+      changed.notify_one();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    --running;
+    changed.notify_one();
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < threads; ++t) pool.emplace_back(run);
+  size_t reported = 0;
+  std::unique_lock<std::mutex> lock(mutex);
+  while (true) {
+    changed.wait(lock, [&] { return done > reported || running == 0; });
+    const size_t now = done;
+    const bool finished = running == 0;
+    lock.unlock();
+    for (size_t k = reported + 1; k <= now && !failed; ++k)
+      if (k == count || k * 100 / count != (k - 1) * 100 / count) report(int(k), int(count));
+    reported = now;
+    lock.lock();
+    if (finished && done == reported) break;
+  }
+  lock.unlock();
+  for (std::thread &thread : pool) thread.join();
+  if (error) std::rethrow_exception(error);
+}
 
 // The settings both kinds of tracing share, with the defaults of a plain
 // configuration.
@@ -62,9 +215,11 @@ struct Settings {
   bool makeFrame        = false;
   bool naa              = false;
   // Outlines.
-  double alphamax     = 1.0;
-  double opttolerance = 0.2;
-  bool opticurve      = true;
+  double alphamax = 1.0;
+  // How far, in pixels, the outline may be smoothed away from the traced
+  // pixels, and how far the curves may stray from the smoothed outline.
+  double drift        = 0.9;
+  double fitTolerance = 0.25;
   int maxColors       = 50;
   TPixel32 transparent = TPixel32::White;
   int toneTol         = 128;
@@ -89,70 +244,135 @@ Settings settingsOf(const VectorizerConfiguration &config) {
   // radius rounds more of them off.
   s.alphamax = std::min(4.0 / 3.0, 4.0 / 3.0 * (1 - unit(o->m_angleTol)) *
                                        (0.5 + 2 * unit(o->m_relativeTol)));
-  // Joined curves may stray from the outline less with more adherence and
-  // with more accuracy (a smaller merge tolerance).
-  const double merge = std::max(0.5, std::min(o->m_mergeTol, 3.0));
-  s.opticurve        = o->m_adherenceTol < 1.0;
-  s.opttolerance     = (0.05 + 0.75 * (1 - unit(o->m_adherenceTol))) * merge / 1.75;
-  s.maxColors        = std::max(1, std::min(o->m_maxColors, 256));
-  s.transparent      = o->m_transparentColor;
-  s.toneTol          = std::max(0, std::min(o->m_toneTol, 255));
+  // Less accuracy (a larger merge tolerance) smooths the outline further
+  // from the pixels' steps; less adherence lets fewer curves stray further
+  // from it.
+  s.drift        = std::max(0.25, std::min(o->m_mergeTol, 3.0));
+  s.fitTolerance = 0.05 + 0.5 * s.drift * (1 - unit(o->m_adherenceTol));
+  s.maxColors    = std::max(1, std::min(o->m_maxColors, 256));
+  s.transparent  = o->m_transparentColor;
+  s.toneTol      = std::max(0, std::min(o->m_toneTol, 255));
   if (!dynamic_cast<const NewOutlineConfiguration *>(&config)) s.toneTol = config.m_threshold;
   return s;
 }
 
-// ---- Masks --------------------------------------------------------------
+// ---- Patches ----------------------------------------------------------------
 
-// The pixels of one style inside its box, with a border of one empty pixel
+// Pixels of one style that touch, diagonally too.
+struct Patch {
+  int style = 0;
+  TRect box;
+};
+
+// Every styled pixel's patch in labels (-1 for none); the patches are
+// numbered in the order their first pixels come, row by row.
+std::vector<Patch> patchesOf(const StyleMap &map, std::vector<int> &labels) {
+  const int lx = map.lx, ly = map.ly;
+  labels.assign(map.style.size(), -1);
+  std::vector<int> parent;
+  auto find = [&parent](int a) {
+    while (parent[size_t(a)] != a) a = parent[size_t(a)] = parent[size_t(parent[size_t(a)])];
+    return a;
+  };
+  for (int y = 0; y < ly; ++y) {
+    const int *row = &map.style[size_t(y) * size_t(lx)];
+    const int *up  = y > 0 ? row - lx : nullptr;
+    int *label     = &labels[size_t(y) * size_t(lx)];
+    const int *upLabel = y > 0 ? label - lx : nullptr;
+    for (int x = 0; x < lx; ++x) {
+      const int s = row[x];
+      if (!s) continue;
+      int l = -1;
+      auto join = [&](int other) {
+        if (l < 0) {
+          l = other;
+          return;
+        }
+        const int a = find(l), b = find(other);
+        // The older label stays the root: it came first.
+        if (a < b) parent[size_t(b)] = a;
+        else if (b < a) parent[size_t(a)] = b;
+      };
+      if (x > 0 && row[x - 1] == s) join(label[x - 1]);
+      if (up) {
+        if (x > 0 && up[x - 1] == s) join(upLabel[x - 1]);
+        if (up[x] == s) join(upLabel[x]);
+        if (x + 1 < lx && up[x + 1] == s) join(upLabel[x + 1]);
+      }
+      if (l < 0) {
+        l = int(parent.size());
+        parent.push_back(l);
+      }
+      label[x] = l;
+    }
+  }
+  std::vector<int> number(parent.size(), -1);
+  std::vector<Patch> patches;
+  for (size_t i = 0; i < parent.size(); ++i) {
+    const int root = find(int(i));
+    if (number[size_t(root)] < 0) number[size_t(root)] = int(patches.size()), patches.emplace_back();
+    number[i] = number[size_t(root)];
+  }
+  for (int y = 0; y < ly; ++y)
+    for (int x = 0; x < lx; ++x) {
+      int &l = labels[size_t(y) * size_t(lx) + size_t(x)];
+      if (l < 0) continue;
+      l           = number[size_t(l)];
+      Patch &p    = patches[size_t(l)];
+      if (p.style == 0) {
+        p.style = map.style[size_t(y) * size_t(lx) + size_t(x)];
+        p.box   = TRect(x, y, x, y);
+      } else {
+        p.box.x0 = std::min(p.box.x0, x), p.box.x1 = std::max(p.box.x1, x);
+        p.box.y1 = y;
+      }
+    }
+  return patches;
+}
+
+// The pixels of one patch inside its box, with a border of one empty pixel
 // all round: mask(r, c) is the raster's pixel (x0 + c, y0 + r).
 struct Mask {
   cv::Mat1b m;
   int x0 = 0, y0 = 0;
 };
 
-Mask maskOf(const StyleMap &map, int style, const TRect &box) {
+Mask maskOf(const std::vector<int> &labels, int lx, int label, const TRect &box) {
   Mask mask;
   mask.x0 = box.x0 - 1, mask.y0 = box.y0 - 1;
   mask.m  = cv::Mat1b::zeros(box.getLy() + 2, box.getLx() + 2);
   for (int y = box.y0; y <= box.y1; ++y) {
-    const int *row = &map.style[size_t(y) * size_t(map.lx)];
+    const int *row = &labels[size_t(y) * size_t(lx)];
     uchar *out     = mask.m.ptr<uchar>(y - mask.y0);
     for (int x = box.x0; x <= box.x1; ++x)
-      if (row[x] == style) out[x - mask.x0] = 255;
+      if (row[x] == label) out[x - mask.x0] = 255;
   }
   return mask;
 }
 
-// Drops patches no larger than size pixels either way and fills holes of
-// that size.
-void despeckle(cv::Mat1b &m, int size) {
+// Fills the holes of the patch no larger than size pixels either way.
+void fillHoles(cv::Mat1b &m, int size) {
   if (size <= 0) return;
   cv::Mat labels, stats, centroids;
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool holes = pass == 1;
-    cv::Mat1b source = holes ? cv::Mat1b(255 - m) : m;
-    const int n = cv::connectedComponentsWithStats(source, labels, stats, centroids,
-                                                   holes ? 4 : 8, CV_32S);
-    std::vector<char> drop(size_t(n), 0);
-    bool any = false;
-    for (int i = 1; i < n; ++i) {
-      const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
-      const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-      // Paper that reaches the mask's border is outside the ink, not a hole.
-      if (holes && (x == 0 || y == 0 || x + w == m.cols || y + h == m.rows)) continue;
-      if (w <= size && h <= size) drop[size_t(i)] = 1, any = true;
-    }
-    if (!any) continue;
-    for (int r = 0; r < m.rows; ++r) {
-      const int *l = labels.ptr<int>(r);
-      uchar *p     = m.ptr<uchar>(r);
-      for (int c = 0; c < m.cols; ++c)
-        if (drop[size_t(l[c])]) p[c] = holes ? 255 : 0;
-    }
+  const int n = cv::connectedComponentsWithStats(cv::Mat1b(255 - m), labels, stats, centroids, 4,
+                                                 CV_32S);
+  std::vector<char> fill(size_t(n), 0);
+  bool any = false;
+  for (int i = 1; i < n; ++i) {
+    const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
+    const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+    // Paper that reaches the mask's border is outside the ink, not a hole.
+    if (x == 0 || y == 0 || x + w == m.cols || y + h == m.rows) continue;
+    if (w <= size && h <= size) fill[size_t(i)] = 1, any = true;
+  }
+  if (!any) return;
+  for (int r = 0; r < m.rows; ++r) {
+    const int *l = labels.ptr<int>(r);
+    uchar *p     = m.ptr<uchar>(r);
+    for (int c = 0; c < m.cols; ++c)
+      if (fill[size_t(l[c])]) p[c] = 255;
   }
 }
-
-bool isEmpty(const cv::Mat1b &m) { return cv::countNonZero(m) == 0; }
 
 // ---- Outlines -------------------------------------------------------------
 
@@ -161,38 +381,6 @@ struct Tracer {
   const TAffine &affine;
   bool align;
 };
-
-// Appends quadratic pieces (control, end) for the cubic a b c d; the first
-// point is already in points.
-void addCubic(std::vector<TThickPoint> &points, const TPointD &a, const TPointD &b,
-              const TPointD &c, const TPointD &d) {
-  // Each piece's control point is where its cubic's tangents at the ends
-  // would meet on average; pieces get shorter until both the curve and the
-  // control polygon stay within a tenth of a pixel.
-  const double tolerance = 0.1;
-  const TPointD third    = d - c * 3.0 + b * 3.0 - a;
-  const double e1        = std::sqrt(3.0) / 36 * norm(third);
-  const TPointD q        = (b + c) * 0.75 - (a + d) * 0.25;
-  const double e2        = norm(q * 2.0 - a - d) * 0.25;
-  const int k            = std::max(
-      {1, int(std::ceil(std::cbrt(e1 / tolerance))), int(std::ceil(std::sqrt(e2 / tolerance)))});
-  const int pieces = std::min(k, 32);
-  auto at = [&](double t) {
-    const double s = 1 - t;
-    return a * (s * s * s) + b * (3 * s * s * t) + c * (3 * s * t * t) + d * (t * t * t);
-  };
-  auto slope = [&](double t) {
-    const double s = 1 - t;
-    return (b - a) * (3 * s * s) + (c - b) * (6 * s * t) + (d - c) * (3 * t * t);
-  };
-  for (int i = 0; i < pieces; ++i) {
-    const double t0 = double(i) / pieces, t1 = double(i + 1) / pieces, h = (t1 - t0) / 3;
-    const TPointD p0 = at(t0), p3 = at(t1);
-    const TPointD p1 = p0 + slope(t0) * h, p2 = p3 - slope(t1) * h;
-    points.push_back(TThickPoint((p1 + p2) * 0.75 - (p0 + p3) * 0.25, 0));
-    points.push_back(TThickPoint(p3, 0));
-  }
-}
 
 double signedArea(const std::vector<TThickPoint> &points) {
   double area = 0;
@@ -238,52 +426,216 @@ void offsetLoop(std::vector<TThickPoint> &points, double distance) {
   points.swap(moved);
 }
 
-// The closed stroke along one traced path, in raster pixels (the path
-// traced at scale times the raster's size).
-std::vector<TThickPoint> loopOf(const potrace_curve_t &curve, int scale, int x0, int y0) {
-  std::vector<TThickPoint> points;
+// A point of a traced outline, and whether the outline keeps a corner there.
+struct OutlinePoint {
+  TPointD p;
+  bool corner;
+};
+
+const double OutlineStep = 0.5;
+// The points either side of one whose direction is taken: a pixel and a half.
+const int TangentSpan = 3;
+
+// The closed outline along one traced path, in raster pixels (the path
+// traced at scale times the raster's size), a point every half pixel or so;
+// the first point does not come again at the end.
+std::vector<OutlinePoint> outlineOf(const potrace_curve_t &curve, int scale, int x0, int y0) {
+  std::vector<OutlinePoint> points;
   const int n = curve.n;
   if (n <= 0) return points;
   auto pt = [&](const potrace_dpoint_t &p) {
     return TPointD(p.x / scale + x0, p.y / scale + y0);
   };
+  auto line = [&](const TPointD &a, const TPointD &b) {
+    const int steps = std::max(1, int(std::ceil(norm(b - a) / OutlineStep)));
+    for (int k = 1; k <= steps; ++k) points.push_back({a + (b - a) * (double(k) / steps), false});
+  };
   TPointD current = pt(curve.c[n - 1][2]);
-  points.push_back(TThickPoint(current, 0));
   for (int i = 0; i < n; ++i) {
     const TPointD end = pt(curve.c[i][2]);
     if (curve.tag[i] == POTRACE_CORNER) {
       const TPointD corner = pt(curve.c[i][1]);
-      points.push_back(TThickPoint((current + corner) * 0.5, 0));
-      points.push_back(TThickPoint(corner, 0));
-      points.push_back(TThickPoint((corner + end) * 0.5, 0));
-      points.push_back(TThickPoint(end, 0));
+      line(current, corner);
+      points.back().corner = true;
+      line(corner, end);
     } else {
-      addCubic(points, current, pt(curve.c[i][0]), pt(curve.c[i][1]), end);
+      const TPointD a = current, b = pt(curve.c[i][0]), c = pt(curve.c[i][1]), d = end;
+      const double length = norm(b - a) + norm(c - b) + norm(d - c);
+      const int steps     = std::max(1, int(std::ceil(length / OutlineStep)));
+      for (int k = 1; k <= steps; ++k) {
+        const double t = double(k) / steps, u = 1 - t;
+        points.push_back(
+            {a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t), false});
+      }
     }
     current = end;
   }
-  // Closed exactly, whatever rounding did.
-  points.back() = points.front();
   return points;
 }
 
-// Filled shapes of style over the mask: each outer edge starts a fill, the
-// edges of its holes join it.
-void traceOutlines(const Mask &mask, int style, const Tracer &tracer,
-                   std::vector<std::unique_ptr<TStroke>> &out) {
-  // Traced at twice the size: lines one pixel wide keep their length and
-  // small shapes their corners.
-  const int Up       = 2;
-  const cv::Mat1b &m = mask.m;
+// Smooths the outline along its length: each point moves to a weighted
+// average of the points around it (sigma, in pixels, sets how far around),
+// by drift at most. Corners stay, and each side of a corner is smoothed on
+// its own.
+void smoothOutline(std::vector<OutlinePoint> &loop, double sigma, double drift) {
+  const int n     = int(loop.size());
+  const int reach = std::min(n / 2, int(std::ceil(2 * sigma / OutlineStep)));
+  if (n < 5 || reach < 1) return;
+  // A corner of the pixels' steps is none: the outline must still turn by a
+  // third of a right angle over twice the length smoothed, and over four
+  // pixels at least.
+  const int span = std::min(n / 3, std::max(2 * reach, int(std::ceil(4 / OutlineStep))));
+  std::vector<char> corner(size_t(n), 0);
+  for (int i = 0; i < n; ++i) {
+    if (!loop[size_t(i)].corner || span < 1) continue;
+    const TPointD u = loop[size_t(i)].p - loop[size_t((i - span + n) % n)].p;
+    const TPointD v = loop[size_t((i + span) % n)].p - loop[size_t(i)].p;
+    const double lengths = norm(u) * norm(v);
+    corner[size_t(i)]    = lengths <= 0 || (u.x * v.x + u.y * v.y) < std::cos(M_PI / 6) * lengths;
+  }
+  for (int i = 0; i < n; ++i) loop[size_t(i)].corner = corner[size_t(i)];
+  // How far, in points, each point lies from the nearest corner.
+  std::vector<int> room(size_t(n), reach);
+  int last = -1;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < n; ++i) {
+      if (loop[size_t(i)].corner) last = i;
+      if (last >= 0) room[size_t(i)] = std::min(room[size_t(i)], (i - last + n) % n);
+    }
+  last = -1;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = n - 1; i >= 0; --i) {
+      if (loop[size_t(i)].corner) last = i;
+      if (last >= 0) room[size_t(i)] = std::min(room[size_t(i)], (last - i + n) % n);
+    }
+  std::vector<double> weight(size_t(reach) + 1);
+  const double spread = sigma / OutlineStep;
+  for (int j = 0; j <= reach; ++j) weight[size_t(j)] = std::exp(-0.5 * j * j / (spread * spread));
+  std::vector<OutlinePoint> smooth(loop);
+  for (int i = 0; i < n; ++i) {
+    const int r = room[size_t(i)];
+    if (r <= 0) continue;
+    TPointD sum = loop[size_t(i)].p * weight[0];
+    double total = weight[0];
+    for (int j = 1; j <= r; ++j) {
+      sum += (loop[size_t((i + j) % n)].p + loop[size_t((i - j + n) % n)].p) * weight[size_t(j)];
+      total += 2 * weight[size_t(j)];
+    }
+    TPointD move = sum * (1.0 / total) - loop[size_t(i)].p;
+    if (norm(move) > drift) move = move * (drift / norm(move));
+    smooth[size_t(i)].p = loop[size_t(i)].p + move;
+  }
+  loop.swap(smooth);
+}
+
+// Quadratic pieces along the points first to last of the loop (indices
+// taken round it), leaving first along direction from and reaching last
+// along direction to, each within tolerance of the points; appends
+// (control, end) pairs.
+void fitOutline(const std::vector<OutlinePoint> &loop, int first, int last, TPointD from,
+                TPointD to, double tolerance, std::vector<TThickPoint> &out, int depth = 0) {
+  const int n = int(loop.size());
+  auto at     = [&](int i) { return loop[size_t(((i % n) + n) % n)].p; };
+  const int count = last - first;
+  const TPointD p0 = at(first), p2 = at(last);
+  auto cross       = [](const TPointD &a, const TPointD &b) { return a.x * b.y - a.y * b.x; };
+  // Where the two directions meet, when they meet ahead of both ends.
+  const TPointD chord = p2 - p0;
+  const double chordLength = norm(chord);
+  const double det = cross(from, to);
+  // Otherwise a straight piece, checked like any other below.
+  TPointD control = (p0 + p2) * 0.5;
+  if (std::abs(det) > 1e-9) {
+    const double a = cross(chord, to) / det, b = cross(from, chord) / det;
+    if (a > 0 && b > 0 && a < chordLength && b < chordLength) control = p0 + from * a;
+  }
+  // The points against the piece, placed by their length along the points.
+  std::vector<double> t(size_t(count) + 1, 0.0);
+  for (int k = 1; k <= count; ++k) t[size_t(k)] = t[size_t(k - 1)] + norm(at(first + k) - at(first + k - 1));
+  const double total = t.back();
+  double worst       = 0;
+  int worstAt        = first + count / 2;
+  for (int k = 1; k < count; ++k) {
+    const double u = total > 0 ? t[size_t(k)] / total : 0.5, v = 1 - u;
+    const TPointD q = p0 * (v * v) + control * (2 * u * v) + p2 * (u * u);
+    const double e  = norm(q - at(first + k));
+    if (e > worst) worst = e, worstAt = first + k;
+  }
+  if (worst > tolerance && count >= 4 && depth < 40) {
+    worstAt = std::max(first + 2, std::min(worstAt, last - 2));
+    TPointD dir = at(worstAt + TangentSpan) - at(worstAt - TangentSpan);
+    if (norm(dir) <= 0) dir = chord;
+    dir = dir * (1.0 / norm(dir));
+    fitOutline(loop, first, worstAt, from, dir, tolerance, out, depth + 1);
+    fitOutline(loop, worstAt, last, dir, to, tolerance, out, depth + 1);
+    return;
+  }
+  out.push_back(TThickPoint(control, 0));
+  out.push_back(TThickPoint(p2, 0));
+}
+
+// The closed chain of quadratic pieces along the loop, its first point again
+// at the end.
+std::vector<TThickPoint> fittedLoop(const std::vector<OutlinePoint> &loop, double tolerance) {
+  const int n = int(loop.size());
+  std::vector<TThickPoint> out;
+  if (n < 3) return out;
+  std::vector<int> anchors;
+  for (int i = 0; i < n; ++i)
+    if (loop[size_t(i)].corner) anchors.push_back(i);
+  if (anchors.empty()) anchors = {0, n / 3, 2 * n / 3};
+  auto at = [&](int i) { return loop[size_t(((i % n) + n) % n)].p; };
+  auto unit = [](TPointD d) { return norm(d) > 0 ? d * (1.0 / norm(d)) : d; };
+  out.push_back(TThickPoint(at(anchors[0]), 0));
+  for (size_t k = 0; k < anchors.size(); ++k) {
+    const int first = anchors[k];
+    const int last  = k + 1 < anchors.size() ? anchors[k + 1] : anchors[0] + n;
+    const bool cornerFirst = loop[size_t(first)].corner, cornerLast = loop[size_t(last % n)].corner;
+    if (last - first < 2) {
+      out.push_back(TThickPoint((at(first) + at(last)) * 0.5, 0));
+      out.push_back(TThickPoint(at(last), 0));
+      continue;
+    }
+    // Corners leave and arrive along their own side; elsewhere the pieces
+    // join without a kink.
+    const int span     = std::min(TangentSpan, (last - first) / 2);
+    const TPointD from = unit(cornerFirst ? at(first + span) - at(first)
+                                          : at(first + span) - at(first - span));
+    const TPointD to   = unit(cornerLast ? at(last) - at(last - span)
+                                         : at(last + span) - at(last - span));
+    fitOutline(loop, first, last, from, to, tolerance, out);
+  }
+  out.back() = out.front();
+  return out;
+}
+
+using PotraceState = std::unique_ptr<potrace_state_t, void (*)(potrace_state_t *)>;
+
+// Traced at twice the size: lines one pixel wide keep their length and small
+// shapes their corners.
+const int TraceScale = 2;
+
+// Potrace's paths around the mask's pixels, traced at TraceScale; pixels
+// that touch at corners only are joined when join is set, kept apart when
+// not.
+PotraceState potraceOf(const cv::Mat1b &m, const Settings &settings, bool join) {
+  PotraceState none(nullptr, potrace_state_free);
+  const int Up   = TraceScale;
   const int cols = m.cols * Up, rows = m.rows * Up;
-  const int bits     = int(sizeof(potrace_word) * 8);
-  const int dy       = (cols + bits - 1) / bits;
+  const int bits = int(sizeof(potrace_word) * 8);
+  const int dy   = (cols + bits - 1) / bits;
   std::vector<potrace_word> words(size_t(dy) * size_t(rows), 0);
-  for (int r = 0; r < rows; ++r) {
-    const uchar *p     = m.ptr<uchar>(r / Up);
-    potrace_word *line = &words[size_t(r) * size_t(dy)];
-    for (int c = 0; c < cols; ++c)
-      if (p[c / Up]) line[c / bits] |= potrace_word(1) << (bits - 1 - c % bits);
+  for (int r = 0; r < m.rows; ++r) {
+    const uchar *p     = m.ptr<uchar>(r);
+    potrace_word *line = &words[size_t(r) * Up * size_t(dy)];
+    for (int c = 0; c < m.cols; ++c)
+      if (p[c])
+        for (int u = 0; u < Up; ++u) {
+          const int bit = c * Up + u;
+          line[bit / bits] |= potrace_word(1) << (bits - 1 - bit % bits);
+        }
+    for (int u = 1; u < Up; ++u)
+      std::copy(line, line + dy, line + size_t(u) * size_t(dy));
   }
   potrace_bitmap_t bitmap;
   bitmap.w   = cols;
@@ -292,21 +644,124 @@ void traceOutlines(const Mask &mask, int style, const Tracer &tracer,
   bitmap.map = words.data();
   std::unique_ptr<potrace_param_t, void (*)(potrace_param_t *)> param(potrace_param_default(),
                                                                       potrace_param_free);
-  if (!param) return;
-  param->turdsize     = 0;
-  param->alphamax     = tracer.settings.alphamax;
-  param->opticurve    = tracer.settings.opticurve ? 1 : 0;
-  param->opttolerance = tracer.settings.opttolerance;
-  std::unique_ptr<potrace_state_t, void (*)(potrace_state_t *)> state(
-      potrace_trace(param.get(), &bitmap), potrace_state_free);
-  if (!state || state->status != POTRACE_STATUS_OK) return;
+  if (!param) return none;
+  param->turdsize   = 0;
+  param->turnpolicy = join ? POTRACE_TURNPOLICY_BLACK : POTRACE_TURNPOLICY_WHITE;
+  param->alphamax   = settings.alphamax;
+  // The curves are joined here, after smoothing (fittedLoop).
+  param->opticurve = 0;
+  PotraceState state(potrace_trace(param.get(), &bitmap), potrace_state_free);
+  if (!state || state->status != POTRACE_STATUS_OK) return none;
+  return state;
+}
 
-  auto add = [&](const potrace_path_t *path, bool outer) {
-    std::vector<TThickPoint> points = loopOf(path->curve, Up, mask.x0, mask.y0);
+// Whether p lies inside the closed loop (even-odd).
+bool inside(const std::vector<OutlinePoint> &loop, const TPointD &p) {
+  bool in = false;
+  for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const TPointD &a = loop[i].p, &b = loop[j].p;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      in = !in;
+  }
+  return in;
+}
+
+// Filled shapes of style over the mask: each outer edge starts a fill, the
+// edges of its holes join it. Holes no larger than despeckling either way
+// are filled. The outer edges are traced with every hole filled and each
+// hole on its own, so that the ink, whose pixels join at corners, keeps its
+// holes apart where they touch at corners only.
+void traceOutlines(Mask &mask, int style, const Tracer &tracer, int despeckling,
+                   std::vector<std::unique_ptr<TStroke>> &out) {
+  cv::Mat1b &m = mask.m;
+  cv::Mat labels, stats, centroids;
+  const int n = cv::connectedComponentsWithStats(cv::Mat1b(255 - m), labels, stats, centroids, 4,
+                                                 CV_32S);
+  // Background parts: 0 outside, 1 a hole that is filled, 2 a hole kept.
+  std::vector<char> part(size_t(n), 0);
+  std::vector<int> holes;
+  for (int i = 1; i < n; ++i) {
+    const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
+    const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+    // Paper that reaches the mask's border is outside the ink, not a hole.
+    if (x == 0 || y == 0 || x + w == m.cols || y + h == m.rows) continue;
+    const bool small = w <= despeckling && h <= despeckling;
+    part[size_t(i)]  = small ? 1 : 2;
+    if (!small) holes.push_back(i);
+  }
+  cv::Mat1b filled = m.clone();
+  for (int r = 0; r < m.rows; ++r) {
+    const int *l = labels.ptr<int>(r);
+    uchar *p = m.ptr<uchar>(r), *f = filled.ptr<uchar>(r);
+    for (int c = 0; c < m.cols; ++c)
+      if (part[size_t(l[c])]) {
+        f[c] = 255;
+        if (part[size_t(l[c])] == 1) p[c] = 255;
+      }
+  }
+
+  // The traces: the outer edges first, then each hole.
+  const bool big = m.total() >= (size_t(1) << 18);
+  std::vector<PotraceState> traces;
+  traces.emplace_back(nullptr, potrace_state_free);
+  for (size_t h = 0; h < holes.size(); ++h) traces.emplace_back(nullptr, potrace_state_free);
+  std::vector<int> x0s(traces.size(), mask.x0), y0s(traces.size(), mask.y0);
+  auto trace = [&](size_t t) {
+    if (t == 0) {
+      traces[0] = potraceOf(filled, tracer.settings, true);
+      return;
+    }
+    const int i = holes[t - 1];
+    const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
+    const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+    // This hole alone: another may reach into its box.
+    cv::Mat1b hole = cv::Mat1b::zeros(h + 2, w + 2);
+    for (int r = 0; r < h; ++r) {
+      const int *l = labels.ptr<int>(y + r) + x;
+      uchar *o     = hole.ptr<uchar>(r + 1) + 1;
+      for (int c = 0; c < w; ++c) o[c] = l[c] == i ? 255 : 0;
+    }
+    traces[t] = potraceOf(hole, tracer.settings, false);
+    x0s[t]    = mask.x0 + x - 1;
+    y0s[t]    = mask.y0 + y - 1;
+  };
+  if (big)
+    parallelFor(traces.size(), trace);
+  else
+    for (size_t t = 0; t < traces.size(); ++t) trace(t);
+
+  // The loops: each outer edge, and each hole's edge with the outer edge it
+  // lies in.
+  struct Loop {
+    const potrace_path_t *path;
+    size_t trace;
+    bool outer;
+    std::vector<OutlinePoint> points;
+    std::vector<TThickPoint> fitted;
+    int owner = -1;
+  };
+  std::vector<Loop> loops;
+  for (size_t t = 0; t < traces.size(); ++t) {
+    if (!traces[t]) continue;
+    for (const potrace_path_t *path = traces[t]->plist; path; path = path->next)
+      if (path->sign == '+') {
+        const int outer = int(loops.size());
+        loops.push_back(Loop{path, t, t == 0, {}, {}, -1});
+        // Holes the outer edges' trace finds itself.
+        if (t == 0)
+          for (const potrace_path_t *hole = path->childlist; hole; hole = hole->sibling)
+            loops.push_back(Loop{hole, t, false, {}, {}, outer});
+      }
+  }
+  auto shape = [&](size_t k) {
+    Loop &loop  = loops[k];
+    loop.points = outlineOf(loop.path->curve, TraceScale, x0s[loop.trace], y0s[loop.trace]);
+    smoothOutline(loop.points, tracer.settings.drift, tracer.settings.drift);
+    std::vector<TThickPoint> points = fittedLoop(loop.points, tracer.settings.fitTolerance);
     if (points.size() < 3) return;
     // Smoothing cuts into every bulge of the pixels' outline: the loop is
     // moved out (or in) along its normals until it holds the pixels' area.
-    const double pixelArea = double(path->area) / (Up * Up);
+    const double pixelArea = double(loop.path->area) / (TraceScale * TraceScale);
     for (int round = 0; round < 2; ++round) {
       const double area = std::abs(curveArea(points)), length = polygonLength(points);
       if (length <= 0 || area <= 0) break;
@@ -314,20 +769,40 @@ void traceOutlines(const Mask &mask, int style, const Tracer &tracer,
     }
     // Outer edges counter-clockwise and holes clockwise (y up), or all
     // clockwise when boundaries are aligned.
-    const bool clockwise = tracer.align || !outer;
+    const bool clockwise = tracer.align || !loop.outer;
     if ((signedArea(points) < 0) != clockwise) std::reverse(points.begin(), points.end());
     for (TThickPoint &p : points) p = TThickPoint(tracer.affine * TPointD(p), 0);
-    auto stroke = std::make_unique<TStroke>(points);
+    loop.fitted.swap(points);
+  };
+  if (big)
+    parallelFor(loops.size(), shape);
+  else
+    for (size_t k = 0; k < loops.size(); ++k) shape(k);
+
+  std::vector<size_t> outers;
+  for (size_t k = 0; k < loops.size(); ++k)
+    if (loops[k].outer) outers.push_back(k);
+  for (Loop &loop : loops) {
+    if (loop.outer || loop.owner >= 0 || outers.empty() || loop.points.empty()) continue;
+    loop.owner = int(outers.front());
+    if (outers.size() > 1)
+      for (size_t k : outers)
+        if (inside(loops[k].points, loop.points.front().p)) loop.owner = int(k);
+  }
+  auto add = [&](Loop &loop) {
+    if (loop.fitted.size() < 3) return;
+    auto stroke = std::make_unique<TStroke>(loop.fitted);
     stroke->setStyle(style);
     stroke->setFillStyle(style);
-    stroke->setJoinsFillBefore(!outer);
+    stroke->setJoinsFillBefore(!loop.outer);
     out.push_back(std::move(stroke));
   };
-  for (const potrace_path_t *path = state->plist; path; path = path->next) {
-    if (path->sign != '+') continue;
-    add(path, true);
-    for (const potrace_path_t *hole = path->childlist; hole; hole = hole->sibling)
-      add(hole, false);
+  for (size_t k : outers) {
+    const size_t before = out.size();
+    add(loops[k]);
+    if (out.size() == before) continue;
+    for (Loop &loop : loops)
+      if (!loop.outer && loop.owner == int(k)) add(loop);
   }
 }
 
@@ -376,56 +851,60 @@ const ThinningTables &thinningTables() {
 // that keep its connections; returns the pixels left.
 std::vector<int> thin(cv::Mat1b &m) {
   const ThinningTables &tables = thinningTables();
-  const int w                  = m.cols;
-  uchar *d                     = m.ptr<uchar>(0);
-  const int offsets[8]         = {-w, -w + 1, 1, w + 1, w, w - 1, -1, -w - 1};
-  auto code                    = [&](int p) {
+  const int w = m.cols, rows = m.rows;
+  std::vector<int> left;
+  if (rows < 3 || w < 3) return left;
+  uchar *d             = m.ptr<uchar>(0);
+  const int offsets[8] = {-w, -w + 1, 1, w + 1, w, w - 1, -1, -w - 1};
+  auto code            = [&](int p) {
     int c = 0;
     for (int i = 0; i < 8; ++i) c |= (d[p + offsets[i]] ? 1 : 0) << i;
     return c;
   };
-  std::vector<int> candidates, removed, next;
-  std::vector<int> mark(m.total(), 0);
-  int stamp = 0;
-  for (int r = 1; r + 1 < m.rows; ++r)
-    for (int c = 1; c + 1 < w; ++c) {
-      const int p = r * w + c;
-      if (d[p] && code(p) != 255) candidates.push_back(p);
-    }
-  // Only pixels on the edge can go, and a pixel joins the edge when a
-  // neighbour goes.
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (int pass = 0; pass < 2; ++pass) {
-      removed.clear();
-      for (int p : candidates)
-        if (d[p] && tables.remove[pass][code(p)]) removed.push_back(p);
-      if (removed.empty()) continue;
-      changed = true;
-      for (int p : removed) d[p] = 0;
-      ++stamp;
-      next.clear();
-      for (int p : candidates)
-        if (d[p] && mark[size_t(p)] != stamp) mark[size_t(p)] = stamp, next.push_back(p);
-      for (int p : removed)
-        for (int i = 0; i < 8; ++i) {
-          const int q = p + offsets[i];
-          if (d[q] && mark[size_t(q)] != stamp) mark[size_t(q)] = stamp, next.push_back(q);
-        }
-      candidates.swap(next);
-    }
-  }
-  // Steps of a staircase whose neighbours touch without them.
-  std::sort(candidates.begin(), candidates.end());
-  std::vector<int> left;
-  for (int p : candidates) {
-    if (!d[p]) continue;
-    if (tables.redundant[code(p)])
-      d[p] = 0;
+  // Each sub-iteration decides on the picture as it was before it, so bands
+  // of rows decide at once; a band is looked at again only when it or a
+  // neighbour changed since the last sub-iteration of the same kind.
+  const int Band  = 16;
+  const int bands = (rows - 2 + Band - 1) / Band;
+  std::vector<std::vector<int>> removed(static_cast<size_t>(bands));
+  std::vector<char> changedLast(size_t(bands), 1), changedBefore(size_t(bands), 1);
+  const bool parallel = m.total() >= (size_t(1) << 18);
+  int quiet           = 0;
+  for (int pass = 0; quiet < 2; pass ^= 1) {
+    auto look = [&](size_t b) {
+      std::vector<int> &out = removed[b];
+      out.clear();
+      bool active = false;
+      for (int k = std::max(0, int(b) - 1); k <= std::min(bands - 1, int(b) + 1); ++k)
+        active = active || changedLast[size_t(k)] || changedBefore[size_t(k)];
+      if (!active) return;
+      const int r0 = 1 + int(b) * Band, r1 = std::min(rows - 1, r0 + Band);
+      for (int r = r0; r < r1; ++r)
+        for (int p = r * w + 1, end = r * w + w - 1; p < end; ++p)
+          if (d[p] && tables.remove[pass][code(p)]) out.push_back(p);
+    };
+    if (parallel)
+      parallelFor(size_t(bands), look);
     else
-      left.push_back(p);
+      for (size_t b = 0; b < size_t(bands); ++b) look(b);
+    bool changed = false;
+    for (size_t b = 0; b < size_t(bands); ++b) {
+      changedBefore[b] = changedLast[b];
+      changedLast[b]   = !removed[b].empty();
+      changed          = changed || changedLast[b];
+      for (int p : removed[b]) d[p] = 0;
+    }
+    quiet = changed ? 0 : quiet + 1;
   }
+  // Steps of a staircase whose neighbours touch without them, row by row.
+  for (int r = 1; r + 1 < rows; ++r)
+    for (int p = r * w + 1, end = r * w + w - 1; p < end; ++p) {
+      if (!d[p]) continue;
+      if (tables.redundant[code(p)])
+        d[p] = 0;
+      else
+        left.push_back(p);
+    }
   return left;
 }
 
@@ -503,7 +982,7 @@ std::vector<Edge> walkSkeleton(const cv::Mat1b &m, const std::vector<int> &pixel
   auto walk = [&](int start, int first, int startNode) {
     Edge e;
     e.from   = startNode;
-    e.pixels = {start, first};
+    e.pixels = std::vector<int>{start, first};
     visited[size_t(first)] = 1;
     int prev = start, cur = first;
     while (true) {
@@ -530,7 +1009,7 @@ std::vector<Edge> walkSkeleton(const cv::Mat1b &m, const std::vector<int> &pixel
         if (other >= 0) {
           if (other != int(n) && direct.insert({std::min(int(n), other), std::max(int(n), other)}).second) {
             Edge e;
-            e.pixels = {p, q};
+            e.pixels = std::vector<int>{p, q};
             e.from = int(n), e.to = other;
             edges.push_back(e);
           }
@@ -551,7 +1030,7 @@ std::vector<Edge> walkSkeleton(const cv::Mat1b &m, const std::vector<int> &pixel
   for (size_t n = 0; n < nodePixels.size(); ++n)
     if (!isJunction[n] && nodePixels[n].size() == 1 && tables.branches[code(nodePixels[n][0])] == 0) {
       Edge e;
-      e.pixels = {nodePixels[n][0]};
+      e.pixels = std::vector<int>{nodePixels[n][0]};
       e.from = e.to = int(n);
       edges.push_back(e);
     }
@@ -809,83 +1288,193 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
 // Ink of colour-mapped pixels whose tone is below threshold.
 void inkOf(const TRasterCM32P &ras, int threshold, StyleMap &map) {
   map.init(ras->getLx(), ras->getLy());
-  for (int y = 0; y < map.ly; ++y) {
-    const TPixelCM32 *row = ras->pixels(y);
-    for (int x = 0; x < map.lx; ++x)
-      if (row[x].getTone() < threshold && row[x].getInk() > 0) map.set(x, y, row[x].getInk());
-  }
+  parallelRows(map.ly, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      const TPixelCM32 *row = ras->pixels(y);
+      for (int x = 0; x < map.lx; ++x)
+        if (row[x].getTone() < threshold && row[x].getInk() > 0) map.set(x, y, row[x].getInk());
+    }
+  });
 }
 
 void paintOf(const TRasterCM32P &ras, StyleMap &map) {
   map.init(ras->getLx(), ras->getLy());
-  for (int y = 0; y < map.ly; ++y) {
-    const TPixelCM32 *row = ras->pixels(y);
-    for (int x = 0; x < map.lx; ++x)
-      if (row[x].getPaint() > 0) map.set(x, y, row[x].getPaint());
-  }
+  parallelRows(map.ly, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      const TPixelCM32 *row = ras->pixels(y);
+      for (int x = 0; x < map.lx; ++x)
+        if (row[x].getPaint() > 0) map.set(x, y, row[x].getPaint());
+    }
+  });
 }
 
 // Dark opaque pixels of a full-colour picture, or with naa any clearly
 // coloured one too, as style 1.
 void inkOf(const TRaster32P &ras, int threshold, bool naa, StyleMap &map) {
   map.init(ras->getLx(), ras->getLy());
-  for (int y = 0; y < map.ly; ++y) {
-    const TPixel32 *row = ras->pixels(y);
-    for (int x = 0; x < map.lx; ++x) {
-      const TPixel32 &p = row[x];
-      if (p.m < 128) continue;
-      const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
-      if (hi * 255 < threshold * p.m || (naa && (hi - lo) * 255 >= 64 * p.m)) map.set(x, y, 1);
+  parallelRows(map.ly, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      const TPixel32 *row = ras->pixels(y);
+      for (int x = 0; x < map.lx; ++x) {
+        const TPixel32 &p = row[x];
+        if (p.m < 128) continue;
+        const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+        if (hi * 255 < threshold * p.m || (naa && (hi - lo) * 255 >= 64 * p.m)) map.set(x, y, 1);
+      }
     }
-  }
+  });
 }
 
 int colourDistance(const TPixel32 &a, const TPixel32 &b) {
   return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+int distance2(const TPixel32 &a, const TPixel32 &b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+quint32 colourKey(const TPixel32 &p) { return (quint32(p.r) << 16) | (quint32(p.g) << 8) | p.b; }
+
+TPixel32 keyColour(quint32 key) { return TPixel32((key >> 16) & 255, (key >> 8) & 255, key & 255); }
+
+// How a pixel of a full-colour picture is traced.
+enum PixelKind : uchar {
+  Untraced,
+  // A colour of its own, where the picture is flat: the colours are made of these.
+  Flat,
+  // A colour of its own, further from the paper than its neighbours: the
+  // middle of a thin line, which makes a colour where no flat pixel does.
+  Ridge,
+  // A colour of its own between others: it takes the nearest colour.
+  Between,
+  // The antialiased edge of a line or an area on the paper: the paper
+  // blended with the colour of the nearby pixel it fades from; traced in that
+  // colour when that colour covers enough of it.
+  Edge,
+};
+
 // The opaque pixels of a full-colour picture in at most maxColors colours,
-// those near the transparent colour left out; styles number the colours
-// from 1 in the order of colours.
-void coloursOf(const TRaster32P &ras, const Settings &settings, StyleMap &map,
+// those near the transparent colour (the paper) left out; styles number the
+// colours from 1 in the order of colours. A pixel where a colour fades into
+// the paper is traced in that colour when the colour covers it more than
+// the threshold leaves to the paper, as a colour-mapped pixel is when its
+// tone is below the threshold; such pixels never make colours of their own.
+void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, StyleMap &map,
                std::vector<TPixel32> &colours) {
-  map.init(ras->getLx(), ras->getLy());
-  const int nearTransparent = 24;
-  auto key = [](const TPixel32 &p) { return (quint32(p.r) << 16) | (quint32(p.g) << 8) | p.b; };
-  auto traced = [&](const TPixel32 &p) {
-    return p.m >= 128 && colourDistance(p, settings.transparent) > nearTransparent;
-  };
-  std::unordered_map<quint32, int> distinct;
-  bool many = false;
-  for (int y = 0; y < map.ly && !many; ++y)
-    for (int x = 0; x < map.lx; ++x) {
-      const TPixel32 &p = ras->pixels(y)[x];
-      if (!traced(p)) continue;
-      if (distinct.emplace(key(p), int(distinct.size())).second &&
-          int(distinct.size()) > settings.maxColors) {
-        many = true;
-        break;
+  const int lx = ras->getLx(), ly = ras->getLy();
+  map.init(lx, ly);
+  const TPixel32 paper = settings.transparent;
+  const int nearPaper  = 24;
+  const size_t total   = size_t(lx) * size_t(ly);
+  std::vector<uchar> kind(total, Untraced);
+  // The colour each traced pixel is traced in, before it is matched to one
+  // of the colours.
+  std::vector<quint32> colourOf(total, 0);
+  auto opaque = [](const TPixel32 &p) { return p.m >= 128; };
+  // Squared distance from the paper; transparent pixels count as paper.
+  std::vector<int> fromPaper(total, 0);
+  parallelRows(ly, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      const TPixel32 *row = ras->pixels(y);
+      for (int x = 0; x < lx; ++x)
+        fromPaper[size_t(y) * lx + x] = opaque(row[x]) ? distance2(row[x], paper) : 0;
+    }
+  });
+  parallelRows(ly, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      const TPixel32 *row = ras->pixels(y);
+      for (int x = 0; x < lx; ++x) {
+        const TPixel32 &p = row[x];
+        const size_t i    = size_t(y) * lx + x;
+        if (!opaque(p) || fromPaper[i] == 0) continue;
+        // The furthest pixel from the paper two pixels around, whether the
+        // paper is there, and whether the pixel lies on a slope between them.
+        int best = -1, bestX = x, bestY = y;
+        bool paperNear = false, lower = false, higher = false, flat = true;
+        for (int dy = -2; dy <= 2; ++dy) {
+          const int yy = y + dy;
+          if (yy < 0 || yy >= ly) {
+            paperNear = true;
+            continue;
+          }
+          const TPixel32 *r = ras->pixels(yy);
+          for (int dx = -2; dx <= 2; ++dx) {
+            const int xx = x + dx;
+            if (xx < 0 || xx >= lx) {
+              paperNear = true;
+              continue;
+            }
+            const TPixel32 &q = r[xx];
+            const int d       = fromPaper[size_t(yy) * lx + xx];
+            if (!opaque(q) || colourDistance(q, paper) <= nearPaper) paperNear = true;
+            if (d > best) best = d, bestX = xx, bestY = yy;
+            if (std::abs(dx) <= 1 && std::abs(dy) <= 1 && (dx || dy)) {
+              if (d < fromPaper[i]) lower = true;
+              if (d > fromPaper[i]) higher = true;
+              if (!opaque(q) || colourDistance(q, p) > 16) flat = false;
+            }
+          }
+        }
+        if (paperNear && lower && higher) {
+          const TPixel32 &s = ras->pixels(bestY)[bestX];
+          const double sr = s.r - paper.r, sg = s.g - paper.g, sb = s.b - paper.b;
+          const double pr = p.r - paper.r, pg = p.g - paper.g, pb = p.b - paper.b;
+          const double along = (pr * sr + pg * sg + pb * sb) / double(best);
+          const double alpha = std::max(0.0, std::min(1.0, along));
+          const double er = pr - alpha * sr, eg = pg - alpha * sg, eb = pb - alpha * sb;
+          const double off = er * er + eg * eg + eb * eb;
+          // On the line from the paper to that colour, within a fifth of
+          // the way: a blend of the two.
+          if (off <= std::max(144.0, 0.04 * best)) {
+            if (255 * (1 - alpha) < threshold) {
+              kind[i]     = Edge;
+              colourOf[i] = colourKey(s);
+            }
+            continue;
+          }
+        }
+        if (colourDistance(p, paper) <= nearPaper) continue;
+        colourOf[i] = colourKey(p);
+        kind[i]     = flat ? Flat : best <= fromPaper[i] ? Ridge : Between;
       }
     }
-  std::unordered_map<quint32, int> classOf;
-  if (!many) {
-    colours.assign(distinct.size(), TPixel32());
-    for (const auto &d : distinct) {
-      colours[size_t(d.second)] = TPixel32((d.first >> 16) & 255, (d.first >> 8) & 255, d.first & 255);
-      classOf[d.first] = d.second;
-    }
+  });
+
+  // The colours: those of the flat areas, as they are or, when there are
+  // more than allowed, gathered by k-means; then the colours of thin lines
+  // that none of those is near, most used first.
+  std::unordered_map<quint32, int> flatCount, ridgeCount;
+  for (size_t i = 0; i < total; ++i)
+    if (kind[i] == Flat) ++flatCount[colourOf[i]];
+    else if (kind[i] == Ridge) ++ridgeCount[colourOf[i]];
+  if (flatCount.empty() && ridgeCount.empty())
+    for (size_t i = 0; i < total; ++i)
+      if (kind[i] != Untraced) ++ridgeCount[colourOf[i]];
+  if (flatCount.empty() && ridgeCount.empty()) return;
+  const int maxColors = settings.maxColors;
+  auto byUse = [](const std::unordered_map<quint32, int> &counts) {
+    std::vector<std::pair<int, quint32>> list;
+    for (const auto &c : counts) list.push_back({-c.second, c.first});
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  if (int(flatCount.size()) <= maxColors) {
+    for (const auto &c : byUse(flatCount)) colours.push_back(keyColour(c.second));
   } else {
-    // k-means over a sample of the pixels, started from classes by
+    // k-means over a sample of the flat pixels, started from classes by
     // brightness, so that the same picture always gives the same colours.
     std::vector<cv::Vec3f> sample;
-    const size_t total = size_t(map.lx) * size_t(map.ly);
-    const size_t stride = std::max<size_t>(1, total / 20000);
-    for (size_t i = 0; i < total; i += stride) {
-      const TPixel32 &p = ras->pixels(int(i / map.lx))[i % map.lx];
-      if (traced(p)) sample.push_back(cv::Vec3f(p.r, p.g, p.b));
-    }
-    const int k = std::min<int>(settings.maxColors, int(sample.size()));
-    if (k <= 0) return;
+    size_t flatTotal = 0;
+    for (const auto &c : flatCount) flatTotal += size_t(c.second);
+    const size_t stride = std::max<size_t>(1, flatTotal / 20000);
+    size_t seen         = 0;
+    for (size_t i = 0; i < total; ++i)
+      if (kind[i] == Flat && seen++ % stride == 0) {
+        const TPixel32 p = keyColour(colourOf[i]);
+        sample.push_back(cv::Vec3f(p.r, p.g, p.b));
+      }
+    const int k = std::min<int>(maxColors, int(sample.size()));
     std::vector<int> order(sample.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
     auto bright = [&](int i) { return sample[size_t(i)][0] + sample[size_t(i)][1] + sample[size_t(i)][2]; };
@@ -901,24 +1490,42 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, StyleMap &map,
                                  cv::saturate_cast<uchar>(centres.at<float>(i, 1)),
                                  cv::saturate_cast<uchar>(centres.at<float>(i, 2))));
   }
-  for (int y = 0; y < map.ly; ++y)
-    for (int x = 0; x < map.lx; ++x) {
-      const TPixel32 &p = ras->pixels(y)[x];
-      if (!traced(p)) continue;
-      auto it = classOf.find(key(p));
-      if (it == classOf.end()) {
+  // A thin line's middle is rarely one exact colour: those within this of a
+  // colour are that colour.
+  const int sameLine = 64;
+  for (const auto &c : byUse(ridgeCount)) {
+    if (int(colours.size()) >= maxColors) break;
+    const TPixel32 p = keyColour(c.second);
+    bool near        = false;
+    for (const TPixel32 &q : colours) near = near || colourDistance(p, q) <= sameLine;
+    if (!near) colours.push_back(p);
+  }
+
+  parallelRows(ly, [&](int first, int end) {
+    std::unordered_map<quint32, int> nearest;
+    for (size_t i = size_t(first) * lx, last = size_t(end) * lx; i < last; ++i) {
+      if (kind[i] == Untraced) continue;
+      auto it = nearest.find(colourOf[i]);
+      if (it == nearest.end()) {
+        const TPixel32 p = keyColour(colourOf[i]);
         int best = 0, bestDistance = INT_MAX;
         for (size_t c = 0; c < colours.size(); ++c) {
-          const int dr = p.r - colours[c].r, dg = p.g - colours[c].g, db = p.b - colours[c].b;
-          const int dist = dr * dr + dg * dg + db * db;
+          const int dist = distance2(p, colours[c]);
           if (dist < bestDistance) bestDistance = dist, best = int(c);
         }
-        it = classOf.emplace(key(p), best).first;
+        it = nearest.emplace(colourOf[i], best).first;
       }
-      if (colourDistance(colours[size_t(it->second)], settings.transparent) > nearTransparent)
-        map.set(x, y, it->second + 1);
+      if (colourDistance(colours[size_t(it->second)], paper) > nearPaper)
+        map.style[i] = it->second + 1;
     }
+  });
 }
+
+// Tracing one patch.
+struct Item {
+  int layer = 0;
+  int patch = 0;
+};
 
 TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &configuration,
                          TPalette *palette, const std::atomic<bool> &canceled,
@@ -939,54 +1546,114 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   // then the lines.
   struct Layer {
     StyleMap map;
-    bool filled;
-    std::vector<int> order;
+    bool filled = false;
+    std::vector<int> labels;
+    std::vector<Patch> patches;
   };
   std::vector<Layer> layers;
   std::vector<TPixel32> colours;
   if (cmRaster) {
     if (!configuration.m_leaveUnpainted) {
-      layers.push_back(Layer{StyleMap(), true, {}});
+      layers.emplace_back();
+      layers.back().filled = true;
       paintOf(cmRaster, layers.back().map);
     }
-    layers.push_back(Layer{StyleMap(), outline, {}});
+    layers.emplace_back();
+    layers.back().filled = outline;
     inkOf(cmRaster, outline ? settings.toneTol : configuration.m_threshold, layers.back().map);
   } else if (outline) {
-    layers.push_back(Layer{StyleMap(), true, {}});
-    coloursOf(fullRaster, settings, layers.back().map, colours);
+    layers.emplace_back();
+    layers.back().filled = true;
+    coloursOf(fullRaster, settings, settings.toneTol, layers.back().map, colours);
   } else {
-    layers.push_back(Layer{StyleMap(), false, {}});
+    layers.emplace_back();
     inkOf(fullRaster, configuration.m_threshold, settings.naa, layers.back().map);
   }
-  int total = 0;
-  for (Layer &layer : layers) {
-    for (const auto &box : layer.map.boxes) layer.order.push_back(box.first);
+  if (canceled) return result;
+
+  // One item per patch, style by style; despeckling drops the small ones.
+  std::vector<Item> items;
+  for (size_t l = 0; l < layers.size(); ++l) {
+    Layer &layer  = layers[l];
+    layer.patches = patchesOf(layer.map, layer.labels);
+    std::vector<int> rank;  // of each style
     if (!colours.empty()) {
       std::vector<long long> area(colours.size() + 1, 0);
       for (int s : layer.map.style) ++area[size_t(s)];
-      std::stable_sort(layer.order.begin(), layer.order.end(),
+      std::vector<int> order(colours.size());
+      for (size_t c = 0; c < order.size(); ++c) order[c] = int(c) + 1;
+      std::stable_sort(order.begin(), order.end(),
                        [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
+      rank.assign(colours.size() + 1, 0);
+      for (size_t r = 0; r < order.size(); ++r) rank[size_t(order[r])] = int(r);
     }
-    total += int(layer.order.size());
+    std::vector<Item> own;
+    for (size_t p = 0; p < layer.patches.size(); ++p) {
+      const TRect &box = layer.patches[p].box;
+      if (box.getLx() <= settings.despeckling && box.getLy() <= settings.despeckling) continue;
+      own.push_back(Item{int(l), int(p)});
+    }
+    auto styleRank = [&](const Item &item) {
+      const int style = layer.patches[size_t(item.patch)].style;
+      return rank.empty() ? style : rank[size_t(style)];
+    };
+    std::stable_sort(own.begin(), own.end(),
+                     [&](const Item &a, const Item &b) { return styleRank(a) < styleRank(b); });
+    items.insert(items.end(), own.begin(), own.end());
   }
 
+  // The largest patches start first, so that no core is left with one at
+  // the end.
+  std::vector<size_t> schedule(items.size());
+  for (size_t i = 0; i < schedule.size(); ++i) schedule[i] = i;
+  auto size = [&](size_t i) {
+    const TRect &box = layers[size_t(items[i].layer)].patches[size_t(items[i].patch)].box;
+    return double(box.getLx()) * box.getLy();
+  };
+  std::stable_sort(schedule.begin(), schedule.end(),
+                   [&](size_t a, size_t b) { return size(a) > size(b); });
+  std::vector<std::vector<std::unique_ptr<TStroke>>> traced(items.size());
+  runReporting(
+      items.size(),
+      [&](size_t k) {
+        const size_t i     = schedule[k];
+        const Layer &layer = layers[size_t(items[i].layer)];
+        const Patch &patch = layer.patches[size_t(items[i].patch)];
+        Mask mask          = maskOf(layer.labels, layer.map.lx, items[i].patch, patch.box);
+        if (layer.filled) {
+          traceOutlines(mask, patch.style, tracer, settings.despeckling, traced[i]);
+        } else {
+          fillHoles(mask.m, settings.despeckling);
+          traceCenterlines(mask, patch.style, settings, configuration, traced[i], canceled);
+        }
+      },
+      canceled, partialDone);
+
+  // Full-colour styles join the palette in the order of colours, those
+  // traced only.
+  std::map<int, int> styleOfColour;
+  if (!colours.empty()) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!traced[i].empty())
+        styleOfColour[layers[size_t(items[i].layer)].patches[size_t(items[i].patch)].style] = 0;
+    std::vector<int> used;
+    for (const auto &c : styleOfColour) used.push_back(c.first);
+    const Layer &layer = layers.front();
+    std::vector<long long> area(colours.size() + 1, 0);
+    for (int s : layer.map.style) ++area[size_t(s)];
+    std::stable_sort(used.begin(), used.end(),
+                     [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
+    for (int c : used) styleOfColour[c] = palette ? palette->addStyle(colours[size_t(c - 1)]) : c;
+  }
   std::vector<std::unique_ptr<TStroke>> strokes;
-  int done = 0;
-  for (const Layer &layer : layers)
-    for (int style : layer.order) {
-      if (canceled) break;
-      Mask mask = maskOf(layer.map, style, layer.map.boxes.at(style));
-      despeckle(mask.m, settings.despeckling);
-      if (!isEmpty(mask.m)) {
-        int styleId = style;
-        if (!colours.empty())
-          styleId = palette ? palette->addStyle(colours[size_t(style - 1)]) : style;
-        if (layer.filled)
-          traceOutlines(mask, styleId, tracer, strokes);
-        else
-          traceCenterlines(mask, styleId, settings, configuration, strokes, canceled);
+  for (auto &list : traced)
+    for (auto &stroke : list) {
+      if (!colours.empty()) {
+        const int style = styleOfColour[stroke->getStyle()];
+        stroke->setStyle(style);
+        if (stroke->getFillStyle()) stroke->setFillStyle(style);
       }
-      partialDone(++done, total);
+      strokes.push_back(std::move(stroke));
     }
   if (!outline && settings.makeFrame && !canceled) {
     const double lx = cmRaster ? cmRaster->getLx() : fullRaster->getLx();

@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +39,13 @@ class FeatureModulesTest : public QObject {
     return label ? label->text() : QString();
   }
 
+  static TVectorImageP traceSomething() {
+    TRaster32P raster(8, 8);
+    raster->fill(TPixel32::Black);
+    return VectorizerCore().vectorize(TRasterImageP(TRasterP(raster)), CenterlineConfiguration(),
+                                      nullptr);
+  }
+
   // Where the module's feature is opened: its panel or its first use. Returns
   // what that place says of the module; the feature must be missing.
   QString openFeature(FeatureModules::Module module, QWidget *room) const {
@@ -47,13 +55,8 @@ class FeatureModulesTest : public QObject {
       return message;
     }
     if (module == FeatureModules::Vectorizer) {
-      // Tracing a drawing: nothing is traced.
-      TRaster32P raster(8, 8);
-      raster->fill(TPixel32::Black);
-      VectorizerCore core;
-      const TVectorImageP result =
-          core.vectorize(TRasterImageP(TRasterP(raster)), CenterlineConfiguration(), nullptr);
-      if (!result || result->getStrokeCount() != 0 || VectorizerCore::hasEngine()) return QString();
+      // Tracing a drawing: no picture, rather than an empty one.
+      if (traceSomething() || VectorizerCore::hasEngine()) return QString();
       return FeatureModules::errorString(module);
     }
     if (module == FeatureModules::Exr) {
@@ -101,6 +104,10 @@ private slots:
     QVERIFY(!TSoundOutputDevice::hasOutput());
     QVERIFY(!VectorizerCore::hasEngine());
     QVERIFY(!ExrCodec::installed());
+    // Before anything can load the tracing engine, a drawing traced gives no
+    // picture, and says so.
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("no tracing engine"));
+    QVERIFY(!traceSomething());
     FeatureModules::install();
   }
 

@@ -937,9 +937,11 @@ private slots:
     auto *grid = new QGridLayout(&page);
     std::stringstream out;
     std::streambuf *old = std::cout.rdbuf(out.rdbuf());
+    // Said in the log, never on the standard output.
+    QTest::ignoreMessage(QtWarningMsg, "unsupported value type");
     popup.insertUI(levelFormats, grid);
     std::cout.rdbuf(old);
-    QCOMPARE(QString::fromStdString(out.str()), QString("unsupported value type\n"));
+    QCOMPARE(QString::fromStdString(out.str()), QString());
     QCOMPARE(grid->count(), 0);
     QVERIFY(!popup.getUI(levelFormats));
 

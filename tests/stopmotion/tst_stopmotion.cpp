@@ -6,6 +6,7 @@
 #include "recordedwebcam.h"
 
 #include "jpgconverter.h"
+#include "statusbar.h"
 #include "levelproperties.h"
 #include "stopmotion.h"
 #include "tcolumnhandle.h"
@@ -24,9 +25,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 #include <opencv2/videoio.hpp>
 
@@ -48,6 +53,22 @@ class TestStopMotion : public QObject {
   }
 
   QString saveIn() const { return m_dir.filePath("shots"); }
+
+  // What run wrote on the standard output.
+  template <class Run>
+  QByteArray standardOutputOf(Run run) {
+    QFile capture(m_dir.filePath("stdout.txt"));
+    if (!capture.open(QIODevice::ReadWrite | QIODevice::Truncate)) return "not captured";
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(capture.handle(), STDOUT_FILENO);
+    run();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    capture.seek(0);
+    return capture.readAll();
+  }
 
   static QDomDocument readXml(const QString &path) {
     QFile file(path);
@@ -158,6 +179,34 @@ private slots:
     QCOMPARE(sm()->m_liveViewStatus, int(StopMotion::LiveViewPaused));
     sm()->pauseLiveView();
     sm()->toggleLiveView();
+  }
+
+  // A webcam that stops giving frames is said once in the status bar, never
+  // on the standard output, and taken back when frames come again.
+  void aSilentWebcamIsSaidInTheStatusBar() {
+    StatusBar bar;
+    f.app()->setStatusBar(&bar);
+    const QString shortVideo = m_dir.filePath("two frames.avi");
+    QVERIFY(recordedwebcam::writeVideo(shortVideo, cv::Scalar(10, 20, 30), 2));
+    recordedwebcam::useVideo(shortVideo);
+    QSignalSpy said(&bar, &QStatusBar::messageChanged);
+    const QByteArray printed = standardOutputOf([&] {
+      startLiveView();
+      for (int tick = 0; tick < 4; ++tick) sm()->onTimeout();
+    });
+    QCOMPARE(printed, QByteArray());
+    QCOMPARE(bar.currentMessage(), QString("error: frame not read from webcam"));
+    QCOMPARE(said.count(), 1);
+    // The camera opened again gives frames.
+    sm()->m_webcam->releaseWebcam();
+    sm()->onTimeout();
+    QCOMPARE(bar.currentMessage(), QString());
+    for (int tick = 0; tick < 3; ++tick) sm()->onTimeout();
+    QCOMPARE(bar.currentMessage(), QString("error: frame not read from webcam"));
+    QVERIFY(!sm()->toggleLiveView());
+    QCOMPARE(bar.currentMessage(), QString());
+    f.app()->setStatusBar(nullptr);
+    recordedwebcam::useVideo(m_video);
   }
 
   void levelNames_data() {

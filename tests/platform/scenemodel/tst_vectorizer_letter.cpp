@@ -1,6 +1,8 @@
 // A scanned-looking letter "A" traced back: centerlines along its legs and
-// bar, split where they meet; outlines as filled shapes on the ink's edge;
-// and every setting of the Convert-to-Vector dialog changing the result.
+// bar, split where they meet; outlines as filled shapes on the ink's edge,
+// holding as many pixels as the ink at the tone threshold, colour-mapped or
+// in full colour; and every setting of the Convert-to-Vector dialog changing
+// the result.
 
 #include "strokeoutline.h"
 #include "tpalette.h"
@@ -10,8 +12,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -141,6 +146,115 @@ double meanThickness(const TVectorImageP &vi) {
 
 int fillCount(const TVectorImageP &vi) { return int(vectorFills(*vi).size()); }
 
+// The farthest the outline strays from the edges between the ink (tone below
+// threshold) and the paper, sampled every quarter pixel or so along it.
+double strayFromInk(const TVectorImageP &vi, const TRasterCM32P &ras, int threshold) {
+  auto ink = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < W && y < H && ras->pixels(y)[x].getTone() < threshold;
+  };
+  double worst = 0;
+  for (int s = 0; s < vi->getStrokeCount(); ++s) {
+    const std::vector<TThickPoint> &cp = vi->getStroke(s)->getControlPoints();
+    std::vector<TPointD> samples;
+    for (size_t k = 0; k + 2 < cp.size(); k += 2) {
+      const TPointD a = cp[k], b = cp[k + 1], c = cp[k + 2];
+      const int n     = std::max(1, int(std::ceil((norm(b - a) + norm(c - b)) / 0.25)));
+      for (int j = 0; j < n; ++j) {
+        const double t = double(j) / n, u = 1 - t;
+        samples.push_back(a * (u * u) + b * (2 * u * t) + c * (t * t));
+      }
+    }
+    for (const TPointD &p : samples) {
+      double nearest  = 1e9;
+      for (int y = int(p.y) - 3; y <= int(p.y) + 3; ++y)
+        for (int x = int(p.x) - 3; x <= int(p.x) + 3; ++x) {
+          if (!ink(x, y)) continue;
+          if (!ink(x - 1, y)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y), TPointD(x, y + 1)));
+          if (!ink(x + 1, y)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x + 1, y), TPointD(x + 1, y + 1)));
+          if (!ink(x, y - 1)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y), TPointD(x + 1, y)));
+          if (!ink(x, y + 1)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y + 1), TPointD(x + 1, y + 1)));
+        }
+      worst = std::max(worst, nearest);
+    }
+  }
+  return worst;
+}
+
+// A letter in a round pencil line of the width, antialiased, grey on white.
+QImage shapePicture(const QString &shape, double width) {
+  QImage picture(W, H, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  auto q = [](const TPointD &p) { return QPointF(p.x, p.y); };
+  if (shape == "A") {
+    painter.drawLine(q(LeftFoot), q(Apex));
+    painter.drawLine(q(Apex), q(RightFoot));
+    painter.drawLine(q(BarLeft), q(BarRight));
+  } else if (shape == "O") {
+    painter.drawEllipse(QPointF(100, 110), 60, 85);
+  } else if (shape == "S") {
+    QPainterPath path(QPointF(150, 40));
+    path.cubicTo(QPointF(60, 0), QPointF(20, 90), QPointF(100, 110));
+    path.cubicTo(QPointF(180, 130), QPointF(140, 220), QPointF(50, 180));
+    painter.drawPath(path);
+  }
+  return picture;
+}
+
+TImageP asImage(const QImage &picture, bool colourMapped) {
+  if (colourMapped) {
+    TRasterCM32P ras(W, H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ras->pixels(y)[x] = TPixelCM32(1, 0, qGray(picture.pixel(x, y)));
+    return TKravoImageP(ras, TRect(0, 0, W - 1, H - 1));
+  }
+  TRaster32P ras(W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const QRgb c      = picture.pixel(x, y);
+      ras->pixels(y)[x] = TPixel32(qRed(c), qGreen(c), qBlue(c), 255);
+    }
+  return TRasterImageP(TRasterP(ras));
+}
+
+// The area a closed chain of quadratic pieces encloses.
+double enclosedArea(const TStroke *stroke) {
+  const std::vector<TThickPoint> &p = stroke->getControlPoints();
+  auto cross  = [](const TPointD &a, const TPointD &b) { return a.x * b.y - a.y * b.x; };
+  double area = 0;
+  for (size_t k = 0; k + 2 < p.size(); k += 2)
+    area += (cross(p[k], p[k + 1]) + cross(p[k + 1], p[k + 2])) / 3 + cross(p[k], p[k + 2]) / 6;
+  return std::abs(area);
+}
+
+// The pixels of each patch of the mask, with 4- or 8-connected neighbours.
+std::vector<int> patchSizes(const std::vector<char> &mask, bool eight) {
+  std::vector<int> label(mask.size(), -1), sizes, stack;
+  for (int start = 0; start < W * H; ++start) {
+    if (!mask[size_t(start)] || label[size_t(start)] >= 0) continue;
+    sizes.push_back(0);
+    stack = {start};
+    label[size_t(start)] = int(sizes.size()) - 1;
+    while (!stack.empty()) {
+      const int p = stack.back();
+      stack.pop_back();
+      ++sizes.back();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          if ((dx == 0 && dy == 0) || (!eight && dx != 0 && dy != 0)) continue;
+          const int x = p % W + dx, y = p / W + dy;
+          if (x < 0 || y < 0 || x >= W || y >= H) continue;
+          const int q = y * W + x;
+          if (mask[size_t(q)] && label[size_t(q)] < 0)
+            label[size_t(q)] = label[size_t(p)], stack.push_back(q);
+        }
+    }
+  }
+  return sizes;
+}
+
 }  // namespace
 
 class VectorizerLetterTest : public QObject {
@@ -245,6 +359,78 @@ private slots:
     QCOMPARE(wrong, 0);
   }
 
+  // The filled shapes hold the ink: as many pixels as are darker than the
+  // threshold, in one style, with no thin regions of other colours along
+  // the lines' antialiased edges.
+  void outlinesHoldTheInksArea_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<bool>("colourMapped");
+    for (const char *shape : {"A", "O", "S"})
+      for (double width : {3.0, 7.0})
+        for (int threshold : {64, 128, 192})
+          for (bool colourMapped : {true, false})
+            QTest::addRow("%s %g px, below %d, %s", shape, width, threshold,
+                          colourMapped ? "colour-mapped" : "full colour")
+                << QString(shape) << width << threshold << colourMapped;
+  }
+  void outlinesHoldTheInksArea() {
+    QFETCH(QString, shape);
+    QFETCH(double, width);
+    QFETCH(int, threshold);
+    QFETCH(bool, colourMapped);
+    const QImage picture = shapePicture(shape, width);
+    std::vector<char> ink(size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ink[size_t(y) * W + x] = qGray(picture.pixel(x, y)) < threshold;
+    const int inkPixels = int(std::count(ink.begin(), ink.end(), 1));
+
+    VectorizerParameters params;
+    params.m_isOutline      = true;
+    params.m_oToneThreshold = threshold;
+    TPaletteP palette(new TPalette);
+    const TVectorImageP vi = VectorizerCore().vectorize(asImage(picture, colourMapped),
+                                                        params.getOutlineConfiguration(0),
+                                                        palette.getPointer());
+    QVERIFY(vi);
+    double area = 0;
+    int regions = 0;
+    std::set<int> styles;
+    for (int s = 0; s < vi->getStrokeCount(); ++s) {
+      const TStroke *stroke = vi->getStroke(s);
+      const double a        = enclosedArea(stroke);
+      if (stroke->joinsFillBefore()) {
+        area -= a;
+        continue;
+      }
+      QVERIFY(stroke->getFillStyle() != 0);
+      styles.insert(stroke->getFillStyle());
+      QVERIFY2(a >= width * width, qPrintable(QString("a sliver of %1 pixels").arg(a)));
+      area += a, ++regions;
+    }
+    QCOMPARE(int(styles.size()), 1);
+    QVERIFY(regions >= int(patchSizes(ink, true).size()));
+    QVERIFY(regions <= int(patchSizes(ink, false).size()));
+    QVERIFY2(std::abs(area - inkPixels) <= 0.02 * inkPixels,
+             qPrintable(QString("%1 pixels filled for %2 of ink").arg(area).arg(inkPixels)));
+    // Drawn, the shapes cover the ink and leave the paper, but for pixels
+    // next to the edge between them.
+    TRaster32P drawn(W, H);
+    drawn->clear();
+    drawVectorStrokes(drawn, *vi, nullptr, TAffine());
+    int wrong = 0;
+    for (int y = 1; y + 1 < H; ++y)
+      for (int x = 1; x + 1 < W; ++x) {
+        const char here = ink[size_t(y) * W + x];
+        bool uniform    = true;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) uniform = uniform && ink[size_t(y + dy) * W + x + dx] == here;
+        if (uniform && (drawn->pixels(y)[x].m > 128) != bool(here)) ++wrong;
+      }
+    QCOMPARE(wrong, 0);
+  }
+
   // Each field of the dialog, at two values, changes the result as its
   // label says.
   void everySettingCounts_data() {
@@ -302,6 +488,16 @@ private slots:
       QVERIFY(std::abs(signedArea(b->getStroke(0))) > std::abs(signedArea(a->getStroke(0))));
     if (field == "cAccuracy" || field == "oAccuracy")
       QVERIFY(fingerprint(b).size() > fingerprint(a).size());
+    if (field == "oAccuracy") {
+      // The most accurate outline keeps to the noisy edge of the ink; the
+      // least smooths its steps away, by a pixel or so, not more.
+      const TRasterCM32P ras = TKravoImageP(image)->getRaster();
+      const double close = strayFromInk(b, ras, high.m_oToneThreshold);
+      const double loose = strayFromInk(a, ras, low.m_oToneThreshold);
+      QVERIFY2(close <= 0.5, qPrintable(QString::number(close)));
+      QVERIFY2(loose > close + 0.3 && loose < 1.5,
+               qPrintable(QString("%1 against %2").arg(loose).arg(close)));
+    }
     if (field == "cDespeckling" || field == "oDespeckling")
       QVERIFY(b->getStrokeCount() < a->getStrokeCount());
     if (field == "cMaxThickness")
