@@ -1,7 +1,10 @@
-// The mouse wheel in the settings dialogs, with the wheel guard installed as
-// the program installs it at start-up. The wheel over an unfocused combo
-// box, spin box or slider changes no value and saves nothing, while a
-// focused control still takes it.
+// The mouse wheel and a bare Return in the settings dialogs, with the wheel
+// guard installed as the program installs it at start-up. The wheel over an
+// unfocused combo box, spin box or slider changes no value and saves
+// nothing, while a focused control still takes it. Return, or leaving a
+// field, with nothing typed changes no setting and adds no undo step, also
+// where the field shows a value rounded (a picture of 120 dpi written as
+// dots per metre).
 
 #include "camerasettingspopup.h"
 #include "levelsettingspopup.h"
@@ -275,6 +278,50 @@ private slots:
     QCOMPARE(settings(), before);
     QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
     QVERIFY(!app()->getCurrentScene()->getDirtyFlag());
+  }
+
+  // Return in the field, then Tab out of it, nothing typed.
+  void bareReturnChangesNothing_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");
+    for (const char *field :
+         {"dpiFld", "widthFld", "heightFld", "antialiasSoftness", "subsamplingFld"})
+      QTest::newRow(qPrintable(QString("Level Settings ") + field)) << "Level Settings" << field;
+    for (const char *field : {"frameRateFld", "fieldGuideFld", "aspectRatioFld",
+                              "fullcolorSubsamplingFld", "markerIntervalFld", "startFrameFld",
+                              "overlayOpacity"})
+      QTest::newRow(qPrintable(QString("Scene Settings ") + field)) << "Scene Settings" << field;
+    for (const char *field : {"nameFld", "widthFld", "heightFld", "xPixelsFld", "dpiFld", "arFld"})
+      QTest::newRow(qPrintable(QString("Camera Settings ") + field)) << "Camera Settings" << field;
+    for (const char *field : {"DefLevelDpi", "DefLevelWidth", "undoMemorySize"})
+      QTest::newRow(qPrintable(QString("Preferences ") + field)) << "Preferences" << field;
+  }
+  void bareReturnChangesNothing() {
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    const QString before = settings();
+    Shown shown = open(window);
+    QWidget *found = shown->findChild<QWidget *>(field);
+    QVERIFY(found);
+    auto *line = qobject_cast<QLineEdit *>(found);
+    if (!line) line = found->findChild<QLineEdit *>();
+    QVERIFY(line);
+    if (auto *pages = shown->findChild<QListWidget *>("PreferencesCategoryList"))
+      for (int page = 0; page < pages->count() && !line->isVisible(); ++page)
+        pages->setCurrentRow(page);
+    QVERIFY(line->isVisible() && line->isEnabled());
+    bringIntoView(line);
+    line->setFocus();
+    QVERIFY(line->hasFocus());
+    const QString text = line->text();
+    QTest::keyClick(line, Qt::Key_Return);
+    QTest::keyClick(line, Qt::Key_Tab);
+    QVERIFY(!line->hasFocus());
+    QCOMPARE(line->text(), text);
+    QCOMPARE(settings(), before);
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
+    QVERIFY(!app()->getCurrentScene()->getDirtyFlag());
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
   }
 };
 
