@@ -32,6 +32,7 @@
 #include "renderpanels.h"
 #include "resources.h"
 #include "returnkeyguard.h"
+#include "wheelguard.h"
 #include "roompanelfactory.h"
 #include "scenepreviewer.h"
 #include "preferencespopup.h"
@@ -481,6 +482,8 @@ int main(int argc, char *argv[]) {
   // Return in any dialog's field commits the field and presses no button the
   // dialog did not name its default, also in dialogs built on QDialog alone.
   RkGui::installReturnKeyGuard();
+  // The wheel over a page scrolls it: only a focused control takes it.
+  RkGui::installWheelGuard();
   // Qt has set the numeric locale from the environment meanwhile.
   std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

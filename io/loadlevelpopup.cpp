@@ -284,7 +284,7 @@ LoadLevelPopup::LoadLevelPopup()
             &LoadLevelPopup::updatePosTo);
   connect(m_nameField, &QLineEdit::editingFinished, this, &LoadLevelPopup::onNameSetEditted);
   connect(m_browser, &FileBrowserWidget::treeFolderChanged, this,
-          &LoadLevelPopup::onNameSetEditted);
+          &LoadLevelPopup::onTreeFolderChanged);
   connect(m_browser, &FileBrowserWidget::filePathDoubleClicked, this,
           &LoadLevelPopup::onFilePathDoubleClicked);
   connect(m_dpiPolicy, QOverload<int>::of(&QComboBox::activated), this,
@@ -438,9 +438,19 @@ void LoadLevelPopup::updateBottomGUI() {
   updatePosTo();
 }
 
+void LoadLevelPopup::onTreeFolderChanged(const TFilePath &folder) {
+  // The same folder listed again (a refresh) keeps what is being typed.
+  if (folder != m_nameFolder) m_nameField->clear();
+  m_nameFolder = folder;
+  onNameSetEditted();
+}
+
 void LoadLevelPopup::onNameSetEditted() {
   m_selectedPaths.clear();
   m_currentFIdsSet.clear();
+  // The frames 1 to 1 of a level to be made must not stay for a file that
+  // exists: it shows its own range, or none.
+  if (!m_notExistLabel->isHidden()) disableAll();
   const QString text = m_nameField->text();
   if (text.isEmpty()) {
     m_notExistLabel->hide();
@@ -575,6 +585,9 @@ void LoadLevelPopup::onFilePathsSelected(const std::set<TFilePath> &paths,
   const std::set<TFilePath> selected              = paths;
   const std::list<std::vector<TFrameId>> selectedIds = fIds;
   m_notExistLabel->hide();
+  // Each pick starts afresh: a file whose frames cannot be read (a sound)
+  // keeps no range or last row of what was picked or typed before.
+  disableAll();
   FileBrowserPopup::onFilePathsSelected(selected, selectedIds);
   updateBottomGUI();
 }

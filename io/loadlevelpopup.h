@@ -70,6 +70,9 @@ public slots:
   // A typed name: an existing level fills the panels, a missing file makes
   // a new level of the frames From to To.
   void onNameSetEditted();
+  // Another folder shown: a name typed or picked in the one before is not
+  // carried over.
+  void onTreeFolderChanged(const TFilePath &folder);
   void onDpiPolicyActivated();
   void onDoPremultiplyClicked();
   void onWhiteTranspClicked();
@@ -106,6 +109,7 @@ private:
   QLabel *m_notExistLabel;
   QComboBox *m_rasterCacheBehaviorComboBox;
 
+  TFilePath m_nameFolder;  // the folder the name field was filled in
   bool m_takingSelection = false;
   bool m_connectedWhileShown = false;
 };

@@ -30,7 +30,6 @@
 #include "txsheethandle.h"
 
 #include <QComboBox>
-#include <QWheelEvent>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -262,23 +261,8 @@ QLabel *outputRowLabel(const QString &text, QWidget *parent) {
   return label;
 }
 
-// The page scrolls under the wheel: a combo box the wheel merely passes over
-// keeps its choice (and the scene stays clean); one being used takes it.
-class OutputComboBox final : public QComboBox {
-public:
-  explicit OutputComboBox(QWidget *parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
-
-protected:
-  void wheelEvent(QWheelEvent *event) override {
-    if (hasFocus())
-      QComboBox::wheelEvent(event);
-    else
-      event->ignore();
-  }
-};
-
 QComboBox *outputCombo(const QString &name, QWidget *parent) {
-  auto *combo = new OutputComboBox(parent);
+  auto *combo = new QComboBox(parent);
   combo->setObjectName(name);
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(6);

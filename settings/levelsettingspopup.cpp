@@ -793,7 +793,8 @@ void LevelSettingsPopup::updateLevelSettings() {
   m_scanPathFld->setPath(values.scanPath);
   m_typeLabel->setText(values.typeStr);
   m_dpiTypeOm->setCurrentIndex(values.dpiType);
-  m_dpiFld->setText(levelDpiToString(values.dpi));
+  m_dpiShown = levelDpiToString(values.dpi);
+  m_dpiFld->setText(m_dpiShown);
   for (auto [field, size] : {std::make_pair(m_widthFld, values.width),
                              std::make_pair(m_heightFld, values.height)}) {
     const QSignalBlocker blocker(field);
@@ -1114,6 +1115,9 @@ void LevelSettingsPopup::onDpiTypeChanged(int index) {
 }
 
 void LevelSettingsPopup::onDpiFieldChanged() {
+  // The text shown is the DPI in use rounded: taken back untouched it would
+  // set a custom DPI nobody typed.
+  if (m_dpiFld->text() == m_dpiShown) return;
   double x = 0, y = 0;
   // Text that is no DPI shows the stored values again rather than throwing
   // out of the slot or setting a DPI nobody typed.
@@ -1253,7 +1257,15 @@ void LevelSettingsPopup::onDoAntialiasClicked() {
 }
 
 void LevelSettingsPopup::onAntialiasSoftnessChanged() {
-  setSoftness(m_selectedLevels, m_antialiasSoftness->getValue(), true);
+  // Return on the softness every level already has is no edit.
+  const int softness = m_antialiasSoftness->getValue();
+  const bool changes = std::any_of(
+      m_selectedLevels.begin(), m_selectedLevels.end(), [softness](const TXshLevelP &level) {
+        TXshSimpleLevel *sl = level->getSimpleLevel();
+        return sl && sl->getProperties()->options().m_antialias != softness;
+      });
+  if (!changes) return;
+  setSoftness(m_selectedLevels, softness, true);
   lsApp()->getCurrentScene()->setDirtyFlag(true);
   lsApp()->getCurrentLevel()->notifyLevelChange();
 }

@@ -133,6 +133,7 @@ private:
   QLabel *m_typeLabel;
   QComboBox *m_dpiTypeOm;
   RkGui::LineEdit *m_dpiFld;
+  QString m_dpiShown;  // the text the refresh put in m_dpiFld
   RkGui::CheckBox *m_squarePixCB;
   RkGui::MeasuredDoubleLineEdit *m_widthFld;
   RkGui::MeasuredDoubleLineEdit *m_heightFld;

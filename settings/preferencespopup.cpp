@@ -49,6 +49,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -709,8 +710,6 @@ void PreferencesPopup::onChange() {
   // A box being refilled has no entry for a moment: nothing to store.
   if (auto *combo = qobject_cast<QComboBox *>(sender()))
     if (combo->currentIndex() < 0) return;
-  PreferencesItemId id;
-  if (!beginEdit(id)) return;
   QObject *s = sender();
   QVariant value;
   if (auto *w = qobject_cast<RkGui::CheckBox *>(s))
@@ -735,6 +734,19 @@ void PreferencesPopup::onChange() {
     value = w->getValue();
   else
     return;
+  // Return in a typed field, or leaving it, on the value stored: nothing to
+  // store and no reaction to run. (Boxes and lists signal changes only, some
+  // after the store took the value already.)
+  auto *widget     = qobject_cast<QWidget *>(s);
+  const bool typed = qobject_cast<QLineEdit *>(s) || qobject_cast<SizeField *>(s) ||
+                     qobject_cast<RkGui::IntField *>(s);
+  if (typed && m_controlIdMap.contains(widget)) {
+    const QVariant stored = m_pref->getItem(m_controlIdMap.value(widget)).value;
+    QVariant shown        = value;
+    if (stored.isValid() && shown.convert(stored.userType()) && shown == stored) return;
+  }
+  PreferencesItemId id;
+  if (!beginEdit(id)) return;
   m_pref->setValue(id, value, true);
   endEdit(id);
 }

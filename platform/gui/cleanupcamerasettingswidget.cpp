@@ -79,12 +79,14 @@ CleanupCameraSettingsWidget::CleanupCameraSettingsWidget(QWidget *parent) : QWid
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
+  // Return or leaving a box that holds what it was given edits nothing.
+  auto onEditingFinished = [this] {
+    if (isEdited()) emit cleanupSettingsChanged();
+  };
   for (QDoubleSpinBox *box : {m_width, m_height, m_closestField, m_offx, m_offy})
-    connect(box, &QDoubleSpinBox::editingFinished, this,
-            &CleanupCameraSettingsWidget::cleanupSettingsChanged);
+    connect(box, &QDoubleSpinBox::editingFinished, this, onEditingFinished);
   for (QSpinBox *box : {m_xRes, m_yRes})
-    connect(box, &QSpinBox::editingFinished, this,
-            &CleanupCameraSettingsWidget::cleanupSettingsChanged);
+    connect(box, &QSpinBox::editingFinished, this, onEditingFinished);
   for (QCheckBox *box : {m_offxLock, m_offyLock})
     connect(box, &QCheckBox::clicked, this, &CleanupCameraSettingsWidget::cleanupSettingsChanged);
 }
@@ -98,24 +100,49 @@ void CleanupCameraSettingsWidget::setFields(const CleanupParameters *params) {
   if (!params) return;
   const QSignalBlocker b0(m_width), b1(m_height), b2(m_xRes), b3(m_yRes), b4(m_closestField),
       b5(m_offx), b6(m_offy), b7(m_offxLock), b8(m_offyLock);
-  m_width->setValue(params->m_camera.getSize().lx);
-  m_height->setValue(params->m_camera.getSize().ly);
-  m_xRes->setValue(params->m_camera.getRes().lx);
-  m_yRes->setValue(params->m_camera.getRes().ly);
-  m_closestField->setValue(params->m_closestField);
-  m_offx->setValue(params->m_offx);
-  m_offy->setValue(params->m_offy);
+  auto give = [this](QAbstractSpinBox *box, double value) {
+    if (auto *inches = qobject_cast<QDoubleSpinBox *>(box)) {
+      inches->setValue(value);
+      m_given[box] = qMakePair(value, inches->value());
+    } else {
+      auto *pixels = static_cast<QSpinBox *>(box);
+      pixels->setValue(int(value));
+      m_given[box] = qMakePair(value, double(pixels->value()));
+    }
+  };
+  give(m_width, params->m_camera.getSize().lx);
+  give(m_height, params->m_camera.getSize().ly);
+  give(m_xRes, params->m_camera.getRes().lx);
+  give(m_yRes, params->m_camera.getRes().ly);
+  give(m_closestField, params->m_closestField);
+  give(m_offx, params->m_offx);
+  give(m_offy, params->m_offy);
   m_offxLock->setChecked(params->m_offx_lock);
   m_offyLock->setChecked(params->m_offy_lock);
 }
 
+double CleanupCameraSettingsWidget::valueOf(const QDoubleSpinBox *box) const {
+  const auto given = m_given.constFind(box);
+  if (given != m_given.cend() && box->value() == given->second) return given->first;
+  return box->value();
+}
+
+bool CleanupCameraSettingsWidget::isEdited() const {
+  if (m_given.isEmpty()) return true;
+  for (const QDoubleSpinBox *box : {m_width, m_height, m_closestField, m_offx, m_offy})
+    if (box->value() != m_given.value(box).second) return true;
+  for (const QSpinBox *box : {m_xRes, m_yRes})
+    if (double(box->value()) != m_given.value(box).second) return true;
+  return false;
+}
+
 void CleanupCameraSettingsWidget::getFields(CleanupParameters *params) const {
   if (!params) return;
-  params->m_camera.setSize(TDimensionD(m_width->value(), m_height->value()));
+  params->m_camera.setSize(TDimensionD(valueOf(m_width), valueOf(m_height)));
   params->m_camera.setRes(TDimension(m_xRes->value(), m_yRes->value()));
-  params->m_closestField = m_closestField->value();
-  params->m_offx         = m_offx->value();
-  params->m_offy         = m_offy->value();
+  params->m_closestField = valueOf(m_closestField);
+  params->m_offx         = valueOf(m_offx);
+  params->m_offy         = valueOf(m_offy);
   params->m_offx_lock    = m_offxLock->isChecked();
   params->m_offy_lock    = m_offyLock->isChecked();
 }

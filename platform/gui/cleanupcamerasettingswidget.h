@@ -6,9 +6,12 @@
 
 #include "tfilepath.h"
 
+#include <QHash>
+#include <QPair>
 #include <QWidget>
 
 class CleanupParameters;
+class QAbstractSpinBox;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -37,7 +40,15 @@ signals:
   void cleanupSettingsChanged();
 
 private:
+  // A box as setFields left it gives back the value it was given, not the
+  // copy rounded to its decimals.
+  double valueOf(const QDoubleSpinBox *box) const;
+  // Some box holds another value than setFields gave it.
+  bool isEdited() const;
+
   TFilePath m_presetListFile;
+  // The values setFields gave each box, and what the box made of them.
+  QHash<const QAbstractSpinBox *, QPair<double, double>> m_given;
   QDoubleSpinBox *m_width, *m_height, *m_closestField, *m_offx, *m_offy;
   QSpinBox *m_xRes, *m_yRes;
   QCheckBox *m_offxLock, *m_offyLock;

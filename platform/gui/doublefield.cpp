@@ -39,14 +39,19 @@ DoubleField::DoubleField(QWidget *parent, bool isRollerHide, int decimals) : QWi
         QSignalBlocker blocker(m_lineEdit);
         m_lineEdit->setValue(position / sliderScale());
       }
+      m_value = m_lineEdit->getValue();
       emit valueChanged(m_slider->isSliderDown());
     });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { emit valueChanged(false); });
   }
   connect(m_lineEdit, &QLineEdit::editingFinished, this, [this] {
+    // Return on the value as shown, or leaving the field, edits nothing.
+    const double value = m_lineEdit->getValue();
+    if (value == m_value) return;
+    m_value = value;
     if (m_slider) {
       QSignalBlocker blocker(m_slider);
-      m_slider->setValue(doubleFieldToSlider(m_lineEdit->getValue(), sliderScale()));
+      m_slider->setValue(doubleFieldToSlider(value, sliderScale()));
     }
     emit valueChanged(false);
     emit valueEditedByHand();
@@ -70,6 +75,7 @@ void DoubleField::setRange(double minValue, double maxValue) {
     QSignalBlocker blocker(m_lineEdit);
     m_lineEdit->setRange(minValue, maxValue);
   }
+  m_value = m_lineEdit->getValue();
   updateSlider();
 }
 
@@ -82,6 +88,7 @@ void DoubleField::setDecimals(int decimals) {
     QSignalBlocker blocker(m_lineEdit);
     m_lineEdit->setDecimals(decimals);
   }
+  m_value = m_lineEdit->getValue();
   updateSlider();
 }
 
@@ -92,6 +99,7 @@ void DoubleField::setValue(double value) {
     QSignalBlocker blocker(m_lineEdit);
     m_lineEdit->setValue(value);
   }
+  m_value = m_lineEdit->getValue();
   updateSlider();
 }
 

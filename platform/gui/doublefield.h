@@ -31,7 +31,8 @@ public:
 signals:
   // The value changed by the user; isDragging while the slider is dragged.
   void valueChanged(bool isDragging);
-  // The user typed a value and confirmed it.
+  // The user typed a value and confirmed it. Neither this nor valueChanged
+  // is emitted when the confirmed value is the one shown before.
   void valueEditedByHand();
 
 private:
@@ -39,6 +40,7 @@ private:
   double sliderScale() const;
 
   DoubleLineEdit *m_lineEdit;
+  double m_value = 0;  // what the field showed last
   QSlider *m_slider = nullptr;
 };
 

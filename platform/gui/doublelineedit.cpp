@@ -28,11 +28,13 @@ void DoubleLineEdit::setValue(double value) {
   value       = std::clamp(value, m_minValue, m_maxValue);
   m_lastValue = value;
   const QString text = QString::number(value, 'f', m_decimals);
+  m_shownText        = text;
   if (text != this->text()) setText(text);
   setCursorPosition(0);
 }
 
 double DoubleLineEdit::getValue() const {
+  if (text() == m_shownText) return m_lastValue;
   bool ok        = false;
   const double v = QLocale::c().toDouble(text().trimmed(), &ok);
   if (!ok || !std::isfinite(v)) return m_lastValue;
@@ -54,6 +56,10 @@ void DoubleLineEdit::setDecimals(int decimals) {
   setValue(getValue());
 }
 
-void DoubleLineEdit::onEditingFinished() { setValue(getValue()); }
+void DoubleLineEdit::onEditingFinished() {
+  // Nothing typed: the value stays as it was, unrounded.
+  if (text() == m_shownText) return;
+  setValue(getValue());
+}
 
 }  // namespace RkGui

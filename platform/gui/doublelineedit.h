@@ -3,7 +3,9 @@
 // A one-line field for a decimal number within a range, the decimal twin of
 // IntLineEdit: typing is limited to what can still become a number, and when
 // editing finishes a number past either end is brought back to it and a text
-// that is no number falls back to the last value.
+// that is no number falls back to the last value. The value set is kept
+// whole: while the text is the one shown for it, the field gives back that
+// value, not its copy rounded to the decimals.
 
 #include <QLineEdit>
 
@@ -21,8 +23,8 @@ public:
 
   // Brought into the range; shown with the field's decimals.
   void setValue(double value);
-  // The number shown, brought into the range; the last value set when the
-  // text is no number.
+  // The number typed, brought into the range; the value set while the text
+  // is still the one shown for it, or when the text is no number.
   double getValue() const;
 
   void setRange(double minValue, double maxValue);
@@ -40,6 +42,7 @@ private:
   double m_minValue, m_maxValue;
   int m_decimals;
   double m_lastValue;
+  QString m_shownText;  // the text setValue showed for m_lastValue
 };
 
 }  // namespace RkGui

@@ -26,12 +26,16 @@ IntField::IntField(QWidget *parent, bool isMaxRangeLimited, bool isRollerHide)
         QSignalBlocker blocker(m_lineEdit);
         m_lineEdit->setValue(value);
       }
+      m_value = m_lineEdit->getValue();
       emit valueChanged(m_slider->isSliderDown());
     });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { emit valueChanged(false); });
   }
   connect(m_lineEdit, &QLineEdit::editingFinished, this, [this] {
     const int value = m_lineEdit->getValue();
+    // Return on the value as shown, or leaving the field, edits nothing.
+    if (value == m_value) return;
+    m_value = value;
     if (m_slider) {
       QSignalBlocker blocker(m_slider);
       m_slider->setValue(value);
@@ -44,6 +48,7 @@ IntField::IntField(QWidget *parent, bool isMaxRangeLimited, bool isRollerHide)
 void IntField::setRange(int minValue, int maxValue) {
   m_lineEdit->setRange(minValue,
                        m_isMaxRangeLimited ? maxValue : (std::numeric_limits<int>::max)());
+  m_value = m_lineEdit->getValue();
   if (m_slider) {
     QSignalBlocker blocker(m_slider);
     m_slider->setRange(minValue, maxValue);
@@ -56,9 +61,10 @@ int IntField::getMaxValue() const { return m_slider ? m_slider->maximum() : m_li
 void IntField::setValue(int value) {
   QSignalBlocker blocker(m_lineEdit);
   m_lineEdit->setValue(value);
+  m_value = m_lineEdit->getValue();
   if (m_slider) {
     QSignalBlocker sliderBlocker(m_slider);
-    m_slider->setValue(m_lineEdit->getValue());
+    m_slider->setValue(m_value);
   }
 }
 

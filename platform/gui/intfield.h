@@ -29,11 +29,13 @@ public:
 signals:
   // The value changed by the user; isDragging while the slider is dragged.
   void valueChanged(bool isDragging);
-  // The user typed a value and confirmed it.
+  // The user typed a value and confirmed it. Neither this nor valueChanged
+  // is emitted when the confirmed value is the one shown before.
   void valueEditedByHand();
 
 private:
   IntLineEdit *m_lineEdit;
+  int m_value = 0;  // what the field showed last
   QSlider *m_slider = nullptr;
   bool m_isMaxRangeLimited;
 };

@@ -46,11 +46,15 @@ void MeasuredDoubleLineEdit::showValue() {
   const TUnit *unit = currentUnit();
   const double shown = unit ? unit->convertTo(m_value) : m_value;
   const QString text = QString::number(shown, 'f', m_decimals);
+  m_shownText        = text;
   if (text != this->text()) setText(text);
   setCursorPosition(0);
 }
 
 void MeasuredDoubleLineEdit::onEditingFinished() {
+  // The text shown is a rounded copy of the value: read back, it would
+  // change the value nobody edited.
+  if (text() == m_shownText) return;
   // A number, then optionally a unit name of the measure.
   static const QRegularExpression form(
       "^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)\\s*([^\\s\\d].*)?$");

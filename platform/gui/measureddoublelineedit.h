@@ -36,7 +36,8 @@ public:
   int getDecimals() const { return m_decimals; }
 
 signals:
-  // The user confirmed a value that differs from the one before.
+  // The user confirmed a value that differs from the one before; confirming
+  // the text shown, untouched, is no change.
   void valueChanged();
 
 private slots:
@@ -51,6 +52,7 @@ private:
   double m_minValue = -(std::numeric_limits<double>::max)();
   double m_maxValue = (std::numeric_limits<double>::max)();
   int m_decimals    = 4;
+  QString m_shownText;  // the text showValue showed
 };
 
 }  // namespace RkGui

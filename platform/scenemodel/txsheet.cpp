@@ -19,6 +19,7 @@
 #include "txshpalettecolumn.h"
 #include "txshsimplelevel.h"
 #include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
 #include "txshsoundtextcolumn.h"
 #include "txshzeraryfxcolumn.h"
 #include "tsop.h"
@@ -849,6 +850,14 @@ int TXsheet::exposeLevel(int row, int col, TXshLevel *level, std::vector<TFrameI
   // Held from the start: a level nobody holds yet must not die with a temporary.
   TXshLevelP handle(level);
   if (row < 0 || !canExpose(col, handle)) return 0;
+  // A sound is placed whole, one cell per frame of its track: a frame
+  // range, step or count asked for a drawing level does not cut it.
+  if (TXshSoundLevel *sound = level->getSoundLevel()) {
+    if (fids.empty())
+      for (int k = 1; k <= sound->getFrameCount(); ++k) fids.push_back(TFrameId(k));
+    xFrom = xTo = TFrameId();
+    step = inc = frameCount = 0;
+  }
   // Given ids stand for the level's own frames: the range, step and
   // increment apply to them alike.
   std::vector<TFrameId> levelFids = fids;

@@ -13,6 +13,10 @@
 #include "iocommand.h"
 #include "xsheettext.h"
 
+#include "filebrowsermodel.h"
+#include "rkdirtreeview.h"
+#include "rkitemview.h"
+
 #include "cellselection.h"
 #include "framenumberlineedit.h"
 
@@ -32,6 +36,7 @@
 #include "tlevelset.h"
 #include "tscenehandle.h"
 #include "txsheet.h"
+#include "txshcolumn.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
@@ -41,6 +46,9 @@
 #include "tundo.h"
 
 #include "tiio.h"
+#include "tsoundio.h"
+#include "tsoundtrack.h"
+#include "tsoundtrackwriter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -139,6 +147,7 @@ private slots:
                                       false);
     IoCmd::installLoadResources();
     initImageIo();
+    initSoundIo();
     Tiio::defineLevelReader("nofr", [](const TFilePath &path) -> TLevelReader * {
       return new NoFramesReader(path);
     });
@@ -672,6 +681,50 @@ private slots:
     // The scene model's default options are shown.
     QCOMPARE(child<QLineEdit>("LoadLevelAntialias")->text(), QString("0"));
     QCOMPARE(child<QLineEdit>("LoadLevelSubsampling")->text(), QString("1"));
+  }
+
+  // With the mouse: a folder row clicked, another folder opened in the
+  // tree, a 0.75 s sound picked there and loaded. The folder's name does not
+  // follow into the other folder, and the sound fills 18 rows at 24 frames a
+  // second.
+  void soundPickedAfterAFolderRow() {
+    QVERIFY(QDir().mkpath(m_files.filePath("rows")));
+    QVERIFY(QDir().mkpath(m_files.filePath("tones")));
+    const TFilePath tone(m_files.filePath("tones/tone.wav"));
+    TSoundTrackWriter::save(tone, TSoundTrack::create(TSoundTrackFormat(48000, 16, 1), 36000));
+    QVERIFY(QTest::qWaitForWindowExposed(m_popup.get()));
+
+    auto *browser = static_cast<FileBrowser *>(popup().getBrowser());
+    browser->setFolder(folder(), true, true);
+    RkItemViewerPanel *panel = browser->getItemViewer()->getPanel();
+    auto rowOf = [&](const TFilePath &path) {
+      panel->updateViewParameters(panel->width());
+      const int index = browser->findIndexWithPath(path);
+      return index < 0 ? QPoint(-1, -1) : panel->index2pos(index).center();
+    };
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, rowOf(at("rows")));
+    QCOMPARE(nameField()->text(), QString("rows"));
+
+    RkDirTreeView *tree     = browser->getFolderTree();
+    const QModelIndex tones = RkDirModel::instance()->getIndexByPath(at("tones"));
+    QVERIFY(tones.isValid());
+    tree->scrollTo(tones);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tones).topLeft() + QPoint(12, 8));
+    QCOMPARE(browser->getFolder(), at("tones"));
+    QCOMPARE(nameField()->text(), QString());
+    QVERIFY(!notExistLabel()->isVisible());
+
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, rowOf(tone));
+    QCOMPARE(nameField()->text(), QString("tone.wav"));
+    QTest::mouseClick(child<QPushButton>("FileBrowserPopupOkButton"), Qt::LeftButton);
+    QCOMPARE(PopupFixture::askedTexts(), QStringList());
+    TXshColumn *column = m_scene->getXsheet()->getColumn(0);
+    QVERIFY(column && column->getSoundColumn());
+    int r0 = 0, r1 = -1;
+    QVERIFY(m_scene->getXsheet()->getCellRange(0, r0, r1));
+    QCOMPARE(r0, 0);
+    QCOMPARE(r1, 17);
   }
 
   // The command toggles one kept dialog.

@@ -24,6 +24,7 @@
 #include "tstageobjecttree.h"
 #include "tundo.h"
 #include "txsheethandle.h"
+#include "wheelguard.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -127,6 +128,8 @@ private slots:
     initImageIo();
     TApp::instance()->init();
     installRenderPanels();
+    // As the program does at start-up: the wheel leaves unfocused controls.
+    RkGui::installWheelGuard();
     RkGui::ScriptedAnswers::setInteractive(false);
   }
 

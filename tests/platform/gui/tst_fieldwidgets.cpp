@@ -1,14 +1,24 @@
 // The small field helpers the file dialogs use: blank names, the decimal
-// field's range and fallback, and the line edit's immediate Return.
+// field's range and fallback, and the line edit's immediate Return; and the
+// number fields left as they are by a Return on a value they show rounded.
 
+#include "cleanupcamerasettingswidget.h"
+#include "doublefield.h"
 #include "doublelineedit.h"
 #include "filenamecheck.h"
+#include "intfield.h"
 #include "lineedit.h"
 #include "measureddoublelineedit.h"
+
+#include "cleanupparameters.h"
 #include "tunit.h"
 
+#include <QDoubleSpinBox>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 class FieldWidgetsTest : public QObject {
   Q_OBJECT
@@ -99,6 +109,71 @@ private slots:
     QCOMPARE(field.text(), shown);
     QCOMPARE(changed.count(), inches == 1.0 ? 0 : 1);
     measure->setCurrentUnit(before);
+  }
+
+  // Return, nothing typed, in a field showing 1.23456789 with fewer
+  // decimals: the value stays whole and no change is signalled (a whole
+  // number field signals none either).
+  void bareReturnKeepsTheValue_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char *kind :
+         {"double line edit", "measured line edit", "double field", "int field", "cleanup camera"})
+      QTest::newRow(kind) << kind;
+  }
+  void bareReturnKeepsTheValue() {
+    QFETCH(QString, kind);
+    const double value = 1.23456789;
+    double expected    = value;
+    std::unique_ptr<QWidget> widget;
+    std::function<double()> read;
+    std::unique_ptr<QSignalSpy> changed;
+    CleanupParameters params;
+    if (kind == "double line edit") {
+      auto *field = new RkGui::DoubleLineEdit(nullptr, value, 0, 10, 2);
+      widget.reset(field);
+      read    = [field] { return field->getValue(); };
+      changed = std::make_unique<QSignalSpy>(field, &QLineEdit::textChanged);
+    } else if (kind == "measured line edit") {
+      auto *field = new RkGui::MeasuredDoubleLineEdit();
+      field->setMeasure("level.lx");
+      field->setValue(value);
+      widget.reset(field);
+      read    = [field] { return field->getValue(); };
+      changed = std::make_unique<QSignalSpy>(field, &RkGui::MeasuredDoubleLineEdit::valueChanged);
+    } else if (kind == "double field") {
+      auto *field = new RkGui::DoubleField(nullptr, false, 2);
+      field->setRange(0, 10);
+      field->setValue(value);
+      widget.reset(field);
+      read    = [field] { return field->getValue(); };
+      changed = std::make_unique<QSignalSpy>(field, &RkGui::DoubleField::valueChanged);
+    } else if (kind == "int field") {
+      auto *field = new RkGui::IntField(nullptr, true, false);
+      field->setRange(0, 10);
+      field->setValue(3);
+      expected = 3;
+      widget.reset(field);
+      read    = [field] { return double(field->getValue()); };
+      changed = std::make_unique<QSignalSpy>(field, &RkGui::IntField::valueEditedByHand);
+    } else {
+      auto *camera = new CleanupCameraSettingsWidget();
+      params.m_camera.setSize(TDimensionD(value, 2));
+      camera->setFields(&params);
+      widget.reset(camera);
+      read = [camera] {
+        CleanupParameters got;
+        camera->getFields(&got);
+        return got.m_camera.getSize().lx;
+      };
+      changed = std::make_unique<QSignalSpy>(
+          camera, &CleanupCameraSettingsWidget::cleanupSettingsChanged);
+    }
+    QWidget *line = widget->findChild<QLineEdit *>();
+    if (!line) line = widget.get();
+    if (auto *box = widget->findChild<QDoubleSpinBox *>("cameraWidth")) line = box;
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(read(), expected);
+    QCOMPARE(changed->count(), 0);
   }
 };
 

@@ -541,6 +541,23 @@ private slots:
     QCOMPARE(XsheetText::get(xsh.getPointer(), 0), after);
   }
 
+  // A sound fills the rows its length needs, whatever range or count the
+  // load was given for drawings.
+  void soundsAreExposedWhole() {
+    TXsheetP xsh(new TXsheet);
+    TXshSoundLevelP sound(new TXshSoundLevel(L"tone", 24));
+    // 0.75 s: 18 frames.
+    sound->setSoundTrack(TSoundTrack::create(TSoundTrackFormat(48000, 16, 1), 36000));
+    QCOMPARE(xsh->exposeLevel(2, 0, sound.getPointer(), {}, TFrameId(1), TFrameId(1), 2, 3, 1,
+                              true),
+             18);
+    int r0 = 0, r1 = -1;
+    QVERIFY(xsh->getCellRange(0, r0, r1));
+    QCOMPARE(r0, 2);
+    QCOMPARE(r1, 19);
+    QCOMPARE(xsh->getCell(19, 0).m_frameId, TFrameId(18));
+  }
+
   void exposingIntoAColumnOfAnotherKind() {
     XsheetText text;
     TXsheetP xsh(new TXsheet);
