@@ -183,6 +183,57 @@ bool makeFolders(char *path) {
   return errno == EEXIST && ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Appends text to the NUL-terminated buffer; false when it does not fit.
+bool appendText(char *buffer, size_t size, size_t &length, const char *text) {
+  for (; *text; ++text) {
+    if (length + 1 >= size) return false;
+    buffer[length++] = *text;
+  }
+  buffer[length] = '\0';
+  return true;
+}
+
+// Creates the report file new, never through a link nor over another file:
+// when the second's name is taken (an earlier report of that second, or
+// something planted there) a numbered neighbour "<stem>-2.log" is used.
+// Plain system calls only, as inside the signal handler. fileName receives
+// the name made; -1 when none could be.
+int createReportFile(const char *folder, const char *stem, char *fileName, size_t size) {
+  for (int n = 1; n <= 100; ++n) {
+    char name[96], number[8] = {0};
+    if (n > 1) {
+      // n is at most three digits.
+      size_t digits = 0;
+      for (int rest = n; rest > 0; rest /= 10) ++digits;
+      for (int rest = n, i = int(digits) - 1; i >= 0; rest /= 10, --i)
+        number[i] = char('0' + rest % 10);
+    }
+    size_t nameLength = 0, pathLength = 0;
+    char path[4096];
+    if (!appendText(name, sizeof name, nameLength, stem) ||
+        (n > 1 && (!appendText(name, sizeof name, nameLength, "-") ||
+                   !appendText(name, sizeof name, nameLength, number))) ||
+        !appendText(name, sizeof name, nameLength, ".log") ||
+        !appendText(path, sizeof path, pathLength, folder) ||
+        !appendText(path, sizeof path, pathLength, "/") ||
+        !appendText(path, sizeof path, pathLength, name))
+      return -1;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      size_t length = 0;
+      fileName[0]   = '\0';
+      if (!appendText(fileName, size, length, name)) {
+        ::close(fd);
+        ::unlink(path);
+        return -1;
+      }
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
 // The main program's own path: the loader gives it no name.
 std::string programPath() {
   char path[4096];
@@ -346,22 +397,22 @@ __attribute__((noinline)) bool CrashHandler::trigger(const QString reason, bool 
   const time_t now = std::time(nullptr);
   tm local{};
   localtime_r(&now, &local);
-  char reportDate[64], fileName[64];
+  char reportDate[64], stem[64], fileName[96];
   std::strftime(reportDate, sizeof reportDate, "%Y-%m-%d %H:%M:%S", &local);
+  std::strftime(stem, sizeof stem, "Crash-%Y%m%d-%H%M%S", &local);
   std::strftime(fileName, sizeof fileName, "Crash-%Y%m%d-%H%M%S.log", &local);
 
   // Without a folder the name alone would land wherever the process happens to be.
-  const TFilePath folder    = KravoFolder::getCrashReportFolder();
-  const TFilePath crashFile = folder.isEmpty() ? TFilePath(fileName) : folder + fileName;
-  int fd                    = -1;
+  const TFilePath folder = KravoFolder::getCrashReportFolder();
+  int fd                 = -1;
   if (!folder.isEmpty()) {
     // Made at start-up, but it may have gone since.
     QByteArray folderName = QFile::encodeName(folder.getQString());
     makeFolders(folderName.data());
-    fd = ::open(QFile::encodeName(crashFile.getQString()).constData(),
-                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = createReportFile(folderName.constData(), stem, fileName, sizeof fileName);
   }
-  bool saved = fd >= 0;
+  const TFilePath crashFile = folder.isEmpty() ? TFilePath(fileName) : folder + fileName;
+  bool saved                = fd >= 0;
 
   std::string report;
   size_t written = 0;

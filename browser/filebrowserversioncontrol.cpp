@@ -25,6 +25,7 @@
 #include <QRegExp>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -96,6 +97,20 @@ QStringList browserVcMissingFrameFiles(const RkDirVersionControlNode *node,
   return entries;
 }
 
+// A sequence's entries for a command: its frame files here and, so that a
+// Get brings them back, the frames the repository has and the folder lacks,
+// by frame number.
+QStringList browserVcSequenceEntries(const RkDirVersionControlNode *node, const TFilePath &path) {
+  QStringList entries = browserVcLevelFileNames(path);
+  const QSet<QString> here(entries.begin(), entries.end());
+  for (const QString &entry : browserVcMissingFrameFiles(node, path))
+    if (!here.contains(TFilePath(entry).withoutParentDir().getQString())) entries.append(entry);
+  std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+    return TFilePath(a).getFrame() < TFilePath(b).getFrame();
+  });
+  return entries;
+}
+
 // The files that go with a level: its palette, history and hook files. The
 // level's own files, which the level file list also names, are left out.
 void browserVcAppendCompanions(const TFilePath &path, QStringList &files) {
@@ -140,11 +155,9 @@ bool browserVcSetupCommand(const FileBrowser *browser, QStringList &files, QStri
   if (!browserVcCommandSource(browser, source)) return false;
   for (const TFilePath &file : source.files) {
     const std::string type = file.getUndottedType();
-    if (browserVcIsSequence(file)) {
-      QStringList names = browserVcLevelFileNames(file);
-      if (names.isEmpty()) names = browserVcMissingFrameFiles(source.node, file);
-      files.append(names);
-    } else
+    if (browserVcIsSequence(file))
+      files.append(browserVcSequenceEntries(source.node, file));
+    else
       files.append(browserVcFileName(file));
 
     if (browserVcIsSequence(file) || type == "wbn" || type == "pli")
@@ -227,7 +240,7 @@ void FileBrowser::updateAndEditVersionControl() {
 
   QStringList files;
   if (browserVcIsSequence(file))
-    files = browserVcLevelFileNames(file);
+    files = browserVcSequenceEntries(source.node, file);
   else
     files.append(browserVcFileName(file));
 

@@ -10,6 +10,7 @@
 #include "dialogs.h"
 
 #include "kravoscene.h"
+#include "palettecontroller.h"
 #include "preferences.h"
 #include "toutputproperties.h"
 #include "tproject.h"
@@ -22,7 +23,9 @@
 #include "txshcolumn.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
+#include "tpalette.h"
 #include "txshlevel.h"
+#include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
 #include "replacingfile.h"
@@ -546,9 +549,17 @@ bool fillScene(KravoScene *scene, const XdtsData &data, const ImportChoices &cho
       if (!path.isEmpty())
         level = scene->loadLevel(scene->decodeFilePath(TFilePath(path)), nullptr,
                                  name.toStdWString());
-      if (!level)
+      if (!level) {
         level = scene->createNewLevel(defaultType, fileSafeLevelName(name).toStdWString(),
                                       TDimension(0, 0), 0.0, TFilePath());
+        // A level that keeps a palette starts from its kind's default, as
+        // New Level's do.
+        TXshSimpleLevel *sl = level ? level->getSimpleLevel() : nullptr;
+        if (sl && (defaultType == PLI_XSHLEVEL || defaultType == KVX_XSHLEVEL))
+          if (TPalette *palette =
+                  TApp::instance()->getPaletteController()->getDefaultPalette(defaultType))
+            sl->setPalette(palette->clone());
+      }
       levels.insert(name, level);
     }
   } catch (const TException &e) {

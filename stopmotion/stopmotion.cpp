@@ -50,6 +50,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSound>
 #include <QTextStream>
 #include <QTimer>
@@ -64,6 +65,8 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEnv::IntVar StopMotionOpacity("StopMotionOpacity", 204);
@@ -197,19 +200,60 @@ bool makeFolder(const TFilePath &folder) {
   return false;
 }
 
+// A new empty file of the download's own in folder ("temp.<six letters>.jpg"),
+// made exclusively and never through a link, so nothing planted at a name
+// in a shared folder is written or taken as the picture; empty on failure.
+QString reserveDownloadFile(const TFilePath &folder, const QString &extension) {
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+      tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    const QString name = (folder + ("temp." + tag + "." + extension)).getQString();
+    // The umask's mode: the safe-save path gives the picture the mode of the
+    // file it replaces.
+    const int fd = ::open(QFile::encodeName(name).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  return QString();
+}
+
+// Whether path names a plain file of this user's own, not a link.
+bool isOwnPlainFile(const QString &path, struct stat *st) {
+  return ::lstat(QFile::encodeName(path).constData(), st) == 0 && S_ISREG(st->st_mode) &&
+         st->st_uid == ::geteuid();
+}
+
+// Whether the camera wrote into a file the download made for itself: one
+// it did not fill is still empty.
+bool holdsPicture(const TFilePath &path) {
+  struct stat st;
+  return isOwnPlainFile(path.getQString(), &st) && st.st_size > 0;
+}
+
 // Moves a camera file onto to, replacing it in one step: the download is
 // synced and renamed over the target, or copied through the safe-save path
 // when the two lie on different disks; the source is removed only when the
 // target holds it whole, and a failure leaves the old target as it was.
+// Only a plain file of the user's own moves: a link is never followed.
 bool moveCameraFile(const TFilePath &from, const TFilePath &to) {
   const QString source = from.getQString();
-  if (!QFileInfo(source).isFile()) return false;
+  struct stat st;
+  if (!isOwnPlainFile(source, &st)) return false;
   try {
     {
       // The download is on the disk before its name replaces the old file.
-      QFile file(source);
-      if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-        throw TSystemException(from, errno);
+      const int fd = ::open(QFile::encodeName(source).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) throw TSystemException(from, errno);
+      const int err = ::fsync(fd) == 0 ? 0 : errno;
+      ::close(fd);
+      if (err != 0) throw TSystemException(from, err);
     }
     TSystem::renameFile(to, from, true);
     return true;
@@ -1287,17 +1331,41 @@ bool StopMotion::dslrSessionOpen() const {
 bool StopMotion::startDslrDownload() {
   const TFilePath folder = decoded(TFilePath(m_filePath));
   if (!TFileStatus(folder).doesExist() && !makeFolder(folder)) return false;
-  m_tempFile = (folder + "temp.jpg").getQString();
-  m_tempRaw  = (folder + "temp.cr2").getQString();
+  dropDownloadFiles();
+  m_tempFile = reserveDownloadFile(folder, "jpg");
+  if (!m_tempFile.isEmpty()) m_downloadFiles << m_tempFile;
+  m_tempRaw = m_tempFile.isEmpty() ? QString() : reserveDownloadFile(folder, "cr2");
+  if (m_tempRaw.isEmpty()) {
+    const int err = errno;
+    dropDownloadFiles();
+    RkGui::error(tr("The camera's picture could not be stored in %1.").arg(folder.getQString()) +
+                 "\n" + QString::fromLocal8Bit(std::strerror(err)));
+    return false;
+  }
+  m_downloadFiles << m_tempRaw;
   // A capture lit its screens already, before anything else.
   if (m_isTestShot) m_light->showOverlays();
   const bool taken = m_currentCameraType == CanonDSLR
                          ? m_canon->takePicture() == EDS_ERR_OK
                          : m_currentCameraType == GPhoto && m_gphotocam->takePicture();
-  if (!taken) return false;
+  if (!taken) {
+    dropDownloadFiles();
+    return false;
+  }
   m_dslrDownloadPending = true;
   m_dslrDownloadTimer->start(m_dslrDownloadTimeoutMs);
   return true;
+}
+
+void StopMotion::dropDownloadFiles() {
+  struct stat st;
+  for (const QString &name : m_downloadFiles)
+    if (isOwnPlainFile(name, &st)) ::unlink(QFile::encodeName(name).constData());
+  // A picture arriving later has nowhere to go; a name the import gave the
+  // raw file stays.
+  if (m_downloadFiles.contains(m_tempFile)) m_tempFile.clear();
+  if (m_downloadFiles.contains(m_tempRaw)) m_tempRaw.clear();
+  m_downloadFiles.clear();
 }
 
 void StopMotion::captureDslrImage() {
@@ -1332,6 +1400,7 @@ void StopMotion::directDslrImage() {
     saveTestShot();
   else if (!importImage())
     resumeLiveView();
+  dropDownloadFiles();
   emit captureComplete();
   if (m_currentCameraType == GPhoto && m_gphotocam->m_liveViewExposureOffset != 0)
     m_gphotocam->setShutterSpeed(m_gphotocam->m_realShutterSpeed, false);
@@ -1344,6 +1413,7 @@ void StopMotion::onDslrDownloadTimeout() {
   m_dslrDownloadPending      = false;
   m_isTestShot               = false;
   m_gphotocam->m_captureImage = false;
+  dropDownloadFiles();
   m_light->hideOverlays();
   resumeLiveView();
   RkGui::warning(tr("The camera did not deliver the picture."));
@@ -1355,6 +1425,7 @@ void StopMotion::onDslrCaptureFailed(const QString &reason) {
   m_dslrDownloadPending = false;
   m_dslrDownloadTimer->stop();
   m_isTestShot = false;
+  dropDownloadFiles();
   m_light->hideOverlays();
   resumeLiveView();
   RkGui::error(tr("The camera could not take the picture:\n%1").arg(reason));
@@ -1516,7 +1587,7 @@ bool StopMotion::importImage() {
                        .arg(fullResFile.getQString()));
       return false;
     }
-    if (TSystem::doesExistFileOrLevel(tempRaw) && !moveCameraFile(tempRaw, TFilePath(rawText)))
+    if (holdsPicture(tempRaw) && !moveCameraFile(tempRaw, TFilePath(rawText)))
       RkGui::error(tr("The camera's picture could not be stored in %1.").arg(rawText));
     if (m_hasLineUpImage) {
       JpgConverter::saveJpg(m_lineUpImage,
@@ -1892,14 +1963,14 @@ void StopMotion::saveTestShot() {
   else {
     QString rawText = testsFile.getQString();
     rawText.replace(rawText.lastIndexOf("jpg"), 3, "cr2");
-    const TFilePath tempRaw = folder + "temp.cr2";
-    m_tempRaw               = rawText;
-    if (!moveCameraFile(folder + "temp.jpg", testsFile)) {
+    const TFilePath tempFile(m_tempFile), tempRaw(m_tempRaw);
+    m_tempRaw = rawText;
+    if (!moveCameraFile(tempFile, testsFile)) {
       RkGui::error(tr("The camera's picture could not be stored in %1.")
                        .arg(testsFile.getQString()));
       return;
     }
-    if (TSystem::doesExistFileOrLevel(tempRaw) && !moveCameraFile(tempRaw, TFilePath(rawText)))
+    if (holdsPicture(tempRaw) && !moveCameraFile(tempRaw, TFilePath(rawText)))
       RkGui::error(tr("The camera's picture could not be stored in %1.").arg(rawText));
   }
 

@@ -291,10 +291,13 @@ private:
   void noteWebcamFrame(bool delivered);
   bool dslrSessionOpen() const;
   bool startDslrDownload();
+  // Removes the files the last download made for itself and forgets them.
+  void dropDownloadFiles();
 
   bool m_toldNoWebcamFrame         = false;
   bool m_dslrDownloadPending       = false;
   QTimer *m_dslrDownloadTimer      = nullptr;
+  QStringList m_downloadFiles;  // made new for the download in progress
   std::map<int, TRaster32P> m_liveViewImageMap;
   std::list<int> m_liveViewImageOrder;  // most recently used last
 };

@@ -535,6 +535,71 @@ private slots:
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              before);
   }
+
+  // What has the report's name already (a link planted at it, an earlier
+  // report of the same second) is left as it is: the report gets a name of
+  // its own beside it. Names are planted for the next minute, whatever
+  // second the report is made in.
+  void takenNameIsLeftAlone_data() {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("planted link") << true;
+    QTest::newRow("earlier report") << false;
+  }
+
+  void takenNameIsLeftAlone() {
+    QFETCH(bool, link);
+    const QString profiles = m_dir.filePath(QString("taken/%1").arg(link));
+    const QString folder   = profiles + "/crashrpt";
+    QVERIFY(QDir().mkpath(folder));
+    const QString victim = m_dir.filePath(QString("victim-%1").arg(link));
+    writeFile(victim, "the user's own bytes");
+    QStringList planted;
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int second = 0; second <= 60; ++second) {
+      const QString stem = start.addSecs(second).toString("'Crash-'yyyyMMdd-HHmmss");
+      // The first numbered neighbour is taken too.
+      for (const QString &name : {stem + ".log", stem + "-2.log"}) {
+        const QString path = folder + "/" + name;
+        if (link)
+          QVERIFY(QFile::link(victim, path));
+        else
+          writeFile(path, "earlier report");
+        planted << name;
+      }
+    }
+    qputenv("QUILBOPROFILES", profiles.toLocal8Bit());
+    const bool result = CrashHandler::trigger("test", false);
+    qunsetenv("QUILBOPROFILES");
+    QVERIFY(result);
+
+    QFile target(victim);
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("the user's own bytes"));
+    QStringList made;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name)) {
+      const QFileInfo info(folder + "/" + name);
+      if (!planted.contains(name)) {
+        made << name;
+        continue;
+      }
+      if (link) {
+        QCOMPARE(info.symLinkTarget(), QFileInfo(victim).absoluteFilePath());
+      } else {
+        QFile earlier(info.filePath());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier report"));
+      }
+    }
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(QRegularExpression("^Crash-\\d{8}-\\d{6}-3\\.log$").match(made.first()).hasMatch(),
+             qPrintable(made.first()));
+    const QFileInfo report(folder + "/" + made.first());
+    QVERIFY(report.isFile() && !report.isSymLink());
+    QFile file(report.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll())
+                .contains("\nCrash File: " + masked(folder, m_user) + "/" + made.first() + "\n"));
+  }
 };
 
 QTEST_GUILESS_MAIN(CrashReportTest)

@@ -12,6 +12,7 @@
 #include "rkitemview.h"
 #include "svnlockinfodialog.h"
 #include "versioncontrol.h"
+#include "versioncontroldialogs.h"
 #include "versioncontrolnodes.h"
 #include "versioncontroltimeline.h"
 
@@ -23,8 +24,11 @@
 #include "tsystem.h"
 #include "txshsimplelevel.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace {
@@ -298,6 +302,45 @@ private slots:
     QCOMPARE(rows.size(), 1);
     QCOMPARE(m_browser->getItemData(rows[0], RkItemListModel::VersionControlStatus).toInt(),
              status);
+  }
+
+  // Get on a sequence with one frame gone here brings that frame back: the
+  // real dialog runs svn on the item's frames, the missing one among them.
+  void getBringsBackMissingFrame() {
+    const QString folder = m_wc + "/takes";
+    QVERIFY(vcfixture::svn("alice", {"update", "-q"}, folder).exitCode == 0);
+    QVERIFY(QFile::remove(folder + "/run.0002.png"));
+
+    m_browser->show();
+    m_browser->setFolder(TFilePath(folder), true, true);
+    RkDirTreeView *tree = m_browser->getFolderTree();
+    QVERIFY(currentNode());
+    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
+    tree->refreshVersionControl(currentNode());
+    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
+    m_browser->refreshCurrentFolderItems();
+    m_browser->selectItems({TFilePath(folder + "/run..png")});
+    QCOMPARE(int(m_browser->getSelection()->getSelectedFiles().size()), 1);
+
+    installVersionControlDialogs();
+    run("getVersionControl");
+    installRecordingDialogs();
+    QDialog *dialog = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == "SVNUpdateDialog") dialog = qobject_cast<QDialog *>(widget);
+    QVERIFY(dialog);
+    QPointer<QDialog> guard(dialog);
+    auto *close = dialog->findChild<QPushButton *>("closeButton");
+    QVERIFY(close);
+    QTRY_VERIFY_WITH_TIMEOUT(close->isVisible() && close->isEnabled(), 60000);
+    const QString said = dialog->findChild<QLabel *>("textLabel")
+                             ? dialog->findChild<QLabel *>("textLabel")->text()
+                             : QString();
+    close->click();
+    QTRY_VERIFY(guard.isNull());
+    m_browser->hide();
+    QVERIFY2(QFile::exists(folder + "/run.0002.png"), qPrintable(said));
+    QCOMPARE(vcfixture::readFile(folder + "/run.0002.png"), QByteArray("run.0002.png"));
   }
 
   // Edit Frame Range of a single-file level passes the item's frame count.

@@ -7,6 +7,12 @@
 
 #include "filefield.h"
 
+#include "palettecontroller.h"
+#include "tfilestatus.h"
+#include "tpalette.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
 #include "toutputproperties.h"
 #include "tsceneproperties.h"
 #include "tstageobject.h"
@@ -539,6 +545,48 @@ private slots:
     RkGui::ScriptedAnswers::clear();
     QVERIFY(IoCmd::saveScene(0));
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+  }
+
+  // Levels the sheet makes anew take their kind's default palette, as New
+  // Level's do: on a fresh profile the built-in one, with its styles; each
+  // level gets its own.
+  void newLevelsTakeTheDefaultPalette_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("vector") << int(PLI_XSHLEVEL);
+    QTest::newRow("smart raster") << int(KVX_XSHLEVEL);
+  }
+  void newLevelsTakeTheDefaultPalette() {
+    QFETCH(int, type);
+    Preferences *prefs = Preferences::instance();
+    const int before   = prefs->getIntValue(DefLevelType);
+    QVERIFY(prefs->setValue(DefLevelType, type, false));
+    PaletteController *palettes = TApp::instance()->getPaletteController();
+    QVERIFY(!TFileStatus(PaletteController::defaultPaletteFile(type)).doesExist());
+    palettes->setDefaultPalette(type, nullptr);  // as a start finds it
+
+    const TFilePath path = scenePath(QString("painted-%1.xdts").arg(type));
+    ExchangeFixture::writeBytes(
+        path.getQString(), sheet(document(table(2, {track(0, {frame(0, "1")}),
+                                                     track(1, {frame(0, "1")})},
+                                                 {"Ink", "Paint"}))));
+    const bool opened = open(path);
+    QVERIFY(prefs->setValue(DefLevelType, before, false));
+    QVERIFY(opened);
+
+    TXsheet *xsh = ExchangeFixture::scene()->getXsheet();
+    QSet<TPalette *> seen;
+    for (int col : {0, 1}) {
+      TXshSimpleLevel *sl = xsh->getCell(0, col).getSimpleLevel();
+      QVERIFY(sl);
+      QCOMPARE(sl->getType(), type);
+      TPalette *palette = sl->getPalette();
+      QVERIFY(palette);
+      QVERIFY(palette != palettes->getDefaultPalette(type));
+      QVERIFY(palette->getStyleCount() >= 2);
+      QCOMPARE(palette->getStyle(1)->getMainColor(), TPixel32::Black);
+      seen.insert(palette);
+    }
+    QCOMPARE(seen.size(), 2);
   }
 
   // A combo whose mark does not exist reads as no mark, never as mark 0.

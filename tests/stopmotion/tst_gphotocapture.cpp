@@ -397,6 +397,63 @@ private slots:
     QVERIFY(!QFile::exists(saveIn() + "/T.0001.jpg"));
   }
 
+  // Links another user planted at the names downloads once used in a shared
+  // folder are left alone: their targets keep their bytes, nothing of them
+  // reaches the level, and the picture still does.
+  void plantedLinksAreLeftAlone_data() {
+    QTest::addColumn<bool>("testShot");
+    QTest::addColumn<bool>("raw");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("rawFile");
+    QTest::newRow("capture, no raw") << false << false << "P_FullRes/P.0001.jpg"
+                                     << "P_FullRes/P.0001.cr2";
+    QTest::newRow("test shot with raw") << true << true << "P_Tests/P+0.jpg" << "P_Tests/P+0.cr2";
+  }
+  void plantedLinksAreLeftAlone() {
+    QFETCH(bool, testShot);
+    QFETCH(bool, raw);
+    QFETCH(QString, picture);
+    QFETCH(QString, rawFile);
+    const QString shared = m_dir.filePath(QString("shared-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(shared));
+    const QString victim = m_dir.filePath(QString("victim-%1").arg(QTest::currentDataTag()));
+    writeFile(victim, "the user's own bytes");
+    for (const QString &name : {QString("temp.jpg"), QString("temp.cr2")})
+      QVERIFY(QFile::link(victim, shared + "/" + name));
+    sm()->setFilePath(shared);
+
+    openCamera("Nikon", "D750");
+    writeFile(cameraDir() + "/DSC_0003.JPG", jpeg(300, 200, QColor(20, 60, 200)));
+    if (raw) writeFile(cameraDir() + "/DSC_0003.CR2", "raw bytes");
+    m_fake->filesOnTrigger << "/|DSC_0003.JPG";
+    if (raw) m_fake->filesOnTrigger.prepend("/|DSC_0003.CR2");
+    cam()->m_proxyImageDimensions = TDimension(150, 100);
+    sm()->updateLevelNameAndFrame(L"P");
+    if (testShot)
+      sm()->takeTestShot();
+    else
+      sm()->captureImage();
+    cam()->onTimeout();
+    QVERIFY(!sm()->dslrDownloadPending());
+
+    QFile planted(victim);
+    QVERIFY(planted.open(QIODevice::ReadOnly));
+    QCOMPARE(planted.readAll(), QByteArray("the user's own bytes"));
+    for (const QString &name : {QString("temp.jpg"), QString("temp.cr2")})
+      QCOMPARE(QFileInfo(shared + "/" + name).symLinkTarget(), QFileInfo(victim).absoluteFilePath());
+    const QFileInfo stored(shared + "/" + picture);
+    QVERIFY2(stored.isFile() && !stored.isSymLink(), qPrintable(f.messages().join("|")));
+    QCOMPARE(QImage(stored.filePath()).size(), QSize(300, 200));
+    const QFileInfo storedRaw(shared + "/" + rawFile);
+    QCOMPARE(storedRaw.exists() || storedRaw.isSymLink(), raw);
+    QVERIFY(!storedRaw.isSymLink());
+    if (!testShot) QVERIFY(QFile::exists(shared + "/P.0001.jpg"));
+    // The download's own files are gone; the links are all that is left.
+    QCOMPARE(QDir(shared).entryList({"temp*"}, QDir::Files | QDir::System | QDir::Hidden),
+             (QStringList{"temp.cr2", "temp.jpg"}));
+    QCOMPARE(f.messages(), QStringList());
+  }
+
   void aPictureThatNeverComesIsGivenUp() {
     openCamera("Nikon", "D750");
     sm()->m_dslrDownloadTimeoutMs = 1;
