@@ -284,7 +284,7 @@ LoadLevelPopup::LoadLevelPopup()
             &LoadLevelPopup::updatePosTo);
   connect(m_nameField, &QLineEdit::editingFinished, this, &LoadLevelPopup::onNameSetEditted);
   connect(m_browser, &FileBrowserWidget::treeFolderChanged, this,
-          &LoadLevelPopup::onTreeFolderChanged);
+          &LoadLevelPopup::onNameSetEditted);
   connect(m_browser, &FileBrowserWidget::filePathDoubleClicked, this,
           &LoadLevelPopup::onFilePathDoubleClicked);
   connect(m_dpiPolicy, QOverload<int>::of(&QComboBox::activated), this,
@@ -436,13 +436,6 @@ void LoadLevelPopup::updateBottomGUI() {
   m_levelName->setEnabled(true);
   m_levelPropertiesFrame->setEnabled(true);
   updatePosTo();
-}
-
-void LoadLevelPopup::onTreeFolderChanged(const TFilePath &folder) {
-  // The same folder listed again (a refresh) keeps what is being typed.
-  if (folder != m_nameFolder) m_nameField->clear();
-  m_nameFolder = folder;
-  onNameSetEditted();
 }
 
 void LoadLevelPopup::onNameSetEditted() {

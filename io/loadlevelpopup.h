@@ -72,7 +72,6 @@ public slots:
   void onNameSetEditted();
   // Another folder shown: a name typed or picked in the one before is not
   // carried over.
-  void onTreeFolderChanged(const TFilePath &folder);
   void onDpiPolicyActivated();
   void onDoPremultiplyClicked();
   void onWhiteTranspClicked();
@@ -109,7 +108,6 @@ private:
   QLabel *m_notExistLabel;
   QComboBox *m_rasterCacheBehaviorComboBox;
 
-  TFilePath m_nameFolder;  // the folder the name field was filled in
   bool m_takingSelection = false;
   bool m_connectedWhileShown = false;
 };

@@ -684,9 +684,9 @@ private slots:
   }
 
   // With the mouse: a folder row clicked, another folder opened in the
-  // tree, a 0.75 s sound picked there and loaded. The folder's name does not
-  // follow into the other folder, and the sound fills 18 rows at 24 frames a
-  // second.
+  // tree, where the name stands for a level to be made, a 0.75 s sound
+  // picked there and loaded. The sound keeps nothing of the level to be made
+  // and fills 18 rows at 24 frames a second.
   void soundPickedAfterAFolderRow() {
     QVERIFY(QDir().mkpath(m_files.filePath("rows")));
     QVERIFY(QDir().mkpath(m_files.filePath("tones")));
@@ -712,8 +712,9 @@ private slots:
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       tree->visualRect(tones).topLeft() + QPoint(12, 8));
     QCOMPARE(browser->getFolder(), at("tones"));
-    QCOMPARE(nameField()->text(), QString());
-    QVERIFY(!notExistLabel()->isVisible());
+    // The typed name is taken again in the folder chosen.
+    QCOMPARE(nameField()->text(), QString("rows"));
+    QVERIFY(notExistLabel()->isVisible());
 
     QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, rowOf(tone));
     QCOMPARE(nameField()->text(), QString("tone.wav"));
