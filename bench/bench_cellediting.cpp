@@ -6,7 +6,7 @@
 // ("/undo:1") must take under 50 ms. A 50 x 10 paste at row 100 must take
 // under 10 ms and within twice its time on 5,000 rows, and so must its undo.
 // Clear and cut over two columns of a million rows holding ten cells must
-// record under 1 MB.
+// record under 1 MB and, each and its undo, take under 50 ms.
 //
 // "undo_KB" is what the command's records report to the undo manager;
 // BM_RecordSize shows it grows with the cells a paste touches, not with

@@ -230,6 +230,8 @@ void ToolOptionsShortcutInvoker::initialize() {
   m_toolHandle = TTool::getApplication()->getCurrentTool();
   connect(m_toolHandle, &ToolHandle::toolSwitched, this,
           &ToolOptionsShortcutInvoker::onToolSwitched, Qt::UniqueConnection);
+  connect(m_toolHandle, &ToolHandle::toolChanged, this,
+          &ToolOptionsShortcutInvoker::syncCheckActions, Qt::UniqueConnection);
   onToolSwitched();
   for (const ToolModeCommand &command : toolModeCommands())
     CommandManager::instance()->setHandler(
@@ -290,6 +292,12 @@ void ToolOptionsShortcutInvoker::onToolSwitched() {
     }
   }
   m_tools.insert(tool);
+}
+
+void ToolOptionsShortcutInvoker::syncCheckActions() {
+  TTool *tool = m_toolHandle ? m_toolHandle->getTool() : nullptr;
+  auto range  = m_checkProps.equal_range(tool);
+  for (auto it = range.first; it != range.second; ++it) it->second->syncActionState();
 }
 
 void ToolOptionsShortcutInvoker::notifyTool(TTool *tool, TProperty *property, bool addToUndo) {

@@ -39,6 +39,9 @@ public:
 
 public slots:
   void onToolSwitched();
+  // The check state of the current tool's option commands follows its
+  // properties, whoever changed them (the tool options bar does too).
+  void syncCheckActions();
 
 public:
   void toggleEditNextMode();

@@ -88,7 +88,7 @@ toggle_light_table toggle_sub_nav toggle_tagged_frame toggle_viewer_preview
 toggle_viewer_sub_camera_preview touch tracking transparency_check type_erase_segment
 type_lasso type_normal type_pickerlasso type_polyline type_rectangular ungroup
 vector_guided_drawing view_bbox view_camera view_colorcard view_file view_guide view_ruler
-view_table zero_thick_lines zoom_reset folder_project more actual_pixel_size play
+view_table zero_thick_lines zoom_reset folder_project more actual_pixel_size play live_view_images
 """.split()
 
 # A 3x5 stroke font for the corner codes: polylines on a grid, x 0..3, y 0..5.
@@ -485,6 +485,7 @@ RULES = [
     (r'^open_tool_option_bar$', 'toolbar_h', None), (r'^open_command_toolbar$', 'toolbar_h', 'play'),
     (r'^open_stop_motion_panel$', 'stopmotion', None), (r'^open_viewer$', 'viewer', None),
     (r'^open_xsheet$', 'cells', None), (r'^open_timeline_view$', 'timeline', None),
+    (r'^live_view_images$', 'timeline', 'camera'),
     (r'^open_combo_viewer$', 'combo', None), (r'^open_history_panel$', 'history', None),
     (r'^audio_recording$', 'mic', None), (r'^reset_room_layout$', 'room', 'cycle'),
     (r'^maximize_panel$', 'maximize', None), (r'^full_screen_window$', 'fullscreen', None),

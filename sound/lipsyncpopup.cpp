@@ -318,7 +318,9 @@ void LipSyncPopup::refreshChooser() {
       m_textLabels[k]->setText(text);
       continue;
     }
-    m_textLabels[k]->setText(tr("Drawing: ") + QString::number(m_activeFrameIds[k].getNumber()));
+    // A level of one picture has no frame number: as in the sheet, none is shown.
+    const int number = m_activeFrameIds[k].getNumber();
+    m_textLabels[k]->setText(tr("Drawing: ") + (number >= 0 ? QString::number(number) : QString()));
     const QPixmap icon = IconGenerator::instance()->getSizedIcon(
         m_sl.getPointer(), m_activeFrameIds[k], "_lips", TDimension(160, 90));
     if (!icon.isNull() && icon.cacheKey() != m_imageLabels[k]->pixmap(Qt::ReturnByValue).cacheKey())

@@ -932,7 +932,7 @@ void StopMotion::update() { getSubsampling(); }
 void StopMotion::onSceneSwitched() {
   disconnectAllCameras();
   setToNextNewLevel();
-  m_filePath    = "+stopmotion";
+  m_filePath    = startingFolder();
   m_frameNumber = 1;
   m_liveViewImageMap.clear();
   m_liveViewImageOrder.clear();
@@ -1055,6 +1055,16 @@ void StopMotion::setFilePath(QString path) {
     scene->getProperties()->setCameraCaptureSaveInPath(TFilePath(path));
   refreshFrameInfo();
   emit filePathChanged(m_filePath);
+}
+
+QString StopMotion::startingFolder() {
+  TFilePath folder;
+  if (KravoScene *scene = currentScene()) folder = scene->getProperties()->cameraCaptureSaveInPath();
+  // The save-in popup's "Set As Default" folder.
+  if (folder.isEmpty())
+    folder = TFilePath(
+        QString::fromStdString(std::string(TEnv::StringVar("CamCapSaveInParentFolder"))));
+  return folder.isEmpty() ? QString("+stopmotion") : folder.getQString();
 }
 
 void StopMotion::nextFrame() {

@@ -123,6 +123,10 @@ public:
   void setToNextNewLevel();
   void updateLevelNameAndFrame(std::wstring levelName);
   void setFilePath(QString path);
+  // Where a scene without a capture level captures: the folder the scene was
+  // given last, else the user's default folder, else the project's
+  // stop-motion folder. The save-in popup starts there too.
+  static QString startingFolder();
   void nextFrame();
   void previousFrame();
   void refreshFrameInfo();

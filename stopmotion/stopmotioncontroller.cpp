@@ -7,6 +7,7 @@
 #include "filefield.h"
 #include "framenumberlineedit.h"
 #include "gphotocam.h"
+#include "iconutils.h"
 #include "intfield.h"
 #include "intlineedit.h"
 #include "levelnamelineedit.h"
@@ -221,6 +222,7 @@ StopMotionController::StopMotionController(QWidget *parent) : QWidget(parent) {
   m_alwaysUseLiveViewImagesButton->setFixedSize(35, 35);
   m_alwaysUseLiveViewImagesButton->setCheckable(true);
   m_alwaysUseLiveViewImagesButton->setIconSize(QSize(25, 25));
+  m_alwaysUseLiveViewImagesButton->setIcon(createQIcon("live_view_images"));
   m_alwaysUseLiveViewImagesButton->setToolTip(tr("Show original live view images in timeline"));
 
   // Focus group of the DSLR frame.

@@ -288,14 +288,7 @@ QString StopMotionSaveInFolderPopup::getPath() {
 QString StopMotionSaveInFolderPopup::getParentPath() { return m_parentFolderField->getPath(); }
 
 void StopMotionSaveInFolderPopup::updateParentFolder() {
-  TFilePath folder;
-  if (KravoScene *scene = currentScene())
-    folder = scene->getProperties()->cameraCaptureSaveInPath();
-  if (folder.isEmpty()) folder = TFilePath(envText(CamCapSaveInParentFolder));
-  if (folder.isEmpty())
-    folder = TFilePath(QString("+%1").arg(
-        QString::fromStdString(TProject::standardFolderNames()[TProject::Extras])));
-  m_parentFolderField->setPath(folder.getQString());
+  m_parentFolderField->setPath(StopMotion::startingFolder());
 }
 
 void StopMotionSaveInFolderPopup::onOkPressed() {
@@ -360,8 +353,8 @@ void StopMotionSaveInFolderPopup::createSceneInFolder() {
 }
 
 void StopMotionController::openSaveInFolderPopup() {
-  // A popup never filled yet starts where the scene captures.
-  if (m_saveInFolderPopup->getParentPath().isEmpty()) m_saveInFolderPopup->updateParentFolder();
+  // "Save In" shows the folder the frames go to now.
+  m_saveInFolderPopup->m_parentFolderField->setPath(m_saveInFileFld->getPath());
   if (m_saveInFolderPopup->exec() != QDialog::Accepted) return;
 
   const QString oldPath = m_saveInFileFld->getPath();

@@ -26,8 +26,8 @@ public:
   // Whether the popup is to open whenever the capture panel opens.
   static bool showOnLaunch();
 
-  // The parent folder from the scene's capture folder, else the default one,
-  // else the project's extras folder.
+  // The parent folder where a scene without a capture level captures
+  // (StopMotion::startingFolder).
   void updateParentFolder();
 
   // A field text left-padded with zeros to width when it starts with digits.

@@ -182,6 +182,9 @@ void VectorInspectorPanel::watchImage(const TVectorImageP &image) {
 
 void VectorInspectorPanel::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  // The window holding the panel, floating or docked, never shrinks below
+  // what shows every label and field whole, at the style it is shown with.
+  if (QWidget *frame = parentWidget()) frame->setMinimumSize(frame->minimumSizeHint());
   TApp *app = TApp::instance();
   for (const QMetaObject::Connection &c : m_handleConnections) disconnect(c);
   m_handleConnections = {

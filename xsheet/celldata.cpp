@@ -13,6 +13,7 @@
 #include "tfx.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -126,7 +127,17 @@ void TCellData::setCells(TXsheet *xsh, int r0, int c0, int r1, int c1) {
       const int first = std::max(r0, cells->getFirstRow());
       const int last  = std::min(r1, cells->getFirstRow() + cells->getCellCount() - 1);
       append(empty, std::min(first, r1 + 1) - r0);
-      for (int r = first; r <= last; ++r) append(cells->getStoredCell(r), 1);
+      // Rows sharing the column's stored cell extend the run without comparing.
+      const TXshCell *previous = nullptr;
+      for (int r = first; r <= last; ++r) {
+        const TXshCell &cell = cells->getStoredCell(r);
+        if (&cell == previous) {
+          m_runs.back().m_end = ++m_cellCount;
+          continue;
+        }
+        append(cell, 1);
+        previous = &cell;
+      }
       append(empty, r1 - std::max(last, first - 1));
     }
   }
@@ -175,10 +186,19 @@ bool TCellData::getCells(TXsheet *xsh, int r0, int c0, int &r1, int &c1, bool in
       if (!canChange(column, i)) continue;
       clone = clone && isEmpty;
     }
-    // A cloned effect level runs to the block's end.
-    if (clone && filled) last = m_rowCount - 1;
-    std::vector<TXshCell> cells = cellsOf(i, first, last);
-    if (clone && filled) cloneZeraryFx(cells);
+    // Only an effect level is cloned; it runs to the block's end.
+    clone = clone && filled && getCell(i * m_rowCount + first).m_level->getZeraryFxLevel();
+    if (clone) last = m_rowCount - 1;
+    // A cloned effect level's cells are rewritten one by one; any other
+    // block is written as its runs, so its empty stretches cost nothing.
+    std::vector<TXshCell> cells;
+    std::vector<std::pair<int, TXshCell>> runs;
+    if (clone) {
+      cells = cellsOf(i, first, last);
+      cloneZeraryFx(cells);
+    } else if (filled)
+      forEachRunIn(i * m_rowCount + first, i * m_rowCount + last + 1,
+                   [&](int, int count, const TXshCell &cell) { runs.emplace_back(count, cell); });
     if (insert) {
       xsh->insertCells(r0, c, m_rowCount);
       if (rowsInserted) rowsInserted(c);
@@ -189,7 +209,9 @@ bool TCellData::getCells(TXsheet *xsh, int r0, int c0, int &r1, int &c1, bool in
       if (r0 < 0 || !target) continue;
       if (!insert) xsh->clearCells(r0, c, m_rowCount);
       cellSet = true;
-    } else if (r0 >= 0 && xsh->setCells(r0 + first, c, int(cells.size()), cells.data())) {
+    } else if (r0 >= 0 && (runs.empty()
+                               ? xsh->setCells(r0 + first, c, int(cells.size()), cells.data())
+                               : xsh->setCellRuns(r0 + first, c, runs))) {
       cellSet = true;
       if (!insert) {
         xsh->clearCells(r0, c, first);

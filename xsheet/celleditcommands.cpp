@@ -326,7 +326,8 @@ void cutCells(TCellSelection &selection, bool withoutCopy) {
   TCellData *data = new TCellData();
   data->setCells(currentXsheet(), r0, c0, r1, c1);
   auto undo = std::make_unique<CutCellsUndo>(range, data);
-  if (!withoutCopy) copyCellsWithoutUndo(r0, c0, r1, c1);
+  // The clipboard takes the same cells the record just read.
+  if (!withoutCopy) QApplication::clipboard()->setMimeData(data->clone(), QClipboard::Clipboard);
 
   const bool sound = undo->containsSoundColumn();
   TUndoManager *manager = TUndoManager::manager();

@@ -303,6 +303,28 @@ bool TXshCellColumn::setCells(int row, int count, const TXshCell cells[]) {
   return true;
 }
 
+bool TXshCellColumn::setCellRuns(int row, const std::vector<std::pair<int, TXshCell>> &runs) {
+  if (row < 0) return false;
+  for (const auto &run : runs)
+    if (!canSetCell(run.second)) return false;
+  for (const auto &run : runs) {
+    if (run.first <= 0) continue;
+    if (run.second.isEmpty())
+      clearCells(row, run.first);
+    else {
+      // One lookup for the run; each further row only counts a use.
+      const uint32_t entry = acquireEntry(run.second);
+      put(row, entry);
+      for (int k = 1; k < run.first; ++k) {
+        ++m_uses[entry];
+        put(row + k, entry);
+      }
+    }
+    row += run.first;
+  }
+  return true;
+}
+
 void TXshCellColumn::insertEmptyCells(int row, int count) {
   ++m_revision;
   if (count <= 0 || m_rows.empty() || row < 0) return;

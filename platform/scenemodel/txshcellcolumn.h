@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TXshCellColumn : public TXshColumn {
@@ -134,6 +135,10 @@ public:
   virtual bool setCell(int row, const TXshCell &cell);
   // Writes count cells from row; false, with nothing written, when any is refused.
   virtual bool setCells(int row, int count, const TXshCell cells[]);
+  // Writes from row runs of equal cells, (count, cell) each, an empty cell
+  // clearing its rows: costs what the non-empty rows cost, however long the
+  // empty stretches. As setCells, nothing is written when any is refused.
+  bool setCellRuns(int row, const std::vector<std::pair<int, TXshCell>> &runs);
   // Whether the kind holds cells of that level (an empty cell always fits).
   virtual bool canSetCell(const TXshCell &cell) const;
 

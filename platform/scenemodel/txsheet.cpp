@@ -184,27 +184,39 @@ bool TXsheet::setCell(int row, int col, const TXshCell &cell) {
 
 bool TXsheet::setCells(int row, int col, int count, const TXshCell cells[]) {
   if (row < 0 || col < 0 || count <= 0) return false;
+  const TXshCell *first =
+      std::find_if(cells, cells + count, [](const TXshCell &c) { return !c.isEmpty(); });
+  return writeCells(col, first == cells + count ? nullptr : first,
+                    [&](TXshCellColumn *column) { return column->setCells(row, count, cells); });
+}
+
+bool TXsheet::setCellRuns(int row, int col, const std::vector<std::pair<int, TXshCell>> &runs) {
+  if (row < 0 || col < 0 || runs.empty()) return false;
+  auto first = std::find_if(runs.begin(), runs.end(), [](const std::pair<int, TXshCell> &run) {
+    return run.first > 0 && !run.second.isEmpty();
+  });
+  return writeCells(col, first == runs.end() ? nullptr : &first->second,
+                    [&](TXshCellColumn *column) { return column->setCellRuns(row, runs); });
+}
+
+bool TXsheet::writeCells(int col, const TXshCell *firstFilled,
+                         const std::function<bool(TXshCellColumn *)> &write) {
   TXshCellColumn *column = cellColumn(col);
-  if (!column) {
-    if (getColumn(col)) return false;  // a column without cells
-    const TXshCell *first = std::find_if(cells, cells + count,
-                                         [](const TXshCell &c) { return !c.isEmpty(); });
-    if (first == cells + count) return false;
-    TXshColumn::ColumnType type = TXshColumn::toColumnType(first->m_level->getType());
-    if (type == TXshColumn::eFolderType) return false;
-    size_t oldCount = m_columns.size();
-    TXshColumn *touched = touchColumn(col, type);
-    if (!touched->getCellColumn()->setCells(row, count, cells)) {
-      // Nothing written: the slot goes back to having no column.
-      if (TFx *fx = touched->getFx()) m_fxDag->removeFromXsheet(fx);
-      touched->setXsheet(nullptr);
-      m_columns[size_t(col)] = TXshColumnP();
-      if (m_columns.size() > oldCount) m_columns.resize(oldCount);
-      return false;
-    }
-    return true;
+  if (column) return write(column);
+  if (getColumn(col) || !firstFilled) return false;  // a column without cells, or nothing to show
+  TXshColumn::ColumnType type = TXshColumn::toColumnType(firstFilled->m_level->getType());
+  if (type == TXshColumn::eFolderType) return false;
+  size_t oldCount     = m_columns.size();
+  TXshColumn *touched = touchColumn(col, type);
+  if (!write(touched->getCellColumn())) {
+    // Nothing written: the slot goes back to having no column.
+    if (TFx *fx = touched->getFx()) m_fxDag->removeFromXsheet(fx);
+    touched->setXsheet(nullptr);
+    m_columns[size_t(col)] = TXshColumnP();
+    if (m_columns.size() > oldCount) m_columns.resize(oldCount);
+    return false;
   }
-  return column->setCells(row, count, cells);
+  return true;
 }
 
 void TXsheet::insertCells(int row, int col, int count) {
@@ -229,8 +241,11 @@ bool TXsheet::getCellRange(int col, int &r0, int &r1) const {
 bool TXsheet::isRectEmpty(int r0, int c0, int r1, int c1) const {
   for (int c = c0; c <= c1; ++c) {
     TXshCellColumn *column = cellColumn(c);
-    if (!column) continue;
-    for (int r = r0; r <= r1; ++r)
+    if (!column || column->isEmpty()) continue;
+    // Rows outside the stored ones are empty.
+    const int first = std::max(r0, column->getFirstRow());
+    const int last  = std::min(r1, column->getFirstRow() + column->getCellCount() - 1);
+    for (int r = first; r <= last; ++r)
       if (!column->getStoredCell(r).isEmpty()) return false;
   }
   return true;

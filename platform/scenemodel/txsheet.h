@@ -18,6 +18,7 @@
 #include "txshcell.h"
 #include "txshcolumn.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -103,6 +104,9 @@ public:
   // hold, an empty cell for a missing column).
   bool setCell(int row, int col, const TXshCell &cell);
   bool setCells(int row, int col, int count, const TXshCell cells[]);
+  // As setCells, for runs of equal cells, (count, cell) each: an empty
+  // stretch costs nothing (see TXshCellColumn::setCellRuns).
+  bool setCellRuns(int row, int col, const std::vector<std::pair<int, TXshCell>> &runs);
   // Empty rows at row; the cells from row move down. Missing columns and
   // columns without cells are left alone.
   void insertCells(int row, int col, int count = 1);
@@ -306,6 +310,11 @@ private:
   // Moves each column's cells of rows r0..r1 one row up (the first goes last) or down.
   void rollCells(int r0, int c0, int r1, int c1, bool up);
   TXshCellColumn *cellColumn(int col) const;
+  // Runs write on the column's cells, first making a missing column of the
+  // kind of firstFilled (none: nothing is made); a made column that write
+  // refuses goes again.
+  bool writeCells(int col, const TXshCell *firstFilled,
+                  const std::function<bool(TXshCellColumn *)> &write);
   // The column exists and holds cells of the level, or can be made for it.
   bool canExpose(int col, const TXshLevelP &level) const;
   void notify(const TXsheetColumnChange &change);

@@ -5,12 +5,18 @@
 #include "tapp.h"
 #include "tenv.h"
 #include "toolhandle.h"
+#include "tooloptions.h"
 #include "tooloptionsshortcutinvoker.h"
 #include "tproperty.h"
 #include "ttool.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -50,6 +56,45 @@ void resetOption(const QString &tool, const std::string &id) {
   toolHandle()->setTool(tool);
   if (auto *p = dynamic_cast<TEnumProperty *>(currentOption(id))) p->setIndex(0);
   toolHandle()->setTool("T_Hand");
+}
+
+// A property set from its text form (getValueAsString's), as a test starts it.
+void setFromText(TProperty *p, const QString &text) {
+  const QStringList pair = text.split(',');
+  if (auto *e = dynamic_cast<TEnumProperty *>(p))
+    e->setValue(text.toStdWString());
+  else if (auto *b = dynamic_cast<TBoolProperty *>(p))
+    b->setValue(text == "1");
+  else if (auto *i = dynamic_cast<TIntProperty *>(p))
+    i->setValue(text.toInt());
+  else if (auto *d = dynamic_cast<TDoubleProperty *>(p))
+    d->setValue(text.toDouble());
+  else if (auto *ip = dynamic_cast<TIntPairProperty *>(p))
+    ip->setValue({pair.value(0).toInt(), pair.value(1).toInt()});
+  else if (auto *dp = dynamic_cast<TDoublePairProperty *>(p))
+    dp->setValue({pair.value(0).toDouble(), pair.value(1).toDouble()});
+}
+
+// What an option field shows, in the property's text form.
+QString shownIn(QWidget *field) {
+  if (auto *combo = qobject_cast<QComboBox *>(field)) return combo->currentText();
+  if (auto *check = qobject_cast<QCheckBox *>(field)) return check->isChecked() ? "1" : "0";
+  if (auto *spin = qobject_cast<QSpinBox *>(field)) return QString::number(spin->value());
+  if (auto *spin = qobject_cast<QDoubleSpinBox *>(field)) return QString::number(spin->value());
+  return QString("<no field>");
+}
+
+// What a user does to set an option field to the text.
+void editField(QWidget *field, const QString &text) {
+  if (auto *combo = qobject_cast<QComboBox *>(field)) {
+    combo->setCurrentIndex(combo->findText(text));
+  } else if (auto *check = qobject_cast<QCheckBox *>(field)) {
+    if (check->isChecked() != (text == "1")) QTest::mouseClick(check, Qt::LeftButton);
+  } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(field)) {
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Return);
+  }
 }
 
 }  // namespace
@@ -246,6 +291,86 @@ private slots:
     QCOMPARE(changed.count(), 1);
     auto *tool = dynamic_cast<DrawingTool *>(toolHandle()->getTool());
     QCOMPARE(tool->getLastChangedProperty(), std::string("Hardness:"));
+    toolHandle()->onImageChanged(TImage::VECTOR);
+  }
+
+  // The tool options bar names the tool by its command's label and gives each
+  // option a field bound to the property: the field follows the shortcuts,
+  // editing it sets the property, and the shortcuts go on from there.
+  void optionBarFieldsAreBoundToTheProperties_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("option");  // the property's id
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("start");  // the property's text
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("shown");  // after the shortcut
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken");  // the property's text after the edit
+    QTest::addColumn<QString>("again");  // shown after the shortcut once more
+    const int vector = TImage::VECTOR;
+    QTest::newRow("fill type") << "T_Fill" << vector << "Fill Tool" << "Type" << "Type" << "Normal"
+                               << "MI_FillRectangular" << "Rectangular" << "Freehand"
+                               << "Freehand" << "Rectangular";
+    QTest::newRow("auto fill check") << "T_Brush" << vector << "Brush Tool" << "Autofill"
+                                     << "Autofill" << "0" << "MI_BrushAutoFillOn" << "1" << "0"
+                                     << "0" << "1";
+    QTest::newRow("eraser size") << "T_Eraser" << vector << "Eraser Tool" << "Size" << "Size"
+                                 << "10" << "A_IncreaseMaxBrushThickness" << "11" << "25" << "25"
+                                 << "26";
+    QTest::newRow("vector brush least size")
+        << "T_Brush" << vector << "Brush Tool" << "Size" << "Size:min" << "0,3"
+        << "A_IncreaseMinBrushThickness" << "1" << "2" << "2,3" << "3";
+    QTest::newRow("raster brush greatest size")
+        << "T_Brush" << int(TImage::RASTER) << "Brush Tool" << "Size" << "Size:max" << "1,5"
+        << "A_IncreaseMaxBrushThickness" << "6" << "9" << "1,9" << "10";
+    QTest::newRow("smart raster paint size")
+        << "T_PaintBrush" << int(TImage::KRAVO_RASTER) << "Smart Raster Paint Tool" << "Size"
+        << "Size" << "10" << "A_DecreaseMaxBrushThickness" << "9" << "4" << "4" << "3";
+  }
+  void optionBarFieldsAreBoundToTheProperties() {
+    QFETCH(QString, tool);
+    QFETCH(int, image);
+    QFETCH(QString, label);
+    QFETCH(QString, option);
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    QFETCH(QString, again);
+    toolHandle()->onImageChanged(TImage::Type(image));
+    run(tool.toLatin1().constData());
+    TProperty *property = currentOption(option.toStdString());
+    QVERIFY(property);
+    setFromText(property, start);
+    toolHandle()->notifyToolChanged();
+
+    ToolOptions bar;
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCOMPARE(bar.toolLabelText(), label);
+    QWidget *edit = bar.findChild<QWidget *>(field);
+    QVERIFY(edit);
+    if (!qobject_cast<QCheckBox *>(edit)) {
+      auto *caption = bar.findChild<QLabel *>(option + ":caption");
+      QVERIFY(caption && caption->x() < edit->x());
+      QCOMPARE(caption->text(), property->getQStringName());
+    }
+    QCOMPARE(shownIn(edit), field.endsWith(":max") ? start.section(',', 1) : start.section(',', 0, 0));
+
+    run(shortcut.toLatin1().constData());
+    QCOMPARE(shownIn(edit), shown);
+    editField(edit, typed);
+    QCOMPARE(QString::fromStdString(property->getValueAsString()), taken);
+    QCOMPARE(shownIn(edit), typed);
+    auto *drawing = dynamic_cast<DrawingTool *>(toolHandle()->getTool());
+    QVERIFY(drawing);
+    QCOMPARE(drawing->getLastChangedProperty(), property->getName());
+    run(shortcut.toLatin1().constData());
+    QCOMPARE(shownIn(edit), again);
     toolHandle()->onImageChanged(TImage::VECTOR);
   }
 };

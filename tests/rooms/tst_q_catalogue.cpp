@@ -2,6 +2,7 @@
 // rules and flags of its type, and has a floating-panel command.
 
 #include "castviewer.h"
+#include "commandcatalogue.h"
 #include "colormodelviewer.h"
 #include "commandmanager.h"
 #include "drawingtool.h"
@@ -13,6 +14,7 @@
 #include "tooloptions.h"
 #include "tpanels.h"
 
+#include <QActionGroup>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -152,8 +154,10 @@ private slots:
   }
 
   // The tool options panel holds the combo viewer's bar: it shows the
-  // current tool's options and follows the tool.
+  // current tool's options and follows the tool, named as its command is.
   void toolOptionsFollowTheTool() {
+    QWidget owner;
+    CommandCatalogue::defineToolCommands(&owner, new QActionGroup(&owner));
     std::unique_ptr<TPanel> panel(TPanelFactory::createPanel(nullptr, "ToolOptions"));
     auto *options = qobject_cast<ToolOptions *>(panel->widget());
     QVERIFY(options);
@@ -163,9 +167,9 @@ private slots:
     tool->setTool("T_Zoom");
     QVERIFY(tool->getTool());
     QCOMPARE(options->getShownTool(), tool->getTool());
-    QCOMPARE(options->toolLabelText(), QString("T_Zoom"));
+    QCOMPARE(options->toolLabelText(), QString("Zoom Tool"));
     tool->setTool("T_Hand");
-    QCOMPARE(options->toolLabelText(), QString("T_Hand"));
+    QCOMPARE(options->toolLabelText(), QString("Hand Tool"));
   }
 
   void settingsPanelsStartAtTheScreenCentre_data() {

@@ -109,6 +109,18 @@ private slots:
     QCOMPARE(insertAt->getValue(), 1);
   }
 
+  // A level made from one picture has no frame number to show.
+  void onePictureLevelShowsNoNumber() {
+    TXshSimpleLevel *level = m_f.m_text.level('P')->getSimpleLevel();
+    level->setFrame(TFrameId(TFrameId::NO_FRAME), TImageP());
+    m_f.app()->getCurrentLevel()->setLevel(level);
+    m_popup->hide();
+    m_popup->show();
+    for (int k = 0; k < 10; ++k) QCOMPARE(drawingText(k), QString("Drawing: "));
+    click("LipSyncNav1");
+    QCOMPARE(drawingText(0), QString("Drawing: "));
+  }
+
   // Return in a field commits the field: no drawing chooser moves and
   // nothing is applied.
   void returnInAFieldPressesNoButton_data() {

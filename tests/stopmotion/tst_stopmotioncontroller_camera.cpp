@@ -136,6 +136,32 @@ private slots:
     QCOMPARE(hint->text(), QString("Select a camera to change settings."));
   }
 
+  // A push button without text shows a picture, checked or not: none is a
+  // blank square with only a tool tip.
+  void buttonsWithoutTextShowAPicture() {
+    StopMotionController panel;
+    int looked = 0;
+    for (QPushButton *button : panel.findChildren<QPushButton *>()) {
+      if (!button->text().isEmpty()) continue;
+      ++looked;
+      const QString name = button->toolTip() + " " + button->objectName();
+      for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+        const QImage picture =
+            button->icon().pixmap(button->iconSize(), QIcon::Normal, state).toImage();
+        QVERIFY2(!picture.isNull(), qPrintable(name));
+        bool painted = false;
+        for (int y = 0; y < picture.height() && !painted; ++y)
+          for (int x = 0; x < picture.width() && !painted; ++x)
+            painted = qAlpha(picture.pixel(x, y)) > 0;
+        QVERIFY2(painted, qPrintable(name));
+      }
+    }
+    QVERIFY(looked > 0);
+    QCOMPARE(panel.m_alwaysUseLiveViewImagesButton->toolTip(),
+             QString("Show original live view images in timeline"));
+    QVERIFY(panel.m_alwaysUseLiveViewImagesButton->text().isEmpty());
+  }
+
   // Placeholder, webcams, then Canon cameras, each with its index in its group.
   void choosingFromTheList_data() {
     QTest::addColumn<int>("item");

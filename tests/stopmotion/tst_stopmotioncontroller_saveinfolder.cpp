@@ -10,6 +10,9 @@
 #include "stopmotionsaveinfolderpopup.h"
 #include "toutputproperties.h"
 #include "tsceneproperties.h"
+#include "tscenehandle.h"
+#include "tapp.h"
+#include "kravoscene.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -256,7 +259,7 @@ private slots:
     StopMotionSaveInFolderPopup popup;
     QCOMPARE(popup.getParentPath(), QString());
     popup.updateParentFolder();
-    QCOMPARE(popup.getParentPath(), QString("+extras"));
+    QCOMPARE(popup.getParentPath(), QString("+stopmotion"));
 
     popup.m_parentFolderField->setPath(parentFolder());
     popup.onSetAsDefaultBtnPressed();
@@ -271,6 +274,52 @@ private slots:
     f.m_scene->getProperties()->setCameraCaptureSaveInPath(capture);
     popup.updateParentFolder();
     QCOMPARE(popup.getParentPath(), capture.getQString());
+  }
+
+  // A scene without a capture level captures into its own folder, else the
+  // default one, else the project's stop-motion folder; "Save In" shows that
+  // folder, and OK leaves the frames going there.
+  void saveInShowsWhereFramesGo_data() {
+    QTest::addColumn<bool>("withDefault");
+    QTest::addColumn<bool>("sceneFolder");
+    QTest::addColumn<QString>("expected");  // "default", "scene" or a path
+    QTest::newRow("fresh scene") << false << false << "+stopmotion";
+    QTest::newRow("default folder") << true << false << "default";
+    QTest::newRow("scene's folder") << true << true << "scene";
+  }
+  void saveInShowsWhereFramesGo() {
+    QFETCH(bool, withDefault);
+    QFETCH(bool, sceneFolder);
+    QFETCH(QString, expected);
+    const QString defaultFolder = parentFolder() + "/default";
+    const QString sceneCapture  = parentFolder() + "/scene";
+    if (expected == "default") expected = defaultFolder;
+    if (expected == "scene") expected = sceneCapture;
+    TEnv::StringVar("CamCapSaveInParentFolder") =
+        withDefault ? defaultFolder.toStdString() : std::string();
+    StopMotionController panel;
+    KravoScene *scene = new KravoScene();
+    if (sceneFolder) scene->getProperties()->setCameraCaptureSaveInPath(TFilePath(sceneCapture));
+    f.m_scene = scene;
+    TApp::instance()->getCurrentScene()->setScene(scene);
+    QCOMPARE(StopMotion::instance()->m_filePath, expected);
+    QCOMPARE(panel.m_saveInFileFld->getPath(), expected);
+
+    StopMotionSaveInFolderPopup *popup = panel.m_saveInFolderPopup;
+    popup->m_subFolderCB->setChecked(false);
+    popup->m_parentFolderField->setPath("+extras");  // left from an earlier opening
+    QString shown;
+    QTimer::singleShot(0, popup, [&] {
+      shown = popup->getParentPath();
+      if (QPushButton *ok = popup->findChild<QPushButton *>("okBtn"))
+        QTest::mouseClick(ok, Qt::LeftButton);
+      if (popup->isVisible()) popup->reject();
+    });
+    panel.openSaveInFolderPopup();
+    QCOMPARE(shown, expected);
+    QCOMPARE(StopMotion::instance()->m_filePath, expected);
+    QCOMPARE(panel.m_saveInFileFld->getPath(), expected);
+    TEnv::StringVar("CamCapSaveInParentFolder") = std::string();
   }
 
   void checkBoxesStoreThemselves() {

@@ -173,7 +173,8 @@ private slots:
     QCOMPARE(FlipConsole::m_currentConsole, panel->getConsole());
   }
 
-  // Each new tool brings a new row of options, announced to the container.
+  // Each new tool brings a new row of options, announced to the container,
+  // under the tool's name as its command shows it.
   void toolOptionsFollowTheCurrentTool() {
     QWidget host;
     auto *panel          = new ComboViewerPanel(&host);
@@ -182,10 +183,10 @@ private slots:
     SceneViewerFixture::app()->getCurrentTool()->setTool("T_Geometric");
     QCOMPARE(created.count(), 1);
     QVERIFY(options->getShownTool());
-    QCOMPARE(options->toolLabelText(), QString("T_Geometric"));
+    QCOMPARE(options->toolLabelText(), QString("Geometry Tool"));
     SceneViewerFixture::app()->getCurrentTool()->setTool("T_Hand");
     QCOMPARE(created.count(), 2);
-    QCOMPARE(options->toolLabelText(), QString("T_Hand"));
+    QCOMPARE(options->toolLabelText(), QString("Hand Tool"));
   }
 
   void sceneContainerGetsTheToggles() {

@@ -9,8 +9,11 @@
 #include "vectorinspector.h"
 
 #include "drawingtool.h"
+#include "floatingpanelcommand.h"
+#include "pane.h"
 #include "strokeselection.h"
 #include "tcolumnhandle.h"
+#include "tdockwindows.h"
 #include "tframehandle.h"
 #include "toolhandle.h"
 #include "ttool.h"
@@ -172,6 +175,38 @@ private slots:
         for (int c = 0; c < header->count(); ++c)
           QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
                    qPrintable(header->model()->headerData(c, Qt::Horizontal).toString()));
+      }
+    }
+    qApp->setStyleSheet(styleBefore);
+  }
+
+  // Opened floating as the Help menu opens it, and then made as small as it
+  // goes, the panel shows every label whole inside its window.
+  void floatingPanelShowsEveryLabel() {
+    const QString styleBefore = qApp->styleSheet();
+    qApp->setStyleSheet(RkGui::builtInStyleSheet());
+    {
+      TMainWindow room;
+      room.resize(900, 700);
+      room.show();
+      TPanel *panel = OpenFloatingPanel::getOrOpenFloatingPanel(&room, "VectorInspectorPanel");
+      QVERIFY(panel && panel->isFloating());
+      QVERIFY(qobject_cast<VectorInspectorPanel *>(panel->widget()));
+      QVERIFY(QTest::qWaitForWindowExposed(panel));
+      for (bool shrunk : {false, true}) {
+        if (shrunk) {
+          panel->resize(1, 1);
+          QApplication::processEvents();
+        }
+        const QList<QLabel *> labels = panel->widget()->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 3);
+        for (QLabel *label : labels) {
+          const QRect inPanel(label->mapTo(panel, QPoint(0, 0)), label->size());
+          QVERIFY2(label->width() >= label->sizeHint().width() &&
+                       label->height() >= label->sizeHint().height(),
+                   qPrintable(label->text()));
+          QVERIFY2(panel->rect().contains(inPanel), qPrintable(label->text()));
+        }
       }
     }
     qApp->setStyleSheet(styleBefore);

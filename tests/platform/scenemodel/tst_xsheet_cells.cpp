@@ -130,6 +130,61 @@ private slots:
     QVERIFY(!xsh->setCell(0, 0, text.cell("A1")));  // a folder has no cells
   }
 
+  // Runs of equal cells write what the same cells written one by one write,
+  // over cells or into a missing column; a refused cell writes nothing.
+  void runsWriteAsCells_data() {
+    QTest::addColumn<QString>("before");  // "" for a missing column
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("runs");  // count and cell, in turn
+    QTest::addColumn<QString>("after");
+    QTest::newRow("over cells") << "X1 X2 X3 X4 X5 X6 X7 X8 X9" << 1 << "2 A1 3 . 1 A2 1 B1"
+                                << "X1 A1 A1 . . . A2 B1 X9";
+    QTest::newRow("past the end") << "X1" << 2 << "1 A1 4 . 2 A2" << "X1 . A1 . . . . A2 A2";
+    QTest::newRow("emptying the ends") << "X1 X2 X3 X4" << 0 << "2 . 1 A1 1 ." << ". . A1";
+    QTest::newRow("missing column") << "" << 3 << "1 A1 1000 . 2 A1" << "";
+    QTest::newRow("refused") << "X1 X2" << 0 << "1 A1 1 S1" << "X1 X2";
+    QTest::newRow("refused, missing column") << "" << 0 << "1 A1 1 S1" << "";
+  }
+  void runsWriteAsCells() {
+    QFETCH(QString, before);
+    QFETCH(int, row);
+    QFETCH(QString, runs);
+    QFETCH(QString, after);
+    XsheetText text;
+    TXshLevelP soundText(new TXshSoundTextLevel);
+    std::vector<std::pair<int, TXshCell>> written;
+    std::vector<TXshCell> cells;
+    const QStringList items = runs.split(' ');
+    for (int i = 0; i + 1 < items.size(); i += 2) {
+      const TXshCell cell = items[i + 1] == "S1" ? TXshCell(soundText, TFrameId(1))
+                                                 : text.cell(items[i + 1]);
+      written.emplace_back(items[i].toInt(), cell);
+      cells.insert(cells.end(), size_t(items[i].toInt()), cell);
+    }
+    TXsheetP byRuns(new TXsheet), byCells(new TXsheet);
+    if (!before.isEmpty()) {
+      text.set(byRuns.getPointer(), 0, before);
+      text.set(byCells.getPointer(), 0, before);
+    }
+    const bool wrote = byCells->setCells(row, 0, int(cells.size()), cells.data());
+    QCOMPARE(byRuns->setCellRuns(row, 0, written), wrote);
+    QCOMPARE(bool(byRuns->getColumn(0)), bool(byCells->getColumn(0)));
+    QCOMPARE(byRuns->getColumnCount(), byCells->getColumnCount());
+    if (!after.isEmpty()) QCOMPARE(XsheetText::get(byRuns.getPointer(), 0), after);
+    QCOMPARE(XsheetText::get(byRuns.getPointer(), 0), XsheetText::get(byCells.getPointer(), 0));
+    // Each row counts its use of the cell: the others keep it when one is
+    // emptied, and emptied, the column lets go of the level.
+    byRuns->clearCells(row, 0, 1);
+    byCells->clearCells(row, 0, 1);
+    QCOMPARE(XsheetText::get(byRuns.getPointer(), 0), XsheetText::get(byCells.getPointer(), 0));
+    cells.clear();
+    written.clear();
+    byCells = TXsheetP();
+    if (byRuns->getColumn(0)) byRuns->clearCells(0, 0, 2000);
+    const TXshLevel *a = text.level('A').getPointer();
+    QCOMPARE(a->getRefCount(), 1);
+  }
+
   // An edit and the edits an undo record makes to take it back (marks kept
   // in place, as the records that restore them expect).
   void editsAndTheirInverses_data() {
