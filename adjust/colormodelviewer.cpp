@@ -396,8 +396,9 @@ void ColorModelViewer::loadImage(const TFilePath &fp) {
     popup.getLoadingConfiguration(config);
   }
   KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
-  if (PaletteCmd::loadReferenceImage(ph, config, fp, scene, std::vector<int>()) != 0) {
-    qWarning("loadReferenceImage Failed for some reason.");
+  QString failure;
+  if (PaletteCmd::loadReferenceImage(ph, config, fp, scene, std::vector<int>(), &failure) != 0) {
+    RkGui::error(tr("Couldn't load the color model %1").arg(fp.getQString()) + "\n" + failure);
     return;
   }
   if (config.behavior != PaletteCmd::ReplaceColorModelPlt)

@@ -90,7 +90,9 @@ bool LoadColorModelPopup::execute() {
 
   const std::vector<int> frames = string2Indexes(m_paletteFrame->text());
   KravoScene *scene             = app->getCurrentScene()->getScene();
-  const int result = PaletteCmd::loadReferenceImage(paletteHandle, config, path, scene, frames);
+  QString failure;
+  const int result =
+      PaletteCmd::loadReferenceImage(paletteHandle, config, path, scene, frames, &failure);
   switch (result) {
   case 0:
     break;
@@ -98,7 +100,9 @@ bool LoadColorModelPopup::execute() {
     qWarning("GetCurrentPalette Failed!");
     return false;
   case 1:
-    qWarning("GetReferenceImage Failed!");
+    // The dialog stays open: another file or other frames may serve.
+    RkGui::error(QObject::tr("Couldn't load the color model %1").arg(path.getQString()) + "\n" +
+                 failure);
     return false;
   default:
     qWarning("loadReferenceImage Failed for some reason.");

@@ -301,9 +301,6 @@ CameraSettingsPopup::CameraSettingsPopup(QWidget *parent)
 }
 
 CameraSettingsPopup::~CameraSettingsPopup() {
-  // Hidden while whole: a field losing the focus finishes its editing, which
-  // must not reach the fields' state once it is deleted below.
-  hide();
   // A bound dialog deleted other than by hiding leaves no dangling entry.
   auto it = stagePopups().find(m_cameraId);
   if (it != stagePopups().end() && it->second == this) stagePopups().erase(it);

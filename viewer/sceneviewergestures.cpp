@@ -15,6 +15,7 @@
 #include "touchgestures.h"
 #include "ttool.h"
 #include "viewereventlogpopup.h"
+#include "viewerzoomer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,7 +152,11 @@ bool SceneViewer::event(QEvent *e) {
     if (armTemporaryTool(static_cast<QKeyEvent *>(e))) return true;
     if (type == QEvent::ShortcutOverride) {
       TTool *tool = TApp::instance()->getCurrentTool()->getTool();
-      bool accept = tool && tool->isEventAcceptable(e);
+      // The zoom, fit, flip and reset keys are the viewer's own (keyPressEvent):
+      // their commands have no handler and would only say they work in a viewer.
+      bool accept = tool && m_freezedStatus == NO_FREEZED &&
+                    ViewerZoomer::commandOf(static_cast<QKeyEvent *>(e)) >= 0;
+      if (!accept) accept = tool && tool->isEventAcceptable(e);
       if (!accept && gesturesIsCommandChecked("MI_ShiftTrace")) {
         TTool *shiftTrace = TTool::getTool("T_ShiftTrace", ToolHandle::KravoImage);
         accept            = shiftTrace && shiftTrace->isEventAcceptable(e);

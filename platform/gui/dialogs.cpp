@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -241,7 +242,16 @@ Dialog::Dialog(QWidget *parent, bool hasButton, bool hasFixedSize, const QString
   if (hasFixedSize) m_mainLayout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-Dialog::~Dialog() {}
+Dialog::~Dialog() {
+  // Deleting a dialog ends no edit: the field that has the focus gives it up
+  // silently now, or the hiding in ~QDialog would make it finish its editing
+  // into the parts of the subclass already destroyed.
+  QWidget *focus = QApplication::focusWidget();
+  if (focus && isAncestorOf(focus)) {
+    const QSignalBlocker silent(focus);
+    focus->clearFocus();
+  }
+}
 
 QBoxLayout *Dialog::currentLayout() const {
   return m_openLayouts.isEmpty() ? m_topLayout : m_openLayouts.last();

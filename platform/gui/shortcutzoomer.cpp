@@ -19,22 +19,27 @@ const QStringList &ShortcutZoomer::commandIds() {
   return ids;
 }
 
-bool ShortcutZoomer::exec(QKeyEvent *event) {
-  if (!event) return false;
+int ShortcutZoomer::commandOf(const QKeyEvent *event) {
+  if (!event) return -1;
   const int key = event->key();
-  if (key == 0 || key == Qt::Key_unknown) return false;
+  if (key == 0 || key == Qt::Key_unknown) return -1;
   // Keypad keys match the shortcuts of their plain twins.
   const int combination = key | int(event->modifiers() & ~Qt::KeypadModifier);
-  if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && toggleFullScreen(true))
-    return true;
-
   CommandManager *commands = CommandManager::instance();
   const QStringList &ids   = commandIds();
-  int index                = -1;
-  for (int i = 0; i < ids.size() && index < 0; ++i) {
+  for (int i = 0; i < ids.size(); ++i) {
     const std::string id = ids[i].toStdString();
-    if (commands->getKeyFromId(id.c_str()) == combination) index = i;
+    if (commands->getKeyFromId(id.c_str()) == combination) return i;
   }
+  return -1;
+}
+
+bool ShortcutZoomer::exec(QKeyEvent *event) {
+  if (!event) return false;
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      toggleFullScreen(true))
+    return true;
+  const int index = commandOf(event);
   switch (index) {
   case 0:
     return zoom(true, false);

@@ -26,6 +26,9 @@ public:
   // reset, fit, actual pixel size, flip x, flip y, zoom reset, rotation
   // reset, position reset, full screen (the catalogue's T_ zoom commands).
   static const QStringList &commandIds();
+  // The index in commandIds() of the command whose shortcut the event's key
+  // is (keypad keys as their plain twins), or -1.
+  static int commandOf(const QKeyEvent *event);
 
   virtual bool zoom(bool zoomin, bool resetView) = 0;
   virtual bool fit() { return false; }

@@ -11,6 +11,8 @@
 #include "traster.h"
 #include "tundo.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
 
@@ -321,18 +323,34 @@ std::vector<TColorStyleP> stylesOfColors(const std::vector<TPixel32> &colors) {
   return styles;
 }
 
-// Reads the model's styles; false when the file cannot serve as a model.
-// withStyles false reads the file all the same, to be sure it is one, but
-// picks no colours.
+// Reads the model's styles; false, with why in failure, when the file cannot
+// serve as a model. withStyles false reads the file all the same, to be sure
+// it is one, but picks no colours.
 bool readColorModel(const TFilePath &path, const PaletteCmd::ColorModelLoadingConfiguration &config,
-                    const std::vector<int> &frames, bool withStyles, ColorModelStyles &model) {
+                    const std::vector<int> &frames, bool withStyles, ColorModelStyles &model,
+                    QString &failure) {
+  const QString unreadable = QObject::tr("The file cannot be read.");
+  // The system's reason first: a reader would only find no picture in it.
+  if (QFileInfo(path.getQString()).isFile()) {
+    QFile file(path.getQString());
+    if (!file.open(QIODevice::ReadOnly)) {
+      failure = file.errorString();
+      return false;
+    }
+  }
   try {
     TLevelReaderP reader(path);
-    if (!reader) return false;
+    if (!reader) {
+      failure = unreadable;
+      return false;
+    }
     TLevelP info = reader->loadInfo();
     if (!info || info->getFrameCount() == 0) {
       // A palette file has no frames and is a model all the same.
-      if (!reader->getPalette()) return false;
+      if (!reader->getPalette()) {
+        failure = QObject::tr("The file holds no picture.");
+        return false;
+      }
     }
     if (const TPalette *palette = reader->getPalette()) {
       if (withStyles) model.styles = stylesOfPalette(palette);
@@ -351,14 +369,21 @@ bool readColorModel(const TFilePath &path, const PaletteCmd::ColorModelLoadingCo
       for (const TFrameId &fid : fids)
         if (wanted.count(fid.getNumber())) chosen.push_back(fid);
     }
-    if (chosen.empty()) return false;
+    if (chosen.empty()) {
+      failure = QObject::tr("The file has none of the frames asked for.");
+      return false;
+    }
 
     std::vector<TRaster32P> rasters;
     for (const TFrameId &fid : chosen) {
       TSmartPointerT<TImageReader> frameReader = reader->getFrameReader(fid);
-      if (!frameReader) return false;
-      TRaster32P colors = colorsOfImage(frameReader->load());
-      if (!colors) return false;
+      TRaster32P colors = frameReader ? colorsOfImage(frameReader->load()) : TRaster32P();
+      if (!colors) {
+        failure = fid.isNoFrame() ? unreadable
+                                  : QObject::tr("The frame %1 cannot be read.")
+                                        .arg(QString::fromStdString(fid.expand(TFrameId::NO_PAD)));
+        return false;
+      }
       rasters.push_back(colors);
     }
     if (!withStyles) return true;
@@ -383,8 +408,16 @@ bool readColorModel(const TFilePath &path, const PaletteCmd::ColorModelLoadingCo
     }
     model.styles = stylesOfColors(picked);
     return true;
+  } catch (const TImageException &e) {
+    // The file is named by the caller; another one (a frame's) is named here.
+    failure = QString::fromStdWString(e.getPath() == path ? e.TException::getMessage()
+                                                          : e.getMessage());
+    return false;
+  } catch (const TException &e) {
+    failure = QString::fromStdWString(e.getMessage());
+    return false;
   } catch (...) {
-    // A damaged or unreadable file is simply not a colour model.
+    failure = unreadable;
     return false;
   }
 }
@@ -399,14 +432,17 @@ TPalette::Page *firstPageOfPalette(TPalette *palette) {
 int PaletteCmd::loadReferenceImage(TPaletteHandle *paletteHandle,
                                    const ColorModelLoadingConfiguration &config,
                                    const TFilePath &fp, KravoScene *scene,
-                                   const std::vector<int> &frames) {
+                                   const std::vector<int> &frames, QString *failure) {
   TPalette *palette = paletteHandle ? paletteHandle->getPalette() : nullptr;
   if (!palette) return 2;
 
   const TFilePath path = scene ? scene->decodeFilePath(fp) : fp;
   ColorModelStyles model;
-  if (!readColorModel(path, config, frames, config.behavior != ReplaceColorModelPlt, model))
+  QString why;
+  if (!readColorModel(path, config, frames, config.behavior != ReplaceColorModelPlt, model, why)) {
+    if (failure) *failure = why;
     return 1;
+  }
 
   TPalette *before    = palette->clone();
   const bool wasDirty = palette->getDirtyFlag();

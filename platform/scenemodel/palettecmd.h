@@ -9,6 +9,7 @@
 #include <vector>
 
 class KravoScene;
+class QString;
 class TFilePath;
 class TPaletteHandle;
 
@@ -56,10 +57,12 @@ const int kMaxColorModelStyles = 1024;
 // empty; a single picture ignores the list). The edit is one undo record;
 // the palette becomes dirty and the handle announces the change.
 // Returns 0 when done, 2 when the handle has no palette, 1 when the file
-// cannot be read as a colour model (nothing changes then).
+// cannot be read as a colour model (nothing changes then; failure, when
+// given, gets why, with the system's reason where there is one).
 int loadReferenceImage(TPaletteHandle *paletteHandle, const ColorModelLoadingConfiguration &config,
                        const TFilePath &fp, KravoScene *scene,
-                       const std::vector<int> &frames = std::vector<int>());
+                       const std::vector<int> &frames = std::vector<int>(),
+                       QString *failure = nullptr);
 
 // Detaches the colour model from the handle's palette: no picture, no path,
 // no frames. One undo record; the palette becomes dirty.

@@ -1,7 +1,8 @@
 // "Load Color Model" on a real project folder, asking the real palette
 // question: the frames field a chosen file fills, the palettes it refuses,
 // the locked palette loaded without a question, the typed frames the colours
-// come from, and the thumbnails redrawn when the colours changed.
+// come from, the thumbnails redrawn when the colours changed, and a file that
+// gives no model said to the user with why.
 
 #include "popupfixture.h"
 
@@ -231,6 +232,30 @@ private slots:
     QVERIFY(TUndoManager::manager()->undo());
     QCOMPARE(m_palette->getStyleCount(), 3);
     QVERIFY(m_palette->getRefImgPath().isEmpty());
+  }
+
+  // A file that gives no colour model says why, and the palette stays as it was.
+  void failedLoadSaysWhy_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("frames");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("frames the sequence lacks")
+        << "walk..png" << "7-8" << "The file has none of the frames asked for.";
+    QTest::newRow("a damaged level")
+        << "broken.pli" << "1" << "the file is too short for a vector level";
+  }
+  void failedLoadSaysWhy() {
+    QFETCH(QString, file);
+    QFETCH(QString, frames);
+    QFETCH(QString, why);
+    RkGui::ScriptedAnswers::push(1);
+    load(file, frames);
+    const QStringList asked = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[1], "Couldn't load the color model " + at(file).getQString() + "\n" + why);
+    QCOMPARE(styleColors(m_palette.getPointer(), 1), (QStringList{"#000000", "#0000ff"}));
+    QVERIFY(m_palette->getRefImgPath().isEmpty());
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
   }
 
   // The current level's thumbnails are made again when its colours changed.

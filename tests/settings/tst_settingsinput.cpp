@@ -7,6 +7,11 @@
 // dots per metre).
 
 #include "camerasettingspopup.h"
+#include "cellmarkspopup.h"
+#include "colorfilterspopup.h"
+#include "levelcreatepopup.h"
+#include "projectpopup.h"
+#include "savepresetpopup.h"
 #include "levelsettingspopup.h"
 #include "preferencespopup.h"
 #include "scenesettingspopup.h"
@@ -148,6 +153,18 @@ class SettingsInputTest : public QObject {
       window.reset(new SceneSettingsPopup());
     else if (which == "Camera Settings")
       window.reset(new CameraSettingsPopup());
+    else if (which == "New Level")
+      window.reset(new LevelCreatePopup());
+    else if (which == "Cell Marks")
+      window.reset(new CellMarksPopup(nullptr));
+    else if (which == "Color Filters")
+      window.reset(new ColorFiltersPopup(nullptr));
+    else if (which == "Save Preset")
+      window.reset(new SavePresetPopup());
+    else if (which == "New Project")
+      window.reset(new ProjectCreatePopup());
+    else if (which == "Project Settings")
+      window.reset(new ProjectSettingsPopup());
     else if (which == "Output Settings") {
       window.reset(TPanelFactory::createPanel(nullptr, "OutputSettingsPanel"));
       window->resize(380, 500);
@@ -165,6 +182,23 @@ class SettingsInputTest : public QObject {
         area->ensureWidgetVisible(w);
         return;
       }
+  }
+
+  // The line edit of the named field (or inside it), on its page and in
+  // view, given the focus; null when there is none to give it to.
+  static QLineEdit *focusField(QWidget *window, const QString &field) {
+    QWidget *found = window->findChild<QWidget *>(field);
+    if (!found) return nullptr;
+    auto *line = qobject_cast<QLineEdit *>(found);
+    if (!line) line = found->findChild<QLineEdit *>();
+    if (!line) return nullptr;
+    if (auto *pages = window->findChild<QListWidget *>("PreferencesCategoryList"))
+      for (int page = 0; page < pages->count() && !line->isVisible(); ++page)
+        pages->setCurrentRow(page);
+    if (!line->isVisible() || !line->isEnabled()) return nullptr;
+    bringIntoView(line);
+    line->setFocus();
+    return line;
   }
 
 private slots:
@@ -301,17 +335,8 @@ private slots:
     QFETCH(QString, field);
     const QString before = settings();
     Shown shown = open(window);
-    QWidget *found = shown->findChild<QWidget *>(field);
-    QVERIFY(found);
-    auto *line = qobject_cast<QLineEdit *>(found);
-    if (!line) line = found->findChild<QLineEdit *>();
+    QLineEdit *line = focusField(shown.get(), field);
     QVERIFY(line);
-    if (auto *pages = shown->findChild<QListWidget *>("PreferencesCategoryList"))
-      for (int page = 0; page < pages->count() && !line->isVisible(); ++page)
-        pages->setCurrentRow(page);
-    QVERIFY(line->isVisible() && line->isEnabled());
-    bringIntoView(line);
-    line->setFocus();
     QVERIFY(line->hasFocus());
     const QString text = line->text();
     QTest::keyClick(line, Qt::Key_Return);
@@ -322,6 +347,38 @@ private slots:
     QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
     QVERIFY(!app()->getCurrentScene()->getDirtyFlag());
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+  }
+
+  // Deleted while one of its fields has the focus, typed in or not, a dialog
+  // lets the field go without finishing the edit into the dialog's parts
+  // already destroyed, and applies nothing.
+  void deletedWhileAFieldHasTheFocus_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Level Settings name") << "Level Settings" << "nameFld" << "";
+    QTest::newRow("Level Settings dpi, typed") << "Level Settings" << "dpiFld" << "7";
+    QTest::newRow("Scene Settings, typed") << "Scene Settings" << "frameRateFld" << "7";
+    QTest::newRow("Camera Settings, typed") << "Camera Settings" << "widthFld" << "7";
+    QTest::newRow("Preferences, typed") << "Preferences" << "DefLevelDpi" << "7";
+    QTest::newRow("New Level, typed") << "New Level" << "widthFld" << "7";
+    QTest::newRow("Cell Marks, typed") << "Cell Marks" << "markName0" << "7";
+    QTest::newRow("Color Filters, typed") << "Color Filters" << "filterName1" << "7";
+    QTest::newRow("Project Settings, typed") << "Project Settings" << "folder_drawings" << "7";
+  }
+  void deletedWhileAFieldHasTheFocus() {
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    const QString before = settings();
+    Shown shown = open(window);
+    QLineEdit *line = focusField(shown.get(), field);
+    QVERIFY(line);
+    QVERIFY(line->hasFocus());
+    QTest::keyClicks(line, typed);
+    delete shown.release();
+    QCOMPARE(settings(), before);
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), 0);
   }
 };
 
