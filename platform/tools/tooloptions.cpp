@@ -59,39 +59,8 @@ class ToolOptions::FieldMaker final : public TProperty::Visitor {
 public:
   explicit FieldMaker(ToolOptions *bar) : m_bar(bar) {}
 
-  void visit(TDoubleProperty *p) override {
-    addCaption(*p);
-    auto *box = new QDoubleSpinBox(m_bar);
-    box->setObjectName(fieldName(*p));
-    box->setKeyboardTracking(false);
-    fitSpinBox(box, p->getRange().first, p->getRange().second, p->isMaxRangeLimited());
-    add(box, [box, p] { box->setValue(p->getValue()); });
-    link(box, qOverload<double>(&QDoubleSpinBox::valueChanged), [bar = m_bar, p](double v) {
-      if (bar->m_refreshing) return;
-      try {
-        p->setValue(v);
-      } catch (const RangeError &) {
-      }
-      bar->commit(p);
-    });
-  }
-
-  void visit(TIntProperty *p) override {
-    addCaption(*p);
-    auto *box = new QSpinBox(m_bar);
-    box->setObjectName(fieldName(*p));
-    box->setKeyboardTracking(false);
-    box->setRange(p->getRange().first, p->isMaxRangeLimited() ? p->getRange().second : INT_MAX);
-    add(box, [box, p] { box->setValue(p->getValue()); });
-    link(box, qOverload<int>(&QSpinBox::valueChanged), [bar = m_bar, p](int v) {
-      if (bar->m_refreshing) return;
-      try {
-        p->setValue(v);
-      } catch (const RangeError &) {
-      }
-      bar->commit(p);
-    });
-  }
+  void visit(TDoubleProperty *p) override { addNumber<QDoubleSpinBox>(p); }
+  void visit(TIntProperty *p) override { addNumber<QSpinBox>(p); }
 
   void visit(TBoolProperty *p) override {
     auto *box = new QCheckBox(p->getQStringName(), m_bar);
@@ -135,64 +104,8 @@ public:
     });
   }
 
-  void visit(TDoublePairProperty *p) override {
-    addCaption(*p);
-    const auto range = p->getRange();
-    auto *low        = new QDoubleSpinBox(m_bar);
-    auto *high       = new QDoubleSpinBox(m_bar);
-    low->setObjectName(fieldName(*p) + ":min");
-    high->setObjectName(fieldName(*p) + ":max");
-    for (QDoubleSpinBox *box : {low, high}) {
-      box->setKeyboardTracking(false);
-      fitSpinBox(box, range.first, range.second, p->isMaxRangeLimited());
-    }
-    add(low, [low, p] { low->setValue(p->getValue().first); });
-    add(high, [high, p] { high->setValue(p->getValue().second); });
-    // The ends never cross: moving one past the other takes the other along.
-    auto edited = [bar = m_bar, p](bool isLow, double v) {
-      if (bar->m_refreshing) return;
-      auto value = p->getValue();
-      (isLow ? value.first : value.second) = v;
-      if (value.first > value.second) (isLow ? value.second : value.first) = v;
-      try {
-        p->setValue(value);
-      } catch (const RangeError &) {
-      }
-      bar->commit(p);
-    };
-    link(low, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            [edited](double v) { edited(true, v); });
-    link(high, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            [edited](double v) { edited(false, v); });
-  }
-
-  void visit(TIntPairProperty *p) override {
-    addCaption(*p);
-    const auto range = p->getRange();
-    auto *low        = new QSpinBox(m_bar);
-    auto *high       = new QSpinBox(m_bar);
-    low->setObjectName(fieldName(*p) + ":min");
-    high->setObjectName(fieldName(*p) + ":max");
-    for (QSpinBox *box : {low, high}) {
-      box->setKeyboardTracking(false);
-      box->setRange(range.first, p->isMaxRangeLimited() ? range.second : INT_MAX);
-    }
-    add(low, [low, p] { low->setValue(p->getValue().first); });
-    add(high, [high, p] { high->setValue(p->getValue().second); });
-    auto edited = [bar = m_bar, p](bool isLow, int v) {
-      if (bar->m_refreshing) return;
-      auto value = p->getValue();
-      (isLow ? value.first : value.second) = v;
-      if (value.first > value.second) (isLow ? value.second : value.first) = v;
-      try {
-        p->setValue(value);
-      } catch (const RangeError &) {
-      }
-      bar->commit(p);
-    };
-    link(low, qOverload<int>(&QSpinBox::valueChanged), [edited](int v) { edited(true, v); });
-    link(high, qOverload<int>(&QSpinBox::valueChanged), [edited](int v) { edited(false, v); });
-  }
+  void visit(TDoublePairProperty *p) override { addRange<QDoubleSpinBox>(p); }
+  void visit(TIntPairProperty *p) override { addRange<QSpinBox>(p); }
 
   // Styles, pointers, colour chips, stylus and brush tips are edited by the
   // tools' own panels.
@@ -216,6 +129,63 @@ private:
   void add(QWidget *field, std::function<void()> refresh) {
     m_bar->m_layout->addWidget(field);
     m_bar->m_refreshers.push_back(std::move(refresh));
+  }
+
+  static void fit(QDoubleSpinBox *box, double min, double max, bool maxLimited) {
+    fitSpinBox(box, min, max, maxLimited);
+  }
+  static void fit(QSpinBox *box, int min, int max, bool maxLimited) {
+    box->setRange(min, maxLimited ? max : INT_MAX);
+  }
+
+  // The property takes what its field was given and the tool is told; a value
+  // out of the property's range leaves it as it was.
+  template <class Property, class Value>
+  static void setFromField(ToolOptions *bar, Property *p, const Value &value) {
+    if (bar->m_refreshing) return;
+    try {
+      p->setValue(value);
+    } catch (const RangeError &) {
+    }
+    bar->commit(p);
+  }
+
+  template <class Box, class Property>
+  void addNumber(Property *p) {
+    using Number = typename Property::Range::first_type;
+    addCaption(*p);
+    auto *box = new Box(m_bar);
+    box->setObjectName(fieldName(*p));
+    box->setKeyboardTracking(false);
+    fit(box, p->getRange().first, p->getRange().second, p->isMaxRangeLimited());
+    add(box, [box, p] { box->setValue(p->getValue()); });
+    link(box, qOverload<Number>(&Box::valueChanged),
+         [bar = m_bar, p](Number v) { setFromField(bar, p, v); });
+  }
+
+  // A box for each end of the range. The ends never cross: moving one past
+  // the other takes the other along.
+  template <class Box, class Property>
+  void addRange(Property *p) {
+    using Number = typename Property::Range::first_type;
+    addCaption(*p);
+    const auto range = p->getRange();
+    for (const bool isLow : {true, false}) {
+      auto *box = new Box(m_bar);
+      box->setObjectName(fieldName(*p) + (isLow ? ":min" : ":max"));
+      box->setKeyboardTracking(false);
+      fit(box, range.first, range.second, p->isMaxRangeLimited());
+      add(box, [box, p, isLow] {
+        const auto value = p->getValue();
+        box->setValue(isLow ? value.first : value.second);
+      });
+      link(box, qOverload<Number>(&Box::valueChanged), [bar = m_bar, p, isLow](Number v) {
+        auto value                           = p->getValue();
+        (isLow ? value.first : value.second) = v;
+        if (value.first > value.second) (isLow ? value.second : value.first) = v;
+        setFromField(bar, p, value);
+      });
+    }
   }
 
   ToolOptions *m_bar;

@@ -34,27 +34,15 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSet>
+#include "waitsforevents.h"
+
 #include <QtTest>
 
 #include <csignal>
 #include <memory>
-#include <sys/syscall.h>
 #include <sys/types.h>
 
 namespace {
-
-// Whether the process's main thread sleeps in the event loop's poll.
-bool waitsForEvents(qint64 pid) {
-  QFile file(QString("/proc/%1/task/%1/syscall").arg(pid));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  bool ok           = false;
-  const long number = QString::fromLatin1(file.readAll()).section(' ', 0, 0).toLong(&ok);
-  if (!ok) return false;
-#ifdef SYS_poll
-  if (number == SYS_poll) return true;
-#endif
-  return number == SYS_ppoll;
-}
 
 bool copyTree(const QString &from, const QString &to) {
   if (!QDir().mkpath(to)) return false;

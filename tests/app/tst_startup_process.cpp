@@ -2,10 +2,11 @@
 // script mode and a crash, each in a process of its own with every folder in
 // a temporary place.
 
+#include "waitsforevents.h"
+
 #include <QtTest>
 
 #include <csignal>
-#include <sys/syscall.h>
 #include <sys/types.h>
 
 namespace {
@@ -15,20 +16,6 @@ struct Run {
   QString out;
   QString err;
 };
-
-// Whether the process's main thread sleeps in the event loop's poll, where a
-// signal interrupts no allocation or lock of its own.
-bool waitsForEvents(qint64 pid) {
-  QFile file(QString("/proc/%1/task/%1/syscall").arg(pid));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  bool ok            = false;
-  const long number  = QString::fromLatin1(file.readAll()).section(' ', 0, 0).toLong(&ok);
-  if (!ok) return false;
-#ifdef SYS_poll
-  if (number == SYS_poll) return true;
-#endif
-  return number == SYS_ppoll;
-}
 
 }  // namespace
 
