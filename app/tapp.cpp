@@ -185,6 +185,11 @@ QString TApp::commandNeedsText(const QString &id, const QString &label) {
   return text.arg(name.trimmed());
 }
 
+void TApp::showCommandNeeds(const QString &id, const QString &label) {
+  const QString message = commandNeedsText(id, label);
+  if (!message.isEmpty()) showMessage(message, 5000);
+}
+
 TApp *TApp::instance() {
   static TApp *app = new TApp();
   return app;
@@ -220,10 +225,7 @@ TApp::TApp()
 
   // A command chosen with nothing to work on says what it needs.
   connect(CommandManager::instance(), &CommandManager::commandNotRun, this,
-          [this](const QString &id, const QString &text) {
-            const QString message = commandNeedsText(id, text);
-            if (!message.isEmpty()) showMessage(message, 5000);
-          });
+          [this](const QString &id, const QString &text) { showCommandNeeds(id, text); });
 
   TPaletteHandle *levelPalette   = m_paletteController->getCurrentLevelPalette();
   TPaletteHandle *cleanupPalette = m_paletteController->getCurrentCleanupPalette();

@@ -38,6 +38,9 @@ public:
   // toggles, tools and tool options, which act through their own
   // connections.
   static QString commandNeedsText(const QString &id, const QString &label);
+  // Says commandNeedsText() on the status bar: also for a handler that finds
+  // nothing to work on.
+  void showCommandNeeds(const QString &id, const QString &label);
 
   // Makes a new untitled scene current, with column 0 and frame 0.
   void init();

@@ -294,10 +294,7 @@ public:
   void execute() override {
     TXshSimpleLevel *sl = selectionCurrentLevel();
     if (!sl) {
-      TApp::instance()->showMessage(
-          QObject::tr("Add Frames needs a level: select its frames in the Level Strip or its "
-                      "cells in the Xsheet first."),
-          5000);
+      TApp::instance()->showCommandNeeds("MI_AddFrames", QObject::tr("Add Frames"));
       return;
     }
     if (framesAccessOf(sl) != FramesAccess::Full || sl->getType() == MESH_XSHLEVEL) {

@@ -440,10 +440,8 @@ public:
       }
     }
     if (!viewer) {
-      TApp::instance()->showMessage(
-          QObject::tr("Save Previewed Frames needs a preview: turn on the preview of a viewer "
-                      "first."),
-          5000);
+      TApp::instance()->showCommandNeeds("MI_SavePreviewedFrames",
+                                         QObject::tr("Save Previewed Frames"));
       return;
     }
     const bool subcamera = viewer->getPreviewMode() == SceneViewer::SUBCAMERA_PREVIEW;
