@@ -1571,22 +1571,25 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   }
   if (canceled) return result;
 
+  // Full-colour styles (one layer), the largest area first, and each one's
+  // place in that order.
+  std::vector<int> byArea, rank;
+  if (!colours.empty()) {
+    std::vector<long long> area(colours.size() + 1, 0);
+    for (int s : layers.front().map.style) ++area[size_t(s)];
+    byArea.resize(colours.size());
+    for (size_t c = 0; c < byArea.size(); ++c) byArea[c] = int(c) + 1;
+    std::stable_sort(byArea.begin(), byArea.end(),
+                     [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
+    rank.assign(colours.size() + 1, 0);
+    for (size_t r = 0; r < byArea.size(); ++r) rank[size_t(byArea[r])] = int(r);
+  }
+
   // One item per patch, style by style; despeckling drops the small ones.
   std::vector<Item> items;
   for (size_t l = 0; l < layers.size(); ++l) {
     Layer &layer  = layers[l];
     layer.patches = patchesOf(layer.map, layer.labels);
-    std::vector<int> rank;  // of each style
-    if (!colours.empty()) {
-      std::vector<long long> area(colours.size() + 1, 0);
-      for (int s : layer.map.style) ++area[size_t(s)];
-      std::vector<int> order(colours.size());
-      for (size_t c = 0; c < order.size(); ++c) order[c] = int(c) + 1;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
-      rank.assign(colours.size() + 1, 0);
-      for (size_t r = 0; r < order.size(); ++r) rank[size_t(order[r])] = int(r);
-    }
     std::vector<Item> own;
     for (size_t p = 0; p < layer.patches.size(); ++p) {
       const TRect &box = layer.patches[p].box;
@@ -1629,21 +1632,18 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
       },
       canceled, partialDone);
 
-  // Full-colour styles join the palette in the order of colours, those
+  // Full-colour styles join the palette the largest area first, those
   // traced only.
   std::map<int, int> styleOfColour;
   if (!colours.empty()) {
     for (size_t i = 0; i < items.size(); ++i)
       if (!traced[i].empty())
         styleOfColour[layers[size_t(items[i].layer)].patches[size_t(items[i].patch)].style] = 0;
-    std::vector<int> used;
-    for (const auto &c : styleOfColour) used.push_back(c.first);
-    const Layer &layer = layers.front();
-    std::vector<long long> area(colours.size() + 1, 0);
-    for (int s : layer.map.style) ++area[size_t(s)];
-    std::stable_sort(used.begin(), used.end(),
-                     [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
-    for (int c : used) styleOfColour[c] = palette ? palette->addStyle(colours[size_t(c - 1)]) : c;
+    for (int c : byArea) {
+      const auto used = styleOfColour.find(c);
+      if (used != styleOfColour.end())
+        used->second = palette ? palette->addStyle(colours[size_t(c - 1)]) : c;
+    }
   }
   std::vector<std::unique_ptr<TStroke>> strokes;
   for (auto &list : traced)
