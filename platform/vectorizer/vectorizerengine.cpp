@@ -350,27 +350,36 @@ Mask maskOf(const std::vector<int> &labels, int lx, int label, const TRect &box)
   return mask;
 }
 
-// Fills the holes of the patch no larger than size pixels either way.
-void fillHoles(cv::Mat1b &m, int size) {
-  if (size <= 0) return;
-  cv::Mat labels, stats, centroids;
+// The mask's paper in 4-connected parts (labels, stats), and what each part
+// is: 0 outside the ink, 1 a hole no larger than size either way, 2 a larger
+// hole.
+enum PaperPart : char { Outside, SmallHole, Hole };
+std::vector<char> paperParts(const cv::Mat1b &m, int size, cv::Mat &labels, cv::Mat &stats) {
+  cv::Mat centroids;
   const int n = cv::connectedComponentsWithStats(cv::Mat1b(255 - m), labels, stats, centroids, 4,
                                                  CV_32S);
-  std::vector<char> fill(size_t(n), 0);
-  bool any = false;
+  std::vector<char> part(size_t(n), Outside);
   for (int i = 1; i < n; ++i) {
     const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
     const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
     // Paper that reaches the mask's border is outside the ink, not a hole.
     if (x == 0 || y == 0 || x + w == m.cols || y + h == m.rows) continue;
-    if (w <= size && h <= size) fill[size_t(i)] = 1, any = true;
+    part[size_t(i)] = w <= size && h <= size ? SmallHole : Hole;
   }
-  if (!any) return;
+  return part;
+}
+
+// Fills the holes of the patch no larger than size pixels either way.
+void fillHoles(cv::Mat1b &m, int size) {
+  if (size <= 0) return;
+  cv::Mat labels, stats;
+  const std::vector<char> part = paperParts(m, size, labels, stats);
+  if (std::find(part.begin(), part.end(), SmallHole) == part.end()) return;
   for (int r = 0; r < m.rows; ++r) {
     const int *l = labels.ptr<int>(r);
     uchar *p     = m.ptr<uchar>(r);
     for (int c = 0; c < m.cols; ++c)
-      if (fill[size_t(l[c])]) p[c] = 255;
+      if (part[size_t(l[c])] == SmallHole) p[c] = 255;
   }
 }
 
@@ -674,29 +683,19 @@ bool inside(const std::vector<OutlinePoint> &loop, const TPointD &p) {
 void traceOutlines(Mask &mask, int style, const Tracer &tracer, int despeckling,
                    std::vector<std::unique_ptr<TStroke>> &out) {
   cv::Mat1b &m = mask.m;
-  cv::Mat labels, stats, centroids;
-  const int n = cv::connectedComponentsWithStats(cv::Mat1b(255 - m), labels, stats, centroids, 4,
-                                                 CV_32S);
-  // Background parts: 0 outside, 1 a hole that is filled, 2 a hole kept.
-  std::vector<char> part(size_t(n), 0);
+  cv::Mat labels, stats;
+  const std::vector<char> part = paperParts(m, despeckling, labels, stats);
   std::vector<int> holes;
-  for (int i = 1; i < n; ++i) {
-    const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
-    const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-    // Paper that reaches the mask's border is outside the ink, not a hole.
-    if (x == 0 || y == 0 || x + w == m.cols || y + h == m.rows) continue;
-    const bool small = w <= despeckling && h <= despeckling;
-    part[size_t(i)]  = small ? 1 : 2;
-    if (!small) holes.push_back(i);
-  }
+  for (size_t i = 0; i < part.size(); ++i)
+    if (part[i] == Hole) holes.push_back(int(i));
   cv::Mat1b filled = m.clone();
   for (int r = 0; r < m.rows; ++r) {
     const int *l = labels.ptr<int>(r);
     uchar *p = m.ptr<uchar>(r), *f = filled.ptr<uchar>(r);
     for (int c = 0; c < m.cols; ++c)
-      if (part[size_t(l[c])]) {
+      if (part[size_t(l[c])] != Outside) {
         f[c] = 255;
-        if (part[size_t(l[c])] == 1) p[c] = 255;
+        if (part[size_t(l[c])] == SmallHole) p[c] = 255;
       }
   }
 
