@@ -31,6 +31,7 @@
 #include "cleanuppopup.h"
 #include "cleanupsettingsmodel.h"
 #include "icongenerator.h"
+#include "imageconvert.h"
 #include "kravofolder.h"
 #include "kravoscene.h"
 #include "levelproperties.h"
@@ -320,17 +321,6 @@ TKravoImageP curvesDrawing(const QImage &picture) {
   return TKravoImageP(ras, TRect(0, 0, ras->getLx() - 1, ras->getLy() - 1));
 }
 
-TRasterImageP curvesColours(const QImage &picture) {
-  TRaster32P ras(picture.width(), picture.height());
-  for (int y = 0; y < picture.height(); ++y) {
-    const QRgb *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-    TPixel32 *out  = ras->pixels(y);
-    for (int x = 0; x < picture.width(); ++x)
-      out[x] = TPixel32(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), 255);
-  }
-  return TRasterImageP(TRasterP(ras));
-}
-
 void BM_VectorizeFrame(benchmark::State &state) {
   // Without the engine every frame would come out empty in no time.
   if (!VectorizerCore::hasEngine()) {
@@ -338,8 +328,10 @@ void BM_VectorizeFrame(benchmark::State &state) {
     return;
   }
   const QImage picture = curvesPicture();
-  const TImageP image  = state.range(0) < 2 ? TImageP(curvesDrawing(picture))
-                                            : TImageP(curvesColours(picture));
+  // Full colour: the picture's rows as they are, opaque.
+  const TImageP image = state.range(0) < 2
+                            ? TImageP(curvesDrawing(picture))
+                            : TImageP(TRasterImageP(rasterFromQImage(picture, false, false)));
   VectorizerParameters params;
   const bool outline                       = state.range(0) % 2 != 0;
   const CenterlineConfiguration centerline = params.getCenterlineConfiguration(0);

@@ -350,27 +350,36 @@ Mask maskOf(const std::vector<int> &labels, int lx, int label, const TRect &box)
   return mask;
 }
 
-// Fills the holes of the patch no larger than size pixels either way.
-void fillHoles(cv::Mat1b &m, int size) {
-  if (size <= 0) return;
-  cv::Mat labels, stats, centroids;
+// The mask's paper in 4-connected parts (labels, stats), and what each part
+// is: 0 outside the ink, 1 a hole no larger than size either way, 2 a larger
+// hole.
+enum PaperPart : char { Outside, SmallHole, Hole };
+std::vector<char> paperParts(const cv::Mat1b &m, int size, cv::Mat &labels, cv::Mat &stats) {
+  cv::Mat centroids;
   const int n = cv::connectedComponentsWithStats(cv::Mat1b(255 - m), labels, stats, centroids, 4,
                                                  CV_32S);
-  std::vector<char> fill(size_t(n), 0);
-  bool any = false;
+  std::vector<char> part(size_t(n), Outside);
   for (int i = 1; i < n; ++i) {
     const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
     const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
     // Paper that reaches the mask's border is outside the ink, not a hole.
     if (x == 0 || y == 0 || x + w == m.cols || y + h == m.rows) continue;
-    if (w <= size && h <= size) fill[size_t(i)] = 1, any = true;
+    part[size_t(i)] = w <= size && h <= size ? SmallHole : Hole;
   }
-  if (!any) return;
+  return part;
+}
+
+// Fills the holes of the patch no larger than size pixels either way.
+void fillHoles(cv::Mat1b &m, int size) {
+  if (size <= 0) return;
+  cv::Mat labels, stats;
+  const std::vector<char> part = paperParts(m, size, labels, stats);
+  if (std::find(part.begin(), part.end(), SmallHole) == part.end()) return;
   for (int r = 0; r < m.rows; ++r) {
     const int *l = labels.ptr<int>(r);
     uchar *p     = m.ptr<uchar>(r);
     for (int c = 0; c < m.cols; ++c)
-      if (fill[size_t(l[c])]) p[c] = 255;
+      if (part[size_t(l[c])] == SmallHole) p[c] = 255;
   }
 }
 
@@ -674,29 +683,19 @@ bool inside(const std::vector<OutlinePoint> &loop, const TPointD &p) {
 void traceOutlines(Mask &mask, int style, const Tracer &tracer, int despeckling,
                    std::vector<std::unique_ptr<TStroke>> &out) {
   cv::Mat1b &m = mask.m;
-  cv::Mat labels, stats, centroids;
-  const int n = cv::connectedComponentsWithStats(cv::Mat1b(255 - m), labels, stats, centroids, 4,
-                                                 CV_32S);
-  // Background parts: 0 outside, 1 a hole that is filled, 2 a hole kept.
-  std::vector<char> part(size_t(n), 0);
+  cv::Mat labels, stats;
+  const std::vector<char> part = paperParts(m, despeckling, labels, stats);
   std::vector<int> holes;
-  for (int i = 1; i < n; ++i) {
-    const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
-    const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-    // Paper that reaches the mask's border is outside the ink, not a hole.
-    if (x == 0 || y == 0 || x + w == m.cols || y + h == m.rows) continue;
-    const bool small = w <= despeckling && h <= despeckling;
-    part[size_t(i)]  = small ? 1 : 2;
-    if (!small) holes.push_back(i);
-  }
+  for (size_t i = 0; i < part.size(); ++i)
+    if (part[i] == Hole) holes.push_back(int(i));
   cv::Mat1b filled = m.clone();
   for (int r = 0; r < m.rows; ++r) {
     const int *l = labels.ptr<int>(r);
     uchar *p = m.ptr<uchar>(r), *f = filled.ptr<uchar>(r);
     for (int c = 0; c < m.cols; ++c)
-      if (part[size_t(l[c])]) {
+      if (part[size_t(l[c])] != Outside) {
         f[c] = 255;
-        if (part[size_t(l[c])] == 1) p[c] = 255;
+        if (part[size_t(l[c])] == SmallHole) p[c] = 255;
       }
   }
 
@@ -1571,22 +1570,25 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   }
   if (canceled) return result;
 
+  // Full-colour styles (one layer), the largest area first, and each one's
+  // place in that order.
+  std::vector<int> byArea, rank;
+  if (!colours.empty()) {
+    std::vector<long long> area(colours.size() + 1, 0);
+    for (int s : layers.front().map.style) ++area[size_t(s)];
+    byArea.resize(colours.size());
+    for (size_t c = 0; c < byArea.size(); ++c) byArea[c] = int(c) + 1;
+    std::stable_sort(byArea.begin(), byArea.end(),
+                     [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
+    rank.assign(colours.size() + 1, 0);
+    for (size_t r = 0; r < byArea.size(); ++r) rank[size_t(byArea[r])] = int(r);
+  }
+
   // One item per patch, style by style; despeckling drops the small ones.
   std::vector<Item> items;
   for (size_t l = 0; l < layers.size(); ++l) {
     Layer &layer  = layers[l];
     layer.patches = patchesOf(layer.map, layer.labels);
-    std::vector<int> rank;  // of each style
-    if (!colours.empty()) {
-      std::vector<long long> area(colours.size() + 1, 0);
-      for (int s : layer.map.style) ++area[size_t(s)];
-      std::vector<int> order(colours.size());
-      for (size_t c = 0; c < order.size(); ++c) order[c] = int(c) + 1;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
-      rank.assign(colours.size() + 1, 0);
-      for (size_t r = 0; r < order.size(); ++r) rank[size_t(order[r])] = int(r);
-    }
     std::vector<Item> own;
     for (size_t p = 0; p < layer.patches.size(); ++p) {
       const TRect &box = layer.patches[p].box;
@@ -1629,21 +1631,18 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
       },
       canceled, partialDone);
 
-  // Full-colour styles join the palette in the order of colours, those
+  // Full-colour styles join the palette the largest area first, those
   // traced only.
   std::map<int, int> styleOfColour;
   if (!colours.empty()) {
     for (size_t i = 0; i < items.size(); ++i)
       if (!traced[i].empty())
         styleOfColour[layers[size_t(items[i].layer)].patches[size_t(items[i].patch)].style] = 0;
-    std::vector<int> used;
-    for (const auto &c : styleOfColour) used.push_back(c.first);
-    const Layer &layer = layers.front();
-    std::vector<long long> area(colours.size() + 1, 0);
-    for (int s : layer.map.style) ++area[size_t(s)];
-    std::stable_sort(used.begin(), used.end(),
-                     [&](int a, int b) { return area[size_t(a)] > area[size_t(b)]; });
-    for (int c : used) styleOfColour[c] = palette ? palette->addStyle(colours[size_t(c - 1)]) : c;
+    for (int c : byArea) {
+      const auto used = styleOfColour.find(c);
+      if (used != styleOfColour.end())
+        used->second = palette ? palette->addStyle(colours[size_t(c - 1)]) : c;
+    }
   }
   std::vector<std::unique_ptr<TStroke>> strokes;
   for (auto &list : traced)

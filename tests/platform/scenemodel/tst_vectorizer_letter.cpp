@@ -73,6 +73,17 @@ TKravoImageP letter(bool painted = false) {
   return TKravoImageP(ras, TRect(0, 0, W - 1, H - 1));
 }
 
+// The picture as an opaque full-colour raster, row for row.
+TRasterImageP fullColour(const QImage &picture) {
+  TRaster32P ras(W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const QRgb c      = picture.pixel(x, y);
+      ras->pixels(y)[x] = TPixel32(qRed(c), qGreen(c), qBlue(c), 255);
+    }
+  return TRasterImageP(TRasterP(ras));
+}
+
 // Black, red and blue lines on white paper, without antialiasing.
 TRasterImageP colourPicture() {
   QImage picture(W, H, QImage::Format_RGB32);
@@ -85,13 +96,7 @@ TRasterImageP colourPicture() {
   painter.setPen(QPen(Qt::blue, 5));
   painter.drawLine(20, 140, 180, 200);
   painter.end();
-  TRaster32P ras(W, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      const QRgb c      = picture.pixel(x, y);
-      ras->pixels(y)[x] = TPixel32(qRed(c), qGreen(c), qBlue(c), 255);
-    }
-  return TRasterImageP(TRasterP(ras));
+  return fullColour(picture);
 }
 
 double distanceToSegment(const TPointD &p, const TPointD &a, const TPointD &b) {
@@ -146,6 +151,22 @@ double meanThickness(const TVectorImageP &vi) {
 
 int fillCount(const TVectorImageP &vi) { return int(vectorFills(*vi).size()); }
 
+// How far p lies from the nearest edge between an ink pixel (ink(x, y)) and
+// a paper pixel within three pixels of it; 1e9 when there is none.
+template <class Ink>
+double distanceToInkEdge(const TPointD &p, const Ink &ink) {
+  double nearest = 1e9;
+  for (int y = int(p.y) - 3; y <= int(p.y) + 3; ++y)
+    for (int x = int(p.x) - 3; x <= int(p.x) + 3; ++x) {
+      if (!ink(x, y)) continue;
+      if (!ink(x - 1, y)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y), TPointD(x, y + 1)));
+      if (!ink(x + 1, y)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x + 1, y), TPointD(x + 1, y + 1)));
+      if (!ink(x, y - 1)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y), TPointD(x + 1, y)));
+      if (!ink(x, y + 1)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y + 1), TPointD(x + 1, y + 1)));
+    }
+  return nearest;
+}
+
 // The farthest the outline strays from the edges between the ink (tone below
 // threshold) and the paper, sampled every quarter pixel or so along it.
 double strayFromInk(const TVectorImageP &vi, const TRasterCM32P &ras, int threshold) {
@@ -164,18 +185,7 @@ double strayFromInk(const TVectorImageP &vi, const TRasterCM32P &ras, int thresh
         samples.push_back(a * (u * u) + b * (2 * u * t) + c * (t * t));
       }
     }
-    for (const TPointD &p : samples) {
-      double nearest  = 1e9;
-      for (int y = int(p.y) - 3; y <= int(p.y) + 3; ++y)
-        for (int x = int(p.x) - 3; x <= int(p.x) + 3; ++x) {
-          if (!ink(x, y)) continue;
-          if (!ink(x - 1, y)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y), TPointD(x, y + 1)));
-          if (!ink(x + 1, y)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x + 1, y), TPointD(x + 1, y + 1)));
-          if (!ink(x, y - 1)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y), TPointD(x + 1, y)));
-          if (!ink(x, y + 1)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y + 1), TPointD(x + 1, y + 1)));
-        }
-      worst = std::max(worst, nearest);
-    }
+    for (const TPointD &p : samples) worst = std::max(worst, distanceToInkEdge(p, ink));
   }
   return worst;
 }
@@ -210,13 +220,7 @@ TImageP asImage(const QImage &picture, bool colourMapped) {
       for (int x = 0; x < W; ++x) ras->pixels(y)[x] = TPixelCM32(1, 0, qGray(picture.pixel(x, y)));
     return TKravoImageP(ras, TRect(0, 0, W - 1, H - 1));
   }
-  TRaster32P ras(W, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      const QRgb c      = picture.pixel(x, y);
-      ras->pixels(y)[x] = TPixel32(qRed(c), qGreen(c), qBlue(c), 255);
-    }
-  return TRasterImageP(TRasterP(ras));
+  return fullColour(picture);
 }
 
 // The area a closed chain of quadratic pieces encloses.
@@ -330,15 +334,7 @@ private slots:
     // Every point of the outline lies within a pixel of an edge between ink
     // and paper.
     for (const TPointD &p : samplesOf(vi)) {
-      double nearest = 1e9;
-      for (int y = int(p.y) - 3; y <= int(p.y) + 3; ++y)
-        for (int x = int(p.x) - 3; x <= int(p.x) + 3; ++x) {
-          if (!ink(x, y)) continue;
-          if (!ink(x - 1, y)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y), TPointD(x, y + 1)));
-          if (!ink(x + 1, y)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x + 1, y), TPointD(x + 1, y + 1)));
-          if (!ink(x, y - 1)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y), TPointD(x + 1, y)));
-          if (!ink(x, y + 1)) nearest = std::min(nearest, distanceToSegment(p, TPointD(x, y + 1), TPointD(x + 1, y + 1)));
-        }
+      const double nearest = distanceToInkEdge(p, ink);
       QVERIFY2(nearest <= 1.0, qPrintable(QString("(%1, %2) is %3 from the ink's edge")
                                               .arg(p.x).arg(p.y).arg(nearest)));
     }
