@@ -355,9 +355,10 @@ void SceneFileWriter::write(const TFilePath &path) {
   const std::wstring refusal = beyondTheReader();
   if (!refusal.empty()) throw TException(path.getWideString() + L": " + refusal);
   try {
-    fxNodesToWrite(m_top);
+    m_fxNodes[m_top] = fxNodesToWrite(m_top);
     for (TXshLevel *level : m_levels)
-      if (TXshChildLevel *child = level->getChildLevel()) fxNodesToWrite(child->getXsheet());
+      if (TXshChildLevel *child = level->getChildLevel())
+        m_fxNodes[child->getXsheet()] = fxNodesToWrite(child->getXsheet());
   } catch (const TException &e) {
     throw TException(path.getWideString() + L": " + e.getMessage());
   }
@@ -1329,9 +1330,9 @@ std::vector<TFx *> fxNodesToWrite(TXsheet *xsh) {
 }  // namespace
 
 void SceneFileWriter::writeFx(TXsheet *xsh) {
-  Out &o                     = *m_out;
-  FxDag *dag                 = xsh->getFxDag();
-  const std::vector<TFx *> order = fxNodesToWrite(xsh);
+  Out &o                          = *m_out;
+  FxDag *dag                      = xsh->getFxDag();
+  const std::vector<TFx *> &order = m_fxNodes.at(xsh);
 
   o.start("fx");
   o.attr("gridDimension", dag->getDagGridDimension());

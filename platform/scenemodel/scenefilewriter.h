@@ -10,6 +10,7 @@
 #include <vector>
 
 class KravoScene;
+class TFx;
 class TXsheet;
 class TXshLevel;
 
@@ -57,4 +58,7 @@ private:
   std::vector<TXshLevel *> m_levels;  // in id order
   std::map<const TXshLevel *, int> m_levelIds;
   std::vector<bool> m_inCast;
+  // Each sheet's effect nodes in the order writeFx writes them, checked
+  // before the file is made.
+  std::map<const TXsheet *, std::vector<TFx *>> m_fxNodes;
 };
