@@ -347,7 +347,10 @@ TLevelP PliFormat::readLevel(QIODevice &device, const TFilePath &path) {
 // written: such a level could not be opened again.
 void PliFormat::checkWritable(const Frames &frames, const TPalette *palette,
                               const TFilePath &path) {
-  if (palette && !palette->whyNotSaved().empty()) fail(path, palette->whyNotSaved());
+  if (palette) {
+    const std::string refusal = palette->whyNotSaved();
+    if (!refusal.empty()) fail(path, refusal);
+  }
   for (const auto &frame : frames) {
     const TFrameId &fid  = frame.first;
     const std::string id = std::to_string(fid.getNumber()) + fid.getLetter().toStdString();
@@ -372,9 +375,9 @@ void PliFormat::checkWritable(const Frames &frames, const TPalette *palette,
   }
 }
 
-void PliFormat::write(const Frames &frames, const TPalette *palette,
+void PliFormat::write(const Frames &frames, const TPalette *palette, const TFilePath &path,
                       const std::function<void(const QByteArray &)> &sink) {
-  checkWritable(frames, palette, TFilePath());
+  checkWritable(frames, palette, path);
   // Payload sizes are known from the strokes, so the table is written first
   // and each frame is encoded only when its turn comes.
   std::vector<qint64> sizes;
@@ -432,6 +435,6 @@ void PliFormat::write(const Frames &frames, const TPalette *palette,
 
 QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
   QByteArray out;
-  write(frames, palette, [&out](const QByteArray &bytes) { out += bytes; });
+  write(frames, palette, TFilePath(), [&out](const QByteArray &bytes) { out += bytes; });
   return out;
 }
