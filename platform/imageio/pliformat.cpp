@@ -375,9 +375,8 @@ void PliFormat::checkWritable(const Frames &frames, const TPalette *palette,
   }
 }
 
-void PliFormat::write(const Frames &frames, const TPalette *palette, const TFilePath &path,
+void PliFormat::write(const Frames &frames, const TPalette *palette,
                       const std::function<void(const QByteArray &)> &sink) {
-  checkWritable(frames, palette, path);
   // Payload sizes are known from the strokes, so the table is written first
   // and each frame is encoded only when its turn comes.
   std::vector<qint64> sizes;
@@ -435,6 +434,7 @@ void PliFormat::write(const Frames &frames, const TPalette *palette, const TFile
 
 QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
   QByteArray out;
-  write(frames, palette, TFilePath(), [&out](const QByteArray &bytes) { out += bytes; });
+  checkWritable(frames, palette, TFilePath());
+  write(frames, palette, [&out](const QByteArray &bytes) { out += bytes; });
   return out;
 }
