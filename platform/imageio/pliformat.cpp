@@ -347,7 +347,10 @@ TLevelP PliFormat::readLevel(QIODevice &device, const TFilePath &path) {
 // written: such a level could not be opened again.
 void PliFormat::checkWritable(const Frames &frames, const TPalette *palette,
                               const TFilePath &path) {
-  if (palette && !palette->whyNotSaved().empty()) fail(path, palette->whyNotSaved());
+  if (palette) {
+    const std::string refusal = palette->whyNotSaved();
+    if (!refusal.empty()) fail(path, refusal);
+  }
   for (const auto &frame : frames) {
     const TFrameId &fid  = frame.first;
     const std::string id = std::to_string(fid.getNumber()) + fid.getLetter().toStdString();
@@ -374,7 +377,6 @@ void PliFormat::checkWritable(const Frames &frames, const TPalette *palette,
 
 void PliFormat::write(const Frames &frames, const TPalette *palette,
                       const std::function<void(const QByteArray &)> &sink) {
-  checkWritable(frames, palette, TFilePath());
   // Payload sizes are known from the strokes, so the table is written first
   // and each frame is encoded only when its turn comes.
   std::vector<qint64> sizes;
@@ -432,6 +434,7 @@ void PliFormat::write(const Frames &frames, const TPalette *palette,
 
 QByteArray PliFormat::encode(const Frames &frames, const TPalette *palette) {
   QByteArray out;
+  checkWritable(frames, palette, TFilePath());
   write(frames, palette, [&out](const QByteArray &bytes) { out += bytes; });
   return out;
 }

@@ -64,11 +64,11 @@ TLevelP readLevel(QIODevice &device, const TFilePath &path);
 // negative thickness; a palette the palette reader would refuse.
 void checkWritable(const Frames &frames, const TPalette *palette, const TFilePath &path);
 // The whole file, given to sink piece by piece in file order, one frame at a
-// time; checkWritable first. A null palette writes a new default one. Throws
-// TException.
+// time, of frames that passed checkWritable. A null palette writes a new
+// default one. Throws TException.
 void write(const Frames &frames, const TPalette *palette,
            const std::function<void(const QByteArray &)> &sink);
-// The whole file at once.
+// The whole file at once, checkWritable first.
 QByteArray encode(const Frames &frames, const TPalette *palette);
 
 }  // namespace PliFormat

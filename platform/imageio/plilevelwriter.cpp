@@ -55,6 +55,7 @@ void PliLevelWriter::addFrame(const TFrameId &fid, const TImageP &image) {
 void PliLevelWriter::flush() {
   // A failure is the caller's to report; the destructor does not try again.
   m_pending = false;
+  // Refused before the file is made, naming it.
   PliFormat::checkWritable(m_frames, m_palette.getPointer(), getFilePath());
   ReplacingFile file(getFilePath());
   PliFormat::write(m_frames, m_palette.getPointer(),

@@ -1,3 +1,4 @@
+#include "actinguser.h"
 #include "texception.h"
 #include "tfilepath.h"
 #include "tfilestatus.h"
@@ -36,20 +37,6 @@ QStringList names(const TFilePathSet &paths, const TFilePath &folder) {
   for (const TFilePath &fp : paths) list << (fp - folder).getQString();
   return list;
 }
-
-// Acts as another user (the effective user id) for its lifetime: file
-// permissions then apply as to that user. Needs root for another user.
-class ActingUser {
-  uid_t m_saved;
-
-public:
-  explicit ActingUser(uid_t uid) : m_saved(::geteuid()) {
-    if (uid != m_saved && ::seteuid(uid) != 0) qFatal("cannot act as user %u", unsigned(uid));
-  }
-  ~ActingUser() {
-    if (::geteuid() != m_saved && ::seteuid(m_saved) != 0) qFatal("cannot act as root again");
-  }
-};
 
 }  // namespace
 
@@ -337,7 +324,7 @@ private slots:
   }
   void recycleBin() {
     QFETCH(int, lockedFrame);
-    if (lockedFrame && ::geteuid() != 0) QSKIP("needs root to act as an unprivileged user");
+    if (lockedFrame && !canActAsNobody()) QSKIP("needs root to act as an unprivileged user");
     QTemporaryDir dir;
     const TFilePath root(dir.path());
     const TFilePath trash = root + "data/Trash";
@@ -359,17 +346,17 @@ private slots:
       for (const TFilePath &open : {root, root + "data"})
         QCOMPARE(::chmod(open.getQString().toLocal8Bit().constData(), 0755), 0);
       for (const TFilePath &owned : {trash, trash + "files", trash + "info"})
-        QCOMPARE(::chown(owned.getQString().toLocal8Bit().constData(), 65534, 65534), 0);
+        QVERIFY(giveToNobody(owned.getQString()));
       for (int f = 1; f <= 3; ++f)
         if (f != lockedFrame)
-          QCOMPARE(::chown(frame(f).getQString().toLocal8Bit().constData(), 65534, 65534), 0);
+          QVERIFY(giveToNobody(frame(f).getQString()));
       QCOMPARE(::chmod(folder.getQString().toLocal8Bit().constData(), 01777), 0);
     }
 
     bool thrown = false;
     TFilePath failed;
     {
-      ActingUser nobody(lockedFrame ? 65534 : ::geteuid());
+      ActingUser nobody(lockedFrame ? kNobodyUid : ::geteuid());
       try {
         TSystem::moveFileOrLevelToRecycleBin(folder + "t..png");
       } catch (const TSystemException &e) {
