@@ -5,6 +5,7 @@
 
 #include "viewerfixture.h"
 #include "viewerpanelhooks.h"
+#include "viewerstatefixture.h"
 
 #include "../rooms/roomtestsupport.h"
 #include "commandmanager.h"
@@ -20,36 +21,6 @@
 
 using ViewerOperation = std::function<void(SceneViewer *)>;
 Q_DECLARE_METATYPE(ViewerOperation)
-
-namespace {
-
-// The view state a key may change, as text.
-QString viewState(const SceneViewer *viewer) {
-  QStringList parts;
-  for (const TAffine &a : viewer->m_viewAff)
-    parts << QString("aff(%1 %2 %3 %4 %5 %6)")
-                 .arg(a.a11, 0, 'g', 9)
-                 .arg(a.a12, 0, 'g', 9)
-                 .arg(a.a13, 0, 'g', 9)
-                 .arg(a.a21, 0, 'g', 9)
-                 .arg(a.a22, 0, 'g', 9)
-                 .arg(a.a23, 0, 'g', 9);
-  parts << QString("rot(%1 %2)").arg(viewer->m_rotationAngle[0]).arg(viewer->m_rotationAngle[1]);
-  parts << QString("flip(%1 %2)").arg(viewer->m_isFlippedX).arg(viewer->m_isFlippedY);
-  return parts.join(' ');
-}
-
-// Out of the rest state (zoomed, panned, rotated, mirrored), so that every
-// key changes it.
-void moveAway(SceneViewer *viewer) {
-  for (TAffine &aff : viewer->m_viewAff)
-    aff = TTranslation(37, -21) * TScale(2.5) * TRotation(30);
-  viewer->m_rotationAngle[0] = viewer->m_rotationAngle[1] = 30;
-  viewer->m_isFlippedX                                     = true;
-  viewer->m_isFlippedY                                     = false;
-}
-
-}  // namespace
 
 class ViewerShortcutsTest : public QObject {
   Q_OBJECT
@@ -67,14 +38,8 @@ private slots:
     RkGui::ScriptedAnswers::setInteractive(false);
     qApp->installEventFilter(TApp::instance());
     m_window.reset(new MainWindow());
-    // The commands without a default shortcut get one, as a user gives them.
-    CommandManager *commands = CommandManager::instance();
-    QVERIFY(commands->setShortcut("T_FlipX", "Shift+H"));
-    QVERIFY(commands->setShortcut("T_FlipY", "Shift+V"));
-    QVERIFY(commands->setShortcut("T_ZoomReset", "Shift+Z"));
-    QVERIFY(commands->setShortcut("T_RotateReset", "Shift+R"));
-    QVERIFY(commands->setShortcut("T_PositionReset", "Shift+P"));
-    commands->execute("T_Hand");
+    QVERIFY(giveViewShortcuts());
+    CommandManager::instance()->execute("T_Hand");
     m_window->resize(1000, 700);
     m_window->show();
     m_window->activateWindow();
@@ -120,32 +85,32 @@ private slots:
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(ViewerOperation, operation);
-    moveAway(m_viewer);
-    const QString away = viewState(m_viewer);
+    moveViewAway(m_viewer);
+    const QString away = viewStateText(m_viewer);
     operation(m_viewer);
-    const QString expected = viewState(m_viewer);
+    const QString expected = viewStateText(m_viewer);
     QVERIFY(expected != away);
 
-    moveAway(m_viewer);
+    moveViewAway(m_viewer);
     m_viewer->setFocus();
     QTRY_VERIFY(m_viewer->hasFocus());
     statusBar()->clearMessage();
     QTest::keyClick(m_viewer, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(viewState(m_viewer), expected);
+    QCOMPARE(viewStateText(m_viewer), expected);
     QCOMPARE(statusBar()->currentMessage(), QString());
   }
 
   // Elsewhere the key runs the command, which has nothing to act on.
   void keysElsewhereSayWhatTheyNeed() {
-    moveAway(m_viewer);
-    const QString away = viewState(m_viewer);
+    moveViewAway(m_viewer);
+    const QString away = viewStateText(m_viewer);
     m_window->setFocus();
     QTRY_VERIFY(m_window->hasFocus());
     statusBar()->clearMessage();
     QTest::keyClick(m_window.get(), Qt::Key_Plus);
     QCOMPARE(statusBar()->currentMessage(),
              QString("Zoom In works in a viewer: click in a viewer first."));
-    QCOMPARE(viewState(m_viewer), away);
+    QCOMPARE(viewStateText(m_viewer), away);
   }
 };
 

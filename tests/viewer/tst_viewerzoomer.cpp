@@ -29,13 +29,7 @@ private slots:
     f.newScene();
     m_owner.reset(new QWidget());
     defineAllCommands(m_owner.get(), new QActionGroup(m_owner.get()));
-    // The commands without a default shortcut get one for the test.
-    CommandManager *commands = CommandManager::instance();
-    QVERIFY(commands->setShortcut("T_FlipX", "Shift+H"));
-    QVERIFY(commands->setShortcut("T_FlipY", "Shift+V"));
-    QVERIFY(commands->setShortcut("T_ZoomReset", "Shift+Z"));
-    QVERIFY(commands->setShortcut("T_RotateReset", "Shift+R"));
-    QVERIFY(commands->setShortcut("T_PositionReset", "Shift+P"));
+    QVERIFY(giveViewShortcuts());
   }
   void cleanupTestCase() {
     m_owner.reset();

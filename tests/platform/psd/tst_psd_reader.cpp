@@ -57,6 +57,33 @@ TPixel32 at(const TRaster32P &raster, int x, int y) {
   return raster->pixels(raster->getLy() - 1 - y)[x];
 }
 
+// The pixels of the "stripes" layer, at its own position.
+QRgb stripeColour(int x, int y) { return qRgba(40 * y + 10 * x, 250 - 30 * x, 7 * x * y, 255); }
+
+// Adds the layers checkStripesAndGlass() reads back: "stripes" (5), 5 by 3
+// at (3, 2), and the half-clear "glass" (6) in the corner.
+void addStripesAndGlass(PsdTestWriter &w) {
+  QImage stripes(5, 3, QImage::Format_ARGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) stripes.setPixel(x, y, stripeColour(x, y));
+  w.addLayer("stripes", 5, QPoint(3, 2), stripes);
+  w.addLayer("glass", 6, QRect(0, 0, 2, 2), QColor(200, 100, 50, 128));
+}
+
+// The layers addStripesAndGlass() wrote, pixels exact.
+void checkStripesAndGlass(const TPSDReader &reader) {
+  const TRaster32P s = reader.loadLayer(5);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const QRgb c = stripeColour(x, y);
+      QCOMPARE(at(s, 3 + x, 2 + y), TPixel32(qRed(c), qGreen(c), qBlue(c), 255));
+    }
+  QCOMPARE(at(s, 2, 2), TPixel32(0, 0, 0, 0));
+  const TPixel32 glass = at(reader.loadLayer(6), 1, 1);
+  QCOMPARE(int(glass.m), 128);
+  QCOMPARE(int(glass.r), (200 * 128 + 127) / 255);
+}
+
 }  // namespace
 
 class PsdReaderTest : public QObject {
@@ -138,34 +165,21 @@ private slots:
   void compressionsAndDepths() {
     QFETCH(int, compression);
     QFETCH(int, depth);
-    auto colour = [](int x, int y) { return qRgba(40 * y + 10 * x, 250 - 30 * x, 7 * x * y, 255); };
     PsdTestWriter w(8, 6);
-    QImage stripes(5, 3, QImage::Format_ARGB32);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 5; ++x) stripes.setPixel(x, y, colour(x, y));
-    w.addLayer("stripes", 5, QPoint(3, 2), stripes);
-    w.addLayer("glass", 6, QRect(0, 0, 2, 2), QColor(200, 100, 50, 128));
+    addStripesAndGlass(w);
     w.compositeImage = QImage(8, 6, QImage::Format_ARGB32);
     for (int y = 0; y < 6; ++y)
-      for (int x = 0; x < 8; ++x) w.compositeImage.setPixel(x, y, colour(x, y));
+      for (int x = 0; x < 8; ++x) w.compositeImage.setPixel(x, y, stripeColour(x, y));
     w.compression = compression;
     w.depth       = depth;
     const TPSDReader reader(write(w, "compressed.psd"));
 
-    const TRaster32P s = reader.loadLayer(5);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 5; ++x) {
-        const QRgb c = colour(x, y);
-        QCOMPARE(at(s, 3 + x, 2 + y), TPixel32(qRed(c), qGreen(c), qBlue(c), 255));
-      }
-    QCOMPARE(at(s, 2, 2), TPixel32(0, 0, 0, 0));
-    const TPixel32 glass = at(reader.loadLayer(6), 1, 1);
-    QCOMPARE(int(glass.m), 128);
-    QCOMPARE(int(glass.r), (200 * 128 + 127) / 255);
+    checkStripesAndGlass(reader);
+    if (QTest::currentTestFailed()) return;
     const TRaster32P c = reader.loadComposite();
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 8; ++x) {
-        const QRgb e = colour(x, y);
+        const QRgb e = stripeColour(x, y);
         QCOMPARE(at(c, x, y), TPixel32(qRed(e), qGreen(e), qBlue(e), 255));
       }
   }
@@ -195,14 +209,9 @@ private slots:
     QFETCH(int, compression);
     QFETCH(int, cut);
     QFETCH(QString, problem);
-    auto colour = [](int x, int y) { return qRgba(40 * y + 10 * x, 250 - 30 * x, 7 * x * y, 255); };
     PsdTestWriter w(8, 6);
-    QImage stripes(5, 3, QImage::Format_ARGB32);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 5; ++x) stripes.setPixel(x, y, colour(x, y));
     w.addLayer("bg", 4, QRect(0, 0, 8, 6), QColor(0, 0, 255));
-    w.addLayer("stripes", 5, QPoint(3, 2), stripes);
-    w.addLayer("glass", 6, QRect(0, 0, 2, 2), QColor(200, 100, 50, 128));
+    addStripesAndGlass(w);
     w.compositeColor = QColor(9, 8, 7);
     w.depth          = depth;
     w.compression    = compression;
@@ -238,16 +247,7 @@ private slots:
     QCOMPARE(describe(TPSDParser(TFilePath(file("block#1.psd")))),
              QString("4:bg[4], 5:stripes[5], 6:glass[6]"));
     QCOMPARE(at(reader.loadLayer(4), 7, 5), TPixel32(0, 0, 255, 255));
-    const TRaster32P s = reader.loadLayer(5);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 5; ++x) {
-        const QRgb c = colour(x, y);
-        QCOMPARE(at(s, 3 + x, 2 + y), TPixel32(qRed(c), qGreen(c), qBlue(c), 255));
-      }
-    QCOMPARE(at(s, 2, 2), TPixel32(0, 0, 0, 0));
-    const TPixel32 glass = at(reader.loadLayer(6), 1, 1);
-    QCOMPARE(int(glass.m), 128);
-    QCOMPARE(int(glass.r), (200 * 128 + 127) / 255);
+    checkStripesAndGlass(reader);
   }
 
   // A compressed channel that is cut short or is no zlib stream is damage.
