@@ -85,6 +85,21 @@ class TstBrowserVersionControl : public QObject {
     return int(m_browser->getSelection()->getSelectedFiles().size()) == names.size();
   }
 
+  // The working copy's folder brought up to date, the files gone removed,
+  // shown with the status svn gives it then.
+  void showWithoutFiles(const QString &folder, const QStringList &gone) {
+    QVERIFY(vcfixture::svn("alice", {"update", "-q"}, folder).exitCode == 0);
+    for (const QString &name : gone) QVERIFY(QFile::remove(folder + "/" + name));
+    m_browser->show();
+    m_browser->setFolder(TFilePath(folder), true, true);
+    RkDirTreeView *tree = m_browser->getFolderTree();
+    QVERIFY(currentNode());
+    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
+    tree->refreshVersionControl(currentNode());
+    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
+    m_browser->refreshCurrentFolderItems();
+  }
+
   void run(const char *slot) {
     openedDialogs().clear();
     RkGui::ScriptedAnswers::clear();
@@ -282,17 +297,8 @@ private slots:
     QFETCH(QStringList, gone);
     QFETCH(int, status);
     const QString folder = m_wc + "/takes";
-    QVERIFY(vcfixture::svn("alice", {"update", "-q"}, folder).exitCode == 0);
-    for (const QString &name : gone) QVERIFY(QFile::remove(folder + "/" + name));
-
-    m_browser->show();
-    m_browser->setFolder(TFilePath(folder), true, true);
-    RkDirTreeView *tree = m_browser->getFolderTree();
-    QVERIFY(currentNode());
-    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
-    tree->refreshVersionControl(currentNode());
-    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
-    m_browser->refreshCurrentFolderItems();
+    showWithoutFiles(folder, gone);
+    if (QTest::currentTestFailed()) return;
     m_browser->hide();
 
     const TFilePath level(folder + "/run..png");
@@ -308,17 +314,8 @@ private slots:
   // real dialog runs svn on the item's frames, the missing one among them.
   void getBringsBackMissingFrame() {
     const QString folder = m_wc + "/takes";
-    QVERIFY(vcfixture::svn("alice", {"update", "-q"}, folder).exitCode == 0);
-    QVERIFY(QFile::remove(folder + "/run.0002.png"));
-
-    m_browser->show();
-    m_browser->setFolder(TFilePath(folder), true, true);
-    RkDirTreeView *tree = m_browser->getFolderTree();
-    QVERIFY(currentNode());
-    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
-    tree->refreshVersionControl(currentNode());
-    QTRY_VERIFY_WITH_TIMEOUT(tree->refreshVersionControlEnabled(), 60000);
-    m_browser->refreshCurrentFolderItems();
+    showWithoutFiles(folder, {"run.0002.png"});
+    if (QTest::currentTestFailed()) return;
     m_browser->selectItems({TFilePath(folder + "/run..png")});
     QCOMPARE(int(m_browser->getSelection()->getSelectedFiles().size()), 1);
 

@@ -5,7 +5,6 @@
 // the default comment of an edit. Every command the program runs has its
 // options before the "--" that ends them.
 
-#include "intlineedit.h"
 #include "preferences.h"
 #include "svnlockdialog.h"
 #include "svnlockframerangedialog.h"
@@ -22,18 +21,6 @@
 #include <QtTest>
 
 using namespace vcfixture;
-
-namespace {
-
-template <class T>
-T *openedDialog() {
-  T *found = nullptr;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) found = d;
-  return found;
-}
-
-}  // namespace
 
 class TestVcServerUser : public QObject {
   Q_OBJECT
@@ -63,32 +50,16 @@ class TestVcServerUser : public QObject {
   // Claims from..to of the level through the program's door, as user.
   void claim(const QString &user, const QString &file, int from, int to) {
     QVERIFY(m_server.as(user, {"update", "-q"}).exitCode == 0);
-    VersionControl::instance()->lockFrameRange(nullptr, m_server.copy(user), file, 10);
-    SVNLockFrameRangeDialog *dialog = openedDialog<SVNLockFrameRangeDialog>();
-    QVERIFY(dialog);
-    QPointer<SVNLockFrameRangeDialog> guard(dialog);
-    auto *button = child<QPushButton>(dialog, "lockButton");
-    QTRY_VERIFY_WITH_TIMEOUT(!button->isHidden(), kWait);
-    child<RkGui::IntLineEdit>(dialog, "fromLineEdit")->setValue(from);
-    child<RkGui::IntLineEdit>(dialog, "toLineEdit")->setValue(to);
-    QVERIFY(button->isEnabled());
-    button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kWait);
+    claimThroughDialog(m_server.copy(user), file, from, to);
   }
 
   // The lock information of the level as user: both claims by name.
   void seesBothClaims(const QString &user, const QString &other) {
     const QString host = TSystem::getHostName();
     QVERIFY(m_server.as(user, {"update", "-q"}).exitCode == 0);
-    VersionControl::instance()->showFrameRangeLockInfo(nullptr, m_server.copy(user), "lvl.pli");
-    SVNFrameRangeLockInfoDialog *info = openedDialog<SVNFrameRangeLockInfoDialog>();
-    QVERIFY(info);
-    QTRY_VERIFY_WITH_TIMEOUT(text(info).contains(other), kWait);
-    QVERIFY2(text(info).contains(QString("alice on %1 is editing frames from 1 to 3.").arg(host)),
-             qPrintable(text(info)));
-    QVERIFY2(text(info).contains(QString("bob on %1 is editing frames from 5 to 6.").arg(host)),
-             qPrintable(text(info)));
-    info->close();
+    lockInfoShows(m_server.copy(user), "lvl.pli", other,
+                  {QString("alice on %1 is editing frames from 1 to 3.").arg(host),
+                   QString("bob on %1 is editing frames from 5 to 6.").arg(host)});
   }
 
 private slots:

@@ -4,7 +4,6 @@
 // of two users on one level, the other user's lock information, and the
 // default comment of an edit.
 
-#include "intlineedit.h"
 #include "preferences.h"
 #include "svnlockdialog.h"
 #include "svnlockframerangedialog.h"
@@ -21,19 +20,6 @@
 
 using namespace vcfixture;
 
-namespace {
-
-// The visible dialog of that class the program opened last.
-template <class T>
-T *openedDialog() {
-  T *found = nullptr;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) found = d;
-  return found;
-}
-
-}  // namespace
-
 class TestVcStartupUser : public QObject {
   Q_OBJECT
 
@@ -49,17 +35,7 @@ class TestVcStartupUser : public QObject {
   // Claims from..to of file in the working copy through the program's door.
   void claim(const QString &copy, const QString &file, int from, int to) {
     QVERIFY(svn("alice", {"update", "-q"}, copy).exitCode == 0);
-    VersionControl::instance()->lockFrameRange(nullptr, copy, file, 10);
-    SVNLockFrameRangeDialog *dialog = openedDialog<SVNLockFrameRangeDialog>();
-    QVERIFY(dialog);
-    QPointer<SVNLockFrameRangeDialog> guard(dialog);
-    auto *button = child<QPushButton>(dialog, "lockButton");
-    QTRY_VERIFY_WITH_TIMEOUT(!button->isHidden(), kWait);
-    child<RkGui::IntLineEdit>(dialog, "fromLineEdit")->setValue(from);
-    child<RkGui::IntLineEdit>(dialog, "toLineEdit")->setValue(to);
-    QVERIFY(button->isEnabled());
-    button->click();
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kWait);
+    claimThroughDialog(copy, file, from, to);
   }
 
 private slots:
@@ -121,24 +97,14 @@ private slots:
     claim(m_bed->bob, "lvl.pli", 5, 6);
     QCOMPARE(property("lvl.pli"), QString("alice@%1:1:3;bob@%1:5:6").arg(host));
 
+    const QStringList claims = {QString("alice on %1 is editing frames from 1 to 3.").arg(host),
+                                QString("bob on %1 is editing frames from 5 to 6.").arg(host)};
     QVERIFY(svn("alice", {"update", "-q"}, m_bed->alice).exitCode == 0);
-    VersionControl::instance()->showFrameRangeLockInfo(nullptr, m_bed->alice, "lvl.pli");
-    SVNFrameRangeLockInfoDialog *info = openedDialog<SVNFrameRangeLockInfoDialog>();
-    QVERIFY(info);
-    QTRY_VERIFY_WITH_TIMEOUT(text(info).contains("bob"), kWait);
-    QVERIFY(text(info).contains(QString("bob on %1 is editing frames from 5 to 6.").arg(host)));
-    QVERIFY(text(info).contains(QString("alice on %1 is editing frames from 1 to 3.").arg(host)));
-    info->close();
+    lockInfoShows(m_bed->alice, "lvl.pli", "bob", claims);
 
     // And the other way round: bob's lock information names alice.
     QVERIFY(svn("bob", {"update", "-q"}, m_bed->bob).exitCode == 0);
-    VersionControl::instance()->showFrameRangeLockInfo(nullptr, m_bed->bob, "lvl.pli");
-    info = openedDialog<SVNFrameRangeLockInfoDialog>();
-    QVERIFY(info);
-    QTRY_VERIFY_WITH_TIMEOUT(text(info).contains("alice"), kWait);
-    QVERIFY(text(info).contains(QString("alice on %1 is editing frames from 1 to 3.").arg(host)));
-    QVERIFY(text(info).contains(QString("bob on %1 is editing frames from 5 to 6.").arg(host)));
-    info->close();
+    lockInfoShows(m_bed->bob, "lvl.pli", "alice", claims);
 
     // Each claim went into the repository under its own user's name.
     const Result log = svn("alice", {"log", "-q", "-l", "2", "--", m_bed->url + "/lvl.pli"},

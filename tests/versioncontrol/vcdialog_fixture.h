@@ -4,11 +4,16 @@
 // named by the client folder setting that logs every argument list and the
 // content of every target list before it runs the real svn.
 
+#include "intlineedit.h"
+#include "svnlockframerangedialog.h"
 #include "vc_fixture.h"
 #include "versioncontrol.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -27,6 +32,44 @@ T *child(QWidget *parent, const QString &name) {
 
 // The dialog's status text.
 inline QString text(QWidget *dialog) { return child<QLabel>(dialog, "textLabel")->text(); }
+
+// The visible dialog of that class the program opened last.
+template <class T>
+T *openedDialog() {
+  T *found = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) found = d;
+  return found;
+}
+
+// Claims from..to of file in the working copy (up to date) through the
+// program's door: its frame-range dialog, filled in and confirmed.
+inline void claimThroughDialog(const QString &copy, const QString &file, int from, int to) {
+  VersionControl::instance()->lockFrameRange(nullptr, copy, file, 10);
+  SVNLockFrameRangeDialog *dialog = openedDialog<SVNLockFrameRangeDialog>();
+  QVERIFY(dialog);
+  QPointer<SVNLockFrameRangeDialog> guard(dialog);
+  auto *button = child<QPushButton>(dialog, "lockButton");
+  QTRY_VERIFY_WITH_TIMEOUT(!button->isHidden(), kWait);
+  child<RkGui::IntLineEdit>(dialog, "fromLineEdit")->setValue(from);
+  child<RkGui::IntLineEdit>(dialog, "toLineEdit")->setValue(to);
+  QVERIFY(button->isEnabled());
+  button->click();
+  QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kWait);
+}
+
+// The program's frame-range lock information of file in the working copy (up
+// to date), once it names waitFor, tells every one of claims.
+inline void lockInfoShows(const QString &copy, const QString &file, const QString &waitFor,
+                          const QStringList &claims) {
+  VersionControl::instance()->showFrameRangeLockInfo(nullptr, copy, file);
+  SVNFrameRangeLockInfoDialog *info = openedDialog<SVNFrameRangeLockInfoDialog>();
+  QVERIFY(info);
+  QTRY_VERIFY_WITH_TIMEOUT(text(info).contains(waitFor), kWait);
+  for (const QString &claim : claims)
+    QVERIFY2(text(info).contains(claim), qPrintable(text(info)));
+  info->close();
+}
 
 struct LoggedCommand {
   QStringList args;
