@@ -81,11 +81,11 @@ private slots:
   }
   void everyButtonOnThePanel() {
     QFETCH(int, width);
-    auto *fake = new ScriptedGPhoto;
+    auto fake = std::make_unique<ScriptedGPhoto>();
     fake->add("status", "manufacturer", GP_WIDGET_TEXT, "Fujifilm");
     fake->add("status", "cameramodel", GP_WIDGET_TEXT, "body");
     GPhotoCam *gphoto = GPhotoCam::instance();
-    gphoto->setCalls(fake);
+    gphoto->setCalls(fake.get());
     QVERIFY(QDir().mkpath(m_dir.filePath("card")));
     QVERIFY(gphoto->takeCamera("Directory Browse", "disk:" + m_dir.filePath("card")));
     QVERIFY(gphoto->initializeCamera());
@@ -128,6 +128,9 @@ private slots:
     }
     panel.reset();
     sm()->disconnectAllCameras();
+    gphoto->closeAll();
+    gphoto->m_sessionOpen = false;
+    gphoto->setCalls(nullptr);
     sm()->m_currentCameraType = Web;
   }
 };
