@@ -188,7 +188,6 @@ bool FlipBook::getFrameInfo(int frame, std::string &levelName, TFrameId &fid) co
 
 void FlipBook::setLevel(const TFilePath &path, TPalette *palette, int from, int to, int step,
                         int shrink, TSoundTrack *snd, bool append, bool isOutput) {
-  Q_UNUSED(isOutput);
   if (!append) reset();
 
   TLevelReaderP lr = SceneLevelReader::readerOf(path);
@@ -238,7 +237,9 @@ void FlipBook::setLevel(const TFilePath &path, TPalette *palette, int from, int 
   }
   m_shrink = std::max(1, shrink);
   m_levels.push_back(item);
-  m_levelNames.push_back(path.getName());
+  // The program's own output is named as its file is, so that the flipbooks
+  // of a sequence and of a movie of one scene tell apart.
+  m_levelNames.push_back(isOutput ? path.getLevelName() : path.getName());
   m_framesCount += playedCount(item);
   if (m_flags & eDontKeepFilesOpened) {
     m_lr     = TLevelReaderP();

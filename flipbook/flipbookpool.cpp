@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -120,17 +121,24 @@ FlipBook *FlipBookPool::pop() {
     panel->setFloating(true);
     QRect geometry = getGeometry(flipbook->m_poolIndex);
     if (!geometry.isValid()) {
-      // Each new window steps down and right from the last; back to the
-      // corner once the step would leave the screen.
+      // The first new window opens over the middle of the main window, clear
+      // of its menu and tool bars; each next one steps down and right from the
+      // last, back to the middle once the step would leave the screen.
       QScreen *screen = room ? room->screen() : QGuiApplication::primaryScreen();
       const QRect area =
           screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(1024, 768));
-      m_lastCascade += QPoint(kCascadeStep, kCascadeStep);
-      geometry = QRect(area.topLeft() + m_lastCascade, kNewFlipbookSize);
+      const QWidget *window = TApp::instance()->getMainWindow();
+      const QRect over      = window && window->isVisible()
+                                  ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
+                                  : area;
+      const QPoint start = over.center() - QPoint(kNewFlipbookSize.width() / 2,
+                                                  kNewFlipbookSize.height() / 2);
+      geometry = QRect(start + m_lastCascade, kNewFlipbookSize);
       if (!area.contains(geometry)) {
-        m_lastCascade = QPoint(kCascadeStep, kCascadeStep);
-        geometry.moveTopLeft(area.topLeft() + m_lastCascade);
+        m_lastCascade = QPoint();
+        geometry.moveTopLeft(start);
       }
+      m_lastCascade += QPoint(kCascadeStep, kCascadeStep);
     }
     panel->setGeometry(geometry);
   } else {
@@ -256,4 +264,7 @@ void FlipBookPool::save() const {
   }
 }
 
-void FlipBookPool::clear() { m_pool.clear(); }
+void FlipBookPool::clear() {
+  m_pool.clear();
+  m_lastCascade = QPoint();
+}

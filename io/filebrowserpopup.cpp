@@ -191,6 +191,12 @@ void FileBrowserPopup::onFilePathsSelected(const std::set<TFilePath> &paths,
                                                 : m_browser->getFolder().getQString());
   else
     m_nameField->setText(QString::fromStdWString(path.getLevelNameW()));
+  m_pickedName = m_nameField->text();
+}
+
+void FileBrowserPopup::forgetPickedName() {
+  if (!m_pickedName.isEmpty() && m_nameField->text() == m_pickedName) m_nameField->clear();
+  m_pickedName.clear();
 }
 
 void FileBrowserPopup::onFilePathClicked(const TFilePath &path) {

@@ -90,6 +90,10 @@ protected:
   // When the typed text names an existing folder (and the dialog loads
   // files), the browser opens it and the name field is emptied: true.
   bool openTypedFolder(const QString &text);
+  // Empties the name field when it still holds the name of the item last
+  // picked in the browser: that item belongs to the folder left, a typed
+  // name does not.
+  void forgetPickedName();
 
   // The selection current before the dialog is put aside before any of its
   // widgets shows (the browser's tree makes itself current as it shows).
@@ -104,6 +108,8 @@ protected:
   FileBrowserWidget *m_browser;
   QLabel *m_nameFieldLabel;
   RkGui::LineEdit *m_nameField;
+  // What the last pick put into the name field.
+  QString m_pickedName;
   QPushButton *m_okButton, *m_cancelButton;
   QPushButton *m_applyButton = nullptr;
 

@@ -283,8 +283,11 @@ LoadLevelPopup::LoadLevelPopup()
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &LoadLevelPopup::updatePosTo);
   connect(m_nameField, &QLineEdit::editingFinished, this, &LoadLevelPopup::onNameSetEditted);
-  connect(m_browser, &FileBrowserWidget::treeFolderChanged, this,
-          &LoadLevelPopup::onNameSetEditted);
+  // A typed name is taken again in the folder chosen; a picked one is not.
+  connect(m_browser, &FileBrowserWidget::treeFolderChanged, this, [this] {
+    forgetPickedName();
+    onNameSetEditted();
+  });
   connect(m_browser, &FileBrowserWidget::filePathDoubleClicked, this,
           &LoadLevelPopup::onFilePathDoubleClicked);
   connect(m_dpiPolicy, QOverload<int>::of(&QComboBox::activated), this,

@@ -19,6 +19,7 @@
 #include "commandmanager.h"
 #include "tapp.h"
 #include "tfilepath.h"
+#include "tselectionhandle.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshcell.h"
@@ -97,6 +98,15 @@ void TCellSelection::selectCells(int r0, int c0, int r1, int c1) {
 
 void TCellSelection::selectCell(int row, int col) { selectCells(row, col, row, col); }
 
+void TCellSelection::selectAll() {
+  TXsheet *xsh = currentXsheet();
+  if (!xsh) return;
+  const int rows = xsh->getFrameCount(), columns = xsh->getColumnCount();
+  if (rows <= 0 || columns <= 0) return;
+  selectCells(0, 0, rows - 1, columns - 1);
+  TApp::instance()->getCurrentSelection()->notifySelectionChanged();
+}
+
 void TCellSelection::selectNone() { m_range = Range(); }
 
 void TCellSelection::getSelectedCells(int &r0, int &c0, int &r1, int &c1) const {
@@ -120,6 +130,7 @@ void TCellSelection::enableCommands() {
   auto bind = [this](const char *id, void (TCellSelection::*method)()) {
     enableCommand(id, new CommandHandlerHelper<TCellSelection>(this, method));
   };
+  bind("MI_SelectAll", &TCellSelection::selectAll);
   bind("MI_Autorenumber", &TCellSelection::dRenumberCells);
   bind("MI_Reverse", &TCellSelection::reverseCells);
   bind("MI_Swing", &TCellSelection::swingCells);

@@ -47,6 +47,8 @@ public:
   // views to follow notify the selection handle.
   void selectCells(int r0, int c0, int r1, int c1);
   void selectCell(int row, int col);
+  // Every row and column the sheet uses; the views follow.
+  void selectAll();
 
   void getSelectedCells(int &r0, int &c0, int &r1, int &c1) const override;
   Range getSelectedCells() const { return m_range; }

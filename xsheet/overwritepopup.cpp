@@ -255,8 +255,9 @@ std::wstring OverwriteDialog::execute(KravoScene *scene, const TFilePath &srcLev
       if (!taken(levelPath)) return fileNameOf(levelPath);
     }
 
+    // The user knows the file by where it is, not by the project's codes.
     m_label->setText(tr("File %1 already exists.\nWhat do you want to do?")
-                         .arg(toQString(levelPath)));
+                         .arg(toQString(scene->decodeFilePath(levelPath))));
     findFreeSuffix(srcLevelPath, taken);
     m_okToAllBtn->setVisible(multiload);
 
@@ -276,7 +277,7 @@ std::wstring OverwriteDialog::execute(KravoScene *scene, const TFilePath &srcLev
       if (!isValidFileName_message(newName) || isReservedFileName_message(newName)) continue;
       if (taken(levelPath)) {
         RkGui::warning(tr("File %1 exists as well; please choose a different suffix.")
-                           .arg(toQString(levelPath)));
+                           .arg(toQString(scene->decodeFilePath(levelPath))));
         continue;
       }
       m_choice = RENAME;

@@ -85,6 +85,26 @@ private slots:
     QCOMPARE(panel->size(), (wanted + extra).expandedTo(panel->minimumSize()));
   }
 
+  // A new flipbook opens over the middle of the main window, clear of its
+  // menu and tool bars; the next one steps down and right from it.
+  void newFlipbooksOpenOverTheMiddleOfTheWindow() {
+    FlipbookRoom room;
+    QWidget *window = TApp::instance()->getMainWindow();
+    const QRect over(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect first  = FlipbookRoom::panelOf(FlipBookPool::instance()->pop())->geometry();
+    const QRect second = FlipbookRoom::panelOf(FlipBookPool::instance()->pop())->geometry();
+    // Centred to the pixel: an even size has no middle pixel of its own.
+    QVERIFY2((first.center() - over.center()).manhattanLength() <= 2,
+             qPrintable(QString("%1,%2 against %3,%4")
+                            .arg(first.center().x())
+                            .arg(first.center().y())
+                            .arg(over.center().x())
+                            .arg(over.center().y())));
+    QVERIFY(over.contains(first));
+    QVERIFY(second.topLeft().x() > first.topLeft().x());
+    QVERIFY(second.topLeft().y() > first.topLeft().y());
+  }
+
   void closedFlipbookComesBackWithTheCommand() {
     FlipbookRoom room;
     QVERIFY(CommandManager::instance()->execute("MI_OpenFileViewer"));

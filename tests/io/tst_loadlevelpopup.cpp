@@ -684,7 +684,8 @@ private slots:
   }
 
   // With the mouse: a folder row clicked, another folder opened in the
-  // tree, where the name stands for a level to be made, a 0.75 s sound
+  // tree, where the name field is empty again, a name typed that stands for a
+  // level to be made in each folder opened, a 0.75 s sound
   // picked there and loaded. The sound keeps nothing of the level to be made
   // and fills 18 rows at 24 frames a second.
   void soundPickedAfterAFolderRow() {
@@ -705,16 +706,27 @@ private slots:
     QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, rowOf(at("rows")));
     QCOMPARE(nameField()->text(), QString("rows"));
 
-    RkDirTreeView *tree     = browser->getFolderTree();
-    const QModelIndex tones = RkDirModel::instance()->getIndexByPath(at("tones"));
-    QVERIFY(tones.isValid());
-    tree->scrollTo(tones);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      tree->visualRect(tones).topLeft() + QPoint(12, 8));
-    QCOMPARE(browser->getFolder(), at("tones"));
-    // The typed name is taken again in the folder chosen.
+    RkDirTreeView *tree = browser->getFolderTree();
+    auto openInTree     = [&](const TFilePath &path) {
+      const QModelIndex index = RkDirModel::instance()->getIndexByPath(path);
+      QVERIFY(index.isValid());
+      tree->scrollTo(index);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        tree->visualRect(index).topLeft() + QPoint(12, 8));
+      QCOMPARE(browser->getFolder(), path);
+    };
+    openInTree(at("tones"));
+    // The picked folder's name is not taken for a level to be made here.
+    QCOMPARE(nameField()->text(), QString());
+    QVERIFY(!notExistLabel()->isVisible());
+    // A typed name is: it names a level to be made in each folder chosen.
+    typeName("rows");
+    QVERIFY(notExistLabel()->isVisible());
+    openInTree(at("rows"));
     QCOMPARE(nameField()->text(), QString("rows"));
     QVERIFY(notExistLabel()->isVisible());
+    openInTree(at("tones"));
+    QCOMPARE(nameField()->text(), QString("rows"));
 
     QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, rowOf(tone));
     QCOMPARE(nameField()->text(), QString("tone.wav"));

@@ -462,6 +462,17 @@ private slots:
     QCOMPARE(room.flipbookPanels().first()->widget(), static_cast<QWidget *>(flipbook));
     QCOMPARE(flipbook->m_framesCount, 3);
     QCOMPARE(RkGui::ScriptedAnswers::popupTexts().size(), 2);
+
+    // The pictures of the output settings open in a flipbook of their own;
+    // each is titled with its output's file.
+    outputProperties()->setRange(1, 4, 1);
+    finished.clear();
+    QVERIFY(renderWith("MI_Render", finished));
+    QCOMPARE(room.flipbookPanels().size(), 2);
+    QStringList titles;
+    for (TPanel *panel : room.flipbookPanels()) titles << panel->windowTitle();
+    titles.sort();
+    QCOMPARE(titles, QStringList({"myshot.mp4  ::  3 frames", "shot..png  ::  4 frames"}));
   }
 
   // Preview shows the xsheet's output in an fx preview.

@@ -2,6 +2,7 @@
 
 #include "graphwidget.h"
 #include "intfield.h"
+#include "stylesheet.h"
 #include "tmouseevent.h"
 #include "toolhandle.h"
 #include "tproperty.h"
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -140,6 +143,35 @@ private slots:
     QVERIFY(labels[1]->styleSheet().contains("QLabel:hover{ background: rgb(40, 50, 60);"));
     QVERIFY(!m_panel->getGraphFrame()->isHidden());
     QVERIFY(!m_panel->getPlayToolbar()->isHidden());
+  }
+
+  // Under the program's own style sheet the current path's name stays
+  // readable: its background is a colour the sheet sets, far from the text's.
+  void currentNameReadableUnderBuiltInSheet() {
+    qApp->setStyleSheet(RkGui::builtInStyleSheet());
+    m_panel = m.makePanel();
+    m.addPath("Walk");
+    m_panel->show();
+    release(m_panel->getPathLabels()[0], Qt::LeftButton);
+    QWidget *label = m_panel->getPathLabels()[0];
+    QVERIFY(highlighted(label));
+    const QColor background = m_panel->getSelectedColor();
+    qApp->setStyleSheet(QString());
+    QVERIFY(background.isValid());
+    const QColor text = label->palette().color(QPalette::WindowText);
+    // Relative luminance contrast, as accessibility guidelines measure it.
+    auto luminance = [](const QColor &c) {
+      auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+             0.0722 * channel(c.blueF());
+    };
+    const double a = luminance(background), b = luminance(text);
+    const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString("%1 on %2: %3")
+                                             .arg(text.name(), background.name())
+                                             .arg(contrast)));
   }
 
   // Removing the last path empties the table, header included.

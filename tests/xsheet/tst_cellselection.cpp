@@ -16,6 +16,8 @@ private slots:
     f.initProgram();
     CommandManager::instance()->define("MI_CanvasSize", MenuLevelCommandType, "",
                                        new QAction("Canvas Size...", this));
+    CommandManager::instance()->define("MI_SelectAll", MenuEditCommandType, "Ctrl+A",
+                                       new QAction("Select All", this));
   }
   void init() { f.newScene(); }
   void cleanupTestCase() { f.cleanupProgram(); }
@@ -75,16 +77,35 @@ private slots:
     TSelectionHandle *handle = f.app()->getCurrentSelection();
     handle->setSelection(&selection);
     const QStringList enabled = handle->getEnabledCommands();
-    QCOMPARE(enabled.size(), 49);
+    QCOMPARE(enabled.size(), 50);
     QCOMPARE(enabled.count("MI_PasteInto"), 1);
     for (const QString &id : enabled)
       if (id != "MI_ClearFrames" && id != "MI_RemoveCells" && id != "MI_Duplicate" &&
-          id != "MI_PasteDuplicate")
+          id != "MI_PasteDuplicate" && id != "MI_SelectAll")
         QVERIFY2(TCellSelection::isEnabledCommand(id.toStdString()), qPrintable(id));
     QCOMPARE(handle->getAlternativeCommandName("MI_Clear"), QString("Delete Cells"));
     QCOMPARE(handle->getAlternativeCommandName("MI_PasteInto"), QString("Overwrite Paste Cells"));
     handle->setSelection(nullptr);
     QVERIFY(!handle->isCommandEnabled("MI_Copy"));
+  }
+
+  // Edit > Select All with cells selected takes every row and column the
+  // sheet uses, and the views are told.
+  void selectAllTakesTheUsedCells() {
+    f.setColumns({"A1 A2 A3", "", "B1 B2 B3 B4 B5"});
+    TCellSelection selection;
+    f.select(selection, 1, 0, 1, 0);
+    int changed = 0;
+    QMetaObject::Connection told =
+        connect(f.app()->getCurrentSelection(), &TSelectionHandle::selectionChanged,
+                [&changed](TSelection *) { ++changed; });
+    QVERIFY(CommandManager::instance()->execute("MI_SelectAll"));
+    disconnect(told);
+    int r0, c0, r1, c1;
+    selection.getSelectedCells(r0, c0, r1, c1);
+    QCOMPARE(QList<int>({r0, c0, r1, c1}), QList<int>({0, 0, 4, 2}));
+    QCOMPARE(changed, 1);
+    f.app()->getCurrentSelection()->setSelection(nullptr);
   }
 
   void canvasSizeFollowsTheRectangle_data() {

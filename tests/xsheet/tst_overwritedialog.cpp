@@ -135,6 +135,21 @@ private slots:
     QCOMPARE(dialog.getSuffix(), std::wstring(L"_v"));
   }
 
+  // A level of the project is named in the question by where it is on disk,
+  // not by the project's code for its folder.
+  void theQuestionNamesTheRealPath() {
+    f.m_scene->setScenePath(file("shot.zmr"));
+    const TFilePath coded("$scenefolder/ball..png");
+    const TFilePath real = file("ball..png");
+    QCOMPARE(f.m_scene->decodeFilePath(coded), real);
+    touch("ball.0001.png");
+    OverwriteDialog dialog;
+    RkGui::ScriptedAnswers::push(OverwriteDialog::KEEP_OLD);
+    dialog.execute(f.m_scene, coded, false);
+    QCOMPARE(asked(), QStringList{QString("File %1 already exists.\nWhat do you want to do?")
+                                      .arg(real.getQString())});
+  }
+
   // Closing the window applies nothing, whatever is checked: it is Cancel.
   void closingTheQuestionIsCancel_data() {
     QTest::addColumn<bool>("sceneForm");
