@@ -95,7 +95,7 @@ void MeshifyPopup::Swatch::paintGL() {
     const TAffine cameraAff =
         m_xsh->getPlacement(m_xsh->getStageObjectTree()->getCurrentCameraId(), m_row);
     const TDimension size(getDevPixWidth(), getDevPixHeight());
-    const TTranslation centre(size.lx * 0.5, size.ly * 0.5);
+    const TTranslation centre(size.lx / 2, size.ly / 2);
     // The painter centres its view itself: the camera's view of the
     // sub-xsheet is centred and follows the swatch's pan and zoom.
     Stage::RasterPainter painter(size, centre.inv() * viewMatrix() * cameraAff.inv(),

@@ -512,16 +512,31 @@ int SceneViewer::viewMatrixIndex() const {
   return svcApp()->getCurrentFrame()->isEditingLevel() ? LEVEL_VIEWMODE : SCENE_VIEWMODE;
 }
 
+QPoint SceneViewer::originPixel() const {
+  return QPoint(getDevPixWidth() / 2, getDevPixHeight() / 2);
+}
+
+void SceneViewer::loadBaseTransform() const {
+  const QPoint o = originPixel();
+  glLoadIdentity();
+  // Lines along whole coordinates light the pixels beside them alike.
+  glTranslated(0.375, 0.375, 0);
+  glTranslated(o.x(), o.y(), 0);
+}
+
 TPointD SceneViewer::centreOffset(const QPointF &pos) const {
-  const int w = getDevPixWidth(), h = getDevPixHeight();
-  return TPointD(pos.x() - w / 2, h / 2 - pos.y());
+  const QPoint o = originPixel();
+  return TPointD(pos.x() - o.x(), getDevPixHeight() - o.y() - pos.y());
 }
 
 QPoint SceneViewer::widgetMiddle() const {
   return QPoint((getDevPixWidth() - 1) / 2, (getDevPixHeight() - 1) / 2);
 }
 
-QPoint SceneViewer::viewOrigin() const { return QPoint(getDevPixWidth() / 2, getDevPixHeight() / 2); }
+QPoint SceneViewer::viewOrigin() const {
+  const QPoint o = originPixel();
+  return QPoint(o.x(), getDevPixHeight() - o.y());
+}
 
 TAffine SceneViewer::getViewMatrix() const {
   if (is3DView()) return TAffine();
@@ -932,8 +947,7 @@ bool SceneViewer::canSwapCompared() const {
 // Point mapping and picking
 
 TPointD SceneViewer::winToWorld(const QPointF &pos) const {
-  const double w = getDevPixWidth(), h = getDevPixHeight();
-  const TPointD p(pos.x() - 0.5 * w, 0.5 * h - pos.y());
+  const TPointD p = centreOffset(pos);
   if (!is3DView()) return getViewMatrix().inv() * p;
 
   // Back onto the plane of the current camera, through the orbit.
@@ -955,7 +969,8 @@ TPointD SceneViewer::winToWorld(const TPointD &winPos) const {
 
 TPointD SceneViewer::worldToPos(const TPointD &worldPos) const {
   const TPointD q = getViewMatrix() * worldPos;
-  return TPointD(getDevPixWidth() / 2 + q.x, getDevPixHeight() / 2 + q.y);
+  const QPoint o   = originPixel();
+  return TPointD(o.x() + q.x, o.y() + q.y);
 }
 
 TRectD SceneViewer::getGeometry() const {
@@ -1039,7 +1054,7 @@ Stage::VisitArgs sceneViewerPickArgs(const OnionSkinMask &osm, bool onlyVisible)
 
 void SceneViewer::posToColumnIndexes(const TPointD &p, std::vector<int> &indexes, double distance,
                                      bool includeInvisible) const {
-  const TPointD centred(p.x - getDevPixWidth() / 2, p.y - getDevPixHeight() / 2);
+  const TPointD centred = p - TPointD(originPixel().x(), originPixel().y());
   Stage::Picker picker(getViewMatrix(), centred, distance);
   const OnionSkinMask osm = svcApp()->getCurrentOnionSkin()->getOnionSkinMask();
   const Stage::VisitArgs args = sceneViewerPickArgs(osm, includeInvisible);
@@ -1061,7 +1076,7 @@ int SceneViewer::posToColumnIndex(const TPointD &p, double distance, bool includ
 int SceneViewer::posToRow(const TPointD &p, double distance, bool includeInvisible,
                           bool currentColumnOnly) const {
   TApp *app = svcApp();
-  const TPointD centred(p.x - getDevPixWidth() / 2, p.y - getDevPixHeight() / 2);
+  const TPointD centred = p - TPointD(originPixel().x(), originPixel().y());
   Stage::Picker picker(getViewMatrix(), centred, distance);
   const OnionSkinMask osm = app->getCurrentOnionSkin()->getOnionSkinMask();
   TFrameHandle *frameHandle = app->getCurrentFrame();

@@ -139,8 +139,15 @@ public:
   // The entry of m_viewAff that getViewMatrix reads: the level view while a
   // level is edited.
   int viewMatrixIndex() const;
+  // The device pixel corner, y up from the bottom left, where the view's
+  // origin lies: the integer half size, a whole pixel at any size, so that
+  // at Actual Pixel Size the picture's pixels fall on the screen's.
+  QPoint originPixel() const;
+  // The base transform of every repaint: the origin there, y up, one unit a
+  // device pixel.
+  void loadBaseTransform() const;
   // A Qt window position (device pixels, y down) as an offset from the
-  // widget centre, y up, with the centre at the integer half size.
+  // view's origin, y up.
   TPointD centreOffset(const QPointF &pos) const;
   // ((W - 1) / 2, (H - 1) / 2): the point the step zooms and fits keep.
   QPoint widgetMiddle() const;

@@ -315,9 +315,7 @@ void SceneViewer::resizeGL(int width, int height) {
   m_projectionMatrix.setToIdentity();
   m_projectionMatrix.ortho(0, w, 0, h, -4000, 4000);
   glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glTranslated(0.375, 0.375, 0);
-  glTranslated(w * 0.5, h * 0.5, 0);
+  loadBaseTransform();
 
   // The frozen picture is grabbed again at the new size.
   if (m_freezedStatus == NORMAL_FREEZED) m_freezedStatus = UPDATE_FREEZED;
@@ -346,16 +344,14 @@ void SceneViewer::paintGL() {
     }
   }
 
-  // Every repaint starts from the base set at resize: origin at the centre,
-  // y up, device pixels.
+  // Every repaint starts from the base set at resize: origin at the centre's
+  // whole pixel, y up, device pixels.
   const int w = getDevPixWidth(), h = getDevPixHeight();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, w, 0, h, -4000, 4000);
   glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glTranslated(0.375, 0.375, 0);
-  glTranslated(w * 0.5, h * 0.5, 0);
+  loadBaseTransform();
   glLineWidth(GLfloat(getDevPixRatio()));
 
   if (m_freezedStatus == NORMAL_FREEZED && m_viewGrabImage) {
@@ -434,7 +430,7 @@ void SceneViewer::drawBuildVars() {
 
   if (!viewerDrawRectEmpty(m_clipRect) && !m_draw3DMode) {
     const TRect r = getActualClipRect(getViewMatrix());
-    const int dx = int(getDevPixWidth() * 0.5), dy = int(getDevPixHeight() * 0.5);
+    const int dx = originPixel().x(), dy = originPixel().y();
     m_actualClipRect = TRect(r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy);
   }
 
@@ -599,7 +595,7 @@ void SceneViewer::drawScene() {
   if (!scene || !xsh) return;
   const TAffine view = getViewMatrix();
   const TRect local  = getActualClipRect(view);
-  const int dx = int(getDevPixWidth() * 0.5), dy = int(getDevPixHeight() * 0.5);
+  const int dx = originPixel().x(), dy = originPixel().y();
   const TRect clipBox(local.x0 + dx, local.y0 + dy, local.x1 + dx, local.y1 + dy);
   const bool editInPlace =
       viewerDrawToggleOn("MI_ToggleEditInPlace") && !frameHandle->isEditingLevel();
@@ -748,7 +744,7 @@ void SceneViewer::drawSceneOverlay() {
   const int row      = app->getCurrentFrame()->getFrame();
   const TAffine view = getViewMatrix();
   const TRect local  = getActualClipRect(view);
-  const int dx = int(getDevPixWidth() * 0.5), dy = int(getDevPixHeight() * 0.5);
+  const int dx = originPixel().x(), dy = originPixel().y();
   const TRect clipBox(local.x0 + dx, local.y0 + dy, local.x1 + dx, local.y1 + dy);
   const TStageObjectId cameraId = xsh->getStageObjectTree()->getCurrentCameraId();
   const TAffine aff = view * xsh->getPlacement(cameraId, row) *

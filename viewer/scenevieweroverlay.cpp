@@ -52,16 +52,6 @@ bool overlayToggleOn(const char *id) {
   return action && action->isChecked();
 }
 
-// Back to the base transform of every repaint: origin at the widget centre,
-// y up, one unit per device pixel.
-void overlayLoadBaseTransform(const QWidget *widget) {
-  const double ratio = getDevicePixelRatio(widget);
-  const double w = widget->width() * ratio, h = widget->height() * ratio;
-  glLoadIdentity();
-  glTranslated(0.375, 0.375, 0);
-  glTranslated(w * 0.5, h * 0.5, 0);
-}
-
 // The current object is the motion-path panel's, with its path being edited.
 bool overlayMotionPathSelected() {
   TApp *app     = TApp::instance();
@@ -210,7 +200,7 @@ void SceneViewer::drawOverlay() {
       if (frame + 1 == m_stopMotion->m_xSheetFrameNumber) {
         const int w = int(width() * ratio), h = int(height() * ratio);
         glPushMatrix();
-        overlayLoadBaseTransform(this);
+        loadBaseTransform();
         glColor3d(1, 0, 0);
         tglDrawDisk(TPointD(15 - (w - 1) / 2, (h - 1) / 2 - 15), 10);
         glPopMatrix();
@@ -311,14 +301,14 @@ void SceneViewer::drawOverlay() {
 
   // The centre of a rotation drag.
   glPushMatrix();
-  overlayLoadBaseTransform(this);
+  loadBaseTransform();
   drawRotationCentre();
   glPopMatrix();
 
   // The locator's cross at the centre, one pixel longer on the positive sides.
   if (m_isLocator) {
     glPushMatrix();
-    overlayLoadBaseTransform(this);
+    loadBaseTransform();
     glColor3d(1, 0, 0);
     tglDrawSegment(TPointD(-4, 0), TPointD(5, 0));
     tglDrawSegment(TPointD(0, -4), TPointD(0, 5));
@@ -364,7 +354,7 @@ void SceneViewer::drawViewerIndicators() {
   const int x = (15 - (w - 1) / s) / 2;
   const int y = ((h - 1) / s - 25) / 2;
   glPushMatrix();
-  overlayLoadBaseTransform(this);
+  loadBaseTransform();
   glScaled(s, s, s);
   glColor3d(1, 0, 0);
   for (int i = 0; i < texts.size(); ++i)

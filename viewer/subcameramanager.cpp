@@ -184,9 +184,10 @@ PreviewSubCameraManager *PreviewSubCameraManager::instance() {
 
 SubCameraGeometry PreviewSubCameraManager::geometry(const SceneViewer *viewer) {
   SubCameraGeometry g;
-  const double w = viewer->getDevPixWidth(), h = viewer->getDevPixHeight();
+  const double h  = viewer->getDevPixHeight();
+  const QPoint o  = viewer->originPixel();
   // Window (y down, origin top left) to the view's centred, y-up frame.
-  const TAffine winToView(1, 0, -0.5 * w, 0, -1, 0.5 * h);
+  const TAffine winToView(1, 0, -o.x(), 0, -1, h - o.y());
   g.winToWorld = viewer->getViewMatrix().inv() * winToView;
   g.height     = h;
   if (TXsheet *xsh = TApp::instance()->getCurrentXsheet()->getXsheet())

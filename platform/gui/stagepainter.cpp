@@ -447,7 +447,9 @@ bool RasterPainter::prepare() {
 }
 
 TAffine RasterPainter::toPicture(const Player &player) const {
-  return TTranslation(m_dim.lx * 0.5 - m_clipRect.x0, m_dim.ly * 0.5 - m_clipRect.y0) *
+  // The view's origin on the whole pixel at the centre (rounded down), as the
+  // viewer and the render's camera box put it.
+  return TTranslation(m_dim.lx / 2 - m_clipRect.x0, m_dim.ly / 2 - m_clipRect.y0) *
          TScale(m_devicePixelRatio) * m_viewAff * player.m_placement * player.m_dpiAff;
 }
 

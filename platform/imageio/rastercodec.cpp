@@ -146,15 +146,52 @@ QImage convert(const QImage &image, QImage::Format format) {
   return image.convertToFormat(format);
 }
 
+bool keepsAlphaIn(QImage::Format format) {
+  return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+}
+
+// Rasters hold premultiplied colours: made opaque as they are, they are the
+// picture over black, as the movies show it. Qt's own conversion to a format
+// without alpha would un-premultiply them instead.
+QImage overBlack(QImage image) {
+  if (image.format() == QImage::Format_ARGB32_Premultiplied) {
+    for (int y = 0; y < image.height(); ++y) {
+      QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) line[x] |= 0xff000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+  } else if (image.format() == QImage::Format_RGBA64_Premultiplied) {
+    for (int y = 0; y < image.height(); ++y) {
+      QRgba64 *line = reinterpret_cast<QRgba64 *>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) line[x].setAlpha(0xffff);
+    }
+    image.reinterpretAsFormat(QImage::Format_RGBX64);
+  }
+  return image;
+}
+
 // A full-colour raster written as 32-bit colour: converted where it lies,
 // then turned right way up in place, so that no copy of it is made first
-// (rasters run bottom to top). A null picture for every other case.
+// (rasters run bottom to top); without alpha, flattened over black while it
+// is turned. A null picture for every other case.
 QImage upright32(const TRasterP &raster, const std::string &ext, const WriteOptions &options) {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
   const TRaster32P ras32 = raster;
   if (!ras32 || ras32->isEmpty()) return QImage();
   const QImage::Format format = targetFormat(ext, options, false);
-  if (format != QImage::Format_ARGB32 && format != QImage::Format_RGB32) return QImage();
+  if (format == QImage::Format_RGB32) {
+    const int lx = ras32->getLx(), ly = ras32->getLy();
+    QImage flat(lx, ly, QImage::Format_RGB32);
+    if (flat.isNull()) return QImage();
+    for (int y = 0; y < ly; ++y) {
+      // A pixel's blue, green, red, matte bytes are an ARGB32 word.
+      const quint32 *src = reinterpret_cast<const quint32 *>(ras32->pixels(ly - 1 - y));
+      QRgb *dst          = reinterpret_cast<QRgb *>(flat.scanLine(y));
+      for (int x = 0; x < lx; ++x) dst[x] = src[x] | 0xff000000u;
+    }
+    return flat;
+  }
+  if (format != QImage::Format_ARGB32) return QImage();
   const QImage inPlace(static_cast<const uchar *>(ras32->getRawData()), ras32->getLx(), ras32->getLy(),
                        ras32->getWrap() * int(sizeof(TPixel32)),
                        QImage::Format_ARGB32_Premultiplied);
@@ -234,9 +271,12 @@ QByteArray RasterCodec::encode(const TFilePath &path, const TImageP &image,
   const WriteOptions options = optionsFrom(properties);
   QImage out = upright32(rasterImage->getRaster(), ext, options);
   if (out.isNull()) {
-    const QImage source = RasterConvert::toQImage(rasterImage->getRaster());
+    QImage source = RasterConvert::toQImage(rasterImage->getRaster());
     if (source.isNull()) fail(path, "this kind of raster cannot be written as \"" + ext + "\"");
-    out = convert(source, targetFormat(ext, options, RasterConvert::isSixteenBit(source.format())));
+    const QImage::Format format =
+        targetFormat(ext, options, RasterConvert::isSixteenBit(source.format()));
+    if (!keepsAlphaIn(format)) source = overBlack(std::move(source));
+    out = convert(source, format);
   }
   if (out.isNull()) fail(path, "not enough memory to write the picture");
   double dpix, dpiy;

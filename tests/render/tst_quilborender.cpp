@@ -1,5 +1,6 @@
 // The command-line renderer that batch tasks start: the frames it writes,
-// its progress lines and its exit status; with -cleanup the cleaned levels.
+// its progress lines and its exit status; with -cleanup the cleaned levels;
+// outputs without alpha against the render over black.
 
 #include "../platform/cleanup/scanscene.h"
 #include "../platform/scenemodel/renderscenefixture.h"
@@ -15,9 +16,11 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 
 using namespace RenderSceneFixture;
@@ -88,6 +91,72 @@ QString saveBlendScene(const QString &dir, const TPixel32 &lower, const TPixel32
   const QString file = dir + "/blend.zmr";
   scene->save(TFilePath(file));
   return file;
+}
+
+// One row: a blue wash in four steps from opaque at the left to clear at the
+// right and, over it, a red band at half opacity across the middle rows,
+// its edges fading out over a third of the height. Saved twice, with its
+// PNG output at 32 and at 24 bits a pixel. Smooth and large, it is kind to
+// the lossy codecs: their loss stays well under what the fault costs.
+const int bandLx = 256, bandLy = 128;
+
+QStringList saveBandScenes(const QString &dir) {
+  auto scene   = std::make_unique<KravoScene>();
+  TXsheet *xsh = scene->getXsheet();
+  setCameraRes(xsh, bandLx, bandLy);
+  TRaster32P block(bandLx, bandLy), band(bandLx, bandLy);
+  for (int y = 0; y < bandLy; ++y)
+    for (int x = 0; x < bandLx; ++x) {
+      const int m = 255 * (3 - x * 4 / bandLx) / 3;
+      const int d = std::abs(2 * y + 1 - bandLy);  // twice the distance from the middle
+      const int a = d <= 32 ? 128 : 128 * (128 - d) / 96;
+      // Premultiplied.
+      block->pixels(y)[x] = TPixel32(40 * m / 255, 120 * m / 255, 200 * m / 255, m);
+      band->pixels(y)[x]  = TPixel32(a, 0, 0, a);
+    }
+  int col = 0;
+  for (const TRaster32P &ras : {block, band}) {
+    const std::wstring name = col == 0 ? L"Block" : L"Band";
+    TXshSimpleLevel *sl     = scene->createNewLevel(OVL_XSHLEVEL, name)->getSimpleLevel();
+    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    sl->getProperties()->setDpi(Stage::inch);
+    TRasterImageP image(new TRasterImage(ras));
+    image->setDpi(Stage::inch, Stage::inch);
+    sl->setFrame(TFrameId(1), image);
+    const TFilePath path(dir + "/" + QString::fromStdWString(name) + "..png");
+    sl->save(path);
+    sl->setPath(path);
+    xsh->setCell(0, col++, TXshCell(sl, TFrameId(1)));
+  }
+  TOutputProperties *out = scene->getProperties()->getOutputProperties();
+  out->setFileFormatProperties("png", Tiio::makeWriterProperties("png"));
+  auto *bits = dynamic_cast<TEnumProperty *>(
+      out->getFileFormatProperties("png")->getProperty("Bits Per Pixel"));
+  QStringList files;
+  for (const wchar_t *value : {L"32(RGBM)", L"24(RGB)"}) {
+    if (bits) bits->setValue(value);
+    files << dir + (files.isEmpty() ? "/band32.zmr" : "/band24.zmr");
+    scene->save(TFilePath(files.last()));
+  }
+  return files;
+}
+
+// How far apart two pictures of the same size are: the largest difference
+// of a channel and the peak signal-to-noise ratio in dB over red, green and
+// blue (infinite when they are equal).
+void difference(const QImage &a, const QImage &b, int &worst, double &psnr) {
+  worst         = 0;
+  double square = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+        worst = std::max(worst, std::abs(d));
+        square += double(d) * d;
+      }
+    }
+  const double mse = square / (3.0 * a.width() * a.height());
+  psnr             = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : INFINITY;
 }
 
 QStringList pictures(const QString &dir) {
@@ -211,6 +280,8 @@ private slots:
   void opacityAndFilterBlend_data();
   void opacityAndFilterBlend();
   void expressionsMoveColumns();
+  void outputsWithoutAlphaShowTheRenderOverBlack_data();
+  void outputsWithoutAlphaShowTheRenderOverBlack();
 };
 
 void QuilboRenderTest::framesWritten_data() {
@@ -570,6 +641,81 @@ void QuilboRenderTest::expressionsMoveColumns() {
     QCOMPARE(QColor(at(x + 9)), QColor(Qt::blue));
     QCOMPARE(at(x + 10), none);
   }
+}
+
+void QuilboRenderTest::outputsWithoutAlphaShowTheRenderOverBlack_data() {
+  QTest::addColumn<QString>("scene");
+  QTest::addColumn<QString>("ext");
+  QTest::addColumn<int>("maxDiff");   // -1: lossy, judged by PSNR
+  QTest::addColumn<double>("minPsnr");
+  QTest::newRow("24-bit png") << "band24.zmr" << "png" << 1 << 0.0;
+  QTest::newRow("bmp") << "band32.zmr" << "bmp" << 1 << 0.0;
+  QTest::newRow("jpg") << "band32.zmr" << "jpg" << -1 << 40.0;
+  QTest::newRow("mp4") << "band32.zmr" << "mp4" << -1 << 40.0;
+}
+
+// A scene's outputs without alpha and its movie agree with its 32-bit PNG
+// laid over black, as far as each codec's loss allows.
+void QuilboRenderTest::outputsWithoutAlphaShowTheRenderOverBlack() {
+  QFETCH(QString, scene);
+  QFETCH(QString, ext);
+  QFETCH(int, maxDiff);
+  QFETCH(double, minPsnr);
+  const QString dir = m_dir.path() + "/band";
+  if (!QFileInfo::exists(dir + "/band32.zmr")) {
+    QVERIFY(QDir().mkpath(dir));
+    saveBandScenes(dir);
+    QString errors;
+    QVERIFY2(run({"-o", dir + "/alpha/shot.png", "--", dir + "/band32.zmr"}, nullptr, &errors) == 0,
+             qPrintable(errors));
+  }
+  const QImage alpha = QImage(dir + "/alpha/shot.0001.png");
+  QCOMPARE(alpha.size(), QSize(bandLx, bandLy));
+  QVERIFY(alpha.hasAlphaChannel());
+  // Premultiplied colours are the picture over black.
+  QImage overBlack = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < overBlack.height(); ++y)
+    for (int x = 0; x < overBlack.width(); ++x)
+      overBlack.setPixel(x, y, overBlack.pixel(x, y) | 0xff000000u);
+  // At the right edge the band is alone, half clear.
+  QCOMPARE(qAlpha(alpha.pixel(bandLx - 1, bandLy / 2)), 128);
+  QVERIFY(std::abs(qRed(overBlack.pixel(bandLx - 1, bandLy / 2)) - 128) <= 1);
+
+  const QString tag = QString(QTest::currentDataTag()).replace(' ', '_');
+  const QString out = dir + "/" + tag;
+  QString errors;
+  QVERIFY2(run({"-o", out + "/shot." + ext, "--", dir + "/" + scene}, nullptr, &errors) == 0,
+           qPrintable(errors));
+  QImage got;
+  if (ext == "mp4") {
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    QVERIFY2(!ffmpeg.isEmpty(), "Debian's ffmpeg is needed");
+    QString decodeErrors;
+    QVERIFY2(runProgram(ffmpeg, {"-v", "error", "-i", out + "/shot.mp4", "-frames:v", "1",
+                                 "-pix_fmt", "rgb24", out + "/decoded.png"},
+                        nullptr, &decodeErrors) == 0,
+             qPrintable(decodeErrors));
+    got = QImage(out + "/decoded.png");
+  } else {
+    got = QImage(out + "/shot.0001." + ext);
+  }
+  QCOMPARE(got.size(), overBlack.size());
+  QVERIFY(!got.hasAlphaChannel());
+  int worst   = 0;
+  double psnr = 0;
+  difference(got, overBlack, worst, psnr);
+  const QByteArray message = QString("%1: differs by up to %2, PSNR %3 dB; the band alone "
+                                     "%4, expected %5")
+                                 .arg(ext)
+                                 .arg(worst)
+                                 .arg(psnr, 0, 'f', 1)
+                                 .arg(QColor(got.pixel(bandLx - 1, bandLy / 2)).name())
+                                 .arg(QColor(overBlack.pixel(bandLx - 1, bandLy / 2)).name())
+                                 .toUtf8();
+  if (maxDiff >= 0)
+    QVERIFY2(worst <= maxDiff, message.constData());
+  else
+    QVERIFY2(psnr > minPsnr, message.constData());
 }
 
 QTEST_MAIN(QuilboRenderTest)

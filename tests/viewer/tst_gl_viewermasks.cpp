@@ -1,8 +1,5 @@
 #include "scenepaintfixture.h"
 
-#include "scenefx.h"
-#include "trasterfx.h"
-#include "trendersettings.h"
 #include "tcamera.h"
 #include "txshchildlevel.h"
 #include "tsceneproperties.h"
@@ -82,34 +79,6 @@ TRaster32P square(int x0, int y0, int size) {
   return ras;
 }
 
-// The render of the frame at row of xsh, as the renderer computes it.
-TRaster32P renderFrame(KravoScene *scene, TXsheet *xsh, int row) {
-  TRenderSettings info;
-  info.m_affine    = getCameraRenderAffine(xsh, row, 1);
-  info.m_cameraBox = getCameraRenderBox(xsh, 1);
-  const TRectD &box = info.m_cameraBox;
-  TRaster32P ras(int(std::lround(box.getLx())), int(std::lround(box.getLy())));
-  ras->clear();
-  TTile tile(ras, box.getP00());
-  if (TRasterFxP fx = buildSceneFx(scene, xsh, row, 1, false)) fx->compute(tile, row, info);
-  return ras;
-}
-
-// A premultiplied pixel laid over an opaque colour.
-QColor over(const TPixel32 &p, const QColor &bg) {
-  auto lay = [&](int c, int b) { return c + (b * (255 - p.m) + 127) / 255; };
-  return QColor(lay(p.r, bg.red()), lay(p.g, bg.green()), lay(p.b, bg.blue()));
-}
-
-QImage toImage(const TRaster32P &ras, const QColor &bg) {
-  QImage image(ras->getLx(), ras->getLy(), QImage::Format_RGB32);
-  for (int y = 0; y < ras->getLy(); ++y) {
-    QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(ras->getLy() - 1 - y));
-    for (int x = 0; x < ras->getLx(); ++x) line[x] = over(ras->pixels(y)[x], bg).rgb();
-  }
-  return image;
-}
-
 }  // namespace
 
 class TestGlViewerMasks : public QObject {
@@ -121,13 +90,7 @@ class TestGlViewerMasks : public QObject {
   TXsheet *xsh() const { return f.m_scene->getXsheet(); }
 
   TXshSimpleLevel *level(const std::wstring &name, const TRaster32P &ras) {
-    TXshSimpleLevel *sl = f.m_scene->createNewLevel(OVL_XSHLEVEL, name)->getSimpleLevel();
-    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
-    sl->getProperties()->setDpi(Stage::inch);
-    TRasterImageP image(new TRasterImage(ras));
-    image->setDpi(Stage::inch, Stage::inch);
-    sl->setFrame(TFrameId(1), image);
-    return sl;
+    return f.rasterLevel(name, ras);
   }
 
   // Puts the drawing in column col of xsheet x at row 0, switched as given.
@@ -243,41 +206,17 @@ private slots:
     f.m_viewer->m_viewAff[0] = f.m_viewer->m_viewAff[1] = TAffine();
 
     const QImage shown = f.m_viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    const QImage rendered = toImage(renderFrame(f.m_scene, x, 0), f.m_bg);
+    const QImage rendered = f.laidOver(f.renderFrame(f.m_scene, x, 0), f.m_bg);
     QCOMPARE(shown.size(), rendered.size());
-    int differing = 0, worst = 0;
-    QPoint first;
-    for (int y = 0; y < shown.height(); ++y) {
-      const QRgb *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
-      const QRgb *b = reinterpret_cast<const QRgb *>(rendered.constScanLine(y));
-      for (int x0 = 0; x0 < shown.width(); ++x0) {
-        const int d = std::max({std::abs(qRed(a[x0]) - qRed(b[x0])),
-                                std::abs(qGreen(a[x0]) - qGreen(b[x0])),
-                                std::abs(qBlue(a[x0]) - qBlue(b[x0]))});
-        worst = std::max(worst, d);
-        if (d > 1 && differing++ == 0) first = QPoint(x0, y);
-      }
-    }
-    if (differing > 0) {
-      // Both pictures are left for a look.
-      m_shots.setAutoRemove(false);
-      const QString name = QString(QTest::currentDataTag()).replace(' ', '_');
-      shown.save(m_shots.filePath(name + "_viewer.png"));
-      rendered.save(m_shots.filePath(name + "_render.png"));
-      const QByteArray message =
-          QByteArray::number(differing) + " pixels differ, by up to " +
-          QByteArray::number(worst) + ", the first at " + QByteArray::number(first.x()) + "," +
-          QByteArray::number(first.y()) + ": viewer " + f.describe(shown.pixelColor(first)) +
-          ", render " + f.describe(rendered.pixelColor(first)) + " (pictures in " +
-          m_shots.path().toUtf8() + ")";
-      QFAIL(message.constData());
-    }
+    const QByteArray differ = f.differences(
+        shown, rendered, QPoint(0, 0), m_shots, QString(QTest::currentDataTag()).replace(' ', '_'));
+    if (!differ.isEmpty()) QFAIL(differ.constData());
 
     // The stripes, where they show, are the stripes over the gradient.
     auto stripesAt = [&](int px, int py) {
       const TPixel32 p = picture->pixels(py)[px];
       const QColor under(px * 255 / (Lx - 1), py * 255 / (Ly - 1), 128);
-      return f.near(shown.pixelColor(px, Ly - 1 - py), over(p, under), 2);
+      return f.near(shown.pixelColor(px, Ly - 1 - py), f.over(p, under), 2);
     };
     QCOMPARE(stripesAt(250, 170), inside);
     QCOMPARE(stripesAt(20, 280), outside);

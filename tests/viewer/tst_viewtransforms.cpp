@@ -339,18 +339,20 @@ private slots:
                               TPointD(0.3, 0.7)};
     for (const TPointD &p : points) {
       const TPointD back = v->winToWorld(v->worldToPos(p));
-      // Measured in window pixels, the error is the integer halving of an
-      // odd size at most.
+      // Measured in window pixels: both ways take the same origin.
       const TPointD err = view * back - view * p;
-      QVERIFY2(std::abs(err.x) <= 0.5 + 1e-9 && std::abs(err.y) <= 0.5 + 1e-9,
+      QVERIFY2(std::abs(err.x) <= 1e-9 && std::abs(err.y) <= 1e-9,
                qPrintable(QString("(%1, %2) came back as (%3, %4)")
                               .arg(p.x)
                               .arg(p.y)
                               .arg(back.x)
                               .arg(back.y)));
     }
-    // The widget centre maps to the stage point the view puts at the origin.
-    const TPointD centre = v->winToWorld(QPointF(v->getDevPixWidth() / 2.0, v->getDevPixHeight() / 2.0));
+    // The view's origin, the whole pixel at the widget centre (rounded down,
+    // y up), maps to the stage point the view puts at the origin.
+    const int w = v->getDevPixWidth(), h = v->getDevPixHeight();
+    QCOMPARE(v->viewOrigin(), QPoint(w / 2, h - h / 2));
+    const TPointD centre = v->winToWorld(QPointF(v->viewOrigin()));
     const TPointD origin = view * centre;
     QVERIFY(std::abs(origin.x) < 1e-9 && std::abs(origin.y) < 1e-9);
     TApp::instance()->getCurrentFrame()->setFrame(0);

@@ -1,11 +1,15 @@
 // Opening with the desktop's program on a system that has none for it: the
-// user is told what could not be opened, with the address or the path.
+// user is told what could not be opened, with the address or the path. An
+// xdg-open that finds no program says so by its exit status alone.
 
 #include "desktopopen.h"
 #include "dialogs.h"
 #include "tfilepath.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -23,7 +27,10 @@ private slots:
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
   }
-  void init() { RkGui::ScriptedAnswers::clear(); }
+  void init() {
+    RkGui::ScriptedAnswers::clear();
+    qputenv("PATH", m_dir.filePath("nothing").toLocal8Bit());
+  }
 
   void nothingToOpenWithTellsTheUser_data() {
     QTest::addColumn<QUrl>("url");
@@ -51,6 +58,49 @@ private slots:
     const QStringList told = RkGui::ScriptedAnswers::askedTexts();
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains("\n" + folder + "\n"), qPrintable(told.first()));
+  }
+
+  void xdgOpenIsWaitedFor_data() {
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("finds no program") << 3 << true;
+    QTest::newRow("opens it") << 0 << false;
+  }
+  void xdgOpenIsWaitedFor() {
+    QFETCH(int, exitCode);
+    QFETCH(bool, told);
+    // An xdg-open of the test's own that writes down what it was given.
+    const QString bin = m_dir.filePath(QString("bin%1").arg(exitCode));
+    QVERIFY(QDir().mkpath(bin));
+    const QString given = m_dir.filePath(QString("given%1.txt").arg(exitCode));
+    QFile script(bin + "/xdg-open");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\nexit %2\n")
+                     .arg(given)
+                     .arg(exitCode)
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", bin.toLocal8Bit());
+
+    // Characters a shell would act on reach it as they are, in one argument.
+    const QString folder = m_dir.filePath("out $HOME; `x` & 'q' #3");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(RkGui::openWithDesktop(TFilePath(folder)));
+    const auto running = [] {
+      return QCoreApplication::instance()->findChildren<QProcess *>("desktopOpen").size();
+    };
+    QTRY_COMPARE(running(), 0);
+    QFile record(given);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(record.readAll()), "1\n" + folder + "\n");
+
+    const QStringList texts = RkGui::ScriptedAnswers::askedTexts();
+    QCOMPARE(texts.size(), told ? 1 : 0);
+    if (told) {
+      QVERIFY2(texts.first().startsWith("No program on this system could open\n" + folder + "\n"),
+               qPrintable(texts.first()));
+    }
   }
 };
 

@@ -384,14 +384,98 @@ private slots:
              "." + ext);
     writeSingle(fp, TRasterImageP(TRasterP(raster)), props.get());
 
+    // Without alpha the premultiplied picture is made opaque: it lies over black.
+    QImage picture = RasterConvert::toQImage(raster);
+    if (format == QImage::Format_RGB32) {
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          picture.setPixel(x, y, picture.pixel(x, y) | 0xff000000u);
+      picture.reinterpretAsFormat(QImage::Format_RGB32);
+    } else {
+      picture = picture.convertToFormat(QImage::Format(format));
+    }
     QByteArray expected;
     QBuffer buffer(&expected);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, ext.toLatin1());
-    QVERIFY(writer.write(
-        RasterConvert::toQImage(raster).convertToFormat(QImage::Format(format))));
+    QVERIFY(writer.write(picture));
     QVERIFY(!expected.isEmpty());
     QVERIFY(fileBytes(fp.getQString()) == expected);
+  }
+
+  // A half-transparent red written where the file keeps no alpha is the red
+  // over black, as a movie shows it, never the red made opaque.
+  void withoutAlphaThePictureLiesOverBlack_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("option");  // a "Bits Per Pixel" value, or "no alpha"
+    QTest::addColumn<bool>("sixteenBits");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("jpg") << "jpg" << QString() << false << 3;
+    QTest::newRow("bmp") << "bmp" << QString() << false << 0;
+    QTest::newRow("24-bit png") << "png" << "24(RGB)" << false << 0;
+    QTest::newRow("24-bit tif") << "tif" << "24(RGB)" << false << 0;
+    QTest::newRow("24-bit sgi") << "sgi" << "24(RGB)" << false << 0;
+    QTest::newRow("tga without alpha") << "tga" << "no alpha" << false << 0;
+    QTest::newRow("48-bit png of a 16-bit raster") << "png" << "48(RGB)" << true << 0;
+    QTest::newRow("jpg of a 16-bit raster") << "jpg" << QString() << true << 3;
+    QTest::newRow("grey png") << "png" << "8(GREYTONES)" << false << 0;
+  }
+  void withoutAlphaThePictureLiesOverBlack() {
+    QFETCH(QString, ext);
+    QFETCH(QString, option);
+    QFETCH(bool, sixteenBits);
+    QFETCH(int, tolerance);
+    TRasterP raster;
+    if (sixteenBits) {
+      TRaster64P ras(16, 16);
+      ras->fill(TPixel64(0x8080, 0, 0, 0x8080));
+      raster = ras;
+    } else {
+      TRaster32P ras(16, 16);
+      ras->fill(TPixel32(128, 0, 0, 128));
+      raster = ras;
+    }
+    std::unique_ptr<TPropertyGroup> props(Tiio::makeWriterProperties(ext.toStdString()));
+    if (option == "no alpha") {
+      auto *alpha = dynamic_cast<TBoolProperty *>(props->getProperty("Alpha Channel"));
+      QVERIFY(alpha);
+      alpha->setValue(false);
+    } else if (!option.isEmpty()) {
+      auto *bpp = dynamic_cast<TEnumProperty *>(props->getProperty("Bits Per Pixel"));
+      QVERIFY(bpp);
+      bpp->setValue(option.toStdWString());
+    }
+    const TFilePath fp =
+        path("over_black_" + QString(QTest::currentDataTag()).replace(' ', '_') + "." + ext);
+    writeSingle(fp, TRasterImageP(raster), props.get());
+
+    // Grey files hold what Qt makes of the opaque colour.
+    QColor expected(128, 0, 0);
+    if (option.startsWith("8(")) {
+      QImage opaque(1, 1, QImage::Format_RGB32);
+      opaque.fill(expected);
+      const int grey = qGray(opaque.convertToFormat(QImage::Format_Grayscale8).pixel(0, 0));
+      expected       = QColor(grey, grey, grey);
+    }
+    const TRasterImageP back = readSingle(fp);
+    QVERIFY(back);
+    TRaster32P ras32 = back->getRaster();
+    TPixel32 p;
+    if (ras32) {
+      p = ras32->pixels(8)[8];
+    } else {
+      const TRaster64P ras64 = back->getRaster();
+      QVERIFY(ras64);
+      const TPixel64 q = ras64->pixels(8)[8];
+      p = TPixel32(q.r / 257, q.g / 257, q.b / 257, q.m / 257);
+    }
+    QCOMPARE(int(p.m), 255);
+    const int d = std::max({std::abs(p.r - expected.red()), std::abs(p.g - expected.green()),
+                            std::abs(p.b - expected.blue())});
+    QVERIFY2(d <= tolerance, qPrintable(QString("read back %1,%2,%3 for %4,%5,%6")
+                                            .arg(p.r).arg(p.g).arg(p.b)
+                                            .arg(expected.red()).arg(expected.green())
+                                            .arg(expected.blue())));
   }
 
   void readingPremultiplies() {
