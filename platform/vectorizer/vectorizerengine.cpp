@@ -248,7 +248,7 @@ Settings settingsOf(const VectorizerConfiguration &config) {
   // from the pixels' steps; less adherence lets fewer curves stray further
   // from it.
   s.drift        = std::max(0.25, std::min(o->m_mergeTol, 3.0));
-  s.fitTolerance = 0.05 + 0.5 * s.drift * (1 - unit(o->m_adherenceTol));
+  s.fitTolerance = 0.05 + s.drift * std::min(1.0, s.drift) * (1 - unit(o->m_adherenceTol));
   s.maxColors    = std::max(1, std::min(o->m_maxColors, 256));
   s.transparent  = o->m_transparentColor;
   s.toneTol      = std::max(0, std::min(o->m_toneTol, 255));
@@ -755,7 +755,7 @@ void traceOutlines(Mask &mask, int style, const Tracer &tracer, int despeckling,
   auto shape = [&](size_t k) {
     Loop &loop  = loops[k];
     loop.points = outlineOf(loop.path->curve, TraceScale, x0s[loop.trace], y0s[loop.trace]);
-    smoothOutline(loop.points, tracer.settings.drift, tracer.settings.drift);
+    smoothOutline(loop.points, std::min(3.0, 2 * tracer.settings.drift), tracer.settings.drift);
     std::vector<TThickPoint> points = fittedLoop(loop.points, tracer.settings.fitTolerance);
     if (points.size() < 3) return;
     // Smoothing cuts into every bulge of the pixels' outline: the loop is
@@ -1337,6 +1337,40 @@ quint32 colourKey(const TPixel32 &p) { return (quint32(p.r) << 16) | (quint32(p.
 
 TPixel32 keyColour(quint32 key) { return TPixel32((key >> 16) & 255, (key >> 8) & 255, key & 255); }
 
+// The paper a full-colour picture is drawn on: the colour most of it has,
+// when that is near the transparent colour (a scan of cream or grey paper
+// whose colour is left as white), else the transparent colour itself.
+TPixel32 paperOf(const TRaster32P &ras, const TPixel32 &transparent) {
+  const int lx = ras->getLx(), ly = ras->getLy();
+  // Colours by their four high bits, over every third row and column.
+  std::vector<int> count(4096, 0);
+  int total = 0;
+  for (int y = 1; y < ly; y += 3) {
+    const TPixel32 *row = ras->pixels(y);
+    for (int x = 1; x < lx; x += 3)
+      if (row[x].m >= 128) ++count[size_t((row[x].r >> 4) << 8 | (row[x].g >> 4) << 4 | row[x].b >> 4)], ++total;
+  }
+  if (total == 0) return transparent;
+  const size_t most = size_t(std::max_element(count.begin(), count.end()) - count.begin());
+  // The mean of the pixels in that colour and the colours around it.
+  auto near = [most](const TPixel32 &p) {
+    return std::abs((p.r >> 4) - int(most >> 8)) <= 1 && std::abs((p.g >> 4) - int((most >> 4) & 15)) <= 1 &&
+           std::abs((p.b >> 4) - int(most & 15)) <= 1;
+  };
+  double r = 0, g = 0, b = 0;
+  int n = 0;
+  for (int y = 1; y < ly; y += 3) {
+    const TPixel32 *row = ras->pixels(y);
+    for (int x = 1; x < lx; x += 3)
+      if (row[x].m >= 128 && near(row[x])) r += row[x].r, g += row[x].g, b += row[x].b, ++n;
+  }
+  const TPixel32 mean(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n)));
+  // Paper covers at least a third of a page; a colour further off than this
+  // from the transparent one is part of the picture.
+  if (n * 3 < total || colourDistance(mean, transparent) > 64) return transparent;
+  return mean;
+}
+
 // How a pixel of a full-colour picture is traced.
 enum PixelKind : uchar {
   Untraced,
@@ -1363,7 +1397,7 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
                std::vector<TPixel32> &colours) {
   const int lx = ras->getLx(), ly = ras->getLy();
   map.init(lx, ly);
-  const TPixel32 paper = settings.transparent;
+  const TPixel32 paper = paperOf(ras, settings.transparent);
   const int nearPaper  = 24;
   const size_t total   = size_t(lx) * size_t(ly);
   std::vector<uchar> kind(total, Untraced);
@@ -1386,7 +1420,8 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
       for (int x = 0; x < lx; ++x) {
         const TPixel32 &p = row[x];
         const size_t i    = size_t(y) * lx + x;
-        if (!opaque(p) || fromPaper[i] == 0) continue;
+        // The paper's own grain is paper, never the edge of a line.
+        if (!opaque(p) || colourDistance(p, paper) <= nearPaper) continue;
         // The furthest pixel from the paper two pixels around, whether the
         // paper is there, and whether the pixel lies on a slope between them.
         int best = -1, bestX = x, bestY = y;
@@ -1433,7 +1468,6 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
             continue;
           }
         }
-        if (colourDistance(p, paper) <= nearPaper) continue;
         colourOf[i] = colourKey(p);
         kind[i]     = flat ? Flat : best <= fromPaper[i] ? Ridge : Between;
       }
@@ -1489,6 +1523,32 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
                                  cv::saturate_cast<uchar>(centres.at<float>(i, 1)),
                                  cv::saturate_cast<uchar>(centres.at<float>(i, 2))));
   }
+  // The scanner's noise splits one colour into many: a colour within this
+  // of one more used is that one.
+  const int sameFlat = 32;
+  {
+    std::vector<long long> use(colours.size(), 0);
+    for (size_t i = 0; i < total; ++i)
+      if (kind[i] == Flat) {
+        const TPixel32 p = keyColour(colourOf[i]);
+        int best = 0, bestDistance = INT_MAX;
+        for (size_t c = 0; c < colours.size(); ++c) {
+          const int dist = distance2(p, colours[c]);
+          if (dist < bestDistance) bestDistance = dist, best = int(c);
+        }
+        ++use[size_t(best)];
+      }
+    std::vector<size_t> order(colours.size());
+    for (size_t c = 0; c < order.size(); ++c) order[c] = c;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return use[a] > use[b]; });
+    std::vector<TPixel32> kept;
+    for (size_t c : order) {
+      bool near = false;
+      for (const TPixel32 &q : kept) near = near || colourDistance(colours[c], q) <= sameFlat;
+      if (!near) kept.push_back(colours[c]);
+    }
+    colours.swap(kept);
+  }
   // A thin line's middle is rarely one exact colour: those within this of a
   // colour are that colour.
   const int sameLine = 64;
@@ -1518,6 +1578,47 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
         map.style[i] = it->second + 1;
     }
   });
+}
+
+// Patches no larger than size either way that touch a larger patch of
+// another style take that style (the one they touch most): a line whose
+// shade wavers between two colours stays whole instead of losing the
+// pieces that despeckling drops. Returns whether any changed.
+bool absorbSpecks(StyleMap &map, std::vector<int> &labels, std::vector<Patch> &patches, int size) {
+  const int lx = map.lx, ly = map.ly;
+  auto small = [&](int l) {
+    const TRect &box = patches[size_t(l)].box;
+    return box.getLx() <= size && box.getLy() <= size;
+  };
+  bool changed = false;
+  std::map<int, int> touches;
+  for (size_t l = 0; l < patches.size(); ++l) {
+    if (!small(int(l))) continue;
+    const TRect &box = patches[l].box;
+    touches.clear();
+    for (int y = box.y0; y <= box.y1; ++y)
+      for (int x = box.x0; x <= box.x1; ++x) {
+        if (labels[size_t(y) * lx + x] != int(l)) continue;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= lx || yy >= ly) continue;
+            const int other = labels[size_t(yy) * lx + xx];
+            if (other < 0 || other == int(l) || small(other)) continue;
+            ++touches[patches[size_t(other)].style];
+          }
+      }
+    if (touches.empty()) continue;
+    const int style = std::max_element(touches.begin(), touches.end(), [](const auto &a, const auto &b) {
+                        return a.second < b.second;
+                      })->first;
+    for (int y = box.y0; y <= box.y1; ++y)
+      for (int x = box.x0; x <= box.x1; ++x)
+        if (labels[size_t(y) * lx + x] == int(l)) map.set(x, y, style);
+    changed = true;
+  }
+  if (changed) patches = patchesOf(map, labels);
+  return changed;
 }
 
 // Tracing one patch.
@@ -1589,6 +1690,9 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   for (size_t l = 0; l < layers.size(); ++l) {
     Layer &layer  = layers[l];
     layer.patches = patchesOf(layer.map, layer.labels);
+    if (!colours.empty())
+      for (int round = 0; round < 2; ++round)
+        if (!absorbSpecks(layer.map, layer.labels, layer.patches, settings.despeckling)) break;
     std::vector<Item> own;
     for (size_t p = 0; p < layer.patches.size(); ++p) {
       const TRect &box = layer.patches[p].box;
