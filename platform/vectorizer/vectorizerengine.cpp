@@ -1186,9 +1186,53 @@ void fitPieces(const std::vector<Sample> &s, size_t first, size_t last, double t
   out.push_back(TThickPoint(p2, s[last].half));
 }
 
-// Strokes along the skeleton of the mask, as thick as the ink is wide.
+// How dark the picture is at each pixel, 0 on the paper: what the width of
+// a line is measured on.
+struct Darkness {
+  int lx = 0, ly = 0;
+  std::vector<uchar> value;
+
+  // Between pixel centres, which lie at (x + 0.5, y + 0.5); 0 off the picture.
+  double at(const TPointD &p) const {
+    const double fx = p.x - 0.5, fy = p.y - 0.5;
+    const int x = int(std::floor(fx)), y = int(std::floor(fy));
+    const double u = fx - x, v = fy - y;
+    auto get = [&](int xx, int yy) {
+      return xx < 0 || yy < 0 || xx >= lx || yy >= ly ? 0.0 : double(value[size_t(yy) * lx + xx]);
+    };
+    return (get(x, y) * (1 - u) + get(x + 1, y) * u) * (1 - v) +
+           (get(x, y + 1) * (1 - u) + get(x + 1, y + 1) * u) * v;
+  }
+};
+
+// The width of the line through p (picture pixels) across direction, where
+// it is darker than half its darkest: a blurred or soft line is as wide as
+// the pencil that drew it, whatever the threshold. 0 when there is no line.
+double measuredWidth(const Darkness &darkness, const TPointD &p, TPointD direction, double reach) {
+  if (norm(direction) <= 0) return 0;
+  direction = direction * (1.0 / norm(direction));
+  const TPointD normal(-direction.y, direction.x);
+  const double Step = 0.25;
+  double peak = 0;
+  for (double t = -1; t <= 1; t += Step) peak = std::max(peak, darkness.at(p + normal * t));
+  if (peak <= 0) return 0;
+  const double half = peak * 0.5;
+  auto side = [&](double sign) {
+    double before = darkness.at(p);
+    for (double t = Step; t <= reach; t += Step) {
+      const double now = darkness.at(p + normal * (sign * t));
+      if (now < half && before >= half) return t - Step + Step * (before - half) / (before - now);
+      before = now;
+    }
+    return reach;
+  };
+  return side(1) + side(-1);
+}
+
+// Strokes along the skeleton of the mask, as thick as the ink is wide: the
+// line's width measured on darkness when given, within what the mask holds.
 void traceCenterlines(Mask &mask, int style, const Settings &settings,
-                      const VectorizerConfiguration &config,
+                      const VectorizerConfiguration &config, const Darkness *darkness,
                       std::vector<std::unique_ptr<TStroke>> &out,
                       const std::atomic<bool> &canceled) {
   cv::Mat1f distance;
@@ -1263,6 +1307,23 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
         sum += samples[size_t(i)].p, half += samples[size_t(i)].half, ++count;
       }
       smooth[size_t(k)] = Sample{sum * (1.0 / count), half / count};
+    }
+    if (darkness && !darkness->value.empty() && n > 1) {
+      std::vector<double> measured(static_cast<size_t>(n));
+      for (int k = 0; k < n; ++k) {
+        const TPointD along = smooth[size_t(std::min(n - 1, k + 2))].p - smooth[size_t(std::max(0, k - 2))].p;
+        const double width  = measuredWidth(*darkness, smooth[size_t(k)].p + TPointD(mask.x0, mask.y0),
+                                            along, 2 * smooth[size_t(k)].half / std::max(0.01, settings.thicknessRatio) + 3);
+        measured[size_t(k)] = width > 0 ? std::min(smooth[size_t(k)].half,
+                                                    std::max(0.5, 0.5 * width) * settings.thicknessRatio)
+                                        : smooth[size_t(k)].half;
+      }
+      for (int k = 0; k < n; ++k) {
+        double sum = 0;
+        int count  = 0;
+        for (int j = std::max(0, k - 2); j <= std::min(n - 1, k + 2); ++j) sum += measured[size_t(j)], ++count;
+        smooth[size_t(k)].half = sum / count;
+      }
     }
     std::vector<TThickPoint> points{TThickPoint(smooth.front().p, smooth.front().half)};
     if (smooth.size() == 1)
@@ -1671,6 +1732,28 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   }
   if (canceled) return result;
 
+  Darkness darkness;
+  if (!outline) {
+    darkness.lx = cmRaster ? cmRaster->getLx() : fullRaster->getLx();
+    darkness.ly = cmRaster ? cmRaster->getLy() : fullRaster->getLy();
+    darkness.value.assign(size_t(darkness.lx) * size_t(darkness.ly), 0);
+    const TPixel32 paper = fullRaster ? paperOf(fullRaster, TPixel32::White) : TPixel32::White;
+    const int paperHi    = std::max({paper.r, paper.g, paper.b});
+    parallelRows(darkness.ly, [&](int first, int end) {
+      for (int y = first; y < end; ++y) {
+        uchar *out = &darkness.value[size_t(y) * darkness.lx];
+        if (cmRaster) {
+          const TPixelCM32 *row = cmRaster->pixels(y);
+          for (int x = 0; x < darkness.lx; ++x) out[x] = uchar(255 - row[x].getTone());
+        } else {
+          const TPixel32 *row = fullRaster->pixels(y);
+          for (int x = 0; x < darkness.lx; ++x)
+            out[x] = row[x].m < 128 ? 0 : uchar(std::max(0, paperHi - std::max({row[x].r, row[x].g, row[x].b})));
+        }
+      }
+    });
+  }
+
   // Full-colour styles (one layer), the largest area first, and each one's
   // place in that order.
   std::vector<int> byArea, rank;
@@ -1730,7 +1813,7 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
           traceOutlines(mask, patch.style, tracer, settings.despeckling, traced[i]);
         } else {
           fillHoles(mask.m, settings.despeckling);
-          traceCenterlines(mask, patch.style, settings, configuration, traced[i], canceled);
+          traceCenterlines(mask, patch.style, settings, configuration, &darkness, traced[i], canceled);
         }
       },
       canceled, partialDone);

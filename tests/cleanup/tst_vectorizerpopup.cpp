@@ -76,14 +76,17 @@ TKravoImageP drawing(double radius) {
   return image;
 }
 
-// The enclosed area of the closed strokes.
+// The area the closed strokes enclose: the curves', not their control
+// polygons', which stand further out the longer the pieces.
 double enclosedArea(const TVectorImageP &vi) {
+  auto cross  = [](const TPointD &a, const TPointD &b) { return a.x * b.y - a.y * b.x; };
   double area = 0;
   for (int s = 0; s < vi->getStrokeCount(); ++s) {
     const std::vector<TThickPoint> &p = vi->getStroke(s)->getControlPoints();
-    for (size_t k = 0; k + 1 < p.size(); ++k) area += p[k].x * p[k + 1].y - p[k + 1].x * p[k].y;
+    for (size_t k = 0; k + 2 < p.size(); k += 2)
+      area += (cross(p[k], p[k + 1]) + cross(p[k + 1], p[k + 2])) / 3 + cross(p[k], p[k + 2]) / 6;
   }
-  return std::abs(area) * 0.5;
+  return std::abs(area);
 }
 
 // Another kind of object a settings file may hold.

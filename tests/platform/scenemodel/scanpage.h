@@ -24,6 +24,7 @@ const QColor Pencil(72, 70, 78);
 struct Curve {
   QPainterPath path;
   double width = 0;
+  int alpha    = 255;  // how hard the pencil pressed
 };
 
 struct Page {
@@ -40,7 +41,7 @@ struct Random {
   }
 };
 
-// One pass of a blur of radius about a pixel, along rows and then columns.
+// One pass of a blur of a pixel either way, along rows and then columns.
 inline void blur(QImage &image) {
   const int w = image.width(), h = image.height();
   std::vector<int> line(size_t(std::max(w, h)) * 3);
@@ -92,7 +93,8 @@ inline Page make() {
       curve.width = 1.5 + random.next(6) * 0.5;
       // Soft pencil: not quite opaque.
       QColor pencil = Pencil;
-      pencil.setAlpha(200 + random.next(56));
+      curve.alpha = 150 + random.next(106);
+      pencil.setAlpha(curve.alpha);
       painter.setPen(QPen(pencil, curve.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       painter.drawPath(curve.path);
       page.curves.push_back(curve);
@@ -105,7 +107,8 @@ inline Page make() {
       page.specks.push_back(p);
     }
   }
-  blur(page.picture);
+  // The scanner's optics: about a pixel and a half of blur.
+  for (int pass = 0; pass < 3; ++pass) blur(page.picture);
   // The scanner's noise: a few levels either way on each channel.
   for (int y = 0; y < Height; ++y) {
     QRgb *row = reinterpret_cast<QRgb *>(page.picture.scanLine(y));
