@@ -1589,16 +1589,15 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
   const int sameFlat = 32;
   {
     std::vector<long long> use(colours.size(), 0);
-    for (size_t i = 0; i < total; ++i)
-      if (kind[i] == Flat) {
-        const TPixel32 p = keyColour(colourOf[i]);
-        int best = 0, bestDistance = INT_MAX;
-        for (size_t c = 0; c < colours.size(); ++c) {
-          const int dist = distance2(p, colours[c]);
-          if (dist < bestDistance) bestDistance = dist, best = int(c);
-        }
-        ++use[size_t(best)];
+    for (const auto &flat : flatCount) {
+      const TPixel32 p = keyColour(flat.first);
+      int best = 0, bestDistance = INT_MAX;
+      for (size_t c = 0; c < colours.size(); ++c) {
+        const int dist = distance2(p, colours[c]);
+        if (dist < bestDistance) bestDistance = dist, best = int(c);
       }
+      use[size_t(best)] += flat.second;
+    }
     std::vector<size_t> order(colours.size());
     for (size_t c = 0; c < order.size(); ++c) order[c] = c;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return use[a] > use[b]; });
@@ -1642,20 +1641,21 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
 }
 
 // Patches no larger than size either way that touch a larger patch of
-// another style take that style (the one they touch most): a line whose
-// shade wavers between two colours stays whole instead of losing the
-// pieces that despeckling drops. Returns whether any changed.
-bool absorbSpecks(StyleMap &map, std::vector<int> &labels, std::vector<Patch> &patches, int size) {
+// another style join it (the one they touch most): a line whose shade
+// wavers between two colours stays whole instead of losing the pieces that
+// despeckling drops. A patch that joins another is left empty.
+void absorbSpecks(StyleMap &map, std::vector<int> &labels, std::vector<Patch> &patches, int size) {
   const int lx = map.lx, ly = map.ly;
   auto small = [&](int l) {
     const TRect &box = patches[size_t(l)].box;
     return box.getLx() <= size && box.getLy() <= size;
   };
-  bool changed = false;
+  std::vector<char> large(patches.size());
+  for (size_t l = 0; l < patches.size(); ++l) large[l] = !small(int(l));
   std::map<int, int> touches;
   for (size_t l = 0; l < patches.size(); ++l) {
-    if (!small(int(l))) continue;
-    const TRect &box = patches[l].box;
+    if (large[l]) continue;
+    const TRect box = patches[l].box;
     touches.clear();
     for (int y = box.y0; y <= box.y1; ++y)
       for (int x = box.x0; x <= box.x1; ++x) {
@@ -1665,21 +1665,44 @@ bool absorbSpecks(StyleMap &map, std::vector<int> &labels, std::vector<Patch> &p
             const int xx = x + dx, yy = y + dy;
             if (xx < 0 || yy < 0 || xx >= lx || yy >= ly) continue;
             const int other = labels[size_t(yy) * lx + xx];
-            if (other < 0 || other == int(l) || small(other)) continue;
-            ++touches[patches[size_t(other)].style];
+            if (other >= 0 && large[size_t(other)]) ++touches[other];
           }
       }
     if (touches.empty()) continue;
-    const int style = std::max_element(touches.begin(), touches.end(), [](const auto &a, const auto &b) {
-                        return a.second < b.second;
-                      })->first;
+    const int into = std::max_element(touches.begin(), touches.end(), [](const auto &a, const auto &b) {
+                       return a.second < b.second;
+                     })->first;
+    Patch &target = patches[size_t(into)];
     for (int y = box.y0; y <= box.y1; ++y)
-      for (int x = box.x0; x <= box.x1; ++x)
-        if (labels[size_t(y) * lx + x] == int(l)) map.set(x, y, style);
-    changed = true;
+      for (int x = box.x0; x <= box.x1; ++x) {
+        int &label = labels[size_t(y) * lx + x];
+        if (label != int(l)) continue;
+        label = into;
+        map.set(x, y, target.style);
+      }
+    target.box  = target.box + box;
+    patches[l].box = TRect();
   }
-  if (changed) patches = patchesOf(map, labels);
-  return changed;
+}
+
+// The mask grown by a pixel into the colours drawn over it (those of a
+// later rank), so that where two colours meet the lower one reaches under
+// the upper one and no paper shows between them.
+void reachUnder(Mask &mask, const StyleMap &map, const std::vector<int> &rank, int style) {
+  const cv::Mat1b own = mask.m.clone();
+  for (int r = 0; r < own.rows; ++r) {
+    const int y = mask.y0 + r;
+    if (y < 0 || y >= map.ly) continue;
+    for (int c = 0; c < own.cols; ++c) {
+      const int x = mask.x0 + c;
+      if (x < 0 || x >= map.lx || own(r, c)) continue;
+      const int there = map.style[size_t(y) * map.lx + x];
+      if (there == 0 || rank[size_t(there)] <= rank[size_t(style)]) continue;
+      if ((c > 0 && own(r, c - 1)) || (c + 1 < own.cols && own(r, c + 1)) || (r > 0 && own(r - 1, c)) ||
+          (r + 1 < own.rows && own(r + 1, c)))
+        mask.m(r, c) = 255;
+    }
+  }
 }
 
 // Tracing one patch.
@@ -1773,9 +1796,7 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   for (size_t l = 0; l < layers.size(); ++l) {
     Layer &layer  = layers[l];
     layer.patches = patchesOf(layer.map, layer.labels);
-    if (!colours.empty())
-      for (int round = 0; round < 2; ++round)
-        if (!absorbSpecks(layer.map, layer.labels, layer.patches, settings.despeckling)) break;
+    if (!colours.empty()) absorbSpecks(layer.map, layer.labels, layer.patches, settings.despeckling);
     std::vector<Item> own;
     for (size_t p = 0; p < layer.patches.size(); ++p) {
       const TRect &box = layer.patches[p].box;
@@ -1809,6 +1830,7 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
         const Layer &layer = layers[size_t(items[i].layer)];
         const Patch &patch = layer.patches[size_t(items[i].patch)];
         Mask mask          = maskOf(layer.labels, layer.map.lx, items[i].patch, patch.box);
+        if (layer.filled && !rank.empty()) reachUnder(mask, layer.map, rank, patch.style);
         if (layer.filled) {
           traceOutlines(mask, patch.style, tracer, settings.despeckling, traced[i]);
         } else {
