@@ -128,6 +128,18 @@ class StagePainterTest : public QObject {
   }
   TRect m_lastClip;
 
+  // The vector drawing alone as the viewer paints it, as a frame of m_vector.
+  TRaster32P paintVector(const TVectorImageP &vi) {
+    ImagePainter::VisualSettings vs;
+    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
+    Stage::Player player;
+    player.m_sl    = m_vector;
+    player.m_image = vi;
+    painter.onImage(player);
+    m_lastClip = painter.getClipRect();
+    return painter.getRaster();
+  }
+
   TPixel32 at(const TRaster32P &ras, int x, int y) const {
     x -= m_lastClip.x0, y -= m_lastClip.y0;
     if (!ras || x < 0 || y < 0 || x >= ras->getLx() || y >= ras->getLy())
@@ -478,15 +490,7 @@ private slots:
     TVectorImageP vi(new TVectorImage);
     vi->addStroke(square(40, false));
     vi->addStroke(square(10, true));
-    ImagePainter::VisualSettings vs;
-    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
-    Stage::Player player;
-    player.m_sl    = m_vector;
-    player.m_image = vi;
-    painter.onImage(player);
-    m_lastClip           = TRect();
-    const TRaster32P ras = painter.getRaster();
-    m_lastClip           = painter.getClipRect();
+    const TRaster32P ras = paintVector(vi);
     QVERIFY(ras);
     QVERIFY2(near(at(ras, x, y), expected), describe(at(ras, x, y)));
   }
@@ -515,14 +519,7 @@ private slots:
                                  TThickPoint(90, 40.5, 0)});
     line->setStyle(2);
     vi->addStroke(line);
-    ImagePainter::VisualSettings vs;
-    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
-    Stage::Player player;
-    player.m_sl    = m_vector;
-    player.m_image = vi;
-    painter.onImage(player);
-    const TRaster32P ras = painter.getRaster();
-    m_lastClip           = painter.getClipRect();
+    const TRaster32P ras = paintVector(vi);
     QVERIFY(ras);
     // The shape spans pixels 60 to 139 across and 20 to 79 up, less the
     // hole's 20 x 20.
