@@ -1206,8 +1206,9 @@ struct Darkness {
 };
 
 // The width of the line through p (picture pixels) across direction, where
-// it is darker than half its darkest: a blurred or soft line is as wide as
-// the pencil that drew it, whatever the threshold. 0 when there is no line.
+// it is darker than half its darkest: a soft or blurred line is as wide as
+// it shows, however far out into its blur the threshold reaches. 0 when
+// there is no line.
 double measuredWidth(const Darkness &darkness, const TPointD &p, TPointD direction, double reach) {
   if (norm(direction) <= 0) return 0;
   direction = direction * (1.0 / norm(direction));
@@ -1309,19 +1310,21 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
       smooth[size_t(k)] = Sample{sum * (1.0 / count), half / count};
     }
     if (darkness && !darkness->value.empty() && n > 1) {
+      const double ratio = settings.thicknessRatio;
       std::vector<double> measured(static_cast<size_t>(n));
       for (int k = 0; k < n; ++k) {
+        const Sample &here  = smooth[size_t(k)];
         const TPointD along = smooth[size_t(std::min(n - 1, k + 2))].p - smooth[size_t(std::max(0, k - 2))].p;
-        const double width  = measuredWidth(*darkness, smooth[size_t(k)].p + TPointD(mask.x0, mask.y0),
-                                            along, 2 * smooth[size_t(k)].half / std::max(0.01, settings.thicknessRatio) + 3);
-        measured[size_t(k)] = width > 0 ? std::min(smooth[size_t(k)].half,
-                                                    std::max(0.5, 0.5 * width) * settings.thicknessRatio)
-                                        : smooth[size_t(k)].half;
+        const double reach  = 2 * here.half / std::max(0.01, ratio) + 3;
+        const double width  = measuredWidth(*darkness, here.p + TPointD(mask.x0, mask.y0), along, reach);
+        // Never wider than the ink the threshold takes, nor than allowed.
+        measured[size_t(k)] = width > 0 ? std::min(here.half, std::max(0.5, 0.5 * width) * ratio) : here.half;
       }
       for (int k = 0; k < n; ++k) {
         double sum = 0;
         int count  = 0;
-        for (int j = std::max(0, k - 2); j <= std::min(n - 1, k + 2); ++j) sum += measured[size_t(j)], ++count;
+        for (int j = std::max(0, k - 2); j <= std::min(n - 1, k + 2); ++j)
+          sum += measured[size_t(j)], ++count;
         smooth[size_t(k)].half = sum / count;
       }
     }
