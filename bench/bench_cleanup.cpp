@@ -20,9 +20,14 @@
 // BM_VectorizeFrame traces one 1920 x 1080 drawing of 300 antialiased
 // curves over 40 filled discs with the centerline (/0, /2) and the outline
 // (/1, /3) settings of a new scene: colour-mapped (/0, /1) and in full colour
-// (/2, /3). The engine uses every core; the time is per frame, under 400 ms.
+// (/2, /3), and a noisy scan of a pencil page (A4 at 150 dpi, cream paper,
+// 120 curves, blur and noise, in full colour) with the outline (/4) and the
+// centerline (/5) settings. The engine uses every core; the time is per
+// frame, under 400 ms on 6 cores. strokes and control_points count what the
+// frame was traced into.
 
 #include "../tests/cleanup/cleanupprofile.h"
+#include "../tests/platform/scenemodel/scanpage.h"
 
 #include "benchmain.h"
 #include "cellselection.h"
@@ -327,28 +332,36 @@ void BM_VectorizeFrame(benchmark::State &state) {
     state.SkipWithError("the tracing engine is not linked in");
     return;
   }
-  const QImage picture = curvesPicture();
-  // Full colour: the picture's rows as they are, opaque.
-  const TImageP image = state.range(0) < 2
-                            ? TImageP(curvesDrawing(picture))
-                            : TImageP(TRasterImageP(rasterFromQImage(picture, false, false)));
+  const int row = int(state.range(0));
+  TImageP image;
+  if (row >= 4) {
+    image = ScanPage::image(ScanPage::make().picture);
+  } else {
+    const QImage picture = curvesPicture();
+    // Full colour: the picture's rows as they are, opaque.
+    image = row < 2 ? TImageP(curvesDrawing(picture))
+                    : TImageP(TRasterImageP(rasterFromQImage(picture, false, false)));
+  }
   VectorizerParameters params;
-  const bool outline                       = state.range(0) % 2 != 0;
+  const bool outline                       = row == 4 || (row < 4 && row % 2 != 0);
   const CenterlineConfiguration centerline = params.getCenterlineConfiguration(0);
   const NewOutlineConfiguration outlines   = params.getOutlineConfiguration(0);
-  int strokes = 0;
+  int strokes = 0, points = 0;
   for (auto _ : state) {
     VectorizerCore core;
     TPaletteP palette(new TPalette);
     TVectorImageP vi = outline ? core.vectorize(image, outlines, palette.getPointer())
                                : core.vectorize(image, centerline, palette.getPointer());
     strokes = vi ? vi->getStrokeCount() : 0;
+    points  = 0;
+    for (int s = 0; s < strokes; ++s) points += vi->getStroke(s)->getControlPointCount();
     benchmark::DoNotOptimize(vi);
   }
   if (strokes == 0) state.SkipWithError("the drawing was traced into nothing");
-  state.counters["strokes"] = strokes;
+  state.counters["strokes"]        = strokes;
+  state.counters["control_points"] = points;
 }
-BENCHMARK(BM_VectorizeFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VectorizeFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CleanedFrameIcons(benchmark::State &state) {
   // A cleaned frame of BM_CleanupAllFromDialog's size with its palette.

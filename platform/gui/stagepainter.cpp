@@ -229,11 +229,13 @@ void stagePainterDrawStrokes(QPainter &painter, const TRaster32P &picture, const
   };
   const std::vector<VectorFill> fills = vectorFills(*vi);
   auto nextFill = fills.begin();
+  int fillEnd   = -1;
   const QRectF visibleArea(visible.x0, visible.y0, visible.getLx(), visible.getLy());
   for (int i = 0; i < vi->getStrokeCount(); ++i) {
     // A filled shape lies just under its first stroke.
     if (nextFill != fills.end() && nextFill->firstStroke == i) {
       const VectorFill &fill   = *nextFill++;
+      fillEnd                  = fill.lastStroke;
       const TColorStyle *style = palette ? palette->getStyle(fill.styleId) : nullptr;
       const TPixel32 color     = shown(style ? style->getMainColor() : TPixel32::Black);
       if ((!palette || style) && color.m > 0) {
@@ -243,6 +245,7 @@ void stagePainterDrawStrokes(QPainter &painter, const TRaster32P &picture, const
       }
     }
     const TStroke *stroke = vi->getStroke(i);
+    if (i <= fillEnd && isBareFillEdge(*stroke)) continue;
     TPixel32 color        = TPixel32::Black;
     if (palette) {
       const TColorStyle *style = palette->getStyle(stroke->getStyle());

@@ -69,6 +69,8 @@ QPainterPath strokeOutline(const TStroke &stroke, const TAffine &toPicture, doub
   return path;
 }
 
+bool isBareFillEdge(const TStroke &stroke) { return stroke.getMaxThickness() <= 0; }
+
 std::vector<VectorFill> vectorFills(const TVectorImage &vi) {
   std::vector<VectorFill> fills;
   for (int i = 0; i < vi.getStrokeCount(); ++i) {
@@ -124,9 +126,11 @@ void drawVectorStrokes(const TRaster32P &picture, const TVectorImage &vi, const 
   const double thickScale = std::sqrt(std::abs(toPicture.det()));
   const std::vector<VectorFill> fills = vectorFills(vi);
   auto nextFill = fills.begin();
+  int fillEnd   = -1;
   for (int i = 0; i < vi.getStrokeCount(); ++i) {
     if (nextFill != fills.end() && nextFill->firstStroke == i) {
       const VectorFill &fill = *nextFill++;
+      fillEnd                = fill.lastStroke;
       TPixel32 color         = TPixel32::Black;
       const TColorStyle *style = palette ? palette->getStyle(fill.styleId) : nullptr;
       if (style) color = style->getMainColor();
@@ -137,6 +141,7 @@ void drawVectorStrokes(const TRaster32P &picture, const TVectorImage &vi, const 
       }
     }
     const TStroke *stroke = vi.getStroke(i);
+    if (i <= fillEnd && isBareFillEdge(*stroke)) continue;
     TPixel32 color        = TPixel32::Black;
     if (palette) {
       const TColorStyle *style = palette->getStyle(stroke->getStyle());

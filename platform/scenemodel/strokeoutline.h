@@ -28,6 +28,11 @@ struct VectorFill {
   int styleId     = 0;
 };
 
+// Whether a loop of a filled shape is only that shape's edge: without
+// thickness it draws nothing of its own, since a line of even the thinnest
+// width would spread the shape past its edge.
+bool isBareFillEdge(const TStroke &loop);
+
 // The filled shapes of the drawing in stroke order.
 std::vector<VectorFill> vectorFills(const TVectorImage &vi);
 
@@ -37,8 +42,8 @@ QPainterPath vectorFillPath(const TVectorImage &vi, const VectorFill &fill,
                             const TAffine &toPicture, double sampleSpacing);
 
 // The strokes of a vector drawing, antialiased, each in its style's colour
-// (black without a palette), each filled shape just under its first stroke,
-// over a premultiplied picture; toPicture maps
+// (black without a palette), each filled shape just under its first stroke
+// and without its bare edges, over a premultiplied picture; toPicture maps
 // the drawing into the picture's pixels.
 void drawVectorStrokes(const TRaster32P &picture, const TVectorImage &vi, const TPalette *palette,
                        const TAffine &toPicture);

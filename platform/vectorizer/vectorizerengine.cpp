@@ -248,7 +248,7 @@ Settings settingsOf(const VectorizerConfiguration &config) {
   // from the pixels' steps; less adherence lets fewer curves stray further
   // from it.
   s.drift        = std::max(0.25, std::min(o->m_mergeTol, 3.0));
-  s.fitTolerance = 0.05 + 0.5 * s.drift * (1 - unit(o->m_adherenceTol));
+  s.fitTolerance = 0.05 + s.drift * std::min(1.0, s.drift) * (1 - unit(o->m_adherenceTol));
   s.maxColors    = std::max(1, std::min(o->m_maxColors, 256));
   s.transparent  = o->m_transparentColor;
   s.toneTol      = std::max(0, std::min(o->m_toneTol, 255));
@@ -755,7 +755,7 @@ void traceOutlines(Mask &mask, int style, const Tracer &tracer, int despeckling,
   auto shape = [&](size_t k) {
     Loop &loop  = loops[k];
     loop.points = outlineOf(loop.path->curve, TraceScale, x0s[loop.trace], y0s[loop.trace]);
-    smoothOutline(loop.points, tracer.settings.drift, tracer.settings.drift);
+    smoothOutline(loop.points, std::min(3.0, 2 * tracer.settings.drift), tracer.settings.drift);
     std::vector<TThickPoint> points = fittedLoop(loop.points, tracer.settings.fitTolerance);
     if (points.size() < 3) return;
     // Smoothing cuts into every bulge of the pixels' outline: the loop is
@@ -1186,9 +1186,54 @@ void fitPieces(const std::vector<Sample> &s, size_t first, size_t last, double t
   out.push_back(TThickPoint(p2, s[last].half));
 }
 
-// Strokes along the skeleton of the mask, as thick as the ink is wide.
+// How dark the picture is at each pixel, 0 on the paper: what the width of
+// a line is measured on.
+struct Darkness {
+  int lx = 0, ly = 0;
+  std::vector<uchar> value;
+
+  // Between pixel centres, which lie at (x + 0.5, y + 0.5); 0 off the picture.
+  double at(const TPointD &p) const {
+    const double fx = p.x - 0.5, fy = p.y - 0.5;
+    const int x = int(std::floor(fx)), y = int(std::floor(fy));
+    const double u = fx - x, v = fy - y;
+    auto get = [&](int xx, int yy) {
+      return xx < 0 || yy < 0 || xx >= lx || yy >= ly ? 0.0 : double(value[size_t(yy) * lx + xx]);
+    };
+    return (get(x, y) * (1 - u) + get(x + 1, y) * u) * (1 - v) +
+           (get(x, y + 1) * (1 - u) + get(x + 1, y + 1) * u) * v;
+  }
+};
+
+// The width of the line through p (picture pixels) across direction, where
+// it is darker than half its darkest: a soft or blurred line is as wide as
+// it shows, however far out into its blur the threshold reaches. 0 when
+// there is no line.
+double measuredWidth(const Darkness &darkness, const TPointD &p, TPointD direction, double reach) {
+  if (norm(direction) <= 0) return 0;
+  direction = direction * (1.0 / norm(direction));
+  const TPointD normal(-direction.y, direction.x);
+  const double Step = 0.25;
+  double peak = 0;
+  for (double t = -1; t <= 1; t += Step) peak = std::max(peak, darkness.at(p + normal * t));
+  if (peak <= 0) return 0;
+  const double half = peak * 0.5;
+  auto side = [&](double sign) {
+    double before = darkness.at(p);
+    for (double t = Step; t <= reach; t += Step) {
+      const double now = darkness.at(p + normal * (sign * t));
+      if (now < half && before >= half) return t - Step + Step * (before - half) / (before - now);
+      before = now;
+    }
+    return reach;
+  };
+  return side(1) + side(-1);
+}
+
+// Strokes along the skeleton of the mask, as thick as the ink is wide: the
+// line's width measured on darkness when given, within what the mask holds.
 void traceCenterlines(Mask &mask, int style, const Settings &settings,
-                      const VectorizerConfiguration &config,
+                      const VectorizerConfiguration &config, const Darkness *darkness,
                       std::vector<std::unique_ptr<TStroke>> &out,
                       const std::atomic<bool> &canceled) {
   cv::Mat1f distance;
@@ -1264,6 +1309,25 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
       }
       smooth[size_t(k)] = Sample{sum * (1.0 / count), half / count};
     }
+    if (darkness && !darkness->value.empty() && n > 1) {
+      const double ratio = settings.thicknessRatio;
+      std::vector<double> measured(static_cast<size_t>(n));
+      for (int k = 0; k < n; ++k) {
+        const Sample &here  = smooth[size_t(k)];
+        const TPointD along = smooth[size_t(std::min(n - 1, k + 2))].p - smooth[size_t(std::max(0, k - 2))].p;
+        const double reach  = 2 * here.half / std::max(0.01, ratio) + 3;
+        const double width  = measuredWidth(*darkness, here.p + TPointD(mask.x0, mask.y0), along, reach);
+        // Never wider than the ink the threshold takes, nor than allowed.
+        measured[size_t(k)] = width > 0 ? std::min(here.half, std::max(0.5, 0.5 * width) * ratio) : here.half;
+      }
+      for (int k = 0; k < n; ++k) {
+        double sum = 0;
+        int count  = 0;
+        for (int j = std::max(0, k - 2); j <= std::min(n - 1, k + 2); ++j)
+          sum += measured[size_t(j)], ++count;
+        smooth[size_t(k)].half = sum / count;
+      }
+    }
     std::vector<TThickPoint> points{TThickPoint(smooth.front().p, smooth.front().half)};
     if (smooth.size() == 1)
       points.push_back(points.front()), points.push_back(points.front());
@@ -1337,6 +1401,40 @@ quint32 colourKey(const TPixel32 &p) { return (quint32(p.r) << 16) | (quint32(p.
 
 TPixel32 keyColour(quint32 key) { return TPixel32((key >> 16) & 255, (key >> 8) & 255, key & 255); }
 
+// The paper a full-colour picture is drawn on: the colour most of it has,
+// when that is near the transparent colour (a scan of cream or grey paper
+// whose colour is left as white), else the transparent colour itself.
+TPixel32 paperOf(const TRaster32P &ras, const TPixel32 &transparent) {
+  const int lx = ras->getLx(), ly = ras->getLy();
+  // Colours by their four high bits, over every third row and column.
+  std::vector<int> count(4096, 0);
+  int total = 0;
+  for (int y = 1; y < ly; y += 3) {
+    const TPixel32 *row = ras->pixels(y);
+    for (int x = 1; x < lx; x += 3)
+      if (row[x].m >= 128) ++count[size_t((row[x].r >> 4) << 8 | (row[x].g >> 4) << 4 | row[x].b >> 4)], ++total;
+  }
+  if (total == 0) return transparent;
+  const size_t most = size_t(std::max_element(count.begin(), count.end()) - count.begin());
+  // The mean of the pixels in that colour and the colours around it.
+  auto near = [most](const TPixel32 &p) {
+    return std::abs((p.r >> 4) - int(most >> 8)) <= 1 && std::abs((p.g >> 4) - int((most >> 4) & 15)) <= 1 &&
+           std::abs((p.b >> 4) - int(most & 15)) <= 1;
+  };
+  double r = 0, g = 0, b = 0;
+  int n = 0;
+  for (int y = 1; y < ly; y += 3) {
+    const TPixel32 *row = ras->pixels(y);
+    for (int x = 1; x < lx; x += 3)
+      if (row[x].m >= 128 && near(row[x])) r += row[x].r, g += row[x].g, b += row[x].b, ++n;
+  }
+  const TPixel32 mean(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n)));
+  // Paper covers at least a third of a page; a colour further off than this
+  // from the transparent one is part of the picture.
+  if (n * 3 < total || colourDistance(mean, transparent) > 64) return transparent;
+  return mean;
+}
+
 // How a pixel of a full-colour picture is traced.
 enum PixelKind : uchar {
   Untraced,
@@ -1363,7 +1461,7 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
                std::vector<TPixel32> &colours) {
   const int lx = ras->getLx(), ly = ras->getLy();
   map.init(lx, ly);
-  const TPixel32 paper = settings.transparent;
+  const TPixel32 paper = paperOf(ras, settings.transparent);
   const int nearPaper  = 24;
   const size_t total   = size_t(lx) * size_t(ly);
   std::vector<uchar> kind(total, Untraced);
@@ -1386,7 +1484,8 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
       for (int x = 0; x < lx; ++x) {
         const TPixel32 &p = row[x];
         const size_t i    = size_t(y) * lx + x;
-        if (!opaque(p) || fromPaper[i] == 0) continue;
+        // The paper's own grain is paper, never the edge of a line.
+        if (!opaque(p) || colourDistance(p, paper) <= nearPaper) continue;
         // The furthest pixel from the paper two pixels around, whether the
         // paper is there, and whether the pixel lies on a slope between them.
         int best = -1, bestX = x, bestY = y;
@@ -1433,7 +1532,6 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
             continue;
           }
         }
-        if (colourDistance(p, paper) <= nearPaper) continue;
         colourOf[i] = colourKey(p);
         kind[i]     = flat ? Flat : best <= fromPaper[i] ? Ridge : Between;
       }
@@ -1489,6 +1587,31 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
                                  cv::saturate_cast<uchar>(centres.at<float>(i, 1)),
                                  cv::saturate_cast<uchar>(centres.at<float>(i, 2))));
   }
+  // The scanner's noise splits one colour into many: a colour within this
+  // of one more used is that one.
+  const int sameFlat = 32;
+  {
+    std::vector<long long> use(colours.size(), 0);
+    for (const auto &flat : flatCount) {
+      const TPixel32 p = keyColour(flat.first);
+      int best = 0, bestDistance = INT_MAX;
+      for (size_t c = 0; c < colours.size(); ++c) {
+        const int dist = distance2(p, colours[c]);
+        if (dist < bestDistance) bestDistance = dist, best = int(c);
+      }
+      use[size_t(best)] += flat.second;
+    }
+    std::vector<size_t> order(colours.size());
+    for (size_t c = 0; c < order.size(); ++c) order[c] = c;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return use[a] > use[b]; });
+    std::vector<TPixel32> kept;
+    for (size_t c : order) {
+      bool near = false;
+      for (const TPixel32 &q : kept) near = near || colourDistance(colours[c], q) <= sameFlat;
+      if (!near) kept.push_back(colours[c]);
+    }
+    colours.swap(kept);
+  }
   // A thin line's middle is rarely one exact colour: those within this of a
   // colour are that colour.
   const int sameLine = 64;
@@ -1518,6 +1641,71 @@ void coloursOf(const TRaster32P &ras, const Settings &settings, int threshold, S
         map.style[i] = it->second + 1;
     }
   });
+}
+
+// Patches no larger than size either way that touch a larger patch of
+// another style join it (the one they touch most): a line whose shade
+// wavers between two colours stays whole instead of losing the pieces that
+// despeckling drops. A patch that joins another is left empty.
+void absorbSpecks(StyleMap &map, std::vector<int> &labels, std::vector<Patch> &patches, int size) {
+  const int lx = map.lx, ly = map.ly;
+  auto small = [&](int l) {
+    const TRect &box = patches[size_t(l)].box;
+    return box.getLx() <= size && box.getLy() <= size;
+  };
+  std::vector<char> large(patches.size());
+  for (size_t l = 0; l < patches.size(); ++l) large[l] = !small(int(l));
+  std::map<int, int> touches;
+  for (size_t l = 0; l < patches.size(); ++l) {
+    if (large[l]) continue;
+    const TRect box = patches[l].box;
+    touches.clear();
+    for (int y = box.y0; y <= box.y1; ++y)
+      for (int x = box.x0; x <= box.x1; ++x) {
+        if (labels[size_t(y) * lx + x] != int(l)) continue;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= lx || yy >= ly) continue;
+            const int other = labels[size_t(yy) * lx + xx];
+            if (other >= 0 && large[size_t(other)]) ++touches[other];
+          }
+      }
+    if (touches.empty()) continue;
+    const int into = std::max_element(touches.begin(), touches.end(), [](const auto &a, const auto &b) {
+                       return a.second < b.second;
+                     })->first;
+    Patch &target = patches[size_t(into)];
+    for (int y = box.y0; y <= box.y1; ++y)
+      for (int x = box.x0; x <= box.x1; ++x) {
+        int &label = labels[size_t(y) * lx + x];
+        if (label != int(l)) continue;
+        label = into;
+        map.set(x, y, target.style);
+      }
+    target.box  = target.box + box;
+    patches[l].box = TRect();
+  }
+}
+
+// The mask grown by a pixel into the colours drawn over it (those of a
+// later rank), so that where two colours meet the lower one reaches under
+// the upper one and no paper shows between them.
+void reachUnder(Mask &mask, const StyleMap &map, const std::vector<int> &rank, int style) {
+  const cv::Mat1b own = mask.m.clone();
+  for (int r = 0; r < own.rows; ++r) {
+    const int y = mask.y0 + r;
+    if (y < 0 || y >= map.ly) continue;
+    for (int c = 0; c < own.cols; ++c) {
+      const int x = mask.x0 + c;
+      if (x < 0 || x >= map.lx || own(r, c)) continue;
+      const int there = map.style[size_t(y) * map.lx + x];
+      if (there == 0 || rank[size_t(there)] <= rank[size_t(style)]) continue;
+      if ((c > 0 && own(r, c - 1)) || (c + 1 < own.cols && own(r, c + 1)) || (r > 0 && own(r - 1, c)) ||
+          (r + 1 < own.rows && own(r + 1, c)))
+        mask.m(r, c) = 255;
+    }
+  }
 }
 
 // Tracing one patch.
@@ -1570,6 +1758,28 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   }
   if (canceled) return result;
 
+  Darkness darkness;
+  if (!outline) {
+    darkness.lx = cmRaster ? cmRaster->getLx() : fullRaster->getLx();
+    darkness.ly = cmRaster ? cmRaster->getLy() : fullRaster->getLy();
+    darkness.value.assign(size_t(darkness.lx) * size_t(darkness.ly), 0);
+    const TPixel32 paper = fullRaster ? paperOf(fullRaster, TPixel32::White) : TPixel32::White;
+    const int paperHi    = std::max({paper.r, paper.g, paper.b});
+    parallelRows(darkness.ly, [&](int first, int end) {
+      for (int y = first; y < end; ++y) {
+        uchar *out = &darkness.value[size_t(y) * darkness.lx];
+        if (cmRaster) {
+          const TPixelCM32 *row = cmRaster->pixels(y);
+          for (int x = 0; x < darkness.lx; ++x) out[x] = uchar(255 - row[x].getTone());
+        } else {
+          const TPixel32 *row = fullRaster->pixels(y);
+          for (int x = 0; x < darkness.lx; ++x)
+            out[x] = row[x].m < 128 ? 0 : uchar(std::max(0, paperHi - std::max({row[x].r, row[x].g, row[x].b})));
+        }
+      }
+    });
+  }
+
   // Full-colour styles (one layer), the largest area first, and each one's
   // place in that order.
   std::vector<int> byArea, rank;
@@ -1589,6 +1799,7 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   for (size_t l = 0; l < layers.size(); ++l) {
     Layer &layer  = layers[l];
     layer.patches = patchesOf(layer.map, layer.labels);
+    if (!colours.empty()) absorbSpecks(layer.map, layer.labels, layer.patches, settings.despeckling);
     std::vector<Item> own;
     for (size_t p = 0; p < layer.patches.size(); ++p) {
       const TRect &box = layer.patches[p].box;
@@ -1622,11 +1833,12 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
         const Layer &layer = layers[size_t(items[i].layer)];
         const Patch &patch = layer.patches[size_t(items[i].patch)];
         Mask mask          = maskOf(layer.labels, layer.map.lx, items[i].patch, patch.box);
+        if (layer.filled && !rank.empty()) reachUnder(mask, layer.map, rank, patch.style);
         if (layer.filled) {
           traceOutlines(mask, patch.style, tracer, settings.despeckling, traced[i]);
         } else {
           fillHoles(mask.m, settings.despeckling);
-          traceCenterlines(mask, patch.style, settings, configuration, traced[i], canceled);
+          traceCenterlines(mask, patch.style, settings, configuration, &darkness, traced[i], canceled);
         }
       },
       canceled, partialDone);

@@ -4,6 +4,8 @@
 // cancelled run keeps what it placed.
 
 #include "cleanupprofile.h"
+#include "../platform/scenemodel/letterpicture.h"
+#include "../platform/scenemodel/renderscenefixture.h"
 
 #include "vectorizerpopup.h"
 
@@ -34,6 +36,8 @@
 
 #include "tenv.h"
 #include "tiio.h"
+#include "toutputproperties.h"
+#include "tproperty.h"
 #include "texception.h"
 #include "tpalette.h"
 #include "tstream.h"
@@ -43,6 +47,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -71,14 +76,17 @@ TKravoImageP drawing(double radius) {
   return image;
 }
 
-// The enclosed area of the closed strokes.
+// The area the closed strokes enclose: the curves', not their control
+// polygons', which stand further out the longer the pieces.
 double enclosedArea(const TVectorImageP &vi) {
+  auto cross  = [](const TPointD &a, const TPointD &b) { return a.x * b.y - a.y * b.x; };
   double area = 0;
   for (int s = 0; s < vi->getStrokeCount(); ++s) {
     const std::vector<TThickPoint> &p = vi->getStroke(s)->getControlPoints();
-    for (size_t k = 0; k + 1 < p.size(); ++k) area += p[k].x * p[k + 1].y - p[k + 1].x * p[k].y;
+    for (size_t k = 0; k + 2 < p.size(); k += 2)
+      area += (cross(p[k], p[k + 1]) + cross(p[k + 1], p[k + 2])) / 3 + cross(p[k], p[k + 2]) / 6;
   }
-  return std::abs(area) * 0.5;
+  return std::abs(area);
 }
 
 // Another kind of object a settings file may hold.
@@ -338,6 +346,84 @@ private slots:
              qPrintable(QString::number(enclosedArea(vi) / disc)));
     // Centred on the drawing's middle.
     QVERIFY(norm(0.5 * (vi->getBBox().getP00() + vi->getBBox().getP11())) < 2 * std::sqrt(scale));
+  }
+
+  // A letter in a pencil line, traced as outlines, saved in its scene and
+  // rendered by the renderer program one pixel for one: the picture covers
+  // as many pixels as the ink darker than the threshold, within 2%.
+  void outlinesRenderAsThinAsTheirInk_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<double>("width");
+    for (const char *shape : {"A", "O", "S"})
+      for (double width : {3.0, 7.0})
+        QTest::addRow("%s %g px", shape, width) << QString(shape) << width;
+  }
+  void outlinesRenderAsThinAsTheirInk() {
+    QFETCH(QString, shape);
+    QFETCH(double, width);
+    using namespace LetterPicture;
+    const QImage picture = shapePicture(shape, width);
+    int ink = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ink += qGray(picture.pixel(x, y)) < 128;
+    const QString folder = m_dir.filePath(QString("render %1 %2").arg(shape).arg(width));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/letter.png";
+    QVERIFY(picture.save(file));
+    TXshLevel *level = scene()->loadLevel(TFilePath(file));
+    QVERIFY(level && level->getSimpleLevel());
+    TXshSimpleLevel *sl = level->getSimpleLevel();
+    // One pixel of the drawing is one of the camera's.
+    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    sl->getProperties()->setDpi(Stage::inch);
+    RenderSceneFixture::setCameraRes(xsh(), W, H);
+    xsh()->setCell(0, 0, TXshCell(level, sl->getFirstFid()));
+    *params()                  = VectorizerParameters();
+    params()->m_isOutline      = true;
+    params()->m_oToneThreshold = 128;
+    selectCells(0, 0, 0, 0);
+    QVERIFY(m_popup->apply());
+    TXshSimpleLevel *vl = xsh()->getCell(0, 1).getSimpleLevel();
+    QVERIFY(vl && vl->getType() == PLI_XSHLEVEL);
+    // Only the tracing is rendered.
+    xsh()->setCell(0, 0, TXshCell());
+    vl->save(scene()->decodeFilePath(vl->getPath()));
+    TOutputProperties *out = scene()->getProperties()->getOutputProperties();
+    out->setFileFormatProperties("png", Tiio::makeWriterProperties("png"));
+    if (auto *bits = dynamic_cast<TEnumProperty *>(
+            out->getFileFormatProperties("png")->getProperty("Bits Per Pixel")))
+      bits->setValue(L"32(RGBM)");
+    const QString sceneFile = folder + "/letter.zmr";
+    scene()->save(TFilePath(sceneFile));
+
+    QProcess renderer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", folder + "/home");
+    for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "QUILBOROOT", "QUILBOPROJECTS"})
+      env.remove(var);
+    renderer.setProcessEnvironment(env);
+    renderer.start(QUILBO_RENDER_PROGRAM, {"-o", folder + "/out/shot.png", "--", sceneFile});
+    QVERIFY(renderer.waitForFinished(120000));
+    QVERIFY2(renderer.exitCode() == 0, renderer.readAllStandardError().constData());
+    const QImage rendered(folder + "/out/shot.0001.png");
+    QCOMPARE(rendered.size(), QSize(W, H));
+    int covered = 0, misplaced = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool on = qAlpha(rendered.pixel(x, y)) >= 128;
+        covered += on;
+        // Away from the ink's edge the picture is the ink, where it lies.
+        bool uniform = true;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = std::max(0, std::min(W - 1, x + dx)), yy = std::max(0, std::min(H - 1, y + dy));
+            uniform = uniform && (qGray(picture.pixel(xx, yy)) < 128) == (qGray(picture.pixel(x, y)) < 128);
+          }
+        if (uniform && on != (qGray(picture.pixel(x, y)) < 128)) ++misplaced;
+      }
+    QCOMPARE(misplaced, 0);
+    QVERIFY2(std::abs(covered - ink) <= 0.02 * ink,
+             qPrintable(QString("%1 pixels rendered for %2 of ink").arg(covered).arg(ink)));
   }
 
   // Cancel during the first level: the vector level is not in the cast while

@@ -68,6 +68,23 @@ TVectorImageP manyStrokes() {
   return vi;
 }
 
+// A loop of style 2 filling a shape of style 2 round the centre, 2r wide and
+// 1.5r high (as high as wide for a hole), its points thick as given.
+TStroke *squareLoop(double r, bool hole, double thick) {
+  const double h       = r * (hole ? 1 : 0.75);
+  const TPointD c[4]   = {TPointD(-r, -h), TPointD(r, -h), TPointD(r, h), TPointD(-r, h)};
+  std::vector<TThickPoint> points;
+  for (int k = 0; k < 4; ++k)
+    points.push_back(TThickPoint(c[k], thick)),
+        points.push_back(TThickPoint((c[k] + c[(k + 1) % 4]) * 0.5, thick));
+  points.push_back(points.front());
+  TStroke *stroke = new TStroke(points);
+  stroke->setStyle(2);
+  stroke->setFillStyle(2);
+  stroke->setJoinsFillBefore(hole);
+  return stroke;
+}
+
 QByteArray describe(const TPixel32 &p) {
   return QByteArray::number(p.r) + "," + QByteArray::number(p.g) + "," + QByteArray::number(p.b) +
          "," + QByteArray::number(p.m);
@@ -110,6 +127,18 @@ class StagePainterTest : public QObject {
     return painter.getRaster();
   }
   TRect m_lastClip;
+
+  // The vector drawing alone as the viewer paints it, as a frame of m_vector.
+  TRaster32P paintVector(const TVectorImageP &vi) {
+    ImagePainter::VisualSettings vs;
+    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
+    Stage::Player player;
+    player.m_sl    = m_vector;
+    player.m_image = vi;
+    painter.onImage(player);
+    m_lastClip = painter.getClipRect();
+    return painter.getRaster();
+  }
 
   TPixel32 at(const TRaster32P &ras, int x, int y) const {
     x -= m_lastClip.x0, y -= m_lastClip.y0;
@@ -457,32 +486,54 @@ private slots:
     TPalette *palette = new TPalette;
     palette->addStyle(TPixel32::Green);  // style 2
     m_vector->setPalette(palette);
-    auto square = [](double r, bool hole) {
-      const TPointD c[4] = {TPointD(-r, -r * (hole ? 1 : 0.75)), TPointD(r, -r * (hole ? 1 : 0.75)),
-                            TPointD(r, r * (hole ? 1 : 0.75)), TPointD(-r, r * (hole ? 1 : 0.75))};
-      std::vector<TThickPoint> points;
-      for (int k = 0; k < 4; ++k) points.push_back(c[k]), points.push_back((c[k] + c[(k + 1) % 4]) * 0.5);
-      points.push_back(points.front());
-      TStroke *stroke = new TStroke(points);
-      stroke->setStyle(2);
-      stroke->setFillStyle(2);
-      stroke->setJoinsFillBefore(hole);
-      return stroke;
-    };
+    auto square = [](double r, bool hole) { return squareLoop(r, hole, 0); };
     TVectorImageP vi(new TVectorImage);
     vi->addStroke(square(40, false));
     vi->addStroke(square(10, true));
-    ImagePainter::VisualSettings vs;
-    Stage::RasterPainter painter(m_size, TAffine(), TRect(), vs, false);
-    Stage::Player player;
-    player.m_sl    = m_vector;
-    player.m_image = vi;
-    painter.onImage(player);
-    m_lastClip           = TRect();
-    const TRaster32P ras = painter.getRaster();
-    m_lastClip           = painter.getClipRect();
+    const TRaster32P ras = paintVector(vi);
     QVERIFY(ras);
     QVERIFY2(near(at(ras, x, y), expected), describe(at(ras, x, y)));
+  }
+
+  // The loops of a filled shape that have no thickness are only its edge:
+  // the picture covers the shape's area and nothing past it, as an outline
+  // tracing covers its ink. Loops with thickness, and a line of no
+  // thickness on its own, still show as lines.
+  void bareEdgesAddNothingToTheirShape_data() {
+    QTest::addColumn<double>("thick");
+    QTest::addColumn<bool>("edgeShown");
+    QTest::newRow("no thickness") << 0.0 << false;
+    QTest::newRow("thick") << 1.0 << true;
+  }
+  void bareEdgesAddNothingToTheirShape() {
+    QFETCH(double, thick);
+    QFETCH(bool, edgeShown);
+    TPalette *palette = new TPalette;
+    palette->addStyle(TPixel32::Green);  // style 2
+    m_vector->setPalette(palette);
+    TVectorImageP vi(new TVectorImage);
+    vi->addStroke(squareLoop(40, false, thick));
+    vi->addStroke(squareLoop(10, true, thick));
+    // A line of no thickness, not a loop of any shape, across the top.
+    TStroke *line = new TStroke({TThickPoint(-90, 40.5, 0), TThickPoint(0, 40.5, 0),
+                                 TThickPoint(90, 40.5, 0)});
+    line->setStyle(2);
+    vi->addStroke(line);
+    const TRaster32P ras = paintVector(vi);
+    QVERIFY(ras);
+    // The shape spans pixels 60 to 139 across and 20 to 79 up, less the
+    // hole's 20 x 20.
+    double covered = 0;
+    for (int y = 10; y < 88; ++y)
+      for (int x = 0; x < 200; ++x) covered += at(ras, x, y).m / 255.0;
+    const double area = 80 * 60 - 20 * 20;
+    if (edgeShown)
+      QVERIFY2(covered > area * 1.05, qPrintable(QString::number(covered)));
+    else
+      QVERIFY2(std::abs(covered - area) < area * 0.005, qPrintable(QString::number(covered)));
+    QCOMPARE(at(ras, 140, 50).m > 0, edgeShown);
+    QCOMPARE(at(ras, 109, 50).m > 0, edgeShown);  // inside the hole, by its edge
+    QVERIFY(at(ras, 30, 90).m > 0);
   }
 
   // A Kravo drawing laid pixel for pixel gives what sampling it through an

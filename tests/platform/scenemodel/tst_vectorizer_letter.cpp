@@ -4,6 +4,7 @@
 // in full colour; and every setting of the Convert-to-Vector dialog changing
 // the result.
 
+#include "letterpicture.h"
 #include "strokeoutline.h"
 #include "tpalette.h"
 #include "tstroke.h"
@@ -21,12 +22,9 @@
 
 namespace {
 
-const int W = 200, H = 220;
+using namespace LetterPicture;
+
 const double PenWidth = 7;
-// The letter's lines, in raster pixels: the legs from their feet to the
-// apex, and the bar between the legs.
-const TPointD LeftFoot(40, 200), Apex(100, 20), RightFoot(160, 200);
-const TPointD BarLeft(40 + 70.0 / 180 * 60, 130), BarRight(160 - 70.0 / 180 * 60, 130);
 // Specks of dirt, well away from the letter.
 const TPoint Specks[] = {TPoint(15, 15), TPoint(180, 40), TPoint(20, 120)};
 
@@ -188,29 +186,6 @@ double strayFromInk(const TVectorImageP &vi, const TRasterCM32P &ras, int thresh
     for (const TPointD &p : samples) worst = std::max(worst, distanceToInkEdge(p, ink));
   }
   return worst;
-}
-
-// A letter in a round pencil line of the width, antialiased, grey on white.
-QImage shapePicture(const QString &shape, double width) {
-  QImage picture(W, H, QImage::Format_RGB32);
-  picture.fill(Qt::white);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  auto q = [](const TPointD &p) { return QPointF(p.x, p.y); };
-  if (shape == "A") {
-    painter.drawLine(q(LeftFoot), q(Apex));
-    painter.drawLine(q(Apex), q(RightFoot));
-    painter.drawLine(q(BarLeft), q(BarRight));
-  } else if (shape == "O") {
-    painter.drawEllipse(QPointF(100, 110), 60, 85);
-  } else if (shape == "S") {
-    QPainterPath path(QPointF(150, 40));
-    path.cubicTo(QPointF(60, 0), QPointF(20, 90), QPointF(100, 110));
-    path.cubicTo(QPointF(180, 130), QPointF(140, 220), QPointF(50, 180));
-    painter.drawPath(path);
-  }
-  return picture;
 }
 
 TImageP asImage(const QImage &picture, bool colourMapped) {
