@@ -235,8 +235,10 @@ private slots:
     RkGui::ScriptedAnswers::push(answer);
     QCOMPARE(process(dialog, f.path("loose/a..png"), false),
              TFilePath(QString(expected).replace("@/", f.path("") + "/")));
-    QCOMPARE(f.asked(), QStringList{QString("File +extras/a..png already exists.\n"
-                                            "What do you want to do?")});
+    // The question names the file where it is, not by the project's code.
+    QCOMPARE(f.asked(), QStringList{QString("File %1 already exists.\n"
+                                            "What do you want to do?")
+                                        .arg(f.path("proj/extras/a..png"))});
     QCOMPARE(f.list("proj/extras"), files);
     QCOMPARE(f.read("proj/extras/a.0001.png"), frame1);
     QCOMPARE(dialog.aborted(), aborted);
