@@ -217,7 +217,9 @@ public:
     return true;
   }
 
-  void close() {
+  // The output may be emitting the signal that got us here: it goes later,
+  // unless `now`.
+  void close(bool now = false) {
     if (m_timer) m_timer->stop();
     if (!m_output) return;
     QAudioOutput *output = m_output;
@@ -225,7 +227,10 @@ public:
     m_source             = nullptr;
     output->disconnect(this);
     output->stop();
-    output->deleteLater();
+    if (now)
+      delete output;
+    else
+      output->deleteLater();
   }
 
   void fail() {
@@ -298,15 +303,10 @@ class AudioPlayer final : public TSoundOutputPlayer {
 
 public:
   ~AudioPlayer() override {
-    if (m_engine) {
-      onEngine([this] {
-        m_engine->close();
-        delete m_engine;
-      });
-      m_engine = nullptr;
-    }
+    if (m_engine) onEngine([this] { m_engine->close(true); });
     m_thread.quit();
     m_thread.wait();
+    delete m_engine;  // its thread is over: nothing runs it any more
   }
 
   void queue(const TSoundTrackP &track, bool restart, bool loop, double volume,

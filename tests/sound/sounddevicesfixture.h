@@ -158,12 +158,18 @@ public:
       m_process.kill();
       m_process.waitForFinished(10000);
     }
-    // Made before a Recorder, it listens once it has seen the recorder's
-    // stream open.
+    // It listens once it sees a client of the server come and go (it does
+    // not report itself).
     bool waitForStart() {
-      return m_process.waitForStarted(20000) &&
-             QTest::qWaitFor([this] { return m_text.contains("'new' on source-output"); },
-                             20000);
+      const auto seen = [this] {
+        if (m_text.contains("on client")) return true;
+        QProcess client;
+        client.start("pactl", {"stat"});
+        client.waitForFinished(10000);
+        m_process.waitForReadyRead(500);
+        return m_text.contains("on client");
+      };
+      return m_process.waitForStarted(20000) && QTest::qWaitFor(seen, 20000);
     }
     int openedStreams() const { return m_text.count("Event 'new' on sink-input"); }
     int closedStreams() const { return m_text.count("Event 'remove' on sink-input"); }
