@@ -89,11 +89,12 @@ void TSoundOutputDevice::play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, b
   const TINT32 slice         = s1 - s0 + 1;
   const double lead          = player.leadTime();
   // Parts may share their boundary sample (frame slices rounded down), and
-  // a part the caller skipped (frames dropped while it was late) is filled
-  // in from the track, so the sound goes on unbroken; a real jump restarts.
+  // what the caller skipped (frames dropped while it was late, up to a
+  // second) is filled in from the track: the sound goes on unbroken, and
+  // what is too late is dropped below. Any other jump restarts.
   const TINT32 next  = m_imp->m_next;
   const bool follows = !loop && !m_imp->m_looping && m_imp->m_track == track &&
-                       s0 >= next - slice / 4 - 1 && s0 <= next + TINT32(lead * rate) + slice;
+                       s0 >= next - slice / 4 - 1 && s0 <= next + TINT32(rate) + slice;
   if (follows && s1 < next) return;  // queued already
   const TINT32 from = follows ? next : s0;
   TSoundTrackP part = track->extract(from, s1);

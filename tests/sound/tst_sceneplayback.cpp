@@ -179,7 +179,7 @@ private slots:
   // A part that does not follow the last one restarts the sound at its own
   // first sample, on the same stream: what the jump skipped is not heard.
   void aJumpRestartsAtItsSample() {
-    const TSoundTrackP noise = noiseTrack(2.0);
+    const TSoundTrackP noise = noiseTrack(3.0);
     SoundDevicesFixture::StreamWatch watch;
     Recorder rec;
     QVERIFY2(rec.waitForStart(), qPrintable(rec.error()));
@@ -190,15 +190,15 @@ private slots:
     device.play(noise, 0, 4409);
     device.play(noise, 4410, 8819);  // follows: queued behind
     QTRY_VERIFY_WITH_TIMEOUT(findChunk(rec, from, noise, 0) >= 0, 60000);
-    device.play(noise, 44100, 48509);  // a jump
+    device.play(noise, 88200, 92609);  // a jump, past what is filled in
     QTRY_VERIFY_WITH_TIMEOUT(!device.isPlaying(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(findChunk(rec, from, noise, 48510 - kChunk) >= 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(findChunk(rec, from, noise, 92610 - kChunk) >= 0, 60000);
 
-    const qint64 start = findChunk(rec, from, noise, 44100);
+    const qint64 start = findChunk(rec, from, noise, 88200);
     QVERIFY(start >= 0);
-    QVERIFY(playedAt(rec, start, noise, 44100, 4410));
+    QVERIFY(playedAt(rec, start, noise, 88200, 4410));
     // Just before the jump's first sample, nothing of what it skipped.
-    QVERIFY(!playedAt(rec, start - kChunk, noise, 44100 - kChunk, kChunk));
+    QVERIFY(!playedAt(rec, start - kChunk, noise, 88200 - kChunk, kChunk));
     QCOMPARE(findChunk(rec, from, noise, 8820 + 4 * kChunk), qint64(-1));
     QCOMPARE(watch.openedStreams(), 1);
   }
