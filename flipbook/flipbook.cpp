@@ -10,6 +10,8 @@
 #include "timageutils.h"
 #include "tpalette.h"
 #include "trop.h"
+#include "tapp.h"
+#include "tsounddeviceexception.h"
 #include "tsoundoutputdevice.h"
 #include "tsoundtrack.h"
 #include "txshsimplelevel.h"
@@ -685,11 +687,20 @@ void FlipBook::onPlaySound(int first, int last, int fps, bool loop) {
   const TINT32 s0   = TINT32((first - 1) * rate / fps);
   const TINT32 s1   = std::min(TINT32(last * rate / fps), m_snd->getSampleCount()) - 1;
   if (s0 >= m_snd->getSampleCount() || s1 < s0) return;
+  // Without a device, or when it refuses the sound, the frames play
+  // silently and the status bar says why (once: this runs once a Play).
   try {
     if (!m_soundDevice) m_soundDevice.reset(new TSoundOutputDevice);
     m_soundDevice->play(m_snd, s0, s1, false);
-  } catch (...) {
-    // No audio device: the frames play silently.
+  } catch (const TSoundDeviceException &e) {
+    TApp::instance()->showMessage(e.getType() == TSoundDeviceException::NoDevice
+                                      ? TSoundOutputDevice::unavailableMessage()
+                                      : tr("The sound cannot be played: %1")
+                                            .arg(QString::fromStdWString(e.getMessage())),
+                                  5000);
+  } catch (const TException &e) {
+    TApp::instance()->showMessage(
+        tr("The sound cannot be played: %1").arg(QString::fromStdWString(e.getMessage())), 5000);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "tapp.h"
 #include "tframehandle.h"
 #include "tscenehandle.h"
+#include "tsoundoutputdevice.h"
 #include "tsystem.h"
 #include "txshleveltypes.h"
 
@@ -388,8 +389,15 @@ void AudioRecordingPopup::onPlayButtonPressed() {
     setSettingsEnabled(true);
     return;
   }
+  // Without a device the player plays to nowhere without a word.
+  if (QAudioDeviceInfo::defaultOutputDevice().isNull()) {
+    RkGui::warning(TSoundOutputDevice::unavailableMessage());
+    return;
+  }
   m_player->setMedia(QUrl::fromLocalFile(m_filePath.getQString()));
   m_player->setVolume(50);
+  connect(m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
+          &AudioRecordingPopup::onPlayerError, Qt::UniqueConnection);
   m_player->setNotifyInterval(20);
   connect(m_player, &QMediaPlayer::positionChanged, this,
           &AudioRecordingPopup::updatePlaybackDuration, Qt::UniqueConnection);
@@ -408,6 +416,15 @@ void AudioRecordingPopup::onPlayButtonPressed() {
     pressConsole(true);
     m_isPlaying = true;
   }
+}
+
+void AudioRecordingPopup::onPlayerError(QMediaPlayer::Error error) {
+  if (error == QMediaPlayer::NoError) return;
+  const QString reason = m_player->errorString();
+  m_player->stop();
+  onMediaStateChanged(QMediaPlayer::StoppedState);
+  RkGui::warning(reason.isEmpty() ? tr("The recording cannot be played.")
+                                  : tr("The recording cannot be played: %1").arg(reason));
 }
 
 void AudioRecordingPopup::onMediaStateChanged(QMediaPlayer::State state) {

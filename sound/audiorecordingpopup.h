@@ -70,6 +70,7 @@ protected slots:
   void onPlayStateChanged(bool playing);
   void onPlayXSheetCBChanged(int status);
   void onMediaStateChanged(QMediaPlayer::State state);
+  void onPlayerError(QMediaPlayer::Error error);
   void onInputDeviceChanged();
   void onRefreshButtonPressed();
   void onAudioSettingChanged();

@@ -2,6 +2,7 @@
 
 #include "texception.h"
 #include "tfilepath.h"
+#include "tsoundoutputdevice.h"
 #include "tsoundtrackwriter.h"
 
 #include <QAudioDeviceInfo>
@@ -43,7 +44,7 @@ bool AudioSourcePlayer::start(const QString &path) {
   if (m_player->availability() != QMultimedia::Available ||
       QMediaPlayer::hasSupport("audio/x-wav") == QMultimedia::NotSupported ||
       QAudioDeviceInfo::defaultOutputDevice().isNull()) {
-    fail(tr("No audio playback is available on this system."));
+    fail(TSoundOutputDevice::unavailableMessage());
     return false;
   }
   m_player->setMedia(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

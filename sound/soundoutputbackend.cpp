@@ -10,7 +10,11 @@
 #include <QAudioFormat>
 #include <QAudioOutput>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QIODevice>
+#include <QMutex>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -20,36 +24,115 @@
 
 namespace {
 
-// Feeds the audio output from its own copy of the samples, wrapping around
-// while looping. The data holds whole sample frames, so a wrap never splits one.
-class SampleSource final : public QIODevice {
-  QByteArray m_data;
-  qint64 m_pos = 0;
-  std::atomic<bool> m_loop;
+// Sound kept queued ahead of the device beyond its own buffer: parts that
+// come up to this late still play back to back.
+constexpr double kLeadSeconds = 0.08;
+// The device's own buffer asked for; it is also the delay of a Stop.
+constexpr double kBufferSeconds = 0.06;
+// How long a stream with nothing left to play stays open for a late part.
+constexpr int kIdleCloseMs = 1500;
+
+// The queue of one stream. The output's thread reads it; the player's thread
+// fills it. While it is empty the stream goes on with silence, so a part that
+// comes late is queued on the same stream, not on a new one.
+class StreamSource final : public QIODevice {
+  mutable QMutex m_mutex;
+  QByteArray m_queue;  // pending bytes from m_head on
+  qint64 m_head = 0;
+  QByteArray m_loopData;
+  bool m_loop      = false;
+  qint64 m_read    = 0;  // bytes handed to the output, silence included
+  qint64 m_start   = 0;  // where the playback's sound starts in the stream
+  qint64 m_end     = 0;  // where its last queued sound ends
+  bool m_dry       = false;
+  int m_frameBytes = 1;
+  char m_silence   = 0;
 
 public:
-  SampleSource(const QByteArray &data, bool loop) : m_data(data), m_loop(loop) {}
+  StreamSource(int frameBytes, char silence) : m_frameBytes(frameBytes), m_silence(silence) {}
 
-  void setLooping(bool loop) { m_loop = loop; }
   bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override {
-    return (m_loop ? m_data.size() : m_data.size() - m_pos) + QIODevice::bytesAvailable();
+  qint64 bytesAvailable() const override { return (1 << 20) + QIODevice::bytesAvailable(); }
+
+  // leadBytes of silence go before the part on a restart, or after the
+  // stream ran dry, so that the next parts have time to come.
+  void append(const QByteArray &bytes, bool restart, bool loop, qint64 restartLead,
+              qint64 dryLead) {
+    QMutexLocker lock(&m_mutex);
+    if (restart) {
+      m_queue.clear();
+      m_head = 0;
+    }
+    const qint64 lead = restart ? restartLead : m_dry ? dryLead : 0;
+    if (lead > 0) m_queue.append(QByteArray(int(lead - lead % m_frameBytes), m_silence));
+    if (restart || m_dry) m_start = m_read + (m_queue.size() - m_head);
+    m_dry = false;
+    m_queue.append(bytes);
+    m_end      = m_read + (m_queue.size() - m_head);
+    m_loop     = loop;
+    m_loopData = loop ? bytes : QByteArray();
+  }
+  void clear() {
+    QMutexLocker lock(&m_mutex);
+    m_queue.clear();
+    m_head = 0;
+    m_loop = false;
+    m_loopData.clear();
+    m_end = m_read;
+  }
+  void setLooping(bool loop) {
+    QMutexLocker lock(&m_mutex);
+    m_loop = loop && !m_loopData.isEmpty();
+  }
+  qint64 pending() const {
+    QMutexLocker lock(&m_mutex);
+    return m_queue.size() - m_head;
+  }
+  void drop(qint64 bytes) {
+    QMutexLocker lock(&m_mutex);
+    bytes = std::min(bytes - bytes % m_frameBytes, qint64(m_queue.size()) - m_head);
+    if (bytes <= 0) return;
+    m_head += bytes;
+    m_start = std::max(m_start, m_read);
+    m_end -= bytes;
+  }
+  // Where the playback's sound starts and ends in the stream; whether more
+  // is to come by itself.
+  void bounds(qint64 &start, qint64 &end, bool &looping) const {
+    QMutexLocker lock(&m_mutex);
+    start   = m_start;
+    end     = m_end;
+    looping = m_loop;
+  }
+  qint64 readBytes() const {
+    QMutexLocker lock(&m_mutex);
+    return m_read;
   }
 
 protected:
   qint64 readData(char *out, qint64 maxSize) override {
-    qint64 done = 0;
-    while (done < maxSize) {
-      if (m_pos >= m_data.size()) {
-        if (!m_loop || m_data.isEmpty()) break;
-        m_pos = 0;
-      }
-      const qint64 n = std::min<qint64>(maxSize - done, m_data.size() - m_pos);
-      std::memcpy(out + done, m_data.constData() + m_pos, size_t(n));
-      m_pos += n;
-      done += n;
+    QMutexLocker lock(&m_mutex);
+    maxSize -= maxSize % m_frameBytes;
+    if (m_head >= m_queue.size() && m_loop) {
+      m_queue = m_loopData;
+      m_head  = 0;
+      m_end   = m_read + m_queue.size();
     }
-    return done;
+    qint64 n = std::min<qint64>(maxSize, m_queue.size() - m_head);
+    if (n > 0) {
+      std::memcpy(out, m_queue.constData() + m_head, size_t(n));
+      m_head += n;
+      if (m_head >= m_queue.size()) {
+        m_queue.clear();
+        m_head = 0;
+      }
+    } else {
+      n = maxSize;
+      std::memset(out, m_silence, size_t(n));
+      m_dry = true;
+    }
+    m_read += n;
+    return n;
   }
   qint64 writeData(const char *, qint64) override { return -1; }
 };
@@ -81,43 +164,159 @@ bool fromAudioFormat(const QAudioFormat &format, TSoundTrackFormat &result) {
          result.isValid();
 }
 
-class AudioPlayer final : public TSoundOutputPlayer {
+// One stream on the output, run on a thread of its own so that a busy GUI
+// thread does not starve it.
+class StreamEngine final : public QObject {
+public:
   QAudioOutput *m_output = nullptr;
-  SampleSource *m_source = nullptr;
-  std::function<void()> m_ended;
+  StreamSource *m_source = nullptr;
+  QAudioFormat m_format;
+  QTimer *m_timer = nullptr;
+  QElapsedTimer m_idle;
+  std::atomic<qint64> m_played{0};    // stream bytes the device has played
+  std::atomic<qint64> m_buffered{0};  // bytes the device holds, not played yet
+  std::atomic<quint64> m_endedGeneration{0};
+  std::atomic<bool> m_failed{false};
+  std::atomic<double> m_bufferSeconds{kBufferSeconds};  // what the device gave
+  std::function<void(quint64)> m_ended;  // posted to the player's thread
+  quint64 m_generation     = 0;         // set by the player under its calls
+  quint64 m_reported       = 0;
 
-  // Ends the current playback without telling anyone. The output may be
-  // emitting the signal that got us here, so it is deleted later.
-  void release() {
+  // Opens the stream; false when the device refuses it.
+  bool open(const QAudioDeviceInfo &device, const QAudioFormat &format) {
+    close();
+    m_format = format;
+    m_failed = false;
+    const char silence =
+        format.sampleType() == QAudioFormat::UnSignedInt && format.sampleSize() == 8 ? char(0x80)
+                                                                                      : 0;
+    m_output = new QAudioOutput(device, format, this);
+    m_output->setBufferSize(format.bytesForDuration(qint64(kBufferSeconds * 1e6)));
+    m_source = new StreamSource(format.bytesPerFrame(), silence);
+    m_source->setParent(m_output);
+    m_source->open(QIODevice::ReadOnly);
+    QObject::connect(m_output, &QAudioOutput::stateChanged, this, [this](QAudio::State state) {
+      if (state == QAudio::StoppedState && m_output && m_output->error() != QAudio::NoError)
+        fail();
+    });
+    m_output->start(m_source);
+    if (m_output->error() != QAudio::NoError || m_output->state() == QAudio::StoppedState) {
+      close();
+      return false;
+    }
+    if (!m_timer) {
+      m_timer = new QTimer(this);
+      m_timer->setTimerType(Qt::PreciseTimer);
+      QObject::connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    m_timer->start(5);
+    m_bufferSeconds = format.durationForBytes(m_output->bufferSize()) / 1e6;
+    m_played   = 0;
+    m_buffered = 0;
+    m_idle.invalidate();
+    return true;
+  }
+
+  // The output may be emitting the signal that got us here: it goes later,
+  // unless `now`.
+  void close(bool now = false) {
+    if (m_timer) m_timer->stop();
     if (!m_output) return;
     QAudioOutput *output = m_output;
     m_output             = nullptr;
     m_source             = nullptr;
-    output->disconnect();
+    output->disconnect(this);
     output->stop();
-    output->deleteLater();
+    if (now)
+      delete output;
+    else
+      output->deleteLater();
   }
 
-  void onStateChanged(QAudio::State state) {
-    if (!m_output) return;
-    // The source only runs dry at the end of a pass that does not loop.
-    const bool ended  = state == QAudio::IdleState;
-    const bool failed = state == QAudio::StoppedState && m_output->error() != QAudio::NoError;
-    if (!ended && !failed) return;
-    release();
+  void fail() {
+    m_failed = true;
+    close();
+    report();
+  }
+
+  void report() {
+    if (m_reported == m_generation) return;
+    m_reported = m_generation;
+    if (m_ended) m_ended(m_generation);
+  }
+
+  void tick() {
+    if (!m_output || !m_source) return;
+    const qint64 held = std::max(0, m_output->bufferSize() - m_output->bytesFree());
+    const qint64 read = m_source->readBytes();
+    m_buffered        = held;
+    m_played          = std::max<qint64>(0, read - held);
+    qint64 start, end;
+    bool looping;
+    m_source->bounds(start, end, looping);
+    if (looping || m_played < end || m_source->pending() > 0) {
+      m_idle.invalidate();
+      return;
+    }
+    report();
+    if (!m_idle.isValid()) m_idle.start();
+    else if (m_idle.elapsed() > kIdleCloseMs)
+      close();
+  }
+};
+
+class AudioPlayer final : public TSoundOutputPlayer {
+  QThread m_thread;
+  StreamEngine *m_engine = nullptr;
+  QObject m_context;  // lives on the player's thread: `ended` is called there
+  std::function<void()> m_ended;
+  quint64 m_generation = 0;
+  bool m_playing       = false;
+  double m_volume      = 1.0;
+  int m_bytesPerSecond = 0;
+
+  template <typename F>
+  void onEngine(F f) {
+    QMetaObject::invokeMethod(m_engine, f, Qt::BlockingQueuedConnection);
+  }
+
+  void ensureEngine() {
+    if (m_engine) return;
+    m_thread.setObjectName("sound output");
+    m_thread.start();
+    m_engine = new StreamEngine;
+    m_engine->moveToThread(&m_thread);
+    // The engine is gone before the context is, and what was posted to the
+    // context dies with it.
+    QObject *context  = &m_context;
+    m_engine->m_ended = [this, context](quint64 generation) {
+      QMetaObject::invokeMethod(
+          context, [this, generation] { onEnded(generation); }, Qt::QueuedConnection);
+    };
+  }
+
+  void onEnded(quint64 generation) {
+    if (generation != m_generation || !m_playing) return;
+    m_playing = false;
     if (m_ended) m_ended();
   }
 
 public:
-  ~AudioPlayer() override { release(); }
+  ~AudioPlayer() override {
+    if (m_engine) onEngine([this] { m_engine->close(true); });
+    m_thread.quit();
+    m_thread.wait();
+    delete m_engine;  // its thread is over: nothing runs it any more
+  }
 
-  void play(const TSoundTrackP &track, bool loop, double volume,
-            std::function<void()> ended) override {
-    release();
+  void queue(const TSoundTrackP &track, bool restart, bool loop, double volume,
+             std::function<void()> ended) override {
     const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-    if (device.isNull())
+    if (device.isNull()) {
+      stop();
       throw TSoundDeviceException(TSoundDeviceException::NoDevice,
                                   "No audio output device is available");
+    }
     TSoundTrackP part   = track;
     QAudioFormat format = toAudioFormat(part->getFormat());
     if (!device.isFormatSupported(format)) {
@@ -128,36 +327,91 @@ public:
                                     "The audio device does not accept the sound's format");
       part = TSop::convert(part, deviceFormat);
     }
-    if (part->getRawSize() > TINT64(INT_MAX))
+    if (part->getRawSize() > TINT64(INT_MAX / 2))
       throw TSoundDeviceException(TSoundDeviceException::UnablePrepare,
                                   "The sound is too long to play at once");
-
-    m_ended  = std::move(ended);
-    m_output = new QAudioOutput(device, format);
-    m_source = new SampleSource(
-        QByteArray(reinterpret_cast<const char *>(part->getRawData()), int(part->getRawSize())),
-        loop);
-    m_source->setParent(m_output);
-    m_source->open(QIODevice::ReadOnly);
-    m_output->setVolume(volume);
-    QObject::connect(m_output, &QAudioOutput::stateChanged, m_output,
-                     [this](QAudio::State state) { onStateChanged(state); });
-    m_output->start(m_source);
-    if (m_output->error() != QAudio::NoError || m_output->state() == QAudio::StoppedState) {
-      release();
+    ensureEngine();
+    const QByteArray bytes(reinterpret_cast<const char *>(part->getRawData()),
+                           int(part->getRawSize()));
+    bool opened      = true;
+    const quint64 generation = ++m_generation;
+    m_ended          = std::move(ended);
+    m_volume         = volume;
+    m_bytesPerSecond = format.bytesForDuration(1000000);
+    onEngine([&] {
+      StreamEngine *e = m_engine;
+      e->m_generation = generation;
+      const bool reopen = !e->m_output || e->m_failed || !(e->m_format == format);
+      if (reopen && !e->open(device, format)) {
+        opened = false;
+        return;
+      }
+      e->m_output->setVolume(volume);
+      const qint64 lead = format.bytesForDuration(qint64(kLeadSeconds * 1e6));
+      // A new stream's buffer is filled at once: the lead covers it too.
+      e->m_source->append(bytes, restart || reopen, loop,
+                          reopen ? e->m_output->bufferSize() + lead : lead, lead);
+      e->m_idle.invalidate();
+    });
+    if (!opened) {
+      m_playing = false;
       throw TSoundDeviceException(TSoundDeviceException::UnableOpenDevice,
                                   "The audio device could not be opened");
     }
+    m_playing = true;
   }
 
-  void stop() override { release(); }
-  bool isPlaying() const override { return m_output != nullptr; }
-  double playedTime() const override { return m_output ? m_output->processedUSecs() / 1e6 : 0.0; }
+  void stop() override {
+    ++m_generation;
+    m_playing = false;
+    if (m_engine) onEngine([this] { m_engine->close(); });
+  }
+  bool isPlaying() const override { return m_playing; }
+  double playedTime() const override {
+    if (!m_playing || !m_engine || m_bytesPerSecond <= 0) return 0.0;
+    qint64 start = 0, end = 0, played = m_engine->m_played;
+    bool looping = false;
+    QMetaObject::invokeMethod(
+        m_engine,
+        [&] {
+          if (m_engine->m_source) m_engine->m_source->bounds(start, end, looping);
+        },
+        Qt::BlockingQueuedConnection);
+    return std::max<qint64>(0, played - start) / double(m_bytesPerSecond);
+  }
+  double queuedTime() const override {
+    if (!m_engine || m_bytesPerSecond <= 0) return 0.0;
+    qint64 pending = 0;
+    QMetaObject::invokeMethod(
+        m_engine,
+        [&] {
+          if (!m_engine->m_source || !m_engine->m_output) return;
+          pending = m_engine->m_source->pending() +
+                    std::max(0, m_engine->m_output->bufferSize() - m_engine->m_output->bytesFree());
+        },
+        Qt::BlockingQueuedConnection);
+    return pending / double(m_bytesPerSecond);
+  }
+  void dropQueued(double seconds) override {
+    if (!m_engine || m_bytesPerSecond <= 0) return;
+    const qint64 bytes = qint64(seconds * m_bytesPerSecond);
+    onEngine([&] {
+      if (m_engine->m_source) m_engine->m_source->drop(bytes);
+    });
+  }
+  double leadTime() const override {
+    return kLeadSeconds + (m_engine ? m_engine->m_bufferSeconds.load() : kBufferSeconds);
+  }
   void setLooping(bool loop) override {
-    if (m_source) m_source->setLooping(loop);
+    if (m_engine) onEngine([&] {
+        if (m_engine->m_source) m_engine->m_source->setLooping(loop);
+      });
   }
   void setVolume(double volume) override {
-    if (m_output) m_output->setVolume(volume);
+    m_volume = volume;
+    if (m_engine) onEngine([&] {
+        if (m_engine->m_output) m_engine->m_output->setVolume(volume);
+      });
   }
 };
 

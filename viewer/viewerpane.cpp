@@ -23,6 +23,7 @@
 #include "tsceneproperties.h"
 #include "tselectionhandle.h"
 #include "tsounddeviceexception.h"
+#include "tsoundoutputdevice.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshlevelhandle.h"
@@ -414,7 +415,12 @@ void BaseViewerPanel::onButtonPressed(FlipConsole::EGadget gadget) {
 void BaseViewerPanel::onPlayingStatusChanged(bool playing) {
   if (playing) {
     hasSoundtrack();
-    m_playing = true;
+    m_playing           = true;
+    m_soundFailureShown = false;
+    // The frame the playback starts on is shown already: its sound starts
+    // now, not with the next frame.
+    if (m_playSound && m_hasSoundtrack)
+      playAudioFrame(TApp::instance()->getCurrentFrame()->getFrameIndex());
   } else {
     m_playing = false;
     m_first   = true;
@@ -488,15 +494,23 @@ void BaseViewerPanel::playAudioFrame(int frame) {
   TXsheet *xsh    = viewerPaneXsheet();
   if (!xsh) return;
   // A sound device that is missing or refuses the slice leaves the frame
-  // silent; playback goes on.
+  // silent and playback goes on; the status bar says why, once a Play. The
+  // slices go to one open stream, which keeps itself in step when the
+  // console plays faster than the scene: it is not closed at every frame.
+  QString failure;
   try {
-    if (m_viewerFps > m_fps) xsh->stopScrub();
     xsh->play(m_sound, int(s0), int(s1), false);
   } catch (const TSoundDeviceException &e) {
-    if (e.getType() != TSoundDeviceException::NoDevice)
-      qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
+    failure = e.getType() == TSoundDeviceException::NoDevice
+                  ? TSoundOutputDevice::unavailableMessage()
+                  : tr("The sound cannot be played: %1")
+                        .arg(QString::fromStdWString(e.getMessage()));
   } catch (...) {
-    qWarning("Unhandled exception encountered");
+    failure = tr("The sound cannot be played.");
+  }
+  if (!failure.isEmpty() && !m_soundFailureShown) {
+    m_soundFailureShown = true;
+    TApp::instance()->showMessage(failure, 5000);
   }
 }
 

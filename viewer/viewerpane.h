@@ -158,6 +158,7 @@ protected:
   int m_viewerFps             = 0;
   double m_samplesPerFrame    = 0;
   bool m_first                = true;
+  bool m_soundFailureShown    = false;  // the Play said why it is silent
   TSoundTrackP m_sound;
   // What showEvent connected; hideEvent removes exactly these.
   QList<QMetaObject::Connection> m_showConnections;

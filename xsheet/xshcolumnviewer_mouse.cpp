@@ -37,6 +37,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -360,19 +361,16 @@ void ColumnArea::mousePressEvent(QMouseEvent *event) {
           if (sound->isPlaying())
             sound->stop();
           else {
+            // The header shows the end of the playback as its stream ends.
+            QPointer<ColumnArea> area(this);
+            sound->setPlayEndedHandler([area] {
+              if (area) area->update();
+            });
             sound->play(0);
-            if (!sound->isPlaying())
+            if (!sound->isPlaying()) {
               sound->stop();
-            else {
-              // Stops the column once its sound has run out, unless another
-              // playback of it started meanwhile.
-              const TXshSoundColumnP held(sound);
-              const TSoundTrackP track = sound->getCurrentPlaySoundTruck();
-              const int ms             = int(track->getDuration() * 1000 + 300);
-              QTimer::singleShot(ms, this, [this, held, track]() {
-                if (held->isPlaying() && held->getCurrentPlaySoundTruck() == track) held->stop();
-                update();
-              });
+              if (!sound->playError().isEmpty())
+                TApp::instance()->showMessage(sound->playError(), 5000);
             }
           }
           update();

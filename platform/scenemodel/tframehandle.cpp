@@ -2,6 +2,7 @@
 
 #include "texception.h"
 #include "tsoundoutputdevice.h"
+#include "txsheet.h"
 #include "txshcell.h"
 #include "txshsoundcolumn.h"
 #include "txshsoundlevel.h"
@@ -118,6 +119,18 @@ void TFrameHandle::setPlaying(bool playing) {
 
 void TFrameHandle::scrubXsheet(int r0, int r1, TXsheet *xsheet, double framesPerSecond) {
   startScrub(r0, r1, framesPerSecond);
+  if (!xsheet || !isScrubbing()) return;
+  // Through the sheet's own output, the stream its playback uses.
+  try {
+    TXsheet::SoundProperties properties;
+    properties.m_fromFrame  = r0;
+    properties.m_toFrame    = r1;
+    properties.m_isPreview  = true;
+    const TSoundTrackP mix = xsheet->makeSound(&properties);
+    if (mix && mix->getSampleCount() > 0) xsheet->play(mix, 0, mix->getSampleCount() - 1, false);
+  } catch (const TException &) {
+    // No device, or it refuses the sound: the rows still walk.
+  }
 }
 
 void TFrameHandle::scrubColumn(int r0, int r1, TXshSoundColumn *soundColumn,

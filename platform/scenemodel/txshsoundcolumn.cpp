@@ -30,7 +30,11 @@ public:
 
   explicit Player(TXshSoundColumn *column) : m_column(column) { m_device.attach(this); }
   ~Player() override { m_device.detach(this); }
-  void onPlayStopped() override { m_column->m_isPlaying = false; }
+  void onPlayStopped() override {
+    const bool playing    = m_column->m_isPlaying;  // false when stop() ends it
+    m_column->m_isPlaying = false;
+    if (playing && m_column->m_playEnded) m_column->m_playEnded();
+  }
 };
 
 TXshSoundColumn::TXshSoundColumn() = default;
@@ -160,6 +164,7 @@ TSoundTrackP TXshSoundColumn::getOverallSoundTrack(int r0, int r1) const {
 
 void TXshSoundColumn::play(int currentFrame) {
   stop();
+  m_playError.clear();
   int r0, r1;
   if (getRange(r0, r1) <= 0 || currentFrame > r1) return;
   TSoundTrackP track;
@@ -168,13 +173,19 @@ void TXshSoundColumn::play(int currentFrame) {
   } catch (const TException &) {
     return;  // too large for memory: nothing to play
   }
-  if (!track || track->getSampleCount() <= 0 || !TSoundOutputDevice::installed()) return;
+  if (!track || track->getSampleCount() <= 0) return;
+  if (!TSoundOutputDevice::installed()) {
+    m_playError = TSoundOutputDevice::unavailableMessage();
+    return;
+  }
   try {
     if (!m_player) m_player.reset(new Player(this));
     m_player->m_device.setVolume(m_volume);
     m_player->m_device.play(track, 0, track->getSampleCount() - 1);
-  } catch (const TException &) {
-    return;  // the device went away or refuses the format: the column stays silent
+  } catch (const TException &e) {
+    // The device went away or refuses the format: the column stays silent.
+    m_playError = QString::fromStdWString(e.getMessage());
+    return;
   }
   if (!m_player->m_device.isPlaying()) return;
   m_currentPlaySoundTrack = track;
@@ -186,7 +197,7 @@ double TXshSoundColumn::getPlayedTime() const {
 }
 
 void TXshSoundColumn::stop() {
+  m_isPlaying = false;
   if (m_player) m_player->m_device.stop();
-  m_isPlaying             = false;
   m_currentPlaySoundTrack = TSoundTrackP();
 }

@@ -9,6 +9,9 @@
 #include "tsoundtrack.h"
 #include "txshcellcolumn.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 class TXshSoundColumn final : public TXshCellColumn {
@@ -22,6 +25,8 @@ class TXshSoundColumn final : public TXshCellColumn {
   class Player;
   std::unique_ptr<Player> m_player;
   TSoundTrackP m_currentPlaySoundTrack;
+  QString m_playError;
+  std::function<void()> m_playEnded;
 
 public:
   TXshSoundColumn();
@@ -66,8 +71,14 @@ public:
   void setPlaying(bool playing) { m_isPlaying = playing; }
   // Plays the column from the row to its last row at the column's volume.
   // Without an output device, or when the device refuses, nothing plays and
-  // isPlaying() stays false.
+  // isPlaying() stays false and playError() says why.
   void play(int currentFrame = 0);
+  // Why the last play() plays nothing: no device, or what the device
+  // refused; empty when it plays or had nothing to play.
+  QString playError() const { return m_playError; }
+  // Called when the column's own playback ends by itself, its stream played
+  // through (or broken off), not when stop() is called.
+  void setPlayEndedHandler(std::function<void()> handler) { m_playEnded = std::move(handler); }
   void stop();
   // Seconds of the column's own playback played so far; 0 when it does not play.
   double getPlayedTime() const;

@@ -2,6 +2,8 @@
 
 #include "tsounddeviceexception.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <vector>
 
@@ -31,6 +33,10 @@ public:
   std::unique_ptr<TSoundOutputPlayer> m_player;
   double m_volume = 1.0;
   bool m_looping  = false;
+  // The track of the samples last queued and the sample after them: what a
+  // following call must start at to be queued behind them.
+  TSoundTrackP m_track;
+  TINT32 m_next = 0;
   std::vector<TSoundOutputDeviceListener *> m_listeners;
 
   void notifyStopped() {
@@ -52,6 +58,11 @@ bool TSoundOutputDevice::installed() {
   return out && out->hasDevice && out->hasDevice();
 }
 
+QString TSoundOutputDevice::unavailableMessage() {
+  return QCoreApplication::translate("TSoundOutputDevice",
+                                     "No audio playback is available on this system.");
+}
+
 void TSoundOutputDevice::installOutput(const TSoundOutput &output) {
   outputState().output = output;
 }
@@ -61,24 +72,55 @@ bool TSoundOutputDevice::hasOutput() { return outputState().output.makePlayer !=
 void TSoundOutputDevice::setOutputLoader(bool (*load)()) { outputState().load = load; }
 
 void TSoundOutputDevice::play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, bool loop) {
-  if (m_imp->m_player) m_imp->m_player->stop();
   const TSoundOutput *out = output();
-  if (!out || !out->hasDevice || !out->hasDevice())
+  if (!out || !out->hasDevice || !out->hasDevice()) {
+    if (m_imp->m_player) m_imp->m_player->stop();
+    m_imp->m_track = TSoundTrackP();
     throw TSoundDeviceException(TSoundDeviceException::NoDevice,
                                 "No audio output device is available");
+  }
   if (!track) return;
-  TSoundTrackP part = track->extract(s0, s1);
-  if (part->getSampleCount() == 0) return;
+  s0 = std::max<TINT32>(s0, 0);
+  s1 = std::min<TINT32>(s1, track->getSampleCount() - 1);
+  if (s1 < s0) return;
   if (!m_imp->m_player) m_imp->m_player = out->makePlayer();
+  TSoundOutputPlayer &player = *m_imp->m_player;
+  const double rate          = track->getSampleRate();
+  const TINT32 slice         = s1 - s0 + 1;
+  const double lead          = player.leadTime();
+  // Parts may share their boundary sample (frame slices rounded down), and
+  // what the caller skipped (frames dropped while it was late, up to a
+  // second) is filled in from the track: the sound goes on unbroken, and
+  // what is too late is dropped below. Any other jump restarts.
+  const TINT32 next  = m_imp->m_next;
+  const bool follows = !loop && !m_imp->m_looping && m_imp->m_track == track &&
+                       s0 >= next - slice / 4 - 1 && s0 <= next + TINT32(rate) + slice;
+  if (follows && s1 < next) return;  // queued already
+  const TINT32 from = follows ? next : s0;
+  TSoundTrackP part = track->extract(from, s1);
+  if (!part || part->getSampleCount() == 0) return;
   m_imp->m_looping = loop;
+  m_imp->m_track   = TSoundTrackP();
   Imp *imp         = m_imp.get();
-  m_imp->m_player->play(part, loop, m_imp->m_volume, [imp] { imp->notifyStopped(); });
+  player.queue(part, !follows, loop, m_imp->m_volume, [imp] {
+    imp->m_track = TSoundTrackP();
+    imp->notifyStopped();
+  });
+  m_imp->m_track = track;
+  m_imp->m_next  = s1 + 1;
+  // More than a part ahead of the device (the caller outruns it): drop the
+  // oldest so the sound stays in step with the caller.
+  const double keep = lead + slice / rate;
+  if (follows && player.queuedTime() > keep + slice / rate)
+    player.dropQueued(player.queuedTime() - keep);
 }
 
 void TSoundOutputDevice::stop() {
-  if (!isPlaying()) return;
-  m_imp->m_player->stop();
-  m_imp->notifyStopped();
+  m_imp->m_track = TSoundTrackP();
+  if (!m_imp->m_player) return;
+  const bool wasPlaying = isPlaying();
+  m_imp->m_player->stop();  // closes the stream too while it waits for more
+  if (wasPlaying) m_imp->notifyStopped();
 }
 
 bool TSoundOutputDevice::isPlaying() const {

@@ -14,6 +14,8 @@
 #include "tcommon.h"
 #include "tsoundtrack.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -24,21 +26,33 @@ public:
   virtual void onPlayStopped() = 0;
 };
 
-// One playback on the audio output.
+// The stream of one playback on the audio output. It stays open while parts
+// keep coming, so parts given one after the other play back to back.
 class TSoundOutputPlayer {
 public:
   virtual ~TSoundOutputPlayer() = default;
-  // Plays the whole track, replacing a running playback; calls `ended` when
-  // it ends by itself (played through or failed), possibly from inside one
-  // of the output's signals. Throws TSoundDeviceException when there is no
-  // device or it refuses the sound.
-  virtual void play(const TSoundTrackP &track, bool loop, double volume,
-                    std::function<void()> ended) = 0;
-  // Ends the playback without calling `ended`.
+  // Queues the part to play right after what was queued before. With
+  // `restart` what is queued and not yet played is dropped and the part
+  // starts after the lead. While looping, the part plays over and over once
+  // the queue runs out. Calls `ended` on the calling thread once all that was
+  // queued has been played, or the stream failed. Throws
+  // TSoundDeviceException when there is no device or it refuses the sound.
+  virtual void queue(const TSoundTrackP &part, bool restart, bool loop, double volume,
+                     std::function<void()> ended) = 0;
+  // Ends the playback at once, without calling `ended`.
   virtual void stop() = 0;
   virtual bool isPlaying() const = 0;
-  // Seconds of the running playback the device has played so far.
+  // Seconds of the playback's sound the device has played so far.
   virtual double playedTime() const = 0;
+  // Seconds given and not played yet, queued or held by the device, silence
+  // of the lead included.
+  virtual double queuedTime() const = 0;
+  // Drops seconds from the front of what is queued (not of what the device
+  // holds already).
+  virtual void dropQueued(double seconds) = 0;
+  // Seconds of sound kept ahead of what the device plays, so that parts that
+  // come a little late still play back to back.
+  virtual double leadTime() const = 0;
   virtual void setLooping(bool loop) = 0;
   virtual void setVolume(double volume) = 0;
 };
@@ -57,6 +71,8 @@ public:
   // Whether the system has an audio output device. Loads the output's module
   // when it is not there yet.
   static bool installed();
+  // What a Play says when there is no device.
+  static QString unavailableMessage();
 
   // The audio output; installed once, by the module that holds it.
   static void installOutput(const TSoundOutput &output);
@@ -68,8 +84,10 @@ public:
   static void setOutputLoader(bool (*load)());
 
   // Plays samples s0..s1 of the track (both included, clamped), over and over
-  // when looping. A running playback is replaced. Throws
-  // TSoundDeviceException when there is no device or it refuses the sound.
+  // when looping. Samples that follow the last ones given (of the same track)
+  // are queued behind them on the open stream; any others restart it at s0.
+  // Throws TSoundDeviceException when there is no device or it refuses the
+  // sound.
   void play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, bool loop = false);
   void stop();
   bool isPlaying() const;

@@ -6,6 +6,8 @@
 #include "flipbook.h"
 #include "flipconsole.h"
 #include "imageviewer.h"
+#include "statusbar.h"
+#include "tapp.h"
 #include "tiio.h"
 #include "tlevelio.h"
 #include "tpalette.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -417,14 +420,22 @@ private slots:
   }
 
   // A sound track plays with the frames; without an output device the
-  // frames still play, silently, and stopping is safe.
+  // frames still play, silently, the status bar says so once, and stopping
+  // is safe.
   void soundWithoutDeviceStaysSilent() {
     TSoundTrackP track = TSoundTrack::create(TSoundTrackFormat(8000, 16, 1, true), 8000);
+    StatusBar statusBar;
+    TApp::instance()->setStatusBar(&statusBar);
+    auto unset = qScopeGuard([] { TApp::instance()->setStatusBar(nullptr); });
+    QSignalSpy said(&statusBar, &QStatusBar::messageChanged);
     FlipBook book;
     book.setLevel(fp("shot..png"), nullptr, -1, -1, 1, 1, track.getPointer());
     book.getFlipConsole()->pressButton(FlipConsole::ePlay);
     QVERIFY(book.getFlipConsole()->isPlaying());
     QTRY_VERIFY(book.getCurrentFrame() > 1);
+    QCOMPARE(statusBar.currentMessage(),
+             QString("No audio playback is available on this system."));
+    QCOMPARE(said.count(), 1);
     book.getFlipConsole()->pressButton(FlipConsole::ePause);
     QVERIFY(!book.getFlipConsole()->isPlaying());
     book.reset();

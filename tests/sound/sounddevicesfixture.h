@@ -113,6 +113,72 @@ public:
     m_server.waitForFinished(10000);
   }
 
+  // What reaches the sink from now on, as the sink plays it: mono 16-bit
+  // samples at 44.1 kHz, read from its monitor. Call after withServer.
+  class Recorder {
+  public:
+    Recorder() {
+      QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+                       [this] { m_data.append(m_process.readAllStandardOutput()); });
+      m_process.start("parec", {"--device=" + sinkName() + ".monitor", "--raw",
+                                "--format=s16le", "--rate=44100", "--channels=1",
+                                "--latency-msec=20"});
+    }
+    ~Recorder() {
+      m_process.kill();
+      m_process.waitForFinished(10000);
+    }
+    // Once the monitor's stream runs (it plays silence while nothing plays).
+    bool waitForStart() {
+      return m_process.waitForStarted(20000) &&
+             QTest::qWaitFor([this] { return sampleCount() > 4410; }, 20000);
+    }
+    qint64 sampleCount() const { return m_data.size() / 2; }
+    qint16 sample(qint64 i) const {
+      return qint16(quint16(quint8(m_data[int(2 * i)])) |
+                    quint16(quint16(quint8(m_data[int(2 * i + 1)])) << 8));
+    }
+    QString error() const { return m_process.errorString() + m_process.readAllStandardError(); }
+
+  private:
+    mutable QProcess m_process;
+    QByteArray m_data;
+  };
+
+  // Counts the streams opened on the server from now on.
+  class StreamWatch {
+  public:
+    StreamWatch() {
+      QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+        m_text.append(m_process.readAllStandardOutput());
+      });
+      m_process.start("pactl", {"subscribe"});
+    }
+    ~StreamWatch() {
+      m_process.kill();
+      m_process.waitForFinished(10000);
+    }
+    // It listens once it sees a client of the server come and go (it does
+    // not report itself).
+    bool waitForStart() {
+      const auto seen = [this] {
+        if (m_text.contains("on client")) return true;
+        QProcess client;
+        client.start("pactl", {"stat"});
+        client.waitForFinished(10000);
+        m_process.waitForReadyRead(500);
+        return m_text.contains("on client");
+      };
+      return m_process.waitForStarted(20000) && QTest::qWaitFor(seen, 20000);
+    }
+    int openedStreams() const { return m_text.count("Event 'new' on sink-input"); }
+    int closedStreams() const { return m_text.count("Event 'remove' on sink-input"); }
+
+  private:
+    mutable QProcess m_process;
+    QByteArray m_text;
+  };
+
 private:
   // The only ALSA configuration the program reads (ALSA reads it once, at
   // its first use).

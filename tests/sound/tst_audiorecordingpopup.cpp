@@ -1,13 +1,23 @@
 // The Audio Recording dialog with no sound device at all (no sound server, no
 // ALSA device): the time format, the take's name in the project's sound
 // folder, Record refusing, and a file the dialog did not record surviving its
-// close. Without a device the Lip Sync dialog's player says so too.
+// close. Without a device the Lip Sync dialog's player, the dialog's own Play
+// and the viewer's Play say so, the viewer once a Play.
 
 #include "popupfixture.h"
 #include "sounddevicesfixture.h"
 
 #include "audiorecordingpopup.h"
 #include "audiosourceplayer.h"
+#include "flipconsole.h"
+#include "kravoscene.h"
+#include "statusbar.h"
+#include "tframehandle.h"
+#include "tscenehandle.h"
+#include "txsheet.h"
+#include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
+#include "viewerpane.h"
 #include "tsoundio.h"
 #include "tsoundoutputdevice.h"
 
@@ -17,7 +27,21 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QShowEvent>
 #include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace {
+
+class SilentViewerPanel final : public BaseViewerPanel {
+public:
+  SilentViewerPanel() { setLayout(m_mainLayout); }
+  void checkOldVersionVisblePartsFlags(QSettings &) override {}
+};
+
+}  // namespace
 
 class AudioRecordingPopupTest : public QObject {
   Q_OBJECT
@@ -112,6 +136,57 @@ private slots:
     QVERIFY(TSoundOutputDevice::hasOutput());
     QCOMPARE(TSoundOutputDevice::installed(), !QAudioDeviceInfo::defaultOutputDevice().isNull());
     QVERIFY(!TSoundOutputDevice::installed());
+  }
+
+  // The dialog's own Play of a take says there is no playback rather than
+  // play to nowhere.
+  void recordingPlaySaysThereIsNoDevice() {
+    AudioRecordingPopup popup;
+    popup.show();
+    QVERIFY(QMetaObject::invokeMethod(&popup, "onPlayButtonPressed"));
+    QCOMPARE(PopupFixture::askedTexts(),
+             QStringList{"No audio playback is available on this system."});
+    QVERIFY(popup.findChild<QPushButton *>("AudioRecordingRecord")->isEnabled());
+    popup.hide();
+  }
+
+  // Each Play of the viewer over a sound column says on the status bar that
+  // there is no playback, once, not at every frame.
+  void viewerPlaySaysThereIsNoDeviceOnce() {
+    auto *scene = new KravoScene();
+    TApp::instance()->getCurrentScene()->setScene(scene);
+    TXshSoundLevelP level(new TXshSoundLevel(L"voice", 24));
+    level->setSoundTrack(TSoundTrack::create(TSoundTrackFormat(48000, 16, 1), 2000 * 10));
+    TXshSoundColumn *column =
+        scene->getXsheet()->insertColumn(0, TXshColumn::eSoundType)->getSoundColumn();
+    for (int row = 0; row < 10; ++row)
+      column->setCell(row, TXshCell(level.getPointer(), TFrameId(row)));
+    column->setVolume(1.0);
+    scene->getXsheet()->updateFrameCount();
+    TFrameHandle *frame = TApp::instance()->getCurrentFrame();
+    frame->setSceneFrameSize(10);
+    frame->setFrame(0);
+
+    StatusBar statusBar;
+    TApp::instance()->setStatusBar(&statusBar);
+    auto unset = qScopeGuard([] { TApp::instance()->setStatusBar(nullptr); });
+    int said = 0;
+    connect(&statusBar, &QStatusBar::messageChanged, this, [&](const QString &text) {
+      if (!text.isEmpty()) ++said;
+    });
+    SilentViewerPanel panel;
+    QShowEvent shown;
+    QCoreApplication::sendEvent(&panel, &shown);
+    for (int play = 1; play <= 2; ++play) {
+      panel.onPlayingStatusChanged(true);
+      for (int row = 1; row < 5; ++row) frame->setFrame(row);  // each plays a slice
+      panel.onPlayingStatusChanged(false);
+      frame->setFrame(0);
+      QCOMPARE(said, play);
+      QCOMPARE(statusBar.currentMessage(),
+               QString("No audio playback is available on this system."));
+      statusBar.clearMessage();
+    }
   }
 
   // The media player would play to nowhere without a word: the Lip Sync

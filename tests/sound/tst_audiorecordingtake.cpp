@@ -154,6 +154,38 @@ private slots:
     // Not inserted: the take goes with the dialog.
     QVERIFY(!QFile::exists(take));
   }
+
+  // A take the player cannot read: its Play says why and the dialog is
+  // ready again.
+  void aTakeThatCannotBePlayedSaysWhy() {
+    FlipConsole console;
+    console.makeCurrent();
+    AudioRecordingPopup popup;
+    popup.show();
+    auto *devices = child<QComboBox>(popup, "AudioRecordingDevices");
+    devices->setCurrentIndex(devices->findText("tone"));
+    auto *record   = child<QPushButton>(popup, "AudioRecordingRecord");
+    auto *duration = child<QLabel>(popup, "AudioRecordingDuration");
+    const QString take = popup.takePath().getQString();
+    record->click();
+    QTRY_VERIFY_WITH_TIMEOUT(shownMsecs(duration) >= 100, 30000);
+    record->click();
+    QFile file(take);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write("not a sound at all\n") > 0);
+    file.close();
+
+    auto *play        = child<QPushButton>(popup, "AudioRecordingPlay");
+    const qint64 idle = play->icon().cacheKey();
+    play->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!PopupFixture::askedTexts().isEmpty(), 30000);
+    QVERIFY2(PopupFixture::askedTexts().first().startsWith("The recording cannot be played"),
+             qPrintable(PopupFixture::askedTexts().join('|')));
+    QCOMPARE(PopupFixture::askedTexts().size(), 1);
+    QCOMPARE(play->icon().cacheKey(), idle);
+    QVERIFY(record->isEnabled());
+    popup.hide();
+  }
 };
 
 QTEST_MAIN(AudioRecordingTakeTest)

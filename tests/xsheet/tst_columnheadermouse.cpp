@@ -12,7 +12,10 @@
 #include "orientation.h"
 #include "preferences.h"
 #include "tcolumnfx.h"
+#include "statusbar.h"
+#include "tapp.h"
 #include "tfxhandle.h"
+#include "tsoundoutputdevice.h"
 #include "tscenehandle.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
@@ -22,6 +25,7 @@
 #include "xsheetviewer.h"
 
 #include <QHelpEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QtTest>
@@ -305,20 +309,30 @@ private slots:
 
   // Clicking the sound icon starts the column where there is an output
   // device and stops it once the sound ran out; a click on a playing column
-  // stops it. Without a device the column stays silent.
+  // stops it. Without a device the column stays silent and the status bar
+  // says so, once a click.
   void soundIconPlaysAndStops() {
     soundFixtureClip(xsh(), 0, soundFixtureLevel("beep", 3), 0, 0, 3);
     showViewer(true);
+    StatusBar statusBar;
+    TApp::instance()->setStatusBar(&statusBar);
+    auto unset = qScopeGuard([] { TApp::instance()->setStatusBar(nullptr); });
+    QSignalSpy said(&statusBar, &QStatusBar::messageChanged);
     TXshSoundColumn *sound = columnAt(0)->getSoundColumn();
     const QPoint icon      = viewer()->orientation()
                             ->rect(PredefinedRect::SOUND_ICON)
                             .translated(viewer()->positionToXY(CellPosition(0, 0)))
                             .center();
     click(icon, icon);
-    if (!sound->isPlaying()) {
+    if (!TSoundOutputDevice::installed()) {
+      QVERIFY(!sound->isPlaying());
       QVERIFY(!sound->getCurrentPlaySoundTruck());
-      QSKIP("no audio output device: the column stays silent");
+      QCOMPARE(statusBar.currentMessage(),
+               QString("No audio playback is available on this system."));
+      QCOMPARE(said.count(), 1);
+      return;
     }
+    QVERIFY(said.isEmpty());
     QCOMPARE(sound->getCurrentPlaySoundTruck()->getDuration(), 3 / 24.0);
     QTRY_VERIFY(!sound->isPlaying());
     click(icon, icon);
