@@ -37,6 +37,7 @@
 #include "levelproperties.h"
 #include "mainwindow.h"
 #include "tapp.h"
+#include "tcores.h"
 #include "tiio.h"
 #include "tlevelset.h"
 #include "tscenehandle.h"
@@ -70,7 +71,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -153,7 +153,7 @@ void BM_CleanupLevel(benchmark::State &state) {
 }
 BENCHMARK(BM_CleanupLevel)
     ->Arg(1)
-    ->Arg(int(std::max(1u, std::thread::hardware_concurrency())))
+    ->Arg(TCores::usableCount())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -204,7 +204,7 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
 
   CleanupParameters *params = CleanupSettingsModel::getCurrentParameters();
   setUpParameters(*params);
-  const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = TCores::usableCount();
   popup->threadPool()->setMaxThreadCount(threads);
   QPushButton *cleanupAll = popup->findChild<QPushButton *>("cleanupAllButton");
 
@@ -218,7 +218,8 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
     longestGap = std::max(longestGap, sinceTick.restart());
   });
 
-  int run = 0;
+  // Numbered on across repetitions, which call this function again.
+  static int run = 0;
   for (auto _ : state) {
     // A new output folder each time: no overwrite question.
     params->m_path = folder + TFilePath(QString("out%1").arg(run++));
@@ -241,6 +242,10 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
       state.SkipWithError("Cleanup All did not finish");
       return;
     }
+    // Nothing of this run is left for the next to find.
+    state.PauseTiming();
+    TSystem::rmDirTree(params->m_path);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * Frames);
   state.counters["threads"]   = threads;
