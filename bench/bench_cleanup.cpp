@@ -42,6 +42,7 @@
 #include "levelproperties.h"
 #include "mainwindow.h"
 #include "tapp.h"
+#include "tcores.h"
 #include "tiio.h"
 #include "tlevelset.h"
 #include "tscenehandle.h"
@@ -75,7 +76,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -158,7 +158,7 @@ void BM_CleanupLevel(benchmark::State &state) {
 }
 BENCHMARK(BM_CleanupLevel)
     ->Arg(1)
-    ->Arg(int(std::max(1u, std::thread::hardware_concurrency())))
+    ->Arg(TCores::usableCount())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -209,7 +209,7 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
 
   CleanupParameters *params = CleanupSettingsModel::getCurrentParameters();
   setUpParameters(*params);
-  const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = TCores::usableCount();
   popup->threadPool()->setMaxThreadCount(threads);
   QPushButton *cleanupAll = popup->findChild<QPushButton *>("cleanupAllButton");
 
@@ -223,7 +223,8 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
     longestGap = std::max(longestGap, sinceTick.restart());
   });
 
-  int run = 0;
+  // Numbered on across repetitions, which call this function again.
+  static int run = 0;
   for (auto _ : state) {
     // A new output folder each time: no overwrite question.
     params->m_path = folder + TFilePath(QString("out%1").arg(run++));
@@ -246,6 +247,10 @@ void BM_CleanupAllFromDialog(benchmark::State &state) {
       state.SkipWithError("Cleanup All did not finish");
       return;
     }
+    // Nothing of this run is left for the next to find.
+    state.PauseTiming();
+    TSystem::rmDirTree(params->m_path);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * Frames);
   state.counters["threads"]   = threads;

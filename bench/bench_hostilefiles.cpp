@@ -185,6 +185,33 @@ QString textLevelsScene() {
                      levels + "</cast>\n</quilboScene>\n");
 }
 
+// A scene whose sheet is the given elements, after one column of one cell.
+QString sheetScene(const char *name, const QByteArray &elements) {
+  return written(name,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quilboScene version=\"71.1\">\n"
+                 "<header frameCount=\"1\"/>\n"
+                 "<cast><level id=\"0\" type=\"10\" name=\"A\" path=\"+drawings/A.pli\"/></cast>\n"
+                 "<xsheet><column index=\"0\" type=\"0\"><cells>1 0 1</cells></column>\n" +
+                     elements + "</xsheet>\n</quilboScene>\n");
+}
+
+// A million column elements, each at an index of its own.
+QString millionColumnsScene() {
+  QByteArray columns;
+  for (int i = 1; i <= 1000000; ++i)
+    columns += "<column index=\"" + QByteArray::number(i) + "\" type=\"0\"/>\n";
+  return sheetScene("million_columns.zmr", columns);
+}
+
+// One over fx with 200,000 inputs, each taking the first column.
+QString manyPortsScene() {
+  QByteArray ports;
+  for (int i = 1; i <= 200000; ++i)
+    ports += "<port name=\"Source" + QByteArray::number(i) + "\" fx=\"column:0\"/>";
+  return sheetScene("many_ports.zmr", "<fx><node type=\"overFx\">" + ports +
+                                          "</node><terminal fxs=\"fx:0\"/></fx>\n");
+}
+
 // A whole PSD document of 30000 x 30000 pixels: every packed row is there
 // (as holes of the file), so only its size can refuse it.
 QString psdFile() {
@@ -349,6 +376,12 @@ void BM_SceneTextLevelsAtTheEnd(benchmark::State &state) {
 void BM_PaletteNestedTags(benchmark::State &state) {
   measure(state, "palette", nestedPaletteFile());
 }
+void BM_SceneMillionColumns(benchmark::State &state) {
+  measure(state, "scene", millionColumnsScene());
+}
+void BM_SceneNodeOfManyPorts(benchmark::State &state) {
+  measure(state, "scene", manyPortsScene());
+}
 void BM_ValidMillionCellScene(benchmark::State &state) {
   measure(state, "scene", validScene());
 }
@@ -374,6 +407,8 @@ BENCHMARK(BM_BoardManyItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardLongItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneTextLevelsAtTheEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteNestedTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneMillionColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneNodeOfManyPorts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidMillionCellScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace

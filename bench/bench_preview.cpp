@@ -12,10 +12,10 @@
 
 #include "previewer.h"
 #include "scenepreviewer.h"
+#include "tcores.h"
 #include "txsheet.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <numeric>
 
@@ -72,7 +72,7 @@ void BM_PreviewUncached(benchmark::State &state) {
     frames += Rows;
   }
   state.counters["fps"]     = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-  state.counters["threads"] = QThread::idealThreadCount();
+  state.counters["threads"] = TCores::usableCount();
 }
 BENCHMARK(BM_PreviewUncached)->Name("PreviewUncached")->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(3);

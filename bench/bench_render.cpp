@@ -1,6 +1,6 @@
 // The movie renderer writing a shot to numbered PNG pictures: the scene of
 // bench_preview (a 1920x1080 camera over 20 full-colour raster columns, the
-// camera moving over them), 48 frames rendered on all cores and written in
+// camera moving over them), 48 frames rendered on the cores the process may use and written in
 // order. Reports fps, frames per second, and speedup, the fps over one
 // core's: the same render on one thread with the whole process held to one
 // core (the writer would otherwise encode beside it on a second one).
@@ -9,6 +9,7 @@
 #include "benchscene.h"
 
 #include "movierenderer.h"
+#include "tcores.h"
 #include "tiio.h"
 #include "trendersettings.h"
 #include "txsheet.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QThread>
 
 #ifdef __linux__
 #include <sched.h>
@@ -102,7 +102,7 @@ double oneCoreFps() {
 }
 
 void BM_RenderPng(benchmark::State &state) {
-  const int threads = std::max(1, QThread::idealThreadCount());
+  const int threads = TCores::usableCount();
   static const double oneThreadFps = oneCoreFps();
   double total = 0;
   int64_t frames = 0;
@@ -123,7 +123,7 @@ BENCHMARK(BM_RenderPng)->Name("RenderPng")->Unit(benchmark::kMillisecond)->UseMa
 // A long render cancelled once three frames are written: the milliseconds
 // from cancel() until the renderer reports the end (target under 1000).
 void BM_RenderCancel(benchmark::State &state) {
-  const int threads = std::max(1, QThread::idealThreadCount());
+  const int threads = TCores::usableCount();
   Tiio::defineStd();
   useBenchScene(300, buildScene);
   KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();

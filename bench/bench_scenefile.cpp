@@ -8,9 +8,11 @@
 // alone: "peak_load_MB" and "peak_save_MB" in the counters.
 
 #include "kravoscene.h"
+#include "texception.h"
 #include "tlevelset.h"
 #include "tundo.h"
 #include "txsheet.h"
+#include "txshcell.h"
 #include "txshcellcolumn.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
@@ -148,6 +150,60 @@ void BM_InsertRowInEveryColumnWithUndo(benchmark::State &state) {
   manager->reset();
 }
 BENCHMARK(BM_InsertRowInEveryColumnWithUndo)->Unit(benchmark::kMillisecond);
+
+// A sheet of plain columns: each holds one cell of a shared level and feeds
+// the xsheet node directly. Saving and loading cost what the sheet holds: each
+// tenfold row must take under 15 times its predecessor's time.
+void buildPlainColumns(KravoScene &scene, int columns) {
+  TXsheet *xsh     = scene.getTopXsheet();
+  TXshLevel *level = scene.createNewLevel(PLI_XSHLEVEL, L"Plain");
+  for (int c = 0; c < columns; ++c)
+    xsh->touchColumn(c, TXshColumn::eLevelType)->getCellColumn()->setCell(0, TXshCell(level, TFrameId(1)));
+}
+
+void BM_SavePlainColumns(benchmark::State &state) {
+  const int columns = int(state.range(0));
+  KravoScene scene;
+  buildPlainColumns(scene, columns);
+  const TFilePath path =
+      TFilePath(folder().path()) + ("plain" + std::to_string(columns) + ".zmr");
+  try {
+    for (auto _ : state) scene.save(path);
+  } catch (const TException &e) {
+    state.SkipWithError(QString::fromStdWString(e.getMessage()).toUtf8().constData());
+  }
+  state.counters["columns"] = columns;
+}
+BENCHMARK(BM_SavePlainColumns)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same sheets read back: the reopened sheet must have every column.
+void BM_LoadPlainColumns(benchmark::State &state) {
+  const int columns = int(state.range(0));
+  const TFilePath path =
+      TFilePath(folder().path()) + ("plainload" + std::to_string(columns) + ".zmr");
+  int read = 0;
+  try {
+    {
+      KravoScene scene;
+      buildPlainColumns(scene, columns);
+      scene.save(path);
+    }
+    for (auto _ : state) {
+      auto scene = std::make_unique<KravoScene>();
+      scene->load(path);
+      read = scene->getTopXsheet()->getColumnCount();
+      state.PauseTiming();  // the scene's destruction is not the load
+      scene.reset();
+      state.ResumeTiming();
+    }
+  } catch (const TException &e) {
+    state.SkipWithError(QString::fromStdWString(e.getMessage()).toUtf8().constData());
+    return;
+  }
+  if (read != columns) state.SkipWithError("the sheet did not come back whole");
+  state.counters["columns"] = read;
+}
+BENCHMARK(BM_LoadPlainColumns)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The child side of the peak-memory measures: prints its peak in kilobytes.
 int runPeakChild(const char *flag, const char *path) {

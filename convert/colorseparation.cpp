@@ -1,5 +1,7 @@
 #include "colorseparation.h"
 
+#include "tcores.h"
+
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -166,7 +168,7 @@ QVector3D ColorSeparation::separate3_Kernel(const QVector3D &P, const QVector3D 
 QThreadPool *ColorSeparation::threadPool() {
   static QThreadPool *pool = [] {
     QThreadPool *p = new QThreadPool;
-    p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    p->setMaxThreadCount(TCores::usableCount());
     return p;
   }();
   return pool;

@@ -1,5 +1,7 @@
 #include "tthread.h"
 
+#include "tcores.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -102,7 +104,7 @@ QThreadPool *threadPool() {
   if (!pool) {
     pool = new QThreadPool;
     // Each executor limits itself; the pool only bounds the total.
-    pool->setMaxThreadCount(std::max(64, 4 * QThread::idealThreadCount()));
+    pool->setMaxThreadCount(std::max(64, 4 * TCores::usableCount()));
   }
   return pool;
 }
@@ -189,6 +191,8 @@ void emitCanceled(Executor::State &s, std::vector<TaskRef> &refs) {
 void init() {
   registerTypes();
   threadPool();
+  // Qt's own pool (QtConcurrent's) would take the machine's core count.
+  QThreadPool::globalInstance()->setMaxThreadCount(TCores::usableCount());
 }
 
 void shutdown() {

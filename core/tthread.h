@@ -14,7 +14,8 @@
 
 namespace TThread {
 
-// Start-up and exit of the thread machinery. Executors work without init();
+// Start-up and exit of the thread machinery. Executors work without init(),
+// which also sizes Qt's global pool by the cores this process may use;
 // shutdown() drops every queued task and waits for the running ones.
 void init();
 void shutdown();

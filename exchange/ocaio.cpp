@@ -4,6 +4,7 @@
 
 #include "exportlevelcommand.h"
 #include "mappedbytes.h"
+#include "tcores.h"
 #include "xdtsio.h"
 
 #include "iocommandbase.h"
@@ -115,7 +116,7 @@ class PictureWriters {
   QString m_error;
 
 public:
-  PictureWriters() { m_pool.setMaxThreadCount(std::max(8, QThread::idealThreadCount())); }
+  PictureWriters() { m_pool.setMaxThreadCount(std::max(8, TCores::usableCount())); }
   ~PictureWriters() { m_pool.waitForDone(); }
 
   // Failures name shownPath, the picture's place in the export.

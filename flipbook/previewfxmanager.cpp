@@ -9,6 +9,7 @@
 #include "startuphooks.h"
 #include "tapp.h"
 #include "tcolumnfx.h"
+#include "tcores.h"
 #include "tfxhandle.h"
 #include "tframehandle.h"
 #include "toutputproperties.h"
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -88,7 +88,7 @@ public:
 
   Preview(const TFxP &fx, TXsheet *xsh, FlipBook *flipbook)
       : m_fx(fx), m_xsh(xsh), m_flipbook(flipbook), m_level(new TLevel),
-        m_renderer(new TRenderer(std::max(1, QThread::idealThreadCount()))) {
+        m_renderer(new TRenderer(TCores::usableCount())) {
     m_level->setName(QString::fromStdWString(fx->getName()).toStdString());
     m_renderer->addPort(this);
   }

@@ -9,6 +9,7 @@
 #include "scenefx.h"
 #include "tapp.h"
 #include "tcamera.h"
+#include "tcores.h"
 #include "texception.h"
 #include "tfxhandle.h"
 #include "tobjecthandle.h"
@@ -28,7 +29,6 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QBuffer>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -135,7 +135,7 @@ private:
 class ScenePreviewer final : public Previewer, public TRenderPort {
 public:
   explicit ScenePreviewer(bool subcamera)
-      : m_subcamera(subcamera), m_renderer(std::max(1, QThread::idealThreadCount())) {
+      : m_subcamera(subcamera), m_renderer(TCores::usableCount()) {
     m_renderer.addPort(this);
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(kScenePreviewRefreshDelayMs);

@@ -17,6 +17,7 @@
 #include "scenefx.h"
 #include "tapp.h"
 #include "tcolumnfx.h"
+#include "tcores.h"
 #include "toutputproperties.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
@@ -32,7 +33,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -44,7 +44,7 @@ namespace {
 // Frames computed at once for the output page's choice: one, half the
 // cores, or all of them.
 int renderCmdThreadCount(int threadIndex) {
-  const int cores = std::max(1, QThread::idealThreadCount());
+  const int cores = TCores::usableCount();
   if (threadIndex <= 0) return 1;
   if (threadIndex == 1) return std::max(1, cores / 2);
   return cores;

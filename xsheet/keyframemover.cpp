@@ -189,11 +189,8 @@ bool KeyframeMover::shiftFromSnapshot(int dr, std::set<KeyMoverPosition> &newPos
       else
         object->moveKeyframe(target, row);
     } else if (m_qualifiers & eInsertKeyframes) {
-      // Onto a free row the key just moves there.
-      if (!copy && !object->isKeyframe(target)) {
-        object->moveKeyframe(target, row);
-        return;
-      }
+      // Onto a free row the key just moves there (onto a key, nothing moves).
+      if (!copy && object->moveKeyframe(target, row)) return;
       const TStageObject::Keyframe key = object->getKeyframe(row);
       if (!copy) object->removeKeyframeWithoutUndo(row);
       std::set<int> run;

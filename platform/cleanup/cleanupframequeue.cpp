@@ -2,14 +2,14 @@
 
 #include "tcleanupper.h"
 
+#include "tcores.h"
 #include "tlevelio.h"
 
-#include <QThread>
 #include <QtConcurrent>
 
 CleanupFrameQueue::CleanupFrameQueue(int maxThreads)
     : m_cancelled(std::make_shared<std::atomic<bool>>(false)) {
-  m_pool.setMaxThreadCount(maxThreads > 0 ? maxThreads : std::max(1, QThread::idealThreadCount()));
+  m_pool.setMaxThreadCount(maxThreads > 0 ? maxThreads : TCores::usableCount());
 }
 
 CleanupFrameQueue::~CleanupFrameQueue() {

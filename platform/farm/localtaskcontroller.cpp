@@ -1,6 +1,7 @@
 #include "localtaskcontroller.h"
 
 #include "farmprotocol.h"
+#include "tcores.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -516,7 +516,7 @@ bool LocalTaskController::getServers(std::vector<ServerInfo> &servers) {
   info.m_ipAddress  = "127.0.0.1";
   info.m_portNumber = QString::number(port());
   info.m_platform   = QSysInfo::prettyProductName();
-  info.m_cpuCount   = QThread::idealThreadCount();
+  info.m_cpuCount   = TCores::usableCount();
   const auto mem    = localMemInfo();
   auto kb           = [&mem](const char *key) {
     auto it = mem.find(key);

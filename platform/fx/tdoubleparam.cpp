@@ -103,8 +103,36 @@ void TDoubleParam::setDefaultValue(double value) {
   notifyWholeEdit(false);
 }
 
+namespace {
+
+// A key copied over another; the texts only when either has some: most keys
+// have none, and a drag puts thousands of keys back at every step.
+void assignKeyframe(TDoubleKeyframe &dst, const TDoubleKeyframe &src) {
+  if (!dst.m_expressionText.empty() || !src.m_expressionText.empty() ||
+      !dst.m_unitName.empty() || !src.m_unitName.empty() ||
+      !dst.m_fileParams.m_path.isEmpty() || !src.m_fileParams.m_path.isEmpty()) {
+    dst = src;
+    return;
+  }
+  dst.m_type                     = src.m_type;
+  dst.m_prevType                 = src.m_prevType;
+  dst.m_frame                    = src.m_frame;
+  dst.m_value                    = src.m_value;
+  dst.m_isKeyframe               = src.m_isKeyframe;
+  dst.m_step                     = src.m_step;
+  dst.m_speedIn                  = src.m_speedIn;
+  dst.m_speedOut                 = src.m_speedOut;
+  dst.m_linkedHandles            = src.m_linkedHandles;
+  dst.m_fileParams.m_fieldIndex  = src.m_fileParams.m_fieldIndex;
+  dst.m_similarShapeOffset       = src.m_similarShapeOffset;
+}
+
+}  // namespace
+
 void TDoubleParam::assignKeyframes(const std::vector<TDoubleKeyframe> &keyframes) {
-  m_keyframes = keyframes;
+  if (m_keyframes.size() > keyframes.size()) m_keyframes.resize(keyframes.size());
+  for (size_t i = 0; i < m_keyframes.size(); ++i) assignKeyframe(m_keyframes[i], keyframes[i]);
+  m_keyframes.insert(m_keyframes.end(), keyframes.begin() + m_keyframes.size(), keyframes.end());
   notifyWholeEdit(true);
 }
 
@@ -164,10 +192,28 @@ bool TDoubleParam::canSlideKeyframe(double from, double to) const {
 }
 
 bool TDoubleParam::slideKeyframe(double from, double to) {
-  if (!canSlideKeyframe(from, to)) return false;
-  std::lower_bound(m_keyframes.begin(), m_keyframes.end(), from, doubleKeyBefore)->m_frame = to;
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), from, doubleKeyBefore);
+  if (it == m_keyframes.end() || it->m_frame != from) return false;
+  if (!((it == m_keyframes.begin() || std::prev(it)->m_frame < to) &&
+        (std::next(it) == m_keyframes.end() || std::next(it)->m_frame > to)))
+    return false;
+  it->m_frame = to;
   notifyWholeEdit(true);
   return true;
+}
+
+TDoubleParam::SlideFacts TDoubleParam::slideFacts(double from, double to) const {
+  SlideFacts facts;
+  auto it = std::lower_bound(m_keyframes.begin(), m_keyframes.end(), from, doubleKeyBefore);
+  facts.m_keyAtFrom = it != m_keyframes.end() && it->m_frame == from;
+  if (facts.m_keyAtFrom) {
+    // Between its neighbours the key meets none: there is no key at to.
+    facts.m_slides = (it == m_keyframes.begin() || std::prev(it)->m_frame < to) &&
+                     (std::next(it) == m_keyframes.end() || std::next(it)->m_frame > to);
+    facts.m_keyAtTo = !facts.m_slides && isKeyframe(to);
+  } else
+    facts.m_keyAtTo = isKeyframe(to);
+  return facts;
 }
 
 bool TDoubleParam::canShiftKeyframes(double fromFrame, double delta) const {

@@ -85,6 +85,13 @@ public:
   // between them (or at to); false, changing nothing, otherwise.
   bool slideKeyframe(double from, double to);
   bool canSlideKeyframe(double from, double to) const;
+  // What a slide of the key at from to to would meet, found with one search
+  // where the curve has the key: whether there is a key at from, at to, and
+  // whether the key at from passes no other on its way.
+  struct SlideFacts {
+    bool m_keyAtFrom = false, m_keyAtTo = false, m_slides = false;
+  };
+  SlideFacts slideFacts(double from, double to) const;
   // Moves every keyframe at or after fromFrame by delta, in place (their
   // order stays). False, changing nothing, when the first would land on or
   // before the keyframe that stays in front of it.

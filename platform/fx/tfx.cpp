@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 
 namespace {
+
+// Ports an fx finds by name with a search of its list.
+const size_t portsSearched = 16;
 
 std::map<std::string, const TFxDeclaration *> &fxDeclarations() {
   static std::map<std::string, const TFxDeclaration *> declarations;
@@ -100,6 +104,13 @@ void TFx::unlinkParams() {
 bool TFx::addInputPort(const std::string &name, TFxPort &port) {
   if (getInputPort(name)) return false;
   m_inputPorts.emplace_back(name, &port);
+  if (m_inputPorts.size() > portsSearched) {
+    if (m_inputPortIndexes.empty())
+      for (size_t i = 0; i < m_inputPorts.size(); ++i)
+        m_inputPortIndexes.emplace(m_inputPorts[i].first, int(i));
+    else
+      m_inputPortIndexes.emplace(name, int(m_inputPorts.size() - 1));
+  }
   port.setOwnerFx(this);
   return true;
 }
@@ -110,6 +121,10 @@ TFxPort *TFx::getInputPort(int index) const {
 }
 
 TFxPort *TFx::getInputPort(const std::string &name) const {
+  if (!m_inputPortIndexes.empty()) {
+    const auto found = m_inputPortIndexes.find(name);
+    return found != m_inputPortIndexes.end() ? m_inputPorts[size_t(found->second)].second : nullptr;
+  }
   for (const auto &entry : m_inputPorts)
     if (entry.first == name) return entry.second;
   return nullptr;
@@ -121,21 +136,40 @@ std::string TFx::getInputPortName(int index) const {
 }
 
 TFxPort *TFx::getOutputConnection(int index) const {
+  closeOutputHoles();
   if (index < 0 || index >= int(m_outputConnections.size())) return nullptr;
   return m_outputConnections[index];
 }
 
 void TFx::addOutputConnection(TFxPort *port) {
   if (!port) return;
-  if (std::find(m_outputConnections.begin(), m_outputConnections.end(), port) ==
-      m_outputConnections.end())
-    m_outputConnections.push_back(port);
+  const size_t slot = port->m_outputSlot;
+  if (slot < m_outputConnections.size() && m_outputConnections[slot] == port) return;
+  port->m_outputSlot = m_outputConnections.size();
+  m_outputConnections.push_back(port);
 }
 
 void TFx::removeOutputConnection(TFxPort *port) {
-  m_outputConnections.erase(
-      std::remove(m_outputConnections.begin(), m_outputConnections.end(), port),
-      m_outputConnections.end());
+  const size_t slot = port ? port->m_outputSlot : size_t(-1);
+  if (slot >= m_outputConnections.size() || m_outputConnections[slot] != port) return;
+  m_outputConnections[slot] = nullptr;
+  port->m_outputSlot        = size_t(-1);
+  if (slot + 1 == m_outputConnections.size())
+    m_outputConnections.pop_back();
+  else
+    ++m_outputHoles;
+}
+
+void TFx::closeOutputHoles() const {
+  if (m_outputHoles == 0) return;
+  size_t kept = 0;
+  for (TFxPort *port : m_outputConnections)
+    if (port) {
+      port->m_outputSlot         = kept;
+      m_outputConnections[kept++] = port;
+    }
+  m_outputConnections.resize(kept);
+  m_outputHoles = 0;
 }
 
 TFx *TFxSet::getFx(int index) const {
@@ -143,21 +177,20 @@ TFx *TFxSet::getFx(int index) const {
   return m_fxs[index];
 }
 
-bool TFxSet::containsFx(TFx *fx) const {
-  return fx && std::find(m_fxs.begin(), m_fxs.end(), fx) != m_fxs.end();
-}
+bool TFxSet::containsFx(TFx *fx) const { return fx && m_members.count(fx); }
 
 bool TFxSet::addFx(TFx *fx) {
-  if (!fx || containsFx(fx)) return false;
+  if (!fx || !m_members.insert(fx).second) return false;
   fx->addRef();
   m_fxs.push_back(fx);
   return true;
 }
 
 bool TFxSet::removeFx(TFx *fx) {
-  auto it = std::find(m_fxs.begin(), m_fxs.end(), fx);
-  if (it == m_fxs.end()) return false;
-  m_fxs.erase(it);
+  if (!fx || !m_members.erase(fx)) return false;
+  // From the end: fxs are mostly taken out last first, or one at a time.
+  const auto it = std::find(m_fxs.rbegin(), m_fxs.rend(), fx);
+  m_fxs.erase(std::next(it).base());
   fx->release();
   return true;
 }
@@ -165,6 +198,7 @@ bool TFxSet::removeFx(TFx *fx) {
 void TFxSet::clear() {
   std::vector<TFx *> fxs;
   fxs.swap(m_fxs);
+  m_members.clear();
   for (TFx *fx : fxs) fx->release();
 }
 

@@ -9,6 +9,8 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,7 +52,15 @@ class TFx : public TSmartObject {
   std::wstring m_fxId;
   // Ports are members of the concrete fx; the fx only lists them.
   std::vector<std::pair<std::string, TFxPort *>> m_inputPorts;
-  std::vector<TFxPort *> m_outputConnections;
+  // The ports' indexes by name once there are many (an over fx may take
+  // thousands of inputs); empty while a search of the list is as quick.
+  std::unordered_map<std::string, int> m_inputPortIndexes;
+  // In the order connected; a disconnected port leaves a hole (null) that
+  // the next look at the list closes, so that an fx feeding thousands of
+  // ports loses them one by one at no cost.
+  mutable std::vector<TFxPort *> m_outputConnections;
+  mutable size_t m_outputHoles = 0;
+  void closeOutputHoles() const;
   // The fxs whose parameters are linked form a ring; alone, both point here.
   TFx *m_prevLinked;
   TFx *m_nextLinked;
@@ -92,7 +102,9 @@ public:
   TFxPort *getInputPort(const std::string &name) const;
   std::string getInputPortName(int index) const;
 
-  int getOutputConnectionCount() const { return int(m_outputConnections.size()); }
+  int getOutputConnectionCount() const {
+    return int(m_outputConnections.size() - m_outputHoles);
+  }
   TFxPort *getOutputConnection(int index) const;
   // A port is listed once however often it is added.
   void addOutputConnection(TFxPort *port);
@@ -135,6 +147,7 @@ typedef TSmartPointerT<TFx> TFxP;
 // A set of fxs in the order they were added, holding one reference on each.
 class TFxSet {
   std::vector<TFx *> m_fxs;
+  std::unordered_set<const TFx *> m_members;
 
 public:
   TFxSet() = default;

@@ -18,6 +18,8 @@ protected:
   TFx *m_owner     = nullptr;
   int m_groupIdx   = -1;  // index of the dynamic port group, -1 for a fixed port
   bool m_isControl = false;
+  // Its place among the output connections of the fx it takes as input.
+  size_t m_outputSlot = size_t(-1);
 
 public:
   explicit TFxPort(bool isControl) : m_isControl(isControl) {}

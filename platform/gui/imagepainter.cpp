@@ -1,6 +1,7 @@
 #include "imagepainter.h"
 
 #include "kravocheck.h"
+#include "tcores.h"
 #include "tpalette.h"
 
 #include <QOpenGLContext>
@@ -98,9 +99,9 @@ void blendPixel(TPixel32 &out, TPixel32 up, const ImagePainter::LayerStyle &styl
   layStyled(out, styledPixel(up, style), style.m_darken);
 }
 
-// The machine's thread count, asked once: asking reads a system file.
+// The cores this process may use, asked once: asking reads system files.
 int imagePainterThreads() {
-  static const int threads = QThread::idealThreadCount();
+  static const int threads = TCores::usableCount();
   return threads;
 }
 

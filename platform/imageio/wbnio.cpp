@@ -3,12 +3,12 @@
 #include "kravorasterformats.h"
 #include "replacingfile.h"
 #include "imagefileerror.h"
+#include "tcores.h"
 #include "texception.h"
 
 #include <QFile>
 #include <QMutexLocker>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -712,7 +712,7 @@ void TLevelWriterWbn::saveFrames(const std::map<TFrameId, TImageP> &frames, bool
     }
   };
   const size_t threadCount =
-      std::min<size_t>(std::max(1, QThread::idealThreadCount()), items.size());
+      std::min<size_t>(TCores::usableCount(), items.size());
   std::vector<std::thread> threads;
   for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(encodeAll);
   encodeAll();

@@ -221,7 +221,7 @@ public:
   ~Imp() override { stopEverything(); }
 
   int totalCount() const { return m_boardCount + int(m_entries.size()); }
-  int window() const { return m_threadCount * 2 + 2; }
+  int window() const { return MovieRenderer::framesInFlight(m_threadCount); }
   double rowOf(int index) const {
     return index < m_boardCount ? -1 : m_entries[index - m_boardCount].m_row;
   }
@@ -718,6 +718,8 @@ MovieRenderer::MovieRenderer(KravoScene *scene, const TFilePath &outputPath, int
     : m_imp(new Imp(this, scene, outputPath, threadCount)) {}
 
 MovieRenderer::~MovieRenderer() = default;
+
+int MovieRenderer::framesInFlight(int threadCount) { return std::max(1, threadCount) * 2 + 2; }
 
 void MovieRenderer::setRenderSettings(const TRenderSettings &rs) { m_imp->m_settings = rs; }
 

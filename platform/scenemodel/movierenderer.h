@@ -53,6 +53,10 @@ public:
   // the d numbers from the first row's, and the rows follow shifted by d.
   // The output's folder is made when missing.
   MovieRenderer(KravoScene *scene, const TFilePath &outputPath, int threadCount);
+  // The frames a render on threadCount threads has started and not yet
+  // written at any time: each thread's, and as many again waiting their turn
+  // to be written in order.
+  static int framesInFlight(int threadCount);
   // Cancels what is still running and waits for its threads.
   ~MovieRenderer() override;
 

@@ -34,10 +34,14 @@ const int maxParamDepth = 16;
 // A walk through a sheet's effects that follows every input visits a node
 // once for each way it is reached: links that fan out and join again
 // multiply the walk, and many of the program's walks follow every input.
-const qint64 maxFxWalk = 100000;
+// Ten times the columns a sheet may hold: a sheet whose links never join
+// again, each of its nodes reached once, always walks within it.
+const qint64 maxFxWalk = 10 * qint64(maxColumn);
 // The groups of growing inputs an effect may have (the reader looks for an
 // input's group among these).
 const int maxPortGroups = 16;
+// The inputs of one effect (an over fx grows one for each layer linked).
+const int maxFxPorts = 10000;
 // What a file may make the reader store also grows with the file's own size,
 // since every run of cells, text frame and column costs bytes in it: a few
 // bytes of XML never stand for gigabytes. The writer puts a hold of up to a

@@ -1162,6 +1162,7 @@ TFxP SceneFileReader::readFxNode(TXsheet *xsh, const std::vector<TFxP> &siblings
 
   std::vector<TFxP> inner;
   std::set<const TFx *> innerFeedXsheet;
+  int ports = 0;
   while (nextChild()) {
     const QString tag = m_xml.name().toString();
     const Attributes c(*this, m_xml);
@@ -1178,6 +1179,7 @@ TFxP SceneFileReader::readFxNode(TXsheet *xsh, const std::vector<TFxP> &siblings
       if (!macro) fail("an fx node inside an fx that is no macro");
       inner.push_back(readFxNode(nullptr, inner, innerFeedXsheet, depth + 1));
     } else if (tag == "port") {
+      if (++ports > maxFxPorts) fail(QString("an fx has more than %1 inputs").arg(maxFxPorts));
       const std::string name = c.utf8("name");
       TFxPort *port          = fx->getInputPort(name);
       for (int g = 0; g < maxPortGroups && !port; ++g)
@@ -1234,7 +1236,7 @@ void SceneFileReader::readFx(TXsheet *xsh) {
       if (c.has("id")) dag->getXsheetFx()->setFxId(c.wstring("id"));
       dag->getXsheetFx()->setName(c.wstring("name"));
     } else if (tag == "terminal") {
-      for (TFx *fx : dag->getTerminalFxs()->getFxs()) dag->removeFromXsheet(fx);
+      dag->getTerminalFxs()->clear();  // the list says them all, in its order
       for (const QStringRef &ref : tokens(c.raw("fxs"))) {
         TFx *fx = resolve(ref);
         if (feedXsheet.count(fx))

@@ -1147,6 +1147,8 @@ std::wstring fxSaveProblem(const TFx *fx, int depth) {
   const TFxP fresh(TFx::create(type));
   if (!fresh || typeid(*fresh.getPointer()) != typeid(*fx))
     return L"effects of its kind cannot be made again";
+  if (fx->getInputPortCount() > maxFxPorts)
+    return L"it takes more than " + std::to_wstring(maxFxPorts) + L" inputs";
   for (int p = 0; p < fx->getInputPortCount(); ++p) {
     const std::string name = fx->getInputPortName(p);
     if (fresh->getInputPort(name)) continue;

@@ -19,10 +19,7 @@ TColumnFx::~TColumnFx() = default;
 int TColumnFx::getColumnIndex() const {
   TXshColumn *column = getXshColumn();
   TXsheet *xsheet    = column ? column->getXsheet() : nullptr;
-  if (!xsheet) return -1;
-  for (int i = 0; i < xsheet->getColumnCount(); ++i)
-    if (xsheet->getColumn(i) == column) return i;
-  return -1;
+  return xsheet ? xsheet->getColumnIndex(column) : -1;
 }
 
 TLevelColumnFx::TLevelColumnFx() = default;

@@ -317,16 +317,26 @@ void TStageObject::removeKeyframeWithoutUndo(int frame) {
 }
 
 bool TStageObject::moveKeyframe(int dst, int src) {
-  if (!isKeyframe(src)) return false;
-  if (dst == src) return true;
+  if (dst == src) return isKeyframe(src);
   // A key that passes no other key slides where it stands in every curve;
   // the general move takes it out and puts it back, shifting the curves.
-  bool slides = dst >= 0 && !isKeyframe(dst) &&
-                !(m_skeletonDeformation && m_skeletonDeformation->isKeyframe(src));
-  for (int c = 0; slides && c < T_ChannelCount; ++c)
-    slides = !m_channels[c]->isKeyframe(src) || m_channels[c]->canSlideKeyframe(src, dst);
+  // Each curve is searched once for both rows: drags move thousands of keys.
+  const bool skeletonAtSrc = m_skeletonDeformation && m_skeletonDeformation->isKeyframe(src);
+  bool keyAtSrc = skeletonAtSrc, keyAtDst = false, slides = true;
+  bool channelKeyed[T_ChannelCount];
+  for (int c = 0; c < T_ChannelCount; ++c) {
+    const TDoubleParam::SlideFacts facts = m_channels[c]->slideFacts(src, dst);
+    channelKeyed[c] = facts.m_keyAtFrom;
+    keyAtSrc = keyAtSrc || facts.m_keyAtFrom;
+    keyAtDst = keyAtDst || facts.m_keyAtTo;
+    slides   = slides && (!facts.m_keyAtFrom || facts.m_slides);
+  }
+  if (!keyAtSrc) return false;
+  keyAtDst = keyAtDst || (m_skeletonDeformation && m_skeletonDeformation->isKeyframe(dst));
+  slides   = slides && dst >= 0 && !keyAtDst && !skeletonAtSrc;
   if (!slides) return moveKeyframes(std::set<int>{src}, dst - src);
-  for (TDoubleParamP &param : m_channels) param->slideKeyframe(src, dst);
+  for (int c = 0; c < T_ChannelCount; ++c)
+    if (channelKeyed[c]) m_channels[c]->slideKeyframe(src, dst);
   auto eases = m_eases.find(src);
   if (eases != m_eases.end()) {
     const std::pair<double, double> value = eases->second;

@@ -49,6 +49,10 @@ private:
   bool m_invertedMask    = false;
   bool m_alphaLocked     = false;
   bool m_iconVisible     = true;
+  // Where the sheet keeps it, so that its index is found without a search;
+  // the sheet checks it before trusting it.
+  int m_sheetIndex = -1;
+  friend class TXsheet;
 
 public:
   TXshColumn();

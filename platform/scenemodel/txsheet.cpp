@@ -131,8 +131,9 @@ TXsheet::TXsheet()
 }
 
 TXsheet::~TXsheet() {
-  for (const TXshColumnP &column : m_columns)
-    if (column) {
+  // Last first: the terminal fxs are taken off the end of their list.
+  for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it)
+    if (const TXshColumnP &column = *it) {
       if (TFx *fx = column->getFx()) m_fxDag->removeFromXsheet(fx);
       column->setXsheet(nullptr);
     }
@@ -379,6 +380,22 @@ void TXsheet::convertToExplicitHolds(int endFrame) {
 
 // Columns ----------------------------------------------------------------
 
+int TXsheet::getColumnIndex(const TXshColumn *column) const {
+  if (!column || column->getXsheet() != this) return -1;
+  const int index = column->m_sheetIndex;
+  if (index >= 0 && index < int(m_columns.size()) && m_columns[size_t(index)].getPointer() == column)
+    return index;
+  for (int i = 0; i < int(m_columns.size()); ++i)
+    if (m_columns[size_t(i)].getPointer() == column) return i;
+  return -1;
+}
+
+void TXsheet::renumberColumns(int first, int last) {
+  if (last < 0 || last > int(m_columns.size())) last = int(m_columns.size());
+  for (int i = std::max(0, first); i < last; ++i)
+    if (TXshColumn *column = m_columns[size_t(i)].getPointer()) column->m_sheetIndex = i;
+}
+
 TXshColumn *TXsheet::getColumn(int index) const {
   if (index == -1) return m_cameraColumn.getPointer();
   return index >= 0 && index < int(m_columns.size()) ? m_columns[size_t(index)].getPointer()
@@ -407,6 +424,7 @@ TXshColumn *TXsheet::touchColumn(int index, TXshColumn::ColumnType type) {
   TXshColumn *column = createColumn(type);
   if (index >= int(m_columns.size())) m_columns.resize(size_t(index) + 1);
   m_columns[size_t(index)] = column;
+  column->m_sheetIndex     = index;
   column->setXsheet(this);
   addColumnFx(column);
   return column;
@@ -423,6 +441,7 @@ void TXsheet::insertColumn(int index, TXshColumn *column) {
   if (index < 0) index = 0;
   if (index > int(m_columns.size())) m_columns.resize(size_t(index));
   m_columns.insert(m_columns.begin() + index, TXshColumnP(column));
+  renumberColumns(index);
   column->setXsheet(this);
   m_stageObjectTree->insertColumn(index);
   addColumnFx(column);
@@ -438,6 +457,7 @@ void TXsheet::removeColumn(int index) {
     column->setXsheet(nullptr);
   }
   m_columns.erase(m_columns.begin() + index);
+  renumberColumns(index);
   m_stageObjectTree->removeColumn(index);
   for (auto &fan : m_columnFans) fan.second->removeColumn(index);
   notify(TXsheetColumnChange(TXsheetColumnChange::Remove, index));
@@ -450,6 +470,7 @@ void TXsheet::moveColumn(int from, int to) {
   TXshColumnP column = m_columns[size_t(from)];
   m_columns.erase(m_columns.begin() + from);
   m_columns.insert(m_columns.begin() + to, column);
+  renumberColumns(std::min(from, to), std::max(from, to) + 1);
   if (from < to)
     for (int i = from; i < to; ++i) m_stageObjectTree->swapColumns(i, i + 1);
   else

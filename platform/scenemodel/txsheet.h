@@ -66,6 +66,8 @@ public:
 
 class TXsheet final : public TSmartObject {
   std::vector<TXshColumnP> m_columns;  // a slot may be empty (no column object)
+  // Tells the columns of slots first..last-1 (to the end) where they are.
+  void renumberColumns(int first, int last = -1);
   TXshColumnP m_cameraColumn;          // index -1
   TStageObjectTree *m_stageObjectTree;
   FxDag *m_fxDag;
@@ -153,6 +155,8 @@ public:
   // Columns ------------------------------------------------------------
 
   int getColumnCount() const { return int(m_columns.size()); }
+  // The index of the sheet's column, -1 for a column of no sheet or another.
+  int getColumnIndex(const TXshColumn *column) const;
   // Null for a missing index; -1 gives the camera column, which every sheet has.
   TXshColumn *getColumn(int index) const;
   bool isColumnEmpty(int index) const;

@@ -3,6 +3,7 @@
 // time a drawing is converted to strokes.
 #include "vectorizercore.h"
 
+#include "tcores.h"
 #include "tpalette.h"
 #include "tstroke.h"
 
@@ -11,7 +12,6 @@
 
 #include <potracelib.h>
 
-#include <QThread>
 
 #include <unistd.h>
 
@@ -44,7 +44,7 @@ struct StyleMap {
 
 // ---- Work on every core -----------------------------------------------------
 
-int threadCount() { return std::max(1, QThread::idealThreadCount()); }
+int threadCount() { return TCores::usableCount(); }
 
 // Threads that stay for the session, for work split finely (a pass over
 // rows of pixels), which starting threads each time would cost more than it

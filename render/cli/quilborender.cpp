@@ -24,6 +24,7 @@
 #include "preferences.h"
 #include "replacingfile.h"
 #include "scenecleanupper.h"
+#include "tcores.h"
 #include "tenv.h"
 #include "texception.h"
 #include "tiio.h"
@@ -33,12 +34,12 @@
 #include "tsceneproperties.h"
 #include "tsoundio.h"
 #include "tsystem.h"
+#include "tthread.h"
 #include "txsheet.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -200,7 +201,7 @@ bool sceneRows(const Options &o, int frameCount, int &r0, int &r1) {
 int runCleanup(KravoScene &scene, const Options &o) {
   int r0 = 0, r1 = -1;
   if (!sceneRows(o, scene.getFrameCount(), r0, r1)) return ExitFailed;
-  SceneCleanupper cleanupper(&scene, std::max(1, QThread::idealThreadCount()));
+  SceneCleanupper cleanupper(&scene, TCores::usableCount());
   cleanupper.buildList(r0, r1);
   QString error;
   if (cleanupper.frameCount() == 0) {
@@ -271,6 +272,7 @@ int main(int argc, char *argv[]) {
   // A cleanup merges the shipped default cleanup palette, also on a profile
   // the program has never started in.
   for (const QString &problem : TEnv::installShippedFiles()) printError(problem);
+  TThread::init();
   Tiio::defineStd();
   initImageIo(false);
   initSoundIo();
@@ -339,7 +341,7 @@ int main(int argc, char *argv[]) {
   TRenderSettings rs         = op.getRenderSettings();
   rs.m_shrinkX = rs.m_shrinkY = op.getShrink();
 
-  MovieRenderer renderer(&scene, outputPath, std::max(1, QThread::idealThreadCount()));
+  MovieRenderer renderer(&scene, outputPath, TCores::usableCount());
   renderer.setRenderSettings(rs);
   renderer.setOutputProperties(op);
   renderer.enableSound(true);

@@ -1,4 +1,6 @@
+#include "tfx.h"
 #include "tfxpair.h"
+#include "tfxport.h"
 #include "trasterfx.h"
 #include "trasterfxrenderdata.h"
 #include "trendersettings.h"
@@ -46,6 +48,65 @@ private slots:
     // The dying port disconnects and releases.
     QCOMPARE(fx->getRefCount(), 1);
     QCOMPARE(fx->getOutputConnectionCount(), 0);
+  }
+
+  // An fx of many inputs finds each by name; an fx feeding many ports lists
+  // them in the order they were connected, also after some of them leave.
+  void manyInputsAndOutputs() {
+    TRasterFxP source(new ProbeRasterFx);
+    const TFxP over(TFx::create("overFx"));
+    QVERIFY(over && over->dynamicPortGroup(0));
+    const int count = 100;
+    for (int p = 1; p <= count; ++p)
+      QVERIFY(over->dynamicPortGroup(0)->addPort("Source" + std::to_string(p), new TRasterFxPort));
+    QVERIFY(!over->dynamicPortGroup(0)->addPort("Source7", new TRasterFxPort));
+    QCOMPARE(over->getInputPortCount(), count);
+    for (int p = 1; p <= count; ++p)
+      QCOMPARE(over->getInputPort("Source" + std::to_string(p)), over->getInputPort(p - 1));
+    QVERIFY(!over->getInputPort("Source0"));
+    QVERIFY(!over->getInputPort("Source" + std::to_string(count + 1)));
+
+    for (int p = 0; p < count; ++p) over->getInputPort(p)->setFx(source.getPointer());
+    QCOMPARE(source->getOutputConnectionCount(), count);
+    for (int p = 0; p < count; p += 2) over->getInputPort(p)->setFx(nullptr);
+    QCOMPARE(source->getOutputConnectionCount(), count / 2);
+    for (int i = 0; i < count / 2; ++i)
+      QCOMPARE(source->getOutputConnection(i), over->getInputPort(2 * i + 1));
+    // Connected again, a port comes last, once.
+    over->getInputPort(0)->setFx(source.getPointer());
+    over->getInputPort(0)->setFx(source.getPointer());
+    QCOMPARE(source->getOutputConnectionCount(), count / 2 + 1);
+    QCOMPARE(source->getOutputConnection(count / 2), over->getInputPort(0));
+    QCOMPARE(source->getRefCount(), count / 2 + 2);
+    for (int p = 0; p < count; ++p) over->getInputPort(p)->setFx(nullptr);
+    QCOMPARE(source->getOutputConnectionCount(), 0);
+    QVERIFY(!source->getOutputConnection(0));
+    QCOMPARE(source->getRefCount(), 1);
+  }
+
+  // The set keeps the order fxs were added in, whatever is taken out.
+  void fxSetKeepsItsOrder() {
+    std::vector<TRasterFxP> fxs;
+    TFxSet set;
+    for (int i = 0; i < 40; ++i) {
+      fxs.emplace_back(new ProbeRasterFx);
+      QVERIFY(set.addFx(fxs.back().getPointer()));
+    }
+    QVERIFY(!set.addFx(fxs[3].getPointer()));
+    QVERIFY(set.removeFx(fxs[3].getPointer()));
+    QVERIFY(!set.removeFx(fxs[3].getPointer()));
+    QVERIFY(set.removeFx(fxs[39].getPointer()));
+    QVERIFY(!set.containsFx(fxs[3].getPointer()));
+    QVERIFY(set.containsFx(fxs[4].getPointer()));
+    QVERIFY(set.addFx(fxs[3].getPointer()));
+    QCOMPARE(set.getFxCount(), 39);
+    std::vector<TFx *> expected;
+    for (int i = 0; i < 39; ++i)
+      if (i != 3) expected.push_back(fxs[size_t(i)].getPointer());
+    expected.push_back(fxs[3].getPointer());
+    for (int i = 0; i < 39; ++i) QCOMPARE(set.getFx(i), expected[size_t(i)]);
+    QCOMPARE(fxs[3]->getRefCount(), 2);
+    QCOMPARE(fxs[39]->getRefCount(), 1);
   }
 
   void connectingNullDisconnectsAndReleases() {

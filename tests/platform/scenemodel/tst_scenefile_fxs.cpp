@@ -381,6 +381,13 @@ private slots:
     for (int i = 0; i <= 10000; ++i) many += "<node type=\"overFx\"/>";
     QTest::newRow("too many nodes") << QByteArray(many + "</fx>")
                                     << "a sheet holds more than 10000 effects";
+    QByteArray ports = "<fx><node type=\"overFx\">";
+    for (int i = 1; i <= 10000; ++i)
+      ports += "<port name=\"Source" + QByteArray::number(i) + "\" fx=\"column:0\"/>";
+    QTest::newRow("the most inputs") << QByteArray(ports + "</node></fx>") << QString();
+    QTest::newRow("too many inputs")
+        << QByteArray(ports + "<port name=\"Source10001\" fx=\"column:0\"/></node></fx>")
+        << "an fx has more than 10000 inputs";
     // Each node takes the one before twice: every walk doubles at each.
     QByteArray diamonds = "<fx><node type=\"overFx\"><port name=\"Source1\" fx=\"column:0\"/></node>";
     for (int i = 1; i < 40; ++i)
@@ -429,6 +436,8 @@ private slots:
                 "to the program";
     QTest::newRow("circle") << 1 << "The effects of a sheet take each other as input in a circle";
     QTest::newRow("fanning out") << 2 << "The effects of a sheet fan out and join again too often";
+    QTest::newRow("too many inputs")
+        << 3 << "The effect overFx cannot be saved: it takes more than 10000 inputs";
   }
   void unsaveableGraphsAreNotWritten() {
     QFETCH(int, graph);
@@ -453,6 +462,10 @@ private slots:
       TFx *a = over(1), *b = over(1);
       a->getInputPort(0)->setFx(b);
       b->getInputPort(0)->setFx(a);
+    } else if (graph == 3) {
+      TFx *fx = over(10001);
+      for (int p = 0; p < fx->getInputPortCount(); ++p)
+        fx->getInputPort(p)->setFx(xsh->getColumn(0)->getFx());
     } else {
       TFx *previous = xsh->getColumn(0)->getFx();
       for (int i = 0; i < 20; ++i) {

@@ -47,6 +47,9 @@ void SceneFileLongSheetsTest::longSheetsSaveAndReopen_data() {
   QTest::newRow("a column of 1,000,000 frames: the longest") << 1 << 1000000 << 1000000 << 0 << "";
   QTest::newRow("a column of 1,000,001 frames")
       << 1 << 1000001 << 1000001 << 0 << "column 1 has cells beyond row 1000000";
+  QTest::newRow("100,000 columns of one cell: the most") << 100000 << 1 << 1 << 0 << "";
+  QTest::newRow("100,001 columns")
+      << 100001 << 1 << 1 << 0 << "a sheet has more than 100000 columns";
   QTest::newRow("2,000 sub-xsheets: the most") << 1 << 1 << 1 << 2000 << "";
   QTest::newRow("2,001 sub-xsheets") << 1 << 1 << 1 << 2001 << "more than 2000 sub-xsheets";
 }

@@ -5,6 +5,7 @@
 
 #include "columnfan.h"
 #include "fxdag.h"
+#include "tcolumnfx.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
 #include "tstageobjecttree.h"
@@ -90,7 +91,11 @@ private slots:
     QCOMPARE(columnsAndObjects(xsh.getPointer()), expected);
     QCOMPARE(recorder.m_changes.join(","), change);
     for (int c = 0; c < xsh->getColumnCount(); ++c)
-      if (TXshColumn *column = xsh->getColumn(c)) QCOMPARE(column->getXsheet(), xsh.getPointer());
+      if (TXshColumn *column = xsh->getColumn(c)) {
+        QCOMPARE(column->getXsheet(), xsh.getPointer());
+        QCOMPARE(xsh->getColumnIndex(column), c);
+        QCOMPARE(dynamic_cast<TColumnFx *>(column->getFx())->getColumnIndex(), c);
+      }
   }
 
   void columnFxsJoinAndLeaveTheSheet() {
