@@ -59,8 +59,11 @@ class PaletteSaveTest : public QObject {
     if (!sl) return nullptr;
     TPalette *palette = new TPalette();
     palette->setPaletteName(L"S");
-    for (const TPixel32 &c : {kBlack, kGreen, kWhite}) palette->getPage(0)->addStyle(c);
+    // A new palette has its black style 1 already.
+    for (const TPixel32 &c : {kGreen, kWhite}) palette->getPage(0)->addStyle(c);
+    if (palette->getStyle(1)->getMainColor() != kBlack) return nullptr;
     sl->setPalette(palette);
+    palette->setDirtyFlag(true);
     sl->setFrame(TFrameId(1), sl->createEmptyFrame());
     f.xsh()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
     f.app()->getCurrentScene()->setDirtyFlag(true);
@@ -161,14 +164,16 @@ private slots:
     f.app()->getCurrentSelection()->setSelection(nullptr);
     QVERIFY(palette->getDirtyFlag());
 
-    // The guard names the level; cancelled, it leaves everything as it is.
+    // The guard names the level's file; cancelled, it leaves everything as
+    // it is. (The scene's own question, when it comes first, is let go.)
     RkGui::ScriptedAnswers::clear();
-    RkGui::ScriptedAnswers::push(3);
+    RkGui::ScriptedAnswers::push(3);  // the scene's "Discard Changes", or the files' "Cancel"
+    RkGui::ScriptedAnswers::push(3);  // the files' "Cancel"
     QVERIFY(!IoCmd::saveSceneIfNeeded("Load Scene"));
-    QCOMPARE(f.messages().size(), 1);
-    QVERIFY2(f.messages()[0].contains("The following file(s) have been modified.") &&
-                 f.messages()[0].contains("S.wbn"),
-             qPrintable(f.messages()[0]));
+    QVERIFY(!f.messages().isEmpty() && f.messages().size() <= 2);
+    QCOMPARE(f.messages().last(), QString("Load Scene: The following file(s) have been "
+                                          "modified.\n\n  +drawings/S.wbn\n\nWhat would you "
+                                          "like to do? "));
 
     RkGui::ScriptedAnswers::clear();
     QVERIFY(IoCmd::saveAll());
@@ -204,8 +209,8 @@ private slots:
     RkGui::ScriptedAnswers::push(1);
     save->trigger();
     const TFilePath palettePath = m_levelPath.withType("qsd");
-    QCOMPARE(f.messages(), QStringList{"Do you want to overwrite current palette to " +
-                                       palettePath.getQString() + " ?"});
+    QCOMPARE(f.messages(),
+             QStringList{"Do you want to overwrite current palette to +drawings/S.qsd ?"});
     QVERIFY(!palette->getDirtyFlag());
     TPaletteP written = PaletteFile::load(palettePath);
     QVERIFY(written && written->getStyle(2));

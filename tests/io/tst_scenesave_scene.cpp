@@ -220,27 +220,20 @@ private slots:
     const QString victim = f.root().getQString() + "/victim_" + tag;
     const QStringList planted{levelPath.getParentDir().getQString() + "/.P..png.saving",
                               scenePath.getQString() + ".tmp"};
-    auto plantFile = [](const QString &file, const QByteArray &bytes) {
-      QFile out(file);
-      QVERIFY(out.open(QIODevice::WriteOnly));
-      out.write(bytes);
-      out.close();
-      QVERIFY(giveToNobody(file));
-    };
     QVERIFY(QDir().mkpath(victim));
-    plantFile(victim + "/journal", "P.0001.png");
-    plantFile(victim + "/P.0001.png", "not a frame of the level");
+    QVERIFY(writeAsNobody(victim + "/journal", "P.0001.png"));
+    QVERIFY(writeAsNobody(victim + "/P.0001.png", "not a frame of the level"));
     QVERIFY(giveToNobody(victim));
     for (const QString &name : planted) {
       if (kind == "folder") {
         QVERIFY(QDir().mkpath(name));
-        plantFile(name + "/journal", "P.0001.png");
+        QVERIFY(writeAsNobody(name + "/journal", "P.0001.png"));
         QVERIFY(giveToNobody(name));
       } else if (kind == "link") {
         QVERIFY(QFile::link(victim, name));
-        QVERIFY(::lchown(QFile::encodeName(name).constData(), kNobodyUid, kNobodyUid) == 0);
+        QVERIFY(giveLinkToNobody(name));
       } else
-        plantFile(name, "planted");
+        QVERIFY(writeAsNobody(name, "planted"));
     }
     // Each planted name as it is: what it is and what it holds.
     auto state = [&]() {

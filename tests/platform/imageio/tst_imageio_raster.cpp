@@ -665,26 +665,19 @@ private slots:
     const TFilePath level(folder + "/L..png");
     const QString victim = folder + "-victim", planted = folder + "/" + name;
     QVERIFY(QDir().mkpath(folder) && QDir().mkpath(victim));
-    auto write = [](const QString &file, const QByteArray &bytes) {
-      QFile out(file);
-      QVERIFY(out.open(QIODevice::WriteOnly));
-      out.write(bytes);
-      out.close();
-      QVERIFY(giveToNobody(file));
-    };
     // What a journal of the user's would say: frame 1 from here, frame 3 gone.
     const QString holder = kind == "folder" ? planted : victim;
     if (kind == "folder") QVERIFY(QDir().mkpath(planted));
     if (kind != "file") {
-      write(holder + "/journal", "L.0001.png\nL.0003.png");
-      write(holder + "/L.0001.png", "the victim's own");
+      QVERIFY(writeAsNobody(holder + "/journal", "L.0001.png\nL.0003.png"));
+      QVERIFY(writeAsNobody(holder + "/L.0001.png", "the victim's own"));
       QVERIFY(giveToNobody(holder));
     }
     if (kind == "link") {
       QVERIFY(QFile::link(victim, planted));
-      QVERIFY(::lchown(QFile::encodeName(planted).constData(), kNobodyUid, kNobodyUid) == 0);
+      QVERIFY(giveLinkToNobody(planted));
     }
-    if (kind == "file") write(planted, "planted");
+    if (kind == "file") QVERIFY(writeAsNobody(planted, "planted"));
     const auto plantedState = [&]() {
       QStringList state{QFileInfo(planted).isSymLink() ? "link" : QFileInfo(planted).isDir() ? "folder" : "file"};
       if (kind == "file") state << QString::fromLatin1(fileBytes(planted));
