@@ -411,12 +411,17 @@ TFilePath ReplacingLevel::legacyStagingFolder(const TFilePath &level) {
 
 namespace {
 
+// What the staging folders of the level's saves are named after.
+QString stagingTarget(const TFilePath &level) {
+  return level.getParentDir().getQString() + QLatin1Char('/') +
+         QString::fromStdWString(level.getLevelNameW());
+}
+
 // The level's name as the staging folders of its saves begin with it,
 // ".<level>" (cut as sideName cuts a long one).
 QByteArray stagingStem(const TFilePath &level) {
-  const QString target =
-      level.getParentDir().getQString() + QLatin1Char('/') + QString::fromStdWString(level.getLevelNameW());
-  const QString name = QFileInfo(sideName(target, QStringLiteral("."), QStringLiteral(".saving"))).fileName();
+  const QString name =
+      QFileInfo(sideName(stagingTarget(level), QStringLiteral("."), QStringLiteral(".saving"))).fileName();
   return encoded(name.left(name.size() - int(sizeof ".abcdef.saving") + 1));
 }
 
@@ -511,12 +516,11 @@ ReplacingLevel::ReplacingLevel(const TFilePath &level) : m_level(level) {
     if (isLockedSaveFolder(staging))
       throw TSystemException(level, std::wstring(L"The level is being saved by another program"));
   // New and private: no one else can put a file or a link among the new frames.
-  m_staging = makeSideFolder(
-      level.getParentDir().getQString() + QLatin1Char('/') + QString::fromStdWString(level.getLevelNameW()),
-      level);
-  m_lock = lockSaveFolder(m_staging);
+  m_staging = makeSideFolder(stagingTarget(level), level);
+  m_lock    = lockSaveFolder(m_staging);
   if (m_lock < 0) {
-    TSystem::rmDirTree(m_staging);
+    // Taken away before it was locked, by a recovery of another program.
+    QDir().rmdir(m_staging.getQString());
     throw TSystemException(level, std::wstring(L"The level is being saved by another program"));
   }
   m_sync.reset(new Sync(m_staging));
