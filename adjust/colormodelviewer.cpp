@@ -244,9 +244,9 @@ void ColorModelViewer::loadCurrentFrame() {
   TPalette *palette   = paletteHandle()->getPalette();
   if (!image || !palette) return;
   TImageP clone = image->cloneImage();
+  // The model is part of the palette's file: the change is an edit of it.
+  PaletteCmd::useLevelFrameAsReference(paletteHandle(), sl->getPath(), fid);
   palette->setRefImg(TImageP());
-  palette->setRefImgPath(sl->getPath());
-  palette->setRefLevelFids({fid}, false);
   m_currentRefImgPath = sl->getPath();
   clone->setPalette(palette);
   showLevelFrame(sl, fid, clone);

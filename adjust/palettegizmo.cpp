@@ -162,6 +162,28 @@ TStyleSelection targetStyles(const TPaletteP &palette, bool currentIfNone) {
   return current;
 }
 
+}  // namespace
+
+// The palette edited is marked changed even when another palette (a colour
+// field's, the cleanup palette) is the current one: Save All and the save
+// guard go by its flag.
+void notifyStylesChanged(const TPaletteP &palette) {
+  if (!palette) return;
+  PaletteController *controller = TApp::instance()->getPaletteController();
+  std::vector<TPaletteHandle *> handles{controller->getCurrentLevelPalette()};
+  if (controller->getCurrentPalette() != handles.front())
+    handles.push_back(controller->getCurrentPalette());
+  const bool wasClean = !palette->getDirtyFlag();
+  palette->setDirtyFlag(true);
+  for (TPaletteHandle *handle : handles) {
+    if (!handle || handle->getPalette() != palette.getPointer()) continue;
+    if (wasClean) handle->notifyPaletteDirtyFlagChanged();
+    handle->notifyColorStyleChanged(false, false);
+  }
+}
+
+namespace {
+
 // Gives each style of the selection (by its place among the selected ones)
 // its new colours in one undo record; styles linked to a studio palette keep
 // theirs. No record when no style changed.
@@ -187,8 +209,7 @@ void changeStyles(const TPaletteP &palette, const TStyleSelection &selection,
     delete undo;
     return;
   }
-  TApp::instance()->getPaletteController()->getCurrentPalette()->notifyColorStyleChanged(false,
-                                                                                        true);
+  notifyStylesChanged(palette);
   TUndoManager::manager()->add(undo);
 }
 
@@ -301,8 +322,8 @@ void GizmoUndo::setColors(const std::vector<StyleState> &states) const {
     setColorParams(style, states[i].colors);
     style->setIsEditedFlag(states[i].edited);
   }
-  TApp::instance()->getPaletteController()->getCurrentPalette()->notifyColorStyleChanged(false,
-                                                                                        false);
+  // An undo after a save leaves colours the file does not hold.
+  PaletteGizmo::notifyStylesChanged(m_palette);
 }
 
 int GizmoUndo::getSize() const {

@@ -64,6 +64,9 @@ void getStyles(std::vector<TColorStyle *> &styles, const TStyleSelection &select
 void getStyleIds(std::vector<int> &styleIds, const TStyleSelection &selection,
                  const TPalette *palette = nullptr);
 
+// Marks the palette changed and tells the handles that show it.
+void notifyStylesChanged(const TPaletteP &palette);
+
 // Applies the colour function to every colour of the selected styles of the
 // current level palette (the current style when no style is selected).
 void modifyColorWith(const std::function<TPixel32(const TPixel32 &)> &modify);

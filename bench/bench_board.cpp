@@ -1,8 +1,9 @@
 // The preproduction board: a board file of 1,000 entries (the most a board
-// file holds) loaded into the list (load_ms, under 2 s); one of 1,000 entries
-// whose paths are 4,096 characters long, the longest a board file holds,
-// loaded under 0.5 s (load_ms); and the handlers of late frame counts and
-// icons over the first board's entries, each under 5 ms (handler_ms).
+// file holds) loaded into the list (load_ms, under 2 s); boards of 1,000
+// entries whose paths are 4,096 characters long, the longest a board file
+// holds, of plain letters, of CJK characters and of "&" (written as "&amp;"),
+// each loaded under 0.5 s (load_ms); and the handlers of late frame counts
+// and icons over the first board's entries, each under 5 ms (handler_ms).
 
 #include "benchscene.h"
 #include "boardlist.h"
@@ -46,21 +47,19 @@ TFilePath boardFile() {
 }
 
 // 1,000 entries naming files that are not there, each path 4,096 characters
-// long, most of them the file's name: the longest label a board file holds.
-TFilePath longPathsBoardFile() {
-  static TFilePath path;
-  if (!path.isEmpty()) return path;
+// long, most of them the file's name filled with fill: the longest label a
+// board file holds.
+TFilePath longPathsBoardFile(QChar fill, const QString &fileName) {
   boardFile();
   QTemporaryDir &dir = boardFolder();
   PreproductionBoard board;
   for (int i = 0; i < 1000; ++i) {
     QString item = dir.filePath(QString("shot%1/scene%1_").arg(i, 4, 10, QChar('0')));
-    item += QString(4096 - 4 - item.size(), QChar('n')) + ".zmr";
+    item += QString(4096 - 4 - item.size(), fill) + ".zmr";
     board.list()->addFile(QFileInfo(item).fileName(), item, -1);
   }
-  path = TFilePath(dir.filePath("long_paths.zmrbrd"));
-  if (!board.doSave(path)) path = TFilePath();
-  return path;
+  const TFilePath path(dir.filePath(fileName));
+  return board.doSave(path) ? path : TFilePath();
 }
 
 void measureLoad(benchmark::State &state, const TFilePath &path) {
@@ -87,7 +86,20 @@ void measureLoad(benchmark::State &state, const TFilePath &path) {
 
 void BM_LoadBoard(benchmark::State &state) { measureLoad(state, boardFile()); }
 
-void BM_LoadBoardLongPaths(benchmark::State &state) { measureLoad(state, longPathsBoardFile()); }
+void BM_LoadBoardLongPaths(benchmark::State &state) {
+  static const TFilePath path = longPathsBoardFile(QChar('n'), "long_paths.zmrbrd");
+  measureLoad(state, path);
+}
+
+void BM_LoadBoardCjkPaths(benchmark::State &state) {
+  static const TFilePath path = longPathsBoardFile(QChar(0x6F22), "cjk_paths.zmrbrd");
+  measureLoad(state, path);
+}
+
+void BM_LoadBoardAmpersandPaths(benchmark::State &state) {
+  static const TFilePath path = longPathsBoardFile(QChar('&'), "ampersand_paths.zmrbrd");
+  measureLoad(state, path);
+}
 
 // Both handlers on a board whose entries all wait for their count and icon.
 void BM_LateHandlers(benchmark::State &state) {
@@ -115,6 +127,8 @@ void BM_LateHandlers(benchmark::State &state) {
 
 BENCHMARK(BM_LoadBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadBoardLongPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadBoardCjkPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadBoardAmpersandPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LateHandlers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) { return runBenchScene(argc, argv); }

@@ -81,13 +81,84 @@ bool isExpandable(const std::string &type) {
          std::end(expandableTypes);
 }
 
+namespace {
+
+// Characters of scripts that keep their shapes wherever a line breaks, and
+// are laid left to right.
+bool keepsItsShape(QChar c) {
+  if (c.isSurrogate() || c.category() == QChar::Other_Format || c.isMark() || c.isSpace())
+    return false;
+  switch (c.script()) {
+  case QChar::Script_Common:
+  case QChar::Script_Latin:
+  case QChar::Script_Greek:
+  case QChar::Script_Cyrillic:
+  case QChar::Script_Han:
+  case QChar::Script_Hiragana:
+  case QChar::Script_Katakana:
+    return c.direction() != QChar::DirR && c.direction() != QChar::DirAL;
+  default:
+    return false;
+  }
+}
+
+// What the font makes of single characters and of pairs of them, kept for
+// every text wrapped in that font: the exact advance of a character (in
+// pixels, a multiple of 1/64) and whether a pair is as wide as its two
+// characters (no kerning, no ligature).
+struct SideBySide {
+  QHash<QChar, qreal> advances;
+  QHash<quint32, bool> additivePairs;
+};
+
+// The advance of each character of the text when every pair of neighbours in
+// it is laid out as its two characters side by side: then every piece of the
+// text is as wide as the sum of its characters. Empty otherwise.
+std::vector<qreal> sideBySideAdvances(const QString &text, const QFont &font) {
+  std::vector<qreal> advances;
+  if (text.isEmpty() || !std::all_of(text.begin(), text.end(), keepsItsShape)) return advances;
+  static QHash<QString, SideBySide> fonts;
+  // Bounded: a program shows few fonts, but each holds pairs it has seen.
+  if (fonts.size() > 16) fonts.clear();
+  SideBySide &known = fonts[font.key()];
+  if (known.additivePairs.size() > 65536) known.additivePairs.clear();
+  const QFontMetricsF metrics(font);
+  const auto advanceOf = [&](QChar c) {
+    auto it = known.advances.constFind(c);
+    if (it == known.advances.constEnd()) it = known.advances.insert(c, metrics.horizontalAdvance(c));
+    return it.value();
+  };
+  advances.resize(size_t(text.size()));
+  for (int i = 0; i < text.size(); ++i) {
+    advances[size_t(i)] = advanceOf(text[i]);
+    if (advances[size_t(i)] <= 0) return {};
+    if (i == 0) continue;
+    const quint32 pair = quint32(text[i - 1].unicode()) << 16 | text[i].unicode();
+    auto it = known.additivePairs.constFind(pair);
+    if (it == known.additivePairs.constEnd())
+      it = known.additivePairs.insert(pair, metrics.horizontalAdvance(text.mid(i - 1, 2)) ==
+                                                advances[size_t(i) - 1] + advances[size_t(i)]);
+    if (!it.value()) return {};
+  }
+  return advances;
+}
+
+}  // namespace
+
 QString wrapText(const QString &text, const QFont &font, int maxWidthPixels) {
   // Each line is the longest run of characters that fits, as adding them one
   // by one would make it; the widths of single characters only guess where
   // it ends, and the font's advance of the line itself decides. A long text
-  // thus costs a few measures a line, not one a character.
+  // thus costs a few measures a line, not one a character; a text whose
+  // neighbours are laid out side by side is measured from its characters'
+  // advances alone (rounded as the font rounds a line's).
   const QFontMetrics metrics(font);
+  const std::vector<qreal> exact = sideBySideAdvances(text, font);
+  std::vector<qreal> before(exact.size() + 1, 0);
+  for (size_t i = 0; i < exact.size(); ++i) before[i + 1] = before[i] + exact[i];
   const auto fits = [&](int start, int length) {
+    if (!exact.empty())
+      return qRound(before[size_t(start + length)] - before[size_t(start)]) <= maxWidthPixels;
     return metrics.horizontalAdvance(text.mid(start, length)) <= maxWidthPixels;
   };
   // The widths of single characters, asked of the font once each.
@@ -175,11 +246,23 @@ void BoardList::addFile(const QString &name, const QString &path, int atIndex) {
 
 void BoardList::addFile(QListWidgetItem *lwi, int atIndex) {
   if (!lwi) return;
-  if (count() == 0) m_maxWidgetSize = m_iconSize;
+  if (count() == 0) {
+    m_maxWidgetSize = m_iconSize;
+    m_measuredLines = 0;
+  }
   if (atIndex < 0)
     addItem(lwi);
   else
     insertItem(atIndex, lwi);
+  // Laying the label out to size it is the dearest step of an item: one
+  // whose label has no more lines than an item measured before (every line
+  // fits the icon's width) is no larger, and the size found so far stands.
+  const int lines = lwi->text().count(QLatin1Char('\n')) + 1;
+  if (lines <= m_measuredLines) {
+    item(count() - 1)->setSizeHint(m_maxWidgetSize);
+    return;
+  }
+  m_measuredLines              = lines;
   QStyleOptionViewItem options = viewOptions();
   const QSize hint             = itemDelegate()->sizeHint(options, indexFromItem(lwi));
   if (hint != m_maxWidgetSize) {

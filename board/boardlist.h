@@ -27,6 +27,8 @@ class BoardList : public QListWidget {
 
   BoardSelection m_selection;
   QSize m_maxWidgetSize;
+  // The most label lines of an item measured since the list was empty.
+  int m_measuredLines = 0;
   FrameCountReader m_frameReader;
   int m_clickedIndex = -1;
   QPoint m_dragStartPosition;

@@ -31,12 +31,15 @@ namespace {
 // Beyond these a board file is taken as damaged: every item costs a
 // thumbnail, a frame count and a place in the list, and an item is a path.
 // The whole file is parsed before its items are read, so its size is bound
-// too: what the writer makes of the most items with the longest paths, each
-// character written in at most 5 bytes (an escaped "&"), and some more.
-// Saving refuses a board past the first two, so whatever it writes reopens.
+// too: what a writer makes of the most items with the longest paths, and
+// some more. A character takes at most 6 bytes in a file (a '"' was written
+// as "&quot;" by earlier versions; now it is "\x22", as "&" and "<" are, a
+// CJK one 3 bytes of UTF-8, a pair of surrogates 4). Saving refuses a board
+// past the first two, so whatever it writes reopens.
 const int kMaxBoardItems       = 1000;
 const int kMaxItemPathLength   = 4096;
-const int kMaxItemBytes        = 64 + 5 * kMaxItemPathLength;
+const int kMaxWrittenCharBytes = 6;
+const int kMaxItemBytes        = 64 + kMaxWrittenCharBytes * kMaxItemPathLength;
 const qint64 kMaxBoardFileSize = (qint64(1) << 16) + qint64(kMaxBoardItems) * kMaxItemBytes;
 
 // Refuses, before the file is parsed (which costs several times its size),

@@ -5,6 +5,7 @@
 #include "texception.h"
 #include "timage.h"
 #include "tlevelio.h"
+#include "tsystem.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -112,7 +113,9 @@ FrameCountReader::FrameCountReader() { m_executor.setMaxActiveTasks(2); }
 FrameCountReader::~FrameCountReader() {}
 
 QDateTime FrameCountReader::modificationDate(const TFilePath &fp) {
-  const QFileInfo info(fp.getQString());
+  const QString path = fp.getQString();
+  if (TSystem::hasOverlongName(path)) return QDateTime();
+  const QFileInfo info(path);
   if (info.exists() || !fp.isLevelName()) return info.lastModified();
   // A sequence given by its level name has no file of its own.
   const QDateTime folderDate = QFileInfo(fp.getParentDir().getQString()).lastModified();

@@ -11,10 +11,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,11 +48,6 @@ QString sideName(const QString &target, const QString &prefix, const QString &su
   return target.left(slash + 1) + prefix + name + tail;
 }
 
-bool isPlainFile(const QByteArray &name) {
-  struct stat st;
-  return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool isOwnPlainFile(const TFilePath &path) {
   struct stat st;
   return ::lstat(encoded(path.getQString()).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -69,8 +66,11 @@ void markInterruptedSave(const QString &partial, const QString &mark) {
     ::unlink(from.constData());
     return;
   }
+  // Another user's file at that name is theirs, not an older mark.
   struct stat st;
-  const bool free = ::lstat(to.constData(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
+  const bool free = ::lstat(to.constData(), &st) == 0
+                        ? S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                        : errno == ENOENT;
   if (free) ::rename(from.constData(), to.constData());
 }
 
@@ -163,14 +163,15 @@ TFilePath ReplacingFile::partialSavePath(const TFilePath &path) {
 }
 
 bool ReplacingFile::hasPartialSave(const TFilePath &path) {
-  return !path.isEmpty() && isPlainFile(encoded(partialSavePath(path).getQString()));
+  return !path.isEmpty() && isOwnPlainFile(partialSavePath(path));
 }
 
 // The mark of an earlier interrupted save says nothing true once the save
-// went through; a link at that name is not ours to remove.
+// went through; a link or another user's file at that name is not ours to
+// remove.
 static void removeStaleMark(const TFilePath &path) {
-  const QByteArray mark = encoded(ReplacingFile::partialSavePath(path).getQString());
-  if (isPlainFile(mark)) ::unlink(mark.constData());
+  const TFilePath mark = ReplacingFile::partialSavePath(path);
+  if (isOwnPlainFile(mark)) ::unlink(encoded(mark.getQString()).constData());
 }
 
 void ReplacingFile::fail(int err) { throw TSystemException(m_path, err); }
@@ -306,19 +307,24 @@ void ReplacingSet::keep() {
 
 // ---- SideFolder
 
-SideFolder::SideFolder(const TFilePath &target) {
+namespace {
+
+// Makes "<folder>/.<name>.<six letters>.saving" beside target, new and
+// private; throws TSystemException naming target when it cannot.
+TFilePath makeSideFolder(const QString &target, const TFilePath &named) {
   int err = EEXIST;
   for (int i = 0; i < SideNameTries && err == EEXIST; ++i) {
-    const QString name =
-        sideName(target.getQString(), QStringLiteral("."), QStringLiteral(".saving"));
-    if (::mkdir(encoded(name).constData(), 0700) == 0) {
-      m_path = TFilePath(name);
-      return;
-    }
+    const QString name = sideName(target, QStringLiteral("."), QStringLiteral(".saving"));
+    if (::mkdir(encoded(name).constData(), 0700) == 0) return TFilePath(name);
     err = errno;
   }
-  throw TSystemException(target, err);
+  throw TSystemException(named, err);
 }
+
+}  // namespace
+
+SideFolder::SideFolder(const TFilePath &target)
+    : m_path(makeSideFolder(target.getQString(), target)) {}
 
 SideFolder::~SideFolder() {
   try {
@@ -399,45 +405,124 @@ struct ReplacingLevel::Sync {
   explicit Sync(const TFilePath &folder) : sync(folder) {}
 };
 
-TFilePath ReplacingLevel::stagingFolder(const TFilePath &level) {
+TFilePath ReplacingLevel::legacyStagingFolder(const TFilePath &level) {
   return level.getParentDir() + TFilePath(L"." + level.getLevelNameW() + L".saving");
+}
+
+namespace {
+
+// What the staging folders of the level's saves are named after.
+QString stagingTarget(const TFilePath &level) {
+  return level.getParentDir().getQString() + QLatin1Char('/') +
+         QString::fromStdWString(level.getLevelNameW());
+}
+
+// The level's name as the staging folders of its saves begin with it,
+// ".<level>" (cut as sideName cuts a long one).
+QByteArray stagingStem(const TFilePath &level) {
+  const QString name =
+      QFileInfo(sideName(stagingTarget(level), QStringLiteral("."), QStringLiteral(".saving"))).fileName();
+  return encoded(name.left(name.size() - int(sizeof ".abcdef.saving") + 1));
+}
+
+bool isStagingName(const char *name, const QByteArray &stem, const QByteArray &legacy) {
+  const size_t length = std::strlen(name);
+  if (legacy == name) return true;
+  static const char suffix[] = ".saving";
+  const size_t stemSize = size_t(stem.size()), tail = 1 + 6 + sizeof suffix - 1;
+  if (length != stemSize + tail || std::memcmp(name, stem.constData(), stemSize) != 0 ||
+      name[stemSize] != '.' || std::strcmp(name + stemSize + 7, suffix) != 0)
+    return false;
+  for (size_t i = stemSize + 1; i < stemSize + 7; ++i)
+    if (!std::isalpha(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Whether a program holds the folder's lock: a save of it is running.
+bool isLockedSaveFolder(const TFilePath &folder) {
+  const int fd = ::open(encoded(folder.getQString()).constData(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+}  // namespace
+
+std::vector<TFilePath> ReplacingLevel::stagingFolders(const TFilePath &level) {
+  std::vector<TFilePath> folders;
+  if (!level.isLevelName()) return folders;
+  const TFilePath parent = level.getParentDir();
+  DIR *dir = ::opendir(encoded(parent.getQString()).constData());
+  if (!dir) return folders;
+  const QByteArray stem   = stagingStem(level);
+  const QByteArray legacy = encoded(fileNameOf(legacyStagingFolder(level)));
+  std::vector<std::pair<timespec, TFilePath>> found;
+  while (const dirent *entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.' || !isStagingName(entry->d_name, stem, legacy)) continue;
+    struct stat st;
+    // Only a real folder of the user's own is one of their saves.
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    found.emplace_back(st.st_mtim, parent + TFilePath(QFile::decodeName(entry->d_name)));
+  }
+  ::closedir(dir);
+  // Oldest first: of two interrupted saves the later one is finished last.
+  std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+    return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec < b.first.tv_sec
+                                            : a.first.tv_nsec < b.first.tv_nsec;
+  });
+  for (auto &f : found) folders.push_back(f.second);
+  return folders;
 }
 
 void ReplacingLevel::setStepHook(void (*hook)(const char *)) { levelSaveStepHook = hook; }
 
 void ReplacingLevel::recover(const TFilePath &level) {
   if (!level.isLevelName()) return;
-  const TFilePath staging = stagingFolder(level);
-  struct stat st;
-  if (::lstat(encoded(staging.getQString()).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-  const int lock = lockSaveFolder(staging);
-  if (lock < 0) return;
-  try {
-    const TFilePath journalPath = staging + TFilePath(levelJournalName);
-    QFile journal(journalPath.getQString());
-    if (isOwnPlainFile(journalPath) && journal.open(QIODevice::ReadOnly)) {
-      const QStringList names =
-          QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-      journal.close();
-      rollLevelForward(level, staging, names);
-    } else
-      TSystem::rmDirTree(staging);
-  } catch (const TException &e) {
-    qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
+  const TFilePath legacy = legacyStagingFolder(level);
+  for (const TFilePath &staging : stagingFolders(level)) {
+    const int lock = lockSaveFolder(staging);
+    if (lock < 0) continue;
+    try {
+      const TFilePath journalPath = staging + TFilePath(levelJournalName);
+      QFile journal(journalPath.getQString());
+      if (isOwnPlainFile(journalPath) && journal.open(QIODevice::ReadOnly)) {
+        QStringList names =
+            QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        journal.close();
+        // A folder of its own names its level first (a long name may be cut
+        // in the folder's); the older fixed-name folders do not.
+        if (staging == legacy)
+          rollLevelForward(level, staging, names);
+        else if (!names.isEmpty() && names.front() == QString::fromStdWString(level.getLevelNameW()))
+          rollLevelForward(level, staging, names.mid(1));
+      } else
+        TSystem::rmDirTree(staging);
+    } catch (const TException &e) {
+      qWarning("%s", qPrintable(QString::fromStdWString(e.getMessage())));
+    }
+    ::close(lock);
   }
-  ::close(lock);
 }
 
-ReplacingLevel::ReplacingLevel(const TFilePath &level)
-    : m_level(level), m_staging(stagingFolder(level)) {
+ReplacingLevel::ReplacingLevel(const TFilePath &level) : m_level(level) {
   recover(level);
-  const QString staging = m_staging.getQString();
-  if (QFileInfo(staging).isDir())
+  // Only folders of the user's own count: nothing another user plants there
+  // stops a save.
+  for (const TFilePath &staging : stagingFolders(level))
+    if (isLockedSaveFolder(staging))
+      throw TSystemException(level, std::wstring(L"The level is being saved by another program"));
+  // New and private: no one else can put a file or a link among the new frames.
+  m_staging = makeSideFolder(stagingTarget(level), level);
+  m_lock    = lockSaveFolder(m_staging);
+  if (m_lock < 0) {
+    // Taken away before it was locked, by a recovery of another program.
+    QDir().rmdir(m_staging.getQString());
     throw TSystemException(level, std::wstring(L"The level is being saved by another program"));
-  // Private: no one else can put a file or a link among the new frames.
-  if (::mkdir(encoded(staging).constData(), 0700) != 0) throw TSystemException(level, errno);
-  m_lock = lockSaveFolder(m_staging);
-  if (m_lock < 0) throw TSystemException(level, std::wstring(L"The level is being saved by another program"));
+  }
   m_sync.reset(new Sync(m_staging));
 }
 
@@ -466,7 +551,10 @@ void ReplacingLevel::commit() {
   names.erase(std::remove_if(names.begin(), names.end(),
                              [](const QString &n) { return n.endsWith(QLatin1String(".tmp")); }),
               names.end());
-  ReplacingFile::writeFile(m_staging + TFilePath(levelJournalName), names.join(QLatin1Char('\n')).toUtf8());
+  ReplacingFile::writeFile(m_staging + TFilePath(levelJournalName),
+                           (QStringList(QString::fromStdWString(m_level.getLevelNameW())) + names)
+                               .join(QLatin1Char('\n'))
+                               .toUtf8());
   levelSaveStep("journal");
   m_committed = true;
   rollLevelForward(m_level, m_staging, names);

@@ -83,13 +83,15 @@ public:
   // finish() and replace().
   void commit();
   // The destructor then keeps what was written as the mark of an interrupted
-  // save, partialSavePath(): an older mark there is replaced, anything else
-  // at that name (a link) is left alone and the file keeps its own name.
+  // save, partialSavePath(): an older mark of the user's there is replaced,
+  // anything else at that name (a link, another user's file) is left alone
+  // and the file keeps its own name.
   void leaveBehind();
 
   // "<path>.tmp", where an interrupted save of path leaves what it wrote.
   static TFilePath partialSavePath(const TFilePath &path);
-  // Whether a plain file is there: a link at that name is no mark.
+  // Whether a plain file of the user's own is there: a link or another
+  // user's file at that name is no mark.
   static bool hasPartialSave(const TFilePath &path);
 
   // The whole content at once.
@@ -152,9 +154,11 @@ public:
 // Replaces every frame file of a level ("A..png") at once, so a save killed
 // at any moment reads back as the old frames or the new ones, never a mix.
 // The new frames are written, under their own names, into a hidden folder
-// beside the level (".A..png.saving"); commit() then writes the list of them
-// there ("journal"), moves them over the old ones, removes the old frames
-// that are not in the list and removes the folder. A save interrupted before
+// beside the level, new for each save (".A..png.<six letters>.saving"), so
+// nothing planted at a fixed name blocks or steers it; commit() then writes
+// the list of them there ("journal", the level's name first), moves them over
+// the old ones, removes the old frames that are not in the list and removes
+// the folder. A save interrupted before
 // the list exists is thrown away, one interrupted after it is completed:
 // recover() does either, and every listing of a level's frames
 // (TSystem::readLevelFrames, TSystem::doesExistFileOrLevel) calls it first.
@@ -181,8 +185,11 @@ public:
   TFilePath stagedPath(const TFilePath &frameFile) const;
   void commit();
 
-  // The hidden folder of a save in progress.
-  static TFilePath stagingFolder(const TFilePath &level);
+  // The hidden folders of the user's saves of the level in progress or
+  // interrupted, oldest first: each save makes its own, and the fixed name
+  // of earlier versions (legacyStagingFolder) is still finished.
+  static std::vector<TFilePath> stagingFolders(const TFilePath &level);
+  static TFilePath legacyStagingFolder(const TFilePath &level);
   // Nothing to do (one stat) unless a save of the level was interrupted;
   // a save still running (in any process) is left alone.
   static void recover(const TFilePath &level);

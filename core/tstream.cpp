@@ -75,11 +75,16 @@ size_t validSequenceLength(const std::string &s, size_t i) {
   return len;
 }
 
+// Written as "\x26" and so on inside a quoted string rather than as the XML
+// entities the writer would make of them: a reader takes an entity many
+// times slower than plain text, and "&quot;" costs six bytes.
+bool isMarkup(unsigned char c) { return c == '&' || c == '<' || c == '>' || c == '"'; }
+
 bool needsQuotes(const std::string &s) {
   if (s.empty()) return true;
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = s[i];
-    if (c <= 0x20 || c == 0x7F || c == '\'' || c == '"' || c == '\\') return true;
+    if (c <= 0x20 || c == 0x7F || c == '\'' || c == '"' || c == '\\' || isMarkup(c)) return true;
     const size_t len = validSequenceLength(s, i);
     if (len == 0) return true;
     i += len;
@@ -109,7 +114,7 @@ std::string quote(const std::string &s) {
     case '\r': out += "\\r"; break;
     case '\t': out += "\\t"; break;
     default:
-      if (len == 1 && c >= 0x20 && c != 0x7F)
+      if (len == 1 && c >= 0x20 && c != 0x7F && !isMarkup(c))
         out += char(c);
       else {
         out += "\\x";

@@ -442,9 +442,21 @@ std::vector<std::pair<TFrameId, TFilePath>> TSystem::readLevelFrames(
   return frames;
 }
 
+bool TSystem::hasOverlongName(const QString &path) {
+  const int kNameMax = 255;
+  int from = 0;
+  for (int slash; (slash = path.indexOf(QLatin1Char('/'), from)) >= 0; from = slash + 1)
+    if (slash - from > kNameMax) return true;
+  return path.size() - from > kNameMax;
+}
+
 bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {
   if (fp.isEmpty()) return false;
-  if (QFileInfo::exists(fp.getQString())) return true;
+  // A board or a scene may name such a file; each check of it would encode
+  // and look up kilobytes for nothing.
+  const QString path   = fp.getQString();
+  const bool overlong = hasOverlongName(path);
+  if (!overlong && QFileInfo::exists(path)) return true;
   // A level read from a layered document ("doc#12.psd", "doc#frames.psd")
   // exists when the document does.
   if (QString::fromStdString(fp.getUndottedType()).toLower() == "psd") {
@@ -453,7 +465,7 @@ bool TSystem::doesExistFileOrLevel(const TFilePath &fp) {
     if (hash != std::wstring::npos && hash > 0)
       return QFileInfo(fp.withName(name.substr(0, hash)).getQString()).isFile();
   }
-  return fp.isLevelName() && hasLevelFrame(fp);
+  return !overlong && fp.isLevelName() && hasLevelFrame(fp);
 }
 
 // Folder by folder from the top, so that a failure names the system's reason.

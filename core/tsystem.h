@@ -17,6 +17,10 @@ namespace TSystem {
 // A level name ("x..png") exists when any of its frame files does; a level of
 // a layered document ("doc#12.psd") when the document does.
 bool doesExistFileOrLevel(const TFilePath &fp);
+// True when a part of the path is longer than any file name can be (255
+// bytes, and a character takes at least one): no file has that path, and no
+// system call is needed to say so.
+bool hasOverlongName(const QString &path);
 
 // The frame files of the level name fp ("x..png") with their frame ids, in
 // name order: "x.0001.png" and "x_0001.png" alike; where both name one frame

@@ -307,9 +307,14 @@ bool saveScene(const TFilePath &path, int flags) {
   const TFilePath folder = scene->decodeFilePath(newPath).getParentDir();
   const int refusal       = folder.isEmpty() ? ENOENT : folderRefusal(folder);
   if (refusal != 0) {
-    RkGui::error(QObject::tr("%1 is an invalid path.").arg(folder.getQString()) + "\n" +
-                 QString::fromStdWString(
-                     TSystemException(scene->decodeFilePath(newPath), refusal).getMessage()));
+    const QString why = QString::fromStdWString(
+        TSystemException(scene->decodeFilePath(newPath), refusal).getMessage());
+    // A folder that is there but closed to the user is no invalid path: the
+    // file and the reason say it all.
+    const bool closed = refusal == EACCES || refusal == EPERM || refusal == EROFS;
+    RkGui::error(closed ? why
+                        : QObject::tr("%1 is an invalid path.").arg(folder.getQString()) + "\n" +
+                              why);
     return false;
   }
 

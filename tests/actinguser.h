@@ -36,6 +36,19 @@ inline bool giveToNobody(const QString &path) {
   return ::chown(QFile::encodeName(path).constData(), kNobodyUid, kNobodyUid) == 0;
 }
 
+// Gives a symbolic link itself (not what it points to) to nobody.
+inline bool giveLinkToNobody(const QString &path) {
+  return ::lchown(QFile::encodeName(path).constData(), kNobodyUid, kNobodyUid) == 0;
+}
+
+// A file with these bytes, left there by nobody.
+inline bool writeAsNobody(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+  file.close();
+  return giveToNobody(path);
+}
+
 inline bool setMode(const QString &path, mode_t mode) {
   return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }

@@ -73,6 +73,10 @@ PaletteViewer::PaletteViewer(QWidget *parent, PaletteViewType viewType, bool has
     m_saveAction = new QAction(tr("&Save Palette"), this);
     m_saveAction->setObjectName("SavePaletteAction");
     toolBar->addAction(m_saveAction);
+    // The level palette's file is written as the Save Palette command does;
+    // the command asks first and reports a failure.
+    connect(m_saveAction, &QAction::triggered, this,
+            [] { CommandManager::instance()->execute("MI_OverwritePalette"); });
   }
 
   m_styleList = new QListWidget(this);

@@ -803,7 +803,7 @@ void MovieRenderer::openJournal(const TFilePath &folder) {
       if (!text.isEmpty() && level.isAbsolute() && level.isLevelName()) {
         ReplacingLevel::recover(level);
         // Kept for a later start when its pictures could not be put in place or thrown away.
-        done = !QFileInfo(ReplacingLevel::stagingFolder(level).getQString()).exists();
+        done = ReplacingLevel::stagingFolders(level).empty();
       }
     }
     if (done) ::unlink(encoded.constData());

@@ -50,7 +50,9 @@ public:
       , m_wasDirty(wasDirty)
       , m_historyText(historyText) {}
 
-  void undo() const override { restore(m_before, m_wasDirty); }
+  // A palette saved since the edit (clean now) no longer holds m_before in
+  // its file.
+  void undo() const override { restore(m_before, m_wasDirty || !m_palette->getDirtyFlag()); }
   void redo() const override { restore(m_after, true); }
 
   int getSize() const override {
@@ -510,6 +512,20 @@ void PaletteCmd::removeReferenceImage(TPaletteHandle *paletteHandle) {
     palette->setRefLevelFids(std::vector<TFrameId>(), false);
     return true;
   });
+}
+
+void PaletteCmd::useLevelFrameAsReference(TPaletteHandle *paletteHandle,
+                                          const TFilePath &levelPath, const TFrameId &fid) {
+  editPalette(paletteHandle, QObject::tr("Use Current Frame as Color Model"),
+              [&](TPalette *palette) {
+                const std::vector<TFrameId> fids{fid};
+                if (palette->getRefImgPath() == levelPath && palette->getRefLevelFids() == fids)
+                  return false;
+                palette->setRefImg(TImageP());
+                palette->setRefImgPath(levelPath);
+                palette->setRefLevelFids(fids, false);
+                return true;
+              });
 }
 
 void PaletteCmd::pickColorByUsingPickedPosition(TPaletteHandle *paletteHandle,

@@ -68,6 +68,12 @@ int loadReferenceImage(TPaletteHandle *paletteHandle, const ColorModelLoadingCon
 // no frames. One undo record; the palette becomes dirty.
 void removeReferenceImage(TPaletteHandle *paletteHandle);
 
+// Makes frame fid of the level at levelPath the colour model of the
+// handle's palette. One undo record when that changed; the palette becomes
+// dirty.
+void useLevelFrameAsReference(TPaletteHandle *paletteHandle, const TFilePath &levelPath,
+                              const TFrameId &fid);
+
 // Every style picked on this frame of the model (0-based) takes the colour
 // of the full-colour picture at its picked position again. One undo record
 // when a colour changed; other pictures change nothing.

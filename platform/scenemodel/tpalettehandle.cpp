@@ -67,6 +67,12 @@ TColorStyle *TPaletteHandle::getStyle() const {
 }
 
 void TPaletteHandle::notifyColorStyleChanged(bool onDragging, bool setDirtyFlag) {
+  // Save All and the save guard go by the palette's flag: an edit that left
+  // it clean was skipped by both.
+  if (setDirtyFlag && m_palette && !m_palette->getDirtyFlag()) {
+    m_palette->setDirtyFlag(true);
+    emit paletteDirtyFlagChanged();
+  }
   emit colorStyleChanged(onDragging);
   if (!onDragging) emit colorStyleChangedOnMouseRelease();
 }

@@ -31,8 +31,8 @@ public:
   void notifyPaletteDirtyFlagChanged() { emit paletteDirtyFlagChanged(); }
   void notifyColorStyleSwitched() { emit colorStyleSwitched(); }
   // A style was edited. While dragging only colorStyleChanged(true) follows;
-  // otherwise colorStyleChangedOnMouseRelease too. setDirtyFlag has no
-  // effect until palettes carry a dirty flag.
+  // otherwise colorStyleChangedOnMouseRelease too. With setDirtyFlag the
+  // palette is marked changed (paletteDirtyFlagChanged when it was clean).
   void notifyColorStyleChanged(bool onDragging = false, bool setDirtyFlag = true);
 
   // Turns autofill of the current style on or off, as one undo step. False,

@@ -138,7 +138,11 @@ private slots:
   }
 
   void useCurrentFrame() {
+    m_palette->setRefImgPath(TFilePath());
+    m_palette->setDirtyFlag(false);
     useFrame(m_kravo, 3);
+    // The model is saved with the palette: choosing it is a change to save.
+    QVERIFY(m_palette->getDirtyFlag());
     QVERIFY(m_viewer->getImageViewer()->getImage());
     // As a person sees it: the model drawn with the palette (red, green, black line).
     QApplication::processEvents();

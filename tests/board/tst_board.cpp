@@ -67,29 +67,40 @@ private slots:
 
   // What Save Board writes, Load Board reads: a board at the bounds of the
   // file reopens whole, and one past them is refused by the save, before
-  // anything is written. "&" is the character written in the most bytes.
+  // anything is written. The paths are filled with characters the file
+  // holds in several bytes each ('"' is written in the most, 6).
   void boardsAtTheBoundsReopen_data() {
     QTest::addColumn<int>("items");
     QTest::addColumn<int>("pathLength");
+    QTest::addColumn<QString>("fill");
     // Empty when the board is saved; else what the refusal says.
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("1,000 items") << 1000 << 20 << "";
-    QTest::newRow("an item of 4,096 characters") << 1 << 4096 << "";
+    QTest::newRow("1,000 items") << 1000 << 20 << "&" << "";
+    QTest::newRow("an item of 4,096 characters") << 1 << 4096 << "&" << "";
+    const std::pair<const char *, QString> fills[] = {
+        {"\"", "\""}, {"&", "&"}, {"<", "<"}, {"CJK", QString(QChar(0x6F22))},
+        {"quote, backslash and tab", "'\\\t"}};
+    for (const auto &fill : fills)
+      QTest::addRow("1,000 items of 4,096 characters of %s", fill.first)
+          << 1000 << 4096 << fill.second << "";
     QTest::newRow("1,001 items")
-        << 1001 << 20
+        << 1001 << 20 << "&"
         << "The board cannot be saved: it holds 1001 items, and a board file holds at most 1000.";
     QTest::newRow("an item of 4,097 characters")
-        << 2 << 4097
+        << 2 << 4097 << "\""
         << "The board cannot be saved: the path of item 1 is longer than 4096 characters.";
   }
   void boardsAtTheBoundsReopen() {
     QFETCH(int, items);
     QFETCH(int, pathLength);
+    QFETCH(QString, fill);
     QFETCH(QString, refusal);
     QStringList paths;
     for (int i = 0; i < items; ++i) {
       const QString head = file(QString("%1_").arg(i));
-      paths << head + QString(std::max(0, pathLength - head.size()), QChar('&'));
+      QString path = head;
+      while (path.size() < pathLength) path += fill;
+      paths << path.left(std::max(pathLength, head.size()));
     }
     PreproductionBoard board;
     for (const QString &p : paths) board.list()->addFile(QFileInfo(p).fileName(), p, -1);
@@ -159,10 +170,10 @@ private slots:
         << board("<item>\"/" + QByteArray(4096, 'a') + "\"</item>")
         << "item : a path longer than 4096 characters";
     // The most a saved board holds, 1,000 items of 4,096 characters each
-    // written in up to 5 bytes, and some room; past that nothing is parsed.
-    QTest::newRow("a file over 20,609,536 bytes")
-        << board("<item>\"/" + QByteArray(20609536, 'a') + "\"</item>")
-        << "board : the file is larger than 20609536 bytes";
+    // written in up to 6 bytes, and some room; past that nothing is parsed.
+    QTest::newRow("a file over 24,705,536 bytes")
+        << board("<item>\"/" + QByteArray(24705536, 'a') + "\"</item>")
+        << "board : the file is larger than 24705536 bytes";
   }
   void aFailedLoadKeepsTheBoard() {
     QFETCH(QByteArray, text);

@@ -108,11 +108,20 @@ private slots:
   }
 
   // Long texts in a proportional font break exactly where adding one
-  // character at a time makes a line too wide.
+  // character at a time makes a line too wide: texts with kerned pairs and
+  // ligatures, and texts laid out as their characters side by side (plain
+  // letters, CJK, "&").
+  void wrapTextMeasuresEachLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("kerned") << QString("WAVE.To_fill wide IIIiii lll MMM mmm 0123 AVAVAV ffi").repeated(12);
+    QTest::newRow("plain") << QString("scene0001_layout-v3.zmr").repeated(11);
+    QTest::newRow("CJK") << QString::fromUtf8("\xe6\xbc\xa2\xe5\xad\x97\xe3\x81\x8b\xe3\x81\xaa").repeated(60);
+    QTest::newRow("ampersands") << QString(255, QChar('&'));
+  }
   void wrapTextMeasuresEachLine() {
+    QFETCH(QString, text);
     const QFont font = BoardList(nullptr, QSize(160, 90)).font();
     const QFontMetrics metrics(font);
-    const QString text = QString("WAVE.To_fill wide IIIiii lll MMM mmm 0123 AVAVAV ffi").repeated(12);
     for (const int width : {1, 30, 97, 160, 400}) {
       QString expected, line;
       for (const QChar c : text) {

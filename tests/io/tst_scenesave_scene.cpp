@@ -11,6 +11,7 @@
 #include "scenefile.h"
 #include "texception.h"
 #include "txshchildlevel.h"
+#include "txshleveltypes.h"
 
 #include <QImage>
 
@@ -74,7 +75,7 @@ private slots:
     QTest::newRow("folder under a file") << "plain.txt/sub/x.zmr" << "%2 is an invalid path."
                                          << ENOTDIR;
     // Root saves as the unprivileged user there, to whom the folder is closed.
-    QTest::newRow("read-only folder") << "readonly/x.zmr" << "%2 is an invalid path." << EACCES;
+    QTest::newRow("read-only folder") << "readonly/x.zmr" << "" << EACCES;
   }
   void refusals() {
     QFETCH(QString, target);
@@ -102,7 +103,8 @@ private slots:
                            .replace("%1", path.getQString())
                            .replace("%2", path.getParentDir().getQString());
     if (reason)
-      expected += "\n" + path.getQString() + " : " + QString::fromLocal8Bit(std::strerror(reason));
+      expected += (expected.isEmpty() ? "" : "\n") + path.getQString() + " : " +
+                  QString::fromLocal8Bit(std::strerror(reason));
     QCOMPARE(f.messages(), QStringList{expected});
     QVERIFY(!QFile::exists(path.getQString()));
     QVERIFY(f.app()->getCurrentScene()->getDirtyFlag());
@@ -184,6 +186,88 @@ private slots:
     f.app()->setSaveInProgress(false);
     QVERIFY(!QFile::exists(f.m_scene->getScenePath().getQString()));
     QVERIFY(f.messages().isEmpty());
+  }
+
+  // What another user plants at a fixed name beside the files a save writes
+  // (the folder where a picture-sequence level once staged its frames, the
+  // mark of an interrupted scene save) neither stops Save All nor takes
+  // what it writes; opening the scene asks nothing about it and leaves it.
+  void plantedNamesNeitherBlockNorSteer_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link") << "link";
+    QTest::newRow("file") << "file";
+  }
+  void plantedNamesNeitherBlockNorSteer() {
+    QFETCH(QString, kind);
+    QVERIFY2(canActAsNobody(), "planting as another user needs a run as root");
+    const QString tag = QTest::currentDataTag();
+    f.newScene("scenes/planted_" + tag + ".zmr");
+    const TFilePath scenePath = f.m_scene->getScenePath();
+    const TFilePath levelPath = f.projectFolder() + ("drawings/" + tag + "/P..png");
+    QVERIFY(QDir().mkpath(levelPath.getParentDir().getQString()));
+    TXshLevel *level = f.m_scene->createNewLevel(OVL_XSHLEVEL, L"P", TDimension(8, 8), 0,
+                                                 levelPath);
+    QVERIFY(level && level->getSimpleLevel());
+    TXshSimpleLevel *sl = level->getSimpleLevel();
+    for (int i = 1; i <= 2; ++i) {
+      sl->setFrame(TFrameId(i), sl->createEmptyFrame());
+      f.xsh()->setCell(i - 1, 0, TXshCell(sl, TFrameId(i)));
+    }
+    sl->setDirtyFlag(true);
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+
+    const QString victim = f.root().getQString() + "/victim_" + tag;
+    const QStringList planted{levelPath.getParentDir().getQString() + "/.P..png.saving",
+                              scenePath.getQString() + ".tmp"};
+    QVERIFY(QDir().mkpath(victim));
+    QVERIFY(writeAsNobody(victim + "/journal", "P.0001.png"));
+    QVERIFY(writeAsNobody(victim + "/P.0001.png", "not a frame of the level"));
+    QVERIFY(giveToNobody(victim));
+    for (const QString &name : planted) {
+      if (kind == "folder") {
+        QVERIFY(QDir().mkpath(name));
+        QVERIFY(writeAsNobody(name + "/journal", "P.0001.png"));
+        QVERIFY(giveToNobody(name));
+      } else if (kind == "link") {
+        QVERIFY(QFile::link(victim, name));
+        QVERIFY(giveLinkToNobody(name));
+      } else
+        QVERIFY(writeAsNobody(name, "planted"));
+    }
+    // Each planted name as it is: what it is and what it holds.
+    auto state = [&]() {
+      QStringList out;
+      for (const QString &name : planted) {
+        const QFileInfo info(name);
+        out << (info.isSymLink() ? "link" : info.isDir() ? "folder" : info.isFile() ? "file" : "none")
+            << QString::number(info.ownerId());
+        if (info.isFile() && !info.isSymLink()) out << QString::fromLatin1(f.bytes(TFilePath(name)));
+        if (info.isDir() && !info.isSymLink()) out << QDir(name).entryList(QDir::Files);
+      }
+      for (const QString &file : QDir(victim).entryList(QDir::Files))
+        out << file << QString::fromLatin1(f.bytes(TFilePath(victim + "/" + file)));
+      return out;
+    };
+    const QStringList before = state();
+    QVERIFY(before.contains(QString::number(kNobodyUid)));
+
+    QVERIFY(IoCmd::saveAll());
+    QVERIFY(f.messages().isEmpty());
+    QVERIFY(!sl->getDirtyFlag());
+    QVERIFY(QFile::exists(scenePath.getQString()));
+    QVERIFY(QFile::exists(levelPath.getParentDir().getQString() + "/P.0002.png"));
+    QVERIFY(f.bytes(levelPath.withFrame(1)) != "not a frame of the level");
+    QCOMPARE(state(), before);
+
+    // A second save of the level, and the scene opened again.
+    sl->setDirtyFlag(true);
+    f.app()->getCurrentScene()->setDirtyFlag(true);
+    QVERIFY(IoCmd::saveAll());
+    QVERIFY(IoCmd::loadScene(scenePath, false, false));
+    QVERIFY(f.messages().isEmpty());
+    QCOMPARE(state(), before);
+    f.m_scene = f.app()->getCurrentScene()->getScene();
   }
 
   // A sub-xsheet written as a scene of its own: the open scene keeps its

@@ -1,3 +1,4 @@
+#include "actinguser.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
 #include "rasterconvert.h"
@@ -672,7 +673,10 @@ private slots:
       return ids.join(',') + ":" + QString::number(*shades.begin());
     };
     const QString oldSave = "1,2,3:10", newSave = "1,2,5:20";
-    const QString staging = ReplacingLevel::stagingFolder(level).getQString();
+    // No folder of a save is left beside the level, whatever its name.
+    auto staged = [&]() {
+      return QDir(m_dir.filePath("kill")).entryList({".K*saving"}, QDir::AllEntries | QDir::Hidden);
+    };
 
     static int killAt, steps;
     QSet<QString> seen;
@@ -697,7 +701,7 @@ private slots:
       QCOMPARE(::waitpid(child, &status, 0), child);
       const QString after = state();
       QVERIFY2(after == oldSave || after == newSave, qPrintable(QString("killed at step %1: %2").arg(killAt).arg(after)));
-      QVERIFY(!QFileInfo::exists(staging));
+      QCOMPARE(staged(), QStringList());
       seen.insert(after);
       if (WIFEXITED(status)) {
         QCOMPARE(WEXITSTATUS(status), 0);
@@ -722,40 +726,90 @@ private slots:
     QVERIFY2(message.contains(FileSizeLimit::reason()), qPrintable(message));
     QCOMPARE(state(), oldSave);
     QCOMPARE(fileBytes(m_dir.filePath("kill/K.0001.png")), firstFrame);
-    QVERIFY(!QFileInfo::exists(staging));
+    QCOMPARE(staged(), QStringList());
   }
 
-  // A link planted where a save of the level keeps its new frames is no
-  // save of the user's: nothing is finished or removed through it, and a
-  // save refuses rather than write through it.
-  void aLinkAtTheStagingFolderIsLeftAlone() {
-    const TFilePath level = path("link/L..png");
-    QVERIFY(QDir().mkpath(m_dir.filePath("link")));
-    QVERIFY(QDir().mkpath(m_dir.filePath("victim")));
-    auto write = [](const QString &file, const QByteArray &bytes) {
-      QFile out(file);
-      QVERIFY(out.open(QIODevice::WriteOnly));
-      out.write(bytes);
+  // Something another user planted at a name a save of the level could use
+  // (the fixed one of earlier versions, or one shaped as a save's own) is no
+  // save of the user's: nothing is finished, removed or written through it,
+  // and the save goes through beside it.
+  void somethingPlantedAtAStagingNameIsLeftAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    for (const char *kind : {"link", "folder", "file"}) {
+      QTest::addRow("%s at the fixed name", kind) << kind << ".L..png.saving";
+      QTest::addRow("%s at a name of a save's own", kind) << kind << ".L..png.abcdef.saving";
+    }
+  }
+  void somethingPlantedAtAStagingNameIsLeftAlone() {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QVERIFY2(canActAsNobody(), "planting as another user needs a run as root");
+    const QString folder = m_dir.filePath("plant-" + QString(QTest::currentDataTag()).replace(' ', '_'));
+    const TFilePath level(folder + "/L..png");
+    const QString victim = folder + "-victim", planted = folder + "/" + name;
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(victim));
+    // What a journal of the user's would say: frame 1 from here, frame 3 gone.
+    const QString holder = kind == "folder" ? planted : victim;
+    if (kind == "folder") QVERIFY(QDir().mkpath(planted));
+    if (kind != "file") {
+      QVERIFY(writeAsNobody(holder + "/journal", "L.0001.png\nL.0003.png"));
+      QVERIFY(writeAsNobody(holder + "/L.0001.png", "the victim's own"));
+      QVERIFY(giveToNobody(holder));
+    }
+    if (kind == "link") {
+      QVERIFY(QFile::link(victim, planted));
+      QVERIFY(giveLinkToNobody(planted));
+    }
+    if (kind == "file") QVERIFY(writeAsNobody(planted, "planted"));
+    const auto plantedState = [&]() {
+      QStringList state{QFileInfo(planted).isSymLink() ? "link" : QFileInfo(planted).isDir() ? "folder" : "file"};
+      if (kind == "file") state << QString::fromLatin1(fileBytes(planted));
+      else
+        for (const QString &file : QDir(holder).entryList(QDir::Files, QDir::Name))
+          state << file + "=" + QString::fromLatin1(fileBytes(holder + "/" + file));
+      return state;
     };
-    write(m_dir.filePath("victim/journal"), "L.0001.png\nL.0003.png");
-    write(m_dir.filePath("victim/L.0001.png"), "the victim's own");
-    const std::vector<std::pair<TFrameId, TImageP>> frames{
-        {TFrameId(1), TRasterImageP(TRasterP(makePicture(false)))},
-        {TFrameId(2), TRasterImageP(TRasterP(makePicture(true)))}};
-    TLevelWriterP(level)->saveLevel(frames);
-    const QByteArray first = fileBytes(m_dir.filePath("link/L.0001.png"));
-    const QString staging  = ReplacingLevel::stagingFolder(level).getQString();
-    QVERIFY(QFile::link(m_dir.filePath("victim"), staging));
+    const QStringList before = plantedState();
+
+    auto frames = [this](std::initializer_list<int> ids, bool dark) {
+      std::vector<std::pair<TFrameId, TImageP>> list;
+      for (int id : ids) list.emplace_back(TFrameId(id), TRasterImageP(TRasterP(makePicture(dark))));
+      return list;
+    };
+    TLevelWriterP(level)->saveLevel(frames({1, 2, 3}, false));
+    const QByteArray light = fileBytes(folder + "/L.0001.png");
+    QCOMPARE(TLevelReaderP(level)->loadInfo()->getFrameCount(), 3);
+    TLevelWriterP(level)->saveLevel(frames({1, 2}, true));
 
     QCOMPARE(TLevelReaderP(level)->loadInfo()->getFrameCount(), 2);
-    QVERIFY_EXCEPTION_THROWN(TLevelWriterP(level)->saveLevel(frames), TException);
+    QVERIFY(fileBytes(folder + "/L.0001.png") != light);
+    QVERIFY(!QFileInfo::exists(folder + "/L.0003.png"));
+    QCOMPARE(plantedState(), before);
+    QCOMPARE(QDir(folder).entryList({".L*saving"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{name});
+  }
 
-    QCOMPARE(fileBytes(m_dir.filePath("link/L.0001.png")), first);
-    QVERIFY(QFileInfo::exists(m_dir.filePath("link/L.0002.png")));
-    QVERIFY(QFileInfo(staging).isSymLink());
-    QCOMPARE(QDir(m_dir.filePath("victim")).entryList(QDir::Files),
-             QStringList({"journal", "L.0001.png"}));
-    QCOMPARE(fileBytes(m_dir.filePath("victim/L.0001.png")), QByteArray("the victim's own"));
+  // A save of an earlier version killed after its journal, in the folder of
+  // the fixed name, is finished by the next listing of the level.
+  void anInterruptedSaveInTheFixedFolderIsFinished() {
+    const TFilePath level = path("older/O..png");
+    QVERIFY(QDir().mkpath(m_dir.filePath("older")));
+    TLevelWriterP(level)->saveLevel({{TFrameId(1), TRasterImageP(TRasterP(makePicture(false)))},
+                                     {TFrameId(2), TRasterImageP(TRasterP(makePicture(false)))}});
+    const QString staging = ReplacingLevel::legacyStagingFolder(level).getQString();
+    QCOMPARE(staging, m_dir.filePath("older/.O..png.saving"));
+    QVERIFY(QDir().mkdir(staging));
+    QVERIFY(QFile::copy(m_dir.filePath("older/O.0001.png"), staging + "/O.0005.png"));
+    QFile journal(staging + "/journal");
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write("O.0005.png");
+    journal.close();
+
+    const TLevelP info = TLevelReaderP(level)->loadInfo();
+    QCOMPARE(info->getFrameCount(), 1);
+    QCOMPARE(info->begin()->first, TFrameId(5));
+    QVERIFY(!QFileInfo::exists(staging));
   }
 
   void tgaGluedFrameNames() {

@@ -237,12 +237,24 @@ private slots:
     QTest::newRow("palette: the same style, forced")
         << palette << onPaletteA << Step([](Handles &h) { h.palette.setStyleIndex(1, true); })
         << QStringList{"colorStyleSwitched"};
+    // An edit marks a clean palette changed, and says so once.
     QTest::newRow("palette: style dragged")
         << palette << onPaletteA << Step([](Handles &h) { h.palette.notifyColorStyleChanged(true); })
-        << QStringList{"colorStyleChanged"};
+        << QStringList{"paletteDirtyFlagChanged", "colorStyleChanged"};
     QTest::newRow("palette: style edit released")
         << palette << onPaletteA
         << Step([](Handles &h) { h.palette.notifyColorStyleChanged(false); })
+        << QStringList{"paletteDirtyFlagChanged", "colorStyleChanged",
+                       "colorStyleChangedOnMouseRelease"};
+    QTest::newRow("palette: style edit of a changed palette")
+        << palette << onPaletteA << Step([](Handles &h) {
+             h.palette.getPalette()->setDirtyFlag(true);
+             h.palette.notifyColorStyleChanged(false);
+           })
+        << QStringList{"colorStyleChanged", "colorStyleChangedOnMouseRelease"};
+    QTest::newRow("palette: style shown again, the flag left")
+        << palette << onPaletteA
+        << Step([](Handles &h) { h.palette.notifyColorStyleChanged(false, false); })
         << QStringList{"colorStyleChanged", "colorStyleChangedOnMouseRelease"};
   }
 
