@@ -46,7 +46,9 @@ void tellOfPages(const TFilePath &path) {
   if (pages > 1)
     TMessageRepository::instance()->post(
         TMessageRepository::Warning,
-        QString("%1: the file holds %2 pages; only the first is read").arg(path.getQString()).arg(pages));
+        QString("%1: the file holds %2 pages; only the first is read")
+            .arg(path.getQString())
+            .arg(pages));
 }
 
 bool hasExrSignature(const TFilePath &path) {
@@ -114,7 +116,8 @@ TLevelP RasterLevelReader::loadInfo() {
   m_scanned = false;
   scan();
   for (const auto &frame : m_files) level->setFrame(frame.first, TImageP());
-  if (!m_files.empty() && isTiffPath(m_files.begin()->second)) tellOfPages(m_files.begin()->second);
+  if (!m_files.empty() && isTiffPath(m_files.begin()->second))
+    tellOfPages(m_files.begin()->second);
   return level;
 }
 

@@ -63,8 +63,9 @@ TiffHandle openTiff(TiffSource &source) {
   TIFFOpenOptionsSetWarningHandlerExtR(options, dropTiffWarning, &source);
   // A damaged tag table must not make libtiff allocate gigabytes.
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(1) << 30);
-  TIFF *tiff = TIFFClientOpenExt("picture", "rm", &source, tiffReadProc, tiffWriteProc, tiffSeekProc,
-                                 tiffCloseProc, tiffSizeProc, tiffMapProc, tiffUnmapProc, options);
+  TIFF *tiff = TIFFClientOpenExt("picture", "rm", &source, tiffReadProc, tiffWriteProc,
+                                 tiffSeekProc, tiffCloseProc, tiffSizeProc, tiffMapProc,
+                                 tiffUnmapProc, options);
   TIFFOpenOptionsFree(options);
   return TiffHandle(tiff);
 }

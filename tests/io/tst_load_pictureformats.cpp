@@ -13,7 +13,7 @@
 #include "kravoscene.h"
 #include "psdlevelreader.h"
 #include "tapp.h"
-#include "tcamera.h"
+#include "tfiletype.h"
 #include "tiio.h"
 #include "timage.h"
 #include "tmessagerepository.h"
@@ -146,13 +146,15 @@ Frame exrFrame(const QString &path, int part, const std::string &prefix) {
   in.readPixels(w.min.y, w.max.y);
   Frame f{lx, ly, premultiplied};
   for (size_t i = 0; i < f.rgba.size(); i += 4)
-    for (int c = 0; c < 3; ++c) f.rgba[i + c] = f.rgba[i + 3] > 0 ? f.rgba[i + c] / f.rgba[i + 3] : 0;
+    for (int c = 0; c < 3; ++c)
+      f.rgba[i + c] = f.rgba[i + 3] > 0 ? f.rgba[i + c] / f.rgba[i + 3] : 0;
   return f;
 }
 
 Imf::Header exrHeader(int lx, int ly, const std::string &prefix, const char *name) {
   Imf::Header h(lx, ly);
-  for (const char *c : {"R", "G", "B", "A"}) h.channels().insert(prefix + c, Imf::Channel(Imf::HALF));
+  for (const char *c : {"R", "G", "B", "A"})
+    h.channels().insert(prefix + c, Imf::Channel(Imf::HALF));
   h.setName(name);
   h.setType(Imf::SCANLINEIMAGE);
   return h;
@@ -289,10 +291,12 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
   // empty for a file that is to be refused.
   Frames make(const QString &kind, const QString &path) {
     if (kind == "exr layer") {
-      Imf::MultiPartOutputFile out(path.toLocal8Bit().constData(),
-                                   {exrHeader(5, 3, "Background.", "Background")});
-      Imf::OutputPart part(out, 0);
-      writeExrPart(part, "Background.", 5, 3);
+      {
+        const Imf::Header headers[] = {exrHeader(5, 3, "Background.", "Background")};
+        Imf::MultiPartOutputFile out(path.toLocal8Bit().constData(), headers, 1);
+        Imf::OutputPart part(out, 0);
+        writeExrPart(part, "Background.", 5, 3);
+      }
       return {exrFrame(path, 0, "Background.")};
     }
     if (kind == "exr two parts") {
@@ -302,8 +306,8 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
       depth.setName("depth");
       depth.setType(Imf::SCANLINEIMAGE);
       {
-        Imf::MultiPartOutputFile out(path.toLocal8Bit().constData(),
-                                     {depth, exrHeader(5, 3, "", "beauty")});
+        const Imf::Header headers[] = {depth, exrHeader(5, 3, "", "beauty")};
+        Imf::MultiPartOutputFile out(path.toLocal8Bit().constData(), headers, 2);
         std::vector<float> z(15, 2.0f);
         Imf::OutputPart zPart(out, 0);
         Imf::FrameBuffer fb;
@@ -351,7 +355,8 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
       w.dpi            = kind == "psd 0 dpi" ? 0.0 : 1.0 / 65536;
       if (!w.write(path)) return {};
       Frame f{6, 4, {}};
-      for (int i = 0; i < 24; ++i) f.rgba.insert(f.rgba.end(), {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1});
+      for (int i = 0; i < 24; ++i)
+        f.rgba.insert(f.rgba.end(), {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1.0f});
       return {f};
     }
     if (kind == "text") {
@@ -451,8 +456,17 @@ private slots:
       QVERIFY(raster && std::abs(int(raster->pixels(0)[0].m) - 128) <= 1);
     }
     if (name.endsWith(".psd")) {
-      // A resolution that cannot be one is none: the level takes the camera's.
-      QCOMPARE(level->getDpi().x, m_scene->getCurrentCamera()->getDpi().x);
+      // A resolution that cannot be one is none: the level is placed as a
+      // picture without one is.
+      IoCmd::LoadResourceArguments plain = args({picture("plain")}, 0, 1);
+      QCOMPARE(IoCmd::loadResources(plain, false), 1);
+      const TXshSimpleLevel *other = xsh()->getCell(0, 1).getSimpleLevel();
+      QVERIFY(other);
+      QCOMPARE(level->getDpi(), other->getDpi());
+      QCOMPARE(level->getImageDpi(), other->getImageDpi());
+      double dpix = -1, dpiy = -1;
+      TRasterImageP(level->getFrame(fids[0], false))->getDpi(dpix, dpiy);
+      QCOMPARE(dpix, 0.0);
     }
     bool warned = message.isEmpty();
     for (const auto &m : TMessageRepository::instance()->getMessages())
