@@ -59,12 +59,6 @@ const std::vector<std::string> &TFileType::movieExtensions() {
   return list;
 }
 
-std::vector<std::string> TFileType::extensions() {
-  std::vector<std::string> list;
-  for (const auto &entry : table()) list.push_back(entry.first);
-  return list;
-}
-
 TFileType::Type TFileType::getInfoFromExtension(const std::string &extension) {
   const std::string ext = QString::fromStdString(extension).toLower().toStdString();
   auto it = table().find(ext);

@@ -45,8 +45,6 @@ Type getInfoFromExtension(const std::string &extension);
 // The movies, read as raster levels by the image library's movie reader,
 // which registers exactly these: lower case, without the dot.
 const std::vector<std::string> &movieExtensions();
-// Every extension that has a kind, lower case, in alphabetical order.
-std::vector<std::string> extensions();
 
 inline bool isViewable(Type type) { return (type & VIEWABLE) != 0; }
 inline bool isLevel(Type type) { return (type & LEVEL) != 0; }

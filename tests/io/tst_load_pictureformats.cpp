@@ -411,6 +411,7 @@ private slots:
     QTest::newRow("PSD at 0 dpi") << "psd 0 dpi" << "nodpi.psd" << false << "";
     QTest::newRow("PSD at 1/65536 dpi") << "psd 1/65536 dpi" << "tinydpi.psd" << false << "";
     QTest::newRow("text named .exr") << "text" << "text.exr" << true << "";
+    QTest::newRow("listed old kind without a reader") << "text" << "old.kvt" << true << "";
   }
   void loadsOrSaysWhy() {
     QFETCH(QString, kind);
