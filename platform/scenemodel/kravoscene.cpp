@@ -13,7 +13,6 @@
 #include "tenv.h"
 #include "texception.h"
 #include "tfilestatus.h"
-#include "tlevelio.h"
 #include "tlevelset.h"
 #include "toutputproperties.h"
 #include "tproject.h"
@@ -515,10 +514,6 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
     return sound.getPointer();
   }
 
-  // A type with no reader would come in as a level of no frames, unsaid.
-  if (!TLevelReaderP(decoded))
-    throw TException(L"It is not possible to load the level " + decoded.getWideString() +
-                     L": files of this type cannot be read");
   TXshSimpleLevelP sl(new TXshSimpleLevel(name));
   sl->setType(type);
   sl->setScene(this);
