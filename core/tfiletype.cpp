@@ -5,10 +5,11 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 namespace {
 
-const std::map<std::string, TFileType::Type> &table() {
+const std::map<std::string, TFileType::Type> &listedTypes() {
   using namespace TFileType;
   static const std::map<std::string, Type> t = {
       // single images, numbered into sequences
@@ -23,14 +24,7 @@ const std::map<std::string, TFileType::Type> &table() {
       {"rgb", RASTER_IMAGE},
       {"exr", RASTER_IMAGE},
       {"kvh", RASTER_IMAGE},
-      // movies and layered files: all frames in one file
-      {"gif", RASTER_LEVEL},
-      {"mp4", RASTER_LEVEL},
-      {"webm", RASTER_LEVEL},
-      {"mov", RASTER_LEVEL},
-      {"avi", RASTER_LEVEL},
-      {"3gp", RASTER_LEVEL},
-      {"apng", RASTER_LEVEL},
+      // layered files: all frames in one file (movies are added below)
       {"psd", RASTER_LEVEL},
       // colour-mapped levels: the current kind and the older ones
       {"wbn", CMAPPED_LEVEL},
@@ -48,7 +42,22 @@ const std::map<std::string, TFileType::Type> &table() {
   return t;
 }
 
+const std::map<std::string, TFileType::Type> &table() {
+  static const std::map<std::string, TFileType::Type> t = [] {
+    std::map<std::string, TFileType::Type> all = listedTypes();
+    for (const std::string &ext : TFileType::movieExtensions())
+      all.emplace(ext, TFileType::RASTER_LEVEL);
+    return all;
+  }();
+  return t;
+}
+
 }  // namespace
+
+const std::vector<std::string> &TFileType::movieExtensions() {
+  static const std::vector<std::string> list = {"3gp", "apng", "avi", "gif", "mov", "mp4", "webm"};
+  return list;
+}
 
 TFileType::Type TFileType::getInfoFromExtension(const std::string &extension) {
   const std::string ext = QString::fromStdString(extension).toLower().toStdString();

@@ -5,6 +5,7 @@
 // and bits for sounds, palettes and scenes.
 
 #include <string>
+#include <vector>
 
 class TFilePath;
 
@@ -40,6 +41,10 @@ enum Type {
 Type getInfo(const TFilePath &path);
 // The kind of an extension, without its dot, in any letter case.
 Type getInfoFromExtension(const std::string &extension);
+
+// The movies, read as raster levels by the image library's movie reader,
+// which registers exactly these: lower case, without the dot.
+const std::vector<std::string> &movieExtensions();
 
 inline bool isViewable(Type type) { return (type & VIEWABLE) != 0; }
 inline bool isLevel(Type type) { return (type & LEVEL) != 0; }

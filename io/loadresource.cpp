@@ -22,6 +22,7 @@
 #include "txsheet.h"
 #include "txsheethandle.h"
 #include "txshcolumn.h"
+#include "tlevelio.h"
 #include "txshleveltypes.h"
 #include "txshpalettecolumn.h"
 #include "txshpalettelevel.h"
@@ -132,13 +133,18 @@ TXshLevel *loadLevel(KravoScene *scene, const IoCmd::LoadResourceArguments::Reso
         xl = scene->loadLevel(actualPath, options, levelName, fIds);
       else
         xl = scene->loadLevel(actualPath, options, std::wstring(), std::vector<TFrameId>());
+      TXshSimpleLevel *sl = xl ? xl->getSimpleLevel() : nullptr;
+      // A file of a type no reader knows would be a level of no frames.
+      if (sl && doesFileActuallyExist && sl->getFrameCount() == 0 && !TLevelReaderP(actualPath)) {
+        scene->getLevelSet()->removeLevel(xl, true);
+        xl = nullptr;
+      }
       if (!xl) {
         hideNotice();
         RkGui::error(loadTr("Failed to create level ") + pathText +
                      loadTr(" : this filetype is not supported."));
         return nullptr;
       }
-      TXshSimpleLevel *sl = xl->getSimpleLevel();
       if (sl && isVersionControlled(sl)) {
         TLevelSet *levelSet = new TLevelSet();
         levelSet->insertLevel(sl);

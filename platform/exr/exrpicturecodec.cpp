@@ -9,14 +9,21 @@
 
 #include <ImfHeader.h>
 #include <ImfIO.h>
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfInputPart.h>
+#include <ImfMultiPartInputFile.h>
+#include <ImfPartType.h>
 #include <ImfRgbaFile.h>
 
 #include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -62,15 +69,115 @@ USHORT exrChannel(float v) {
 }
 
 // Linear, premultiplied light to the raster's stored colours.
-TPixel64 exrPixel(const Imf::Rgba &in, double gamma) {
-  const float a = std::min(std::max(float(in.a), 0.0f), 1.0f);
-  if (a <= 0) return TPixel64(0, 0, 0, 0);
+TPixel64 exrPixel(float r, float g, float b, float alpha, double gamma) {
+  const float a = std::min(std::max(alpha, 0.0f), 1.0f);
+  if (!(a > 0)) return TPixel64(0, 0, 0, 0);
   const double inverse = 1.0 / gamma;
   auto channel         = [&](float premultiplied) {
     const float straight = std::min(std::max(premultiplied / a, 0.0f), 1.0f);
     return exrChannel(float(std::pow(double(straight), inverse)) * a);
   };
-  return TPixel64(channel(in.r), channel(in.g), channel(in.b), exrChannel(a));
+  return TPixel64(channel(r), channel(g), channel(b), exrChannel(a));
+}
+
+struct ExrPixel {
+  float r = 0, g = 0, b = 0, a = 1;
+};
+
+// Where the colours are: a part and the prefix of its R, G, B channels
+// ("" or a layer name with its dot, as painting programs write them).
+struct ColourLayer {
+  int part = -1;
+  std::string prefix;
+};
+
+bool isPicturePart(const Imf::Header &header) {
+  return !header.hasType() || header.type() == Imf::SCANLINEIMAGE ||
+         header.type() == Imf::TILEDIMAGE;
+}
+
+bool hasColours(const Imf::ChannelList &channels, const std::string &prefix) {
+  for (const char *name : {"R", "G", "B"}) {
+    const Imf::Channel *c = channels.findChannel(prefix + name);
+    if (!c || c->xSampling != 1 || c->ySampling != 1) return false;
+  }
+  return true;
+}
+
+// Unprefixed R, G, B in any part first, else the first layer that has them.
+ColourLayer findColourLayer(const Imf::MultiPartInputFile &file) {
+  for (int p = 0; p < file.parts(); ++p)
+    if (isPicturePart(file.header(p)) && hasColours(file.header(p).channels(), ""))
+      return {p, ""};
+  for (int p = 0; p < file.parts(); ++p) {
+    if (!isPicturePart(file.header(p))) continue;
+    std::set<std::string> layers;
+    file.header(p).channels().layers(layers);
+    for (const std::string &layer : layers)
+      if (hasColours(file.header(p).channels(), layer + ".")) return {p, layer + "."};
+  }
+  return {};
+}
+
+// Said before any buffer is made for the windows.
+void checkWindows(const TFilePath &path, qint64 fileSize, const Imath::Box2i &display,
+                  const Imath::Box2i &data) {
+  checkExrSize(path, qint64(display.max.x) - display.min.x + 1,
+               qint64(display.max.y) - display.min.y + 1, fileSize);
+  checkExrSize(path, qint64(data.max.x) - data.min.x + 1, qint64(data.max.y) - data.min.y + 1,
+               fileSize);
+  // Windows far from the origin gain nothing and would take the frame
+  // buffer's address out of reach.
+  const int FarOut = 1 << 24;
+  for (int v : {display.min.x, display.min.y, data.min.x, data.min.y})
+    if (v < -FarOut || v > FarOut) fail(path, "the picture lies too far from the origin");
+}
+
+// The picture of the windows given; readRow(y) reads the file's row y and
+// gives the data window's pixels of it.
+template <class ReadRow>
+TImageP decodeRows(const TFilePath &path, qint64 fileSize, const Imath::Box2i &display,
+                   const Imath::Box2i &data, double gamma, ReadRow readRow) {
+  checkWindows(path, fileSize, display, data);
+  const qint64 lx = qint64(display.max.x) - display.min.x + 1;
+  const qint64 ly = qint64(display.max.y) - display.min.y + 1;
+  TRaster64P raster(static_cast<int>(lx), static_cast<int>(ly));
+  raster->fill(TPixel64(0, 0, 0, 0));
+  // The part of the data window inside the picture, read a row at a time.
+  const int x0 = std::max(data.min.x, display.min.x), x1 = std::min(data.max.x, display.max.x);
+  const int y0 = std::max(data.min.y, display.min.y), y1 = std::min(data.max.y, display.max.y);
+  for (int y = data.min.y; y <= data.max.y; ++y) {
+    const ExrPixel *row = readRow(y);
+    if (y < y0 || y > y1 || x0 > x1) continue;
+    // Pictures are stored top row first, rasters bottom row first.
+    TPixel64 *out = raster->pixels(int(display.max.y - y));
+    for (int x = x0; x <= x1; ++x) {
+      const ExrPixel &in     = row[x - data.min.x];
+      out[x - display.min.x] = exrPixel(in.r, in.g, in.b, in.a, gamma);
+    }
+  }
+  return TRasterImageP(new TRasterImage(raster));
+}
+
+// Luminance-chroma pictures, which only the library's RGBA interface turns
+// into colours.
+TImageP decodeLuminance(const QByteArray &bytes, double gamma, const TFilePath &path) {
+  ExrInputStream stream(bytes);
+  Imf::RgbaInputFile file(stream);
+  if (!(file.channels() & Imf::WRITE_Y)) fail(path, "the file holds no colour channels");
+  const Imath::Box2i data = file.dataWindow();
+  checkWindows(path, bytes.size(), file.displayWindow(), data);
+  std::vector<Imf::Rgba> rgba(static_cast<size_t>(qint64(data.max.x) - data.min.x + 1));
+  std::vector<ExrPixel> row(rgba.size());
+  // The frame buffer is addressed by the file's coordinates; a row stride of
+  // 0 reads every row into the one row.
+  file.setFrameBuffer(rgba.data() - data.min.x, 1, 0);
+  return decodeRows(path, bytes.size(), file.displayWindow(), data, gamma, [&](int y) {
+    file.readPixels(y, y);
+    for (size_t i = 0; i < row.size(); ++i)
+      row[i] = {float(rgba[i].r), float(rgba[i].g), float(rgba[i].b), float(rgba[i].a)};
+    return row.data();
+  });
 }
 
 }  // namespace
@@ -85,40 +192,34 @@ static TImageP decodeExr(const QByteArray &bytes, double gamma, const TFilePath 
   });
   try {
     ExrInputStream stream(bytes);
-    Imf::RgbaInputFile file(stream);
-    const Imath::Box2i display = file.displayWindow();
-    const Imath::Box2i data    = file.dataWindow();
-    const qint64 lx            = qint64(display.max.x) - display.min.x + 1;
-    const qint64 ly            = qint64(display.max.y) - display.min.y + 1;
-    const qint64 dataLx        = qint64(data.max.x) - data.min.x + 1;
-    const qint64 dataLy        = qint64(data.max.y) - data.min.y + 1;
-    checkExrSize(path, lx, ly, bytes.size());
-    checkExrSize(path, dataLx, dataLy, bytes.size());
-    // Windows far from the origin gain nothing and would take the frame
-    // buffer's address out of reach.
-    const int FarOut = 1 << 24;
-    for (int v : {display.min.x, display.min.y, data.min.x, data.min.y})
-      if (v < -FarOut || v > FarOut) fail(path, "the picture lies too far from the origin");
-
-    TRaster64P raster(static_cast<int>(lx), static_cast<int>(ly));
-    raster->fill(TPixel64(0, 0, 0, 0));
-    // The part of the data window inside the picture, read a row at a time.
-    const int x0 = std::max(data.min.x, display.min.x), x1 = std::min(data.max.x, display.max.x);
-    const int y0 = std::max(data.min.y, display.min.y), y1 = std::min(data.max.y, display.max.y);
-    std::vector<Imf::Rgba> row(static_cast<size_t>(dataLx));
-    // The frame buffer is addressed by the file's coordinates; a row stride
-    // of 0 reads every row into the one row.
-    file.setFrameBuffer(row.data() - data.min.x, 1, 0);
-    for (int y = data.min.y; y <= data.max.y; ++y) {
-      file.readPixels(y, y);
-      if (y < y0 || y > y1 || x0 > x1) continue;
-      // Pictures are stored top row first, rasters bottom row first.
-      TPixel64 *out = raster->pixels(int(display.max.y - y));
-      for (int x = x0; x <= x1; ++x)
-        out[x - display.min.x] = exrPixel(row[size_t(x - data.min.x)], gamma);
-    }
-    TRasterImageP image(new TRasterImage(raster));
-    return image;
+    Imf::MultiPartInputFile file(stream);
+    const ColourLayer layer = findColourLayer(file);
+    if (layer.part < 0) return decodeLuminance(bytes, gamma, path);
+    Imf::InputPart part(file, layer.part);
+    const Imath::Box2i data = part.header().dataWindow();
+    checkWindows(path, bytes.size(), part.header().displayWindow(), data);
+    std::vector<ExrPixel> buffer(static_cast<size_t>(qint64(data.max.x) - data.min.x + 1));
+    // Addressed by the file's coordinates; a row stride of 0 reads every row
+    // into the one row. A missing alpha reads as opaque.
+    Imf::FrameBuffer frame;
+    char *base = reinterpret_cast<char *>(buffer.data() - data.min.x);
+    const struct {
+      const char *name;
+      size_t offset;
+      double fill;
+    } slices[] = {{"R", offsetof(ExrPixel, r), 0.0},
+                  {"G", offsetof(ExrPixel, g), 0.0},
+                  {"B", offsetof(ExrPixel, b), 0.0},
+                  {"A", offsetof(ExrPixel, a), 1.0}};
+    for (const auto &s : slices)
+      frame.insert(layer.prefix + s.name,
+                   Imf::Slice(Imf::FLOAT, base + s.offset, sizeof(ExrPixel), 0, 1, 1, s.fill));
+    part.setFrameBuffer(frame);
+    return decodeRows(path, bytes.size(), part.header().displayWindow(), data, gamma,
+                      [&](int y) {
+                        part.readPixels(y, y);
+                        return static_cast<const ExrPixel *>(buffer.data());
+                      });
   } catch (const TException &) {
     throw;
   } catch (const std::exception &e) {

@@ -2,6 +2,7 @@
 
 #include "ffmpegprocess.h"
 #include "imagefileerror.h"
+#include "tfiletype.h"
 #include "timage.h"
 
 #include <QByteArray>
@@ -112,8 +113,9 @@ private:
                      // A playlist posing as a movie must not make us fetch URLs.
                      "-protocol_whitelist", "file",
                      // Frames keep the size ffprobe reported.
-                     "-noautorotate", "-i", FfmpegProcess::fileArgument(m_path.getQString()),
-                     "-map", "0:v:0"};
+                     "-noautorotate"};
+    if (!m_info.m_decoder.isEmpty()) args << "-c:v" << m_info.m_decoder;
+    args << "-i" << FfmpegProcess::fileArgument(m_path.getQString()) << "-map" << "0:v:0";
     // Counting decoded frames is exact for every format, timestamps are not.
     if (first > 1) args << "-vf" << QString("select=gte(n\\,%1)").arg(first - 1);
     args << "-frames:v" << QString::number(count) << "-fps_mode" << "passthrough" << "-f"
@@ -173,8 +175,8 @@ MovieLevelReader::MovieLevelReader(const TFilePath &path)
 MovieLevelReader::~MovieLevelReader() = default;
 
 const std::vector<std::string> &MovieLevelReader::extensions() {
-  static const std::vector<std::string> list = {"avi", "gif", "mov", "mp4", "webm"};
-  return list;
+  // The file-type table lists the same ones as movies.
+  return TFileType::movieExtensions();
 }
 
 MovieLevelReader::Info MovieLevelReader::probe(const TFilePath &path) {
@@ -185,7 +187,9 @@ MovieLevelReader::Info MovieLevelReader::probe(const TFilePath &path) {
                          // Decoding every frame is slow on long movies but the
                          // only count that is exact for every format.
                          "-count_frames", "-show_entries",
-                         "stream=width,height,r_frame_rate,avg_frame_rate,nb_read_frames", "-of",
+                         "stream=codec_name,width,height,r_frame_rate,avg_frame_rate,"
+                         "nb_read_frames:stream_tags=alpha_mode",
+                         "-of",
                          "default=noprint_wrappers=1",
                          FfmpegProcess::fileArgument(path.getQString())};
   FfmpegProcess ffprobe("ffprobe");
@@ -202,6 +206,11 @@ MovieLevelReader::Info MovieLevelReader::probe(const TFilePath &path) {
   info.m_size       = TDimension(values.value("width").toInt(), values.value("height").toInt());
   info.m_frameRate  = parseFrameRate(values.value("r_frame_rate"));
   if (info.m_frameRate <= 0) info.m_frameRate = parseFrameRate(values.value("avg_frame_rate"));
+  if (values.value("TAG:alpha_mode").toInt() == 1 || values.value("TAG:ALPHA_MODE").toInt() == 1) {
+    const QString codec = values.value("codec_name");
+    if (codec == "vp9") info.m_decoder = "libvpx-vp9";
+    if (codec == "vp8") info.m_decoder = "libvpx";
+  }
   if (info.m_frameCount <= 0 || info.m_size.lx <= 0 || info.m_size.ly <= 0)
     fail(path, "the file holds no video frames");
   if (info.m_size.lx > MaxPictureSide || info.m_size.ly > MaxPictureSide)

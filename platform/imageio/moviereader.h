@@ -1,6 +1,6 @@
 #pragma once
 
-// Movies ("mp4", "webm", "gif", "mov", "avi") read as raster levels of frames
+// Movies (TFileType::movieExtensions(): "mp4", "webm", "gif", "apng", ...) read as raster levels of frames
 // 1..N through Debian's ffprobe and ffmpeg programs (see FfmpegProcess).
 // Frames are decoded in runs of several into a cache of bounded size, so
 // stepping through a movie starts ffmpeg once per run, not once per frame.
@@ -8,6 +8,8 @@
 #include "tgeometry.h"
 #include "tlevelio.h"
 #include "traster.h"
+
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ public:
     int m_frameCount = 0;
     TDimension m_size;
     double m_frameRate = 0;
+    // The ffmpeg decoder to name, or empty for its default: ffmpeg's own
+    // VP8 and VP9 decoders drop the alpha that WebM keeps beside the picture.
+    QString m_decoder;
   };
 
   explicit MovieLevelReader(const TFilePath &path);
@@ -34,8 +39,8 @@ public:
   // throws TImageException as loadInfo() does, or for a frame past the end.
   TSmartPointerT<TImageReader> getFrameReader(const TFrameId &fid) override;
 
-  // The first video stream's exact frame count, size and frame rate, by
-  // ffprobe; throws as loadInfo() does.
+  // The first video stream's exact frame count, size, frame rate and the
+  // decoder that keeps its alpha, by ffprobe; throws as loadInfo() does.
   static Info probe(const TFilePath &path);
 
   // The extensions read here.

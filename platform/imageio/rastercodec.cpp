@@ -4,6 +4,7 @@
 #include "replacingfile.h"
 #include "sgicodec.h"
 #include "tgacodec.h"
+#include "tiffcodec.h"
 #include "imagefileerror.h"
 #include "texception.h"
 #include "tproperty.h"
@@ -77,6 +78,21 @@ void checkClaimedSize(const TFilePath &path, const std::string &ext, bool oneBit
   const qint64 pixels = qint64(lx) * ly;
   if (pixels > FreePixels && pixels > fileSize * pixelsPerByte(ext, oneBit))
     fail(path, "the picture claims more pixels than the file can hold");
+}
+
+// A picture of the formats Qt's plug-ins read, from the device.
+QImage readWithQt(QIODevice &device, const TFilePath &path, const std::string &ext,
+                  bool &blackAndWhite) {
+  QImageReader reader(&device, qtFormat(ext));
+  const QSize size            = reader.size();
+  const QImage::Format format = reader.imageFormat();
+  blackAndWhite               = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+  if (size.isValid())
+    checkClaimedSize(path, ext, blackAndWhite, size.width(), size.height(), device.size());
+  QImage image;
+  if (!reader.read(&image))
+    fail(path, "cannot read the picture: " + reader.errorString().toStdString());
+  return image;
 }
 
 // A resolution equal to a new QImage's default was not in the file.
@@ -231,15 +247,22 @@ TRasterImageP RasterCodec::read(const TFilePath &path) {
     image = SgiCodec::read(file.readAll(), path);
   } else if (ext == "tga") {
     image = TgaCodec::read(file.readAll(), path);
+  } else if (ext == "tif" || ext == "tiff") {
+    const QByteArray bytes = file.readAll();
+    TiffCodec::Header header;
+    if (TiffCodec::readsHere(bytes, header)) {
+      checkClaimedSize(path, ext, false, header.m_width, header.m_height, bytes.size());
+      double dpix = 0, dpiy = 0;
+      TRasterImageP result(new TRasterImage(TiffCodec::read(bytes, path, dpix, dpiy)));
+      result->setDpi(dpix, dpiy);
+      return result;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    image = readWithQt(buffer, path, ext, blackAndWhite);
   } else {
-    QImageReader reader(&file, qtFormat(ext));
-    const QSize size            = reader.size();
-    const QImage::Format format = reader.imageFormat();
-    blackAndWhite               = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
-    if (size.isValid())
-      checkClaimedSize(path, ext, blackAndWhite, size.width(), size.height(), file.size());
-    if (!reader.read(&image))
-      fail(path, "cannot read the picture: " + reader.errorString().toStdString());
+    image = readWithQt(file, path, ext, blackAndWhite);
   }
   checkSize(path, image.width(), image.height());
 

@@ -3,6 +3,8 @@
 #include "exrimagereader.h"
 #include "rasterimagereader.h"
 #include "texception.h"
+#include "tiffcodec.h"
+#include "tmessagerepository.h"
 #include "tsystem.h"
 
 #include <QDir>
@@ -28,6 +30,25 @@ QByteArray qtFormatOf(const TFilePath &path) {
 
 bool isExrPath(const TFilePath &path) {
   return QString::fromStdString(path.getType()).compare("exr", Qt::CaseInsensitive) == 0;
+}
+
+bool isTiffPath(const TFilePath &path) {
+  const QString type = QString::fromStdString(path.getType()).toLower();
+  return type == "tif" || type == "tiff";
+}
+
+// Frames are files here, so a TIFF of many pages shows its first: said once
+// per load, not left for the user to find out.
+void tellOfPages(const TFilePath &path) {
+  QFile file(path.getQString());
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const int pages = TiffCodec::pageCount(file);
+  if (pages > 1)
+    TMessageRepository::instance()->post(
+        TMessageRepository::Warning,
+        QString("%1: the file holds %2 pages; only the first is read")
+            .arg(path.getQString())
+            .arg(pages));
 }
 
 bool hasExrSignature(const TFilePath &path) {
@@ -87,6 +108,7 @@ TLevelP RasterLevelReader::loadInfo() {
       throw TImageException(path, "the file holds no picture that can be read");
     if (isExrPath(path) && !hasExrSignature(path))
       throw TImageException(path, "the file holds no picture that can be read");
+    if (isTiffPath(path)) tellOfPages(path);
     level->setFrame(TFrameId(TFrameId::NO_FRAME), TImageP());
     return level;
   }
@@ -94,6 +116,8 @@ TLevelP RasterLevelReader::loadInfo() {
   m_scanned = false;
   scan();
   for (const auto &frame : m_files) level->setFrame(frame.first, TImageP());
+  if (!m_files.empty() && isTiffPath(m_files.begin()->second))
+    tellOfPages(m_files.begin()->second);
   return level;
 }
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+const double MinPsdDpi = 1;
+const double MaxPsdDpi = 20000;
+
 [[noreturn]] void psdFail(const TFilePath &path, const std::string &message) {
   throw TImageException(path, message);
 }
@@ -406,8 +409,10 @@ TPSDReader::TPSDReader(const TFilePath &path) : m_path(path) {
         if (id == 0x03ED && size >= 16) {
           const double resolution = in.u32() / 65536.0;
           const int unit          = in.u16();
-          if (resolution > 0 && resolution < 100000)
-            m_dpi = unit == 2 ? resolution * 2.54 : resolution;
+          const double dpi        = unit == 2 ? resolution * 2.54 : resolution;
+          // Some writers put 1/65536 or 0 for "none": such a level would show
+          // as nothing, so it takes the scene's dpi as a file without one.
+          if (dpi >= MinPsdDpi && dpi <= MaxPsdDpi) m_dpi = dpi;
         }
         if (next > in.end()) break;
         in.seek(next);

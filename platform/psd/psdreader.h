@@ -56,7 +56,8 @@ public:
   const TFilePath &getPath() const { return m_path; }
   int getWidth() const { return m_width; }
   int getHeight() const { return m_height; }
-  // Dots per inch of the document (72 when the file does not say).
+  // Dots per inch of the document; 0 when the file gives none, or one below
+  // 1 or above 20000 dpi, so the level takes the scene's as for other pictures.
   double getDpi() const { return m_dpi; }
 
   // Every record, bottom layer first.
@@ -95,7 +96,7 @@ private:
   qint64 m_fileSize = 0;
   int m_width = 0, m_height = 0, m_channels = 0;
   int m_depth = 8;  // bits a sample
-  double m_dpi = 72;
+  double m_dpi = 0;  // 0: the file gives none that can be used
   std::vector<TPSDLayerInfo> m_layers;
   std::string m_layerProblem;
   // Where the flattened picture's data start, and whether its transparency

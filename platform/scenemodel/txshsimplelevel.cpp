@@ -1,5 +1,7 @@
 #include "txshsimplelevel.h"
 
+#include "tmessagerepository.h"
+
 #include "replacingfile.h"
 
 #include "exrimagereader.h"
@@ -657,8 +659,13 @@ void TXshSimpleLevel::readPictureFormat() {
   try {
     if (TSmartPointerT<TImageReader> frame = m_reader->getFrameReader(m_frames.front()))
       image = frame->load();
-  } catch (const TException &) {
-    return;  // a damaged first frame: the level keeps what it had
+  } catch (const TException &e) {
+    // A picture that cannot be read would be one blank cell: it is refused.
+    // A damaged first frame of many only costs the level its format.
+    if (m_frames.size() == 1) throw;
+    TMessageRepository::instance()->post(TMessageRepository::Warning,
+                                         QString::fromStdWString(e.getMessage()));
+    return;
   }
   double dpix = 0, dpiy = 0;
   TDimension res;

@@ -162,7 +162,8 @@ public:
   // Throws TException for a damaged file; the frames are then empty.
   void load();
   // The image resolution and dpi of a raster level, from its first picture
-  // (a read of that picture).
+  // (a read of that picture). Throws TException when the level's only
+  // picture cannot be read; a damaged first of many is posted as a warning.
   void readPictureFormat();
   // Writes the level to its own file (the path decoded by its scene).
   void save() override;

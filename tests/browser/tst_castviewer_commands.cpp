@@ -13,6 +13,7 @@
 #include "iocommandbase.h"
 #include "pane.h"
 #include "preferences.h"
+#include "tiio.h"
 #include "txsheet.h"
 #include "txshlevelhandle.h"
 
@@ -78,6 +79,8 @@ class CastCommandsTest : public QObject, public CastViewerFixture {
 private slots:
   void initTestCase() {
     QVERIFY(fileBrowserHome());
+    // The pictures dropped are read, as in the program.
+    initImageIo();
     for (const char *id : {"MI_LevelSettings", "MI_ExposeResource", "MI_ShowFolderContents",
                            "MI_FileInfo", "MI_SaveLevel", "MI_ViewFile", "MI_EditLevel",
                            "MI_ConvertToVectors", "MI_RemoveLevel", "MI_RemoveUnused"})

@@ -13,6 +13,7 @@
 #include "dialogs.h"
 #include "iocommand.h"
 #include "tapp.h"
+#include "tiio.h"
 #include "tscenehandle.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ private slots:
   void initTestCase() {
     m_fixture.setUp();
     IoCmd::installLoadResources();
+    // The pictures loaded are read, as in the program.
+    initImageIo();
   }
   void cleanupTestCase() {
     IoCmd::setLoadResourcesFunction(IoCmd::LoadResourcesFunction());

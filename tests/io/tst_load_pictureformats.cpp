@@ -1,0 +1,480 @@
+// Pictures and movies as other programs write them, made here with ffmpeg,
+// OpenEXR and libtiff, loaded as a user loads them: each gives the pixels
+// of the library's or ffmpeg's own decode (within one 8-bit unit), or is
+// refused with a message naming the file; none leaves an empty column.
+
+#include "loadfixture.h"
+
+#include "../platform/psd/psdtestwriter.h"
+
+#include "iocommand.h"
+
+#include "dialogs.h"
+#include "kravoscene.h"
+#include "psdlevelreader.h"
+#include "tapp.h"
+#include "tfiletype.h"
+#include "tiio.h"
+#include "timage.h"
+#include "tmessagerepository.h"
+#include "traster.h"
+#include "txsheet.h"
+#include "txshcell.h"
+#include "txshsimplelevel.h"
+
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfInputPart.h>
+#include <ImfMultiPartInputFile.h>
+#include <ImfMultiPartOutputFile.h>
+#include <ImfOutputPart.h>
+#include <ImfPartType.h>
+
+#include <tiffio.h>
+
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Straight RGBA, 8 bits, top row first: what ffmpeg and the libraries give.
+struct Frame {
+  int lx = 0, ly = 0;
+  std::vector<float> rgba;  // 0..1, straight
+};
+using Frames = std::vector<Frame>;
+
+int to8(float v) { return int(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255.0f)); }
+
+bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) return false;
+  if (out) *out = p.readAllStandardOutput();
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    qWarning() << program << args << p.readAllStandardError();
+    return false;
+  }
+  return true;
+}
+
+// ffmpeg's own decode of every frame, with the decoder named (or its default).
+Frames ffmpegFrames(const QString &path, int lx, int ly, const QString &decoder = QString()) {
+  QStringList args{"-v", "error", "-nostdin"};
+  if (!decoder.isEmpty()) args << "-c:v" << decoder;
+  args << "-i" << path << "-f" << "rawvideo" << "-pix_fmt" << "rgba" << "-";
+  QByteArray bytes;
+  Frames frames;
+  if (!run("ffmpeg", args, &bytes)) return frames;
+  const int size = lx * ly * 4;
+  for (int at = 0; at + size <= bytes.size(); at += size) {
+    Frame f{lx, ly, {}};
+    for (int i = 0; i < size; ++i) f.rgba.push_back(quint8(bytes[at + i]) / 255.0f);
+    frames.push_back(f);
+  }
+  return frames;
+}
+
+// The 8-bit premultiplied pixel of a loaded raster at (x, y), y from the top.
+TPixel32 pixelOf(const TRasterP &raster, int x, int y) {
+  const int row = raster->getLy() - 1 - y;
+  if (TRaster32P r32 = raster) return r32->pixels(row)[x];
+  if (TRaster64P r64 = raster) {
+    const TPixel64 p = r64->pixels(row)[x];
+    auto c           = [](int v) { return (v * 255 + 32767) / 65535; };
+    return TPixel32(c(p.r), c(p.g), c(p.b), c(p.m));
+  }
+  return TPixel32(0, 0, 0, 0);
+}
+
+// Within one unit of the reference, premultiplied as the program keeps it.
+QString compare(const TRasterP &raster, const Frame &ref) {
+  if (!raster) return "no raster";
+  if (raster->getLx() != ref.lx || raster->getLy() != ref.ly)
+    return QString("size %1x%2, expected %3x%4")
+        .arg(raster->getLx()).arg(raster->getLy()).arg(ref.lx).arg(ref.ly);
+  for (int y = 0; y < ref.ly; ++y)
+    for (int x = 0; x < ref.lx; ++x) {
+      const float *s = &ref.rgba[size_t(y * ref.lx + x) * 4];
+      const float a  = std::min(std::max(s[3], 0.0f), 1.0f);
+      const int want[4] = {to8(std::min(s[0], 1.0f) * a), to8(std::min(s[1], 1.0f) * a),
+                           to8(std::min(s[2], 1.0f) * a), to8(a)};
+      const TPixel32 p  = pixelOf(raster, x, y);
+      const int got[4]  = {p.r, p.g, p.b, p.m};
+      for (int c = 0; c < 4; ++c)
+        if (std::abs(got[c] - want[c]) > 1)
+          return QString("pixel %1,%2 channel %3: %4, expected %5")
+              .arg(x).arg(y).arg(c).arg(got[c]).arg(want[c]);
+    }
+  return QString();
+}
+
+// A small picture of distinct colours, one half-transparent and one clear.
+Frame samplePicture(int lx, int ly) {
+  Frame f{lx, ly, {}};
+  for (int y = 0; y < ly; ++y)
+    for (int x = 0; x < lx; ++x) {
+      const float a = (x + y) % 3 == 0 ? 1.0f : (x + y) % 3 == 1 ? 0.5f : 0.0f;
+      f.rgba.insert(f.rgba.end(), {float(x) / (lx - 1), float(y) / (ly - 1), 1.0f, a});
+    }
+  return f;
+}
+
+// The channels R, G, B, A of a part, by their names, into straight colours:
+// OpenEXR's own decode. Only colours of 0 or 1 are written, so the gamma the
+// level reads with changes nothing.
+Frame exrFrame(const QString &path, int part, const std::string &prefix) {
+  Imf::MultiPartInputFile file(path.toLocal8Bit().constData());
+  Imf::InputPart in(file, part);
+  const Imath::Box2i w = in.header().dataWindow();
+  const int lx = w.max.x - w.min.x + 1, ly = w.max.y - w.min.y + 1;
+  std::vector<float> premultiplied(size_t(lx * ly * 4));
+  Imf::FrameBuffer fb;
+  const char *names[] = {"R", "G", "B", "A"};
+  for (int c = 0; c < 4; ++c)
+    fb.insert(prefix + names[c],
+              Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(premultiplied.data() + c),
+                         sizeof(float) * 4, sizeof(float) * 4 * size_t(lx)));
+  in.setFrameBuffer(fb);
+  in.readPixels(w.min.y, w.max.y);
+  Frame f{lx, ly, premultiplied};
+  for (size_t i = 0; i < f.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      f.rgba[i + c] = f.rgba[i + 3] > 0 ? f.rgba[i + c] / f.rgba[i + 3] : 0;
+  return f;
+}
+
+Imf::Header exrHeader(int lx, int ly, const std::string &prefix, const char *name) {
+  Imf::Header h(lx, ly);
+  for (const char *c : {"R", "G", "B", "A"})
+    h.channels().insert(prefix + c, Imf::Channel(Imf::HALF));
+  h.setName(name);
+  h.setType(Imf::SCANLINEIMAGE);
+  return h;
+}
+
+// Premultiplied halves of 0 and 1 only (see exrFrame).
+void writeExrPart(Imf::OutputPart &out, const std::string &prefix, int lx, int ly) {
+  std::vector<half> pixels(size_t(lx * ly * 4));
+  for (int y = 0; y < ly; ++y)
+    for (int x = 0; x < lx; ++x) {
+      half *p = &pixels[size_t(y * lx + x) * 4];
+      const bool clear = (x + y) % 3 == 2;
+      p[0] = clear ? 0.0f : float(x % 2);
+      p[1] = clear ? 0.0f : float(y % 2);
+      p[2] = clear ? 0.0f : 1.0f;
+      p[3] = clear ? 0.0f : 1.0f;
+    }
+  Imf::FrameBuffer fb;
+  const char *names[] = {"R", "G", "B", "A"};
+  for (int c = 0; c < 4; ++c)
+    fb.insert(prefix + names[c], Imf::Slice(Imf::HALF, reinterpret_cast<char *>(pixels.data() + c),
+                                            sizeof(half) * 4, sizeof(half) * 4 * size_t(lx)));
+  out.setFrameBuffer(fb);
+  out.writePixels(ly);
+}
+
+// A TIFF of the given pages, written with libtiff: 32-bit float RGBA, 16-bit
+// grey, or 8-bit RGB (a page per colour).
+bool writeTiff(const QString &path, const QString &kind, const Frame &picture, int pages = 1) {
+  TIFF *tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
+  if (!tiff) return false;
+  const int lx = picture.lx, ly = picture.ly;
+  for (int page = 0; page < pages; ++page) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(lx));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(ly));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(1));
+    std::vector<unsigned char> row;
+    if (kind == "float") {
+      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
+      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+      TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    } else if (kind == "grey16") {
+      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    } else {
+      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+      TIFFSetField(tiff, TIFFTAG_PAGENUMBER, uint16_t(page), uint16_t(pages));
+    }
+    for (int y = 0; y < ly; ++y) {
+      row.clear();
+      for (int x = 0; x < lx; ++x) {
+        const float *s = &picture.rgba[size_t(y * lx + x) * 4];
+        if (kind == "float") {
+          for (int c = 0; c < 4; ++c) {
+            const unsigned char *b = reinterpret_cast<const unsigned char *>(&s[c]);
+            row.insert(row.end(), b, b + 4);
+          }
+        } else if (kind == "grey16") {
+          const uint16_t v = uint16_t(std::lround(s[0] * 65535.0f));
+          const unsigned char *b = reinterpret_cast<const unsigned char *>(&v);
+          row.insert(row.end(), b, b + 2);
+        } else {
+          for (int c = 0; c < 3; ++c) row.push_back(quint8(to8(page == 0 ? s[c] : 1 - s[c])));
+        }
+      }
+      if (TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) < 0) {
+        TIFFClose(tiff);
+        return false;
+      }
+    }
+    TIFFWriteDirectory(tiff);
+  }
+  TIFFClose(tiff);
+  return true;
+}
+
+// libtiff's own decode of the first page, as straight colours.
+Frame tiffFrame(const QString &path) {
+  Frame f;
+  TIFF *tiff = TIFFOpen(path.toLocal8Bit().constData(), "r");
+  if (!tiff) return f;
+  uint32_t lx = 0, ly = 0;
+  uint16_t bits = 0, samples = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &lx);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &ly);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  f.lx = int(lx);
+  f.ly = int(ly);
+  std::vector<unsigned char> line(size_t(TIFFScanlineSize(tiff)));
+  for (uint32_t y = 0; y < ly; ++y) {
+    TIFFReadScanline(tiff, line.data(), y, 0);
+    for (uint32_t x = 0; x < lx; ++x) {
+      float v[4] = {0, 0, 0, 1};
+      for (int c = 0; c < samples; ++c) {
+        const size_t at = (size_t(x) * samples + size_t(c)) * (bits / 8);
+        if (bits == 32) {
+          std::memcpy(&v[c], line.data() + at, 4);
+        } else if (bits == 16) {
+          uint16_t s;
+          std::memcpy(&s, line.data() + at, 2);
+          v[c] = s / 65535.0f;
+        } else {
+          v[c] = line[at] / 255.0f;
+        }
+      }
+      if (samples == 1) v[1] = v[2] = v[0];
+      f.rgba.insert(f.rgba.end(), v, v + 4);
+    }
+  }
+  TIFFClose(tiff);
+  return f;
+}
+
+}  // namespace
+
+class LoadPictureFormatsTest : public QObject, public LoadFixture {
+  Q_OBJECT
+
+  QMainWindow *m_window = nullptr;
+
+  QString file(const QString &name) const { return m_files.filePath(name); }
+
+  // Writes the file of the row and gives the reference decode of its frames;
+  // empty for a file that is to be refused.
+  Frames make(const QString &kind, const QString &path) {
+    if (kind == "exr layer") {
+      {
+        const Imf::Header headers[] = {exrHeader(5, 3, "Background.", "Background")};
+        Imf::MultiPartOutputFile out(path.toLocal8Bit().constData(), headers, 1);
+        Imf::OutputPart part(out, 0);
+        writeExrPart(part, "Background.", 5, 3);
+      }
+      return {exrFrame(path, 0, "Background.")};
+    }
+    if (kind == "exr two parts") {
+      // A first part of depth only, as renderers add: the colours are in the second.
+      Imf::Header depth(5, 3);
+      depth.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+      depth.setName("depth");
+      depth.setType(Imf::SCANLINEIMAGE);
+      {
+        const Imf::Header headers[] = {depth, exrHeader(5, 3, "", "beauty")};
+        Imf::MultiPartOutputFile out(path.toLocal8Bit().constData(), headers, 2);
+        std::vector<float> z(15, 2.0f);
+        Imf::OutputPart zPart(out, 0);
+        Imf::FrameBuffer fb;
+        fb.insert("Z", Imf::Slice(Imf::FLOAT, reinterpret_cast<char *>(z.data()), sizeof(float),
+                                  sizeof(float) * 5));
+        zPart.setFrameBuffer(fb);
+        zPart.writePixels(3);
+        Imf::OutputPart colours(out, 1);
+        writeExrPart(colours, "", 5, 3);
+      }
+      return {exrFrame(path, 1, "")};
+    }
+    if (kind == "float tiff" || kind == "grey16 tiff" || kind == "pages tiff") {
+      Frame picture = samplePicture(6, 4);
+      // Beyond the picture's range and below it, as float pictures hold.
+      picture.rgba[0] = 1.5f;
+      picture.rgba[1] = -0.25f;
+      const QString k = kind == "float tiff" ? "float" : kind == "grey16 tiff" ? "grey16" : "rgb";
+      if (!writeTiff(path, k, picture, kind == "pages tiff" ? 3 : 1)) return {};
+      return {tiffFrame(path)};
+    }
+    if (kind == "apng" || kind == "3gp" || kind == "vp9 alpha") {
+      QStringList args{"-v", "error", "-nostdin", "-y", "-f", "lavfi"};
+      int lx = 16, ly = 16;
+      QString decoder;
+      if (kind == "apng") {
+        args << "-i" << "testsrc=size=16x16:rate=5:duration=0.6,format=rgba" << "-f" << "apng";
+      } else if (kind == "3gp") {
+        lx = 176, ly = 144;
+        args << "-i" << "testsrc=size=176x144:rate=5:duration=0.6" << "-c:v" << "h263";
+      } else {
+        args << "-i" << "testsrc=size=16x16:rate=5:duration=0.6,format=rgba,"
+                        "colorchannelmixer=aa=0.5"
+             << "-c:v" << "libvpx-vp9" << "-pix_fmt" << "yuva420p";
+        decoder = "libvpx-vp9";
+      }
+      args << path;
+      if (!run("ffmpeg", args)) return {};
+      return ffmpegFrames(path, lx, ly, decoder);
+    }
+    if (kind == "psd 0 dpi" || kind == "psd 1/65536 dpi") {
+      PsdTestWriter w(6, 4);
+      w.addLayer("bg", 1, QRect(0, 0, 6, 4), QColor(0, 0, 255));
+      w.compositeColor = QColor(200, 100, 50);
+      w.dpi            = kind == "psd 0 dpi" ? 0.0 : 1.0 / 65536;
+      if (!w.write(path)) return {};
+      Frame f{6, 4, {}};
+      for (int i = 0; i < 24; ++i)
+        f.rgba.insert(f.rgba.end(), {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1.0f});
+      return {f};
+    }
+    if (kind == "text") {
+      QFile text(path);
+      if (text.open(QIODevice::WriteOnly)) text.write("not a picture, only text\n");
+    }
+    return {};
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(setUpCase());
+    initImageIo();
+    definePsdLevelReader();
+    m_window = new QMainWindow();
+    app()->setMainWindow(m_window);
+  }
+  void init() {
+    setUp();
+    TMessageRepository::instance()->clear();
+  }
+  void cleanupTestCase() {
+    app()->setMainWindow(nullptr);
+    delete m_window;
+    tearDownCase();
+  }
+
+  // Every format the file types list as a picture or a movie has a reader.
+  void everyListedPictureFormatIsRead() {
+    std::vector<std::string> readers;
+    Tiio::getLevelReaderFormats(readers);
+    for (const std::string &ext : TFileType::movieExtensions())
+      QVERIFY2(std::count(readers.begin(), readers.end(), ext), ext.c_str());
+    for (const char *ext : {"png", "tif", "tiff", "tga", "jpg", "bmp", "sgi", "exr", "psd"})
+      QVERIFY2(std::count(readers.begin(), readers.end(), std::string(ext)), ext);
+  }
+
+  void loadsOrSaysWhy_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");  // a warning that comes with the level
+    QTest::newRow("EXR of layer-named channels") << "exr layer" << "krita.exr" << false << "";
+    QTest::newRow("EXR of two parts") << "exr two parts" << "parts.exr" << false << "";
+    QTest::newRow("32-bit float TIFF") << "float tiff" << "float.tif" << false << "";
+    QTest::newRow("16-bit grey TIFF") << "grey16 tiff" << "grey.tif" << false << "";
+    QTest::newRow("three-page TIFF") << "pages tiff" << "pages.tiff" << false
+                                     << "holds 3 pages; only the first is read";
+    QTest::newRow("APNG") << "apng" << "anim.apng" << false << "";
+    QTest::newRow("3GP") << "3gp" << "phone.3gp" << false << "";
+    QTest::newRow("VP9 with alpha") << "vp9 alpha" << "alpha.webm" << false << "";
+    QTest::newRow("PSD at 0 dpi") << "psd 0 dpi" << "nodpi.psd" << false << "";
+    QTest::newRow("PSD at 1/65536 dpi") << "psd 1/65536 dpi" << "tinydpi.psd" << false << "";
+    QTest::newRow("text named .exr") << "text" << "text.exr" << true << "";
+    QTest::newRow("listed old kind without a reader") << "text" << "old.kvt" << true << "";
+  }
+  void loadsOrSaysWhy() {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    const QString path = file(name);
+    const Frames reference = make(kind, path);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(reference.empty(), refused);
+
+    if (name.endsWith(".psd")) RkGui::ScriptedAnswers::push(1);
+    IoCmd::LoadResourceArguments a = args({TFilePath(path)}, 0, 0);
+    const int loaded               = IoCmd::loadResources(a, false);
+    const QStringList said         = RkGui::ScriptedAnswers::askedTexts();
+    if (refused) {
+      QCOMPARE(loaded, 0);
+      QVERIFY(xsh()->isColumnEmpty(0));
+      bool named = false;
+      for (const QString &text : said) named = named || text.contains(name);
+      QVERIFY2(named, qPrintable(said.join(" | ")));
+      return;
+    }
+    QCOMPARE(loaded, 1);
+    TXshSimpleLevel *level = xsh()->getCell(0, 0).getSimpleLevel();
+    QVERIFY(level);
+    const std::vector<TFrameId> fids = level->getFids();
+    QCOMPARE(int(fids.size()), int(reference.size()));
+    for (size_t i = 0; i < fids.size(); ++i) {
+      const TRasterImageP image = level->getFrame(fids[i], false);
+      QVERIFY2(image, qPrintable(QString("frame %1 is blank").arg(i + 1)));
+      const QString difference = compare(image->getRaster(), reference[i]);
+      QVERIFY2(difference.isEmpty(), qPrintable(QString("frame %1: ").arg(i + 1) + difference));
+    }
+    if (kind == "grey16 tiff") {
+      // Read at its depth: the exact 16-bit greys.
+      const TRaster64P raster = TRasterImageP(level->getFrame(fids[0], false))->getRaster();
+      QVERIFY(raster);
+      QCOMPARE(int(raster->pixels(raster->getLy() - 1)[1].r), int(std::lround(65535.0 / 5)));
+    }
+    if (kind == "vp9 alpha") {
+      const TRaster32P raster = TRasterImageP(level->getFrame(fids[0], false))->getRaster();
+      QVERIFY(raster && std::abs(int(raster->pixels(0)[0].m) - 128) <= 1);
+    }
+    if (name.endsWith(".psd")) {
+      // A resolution that cannot be one is none: the level is placed as a
+      // picture without one is.
+      IoCmd::LoadResourceArguments plain = args({picture("plain")}, 0, 1);
+      QCOMPARE(IoCmd::loadResources(plain, false), 1);
+      const TXshSimpleLevel *other = xsh()->getCell(0, 1).getSimpleLevel();
+      QVERIFY(other);
+      QCOMPARE(level->getDpi(), other->getDpi());
+      QCOMPARE(level->getImageDpi(), other->getImageDpi());
+      double dpix = -1, dpiy = -1;
+      TRasterImageP(level->getFrame(fids[0], false))->getDpi(dpix, dpiy);
+      QCOMPARE(dpix, 0.0);
+    }
+    bool warned = message.isEmpty();
+    for (const auto &m : TMessageRepository::instance()->getMessages())
+      warned = warned || (m.second.contains(message) && m.second.contains(name));
+    QVERIFY(warned);
+  }
+};
+
+QTEST_MAIN(LoadPictureFormatsTest)
+#include "tst_load_pictureformats.moc"
