@@ -17,6 +17,7 @@
 #include "tsceneproperties.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
+#include "tsoundio.h"
 #include "tsoundtrackwriter.h"
 #include "txshcellcolumn.h"
 #include "txshcolumn.h"
@@ -594,6 +595,7 @@ private slots:
   // A sound chosen for a sheet's level plays whole from the track's first
   // exposed row: its cells are its own frames from 0, not the sheet's numbers.
   void aSoundLevelPlaysWholeFromItsFirstRow() {
+    initSoundIo();
     const QString wav = m_fixture.dir.filePath("voice.wav");
     TSoundTrackWriter::save(TFilePath(wav),
                             TSoundTrack::create(TSoundTrackFormat(48000, 16, 1), 48000 / 4));
