@@ -59,7 +59,9 @@ TSoundTrackP TSoundTrackReaderFfmpeg::load() {
                               "stream=codec_type,sample_rate,channels,bits_per_raw_sample,"
                               "duration:format=duration",
                               "-of", "default=noprint_wrappers=1", input};
-  if (!ffprobe.start(probeArgs) || !ffprobe.finish(&output))
+  // A missing program is told as such, not taken for a bad file.
+  if (!ffprobe.start(probeArgs)) fail(path, ffprobe.errorString());
+  if (!ffprobe.finish(&output))
     fail(path, "not a sound file that can be read: " + ffprobe.errorString());
   const QMap<QString, QString> values = ffmpegSoundProbeValues(output);
   if (values.value("codec_type") != "audio") fail(path, "the file holds no sound");
@@ -81,8 +83,8 @@ TSoundTrackP TSoundTrackReaderFfmpeg::load() {
       "-vn", "-sn", "-dn", "-c:a", "pcm_" + pcm, "-ac", QString::number(channels), "-ar",
       QString::number(rate), "-fs", QString::number(ffmpegSoundMaxBytes), "-f", pcm, "pipe:1"};
   QByteArray samples;
-  if (!ffmpeg.start(decodeArgs) || !ffmpeg.finish(&samples))
-    fail(path, "the sound cannot be decoded: " + ffmpeg.errorString());
+  if (!ffmpeg.start(decodeArgs)) fail(path, ffmpeg.errorString());
+  if (!ffmpeg.finish(&samples)) fail(path, "the sound cannot be decoded: " + ffmpeg.errorString());
   if (qint64(samples.size()) >= ffmpegSoundMaxBytes) fail(path, "the file is too large");
 
   const qint64 frames = samples.size() / format.getSampleSize();

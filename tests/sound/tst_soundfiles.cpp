@@ -7,6 +7,7 @@
 #include "ffmpegsound.h"
 #include "loadfixture.h"
 
+#include "ffmpegprocess.h"
 #include "resourcedrop.h"
 #include "tfiletype.h"
 #include "tlevelset.h"
@@ -20,6 +21,7 @@
 #include "txshsoundcolumn.h"
 #include "txshsoundlevel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <QtTest>
@@ -105,6 +107,7 @@ private slots:
     QTest::newRow("a truncated mp3") << "cut.mp3" << "cut short";
     QTest::newRow("text named mp3") << "notes.mp3" << "not a sound file";
     QTest::newRow("a wav without samples") << "empty.wav" << "holds no sound";
+    QTest::newRow("an mp3 without ffmpeg") << "unheard.mp3" << "Executable Directory";
   }
   void unreadableFilesAreRefused() {
     QFETCH(QString, name);
@@ -118,6 +121,12 @@ private slots:
       const QByteArray bytes = whole.readAll();
       QVERIFY(out.open(QIODevice::WriteOnly));
       out.write(bytes.left(bytes.size() / 3));
+    } else if (name == "unheard.mp3") {
+      QString error;
+      QVERIFY2(ffmpegSoundTone(file(name), 0.5, 48000, 440, 0.5, &error), qPrintable(error));
+      // The folder set in the Preferences holds no ffmpeg.
+      QVERIFY(QDir().mkpath(file("no-ffmpeg")));
+      FfmpegProcess::setFolder(file("no-ffmpeg"));
     } else if (name == "notes.mp3") {
       QVERIFY(out.open(QIODevice::WriteOnly));
       out.write("Dialogue for scene 4: read it slowly.\n");
@@ -131,7 +140,9 @@ private slots:
     const QString before = dump();
     const int history    = historyCount();
     IoCmd::LoadResourceArguments a = args({TFilePath(file(name))}, 0, 1);
-    QCOMPARE(IoCmd::loadResources(a, false), 0);
+    const int loaded = IoCmd::loadResources(a, false);
+    FfmpegProcess::setFolder(QString());
+    QCOMPARE(loaded, 0);
     const QStringList messages = RkGui::ScriptedAnswers::askedTexts();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.front().contains(file(name)) && messages.front().contains(reason),
