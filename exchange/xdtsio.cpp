@@ -27,6 +27,7 @@
 #include "txshlevel.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
+#include "txshsoundlevel.h"
 
 #include "replacingfile.h"
 
@@ -587,9 +588,18 @@ bool fillScene(KravoScene *scene, const XdtsData &data, const ImportChoices &cho
     };
     QList<int> tick1, tick2;
     const QVector<TFrameId> track = field.getColumnTrack(c, tick1, tick2);
-    for (int row = 0; row < track.size(); ++row)
-      if (!track[row].isEmptyFrame()) xsh->setCell(row, c, TXshCell(level, formatted(track[row])));
-    if (!track.isEmpty() && !track.last().isEmptyFrame()) {
+    if (TXshSoundLevel *sound = level->getSoundLevel()) {
+      // A sound's cells are its own offsets, not the sheet's numbers: it
+      // plays whole from the track's first exposed row.
+      int first = 0;
+      while (first < track.size() && track[first].isEmptyFrame()) ++first;
+      if (first < track.size()) xsh->exposeLevel(first, c, sound, sound->getCellFrameIds(), false);
+    } else {
+      for (int row = 0; row < track.size(); ++row)
+        if (!track[row].isEmptyFrame())
+          xsh->setCell(row, c, TXshCell(level, formatted(track[row])));
+    }
+    if (!level->getSoundLevel() && !track.isEmpty() && !track.last().isEmptyFrame()) {
       const TXshCell last(level, formatted(track.last()));
       for (int row = track.size(); row < duration; ++row) xsh->setCell(row, c, last);
     }

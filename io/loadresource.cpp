@@ -191,10 +191,6 @@ TXshLevel *loadLevel(KravoScene *scene, const IoCmd::LoadResourceArguments::Reso
     block.reset(new TUndoScopedBlock());
     TXsheet *xsh          = scene->getXsheet();
     const int levelFrames = levelFrameCount(xl);
-    // A sound shows one cell a frame of its track.
-    if (TXshSoundLevel *sound = xl->getSoundLevel())
-      if (fIds.empty())
-        for (int k = 1; k <= sound->getFrameCount(); ++k) fIds.push_back(TFrameId(k));
     const bool inserted   = IoCmd::beforeCellsInsert(
         xsh, row0, col0, levelFrames, TXshColumn::toColumnType(xl->getType()));
     const int written = xsh->exposeLevel(row0, col0, xl, fIds, xFrom, xTo, step, inc,

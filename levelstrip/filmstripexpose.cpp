@@ -106,12 +106,7 @@ void moveToScene(TXshSimpleLevel *sl) {
 
 void moveToScene(TXshSoundLevel *sl) {
   if (!sl) return;
-  std::vector<TFrameId> all;
-  sl->getFids(all);
-  // A sound column's cells number the sound's frames from 0: without ids of
-  // its own, a sound has one for each frame of its track.
-  if (all.empty())
-    for (int k = 0; k < sl->getFrameCount(); ++k) all.push_back(TFrameId(k));
+  const std::vector<TFrameId> all = sl->getCellFrameIds();
   std::set<TFrameId> fids(all.begin(), all.end());
   moveToScene(sl, fids);
 }

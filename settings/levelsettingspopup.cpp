@@ -195,7 +195,12 @@ void LevelSettingsUndo::setValue(const QVariant &value) const {
     const TFilePath path(value.toString());
     if (TXshSoundLevel *sound = m_xl->getSoundLevel()) {
       sound->setPath(path);
-      sound->loadSoundTrack();
+      try {
+        sound->loadSoundTrack();
+      } catch (const TException &) {
+        // The file went or changed since: the level stays silent, as a scene
+        // loaded without it would.
+      }
       app->getCurrentXsheet()->notifyXsheetChanged();
       app->getCurrentXsheet()->notifyXsheetSoundChanged();
     } else if (sl) {
@@ -961,7 +966,19 @@ void LevelSettingsPopup::onPathChanged() {
     const TFilePath oldPath = sound->getPath();
     if (newPath == oldPath) return;
     sound->setPath(newPath);
-    sound->loadSoundTrack();
+    try {
+      sound->loadSoundTrack();
+    } catch (const TException &e) {
+      // A file that cannot be read leaves the level on the sound it had.
+      sound->setPath(oldPath);
+      try {
+        sound->loadSoundTrack();
+      } catch (const TException &) {
+      }
+      RkGui::error(QString::fromStdWString(e.getMessage()));
+      updateLevelSettings();
+      return;
+    }
     app->getCurrentXsheet()->notifyXsheetChanged();
     app->getCurrentXsheet()->notifyXsheetSoundChanged();
     // The new file is saved with the scene: not marking it would lose it.

@@ -13,6 +13,7 @@
 #include "tenv.h"
 #include "texception.h"
 #include "tfilestatus.h"
+#include "tfiletype.h"
 #include "tlevelset.h"
 #include "toutputproperties.h"
 #include "tproject.h"
@@ -288,9 +289,7 @@ int levelTypeOfFile(const TFilePath &path) {
   if (ext == "kvh") return KVH_XSHLEVEL;
   if (ext == "mesh") return MESH_XSHLEVEL;
   if (ext == "qsd" || ext == "plt") return PLT_XSHLEVEL;
-  if (ext == "wav" || ext == "aiff" || ext == "aif" || ext == "mp3" || ext == "ogg" ||
-      ext == "flac")
-    return SND_XSHLEVEL;
+  if (TFileType::getInfoFromExtension(ext) == TFileType::AUDIO_LEVEL) return SND_XSHLEVEL;
   return OVL_XSHLEVEL;
 }
 
@@ -510,6 +509,9 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
     sound->setPath(codeFilePath(decoded));
     sound->setFrameRate(m_properties->getOutputProperties()->getFrameRate());
     sound->loadSoundTrack();  // throws for a damaged file
+    // A sound without samples would make a column that shows nothing.
+    if (!sound->getSoundTrack() || sound->getSoundTrack()->getSampleCount() <= 0)
+      throw TException(decoded.getWideString() + L": the file holds no sound");
     if (!m_levelSet->insertLevel(sound.getPointer())) return nullptr;
     return sound.getPointer();
   }

@@ -886,11 +886,12 @@ int TXsheet::exposeLevel(int row, int col, TXshLevel *level, std::vector<TFrameI
   // Held from the start: a level nobody holds yet must not die with a temporary.
   TXshLevelP handle(level);
   if (row < 0 || !canExpose(col, handle)) return 0;
-  // A sound is placed whole, one cell per frame of its track: a frame
-  // range, step or count asked for a drawing level does not cut it.
+  // A sound is placed whole, one cell per frame of its track from its first
+  // sample on: frame ids, a range, step or count asked for a drawing level
+  // do not cut it.
   if (TXshSoundLevel *sound = level->getSoundLevel()) {
-    if (fids.empty())
-      for (int k = 1; k <= sound->getFrameCount(); ++k) fids.push_back(TFrameId(k));
+    fids = sound->getCellFrameIds();
+    if (fids.empty()) return 0;
     xFrom = xTo = TFrameId();
     step = inc = frameCount = 0;
   }
@@ -1036,10 +1037,20 @@ TSoundTrackP TXsheet::makeSound(SoundProperties *properties, int column) {
     if (!visible) continue;
     TSoundTrackP track = soundColumn->getOverallSoundTrack(r0, r1);
     if (!track) continue;
+    const double volume = soundColumn->getVolume();
     try {
-      // The first sounding column sets the format; the others are brought
-      // to it at their volume.
-      mixed = mixed ? TSop::mix(mixed, track, 1.0, soundColumn->getVolume()) : track;
+      // The first sounding column sets the format; every column, the first
+      // included, sounds at its volume. The column's track is made for this
+      // mix, so it is scaled in place.
+      if (mixed)
+        mixed = TSop::mix(mixed, track, 1.0, volume);
+      else {
+        if (volume != 1.0)
+          for (TINT32 s = 0; s < track->getSampleCount(); ++s)
+            for (int ch = 0; ch < track->getChannelCount(); ++ch)
+              track->setPressure(s, ch, volume * track->getPressure(s, ch));
+        mixed = track;
+      }
     } catch (const TException &e) {
       throw TSoundDeviceException(TSoundDeviceException::UnsupportedFormat, e.getMessage());
     }

@@ -296,10 +296,11 @@ public:
     bool m_isPreview = false;
   };
   // The sound of the sound columns (column -1: of all of them, else only of
-  // that one) over the rows, mixed into the format of the first that sounds;
-  // null when none sounds. Visible columns only; muted (volume 0) columns
-  // are left out. Throws TSoundDeviceException(UnsupportedFormat) when a
-  // column's sound cannot be brought to the mix's format.
+  // that one) over the rows, each at its column's volume, mixed into the
+  // format of the first that sounds; null when none sounds. Visible columns
+  // only; muted (volume 0) columns are left out. Throws
+  // TSoundDeviceException(UnsupportedFormat) when a column's sound cannot be
+  // brought to the mix's format.
   TSoundTrackP makeSound(SoundProperties *properties, int column = -1);
   // Plays samples s0..s1 of the track on the default audio output, replacing
   // what this sheet played before. Throws TSoundDeviceException (NoDevice

@@ -46,9 +46,9 @@ void TXshSoundLevel::loadSoundTrack(const TFilePath &path) {
   m_pixelValues.clear();
   if (path.isEmpty() || !TSystem::doesExistFileOrLevel(path)) return;
   ensureSoundFormats();
-  TSmartPointerT<TSoundTrackReader> reader(TSoundTrackReader::create(path));
-  if (!reader) return;
-  m_soundTrack = reader->load();
+  // A type without a reader says so: a column that stays silent without a
+  // word looks like a sound that plays.
+  m_soundTrack = TSoundTrackReader::load(path);
   m_pixelValues.clear();
 }
 
@@ -99,6 +99,14 @@ bool TXshSoundLevel::getValueAtPixel(const Orientation *o, int pixel,
 int TXshSoundLevel::getFrameCount() const {
   if (!m_soundTrack || m_frameRate <= 0) return 0;
   return int(std::ceil(m_soundTrack->getDuration() * m_frameRate - 1e-9));
+}
+
+std::vector<TFrameId> TXshSoundLevel::getCellFrameIds() const {
+  std::vector<TFrameId> fids;
+  const int frames = getFrameCount();
+  fids.reserve(size_t(std::max(frames, 0)));
+  for (int k = 0; k < frames; ++k) fids.push_back(TFrameId(k));
+  return fids;
 }
 
 void TXshSoundLevel::save() {

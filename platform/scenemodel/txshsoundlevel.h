@@ -42,9 +42,10 @@ public:
   }
 
   // Reads the track from the level's file (the path decoded by its scene)
-  // through the sound library's reader of its type. A missing file, or a
-  // type no reader is registered for, leaves the level without a track.
-  // Throws TException, naming the file, for a file that cannot be read.
+  // through the sound library's reader of its type. A missing file leaves
+  // the level without a track. Throws TException, naming the file and the
+  // reason, for a file that cannot be read or a type no reader is
+  // registered for.
   void loadSoundTrack();
   void loadSoundTrack(const TFilePath &path);
   // Null until a track was read or set.
@@ -56,6 +57,9 @@ public:
   // The frames the track lasts at the level's frame rate, the last one
   // partly filled counted; 0 without a track.
   int getFrameCount() const;
+  // The frame ids of cells that show the whole sound, one per frame: a sound
+  // column reads them as offsets into the sound, so they count from 0.
+  std::vector<TFrameId> getCellFrameIds() const;
 
   // The lowest and highest sample (over all channels) at one pixel of the
   // frame axis, the sound's first frame starting at pixel 0 and each frame

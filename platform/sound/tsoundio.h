@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the built-in sound formats: "wav", "aiff" and "aif".
+// Registers the built-in sound formats: "wav", "aiff", "aif" and "aifc", and
+// for reading the compressed ones that ffmpeg decodes (tsoundtrackffmpeg.h).
 void initSoundIo();

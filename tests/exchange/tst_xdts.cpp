@@ -17,9 +17,12 @@
 #include "tsceneproperties.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
+#include "tsoundio.h"
+#include "tsoundtrackwriter.h"
 #include "txshcellcolumn.h"
 #include "txshcolumn.h"
 #include "txsheet.h"
+#include "txshsoundlevel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -587,6 +590,29 @@ private slots:
       seen.insert(palette);
     }
     QCOMPARE(seen.size(), 2);
+  }
+
+  // A sound chosen for a sheet's level plays whole from the track's first
+  // exposed row: its cells are its own frames from 0, not the sheet's numbers.
+  void aSoundLevelPlaysWholeFromItsFirstRow() {
+    initSoundIo();
+    const QString wav = m_fixture.dir.filePath("voice.wav");
+    TSoundTrackWriter::save(TFilePath(wav),
+                            TSoundTrack::create(TSoundTrackFormat(48000, 16, 1), 48000 / 4));
+    const TFilePath path = scenePath("voice.xdts");
+    const QJsonArray frames = {frame(2, "1"), frame(4, "2"), frame(9, "SYMBOL_NULL_CELL")};
+    ExchangeFixture::writeBytes(path.getQString(),
+                                sheet(document(table(12, {track(0, frames)}, {"Voice"}))));
+    QVERIFY(open(path, true, [&](XDTSImportPopup *popup) {
+      if (popup->field("Voice")) popup->field("Voice")->setPath(wav);
+    }));
+    TXsheet *xsh = ExchangeFixture::scene()->getXsheet();
+    QVERIFY(xsh->getColumn(0) && xsh->getColumn(0)->getSoundColumn());
+    TXshSoundLevel *level = xsh->getCell(2, 0).getSoundLevel();
+    QVERIFY(level && level->getFrameCount() > 0);
+    QStringList expected{".", "."};
+    for (int k = 0; k < level->getFrameCount(); ++k) expected << "Voice" + QString::number(k);
+    QCOMPARE(XsheetText::get(xsh, 0), expected.join(' '));
   }
 
   // A combo whose mark does not exist reads as no mark, never as mark 0.

@@ -1,11 +1,13 @@
 // The render commands on the current scene: numbered pictures and movies
 // with the colours the camera sees, the output opened in a flipbook,
 // one output per column, Cancel leaving an earlier movie as it was, Save
-// and Render only after a good save, Fast Render and Preview.
+// and Render only after a good save, Fast Render and Preview; a movie's
+// sound mixed at each column's volume, a loaded sound from its first sample.
 
 #include "flipbookroom.h"
 
 #include "../platform/scenemodel/renderscenefixture.h"
+#include "../sound/ffmpegsound.h"
 
 #include "commandcatalogue.h"
 #include "commandmanager.h"
@@ -24,6 +26,9 @@
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
 #include "tstageobject.h"
+#include "txshcolumn.h"
+#include "txshsoundcolumn.h"
+#include "txshsoundlevel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,6 +229,7 @@ private slots:
     static QWidget *menuOwner = new QWidget();
     CommandCatalogue::defineMenuCommands(menuOwner);
     IoCmd::installDocumentCommands();
+    IoCmd::installLoadResources();
     installRenderCommands();
   }
 
@@ -473,6 +479,90 @@ private slots:
     for (TPanel *panel : room.flipbookPanels()) titles << panel->windowTitle();
     titles.sort();
     QCOMPARE(titles, QStringList({"myshot.mp4  ::  3 frames", "shot..png  ::  4 frames"}));
+  }
+
+  // An AVI's sound is the mix of the sound columns of its preview, each at
+  // its volume, the first included: the RMS of a tone in columns at these
+  // volumes is the tone's times their sum (a column hidden from the preview
+  // or at volume 0 adds nothing).
+  void soundColumnsRenderAtTheirVolumes_data() {
+    QTest::addColumn<QList<double>>("volumes");
+    QTest::addColumn<int>("hidden");
+    QTest::newRow("one at 0.1") << QList<double>{0.1} << -1;
+    QTest::newRow("one at 0.4") << QList<double>{0.4} << -1;
+    QTest::newRow("one at 1.0") << QList<double>{1.0} << -1;
+    QTest::newRow("two at 0.1") << QList<double>{0.1, 0.1} << -1;
+    QTest::newRow("a muted one before one at 0.4") << QList<double>{0.0, 0.4} << -1;
+    QTest::newRow("a hidden one before one at 0.4") << QList<double>{1.0, 0.4} << 0;
+  }
+  void soundColumnsRenderAtTheirVolumes() {
+    QFETCH(QList<double>, volumes);
+    QFETCH(int, hidden);
+    const QString tone = at("tone.wav");
+    QString error;
+    if (!QFileInfo::exists(tone))
+      QVERIFY2(ffmpegSoundTone(tone, 0.5, 48000, 440, 0.5, &error), qPrintable(error));
+    const double toneRms = soundRms(ffmpegSoundSamples(tone));
+    QVERIFY(toneRms > 0.3);
+
+    KravoScene *scene = shotScene(12);
+    setScene(scene);
+    outputProperties()->setFrameRate(24);
+    TXshLevel *level = scene->loadLevel(TFilePath(tone));
+    QVERIFY(level && level->getSoundLevel());
+    double expected = 0;
+    for (int i = 0; i < volumes.size(); ++i) {
+      TXsheet *xsh = scene->getXsheet();
+      QCOMPARE(xsh->exposeLevel(0, 2 + i, level, level->getSoundLevel()->getCellFrameIds(), true),
+               12);
+      xsh->getColumn(2 + i)->getSoundColumn()->setVolume(volumes[i]);
+      if (i == hidden)
+        xsh->getColumn(2 + i)->setPreviewVisible(false);
+      else
+        expected += volumes[i] * toneRms;
+    }
+    static int renders = 0;
+    const QString movie = at(QString("volumes/mix%1.avi").arg(++renders));
+    outputProperties()->setPath(TFilePath(movie));
+    QSignalSpy finished(RenderCommand::instance(), &RenderCommand::renderFinished);
+    QVERIFY(renderWith("MI_Render", finished));
+    const std::vector<double> sound = ffmpegSoundSamples(movie, &error);
+    QVERIFY2(sound.size() >= 24000, qPrintable(error));
+    QVERIFY2(std::abs(soundRms(sound) - expected) <= 0.02 * expected,
+             qPrintable(QString("RMS %1, expected %2").arg(soundRms(sound)).arg(expected)));
+  }
+
+  // Load Level of a WAV, then a render to AVI: the movie's sound is the
+  // file's, sample for sample, from its first.
+  void aLoadedSoundRendersFromItsFirstSample() {
+    const QString voice = at("voice.wav");
+    QString error;
+    QVERIFY2(ffmpegSoundTone(voice, 0.5, 48000, 300, 0.6, &error), qPrintable(error));
+    const std::vector<double> source = ffmpegSoundSamples(voice);
+    QVERIFY(!source.empty());
+
+    setScene(shotScene(12));
+    outputProperties()->setFrameRate(24);
+    IoCmd::LoadResourceArguments load;
+    load.resourceDatas.emplace_back(TFilePath(voice));
+    load.row0         = 0;
+    load.col0         = 2;
+    load.expose       = true;
+    load.importPolicy = IoCmd::LoadResourceArguments::LOAD;
+    QCOMPARE(IoCmd::loadResources(load, false), 1);
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());
+    currentScene()->getXsheet()->getColumn(2)->getSoundColumn()->setVolume(1.0);
+
+    const QString movie = at("loaded/voice.avi");
+    outputProperties()->setPath(TFilePath(movie));
+    QSignalSpy finished(RenderCommand::instance(), &RenderCommand::renderFinished);
+    QVERIFY(renderWith("MI_Render", finished));
+    const std::vector<double> sound = ffmpegSoundSamples(movie, &error);
+    QVERIFY2(sound.size() >= source.size(), qPrintable(error));
+    int firstDifference = -1;
+    for (size_t i = 0; i < source.size() && firstDifference < 0; ++i)
+      if (sound[i] != source[i]) firstDifference = int(i);
+    QCOMPARE(firstDifference, -1);
   }
 
   // Preview shows the xsheet's output in an fx preview.

@@ -26,16 +26,20 @@
 #include "txshlevelhandle.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
+#include "txshsoundlevel.h"
 
 #include "timage.h"
 #include "tiio.h"
 #include "tlevelio.h"
+#include "tsoundio.h"
+#include "tsoundtrackwriter.h"
 #include "traster.h"
 #include "tundo.h"
 
 #include <cmath>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -375,6 +379,38 @@ private slots:
     QCOMPARE(lastAsked(), QString("Wrong path"));
     QCOMPARE(dump(sl), before);
     QCOMPARE(field->getPath(), sl->getPath().getQString());
+    QCOMPARE(TUndoManager::manager()->getHistoryCount(), undoCount);
+  }
+
+  // A sound whose new file cannot be read keeps the file and sound it had,
+  // and the message names the file and says why.
+  void unreadableSoundPathIsRefused() {
+    initSoundIo();
+    const TFilePath wav(m_dir.filePath("voice.wav"));
+    TSoundTrackWriter::save(wav, TSoundTrack::create(TSoundTrackFormat(48000, 16, 1), 4000));
+    TXshLevel *level = scene()->loadLevel(wav);
+    QVERIFY(level && level->getSoundLevel());
+    TXshSoundLevel *sound = level->getSoundLevel();
+    xsh()->setCell(0, 0, TXshCell(sound, TFrameId(0)));
+    m_selection.selectCells(0, 0, 0, 0);
+    app()->getCurrentSelection()->setSelection(&m_selection);
+    const QString text = m_dir.filePath("notes.mp3");
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a sound\n");
+    notes.close();
+
+    LevelSettingsPopup popup;
+    const TFilePath before = sound->getPath();
+    const int undoCount    = TUndoManager::manager()->getHistoryCount();
+    auto *field            = child<RkGui::FileField>(popup, "pathFld");
+    field->setPath(text);
+    emit field->pathChanged();
+    QVERIFY2(lastAsked().contains(text) && lastAsked().contains("not a sound file"),
+             qPrintable(lastAsked()));
+    QCOMPARE(sound->getPath(), before);
+    QVERIFY(sound->getSoundTrack());
+    QCOMPARE(sound->getSoundTrack()->getSampleCount(), TINT32(4000));
     QCOMPARE(TUndoManager::manager()->getHistoryCount(), undoCount);
   }
 

@@ -597,7 +597,7 @@ private slots:
   }
 
   // A sound fills the rows its length needs, whatever range or count the
-  // load was given for drawings.
+  // load was given for drawings, its first frame (offset 0) on the first row.
   void soundsAreExposedWhole() {
     TXsheetP xsh(new TXsheet);
     TXshSoundLevelP sound(new TXshSoundLevel(L"tone", 24));
@@ -610,7 +610,8 @@ private slots:
     QVERIFY(xsh->getCellRange(0, r0, r1));
     QCOMPARE(r0, 2);
     QCOMPARE(r1, 19);
-    QCOMPARE(xsh->getCell(19, 0).m_frameId, TFrameId(18));
+    QCOMPARE(xsh->getCell(2, 0).m_frameId, TFrameId(0));
+    QCOMPARE(xsh->getCell(19, 0).m_frameId, TFrameId(17));
   }
 
   void exposingIntoAColumnOfAnotherKind() {
