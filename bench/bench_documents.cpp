@@ -1,7 +1,10 @@
 // The document operations on a big scene, as the File menu runs them: Save
 // Scene and Load Scene of 200 columns by 5,000 rows whose 200 levels are
 // files on disk (each under 0.5 s), and the save guard's check for modified
-// files on a cast of 2,000 levels (under 100 ms).
+// files on a cast of 2,000 levels (under 100 ms). NewSceneAfterPlayback
+// opens a scene of one 200-frame 1920x1080 level, reads every frame as
+// playing it does, then runs New Scene: kept_MB, the resident memory after it
+// less the figure before the scene was opened, stays under 100.
 
 #include "iocommand.h"
 
@@ -9,19 +12,26 @@
 #include "dialogs.h"
 #include "preferences.h"
 #include "sceneresources.h"
+#include "tcamera.h"
 #include "tenv.h"
 #include "tiio.h"
 #include "tlevelset.h"
 #include "tpalette.h"
 #include "tproject.h"
 #include "tstroke.h"
+#include "tsystem.h"
+#include "txshcell.h"
 #include "txsheet.h"
 #include "txshcellcolumn.h"
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <memory>
 #include <random>
@@ -144,6 +154,105 @@ void BM_DirtyResources(benchmark::State &state) {
   state.counters["listed"] = listed;
 }
 BENCHMARK(BM_DirtyResources)->Unit(benchmark::kMillisecond);
+
+// Resident memory now, in MB.
+double residentMegabytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return -1;
+}
+
+// A 1920x1080 run-length coded Targa picture in two flat halves.
+QByteArray flatTarga(int shade) {
+  const int lx = 1920, ly = 1080;
+  QByteArray file(18, '\0');
+  file[2]  = 10;
+  file[12] = char(lx & 255);
+  file[13] = char(lx >> 8);
+  file[14] = char(ly & 255);
+  file[15] = char(ly >> 8);
+  file[16] = 32;
+  file[17] = 0x28;
+  for (int y = 0; y < ly; ++y) {
+    const char value = char(y < ly / 2 ? shade : 255 - shade);
+    for (int x = 0; x < lx; x += 128)
+      file.append(char(0x80 | 127)).append(value).append(char(value / 3)).append('\x50').append('\xff');
+  }
+  return file;
+}
+
+// The scene file of one column showing the 200 frames of a picture level
+// (links to two files), saved once in the project.
+TFilePath playbackScenePath() {
+  static const TFilePath path = []() -> TFilePath {
+    useDocumentsProject();
+    const QString folder = documentsProjectFolder().getQString() + "/long";
+    QDir().mkpath(folder);
+    const QString a = folder + "/a.tga", b = folder + "/b.tga";
+    for (const QString &source : {a, b}) {
+      QFile file(source);
+      if (!file.open(QIODevice::WriteOnly)) return TFilePath();
+      file.write(flatTarga(source == a ? 30 : 150));
+    }
+    for (int i = 1; i <= 200; ++i) {
+      const QString frame = folder + QString("/long.%1.tga").arg(i, 4, 10, QChar('0'));
+      if (::link(QFile::encodeName(i % 2 ? a : b).constData(), QFile::encodeName(frame).constData()))
+        return TFilePath();
+    }
+    auto *scene = new KravoScene();
+    scene->setProject(TProjectManager::instance()->getCurrentProject());
+    scene->getCurrentCamera()->setSize(TDimensionD(16, 9));
+    scene->getCurrentCamera()->setRes(TDimension(1920, 1080));
+    TXshSimpleLevel *sl = scene->createNewLevel(OVL_XSHLEVEL, L"long")->getSimpleLevel();
+    sl->setPath(TFilePath(folder + "/long..tga"));
+    sl->load();
+    const std::vector<TFrameId> fids = sl->getFids();
+    for (int r = 0; r < int(fids.size()); ++r)
+      scene->getXsheet()->setCell(r, 0, TXshCell(sl, fids[size_t(r)]));
+    TApp::instance()->getCurrentSelection()->setSelection(nullptr);
+    TUndoManager::manager()->reset();
+    TApp::instance()->getCurrentScene()->setScene(scene);
+    const TFilePath scenePath = documentsProjectFolder() + "scenes/long.zmr";
+    if (!IoCmd::saveScene(scenePath, IoCmd::SILENTLY_OVERWRITE)) return TFilePath();
+    IoCmd::newScene();
+    return scenePath;
+  }();
+  return path;
+}
+
+void BM_NewSceneAfterPlayback(benchmark::State &state) {
+  const TFilePath scenePath = playbackScenePath();
+  if (scenePath.isEmpty()) {
+    state.SkipWithError("the scene could not be made");
+    return;
+  }
+  double before = 0, played = 0, after = 0;
+  for (auto _ : state) {
+    TApp::instance()->getCurrentSelection()->setSelection(nullptr);
+    IoCmd::newScene();
+    TSystem::releaseFreedMemory();
+    before = residentMegabytes();
+    if (!IoCmd::loadScene(scenePath, false, false)) {
+      state.SkipWithError("the scene was not loaded");
+      return;
+    }
+    TXsheet *xsh = TApp::instance()->getCurrentScene()->getScene()->getXsheet();
+    for (int r = 0; r < xsh->getFrameCount(); ++r)
+      if (!xsh->getCell(r, 0).getImage(false)) state.SkipWithError("a frame was not read");
+    played           = residentMegabytes();
+    const auto start = std::chrono::steady_clock::now();
+    IoCmd::newScene();
+    state.SetIterationTime(benchMsSince(start) / 1000.0);
+    after = residentMegabytes();
+  }
+  state.counters["before_MB"] = before;
+  state.counters["played_MB"] = played;
+  state.counters["after_MB"]  = after;
+  state.counters["kept_MB"]   = after - before;
+}
+BENCHMARK(BM_NewSceneAfterPlayback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

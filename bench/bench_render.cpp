@@ -4,20 +4,33 @@
 // order. Reports fps, frames per second, and speedup, the fps over one
 // core's: the same render on one thread with the whole process held to one
 // core (the writer would otherwise encode beside it on a second one).
+// RenderLongLevel renders the first rows of one column of a 600-frame
+// 1920x1080 level read from its files, under a 256 MB image cache: peak_MB,
+// the most resident memory of the render, stays within the budget plus
+// 600 MB whatever the length.
 
 #include "bandscene.h"
 #include "benchscene.h"
 
 #include "movierenderer.h"
+#include "tcamera.h"
 #include "tiio.h"
+#include "timagecache.h"
+#include "txshcell.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
 #include "trendersettings.h"
 #include "txsheet.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
+#include <unistd.h>
 
 #ifdef __linux__
 #include <sched.h>
@@ -163,6 +176,122 @@ void BM_RenderCancel(benchmark::State &state) {
 }
 BENCHMARK(BM_RenderCancel)->Name("RenderCancel")->Unit(benchmark::kMillisecond)->UseManualTime()
     ->Iterations(3);
+
+// The resident set's high-water mark in MB, from the kernel's count, and
+// its start again from the present size (Linux 4.0 on).
+double peakMegabytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return -1;
+}
+void resetPeak() {
+  QFile clear("/proc/self/clear_refs");
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+const int LongFrames = 600;
+
+// A run-length coded 1920x1080 Targa picture, flat above and below the
+// middle: small on disk, a full frame once decoded.
+QByteArray flatTarga(int shade) {
+  const int lx = 1920, ly = 1080;
+  QByteArray file(18, '\0');
+  file[2]  = 10;
+  file[12] = char(lx & 255);
+  file[13] = char(lx >> 8);
+  file[14] = char(ly & 255);
+  file[15] = char(ly >> 8);
+  file[16] = 32;
+  file[17] = 0x28;
+  for (int y = 0; y < ly; ++y) {
+    const char value = char(y < ly / 2 ? shade : 255 - shade);
+    for (int x = 0; x < lx; x += 128)
+      file.append(char(0x80 | 127)).append(value).append(char(value / 2)).append('\x60').append('\xff');
+  }
+  return file;
+}
+
+// The level's frame files, made once in the benchmark's own folder: links to
+// two pictures, so the files cost no time and the decoding is real.
+QString longLevelPath() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString a = dir.filePath("a.tga"), b = dir.filePath("b.tga");
+    for (const QString &source : {a, b}) {
+      QFile file(source);
+      if (!file.open(QIODevice::WriteOnly)) return QString();
+      file.write(flatTarga(source == a ? 40 : 140));
+    }
+    for (int i = 1; i <= LongFrames; ++i) {
+      const QString frame = dir.filePath(QString("long.%1.tga").arg(i, 4, 10, QChar('0')));
+      if (::link(QFile::encodeName(i % 2 ? a : b).constData(), QFile::encodeName(frame).constData()))
+        return QString();
+    }
+    return dir.filePath("long..tga");
+  }();
+  return path;
+}
+
+KravoScene *buildLongLevelScene() {
+  auto *scene     = new KravoScene();
+  TCamera *camera = scene->getCurrentCamera();
+  camera->setSize(TDimensionD(16, 9));
+  camera->setRes(TDimension(1920, 1080));
+  TXshSimpleLevel *sl = scene->createNewLevel(OVL_XSHLEVEL, L"long")->getSimpleLevel();
+  sl->setPath(TFilePath(longLevelPath()));
+  sl->load();
+  sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+  sl->getProperties()->setDpi(120);
+  const std::vector<TFrameId> fids = sl->getFids();
+  for (int r = 0; r < int(fids.size()); ++r) scene->getXsheet()->setCell(r, 0, TXshCell(sl, fids[size_t(r)]));
+  return scene;
+}
+
+void BM_RenderLongLevel(benchmark::State &state) {
+  const int rows    = int(state.range(0));
+  const int threads = std::max(1, QThread::idealThreadCount());
+  const qint64 budget = qint64(256) << 20;
+  Tiio::defineStd();
+  if (longLevelPath().isEmpty()) {
+    state.SkipWithError("the level's files could not be made");
+    return;
+  }
+  TImageCache *cache       = TImageCache::instance();
+  const qint64 savedBudget = cache->getBudget();
+  double peak = 0, total = 0;
+  for (auto _ : state) {
+    std::unique_ptr<KravoScene> scene(buildLongLevelScene());
+    // After the scene: its first making reads the preferences, which set
+    // the budget the user chose.
+    cache->setBudget(budget);
+    QTemporaryDir out;
+    MovieRenderer renderer(scene.get(), TFilePath(out.path() + "/long..png"), threads);
+    TRenderSettings rs;
+    rs.m_shrinkX = rs.m_shrinkY = 1;
+    renderer.setRenderSettings(rs);
+    renderer.addSceneFrames(0, rows - 1, 1);
+    Done done;
+    renderer.addListener(&done);
+    resetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    renderer.start();
+    waitUntil([&] { return done.done; });
+    const double seconds = benchMsSince(start) / 1000.0;
+    peak = std::max(peak, peakMegabytes());
+    if (!done.ok) state.SkipWithError("the render failed");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  cache->setBudget(savedBudget);
+  state.counters["peak_MB"]   = peak;
+  state.counters["budget_MB"] = double(budget >> 20);
+  state.counters["fps"]       = total > 0 ? rows * double(state.iterations()) / total : 0;
+  state.counters["threads"]   = threads;
+}
+BENCHMARK(BM_RenderLongLevel)->Arg(200)->Arg(600)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace RenderBench
 
