@@ -59,22 +59,27 @@ __attribute__((no_sanitize("address")))
 quint64 rasterHash(const TRasterP &raster) {
   if (!raster) return 0;
   const quint64 prime = 0x100000001b3ULL;
-  quint64 lane[4] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9e3779b97f4a7c15ULL,
-                     0xc2b2ae3d27d4eb4fULL};
+  quint64 a = 0xcbf29ce484222325ULL, b = 0x84222325cbf29ce4ULL, c = 0x9e3779b97f4a7c15ULL,
+          d = 0xc2b2ae3d27d4eb4fULL;
   const size_t rowBytes = size_t(raster->getLx()) * size_t(raster->getPixelSize());
   const size_t stride   = size_t(raster->getWrap()) * size_t(raster->getPixelSize());
-  const UCHAR *row      = raster->getRawData();
-  for (int y = 0; y < raster->getLy(); ++y, row += stride) {
+  // Rows that follow one another are hashed as one run.
+  const size_t runBytes = stride == rowBytes ? rowBytes * size_t(raster->getLy()) : rowBytes;
+  const int runs        = stride == rowBytes ? 1 : raster->getLy();
+  const UCHAR *run      = raster->getRawData();
+  for (int r = 0; r < runs; ++r, run += stride) {
     size_t i = 0;
-    for (; i + 32 <= rowBytes; i += 32)
-      for (int k = 0; k < 4; ++k) {
-        quint64 word;
-        std::memcpy(&word, row + i + 8 * k, 8);
-        lane[k] = (lane[k] ^ word) * prime;
-      }
-    for (; i < rowBytes; ++i) lane[0] = (lane[0] ^ row[i]) * prime;
+    for (; i + 32 <= runBytes; i += 32) {
+      quint64 w[4];
+      std::memcpy(w, run + i, 32);
+      a = (a ^ w[0]) * prime;
+      b = (b ^ w[1]) * prime;
+      c = (c ^ w[2]) * prime;
+      d = (d ^ w[3]) * prime;
+    }
+    for (; i < runBytes; ++i) a = (a ^ run[i]) * prime;
   }
-  return lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3);
+  return a ^ (b << 1) ^ (c << 2) ^ (d << 3);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // yet saved, an undo copy) come back byte for byte.
 
 #include "tiio.h"
+#include "tlevelio.h"
 #include "timage.h"
 #include "timagecache.h"
 #include "traster.h"
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -55,6 +57,45 @@ QByteArray pixelsOf(const TImageP &image) {
                  raster->getLx() * raster->getPixelSize());
   return bytes;
 }
+
+// A format of this test's own: a small file that names a frame count, each
+// frame a 1920 x 1080 picture in two flat halves made when it is read. A
+// long level then costs its decoding alone, not minutes of a codec.
+class FlatFrameReader final : public TImageReader {
+public:
+  FlatFrameReader(const TFilePath &path, int number) : TImageReader(path), m_number(number) {}
+  TImageP load() override {
+    TRaster32P raster(Width, Height);
+    const TPixel32 top(m_number & 255, 20, 30, 255), bottom(40, m_number & 255, 60, 255);
+    // One row of each half, copied down: this code is built unoptimised.
+    std::fill_n(raster->pixels(0), Width, top);
+    std::fill_n(raster->pixels(Height / 2), Width, bottom);
+    for (int y = 1; y < Height; ++y)
+      if (y != Height / 2)
+        std::memcpy(raster->pixels(y), raster->pixels(y < Height / 2 ? 0 : Height / 2),
+                    Width * sizeof(TPixel32));
+    return TRasterImageP(TRasterP(raster));
+  }
+
+private:
+  int m_number;
+};
+
+class FlatLevelReader final : public TLevelReader {
+public:
+  explicit FlatLevelReader(const TFilePath &path) : TLevelReader(path) {}
+  TLevelP loadInfo() override {
+    QFile file(getFilePath().getQString());
+    if (!file.open(QIODevice::ReadOnly)) return TLevelP();
+    const int count = file.readAll().trimmed().toInt();
+    TLevelP level(new TLevel);
+    for (int i = 1; i <= count; ++i) level->setFrame(TFrameId(i), TImageP());
+    return level;
+  }
+  TSmartPointerT<TImageReader> getFrameReader(const TFrameId &fid) override {
+    return TSmartPointerT<TImageReader>(new FlatFrameReader(getFilePath(), fid.getNumber()));
+  }
+};
 
 // Resident memory now, and the most since resetPeak(), in MB.
 double residentMegabytes(const char *key) {
@@ -103,10 +144,24 @@ class LevelCacheTest : public QObject {
     return level;
   }
 
+  TXshSimpleLevelP flatLevel(const QString &name, int count) {
+    QFile file(m_dir.filePath(name + ".flatframes"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(count)) < 0)
+      return TXshSimpleLevelP();
+    file.close();
+    TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
+    level->setType(OVL_XSHLEVEL);
+    level->setPath(TFilePath(file.fileName()));
+    level->load();
+    return level;
+  }
+
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
     initImageIo();
+    Tiio::defineLevelReader("flatframes",
+                            [](const TFilePath &path) { return new FlatLevelReader(path); });
     m_oldBudget = TImageCache::instance()->getBudget();
     TImageCache::instance()->setRootDir(TFilePath(m_dir.filePath("cache")));
   }
@@ -120,7 +175,7 @@ private slots:
     const qint64 budget = qint64(256) << 20;
     cache->setBudget(budget);
     const int count = 2000;
-    TXshSimpleLevelP level = longLevel("long", count);
+    TXshSimpleLevelP level = flatLevel("long", count);
     QVERIFY(level);
     QCOMPARE(level->getFrameCount(), count);
     const std::vector<TFrameId> fids = level->getFids();
