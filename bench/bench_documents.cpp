@@ -8,6 +8,7 @@
 
 #include "iocommand.h"
 
+#include "benchmemory.h"
 #include "benchscene.h"
 #include "dialogs.h"
 #include "preferences.h"
@@ -26,12 +27,8 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <unistd.h>
 
 #include <memory>
 #include <random>
@@ -155,58 +152,20 @@ void BM_DirtyResources(benchmark::State &state) {
 }
 BENCHMARK(BM_DirtyResources)->Unit(benchmark::kMillisecond);
 
-// Resident memory now, in MB.
-double residentMegabytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-  return -1;
-}
-
-// A 1920x1080 run-length coded Targa picture in two flat halves.
-QByteArray flatTarga(int shade) {
-  const int lx = 1920, ly = 1080;
-  QByteArray file(18, '\0');
-  file[2]  = 10;
-  file[12] = char(lx & 255);
-  file[13] = char(lx >> 8);
-  file[14] = char(ly & 255);
-  file[15] = char(ly >> 8);
-  file[16] = 32;
-  file[17] = 0x28;
-  for (int y = 0; y < ly; ++y) {
-    const char value = char(y < ly / 2 ? shade : 255 - shade);
-    for (int x = 0; x < lx; x += 128)
-      file.append(char(0x80 | 127)).append(value).append(char(value / 3)).append('\x50').append('\xff');
-  }
-  return file;
-}
-
 // The scene file of one column showing the 200 frames of a picture level
 // (links to two files), saved once in the project.
 TFilePath playbackScenePath() {
   static const TFilePath path = []() -> TFilePath {
     useDocumentsProject();
-    const QString folder = documentsProjectFolder().getQString() + "/long";
-    QDir().mkpath(folder);
-    const QString a = folder + "/a.tga", b = folder + "/b.tga";
-    for (const QString &source : {a, b}) {
-      QFile file(source);
-      if (!file.open(QIODevice::WriteOnly)) return TFilePath();
-      file.write(flatTarga(source == a ? 30 : 150));
-    }
-    for (int i = 1; i <= 200; ++i) {
-      const QString frame = folder + QString("/long.%1.tga").arg(i, 4, 10, QChar('0'));
-      if (::link(QFile::encodeName(i % 2 ? a : b).constData(), QFile::encodeName(frame).constData()))
-        return TFilePath();
-    }
+    const QString levelPath =
+        linkedTargaLevel(documentsProjectFolder().getQString() + "/long", "long", 200);
+    if (levelPath.isEmpty()) return TFilePath();
     auto *scene = new KravoScene();
     scene->setProject(TProjectManager::instance()->getCurrentProject());
     scene->getCurrentCamera()->setSize(TDimensionD(16, 9));
     scene->getCurrentCamera()->setRes(TDimension(1920, 1080));
     TXshSimpleLevel *sl = scene->createNewLevel(OVL_XSHLEVEL, L"long")->getSimpleLevel();
-    sl->setPath(TFilePath(folder + "/long..tga"));
+    sl->setPath(TFilePath(levelPath));
     sl->load();
     const std::vector<TFrameId> fids = sl->getFids();
     for (int r = 0; r < int(fids.size()); ++r)
@@ -233,7 +192,7 @@ void BM_NewSceneAfterPlayback(benchmark::State &state) {
     TApp::instance()->getCurrentSelection()->setSelection(nullptr);
     IoCmd::newScene();
     TSystem::releaseFreedMemory();
-    before = residentMegabytes();
+    before = statusMegabytes("VmRSS:");
     if (!IoCmd::loadScene(scenePath, false, false)) {
       state.SkipWithError("the scene was not loaded");
       return;
@@ -241,11 +200,11 @@ void BM_NewSceneAfterPlayback(benchmark::State &state) {
     TXsheet *xsh = TApp::instance()->getCurrentScene()->getScene()->getXsheet();
     for (int r = 0; r < xsh->getFrameCount(); ++r)
       if (!xsh->getCell(r, 0).getImage(false)) state.SkipWithError("a frame was not read");
-    played           = residentMegabytes();
+    played           = statusMegabytes("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     IoCmd::newScene();
     state.SetIterationTime(benchMsSince(start) / 1000.0);
-    after = residentMegabytes();
+    after = statusMegabytes("VmRSS:");
   }
   state.counters["before_MB"] = before;
   state.counters["played_MB"] = played;

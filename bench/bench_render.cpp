@@ -10,6 +10,7 @@
 // 600 MB whatever the length.
 
 #include "bandscene.h"
+#include "benchmemory.h"
 #include "benchscene.h"
 
 #include "movierenderer.h"
@@ -25,12 +26,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
 #include <memory>
-#include <unistd.h>
 
 #ifdef __linux__
 #include <sched.h>
@@ -63,25 +63,34 @@ struct Done final : public MovieRenderer::Listener {
   }
 };
 
-// Renders the 48 rows to PNG in a fresh folder; the seconds it took.
-double renderOnce(int threads) {
-  Tiio::defineStd();
-  useBenchScene(Rows, buildScene);
-  KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+// Renders the first rows of the scene to PNG in a fresh folder; the seconds
+// it took, negative when the render failed. The peak of resident memory
+// starts again with the render.
+double renderRows(KravoScene *scene, int rows, int threads) {
   QTemporaryDir dir;
   MovieRenderer renderer(scene, TFilePath(dir.path() + "/shot..png"), threads);
   TRenderSettings rs;
   rs.m_shrinkX = rs.m_shrinkY = 1;
   renderer.setRenderSettings(rs);
-  renderer.addSceneFrames(0, Rows - 1, 1);
+  renderer.addSceneFrames(0, rows - 1, 1);
   Done done;
   renderer.addListener(&done);
+  resetPeak();
   const auto start = std::chrono::steady_clock::now();
   renderer.start();
   waitUntil([&] { return done.done; });
   const double seconds = benchMsSince(start) / 1000.0;
-  if (!done.ok) std::fprintf(stderr, "bench_render: the render failed\n");
-  return seconds;
+  return done.ok ? seconds : -seconds;
+}
+
+// Renders the 48 rows; the seconds it took.
+double renderOnce(int threads) {
+  Tiio::defineStd();
+  useBenchScene(Rows, buildScene);
+  const double seconds =
+      renderRows(TApp::instance()->getCurrentScene()->getScene(), Rows, threads);
+  if (seconds < 0) std::fprintf(stderr, "bench_render: the render failed\n");
+  return std::abs(seconds);
 }
 
 // Holds every thread of the process to the cores of mask (threads started
@@ -177,60 +186,12 @@ void BM_RenderCancel(benchmark::State &state) {
 BENCHMARK(BM_RenderCancel)->Name("RenderCancel")->Unit(benchmark::kMillisecond)->UseManualTime()
     ->Iterations(3);
 
-// The resident set's high-water mark in MB, from the kernel's count, and
-// its start again from the present size (Linux 4.0 on).
-double peakMegabytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-  return -1;
-}
-void resetPeak() {
-  QFile clear("/proc/self/clear_refs");
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
 const int LongFrames = 600;
 
-// A run-length coded 1920x1080 Targa picture, flat above and below the
-// middle: small on disk, a full frame once decoded.
-QByteArray flatTarga(int shade) {
-  const int lx = 1920, ly = 1080;
-  QByteArray file(18, '\0');
-  file[2]  = 10;
-  file[12] = char(lx & 255);
-  file[13] = char(lx >> 8);
-  file[14] = char(ly & 255);
-  file[15] = char(ly >> 8);
-  file[16] = 32;
-  file[17] = 0x28;
-  for (int y = 0; y < ly; ++y) {
-    const char value = char(y < ly / 2 ? shade : 255 - shade);
-    for (int x = 0; x < lx; x += 128)
-      file.append(char(0x80 | 127)).append(value).append(char(value / 2)).append('\x60').append('\xff');
-  }
-  return file;
-}
-
-// The level's frame files, made once in the benchmark's own folder: links to
-// two pictures, so the files cost no time and the decoding is real.
+// The level's frame files, made once in the benchmark's own folder.
 QString longLevelPath() {
   static QTemporaryDir dir;
-  static const QString path = [] {
-    const QString a = dir.filePath("a.tga"), b = dir.filePath("b.tga");
-    for (const QString &source : {a, b}) {
-      QFile file(source);
-      if (!file.open(QIODevice::WriteOnly)) return QString();
-      file.write(flatTarga(source == a ? 40 : 140));
-    }
-    for (int i = 1; i <= LongFrames; ++i) {
-      const QString frame = dir.filePath(QString("long.%1.tga").arg(i, 4, 10, QChar('0')));
-      if (::link(QFile::encodeName(i % 2 ? a : b).constData(), QFile::encodeName(frame).constData()))
-        return QString();
-    }
-    return dir.filePath("long..tga");
-  }();
+  static const QString path = linkedTargaLevel(dir.path(), "long", LongFrames);
   return path;
 }
 
@@ -245,13 +206,14 @@ KravoScene *buildLongLevelScene() {
   sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
   sl->getProperties()->setDpi(120);
   const std::vector<TFrameId> fids = sl->getFids();
-  for (int r = 0; r < int(fids.size()); ++r) scene->getXsheet()->setCell(r, 0, TXshCell(sl, fids[size_t(r)]));
+  for (int r = 0; r < int(fids.size()); ++r)
+    scene->getXsheet()->setCell(r, 0, TXshCell(sl, fids[size_t(r)]));
   return scene;
 }
 
 void BM_RenderLongLevel(benchmark::State &state) {
-  const int rows    = int(state.range(0));
-  const int threads = std::max(1, QThread::idealThreadCount());
+  const int rows      = int(state.range(0));
+  const int threads   = std::max(1, QThread::idealThreadCount());
   const qint64 budget = qint64(256) << 20;
   Tiio::defineStd();
   if (longLevelPath().isEmpty()) {
@@ -266,21 +228,10 @@ void BM_RenderLongLevel(benchmark::State &state) {
     // After the scene: its first making reads the preferences, which set
     // the budget the user chose.
     cache->setBudget(budget);
-    QTemporaryDir out;
-    MovieRenderer renderer(scene.get(), TFilePath(out.path() + "/long..png"), threads);
-    TRenderSettings rs;
-    rs.m_shrinkX = rs.m_shrinkY = 1;
-    renderer.setRenderSettings(rs);
-    renderer.addSceneFrames(0, rows - 1, 1);
-    Done done;
-    renderer.addListener(&done);
-    resetPeak();
-    const auto start = std::chrono::steady_clock::now();
-    renderer.start();
-    waitUntil([&] { return done.done; });
-    const double seconds = benchMsSince(start) / 1000.0;
-    peak = std::max(peak, peakMegabytes());
-    if (!done.ok) state.SkipWithError("the render failed");
+    double seconds = renderRows(scene.get(), rows, threads);
+    peak           = std::max(peak, peakMegabytes());
+    if (seconds < 0) state.SkipWithError("the render failed");
+    seconds = std::abs(seconds);
     state.SetIterationTime(seconds);
     total += seconds;
   }

@@ -197,6 +197,16 @@ int TImageCache::getEntryCount() const {
   return int(m_entries.size());
 }
 
+int TImageCache::getEntryCount(const QString &idPrefix) const {
+  QMutexLocker lock(&m_mutex);
+  int count = 0;
+  for (auto it = m_entries.lower_bound(idPrefix); it != m_entries.end(); ++it) {
+    if (!it->first.startsWith(idPrefix)) break;
+    ++count;
+  }
+  return count;
+}
+
 void TImageCache::shrink(Entries::iterator spare) const {
   auto place = m_order.begin();
   while (m_usage > m_budget && place != m_order.end()) {

@@ -42,6 +42,8 @@ public:
   void remove(const QString &id);
   bool isCached(const QString &id) const;
   int getEntryCount() const;
+  // The entries whose id begins with idPrefix.
+  int getEntryCount(const QString &idPrefix) const;
 
   // The folder that spilled entries go to is the one named by the process
   // id inside the root, so that programs sharing the root keep apart.

@@ -108,7 +108,7 @@ TXshSimpleLevel::~TXshSimpleLevel() {
   for (const auto &entry : m_frameStatus)
     if (entry.second & CleanupPreview) unbindPreview(entry.first);
   for (const TFrameId &fid : m_frames) forgetFrameImage(fid);
-  for (const TFrameId &fid : m_heldFrames) forgetFrameImage(fid);
+  for (const TFrameId &fid : std::set<TFrameId>(m_heldFrames)) forgetFrameImage(fid);
   if (m_palette) m_palette->release();
 }
 
