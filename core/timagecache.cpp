@@ -13,6 +13,9 @@
 #include <utility>
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 struct TImageCache::Entry {
   TImageP m_image;
@@ -89,7 +92,14 @@ TImageCache *TImageCache::instance() {
   return cache;
 }
 
-TImageCache::TImageCache() : m_budget(defaultBudget()) {}
+TImageCache::TImageCache() : m_budget(defaultBudget()) {
+#ifdef __GLIBC__
+  // A budget means something only if a picture let go leaves the process:
+  // with the allocator's moving threshold, freed frames stay in the heaps
+  // of the threads that drew them. Big blocks are always mapped apart.
+  ::mallopt(M_MMAP_THRESHOLD, 2 << 20);
+#endif
+}
 
 qint64 TImageCache::defaultBudget() {
   const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
