@@ -215,8 +215,10 @@ public:
   // until each is shown, drawn or saved.
   void setBlankFrame(const TFrameId &fid, const ImageInfo &info);
   // Empty for a frame without an image. An image not in memory is read from
-  // the level's file, when it was loaded from one, and kept. A frame that
-  // shows a cleanup preview (see setFrame) gives the preview.
+  // the level's file, when it was loaded from one, and kept in the image
+  // cache, which may let it go again over its budget (the next ask reads it
+  // once more); an image set, or asked for to be modified, is never let go.
+  // A frame that shows a cleanup preview (see setFrame) gives the preview.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
   // The scan of a frame as cleanup reads it: the drawing, never a preview
   // shown in its place. lineProcessed is kept for callers; the level holds
