@@ -1,20 +1,27 @@
 // The document operations on a big scene, as the File menu runs them: Save
 // Scene and Load Scene of 200 columns by 5,000 rows whose 200 levels are
 // files on disk (each under 0.5 s), and the save guard's check for modified
-// files on a cast of 2,000 levels (under 100 ms).
+// files on a cast of 2,000 levels (under 100 ms). NewSceneAfterPlayback
+// opens a scene of one 200-frame 1920x1080 level, reads every frame as
+// playing it does, then runs New Scene: kept_MB, the resident memory after it
+// less the figure before the scene was opened, stays under 100.
 
 #include "iocommand.h"
 
+#include "benchmemory.h"
 #include "benchscene.h"
 #include "dialogs.h"
 #include "preferences.h"
 #include "sceneresources.h"
+#include "tcamera.h"
 #include "tenv.h"
 #include "tiio.h"
 #include "tlevelset.h"
 #include "tpalette.h"
 #include "tproject.h"
 #include "tstroke.h"
+#include "tsystem.h"
+#include "txshcell.h"
 #include "txsheet.h"
 #include "txshcellcolumn.h"
 #include "txshleveltypes.h"
@@ -144,6 +151,67 @@ void BM_DirtyResources(benchmark::State &state) {
   state.counters["listed"] = listed;
 }
 BENCHMARK(BM_DirtyResources)->Unit(benchmark::kMillisecond);
+
+// The scene file of one column showing the 200 frames of a picture level
+// (links to two files), saved once in the project.
+TFilePath playbackScenePath() {
+  static const TFilePath path = []() -> TFilePath {
+    useDocumentsProject();
+    const QString levelPath =
+        linkedTargaLevel(documentsProjectFolder().getQString() + "/long", "long", 200);
+    if (levelPath.isEmpty()) return TFilePath();
+    auto *scene = new KravoScene();
+    scene->setProject(TProjectManager::instance()->getCurrentProject());
+    scene->getCurrentCamera()->setSize(TDimensionD(16, 9));
+    scene->getCurrentCamera()->setRes(TDimension(1920, 1080));
+    TXshSimpleLevel *sl = scene->createNewLevel(OVL_XSHLEVEL, L"long")->getSimpleLevel();
+    sl->setPath(TFilePath(levelPath));
+    sl->load();
+    const std::vector<TFrameId> fids = sl->getFids();
+    for (int r = 0; r < int(fids.size()); ++r)
+      scene->getXsheet()->setCell(r, 0, TXshCell(sl, fids[size_t(r)]));
+    TApp::instance()->getCurrentSelection()->setSelection(nullptr);
+    TUndoManager::manager()->reset();
+    TApp::instance()->getCurrentScene()->setScene(scene);
+    const TFilePath scenePath = documentsProjectFolder() + "scenes/long.zmr";
+    if (!IoCmd::saveScene(scenePath, IoCmd::SILENTLY_OVERWRITE)) return TFilePath();
+    IoCmd::newScene();
+    return scenePath;
+  }();
+  return path;
+}
+
+void BM_NewSceneAfterPlayback(benchmark::State &state) {
+  const TFilePath scenePath = playbackScenePath();
+  if (scenePath.isEmpty()) {
+    state.SkipWithError("the scene could not be made");
+    return;
+  }
+  double before = 0, played = 0, after = 0;
+  for (auto _ : state) {
+    TApp::instance()->getCurrentSelection()->setSelection(nullptr);
+    IoCmd::newScene();
+    TSystem::releaseFreedMemory();
+    before = statusMegabytes("VmRSS:");
+    if (!IoCmd::loadScene(scenePath, false, false)) {
+      state.SkipWithError("the scene was not loaded");
+      return;
+    }
+    TXsheet *xsh = TApp::instance()->getCurrentScene()->getScene()->getXsheet();
+    for (int r = 0; r < xsh->getFrameCount(); ++r)
+      if (!xsh->getCell(r, 0).getImage(false)) state.SkipWithError("a frame was not read");
+    played           = statusMegabytes("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    IoCmd::newScene();
+    state.SetIterationTime(benchMsSince(start) / 1000.0);
+    after = statusMegabytes("VmRSS:");
+  }
+  state.counters["before_MB"] = before;
+  state.counters["played_MB"] = played;
+  state.counters["after_MB"]  = after;
+  state.counters["kept_MB"]   = after - before;
+}
+BENCHMARK(BM_NewSceneAfterPlayback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

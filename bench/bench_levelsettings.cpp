@@ -7,6 +7,7 @@
 #include "levelcreatepopup.h"
 #include "levelsettingspopup.h"
 
+#include "benchmemory.h"
 #include "benchscene.h"
 #include "cellselection.h"
 #include "doublelineedit.h"
@@ -91,21 +92,6 @@ void BM_UpdateLevelSettings(benchmark::State &state) {
   TApp::instance()->getCurrentSelection()->setSelection(nullptr);
 }
 BENCHMARK(BM_UpdateLevelSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The resident set's high-water mark in MB, from the kernel's count.
-double peakMegabytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-  return -1;
-}
-
-// Starts the high-water mark again from the present size (Linux 4.0 on).
-void resetPeak() {
-  QFile clear("/proc/self/clear_refs");
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
 
 void BM_CreateSmartRasterLevel(benchmark::State &state) {
   useLevelSettingsProject();

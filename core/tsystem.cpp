@@ -1,5 +1,10 @@
 #include "tsystem.h"
 
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "replacingfile.h"
 #include "tfoldersync.h"
 
@@ -824,4 +829,10 @@ TINT64 TSystem::getFreeMemorySize(bool onlyPhysicalMemory) {
   }
   if (available < 0) available = memFree + cached;
   return onlyPhysicalMemory ? available : available + swapFree;
+}
+
+void TSystem::releaseFreedMemory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
 }

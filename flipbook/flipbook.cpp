@@ -7,6 +7,7 @@
 #include "imageviewer.h"
 #include "previewfxmanager.h"
 #include "scenelevelreader.h"
+#include "timagecache.h"
 #include "timageutils.h"
 #include "tpalette.h"
 #include "trop.h"
@@ -29,16 +30,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Enough for a few hundred HD frames; older images are read again.
-const size_t kCacheCapBytes = size_t(768) << 20;
-
-size_t imageBytes(const TImageP &image) {
-  if (auto ri = dynamic_cast<TRasterImage *>(image.getPointer()))
-    if (TRasterP r = ri->getRaster()) return size_t(r->getLx()) * r->getLy() * r->getPixelSize();
-  return 64;
+QString FlipBook::newCachePrefix() {
+  static std::atomic<unsigned long long> serial(0);
+  return QString("flipbook%1:").arg(++serial);
 }
+
+namespace {
 
 // The mean of each shrink x shrink block (the last ones partial); premultiplied
 // pixels average correctly.
@@ -135,6 +132,7 @@ FlipBook::~FlipBook() {
   cancelSave();
   waitForSave();
   stopSound();
+  clearCache();
   if (m_palette) m_palette->release();
 }
 
@@ -390,24 +388,15 @@ void FlipBook::setTitle(const QString &title) {
 // Images
 
 void FlipBook::clearCache() {
-  m_cache.clear();
-  m_cacheOrder.clear();
-  m_cacheBytes = 0;
+  for (const std::string &key : m_cacheKeys)
+    TImageCache::instance()->remove(m_cachePrefix + QString::fromStdString(key));
+  m_cacheKeys.clear();
 }
 
 void FlipBook::cacheImage(const std::string &key, const TImageP &image) {
-  if (m_cache.count(key)) return;
-  m_cache[key] = image;
-  m_cacheOrder.push_back(key);
-  m_cacheBytes += imageBytes(image);
-  while (m_cacheBytes > kCacheCapBytes && m_cacheOrder.size() > 1) {
-    auto it = m_cache.find(m_cacheOrder.front());
-    if (it != m_cache.end()) {
-      m_cacheBytes -= std::min(m_cacheBytes, imageBytes(it->second));
-      m_cache.erase(it);
-    }
-    m_cacheOrder.pop_front();
-  }
+  // Read from files: the cache lets them go first when over its budget.
+  TImageCache::instance()->addReadable(m_cachePrefix + QString::fromStdString(key), image);
+  m_cacheKeys.insert(key);
 }
 
 TImageP FlipBook::readImage(int levelIndex, const TFrameId &fid) {
@@ -487,8 +476,10 @@ TImageP FlipBook::getCurrentImage(int frame) {
                           "|" + std::to_string(m_shrink);
   // Preview frames change as they render: only the preview level holds them.
   if (!isPreview && !m_xl) {
-    auto it = m_cache.find(key);
-    if (it != m_cache.end()) return it->second;
+    if (m_cacheKeys.count(key))
+      if (TImageP cached =
+              TImageCache::instance()->get(m_cachePrefix + QString::fromStdString(key), false))
+        return cached;
   }
   TImageP image = toDisplayImage(readImage(ref.m_levelIndex, ref.m_fid), m_palette, m_shrink);
   if (image && !isPreview && !m_xl) cacheImage(key, image);

@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -219,10 +220,12 @@ private:
   const std::vector<unsigned char> *m_progressStatus = nullptr;
   TFilePath m_lrPath;
 
-  // Shown images by "level|frame|shrink", the oldest dropped past the cap.
-  std::map<std::string, TImageP> m_cache;
-  std::list<std::string> m_cacheOrder;
-  size_t m_cacheBytes = 0;
+  // Names this flipbook's shown images in the image cache; never reused.
+  static QString newCachePrefix();
+  // Shown images are kept in the image cache under the prefix and
+  // "level|frame|shrink"; the keys this flipbook put there.
+  const QString m_cachePrefix = newCachePrefix();
+  std::set<std::string> m_cacheKeys;
 
   TImageP m_shownImage;
   TImageP m_snapshot;

@@ -341,6 +341,8 @@ void installNewScene() {
   TUndoManager::manager()->reset();
 
   updateRevertSceneCommand(scene);
+  // The old scene, its undo history and previews are gone by now.
+  TSystem::releaseFreedMemory();
 }
 
 }  // namespace
@@ -505,6 +507,9 @@ bool loadScene(const TFilePath &path, bool updateRecentFile, bool checkSaveOldSc
 
   updateRevertSceneCommand(scene);
   fixOldSceneSettings(scene);
+
+  // The old scene and its previews are gone by now.
+  TSystem::releaseFreedMemory();
 
   const int cachingBehavior = Preferences::instance()->getIntValue(rasterLevelCachingBehavior);
   if (cachingBehavior != 0) levelStripServices()->loadAllUsedRasterLevelsAndPutInCache(cachingBehavior == 2);

@@ -153,6 +153,7 @@ QString PreferencesPopup::getUIString(PreferencesItemId id) {
         {autosaveOtherFilesEnabled, QT_TR_NOOP("Automatically Save Non-Scene Files")},
         {startupPopupEnabled, QT_TR_NOOP("Show Startup Window when Quilbo Starts")},
         {undoMemorySize, QT_TR_NOOP("Undo Memory Size (MB):")},
+        {imageCacheSize, QT_TR_NOOP("Image Cache Size (MB):")},
         {taskchunksize, QT_TR_NOOP("Render Task Chunk Size:")},
         {replaceAfterSaveLevelAs,
          QT_TR_NOOP("Replace Vector and Smart Level after SaveLevelAs command")},
@@ -775,7 +776,7 @@ QWidget *PreferencesPopup::createGeneralPage() {
   QGridLayout *lay = makePageGrid(page);
   for (PreferencesItemId id :
        {defaultProjectPath, defaultViewerEnabled, rasterOptimizedMemory, startupPopupEnabled,
-        tipsPopupEnabled, undoMemorySize, taskchunksize, sceneNumberingEnabled,
+        tipsPopupEnabled, undoMemorySize, imageCacheSize, taskchunksize, sceneNumberingEnabled,
         watchFileSystemEnabled})
     insertUI(id, lay);
   insertUI(pathAliasPriority, lay, getComboItemList(pathAliasPriority));

@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -113,10 +115,19 @@ QImage TgaCodec::read(const QByteArray &bytes, const TFilePath &path) {
   const bool topFirst   = descriptor & 0x20;
   const bool rightFirst = descriptor & 0x10;
   qint64 n              = 0;
-  auto put              = [&](QRgb color) {
-    const int y = int(n / lx), x = int(n % lx);
-    QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(topFirst ? y : ly - 1 - y));
+  // The buffer and the place are taken once: a look-up per pixel costs more
+  // than the decoding itself.
+  uchar *const bits       = image.bits();
+  const qsizetype stride  = image.bytesPerLine();
+  int x = 0, y = 0;
+  QRgb *row = nullptr;
+  auto put  = [&](QRgb color) {
+    if (x == 0) row = reinterpret_cast<QRgb *>(bits + stride * (topFirst ? y : ly - 1 - y));
     row[rightFirst ? lx - 1 - x : x] = color;
+    if (++x == lx) {
+      x = 0;
+      ++y;
+    }
     ++n;
   };
 
@@ -133,7 +144,23 @@ QImage TgaCodec::read(const QByteArray &bytes, const TFilePath &path) {
       if (pos + bpp > size) fail(path, "the Targa picture is truncated");
       const QRgb color = toColor(data + pos);
       pos += bpp;
-      for (int i = 0; i < count; ++i) put(color);
+      // A run fills along its row at once; put() starts each row.
+      for (int left = count; left > 0;) {
+        if (rightFirst || x == 0) {
+          put(color);
+          --left;
+          continue;
+        }
+        const int fill = std::min(left, lx - x);
+        std::fill_n(row + x, fill, color);
+        x += fill;
+        n += fill;
+        left -= fill;
+        if (x == lx) {
+          x = 0;
+          ++y;
+        }
+      }
     } else {
       if (pos + qint64(count) * bpp > size) fail(path, "the Targa picture is truncated");
       for (int i = 0; i < count; ++i, pos += bpp) put(toColor(data + pos));

@@ -2,7 +2,6 @@
 
 #include "timage.h"
 
-#include <map>
 #include <mutex>
 #include <string>
 
@@ -31,6 +30,6 @@ public:
 private:
   ImageManager() = default;
 
+  // The images themselves are in the image cache.
   mutable std::mutex m_mutex;
-  std::map<std::string, TImageP> m_images;
 };

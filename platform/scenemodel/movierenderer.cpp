@@ -9,6 +9,7 @@
 #include "replacingfile.h"
 #include "scenefx.h"
 #include "texception.h"
+#include "timagecache.h"
 #include "tiio.h"
 #include "tlevelio.h"
 #include "toutputproperties.h"
@@ -221,7 +222,15 @@ public:
   ~Imp() override { stopEverything(); }
 
   int totalCount() const { return m_boardCount + int(m_entries.size()); }
-  int window() const { return MovieRenderer::framesInFlight(m_threadCount); }
+  int window() const {
+    const int byThreads = MovieRenderer::framesInFlight(m_threadCount);
+    // A frame in flight holds about two camera-sized pictures (its drawings
+    // and its result) beside the image cache, whose budget it shares.
+    const double frameBytes = 8.0 * m_cameraBox.getLx() * m_cameraBox.getLy();
+    if (frameBytes < 1) return byThreads;
+    const double byBudget = double(TImageCache::instance()->getBudget()) / frameBytes;
+    return std::max(2, int(std::min(double(byThreads), byBudget)));
+  }
   double rowOf(int index) const {
     return index < m_boardCount ? -1 : m_entries[index - m_boardCount].m_row;
   }

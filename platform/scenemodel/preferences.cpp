@@ -6,6 +6,7 @@
 #include "ffmpegprocess.h"
 #include "tenv.h"
 #include "tfilepath.h"
+#include "timagecache.h"
 #include "tsystem.h"
 #include "tunit.h"
 
@@ -407,6 +408,10 @@ void Preferences::defineItems() {
   boolItem(ID(autosaveOtherFilesEnabled), true);
   boolItem(ID(startupPopupEnabled), true);
   intItem(ID(undoMemorySize), 100, 0, 2000);
+  // Megabytes of decoded pictures kept in memory; what is over goes or is
+  // written to the cache folder.
+  intItem(ID(imageCacheSize), int(TImageCache::defaultBudget() >> 20), 256, 1 << 20,
+          &Preferences::setImageCacheBudget);
   intItem(ID(taskchunksize), 10, 1, 2000);
   boolItem(ID(replaceAfterSaveLevelAs), true);
   boolItem(ID(backupEnabled), true);
@@ -753,6 +758,7 @@ void Preferences::load() {
   handFfmpegSettingsDown(*this);
   if (wasAutosaving != getBoolValue(autosaveEnabled)) enableAutosave();
   if (oldPeriod != getIntValue(autosavePeriod)) setAutosavePeriod();
+  setImageCacheBudget();
 }
 
 void Preferences::readFile(const QString &path) {
@@ -974,6 +980,10 @@ void Preferences::enableAutosave() {
     emit startAutoSave();
   else
     emit stopAutoSave();
+}
+
+void Preferences::setImageCacheBudget() {
+  TImageCache::instance()->setBudget(qint64(getIntValue(imageCacheSize)) << 20);
 }
 
 void Preferences::setAutosavePeriod() {

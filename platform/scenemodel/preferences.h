@@ -163,6 +163,7 @@ private:
   // Run after their item changed.
   void enableAutosave();
   void setAutosavePeriod();
+  void setImageCacheBudget();
   void setUnits();
 
   std::vector<PreferencesItem> m_items;

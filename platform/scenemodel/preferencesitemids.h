@@ -174,5 +174,6 @@ enum PreferencesItemId {
   shmall = 167,
   shmmni = 168,
   doNotShowPopupSaveScene = 169,
-  PreferencesItemCount = 170
+  imageCacheSize = 170,
+  PreferencesItemCount = 171
 };

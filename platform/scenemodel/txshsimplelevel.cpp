@@ -13,6 +13,7 @@
 #include "palettefile.h"
 #include "scenefileformat.h"
 #include "texception.h"
+#include "timagecache.h"
 #include "tfilestatus.h"
 #include "tpalette.h"
 #include "tproperty.h"
@@ -108,6 +109,8 @@ TXshSimpleLevel::TXshSimpleLevel(const std::wstring &name) : TXshLevel(name) {
 TXshSimpleLevel::~TXshSimpleLevel() {
   for (const auto &entry : m_frameStatus)
     if (entry.second & CleanupPreview) unbindPreview(entry.first);
+  for (const TFrameId &fid : m_frames) forgetFrameImage(fid);
+  for (const TFrameId &fid : std::set<TFrameId>(m_heldFrames)) forgetFrameImage(fid);
   if (m_palette) m_palette->release();
 }
 
@@ -213,8 +216,7 @@ void TXshSimpleLevel::setEditableRange(unsigned int from, unsigned int to,
   }
   for (auto &drawing : drawings) {
     if (m_palette) drawing.second->setPalette(m_palette);
-    m_images[drawing.first] = drawing.second;
-    m_readImages.erase(drawing.first);
+    holdFrame(drawing.first, drawing.second);
     m_blankFrames.erase(drawing.first);
     m_frameInfos.erase(drawing.first);
   }
@@ -301,21 +303,21 @@ void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
   }
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
-  m_readImages.erase(fid);
   m_frameInfos.erase(fid);
   m_blankFrames.erase(fid);
   if (image)
-    m_images[fid] = image;
-  else if (m_reader)
-    m_images[fid] = TImageP();  // so the file's image does not come back
-  else
-    m_images.erase(fid);
+    holdFrame(fid, image);
+  else {
+    forgetFrameImage(fid);
+    // So the file's image does not come back.
+    if (m_reader) m_nullFrames.insert(fid);
+  }
 }
 
 void TXshSimpleLevel::setBlankFrame(const TFrameId &fid, const ImageInfo &info) {
   setFrame(fid, TImageP());
-  // A level read from a file must not give the file's image for this frame.
-  m_images.erase(fid);
+  // The blank image is made from the record, not read from the file.
+  m_nullFrames.erase(fid);
   m_frameInfos[fid] = info;
   m_blankFrames.insert(fid);
 }
@@ -357,8 +359,32 @@ TImageP TXshSimpleLevel::makeBlankFrame(const TFrameId &fid) const {
   default:
     break;
   }
-  if (image) m_images[fid] = image;
+  if (image) holdFrame(fid, image);
   return image;
+}
+
+QString TXshSimpleLevel::cacheId(const TFrameId &fid) const {
+  return QString::fromStdString(m_imageIdPrefix + fid.expand());
+}
+
+void TXshSimpleLevel::holdFrame(const TFrameId &fid, const TImageP &image) const {
+  m_nullFrames.erase(fid);
+  m_heldFrames.insert(fid);
+  TImageCache::instance()->add(cacheId(fid), image, true);
+}
+
+void TXshSimpleLevel::keepReadFrame(const TFrameId &fid, const TImageP &image) const {
+  // Only pictures can be told unchanged from their file; other kinds are
+  // small and stay until the level lets them go.
+  if (image->getType() == TImage::RASTER || image->getType() == TImage::KRAVO_RASTER)
+    TImageCache::instance()->addReadable(cacheId(fid), image);
+  else
+    TImageCache::instance()->add(cacheId(fid), image, true);
+}
+
+void TXshSimpleLevel::forgetFrameImage(const TFrameId &fid) const {
+  m_heldFrames.erase(fid);
+  TImageCache::instance()->remove(cacheId(fid));
 }
 
 std::string TXshSimpleLevel::getImageId(const TFrameId &fid, int frameStatus) const {
@@ -388,10 +414,10 @@ TImageP TXshSimpleLevel::getFrameToCleanup(const TFrameId &fid, bool lineProcess
 }
 
 TImageP TXshSimpleLevel::drawingFrame(const TFrameId &fid, bool toBeModified) const {
-  auto it = m_images.find(fid);
-  if (it != m_images.end()) {
-    if (toBeModified) m_readImages.erase(fid);
-    return it->second;
+  if (m_nullFrames.count(fid)) return TImageP();
+  if (TImageP image = TImageCache::instance()->get(cacheId(fid), toBeModified)) {
+    if (toBeModified) m_heldFrames.insert(fid);
+    return image;
   }
   if (m_blankFrames.count(fid)) return makeBlankFrame(fid);
   if (!m_reader || !isFid(fid)) return TImageP();
@@ -403,8 +429,10 @@ TImageP TXshSimpleLevel::drawingFrame(const TFrameId &fid, bool toBeModified) co
     return TImageP();
   }
   if (image) {
-    m_images[fid] = image;
-    if (!toBeModified) m_readImages[fid] = image.getPointer();
+    if (toBeModified)
+      holdFrame(fid, image);
+    else
+      keepReadFrame(fid, image);
   }
   return image;
 }
@@ -434,7 +462,9 @@ void TXshSimpleLevel::loadAllIconsAndPutInCache(bool cacheImagesAsWell) {
 
 TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) const {
   if (TImageP preview = previewFrame(fid)) return preview;
-  if (!(flags & ImageManager::dontPutInCache) || m_images.count(fid) || m_blankFrames.count(fid))
+  if (!(flags & ImageManager::dontPutInCache) || m_heldFrames.count(fid) ||
+      m_nullFrames.count(fid) || m_blankFrames.count(fid) ||
+      TImageCache::instance()->isCached(cacheId(fid)))
     return getFrame(fid, false);
   if (!m_reader || !isFid(fid)) return TImageP();
   try {
@@ -446,14 +476,11 @@ TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) con
 }
 
 TFilePath TXshSimpleLevel::getUnchangedFramePath(const TFrameId &fid) const {
-  if (!m_reader || !isFid(fid) || m_blankFrames.count(fid)) return TFilePath();
-  auto it = m_images.find(fid);
-  if (it != m_images.end()) {
-    // A level with unsaved changes may hold images changed in place.
-    if (getDirtyFlag()) return TFilePath();
-    auto read = m_readImages.find(fid);
-    if (read == m_readImages.end() || read->second != it->second.getPointer()) return TFilePath();
-  }
+  if (!m_reader || !isFid(fid) || m_blankFrames.count(fid) || m_heldFrames.count(fid) ||
+      m_nullFrames.count(fid))
+    return TFilePath();
+  // A level with unsaved changes may hold images changed in place.
+  if (getDirtyFlag() && TImageCache::instance()->isCached(cacheId(fid))) return TFilePath();
   return m_reader->getFilePath();
 }
 
@@ -461,8 +488,8 @@ void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it != m_frames.end() && *it == fid) m_frames.erase(it);
   if (getFrameStatus(fid) & CleanupPreview) unbindPreview(fid);
-  m_images.erase(fid);
-  m_readImages.erase(fid);
+  forgetFrameImage(fid);
+  m_nullFrames.erase(fid);
   m_frameStatus.erase(fid);
   m_frameInfos.erase(fid);
   m_blankFrames.erase(fid);
@@ -472,9 +499,10 @@ void TXshSimpleLevel::clearFrames() {
   for (const auto &entry : m_frameStatus)
     if (entry.second & CleanupPreview) unbindPreview(entry.first);
   m_reader = TLevelReaderP();
+  for (const TFrameId &fid : m_frames) forgetFrameImage(fid);
+  for (const TFrameId &fid : std::set<TFrameId>(m_heldFrames)) forgetFrameImage(fid);
   m_frames.clear();
-  m_images.clear();
-  m_readImages.clear();
+  m_nullFrames.clear();
   m_frameStatus.clear();
   m_frameInfos.clear();
   m_blankFrames.clear();
@@ -482,12 +510,10 @@ void TXshSimpleLevel::clearFrames() {
 
 void TXshSimpleLevel::invalidateFrames() {
   // A level with unsaved changes may hold images changed in place.
-  if (m_reader && !getDirtyFlag())
-    for (const auto &entry : m_readImages) {
-      auto it = m_images.find(entry.first);
-      if (it != m_images.end() && it->second.getPointer() == entry.second) m_images.erase(it);
-    }
-  m_readImages.clear();
+  if (!m_reader || getDirtyFlag()) return;
+  for (const TFrameId &fid : m_frames)
+    if (!m_heldFrames.count(fid) && !m_nullFrames.count(fid))
+      TImageCache::instance()->remove(cacheId(fid));
 }
 
 TImageP TXshSimpleLevel::createEmptyFrame() const {
@@ -526,15 +552,29 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
 
   // Images still in the file are known there by their old ids: read them now.
+  // The cache keeps them (spilling what its budget cannot hold).
   if (m_reader) {
-    for (const TFrameId &fid : m_frames) drawingFrame(fid, false);
+    for (const TFrameId &fid : m_frames)
+      if (!m_blankFrames.count(fid) && !m_nullFrames.count(fid)) drawingFrame(fid, true);
     m_reader = TLevelReaderP();
   }
-  m_readImages.clear();
+  m_nullFrames.clear();
   std::map<TFrameId, TFrameId> table;
   for (size_t k = 0; k < m_frames.size(); ++k) table[m_frames[k]] = fids[k];
-  std::map<TFrameId, TImageP> images;
-  for (const auto &entry : m_images) images[table[entry.first]] = entry.second;
+  // Through ids of their own, so that no frame's new id meets another's old one.
+  TImageCache *cache = TImageCache::instance();
+  std::set<TFrameId> held;
+  for (const TFrameId &fid : m_heldFrames)
+    cache->rename(cacheId(fid), cacheId(fid) + "~renumbered");
+  for (const TFrameId &fid : m_heldFrames) {
+    auto to = table.find(fid);
+    if (to == table.end()) {
+      cache->remove(cacheId(fid) + "~renumbered");
+      continue;
+    }
+    cache->rename(cacheId(fid) + "~renumbered", cacheId(to->second));
+    held.insert(to->second);
+  }
   std::map<TFrameId, int> status;
   // A preview shown on a frame goes on showing on the frame's new id.
   std::map<TFrameId, TImageP> previews;
@@ -552,7 +592,7 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
   for (const TFrameId &fid : m_blankFrames) blank.insert(table[fid]);
 
   m_frames.swap(sorted);
-  m_images.swap(images);
+  m_heldFrames.swap(held);
   m_frameStatus.swap(status);
   m_frameInfos.swap(infos);
   m_blankFrames.swap(blank);
@@ -639,7 +679,7 @@ void TXshSimpleLevel::load() {
   TLevelP info = reader->loadInfo();
   for (auto it = info->begin(); it != info->end(); ++it) {
     m_frames.push_back(it->first);
-    if (it->second) m_images[it->first] = it->second;
+    if (it->second) keepReadFrame(it->first, it->second);
   }
   std::sort(m_frames.begin(), m_frames.end());
   m_frames.erase(std::unique(m_frames.begin(), m_frames.end()), m_frames.end());
@@ -702,17 +742,13 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
   std::vector<std::pair<TFrameId, TImageP>> frames;
   for (const TFrameId &fid : m_frames) {
     TImageP image;
-    auto it = m_images.find(fid);
-    if (it != m_images.end())
-      image = it->second;
-    else if (m_blankFrames.count(fid))
-      image = makeBlankFrame(fid);
-    else if (source) {
-      if (source == m_reader)
-        image = drawingFrame(fid, false);
-      else
-        image = readFrame(source.getPointer(), fid, m_properties.options());
-    }
+    if (m_nullFrames.count(fid))
+      ;
+    else if (source == m_reader || m_heldFrames.count(fid) || m_blankFrames.count(fid) ||
+             TImageCache::instance()->isCached(cacheId(fid)))
+      image = drawingFrame(fid, false);
+    else if (source)
+      image = readFrame(source.getPointer(), fid, m_properties.options());
     // A frame known by its id only is saved as an empty drawing.
     if (!image) image = createEmptyFrame();
     if (!image)
@@ -759,10 +795,26 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
   saveCompanions(path, overwritePalette);
 
   if (path == decodedPath(m_path)) {
-    // The file just written replaced the one the reader knew.
-    for (const auto &frame : frames) m_images[frame.first] = frame.second;
-    m_reader = TLevelReaderP();
-    m_readImages.clear();
+    // The file just written replaced the one the reader knew: it gives the
+    // frames back from now on, so the cache may let them go.
+    TLevelReaderP written;
+    try {
+      written = TLevelReaderP(path);
+      if (written && !written->loadInfo()) written = TLevelReaderP();
+    } catch (...) {
+      written = TLevelReaderP();
+    }
+    m_reader = written;
+    m_nullFrames.clear();
+    m_blankFrames.clear();
+    for (const auto &frame : frames) {
+      if (!isFid(frame.first)) continue;
+      if (written) {
+        m_heldFrames.erase(frame.first);
+        keepReadFrame(frame.first, frame.second);
+      } else
+        holdFrame(frame.first, frame.second);
+    }
     setDirtyFlag(false);
   }
 }

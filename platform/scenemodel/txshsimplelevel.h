@@ -9,6 +9,8 @@
 #include "tlevelio.h"
 #include "txshlevel.h"
 
+#include <QString>
+
 #include <functional>
 #include <map>
 #include <set>
@@ -45,6 +47,12 @@ private:
   TImageP makeBlankFrame(const TFrameId &fid) const;
   // The frame's drawing, never its cleanup preview.
   TImageP drawingFrame(const TFrameId &fid, bool toBeModified) const;
+  QString cacheId(const TFrameId &fid) const;
+  // The frame's image becomes one the file does not give.
+  void holdFrame(const TFrameId &fid, const TImageP &image) const;
+  // A picture as its file gives it, kept while the cache's budget allows.
+  void keepReadFrame(const TFrameId &fid, const TImageP &image) const;
+  void forgetFrameImage(const TFrameId &fid) const;
   // The cleanup preview kept for a frame that carries the flag; null otherwise.
   TImageP previewFrame(const TFrameId &fid) const;
   void unbindPreview(const TFrameId &fid) const;
@@ -56,12 +64,13 @@ private:
   LevelProperties m_properties;
   std::vector<TFrameId> m_frames;  // ascending, each id once
   bool m_iconsCached = false;
-  // Images set in memory or read from the file; the image cache takes this
-  // over with the full model.
-  mutable std::map<TFrameId, TImageP> m_images;
-  // Which of them came from the file unchanged: invalidateFrames may drop
-  // those, the file gives them back. Compared by address only.
-  mutable std::map<TFrameId, const TImage *> m_readImages;
+  // The images themselves live in the image cache under cacheId(fid). These
+  // frames hold an image that the file does not give (set, made blank, asked
+  // for to be modified): the cache keeps it, never drops it. The others are
+  // read again from m_reader when the cache has let them go.
+  mutable std::set<TFrameId> m_heldFrames;
+  // Frames set to no image although the file has one.
+  mutable std::set<TFrameId> m_nullFrames;
   // The reader of the file the frame table came from; images not yet in
   // memory are read through it when asked for.
   TLevelReaderP m_reader;
@@ -207,8 +216,10 @@ public:
   // until each is shown, drawn or saved.
   void setBlankFrame(const TFrameId &fid, const ImageInfo &info);
   // Empty for a frame without an image. An image not in memory is read from
-  // the level's file, when it was loaded from one, and kept. A frame that
-  // shows a cleanup preview (see setFrame) gives the preview.
+  // the level's file, when it was loaded from one, and kept in the image
+  // cache, which may let it go again over its budget (the next ask reads it
+  // once more); an image set, or asked for to be modified, is never let go.
+  // A frame that shows a cleanup preview (see setFrame) gives the preview.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
   // The scan of a frame as cleanup reads it: the drawing, never a preview
   // shown in its place. lineProcessed is kept for callers; the level holds

@@ -18,6 +18,7 @@
 // Exit status: 0 done, 1 failed, 2 cancelled (SIGINT or SIGTERM). A stop
 // that comes once the pictures are being moved in is too late: done.
 
+#include "kravofolder.h"
 #include "kravoscene.h"
 #include "movierenderer.h"
 #include "moviewriter.h"
@@ -27,6 +28,7 @@
 #include "tcores.h"
 #include "tenv.h"
 #include "texception.h"
+#include "timagecache.h"
 #include "tiio.h"
 #include "tmessagerepository.h"
 #include "toutputproperties.h"
@@ -93,7 +95,7 @@ void printError(const QString &text) {
 void printUsage() {
   std::fprintf(stderr,
                "usage: quilbo-render [-o <output>] [-range <first> <last>] [-step <n>]\n"
-               "                     [-shrink <n>] [-chunk] [-frames] [--] <scene>\n"
+               "                     [-shrink <n>] [-cache <MB>] [-chunk] [-frames] [--] <scene>\n"
                "       quilbo-render -cleanup [-range <first> <last>] [--] <scene>\n");
 }
 
@@ -101,6 +103,7 @@ struct Options {
   QString output;
   int first = 0, last = 0;  // 1-based; 0: the output settings' range
   int step = 0, shrink = 0;  // 0: the output settings'
+  int cacheMB = 0;           // 0: the image cache's default, from the machine's memory
   bool cleanup = false;
   bool chunk = false, frames = false;
   bool renderOnly = false;  // an option that means nothing to a cleanup was given
@@ -138,6 +141,8 @@ bool parseArguments(const QStringList &args, Options &o) {
     } else if (options && a == "-shrink") {
       if (!next(v1) || !parsePositive(v1, o.shrink)) return false;
       o.renderOnly = true;
+    } else if (options && a == "-cache") {
+      if (!next(v1) || !parsePositive(v1, o.cacheMB)) return false;
     } else if (options && a == "-cleanup") {
       o.cleanup = true;
     } else if (options && a == "-chunk") {
@@ -279,6 +284,19 @@ int main(int argc, char *argv[]) {
   // The user's preferences set the units that expression curves read, as
   // in the program; what the scene's curves cannot compute is told here.
   Preferences::instance();
+  // A node's own memory sizes the cache, not the preference of the machine
+  // the scene was made on.
+  TImageCache::instance()->setBudget(o.cacheMB > 0 ? qint64(o.cacheMB) << 20
+                                                   : TImageCache::defaultBudget());
+  {
+    TFilePath cacheRoot = KravoFolder::getCacheRootFolder();
+    if (cacheRoot.isEmpty() && !TEnv::getStuffDir().isEmpty())
+      cacheRoot = TEnv::getStuffDir() + "cache";
+    TImageCache::instance()->setRootDir(cacheRoot);
+  }
+  struct ClearCacheOnExit {
+    ~ClearCacheOnExit() { TImageCache::instance()->clear(true); }
+  } clearCacheOnExit;
   // What an earlier render, killed, left half done is finished first.
   MovieRenderer::openJournal(MovieRenderer::defaultJournalFolder());
   setTestSignal();

@@ -3,6 +3,7 @@
 // colour-mapped levels, and the image-cache entries records share.
 
 #include "cellfixture.h"
+#include "parkedimages.h"
 #include "dialogs.h"
 #include "drawingdata.h"
 #include "drawingfixture.h"
@@ -386,20 +387,19 @@ private slots:
   // Records and their clones share entries: the last one to go takes them
   // out of the image cache.
   void entriesLeaveTheCacheWithTheLastUser() {
-    TImageCache *cache = TImageCache::instance();
-    const int entries  = cache->getEntryCount();
+    const int entries  = parkedImageCount();
     auto data          = std::make_unique<DrawingData>();
     std::set<TFrameId> copied = fidSet({1, 2});
     data->setLevelFrames(m_vector.getPointer(), copied);
-    QCOMPARE(cache->getEntryCount(), entries + 2);
+    QCOMPARE(parkedImageCount(), entries + 2);
     std::unique_ptr<DrawingData> copy(data->clone());
     DrawingData sameIds;
     sameIds.setFrames(data->getImageSet(), m_vector.getPointer(), HookSet());
-    QCOMPARE(cache->getEntryCount(), entries + 2);
+    QCOMPARE(parkedImageCount(), entries + 2);
 
     data.reset();
     copy.reset();
-    QCOMPARE(cache->getEntryCount(), entries + 2);  // sameIds still names them
+    QCOMPARE(parkedImageCount(), entries + 2);  // sameIds still names them
     std::set<TFrameId> at = fidSet({4, 5});
     bool keep = true;
     QVERIFY(sameIds.getLevelFrames(m_vector.getPointer(), at, DrawingData::OVER_SELECTION, true,
@@ -409,9 +409,9 @@ private slots:
     // Taking other frames gives up the old ones.
     std::set<TFrameId> three = fidSet({3});
     sameIds.setLevelFrames(m_vector.getPointer(), three);
-    QCOMPARE(cache->getEntryCount(), entries + 1);
+    QCOMPARE(parkedImageCount(), entries + 1);
     sameIds.setFrames({}, nullptr, HookSet());
-    QCOMPARE(cache->getEntryCount(), entries);
+    QCOMPARE(parkedImageCount(), entries);
   }
 };
 

@@ -3,6 +3,7 @@
 // level (ids and drawings), the sheet and the clipboard as they were.
 
 #include "cellfixture.h"
+#include "parkedimages.h"
 #include "drawingdata.h"
 #include "drawingfixture.h"
 #include "filmstripcommand.h"
@@ -326,19 +327,18 @@ private slots:
   // The images the records park leave the cache once the history and the
   // clipboard let go of them.
   void parkedImagesLeaveWithTheirRecords() {
-    TImageCache *cache = TImageCache::instance();
-    const int entries  = cache->getEntryCount();
+    const int entries  = parkedImageCount();
     std::set<TFrameId> two = frameSet({2}), three = frameSet({3}), four = frameSet({4});
     FilmstripCmd::cut(m_a, two);
     FilmstripCmd::deleteFrames(m_a, three);
     FilmstripCmd::clear(m_a, four);
     QVERIFY(TUndoManager::manager()->undo());
     QVERIFY(TUndoManager::manager()->redo());
-    QVERIFY(cache->getEntryCount() > entries);
+    QVERIFY(parkedImageCount() > entries);
 
     TUndoManager::manager()->reset();
     QGuiApplication::clipboard()->clear();
-    QCOMPARE(cache->getEntryCount(), entries);
+    QCOMPARE(parkedImageCount(), entries);
   }
 };
 

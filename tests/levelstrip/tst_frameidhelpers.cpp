@@ -4,6 +4,7 @@
 // meet.
 
 #include "levelstripfixture.h"
+#include "parkedimages.h"
 
 #include "filmstripcommandhelpers.h"
 #include "levelstripinstall.h"
@@ -123,7 +124,7 @@ private slots:
   void insertParkedFrames() {
     TXshSimpleLevel *sl = f.makeLevel(PLI_XSHLEVEL, "1 2 3");
     TImageCache *cache  = TImageCache::instance();
-    const int entries   = cache->getEntryCount();
+    const int entries   = parkedImageCount();
     std::map<TFrameId, QString> parked;
     for (int mark : {7, 8}) {
       const TFrameId fid(mark == 7 ? 2 : 5);
@@ -135,7 +136,7 @@ private slots:
 
     FilmstripCmdHelpers::insertNotEmptyframes(sl, parked);
     QCOMPARE(LevelStripFixture::frames(sl), QString("1:v1 2:v7 3:v2 4:v3 5:v8"));
-    QCOMPARE(cache->getEntryCount(), entries);
+    QCOMPARE(parkedImageCount(), entries);
     for (const auto &entry : parked) QVERIFY(!cache->isCached(entry.second));
     QVERIFY(sl->getDirtyFlag());
     QVERIFY(levelChanged.count() >= 1);

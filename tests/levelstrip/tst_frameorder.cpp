@@ -4,6 +4,7 @@
 // level and sheet; the parked drawings of "each" outliving a newer record.
 
 #include "levelstripfixture.h"
+#include "parkedimages.h"
 
 #include "filmstripcommand.h"
 #include "levelstripinstall.h"
@@ -132,8 +133,7 @@ private slots:
     for (const TFrameId &fid : sl->getFids()) cells << "A" + L::idText(fid);
     f.setColumns({cells.join(' ')});
     const QString before  = f.levelDump();
-    TImageCache *cache    = TImageCache::instance();
-    const int cacheBefore = cache->getEntryCount();
+    const int cacheBefore = parkedImageCount();
 
     QCOMPARE(run(sl, command, selected, count), selectionAfter);
     QCOMPARE(L::frames(sl), forKind(framesAfter, type));
@@ -148,7 +148,7 @@ private slots:
     // Only the records' parked drawings stay in the cache, and they go with
     // the records.
     TUndoManager::manager()->reset();
-    QCOMPARE(cache->getEntryCount(), cacheBefore);
+    QCOMPARE(parkedImageCount(), cacheBefore);
   }
 
   void refused_data() {

@@ -3,6 +3,7 @@
 // cells of the sheet, each level one undo record.
 
 #include "cellfixture.h"
+#include "parkedimages.h"
 #include "drawingfixture.h"
 #include "filmstripselection.h"
 #include "levelrevert.h"
@@ -157,7 +158,7 @@ private slots:
   void onlyFramesTheFileHolds() {
     TXshSimpleLevel *sl = vectorLevel();
     sl->setFrame(TFrameId(7), flatDrawing(70));
-    const int entries = TImageCache::instance()->getEntryCount();
+    const int entries = parkedImageCount();
 
     selectFrames({3, 7});
     run("MI_RevertToLastSaved");
@@ -166,12 +167,12 @@ private slots:
     QCOMPARE(f.historyCount(), 1);
 
     TUndoManager::manager()->reset();
-    QCOMPARE(TImageCache::instance()->getEntryCount(), entries);
+    QCOMPARE(parkedImageCount(), entries);
     selectFrames({7});
     run("MI_RevertToLastSaved");
     QCOMPARE(f.historyCount(), 0);
     QVERIFY(f.messages().isEmpty());
-    QCOMPARE(TImageCache::instance()->getEntryCount(), entries);
+    QCOMPARE(parkedImageCount(), entries);
   }
 
   // A frame the level had lost comes back from the file; undo takes it out

@@ -303,6 +303,9 @@ void QuilboRenderTest::framesWritten_data() {
                                       << QStringList{"shot.0005.png", "shot.0006.png"} << full;
   QTest::newRow("shrink") << QStringList{"-range", "1", "1", "-shrink", "2"}
                           << QStringList{"shot.0001.png"} << full / 2;
+  // The smallest budget: every frame is read again once the next is in.
+  QTest::newRow("small image cache") << QStringList{"-cache", "1", "-range", "1", "2"}
+                                     << QStringList{"shot.0001.png", "shot.0002.png"} << full;
 }
 
 void QuilboRenderTest::framesWritten() {
@@ -342,6 +345,7 @@ void QuilboRenderTest::failures_data() {
       << QStringList{"-range", "7", "9", "SCENE"} << "starts after the scene's last frame (6)";
   QTest::newRow("unknown option") << QStringList{"-x", "SCENE"} << "usage";
   QTest::newRow("no scene") << QStringList{"-step", "2"} << "usage";
+  QTest::newRow("no cache budget") << QStringList{"-cache", "0", "SCENE"} << "usage";
   QTest::newRow("a movie in chunks")
       << QStringList{"-chunk", "-range", "1", "3", "-o", "OUT/shot.mp4", "SCENE"}
       << "A movie cannot be rendered in chunks";

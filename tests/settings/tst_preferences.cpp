@@ -239,6 +239,7 @@ private:
         false);
     row(tipsPopupEnabled, 0, "Show Tips Window when Quilbo Starts", "RkGui::CheckBox", false);
     row(undoMemorySize, 0, "Undo Memory Size (MB):", "RkGui::IntLineEdit", 250);
+    row(imageCacheSize, 0, "Image Cache Size (MB):", "RkGui::IntLineEdit", 3000);
     row(taskchunksize, 0, "Render Task Chunk Size:", "RkGui::IntLineEdit", 4);
     row(sceneNumberingEnabled, 0, "Show Info in Rendered Frames", "RkGui::CheckBox", true);
     row(watchFileSystemEnabled, 0, "Watch File System and Update File Browser Automatically",

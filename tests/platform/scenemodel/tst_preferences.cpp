@@ -12,7 +12,7 @@
 
 static_assert(defaultViewerEnabled == 0 && autosavePeriod == 3 && levelFormats == 56 &&
                   keyframeType == 125 && doNotShowPopupSaveScene == 169 &&
-                  PreferencesItemCount == 170,
+                  imageCacheSize == 170 && PreferencesItemCount == 171,
               "item numbers");
 
 namespace {
@@ -77,7 +77,8 @@ const char *const kInventory =
     "156 latestVersionCheckEnabled b; 157 gestureUndoMethod i; 158 gestureRedoMethod i; "
     "159 winInkEnabled b; 160 useQtNativeWinInk b; 161 shortcutPreset s; "
     "162 guidedDrawingType i; 163 guidedAutoInbetween b; 164 guidedInterpolationType i; "
-    "165 shmmax i; 166 shmseg i; 167 shmall i; 168 shmmni i; 169 doNotShowPopupSaveScene b; ";
+    "165 shmmax i; 166 shmseg i; 167 shmall i; 168 shmmni i; 169 doNotShowPopupSaveScene b; "
+    "170 imageCacheSize i; ";
 
 int metaTypeOf(char code) {
   switch (code) {

@@ -1,0 +1,262 @@
+// A level keeps its decoded frames in the image cache under the cache's
+// budget: reading a long level frame after frame costs the budget, not the
+// level's length, while the frames nothing else can give back (an edit not
+// yet saved, an undo copy) come back byte for byte.
+
+#include "tiio.h"
+#include "tlevelio.h"
+#include "timage.h"
+#include "timagecache.h"
+#include "traster.h"
+#include "tsystem.h"
+#include "txshleveltypes.h"
+#include "txshsimplelevel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+const int Width = 1920, Height = 1080;
+
+// A run-length coded Targa picture of 1920 x 1080 in two flat halves: a
+// file of a few ten kilobytes that decodes to a full-HD frame.
+QByteArray flatTarga(quint8 shade) {
+  QByteArray file(18, '\0');
+  file[2]  = 10;  // run-length coded true colour
+  file[12] = char(Width & 255);
+  file[13] = char(Width >> 8);
+  file[14] = char(Height & 255);
+  file[15] = char(Height >> 8);
+  file[16] = 32;
+  file[17] = 0x28;  // 8 bits of alpha, top row first
+  for (int y = 0; y < Height; ++y) {
+    const quint8 value = y < Height / 2 ? shade : quint8(255 - shade);
+    for (int x = 0; x < Width; x += 128) {
+      const int run = std::min(128, Width - x);
+      file.append(char(0x80 | (run - 1)));
+      file.append(char(value)).append(char(value / 2)).append(char(value / 3)).append(char(255));
+    }
+  }
+  return file;
+}
+
+QByteArray pixelsOf(const TImageP &image) {
+  const TRasterImageP ri = image;
+  if (!ri || !ri->getRaster()) return QByteArray();
+  const TRasterP raster = ri->getRaster();
+  QByteArray bytes;
+  for (int y = 0; y < raster->getLy(); ++y)
+    bytes.append(reinterpret_cast<const char *>(raster->getRawData(0, y)),
+                 raster->getLx() * raster->getPixelSize());
+  return bytes;
+}
+
+// A format of this test's own: a small file that names a frame count, each
+// frame a 1920 x 1080 picture in two flat halves made when it is read. A
+// long level then costs its decoding alone, not minutes of a codec.
+class FlatFrameReader final : public TImageReader {
+public:
+  FlatFrameReader(const TFilePath &path, int number) : TImageReader(path), m_number(number) {}
+  TImageP load() override {
+    TRaster32P raster(Width, Height);
+    const TPixel32 top(m_number & 255, 20, 30, 255), bottom(40, m_number & 255, 60, 255);
+    // One row of each half, copied down: this code is built unoptimised.
+    std::fill_n(raster->pixels(0), Width, top);
+    std::fill_n(raster->pixels(Height / 2), Width, bottom);
+    for (int y = 1; y < Height; ++y)
+      if (y != Height / 2)
+        std::memcpy(raster->pixels(y), raster->pixels(y < Height / 2 ? 0 : Height / 2),
+                    Width * sizeof(TPixel32));
+    return TRasterImageP(TRasterP(raster));
+  }
+
+private:
+  int m_number;
+};
+
+class FlatLevelReader final : public TLevelReader {
+public:
+  explicit FlatLevelReader(const TFilePath &path) : TLevelReader(path) {}
+  TLevelP loadInfo() override {
+    QFile file(getFilePath().getQString());
+    if (!file.open(QIODevice::ReadOnly)) return TLevelP();
+    const int count = file.readAll().trimmed().toInt();
+    TLevelP level(new TLevel);
+    for (int i = 1; i <= count; ++i) level->setFrame(TFrameId(i), TImageP());
+    return level;
+  }
+  TSmartPointerT<TImageReader> getFrameReader(const TFrameId &fid) override {
+    return TSmartPointerT<TImageReader>(new FlatFrameReader(getFilePath(), fid.getNumber()));
+  }
+};
+
+// Resident memory now, and the most since resetPeak(), in MB.
+double residentMegabytes(const char *key) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(key))
+      return line.mid(int(qstrlen(key))).trimmed().split(' ').front().toDouble() / 1024;
+  return -1;
+}
+bool resetPeak() {
+  QFile clear("/proc/self/clear_refs");
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+}  // namespace
+
+class LevelCacheTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  qint64 m_oldBudget = 0;
+
+  // A level of count numbered Targa frames, all links to a few files.
+  TXshSimpleLevelP longLevel(const QString &name, int count) {
+    const QString folder = m_dir.filePath(name);
+    QDir().mkpath(folder);
+    const QString sources[2] = {folder + "/a.tga", folder + "/b.tga"};
+    for (int k = 0; k < 2; ++k) {
+      QFile file(sources[k]);
+      if (!file.open(QIODevice::WriteOnly) || file.write(flatTarga(quint8(40 + 100 * k))) < 0)
+        return TXshSimpleLevelP();
+    }
+    for (int i = 1; i <= count; ++i) {
+      const QString frame = QString("%1/%2.%3.tga").arg(folder, name).arg(i, 4, 10, QChar('0'));
+      if (::link(QFile::encodeName(sources[i % 2]).constData(),
+                 QFile::encodeName(frame).constData()) != 0)
+        return TXshSimpleLevelP();
+    }
+    QFile::remove(sources[0]);
+    QFile::remove(sources[1]);
+    TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
+    level->setType(OVL_XSHLEVEL);
+    level->setPath(TFilePath(folder + "/" + name + "..tga"));
+    level->load();
+    return level;
+  }
+
+  TXshSimpleLevelP flatLevel(const QString &name, int count) {
+    QFile file(m_dir.filePath(name + ".flatframes"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(count)) < 0)
+      return TXshSimpleLevelP();
+    file.close();
+    TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
+    level->setType(OVL_XSHLEVEL);
+    level->setPath(TFilePath(file.fileName()));
+    level->load();
+    return level;
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    initImageIo();
+    Tiio::defineLevelReader("flatframes",
+                            [](const TFilePath &path) { return new FlatLevelReader(path); });
+    m_oldBudget = TImageCache::instance()->getBudget();
+    TImageCache::instance()->setRootDir(TFilePath(m_dir.filePath("cache")));
+  }
+  void cleanupTestCase() {
+    TImageCache::instance()->clear(true);
+    TImageCache::instance()->setBudget(m_oldBudget);
+  }
+
+  void longLevelReadsWithinTheBudget() {
+    TImageCache *cache = TImageCache::instance();
+    const qint64 budget = qint64(256) << 20;
+    cache->setBudget(budget);
+    const int count = 2000;
+    TXshSimpleLevelP level = flatLevel("long", count);
+    QVERIFY(level);
+    QCOMPARE(level->getFrameCount(), count);
+    const std::vector<TFrameId> fids = level->getFids();
+
+    // Idle: the process has read frames before and let them go, so the
+    // allocator's own reserves are already in the figure.
+    const QByteArray firstFrame = pixelsOf(level->getFrame(fids[0]));
+    QCOMPARE(firstFrame.size(), Width * Height * 4);
+    for (int i = 0; i < 80; ++i) QVERIFY(level->getFrame(fids[size_t(i)]));
+    level->invalidateFrames();
+    QCOMPARE(cache->getMemoryUsage(), qint64(0));
+    TSystem::releaseFreedMemory();
+    const double idle = residentMegabytes("VmRSS:");
+    QVERIFY(idle > 0);
+
+    // Not to be lost: a frame edited as the tools do, one changed in place
+    // though it was asked for as read only, and an undo copy.
+    TRasterImageP edited = level->getFrame(fids[4], true);
+    QVERIFY(edited);
+    TRaster32P(edited->getRaster())->fill(TPixel32(1, 2, 3, 255));
+    edited->getRaster()->getRawData()[17] = 99;
+    const QByteArray editedPixels = pixelsOf(edited);
+    TRasterImageP inPlace = level->getFrame(fids[6], false);
+    TRaster32P(inPlace->getRaster())->pixels(500)[700] = TPixel32(9, 8, 7, 6);
+    const QByteArray inPlacePixels = pixelsOf(inPlace);
+    level->setDirtyFlag(true);
+    TImageP undoCopy(edited->cloneImage());
+    TRaster32P(TRasterImageP(undoCopy)->getRaster())->pixels(0)[0] = TPixel32(4, 5, 6, 7);
+    const QByteArray undoPixels = pixelsOf(undoCopy);
+    cache->add("LevelCacheTestUndo1", undoCopy, true);
+    edited = TRasterImageP();
+    inPlace = TRasterImageP();
+    undoCopy = TImageP();
+
+    const bool peakKnown = resetPeak();
+    double most = 0;
+    qint64 mostCounted = 0;
+    for (const TFrameId &fid : fids) {
+      const TImageP image = level->getFrame(fid);
+      QVERIFY2(image, qPrintable(QString::fromStdString(fid.expand())));
+      mostCounted = std::max(mostCounted, cache->getMemoryUsage());
+      if (!peakKnown) most = std::max(most, residentMegabytes("VmRSS:"));
+    }
+    if (peakKnown) most = residentMegabytes("VmHWM:");
+    QVERIFY2(mostCounted <= budget, qPrintable(QString::number(mostCounted >> 20)));
+    QVERIFY2(most - idle < 512, qPrintable(QString("%1 MB above idle").arg(most - idle)));
+    // The edits went to the folder and came back as they were.
+    QVERIFY(cache->getSpilledCount() >= 1);
+    QCOMPARE(pixelsOf(level->getFrame(fids[4])), editedPixels);
+    QCOMPARE(pixelsOf(level->getFrame(fids[6])), inPlacePixels);
+    QCOMPARE(pixelsOf(cache->get("LevelCacheTestUndo1", false)), undoPixels);
+    // A frame let go is read again from its file.
+    QCOMPARE(pixelsOf(level->getFrame(fids[0])), firstFrame);
+    QVERIFY(level->getUnchangedFramePath(fids[4]).isEmpty());
+
+    cache->remove("LevelCacheTestUndo1");
+    level = TXshSimpleLevelP();
+    QCOMPARE(cache->getEntryCount(), 0);
+    QCOMPARE(cache->getSpilledCount(), 0);
+  }
+
+  void savedLevelGivesItsFramesBack() {
+    TImageCache *cache = TImageCache::instance();
+    cache->setBudget(2 * (qint64(Width) * Height * 4 + 1024));
+    TXshSimpleLevelP level = longLevel("saved", 6);
+    QVERIFY(level);
+    const std::vector<TFrameId> fids = level->getFids();
+    TRasterImageP edited = level->getFrame(fids[1], true);
+    TRaster32P(edited->getRaster())->fill(TPixel32(10, 20, 30, 255));
+    const QByteArray editedPixels = pixelsOf(edited);
+    edited = TRasterImageP();
+    level->setDirtyFlag(true);
+    level->save();
+    QVERIFY(!level->getDirtyFlag());
+    // Saved, the edit is the file's: the cache may let it go like the others.
+    for (const TFrameId &fid : fids) QVERIFY(level->getFrame(fid));
+    QVERIFY(!level->getUnchangedFramePath(fids[1]).isEmpty());
+    QCOMPARE(pixelsOf(level->getFrame(fids[1])), editedPixels);
+    QCOMPARE(cache->getSpilledCount(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(LevelCacheTest)
+#include "tst_level_cache.moc"
