@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "../tests/platform/scenemodel/flattarga.h"
+
 // A line of the process's status in MB: "VmRSS:" the resident memory now,
 // "VmHWM:" the most since the last resetPeak().
 inline double statusMegabytes(const char *key) {
@@ -25,26 +27,6 @@ inline double peakMegabytes() { return statusMegabytes("VmHWM:"); }
 inline void resetPeak() {
   QFile clear("/proc/self/clear_refs");
   if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-// A run-length coded 1920x1080 Targa picture, flat above and below the
-// middle: small on disk, a full frame once decoded.
-inline QByteArray flatTarga(int shade) {
-  const int lx = 1920, ly = 1080;
-  QByteArray file(18, '\0');
-  file[2]  = 10;
-  file[12] = char(lx & 255);
-  file[13] = char(lx >> 8);
-  file[14] = char(ly & 255);
-  file[15] = char(ly >> 8);
-  file[16] = 32;
-  file[17] = 0x28;  // 8 bits of alpha, top row first
-  for (int y = 0; y < ly; ++y) {
-    const char value = char(y < ly / 2 ? shade : 255 - shade);
-    for (int x = 0; x < lx; x += 128)
-      file.append(char(0x80 | 127)).append(value).append(char(value / 2)).append('\x60').append('\xff');
-  }
-  return file;
 }
 
 // The level "<folder>/<name>..tga" of count frames, links to two pictures:

@@ -52,7 +52,10 @@ TXshSimpleLevel *fullColorLevel(const std::wstring &name, const TFilePath &path,
   TXshSimpleLevel *sl = new TXshSimpleLevel(name);
   sl->setType(OVL_XSHLEVEL);
   sl->setPath(path);
-  TRasterImageP image(new TRasterImage(TRaster32P(200, 100)));
+  // A new raster holds whatever its memory held: the frame starts clear.
+  TRaster32P raster(200, 100);
+  raster->clear();
+  TRasterImageP image(new TRasterImage(raster));
   sl->setFrame(TFrameId(frame), image);
   return sl;
 }

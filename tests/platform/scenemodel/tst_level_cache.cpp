@@ -12,6 +12,8 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include "flattarga.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,28 +26,6 @@
 namespace {
 
 const int Width = 1920, Height = 1080;
-
-// A run-length coded Targa picture of 1920 x 1080 in two flat halves: a
-// file of a few ten kilobytes that decodes to a full-HD frame.
-QByteArray flatTarga(quint8 shade) {
-  QByteArray file(18, '\0');
-  file[2]  = 10;  // run-length coded true colour
-  file[12] = char(Width & 255);
-  file[13] = char(Width >> 8);
-  file[14] = char(Height & 255);
-  file[15] = char(Height >> 8);
-  file[16] = 32;
-  file[17] = 0x28;  // 8 bits of alpha, top row first
-  for (int y = 0; y < Height; ++y) {
-    const quint8 value = y < Height / 2 ? shade : quint8(255 - shade);
-    for (int x = 0; x < Width; x += 128) {
-      const int run = std::min(128, Width - x);
-      file.append(char(0x80 | (run - 1)));
-      file.append(char(value)).append(char(value / 2)).append(char(value / 3)).append(char(255));
-    }
-  }
-  return file;
-}
 
 QByteArray pixelsOf(const TImageP &image) {
   const TRasterImageP ri = image;
