@@ -36,7 +36,7 @@ namespace {
 
 OpenPopupCommandHandler<BinarizePopup> openBinarizePopup("MI_Binarize");
 
-TRasterP rasterOf(const TImageP &image) {
+TRasterP plainRasterOf(const TImageP &image) {
   auto *ri = dynamic_cast<TRasterImage *>(image.getPointer());
   return ri ? ri->getRaster() : TRasterP();
 }
@@ -126,7 +126,7 @@ void BinarizePopup::fetchSample() {
         app->getCurrentFrame()->getFrame(), app->getCurrentColumn()->getColumnIndex());
     if (TXshSimpleLevel *sl = cell.getSimpleLevel()) image = sl->getFrame(cell.getFrameId(), false);
   }
-  setSample(rasterOf(image));
+  setSample(plainRasterOf(image));
 }
 
 void BinarizePopup::showInSwatch(const TRasterP &ras) {
@@ -180,7 +180,7 @@ int BinarizePopup::getSelectedFrames() {
       for (int r = r0; r <= r1; ++r) {
         const TXshCell cell = xsh->getCell(r, c);
         TXshSimpleLevel *sl = cell.getSimpleLevel();
-        if (!sl || !rasterOf(sl->getFrame(cell.getFrameId(), false))) continue;
+        if (!sl || !plainRasterOf(sl->getFrame(cell.getFrameId(), false))) continue;
         const Frames::value_type pair(sl, cell.getFrameId());
         auto it = std::lower_bound(m_frames.begin(), m_frames.end(), pair, frameBefore);
         if (it == m_frames.end() || frameBefore(pair, *it)) m_frames.insert(it, pair);
@@ -188,7 +188,7 @@ int BinarizePopup::getSelectedFrames() {
   } else if (auto *frames = dynamic_cast<LevelFramesSelection *>(selection)) {
     if (TXshSimpleLevel *sl = app->getCurrentLevel()->getSimpleLevel())
       for (const TFrameId &fid : frames->getSelectedFids())
-        if (rasterOf(sl->getFrame(fid, false))) m_frames.emplace_back(sl, fid);
+        if (plainRasterOf(sl->getFrame(fid, false))) m_frames.emplace_back(sl, fid);
   }
   return int(m_frames.size());
 }
@@ -211,7 +211,7 @@ void BinarizePopup::apply() {
       // Frames already binarized keep their undo records in the block.
       if (progress.wasCanceled()) break;
       TXshSimpleLevel *sl = frame.first.getPointer();
-      const TRaster32P ras = rasterOf(sl->getFrame(frame.second, true));
+      const TRaster32P ras = plainRasterOf(sl->getFrame(frame.second, true));
       if (!ras) continue;
       if (alpha) sl->getProperties()->setHasAlpha(true);
       TUndoManager::manager()->add(createUndo(sl, frame.second, ras->clone()));

@@ -14,8 +14,9 @@ set(QUILBO_PCH_HEADERS
 
 # Unity build: each library compiles its .cpp files in batches, a few per
 # translation unit, so the Qt headers are parsed once per batch instead of once
-# per file. Batches stay small so that a new file rarely meets a clash with the
-# file-local names of its neighbours, and so that an edit recompiles little.
+# per file. Sixteen files a batch: on two cores a cold build of both trees
+# took a tenth less than with eight, and a new file still rarely meets a clash
+# with the file-local names of its neighbours.
 # A clash is best mended by renaming the file-local helper; a file that cannot
 # join at all is left out in its folder's CMakeLists.txt:
 #   set_source_files_properties(odd.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -35,7 +36,7 @@ endfunction()
 set(QUILBO_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 option(QUILBO_UNITY "Compile each library in batches of files (unity build)" ON)
-set(QUILBO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+set(QUILBO_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch")
 
 # Static libraries make one self-contained program, which starts fastest.
 # The sanitized tree and the trees with full debug information build shared
@@ -236,7 +237,7 @@ endfunction()
 # alike, so the files are grouped by cmake/testbatches.py, which keeps two
 # files that declare the same name apart. Files with compile settings of their
 # own are compiled alone.
-set(QUILBO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity batch")
+set(QUILBO_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test files per unity batch")
 # Debian's interpreter when there is one: a version manager's launcher earlier
 # on PATH costs half a second per run, and the script runs per test program.
 if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
