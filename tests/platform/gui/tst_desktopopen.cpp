@@ -1,8 +1,8 @@
 // Opening with the desktop's program on a system that has none for it: the
 // user is told what could not be opened, with the address or the path. An
 // xdg-open that finds no program says so by its exit status alone. Every
-// open goes to one replaceable opener; this test puts the desktop's own back
-// for itself, which every other test program replaces.
+// open goes to one replaceable opener: test programs keep one that opens
+// nothing, and this test puts the desktop's own back for itself.
 
 #include "desktopopen.h"
 #include "dialogs.h"
