@@ -506,7 +506,8 @@ private slots:
     view.show(folder + "/sub");
     view.select(folder + "/sub", {"a.png"});
     view.selection()->showFolderContents();
-    QCOMPARE(urls.urls(), QList<QUrl>({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + "/sub")}));
+    QCOMPARE(urls.urls(),
+             QList<QUrl>({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + "/sub")}));
     QCOMPARE(urls.urls().value(1).toLocalFile(), folder + "/sub");
   }
 

@@ -61,7 +61,8 @@ private slots:
     QCOMPARE(RkGui::openWithDesktop(TFilePath(folder)), opens);
     QVERIFY(RkGui::setDesktopOpener(RkGui::DesktopOpener()));
 
-    QCOMPARE(taken, QList<QUrl>({QUrl("https://example.invalid/forum"), QUrl::fromLocalFile(folder)}));
+    QCOMPARE(taken,
+             QList<QUrl>({QUrl("https://example.invalid/forum"), QUrl::fromLocalFile(folder)}));
     QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
     QVERIFY(QCoreApplication::instance()->findChildren<QProcess *>("desktopOpen").isEmpty());
     // The desktop's own again: nothing on PATH opens it.
