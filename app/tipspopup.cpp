@@ -1,5 +1,6 @@
 #include "tipspopup.h"
 
+#include "desktopopen.h"
 #include "menuitemhandlers.h"
 #include "preferences.h"
 #include "tapp.h"
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,7 +30,18 @@ TipsPopup::TipsPopup()
 
   m_tips = new QTextBrowser(this);
   m_tips->setObjectName("TipsBrowser");
+  // External links are the desktop's, but handed to it here through the
+  // program's one opener, which tells the user when nothing could open them:
+  // with its own link handling off, the browser only reports the click.
   m_tips->setOpenExternalLinks(true);
+  m_tips->setOpenLinks(false);
+  connect(m_tips, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+    const bool inThePage = url.isRelative() || url.isLocalFile() || url.scheme() == "qrc";
+    if (inThePage)
+      m_tips->setSource(url);
+    else
+      RkGui::openWithDesktop(url);
+  });
 
   QFrame *frame = new QFrame(this);
   frame->setObjectName("TipsFrame");

@@ -137,6 +137,34 @@ function(quilbo_test_extra_libs)
   endforeach()
 endfunction()
 
+# quilbo_links(<variable> <wanted> <target>...)
+# Whether one of the targets is <wanted> or links it, directly or through the
+# libraries it links.
+function(quilbo_links variable wanted)
+  set(queue ${ARGN})
+  set(seen "")
+  set(${variable} FALSE PARENT_SCOPE)
+  while(queue)
+    list(POP_FRONT queue target)
+    if(target STREQUAL wanted)
+      set(${variable} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${target} OR target IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${target})
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+endfunction()
+
 # quilbo_tests(LABEL <label> LIBS <target>... [SKIP <test>...])
 # Every tst_*.cpp of the calling folder is a Qt Test program of its own with
 # its own CTest test, <label>_<file> (slashes of the label as underscores),
@@ -194,6 +222,10 @@ int main(int argc, char **argv) { return quilboRunTest("@prefix@_", argc, argv);
     quilbo_test_batches(${program} ${sources})
     quilbo_link_whole(${program} ${ARG_LIBS} ${extra_of_${program}})
     target_link_libraries(${program} PRIVATE quilbo_test_support)
+    quilbo_links(opens quilbo_platform_gui ${ARG_LIBS} ${extra_of_${program}})
+    if(opens)
+      target_sources(${program} PRIVATE $<TARGET_OBJECTS:quilbo_test_desktopopenguard>)
+    endif()
     if(QUILBO_PCH)
       target_precompile_headers(${program} REUSE_FROM quilbo_test_pch)
       # The tests include their own moc output, so the moc file CMake adds
@@ -207,24 +239,32 @@ int main(int argc, char **argv) { return quilboRunTest("@prefix@_", argc, argv);
       set(test ${prefix}_${name})
       set_property(GLOBAL PROPERTY QUILBO_TEST_PROGRAM_${test} ${program})
       add_test(NAME ${test} COMMAND ${program} ${name})
+      set(runs ${test})
+      # The tests that open things with the desktop run once more as on a
+      # machine without xdg-utils (QUILBO_TESTS_WITHOUT_XDG_OPEN).
+      if(test IN_LIST QUILBO_TESTS_WITHOUT_XDG_OPEN)
+        add_test(NAME ${test}_without_xdg_open
+          COMMAND "${CMAKE_SOURCE_DIR}/scripts/without-xdg-open" $<TARGET_FILE:${program}> ${name})
+        list(APPEND runs ${test}_without_xdg_open)
+      endif()
       if(name MATCHES "^tst_gl_")
         set(env "QUILBO_TEST_DISPLAY=1")
       else()
         set(env "QT_QPA_PLATFORM=offscreen")
       endif()
-      set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300
+      set_tests_properties(${runs} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300
         ENVIRONMENT "${env}")
       if(DEFINED QUILBO_TEST_COST_${test})
-        set_tests_properties(${test} PROPERTIES COST ${QUILBO_TEST_COST_${test}})
+        set_tests_properties(${runs} PROPERTIES COST ${QUILBO_TEST_COST_${test}})
       endif()
       # Offscreen tests (and the program they start) see no display: with one,
       # the offscreen platform would draw GL through it.
       if(NOT name MATCHES "^tst_gl_")
-        set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+        set_tests_properties(${runs} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
       else()
         # They share one screen and grab what is on it: two windows of theirs
         # must never overlap, so they take turns.
-        set_tests_properties(${test} PROPERTIES RESOURCE_LOCK display)
+        set_tests_properties(${runs} PROPERTIES RESOURCE_LOCK display)
       endif()
     endforeach()
   endforeach()

@@ -60,9 +60,27 @@ bool openWithXdgOpen(const QString &program, const QUrl &url) {
   return true;
 }
 
+// Read and set on the GUI thread only, as every open is.
+DesktopOpener &currentOpener() {
+  static DesktopOpener opener;
+  return opener;
+}
+
 }  // namespace
 
+DesktopOpener setDesktopOpener(DesktopOpener opener) {
+  DesktopOpener previous = std::move(currentOpener());
+  currentOpener()        = std::move(opener);
+  return previous;
+}
+
 bool openWithDesktop(const QUrl &url) {
+  // A copy: the opener may replace itself while it runs.
+  const DesktopOpener opener = currentOpener();
+  return opener ? opener(url) : openWithDesktopPrograms(url);
+}
+
+bool openWithDesktopPrograms(const QUrl &url) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
   const QString xdgOpen = QStandardPaths::findExecutable("xdg-open");
   if (!xdgOpen.isEmpty()) return openWithXdgOpen(xdgOpen, url);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QUrl;
 class TFilePath;
 
@@ -11,9 +13,20 @@ namespace RkGui {
 // means. False comes back when that is known at once; where xdg-open has to
 // find the program, the call returns true at once and the user is told when
 // xdg-open ends without success.
+// Every open of the program goes through here, to the current opener.
 bool openWithDesktop(const QUrl &url);
 // The same for a folder or file on disk: a network path (\\host\share)
 // as its own address, any other as a local file.
 bool openWithDesktop(const TFilePath &path);
+
+// What openWithDesktop hands each address to; it answers as openWithDesktop
+// does. Tests put one that records instead of starting a browser.
+using DesktopOpener = std::function<bool(const QUrl &url)>;
+// Replaces the opener and returns the one it replaced (empty for the
+// desktop's own). An empty opener puts the desktop's own back.
+DesktopOpener setDesktopOpener(DesktopOpener opener);
+// The desktop's own opener: xdg-open where there is one, else the desktop
+// services, with the message when nothing opens.
+bool openWithDesktopPrograms(const QUrl &url);
 
 }  // namespace RkGui

@@ -1,6 +1,7 @@
 // The check for a newer version, against a version file served on the
 // loopback interface.
 
+#include "../desktopopencatcher.h"
 #include "commandsurfaces.h"
 #include "dialogs.h"
 #include "mainwindow.h"
@@ -11,7 +12,6 @@
 #include "tproject.h"
 #include "updatechecker.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -54,27 +54,13 @@ private:
   QTcpServer m_server;
 };
 
-namespace {
-
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> urls;
-
-public slots:
-  void open(const QUrl &url) { urls << url; }
-};
-
-}  // namespace
-
 class VersionCheckTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
   MainWindow *m_window = nullptr;
   VersionServer m_server;
-  UrlRecorder m_urls;
+  DesktopOpenCatcher m_urls;
 
   static QString announcement(const QString &version) {
     return QString("Version %1 is now available.\n\nVisit the Web site for more information.\n")
@@ -105,17 +91,13 @@ private slots:
     RoomPanelFactory::install();
     m_window = new MainWindow();
     QVERIFY(m_server.start());
-    QDesktopServices::setUrlHandler("https", &m_urls, "open");
   }
 
-  void cleanupTestCase() {
-    QDesktopServices::unsetUrlHandler("https");
-    delete m_window;
-  }
+  void cleanupTestCase() { delete m_window; }
 
   void init() {
     RkGui::ScriptedAnswers::clear();
-    m_urls.urls.clear();
+    m_urls.clear();
     TEnv::StringVar skip("SkipVersion", "0.0");
     skip = "0.0";
     Preferences::instance()->setValue(latestVersionCheckEnabled, true, false);
@@ -166,7 +148,7 @@ private slots:
              announced ? QStringList{announcement(version)} : QStringList());
     QCOMPARE(RkGui::ScriptedAnswers::pendingCount(), announced ? 0 : 1);
     QCOMPARE(skipVersion(), std::string("0.0"));
-    QVERIFY(m_urls.urls.isEmpty());
+    QVERIFY(m_urls.urls().isEmpty());
     QVERIFY(Preferences::instance()->getBoolValue(latestVersionCheckEnabled));
   }
 
@@ -196,8 +178,8 @@ private slots:
     check("1.5.1");
 
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList{announcement("1.5.2")});
-    QCOMPARE(m_urls.urls.size(), visits ? 1 : 0);
-    if (visits) QCOMPARE(m_urls.urls.first().scheme(), QString("https"));
+    QCOMPARE(m_urls.urls().size(), visits ? 1 : 0);
+    if (visits) QCOMPARE(m_urls.urls().first().scheme(), QString("https"));
     QCOMPARE(skipVersion(), std::string(skips ? "1.5.2" : "0.0"));
     QCOMPARE(Preferences::instance()->getBoolValue(latestVersionCheckEnabled), checked);
   }

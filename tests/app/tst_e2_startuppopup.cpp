@@ -2,6 +2,7 @@
 // its refusals, the recent scenes, the project's scenes, the projects combo,
 // the units and the options.
 
+#include "../desktopopencatcher.h"
 #include "commandsurfaces.h"
 #include "mainwindow.h"
 #include "recentfiles.h"
@@ -28,7 +29,6 @@
 #include <QComboBox>
 #include <QImage>
 #include <QListWidget>
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -54,24 +54,13 @@ QString readAll(const QString &path) {
 
 }  // namespace
 
-// Receives the URLs the dialog asks the desktop to open.
-class E2UrlRecorder : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> urls;
-
-public slots:
-  void open(const QUrl &url) { urls << url; }
-};
-
 class StartupPopupTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
   MainWindow *m_window  = nullptr;
   StartupPopup *m_popup = nullptr;
-  E2UrlRecorder m_urls;
+  DesktopOpenCatcher m_urls;
 
   QString sandboxFolder() const { return m_dir.filePath("stuff/projects/sandbox"); }
   QString scenesFolder() const { return sandboxFolder() + "/scenes"; }
@@ -122,11 +111,9 @@ private slots:
     m_window->show();
     m_popup = new StartupPopup();
     QCOMPARE(m_popup->parentWidget(), static_cast<QWidget *>(m_window));
-    QDesktopServices::setUrlHandler("file", &m_urls, "open");
   }
 
   void cleanupTestCase() {
-    QDesktopServices::unsetUrlHandler("file");
     delete m_window;
     TEnv::setProfileDir(QString());
   }
@@ -139,7 +126,7 @@ private slots:
     sceneHandle()->setDirtyFlag(false);
     recent()->clearRecentFilesList(RecentFiles::Scene);
     RkGui::ScriptedAnswers::clear();
-    m_urls.urls.clear();
+    m_urls.clear();
     reshow();
     QVERIFY(m_popup->isVisible());
   }
@@ -684,7 +671,7 @@ private slots:
 
   void exploreFolder() {
     child<QPushButton>("exploreProjectButton")->click();
-    QCOMPARE(m_urls.urls, QList<QUrl>({QUrl::fromLocalFile(sandboxFolder())}));
+    QCOMPARE(m_urls.urls(), QList<QUrl>({QUrl::fromLocalFile(sandboxFolder())}));
   }
 
   void titledSceneHidesTheDialog() {

@@ -1,13 +1,13 @@
 // The crash dialog: its texts and buttons, the ways out it refuses, and when
 // the handler shows it at all.
 
+#include "../desktopopencatcher.h"
 #include "crashhandler.h"
 
 #include "dialogs.h"
 #include "kravofolder.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,16 +18,6 @@
 #include <QtTest>
 
 #include <functional>
-
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> urls;
-
-public slots:
-  void open(const QUrl &url) { urls << url; }
-};
 
 class CrashDialogTest : public QObject {
   Q_OBJECT
@@ -129,22 +119,18 @@ private slots:
   }
 
   void buttons() {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
-    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    DesktopOpenCatcher catcher;
     CrashHandler dialog(nullptr, TFilePath(crashDir() + "/Crash-1.log"), "copied report\n");
     dialog.findChild<QPushButton *>("copyClipboardButton")->click();
     dialog.findChild<QPushButton *>("openWebpageButton")->click();
     dialog.findChild<QPushButton *>("openFolderButton")->click();
-    QDesktopServices::unsetUrlHandler("file");
-    QDesktopServices::unsetUrlHandler("https");
 
     QCOMPARE(QApplication::clipboard()->text(QClipboard::Clipboard), QString("copied report\n"));
-    QCOMPARE(catcher.urls.size(), 2);
-    QCOMPARE(catcher.urls[0].scheme(), QString("https"));
-    QVERIFY(!catcher.urls[0].host().isEmpty());
+    QCOMPARE(catcher.urls().size(), 2);
+    QCOMPARE(catcher.urls()[0].scheme(), QString("https"));
+    QVERIFY(!catcher.urls()[0].host().isEmpty());
     // The folder, not the file, with the '#' and the blank kept in the path.
-    QCOMPARE(catcher.urls[1].toLocalFile(), crashDir());
+    QCOMPARE(catcher.urls()[1].toLocalFile(), crashDir());
     QVERIFY(!dialog.isVisible());
   }
 

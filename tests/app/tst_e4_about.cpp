@@ -1,6 +1,7 @@
 // The About dialog: its texts, the licence links, where it opens, and the
 // main window's command that runs it.
 
+#include "../desktopopencatcher.h"
 #include "aboutpopup.h"
 #include "commandmanager.h"
 #include "commandsurfaces.h"
@@ -12,33 +13,17 @@
 #include "tenv.h"
 #include "tproject.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
 
-namespace {
-
-// Receives the URLs handed to the desktop.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> urls;
-
-public slots:
-  void open(const QUrl &url) { urls << url; }
-};
-
-}  // namespace
-
 class E4AboutTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
-  UrlRecorder m_urls;
+  DesktopOpenCatcher m_urls;
   MainWindow *m_window = nullptr;
 
   // Characters that a hand-made file URL gets wrong.
@@ -59,15 +44,11 @@ private slots:
     RoomPanelFactory::install();
     m_window = new MainWindow();
     m_window->show();
-    QDesktopServices::setUrlHandler("file", &m_urls, "open");
   }
 
-  void cleanupTestCase() {
-    QDesktopServices::unsetUrlHandler("file");
-    delete m_window;
-  }
+  void cleanupTestCase() { delete m_window; }
 
-  void init() { m_urls.urls.clear(); }
+  void init() { m_urls.clear(); }
 
   void contents() {
     AboutPopup popup(nullptr);
@@ -117,8 +98,8 @@ private slots:
 
     AboutPopup popup(nullptr);
     QTest::mouseClick(popup.findChild<QLabel *>(link), Qt::MouseButton(button));
-    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(stuffDir() + path)});
-    QCOMPARE(m_urls.urls.first().toLocalFile(), stuffDir() + path);
+    QCOMPARE(m_urls.urls(), QList<QUrl>{QUrl::fromLocalFile(stuffDir() + path)});
+    QCOMPARE(m_urls.urls().first().toLocalFile(), stuffDir() + path);
   }
 
   // The files the links open ship with the program.

@@ -1,38 +1,23 @@
 // The tips dialog: which page it reads, what it shows without one, the
 // start-up check box, links, and the command that toggles it.
 
+#include "../desktopopencatcher.h"
 #include "commandmanager.h"
 #include "preferences.h"
 #include "tenv.h"
 #include "tipspopup.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
 
-namespace {
-
-// Receives the URLs handed to the desktop.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> urls;
-
-public slots:
-  void open(const QUrl &url) { urls << url; }
-};
-
-}  // namespace
-
 class E4TipsTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
-  UrlRecorder m_urls;
+  DesktopOpenCatcher m_urls;
 
   QString docFolder() const { return m_dir.filePath("stuff/doc"); }
 
@@ -56,16 +41,13 @@ private slots:
     QVERIFY(TEnv::setArgPathValue("QUILBOROOT", m_dir.filePath("stuff").toStdString()));
     TEnv::setProfileDir(m_dir.filePath("profile"));
     Preferences::instance()->load();
-    QDesktopServices::setUrlHandler("https", &m_urls, "open");
   }
-
-  void cleanupTestCase() { QDesktopServices::unsetUrlHandler("https"); }
 
   void init() {
     QDir(docFolder()).removeRecursively();
     QVERIFY(QDir().mkpath(docFolder()));
     setLanguage("English");
-    m_urls.urls.clear();
+    m_urls.clear();
   }
 
   void dialogSetUp() {
@@ -163,7 +145,7 @@ private slots:
     const QPoint point = browser->cursorRect(cursor).center();
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, point);
 
-    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl("https://quilbo.org/manual/")});
+    QCOMPARE(m_urls.urls(), QList<QUrl>{QUrl("https://quilbo.org/manual/")});
     QCOMPARE(browser->source(), QUrl());
     QVERIFY(browser->toPlainText().contains("first."));
   }

@@ -1,6 +1,7 @@
 // The main window's shell, offscreen: title, undo and redo, transparency,
 // status bar, help links, new-level commands and closing.
 
+#include "../desktopopencatcher.h"
 #include "commandmanager.h"
 #include "commandsurfaces.h"
 #include "dialogs.h"
@@ -19,7 +20,6 @@
 #include "tundo.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QSlider>
 #include <QStatusBar>
@@ -66,27 +66,12 @@ private:
 
 }  // namespace
 
-namespace {
-
-// Receives the URLs the window asks the desktop to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> urls;
-
-public slots:
-  void open(const QUrl &url) { urls << url; }
-};
-
-}  // namespace
-
 class StartupMainWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
   MainWindow *m_window = nullptr;
-  UrlRecorder m_urls;
+  DesktopOpenCatcher m_urls;
 
   TSceneHandle *sceneHandle() const { return TApp::instance()->getCurrentScene(); }
   QString productName() const { return QString::fromStdString(TEnv::getApplicationFullName()); }
@@ -108,19 +93,14 @@ private slots:
 
     m_window = new MainWindow();
     m_window->show();
-    for (const char *scheme : {"file", "http", "https"})
-      QDesktopServices::setUrlHandler(scheme, &m_urls, "open");
   }
 
-  void cleanupTestCase() {
-    for (const char *scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
-    delete m_window;
-  }
+  void cleanupTestCase() { delete m_window; }
 
   void init() {
     RkGui::ScriptedAnswers::clear();
     TUndoManager::manager()->reset();
-    m_urls.urls.clear();
+    m_urls.clear();
     sceneHandle()->getScene()->clear();
     sceneHandle()->setDirtyFlag(false);
     m_window->setLayoutName(QString());
@@ -281,8 +261,8 @@ private slots:
 
   void crashReportFolderLink() {
     QVERIFY(CommandManager::instance()->execute("MI_OpenCrashReportFolder"));
-    QCOMPARE(m_urls.urls.size(), 1);
-    const QUrl url = m_urls.urls.first();
+    QCOMPARE(m_urls.urls().size(), 1);
+    const QUrl url = m_urls.urls().first();
     QVERIFY(url.isLocalFile());
     QCOMPARE(url.toLocalFile(), KravoFolder::getCrashReportFolder().getQString());
     QVERIFY(url.toLocalFile().startsWith(profilesDir()));
@@ -301,7 +281,7 @@ private slots:
     RkGui::ScriptedAnswers::push(answer);
     QVERIFY(CommandManager::instance()->execute("MI_OpenReportABug"));
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
-    QCOMPARE(m_urls.urls.size(), opened);
+    QCOMPARE(m_urls.urls().size(), opened);
   }
 
   void newLevelCommandsRestoreTheDefaultType_data() {

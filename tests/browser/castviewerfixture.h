@@ -4,6 +4,7 @@
 // with levels of each kind filed in cast folders, a shown cast browser on it,
 // and helpers that find tree items and read the listing.
 
+#include "../desktopopencatcher.h"
 #include "filebrowserfixture.h"
 
 #include "castitems.h"
@@ -26,7 +27,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QDesktopServices>
 #include <QTreeWidgetItem>
 #include <QUrl>
 

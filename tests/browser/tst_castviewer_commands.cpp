@@ -37,19 +37,6 @@ public:
 
 }  // namespace
 
-// Catches the URLs the desktop is asked to open.
-class CastUrlCatcher final : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> m_urls;
-  CastUrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
-  ~CastUrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-
-public slots:
-  void open(const QUrl &url) { m_urls << url; }
-};
-
 class CastCommandsTest : public QObject, public CastViewerFixture {
   Q_OBJECT
 
@@ -271,7 +258,7 @@ private slots:
     savedLevel(OVL_XSHLEVEL, L"Clip", dir + "/clip #2 100%.mov");
     savedLevel(OVL_XSHLEVEL, L"Pic", dir + "/pic.png");
     m_browser->refreshData();
-    CastUrlCatcher catcher;
+    DesktopOpenCatcher catcher;
 
     Preferences::instance()->setValue(defaultViewerEnabled, true, false);
     select({"B", "Clip", "Pic"});
@@ -279,8 +266,8 @@ private slots:
     Preferences::instance()->setValue(defaultViewerEnabled, false, false);
     QCOMPARE(messages(), QStringList({"It is not possible to view the selected file, as the file "
                                       "has not been saved yet."}));
-    QCOMPARE(catcher.m_urls.size(), 1);
-    QCOMPARE(catcher.m_urls.first().toLocalFile(), dir + "/clip #2 100%.mov");
+    QCOMPARE(catcher.urls().size(), 1);
+    QCOMPARE(catcher.urls().first().toLocalFile(), dir + "/clip #2 100%.mov");
     QCOMPARE(int(m_recorder.m_viewed.size()), 1);
     QCOMPARE(m_recorder.m_viewed.front().getQString(), dir + "/pic.png");
 
@@ -288,13 +275,13 @@ private slots:
     select({"Clip"});
     m_browser->viewFile();
     QCOMPARE(int(m_recorder.m_viewed.size()), 2);
-    QCOMPARE(catcher.m_urls.size(), 1);
+    QCOMPARE(catcher.urls().size(), 1);
 
     RkGui::ScriptedAnswers::clear();
     select({"Pic", "B"});
     QVERIFY(TSelection::executeCommand("MI_ShowFolderContents"));
-    QCOMPARE(catcher.m_urls.size(), 2);
-    QCOMPARE(catcher.m_urls.last().toLocalFile(), dir);
+    QCOMPARE(catcher.urls().size(), 2);
+    QCOMPARE(catcher.urls().last().toLocalFile(), dir);
     QCOMPARE(messages(), QStringList({"It is not possible to show the folder containing the "
                                       "selected file, as the file has not been saved yet."}));
   }

@@ -5,6 +5,7 @@
 // the converter, colour separation and batch lists through the recording
 // services.
 
+#include "../desktopopencatcher.h"
 #include "filebrowserfixture.h"
 
 #include "actinguser.h"
@@ -22,7 +23,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
@@ -73,23 +73,6 @@ struct SelTestBrowser {
     browser.selectItems(paths);
     QCOMPARE(int(selection()->getSelectedIndices().size()), names.size());
   }
-};
-
-// The URLs given to the desktop for opening.
-class SelTestUrlCatcher : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> urls;
-  bool answer = true;
-
-  SelTestUrlCatcher() {
-    QDesktopServices::setUrlHandler("file", this, "open");
-  }
-  ~SelTestUrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-
-public slots:
-  void open(const QUrl &url) { urls << url; }
 };
 
 // Counts the runs of a command the program handles elsewhere.
@@ -196,7 +179,7 @@ private slots:
     for (const char *name : {"a.png", "b.png", "c.png"}) selTestWrite(folder + "/" + name, name);
     SelTestBrowser view(folder);
     view.select(folder, {"a.png", "b.png"});
-    SelTestUrlCatcher urls;
+    DesktopOpenCatcher urls;
 
     const QByteArray commandId = id.toLatin1();
     view.selection()->makeCurrent();
@@ -518,13 +501,14 @@ private slots:
     QVERIFY(QDir().mkpath(folder + "/sub"));
     selTestWrite(folder + "/sub/a.png", "a");
     SelTestBrowser view(folder);
-    SelTestUrlCatcher urls;
+    DesktopOpenCatcher urls;
     view.selection()->showFolderContents();
     view.show(folder + "/sub");
     view.select(folder + "/sub", {"a.png"});
     view.selection()->showFolderContents();
-    QCOMPARE(urls.urls, QList<QUrl>({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + "/sub")}));
-    QCOMPARE(urls.urls.value(1).toLocalFile(), folder + "/sub");
+    QCOMPARE(urls.urls(),
+             QList<QUrl>({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + "/sub")}));
+    QCOMPARE(urls.urls().value(1).toLocalFile(), folder + "/sub");
   }
 
   // Viewing: images go to a flipbook, films to the desktop's player when the
@@ -551,17 +535,17 @@ private slots:
 
     SelTestBrowser view(folder);
     view.select(folder, {"a.png", "bad.qsd", "film #1?.mov", "cam.mpath", "pal.qsd"});
-    SelTestUrlCatcher urls;
+    DesktopOpenCatcher urls;
     m_openPalette->runs = 0;
     view.selection()->viewFile();
     Preferences::instance()->setValue(defaultViewerEnabled, savedPreference, false);
 
     QStringList flipbook = {"viewFile " + folder + "/a.png"};
     if (defaultViewer) {
-      QCOMPARE(urls.urls, QList<QUrl>({QUrl::fromLocalFile(folder + "/film #1?.mov")}));
-      QCOMPARE(urls.urls[0].toLocalFile(), folder + "/film #1?.mov");
+      QCOMPARE(urls.urls(), QList<QUrl>({QUrl::fromLocalFile(folder + "/film #1?.mov")}));
+      QCOMPARE(urls.urls()[0].toLocalFile(), folder + "/film #1?.mov");
     } else {
-      QVERIFY(urls.urls.isEmpty());
+      QVERIFY(urls.urls().isEmpty());
       flipbook << "viewFile " + folder + "/film #1?.mov";
     }
     QCOMPARE(m_recorder.callsOf("viewFile"), flipbook);

@@ -1,5 +1,6 @@
 // The Export Xsheet PDF dialog with its preview, as a person sees it.
 
+#include "../desktopopencatcher.h"
 #include "../dialogshot.h"
 #include "exchangefixture.h"
 #include "exportxsheetpdf.h"
@@ -16,21 +17,11 @@
 class TestXsheetPdfDialog : public QObject {
   Q_OBJECT
   ExchangeFixture m_fixture;
-  QString m_openedLog;
+  // "Open containing folder" reaches this instead of the desktop.
+  DesktopOpenCatcher m_opened;
 
 private slots:
-  void initTestCase() {
-    QVERIFY(m_fixture.setUp());
-    // "Open containing folder" reaches this stand-in first.
-    const QString bin = m_fixture.dir.filePath("bin");
-    QDir().mkpath(bin);
-    m_openedLog = m_fixture.dir.filePath("opened.txt");
-    ExchangeFixture::writeBytes(
-        bin + "/xdg-open", QString("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(m_openedLog).toUtf8());
-    QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
-    qputenv("PATH", (bin + ":" + qgetenv("PATH")).toUtf8());
-  }
+  void initTestCase() { QVERIFY(m_fixture.setUp()); }
 
   void shownWithItsPreview() {
     KravoScene *scene = ExchangeFixture::freshCurrentScene(false);
@@ -64,8 +55,8 @@ private slots:
     RkGui::ScriptedAnswers::push(2);  // "Open containing folder"
     popup.onExport();
     QVERIFY(QFileInfo::exists(out + "/cut.pdf"));
-    // The stand-in creates its log before it writes the line.
-    QTRY_VERIFY(ExchangeFixture::readBytes(m_openedLog).contains(out.toUtf8()));
+    QCOMPARE(m_opened.urls().size(), 1);
+    QCOMPARE(m_opened.urls().first().toLocalFile(), out);
   }
 };
 

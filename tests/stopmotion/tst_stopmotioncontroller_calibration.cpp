@@ -3,6 +3,7 @@
 // recorded image sequence standing in for a webcam, the simulated Canon kit
 // for a DSLR), the solve, its file, reloading, importing and exporting it.
 
+#include "../desktopopencatcher.h"
 #include "cellfixture.h"
 
 #include "calibrationremap.h"
@@ -13,7 +14,6 @@
 #include "webcam.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -97,7 +97,7 @@ class TestStopMotionControllerCalibration : public QObject {
   ChessboardViews m_views;
   std::unique_ptr<StopMotionController> m_panel;
   int m_feeds = 0;
-  QList<QUrl> m_opened;
+  DesktopOpenCatcher m_opened;
 
   StopMotion *sm() const { return StopMotion::instance(); }
   StopMotion::CalibrationData &calib() const { return sm()->m_calibration; }
@@ -182,19 +182,14 @@ class TestStopMotionControllerCalibration : public QObject {
     QVERIFY(shown(ui().exportBtn));
   }
 
-public slots:
-  void openUrl(const QUrl &url) { m_opened << url; }
-
 private slots:
   void initTestCase() {
     f.initProgram();
     QVERIFY(m_dir.isValid());
     QVERIFY(TEnv::setArgPathValue("LIBRARY", m_dir.filePath("library").toStdString()));
     QVERIFY(QDir().mkpath(calibFolder()));
-    QDesktopServices::setUrlHandler("file", this, "openUrl");
   }
   void cleanupTestCase() {
-    QDesktopServices::unsetUrlHandler("file");
     TEnv::setArgPathValue("LIBRARY", "");
     Webcam::setCaptureOpener(Webcam::CaptureOpener());
     f.cleanupProgram();
@@ -589,12 +584,12 @@ private slots:
     QVERIFY(readmeAction);
     m_opened.clear();
     readmeAction->trigger();
-    QVERIFY(m_opened.isEmpty());
+    QVERIFY(m_opened.urls().isEmpty());
     QFile readme(calibFolder() + "/readme.txt");
     QVERIFY(readme.open(QIODevice::WriteOnly));
     readme.close();
     readmeAction->trigger();
-    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(calibFolder() + "/readme.txt")});
+    QCOMPARE(m_opened.urls(), QList<QUrl>{QUrl::fromLocalFile(calibFolder() + "/readme.txt")});
   }
 
   // The shipped pattern is the board the calibration looks for.

@@ -2,6 +2,7 @@
 // handler class listed for it, start-up binds each once, and the cell-mark
 // commands set or clear the mark of the current cell.
 
+#include "../desktopopencatcher.h"
 #include "cellfixture.h"
 #include "handlertype.h"
 
@@ -15,7 +16,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTimer>
 #include <QUrl>
 
@@ -112,24 +112,14 @@ std::map<std::string, MenuItemHandler *> boundHandlers() {
 
 }  // namespace
 
-// Catches the pages a command would open in the user's browser.
-class RegistryUrlCatcher : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> m_urls;
-
-public slots:
-  void open(const QUrl &url) { m_urls << url; }
-};
-
 class XsheetCmdRegistryTest : public QObject {
   Q_OBJECT
 
   CellFixture f;
   std::unique_ptr<QWidget> m_owner;
   QTemporaryDir m_sceneDir;
-  RegistryUrlCatcher m_urls;
+  // Catches the pages a command would open in the user's browser.
+  DesktopOpenCatcher m_urls;
 
   static void setCurrent(int row, int col) {
     CellFixture::app()->getCurrentFrame()->setFrame(row);
@@ -146,7 +136,6 @@ private slots:
     defineAllCommands(m_owner.get(), new QActionGroup(m_owner.get()));
     // What the program runs at start-up.
     XsheetViewerContent::install();
-    QDesktopServices::setUrlHandler("file", &m_urls, "open");
   }
   void init() {
     f.newScene();
@@ -155,7 +144,6 @@ private slots:
   }
   void cleanup() { f.app()->getCurrentSelection()->setSelection(nullptr); }
   void cleanupTestCase() {
-    QDesktopServices::unsetUrlHandler("file");
     f.cleanupProgram();
   }
 

@@ -2,6 +2,7 @@
 // cells, the page template, escaping of the scene's texts, replacing an old
 // page only when asked and whole, and the page checked by the real tidy.
 
+#include "../desktopopencatcher.h"
 #include "cellfixture.h"
 #include "filesizelimit.h"
 
@@ -13,30 +14,19 @@
 #include "xsheetcmd_html.h"
 #include "xsheetcommands.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
-// Takes the pages the command hands to the desktop.
-class PageOpener : public QObject {
-  Q_OBJECT
-
-public:
-  QList<QUrl> m_urls;
-
-public slots:
-  void open(const QUrl &url) { m_urls << url; }
-};
-
 class XsheetHtmlTest : public QObject {
   Q_OBJECT
 
   CellFixture f;
   QTemporaryDir m_dir;
-  PageOpener m_opener;
+  // Takes the pages the command hands to the desktop.
+  DesktopOpenCatcher m_opener;
 
   QString scenePath() const { return m_dir.filePath("scene1.tnz"); }
   QString pagePath() const { return m_dir.filePath("scene1.html"); }
@@ -93,7 +83,6 @@ private slots:
     TEnv::setFallbackStuffDir(QDir::cleanPath(stuff + "/../../.."));
     f.initProgram();
     XsheetGUI::installXsheetCommands();
-    QDesktopServices::setUrlHandler("file", &m_opener, "open");
   }
   void init() {
     f.newScene();
@@ -103,10 +92,9 @@ private slots:
     writeTemplate("<xsheet_html><page rows='10000' columns='10000'/></xsheet_html>");
     XsheetWriter::readTemplate();
     for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files)) QDir(m_dir.path()).remove(name);
-    m_opener.m_urls.clear();
+    m_opener.clear();
   }
   void cleanupTestCase() {
-    QDesktopServices::unsetUrlHandler("file");
     TEnv::resetFallbackStuffDir();
     f.cleanupProgram();
   }
@@ -122,7 +110,7 @@ private slots:
     QVERIFY(text.contains("<tr><th>Frames:</th><td>5</td></tr>"));
     QVERIFY(text.contains("<dt>A</dt>"));
     QVERIFY(f.messages().contains(QString("The %1 file has been generated").arg(pagePath())));
-    QCOMPARE(m_opener.m_urls, QList<QUrl>({QUrl::fromLocalFile(pagePath())}));
+    QCOMPARE(m_opener.urls(), QList<QUrl>({QUrl::fromLocalFile(pagePath())}));
     QFile css(m_dir.filePath("xsheet.css"));
     QFile shipped(KravoFolder::getModuleFile(QString("xsheet.css")).getQString());
     QVERIFY(css.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
@@ -170,13 +158,13 @@ private slots:
     RkGui::ScriptedAnswers::push(2);
     print();
     QCOMPARE(page(), QString("old page"));
-    QVERIFY(m_opener.m_urls.isEmpty());
+    QVERIFY(m_opener.urls().isEmpty());
     QCOMPARE(f.messages(), QStringList({QString("File %1 already exists.\nDo you want to overwrite it?")
                                             .arg(pagePath())}));
     RkGui::ScriptedAnswers::push(1);
     print();
     QCOMPARE(levelCells(page()), QStringList({"A 1"}));
-    QCOMPARE(m_opener.m_urls.size(), 1);
+    QCOMPARE(m_opener.urls().size(), 1);
   }
 
   // A page that cannot be written is reported; the old page stays and
@@ -196,7 +184,7 @@ private slots:
       print();
     }
     QCOMPARE(page(), QString("old page"));
-    QVERIFY(m_opener.m_urls.isEmpty());
+    QVERIFY(m_opener.urls().isEmpty());
     // The message names the page and the system's reason.
     const QString refusal = QString("The %1 file could not be written.").arg(pagePath());
     const QStringList said = f.messages().filter(refusal);
@@ -208,7 +196,7 @@ private slots:
   void unsavedSceneIsReported() {
     f.m_scene->setScenePath(TFilePath());
     print();
-    QVERIFY(m_opener.m_urls.isEmpty());
+    QVERIFY(m_opener.urls().isEmpty());
     QCOMPARE(f.messages(), QStringList({"Save the scene before printing its xsheet."}));
   }
 

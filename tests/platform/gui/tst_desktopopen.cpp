@@ -1,6 +1,8 @@
 // Opening with the desktop's program on a system that has none for it: the
 // user is told what could not be opened, with the address or the path. An
-// xdg-open that finds no program says so by its exit status alone.
+// xdg-open that finds no program says so by its exit status alone. Every
+// open goes to one replaceable opener: test programs keep one that opens
+// nothing, and this test puts the desktop's own back for itself.
 
 #include "desktopopen.h"
 #include "dialogs.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -18,18 +21,54 @@ class DesktopOpenTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
+  RkGui::DesktopOpener m_testsOpener;
 
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
+    // A test program opens nothing unless its test catches the open.
+    m_testsOpener = RkGui::setDesktopOpener(RkGui::DesktopOpener());
+    QVERIFY(m_testsOpener);
     // No browser or file manager can be found.
     qputenv("PATH", m_dir.filePath("nothing").toLocal8Bit());
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
   }
+  void cleanupTestCase() { RkGui::setDesktopOpener(m_testsOpener); }
   void init() {
     RkGui::ScriptedAnswers::clear();
     qputenv("PATH", m_dir.filePath("nothing").toLocal8Bit());
+  }
+
+  // A replaced opener takes addresses and paths alike and answers for them;
+  // the desktop's own is not asked, and tells nothing. An empty one puts the
+  // desktop's own back.
+  void aReplacedOpenerTakesEveryOpen_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("opens") << true;
+    QTest::newRow("cannot open") << false;
+  }
+  void aReplacedOpenerTakesEveryOpen() {
+    QFETCH(bool, opens);
+    QList<QUrl> taken;
+    const RkGui::DesktopOpener opener = [&taken, opens](const QUrl &url) {
+      taken << url;
+      return opens;
+    };
+    QVERIFY(!RkGui::setDesktopOpener(opener));
+    const QString folder = m_dir.filePath("renders #1");
+    QCOMPARE(RkGui::openWithDesktop(QUrl("https://example.invalid/forum")), opens);
+    QCOMPARE(RkGui::openWithDesktop(TFilePath(folder)), opens);
+    QVERIFY(RkGui::setDesktopOpener(RkGui::DesktopOpener()));
+
+    QCOMPARE(taken,
+             QList<QUrl>({QUrl("https://example.invalid/forum"), QUrl::fromLocalFile(folder)}));
+    QVERIFY(RkGui::ScriptedAnswers::askedTexts().isEmpty());
+    QVERIFY(QCoreApplication::instance()->findChildren<QProcess *>("desktopOpen").isEmpty());
+    // The desktop's own again: nothing on PATH opens it.
+    QVERIFY(!RkGui::openWithDesktop(QUrl("https://example.invalid/forum")));
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts().size(), 1);
+    QCOMPARE(taken.size(), 2);
   }
 
   void nothingToOpenWithTellsTheUser_data() {
