@@ -3,10 +3,15 @@
 #include "kravoscene.h"
 #include "menuitemhandlers.h"
 #include "previewer.h"
+#include "scenefx.h"
 #include "sceneviewer.h"
 #include "tapp.h"
 #include "tcamera.h"
 #include "tframehandle.h"
+#include "trasterfx.h"
+#include "trenderer.h"
+#include "trop.h"
+#include "tsceneproperties.h"
 #include "tscenehandle.h"
 #include "txsheet.h"
 #include "txsheethandle.h"
@@ -20,16 +25,24 @@
 
 OpenPopupCommandHandler<ViewerHistogramPopup> openHistogramPopup("MI_ViewerHistogram");
 
-ViewerHistogramPopup::ViewerHistogramPopup() : HistogramPopup(nullptr) {
+ViewerHistogramPopup::ViewerHistogramPopup()
+    : HistogramPopup(nullptr), m_renderer(new TRenderer(1)) {
   setObjectName("ViewerHistogramPopup");
   setWindowTitle(tr("Viewer Histogram"));
+  m_renderer->addPort(this);
 }
 
-TImageP ViewerHistogramPopup::viewerImage() {
-  TApp *app         = TApp::instance();
-  TFrameHandle *fh  = app->getCurrentFrame();
-  KravoScene *scene = app->getCurrentScene()->getScene();
-  const int row     = std::max(0, fh->getFrame());
+ViewerHistogramPopup::~ViewerHistogramPopup() {
+  m_renderer->removePort(this);
+  m_renderer->stopRendering(true);
+}
+
+void ViewerHistogramPopup::refresh() {
+  m_refreshPending = false;
+  stopRender();
+  TApp *app        = TApp::instance();
+  TFrameHandle *fh = app->getCurrentFrame();
+  const int row    = std::max(0, fh->getFrame());
 
   if (auto *viewer = dynamic_cast<SceneViewer *>(app->getActiveViewer())) {
     if (viewer->isPreviewEnabled()) {
@@ -37,35 +50,74 @@ TImageP ViewerHistogramPopup::viewerImage() {
       Previewer *previewer = Previewer::instance(viewer->getPreviewMode() ==
                                                  SceneViewer::SUBCAMERA_PREVIEW);
       const TRaster32P raster = previewer->getRaster(row, false);
-      if (!raster || raster->getLx() <= 0 || raster->getLy() <= 0) return TImageP();
-      return TRasterImageP(new TRasterImage(raster));
+      const bool ready = raster && raster->getLx() > 0 && raster->getLy() > 0;
+      setImage(ready ? TImageP(new TRasterImage(raster)) : TImageP());
+      return;
     }
   }
 
   if (fh->isEditingLevel()) {
-    TXshLevel *level = app->getCurrentLevel()->getLevel();
+    TXshLevel *level    = app->getCurrentLevel()->getLevel();
     TXshSimpleLevel *sl = level ? level->getSimpleLevel() : nullptr;
-    if (!sl || !sl->isFid(fh->getFid())) return TImageP();
-    return sl->getFrame(fh->getFid(), false);
+    const bool shown    = sl && sl->isFid(fh->getFid());
+    setImage(shown ? sl->getFrame(fh->getFid(), false) : TImageP());
+    return;
   }
 
-  TXsheet *xsh = app->getCurrentXsheet()->getXsheet();
-  if (!scene || !xsh) return TImageP();
-  TCamera *camera = scene->getCurrentCamera();
-  if (!camera) return TImageP();
-  const TDimension res = camera->getRes();
-  if (res.lx <= 0 || res.ly <= 0) return TImageP();
-  // The frame as the scene renders it, at the camera's resolution, as a
-  // flipbook plays a scene.
-  TRaster32P raster(res.lx, res.ly);
-  raster->clear();
-  scene->renderFrame(raster, row, xsh, true, false, true);
-  return TRasterImageP(new TRasterImage(raster));
+  renderSheetRow();
 }
 
-void ViewerHistogramPopup::refresh() {
-  m_refreshPending = false;
-  setImage(viewerImage());
+void ViewerHistogramPopup::renderSheetRow() {
+  TApp *app         = TApp::instance();
+  KravoScene *scene = app->getCurrentScene()->getScene();
+  TXsheet *xsh      = app->getCurrentXsheet()->getXsheet();
+  TCamera *camera   = scene ? scene->getCurrentCamera() : nullptr;
+  const TDimension res = camera ? camera->getRes() : TDimension();
+  if (!xsh || res.lx <= 0 || res.ly <= 0) {
+    setImage(TImageP());
+    return;
+  }
+  // The row as the scene renders it at the camera's resolution over the
+  // scene's background, as a flipbook plays a scene.
+  const int row       = std::max(0, app->getCurrentFrame()->getFrame());
+  m_renderBackground  = scene->getProperties()->getBgColor();
+  const TRasterFxP fx = buildSceneFx(scene, xsh, row, 1, true);
+  if (!fx) {
+    TRaster32P raster(res.lx, res.ly);
+    raster->fill(m_renderBackground);
+    setImage(TRasterImageP(new TRasterImage(raster)));
+    return;
+  }
+  TRenderSettings info;
+  info.m_bpp       = 32;
+  info.m_affine    = getCameraRenderAffine(xsh, row, 1);
+  info.m_cameraBox = TRectD(-res.lx * 0.5, -res.ly * 0.5, res.lx * 0.5, res.ly * 0.5);
+  m_renderId       = m_renderer->startRendering({TRenderer::RenderData(row, info, TFxP(fx))});
+}
+
+void ViewerHistogramPopup::onRenderRasterCompleted(const RenderData &data) {
+  if (data.m_renderId != m_renderId) return;
+  m_renderId             = 0;
+  const TRaster32P drawn = data.m_rasA;
+  if (!drawn) {
+    setImage(TImageP());
+    return;
+  }
+  TRaster32P raster(drawn->getLx(), drawn->getLy());
+  raster->fill(m_renderBackground);
+  TRop::over(raster, drawn);
+  setImage(TRasterImageP(new TRasterImage(raster)));
+}
+
+void ViewerHistogramPopup::onRenderFailure(const RenderData &data, TException &) {
+  if (data.m_renderId != m_renderId) return;
+  m_renderId = 0;
+  setImage(TImageP());
+}
+
+void ViewerHistogramPopup::stopRender() {
+  if (m_renderId) m_renderer->abortRendering(m_renderId);
+  m_renderId = 0;
 }
 
 void ViewerHistogramPopup::scheduleRefresh() {
@@ -94,7 +146,7 @@ void ViewerHistogramPopup::followActiveViewer() {
 void ViewerHistogramPopup::showEvent(QShowEvent *event) {
   HistogramPopup::showEvent(event);
   disconnectAll();
-  TApp *app = TApp::instance();
+  TApp *app  = TApp::instance();
   auto later = [this] { scheduleRefresh(); };
   m_appConnections = {
       connect(app->getCurrentFrame(), &TFrameHandle::frameSwitched, this, later),
@@ -118,6 +170,7 @@ void ViewerHistogramPopup::showEvent(QShowEvent *event) {
 void ViewerHistogramPopup::hideEvent(QHideEvent *event) {
   HistogramPopup::hideEvent(event);
   disconnectAll();
+  stopRender();
 }
 
 void ViewerHistogramPopup::disconnectAll() {

@@ -149,7 +149,7 @@ private slots:
     QVERIFY(popup);
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->windowTitle(), QString("Viewer Histogram"));
-    QCOMPARE(count(popup, HistogramView::Red, 255), kPixels);
+    QTRY_COMPARE(count(popup, HistogramView::Red, 255), kPixels);
     QCOMPARE(count(popup, HistogramView::Blue, 0), kPixels);
     QCOMPARE(count(popup, HistogramView::Alpha, 255), kPixels);
 
@@ -168,7 +168,7 @@ private slots:
     QVERIFY(CommandManager::instance()->execute("MI_Histogram"));
     ViewerHistogramPopup *popup = openedPopup();
     QVERIFY(popup && popup->isVisible());
-    QCOMPARE(count(popup, HistogramView::Red, 255), kPixels);
+    QTRY_COMPARE(count(popup, HistogramView::Red, 255), kPixels);
   }
 
   // The counts follow the current frame while open, and catch up with a
@@ -186,7 +186,7 @@ private slots:
     ViewerHistogramPopup *popup = openedPopup();
     QVERIFY(popup && popup->isVisible());
     const Levels red{kPixels, 0, 0};
-    QCOMPARE(fullLevels(popup), red);
+    QTRY_COMPARE(fullLevels(popup), red);
 
     frame()->setFrame(row);
     QTRY_COMPARE(fullLevels(popup), expected);
@@ -196,7 +196,7 @@ private slots:
     frame()->setFrame(1);
     QVERIFY(CommandManager::instance()->execute("MI_ViewerHistogram"));
     QVERIFY(popup->isVisible());
-    QCOMPARE(fullLevels(popup), red);
+    QTRY_COMPARE(fullLevels(popup), red);
   }
 
   // While a level is edited the popup counts that level's frame at its own
