@@ -44,7 +44,7 @@ const QString unidentifiedIconPath = QStringLiteral(":Resources/history_unidenti
 }  // namespace
 
 HistoryPixmapManager::HistoryPixmapManager() {
-  // The icons are compiled into a static library: registered before the first load.
+  // The icons live in the resources library, which registers them only when asked.
   initQuilboResources();
 }
 
