@@ -305,9 +305,6 @@ public:
     panel->setWidget(new HistoryPane(panel));
     panel->setWindowTitle(QObject::tr("History"));
     panel->setIsMaximizable(false);
-    // Every History panel lists the one undo history: its command brings
-    // back the one open rather than adding another.
-    panel->allowMultipleInstances(false);
     followTitleBarSwitch(panel);
   }
 } historyPanelFactory;

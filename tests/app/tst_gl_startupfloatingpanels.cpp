@@ -1,10 +1,8 @@
 // Floating panels saved with the current room come back at start-up above
 // the main window, under a window manager that stacks each window it maps
-// over the others; the command that opens such a panel brings the one there
-// forward instead of adding another.
+// over the others.
 
 #include "../rooms/roomtestsupport.h"
-#include "commandmanager.h"
 #include "kravofolder.h"
 #include "mainwindow.h"
 #include "pane.h"
@@ -135,14 +133,11 @@ private slots:
   }
 
   void panelSavedFloatingComesBackAboveTheWindow_data() {
-    QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("type");
-    QTest::newRow("History") << "MI_OpenHistoryPanel"
-                             << "HistoryPanel";
+    QTest::newRow("History") << "HistoryPanel";
   }
 
   void panelSavedFloatingComesBackAboveTheWindow() {
-    QFETCH(QString, command);
     QFETCH(QString, type);
     // The user's room as the program saved it at exit: one docked panel and
     // the panel that floated over the window.
@@ -169,14 +164,6 @@ private slots:
     QVERIFY(panel->isFloating());
     QCOMPARE(panel->geometry(), QRect(250, 200, 320, 260));
     QVERIFY(QTest::qWaitForWindowExposed(panel));
-    QTRY_COMPARE(shownAt(panel->geometry().center()), static_cast<QWidget *>(panel));
-
-    // Put behind the window, the panel comes forward again on its command.
-    window.raise();
-    QTRY_COMPARE(shownAt(panel->geometry().center()), static_cast<QWidget *>(&window));
-    QVERIFY(CommandManager::instance()->execute(command.toLatin1().constData()));
-    QCOMPARE(visiblePanels(room, panelType), QList<TPanel *>{panel});
-    QVERIFY(window.geometry().contains(panel->geometry().center()));
     QTRY_COMPARE(shownAt(panel->geometry().center()), static_cast<QWidget *>(panel));
   }
 };

@@ -90,7 +90,7 @@ private slots:
     row("ComboViewer", "Combo Viewer", true, true, false, false, none, QSize(700, 600));
     row("SceneViewer", "Viewer", true, true, false, false, QSize(220, 280));
     row("CleanupSettings", "CleanupSettings", false, true, true, true);
-    row("HistoryPanel", "History", false, false, true, false);
+    row("HistoryPanel", "History", false, true, true, false);
     row("VectorInspectorPanel", "Vector Inspector", false, true, false, false);
     row("StopMotionController", "Stop Motion Controller", false, true, true, true);
     row("MotionPathPanel", "Motion Paths", false, true, true, false, QSize(300, 400));
