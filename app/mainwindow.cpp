@@ -744,7 +744,13 @@ void MainWindow::showEvent(QShowEvent *event) {
     room->dockLayout()->setEnabled(true);
     room->dockLayout()->setGeometry(room->rect());
   }
-  if (!m_floatingPanelsShown) {
+}
+
+void MainWindow::setVisible(bool visible) {
+  // The show event comes before the window is mapped: panels shown there
+  // would be mapped first, and a window manager stacks the window over them.
+  QMainWindow::setVisible(visible);
+  if (visible && isVisible() && !m_floatingPanelsShown) {
     m_floatingPanelsShown = true;
     startupFloatingPanels();
   }
@@ -756,7 +762,9 @@ void MainWindow::startupFloatingPanels() {
   DockLayout *layout = room->dockLayout();
   for (int i = 0; i < layout->count(); ++i) {
     DockWidget *item = layout->dockWidgetAt(i);
-    if (item && item->isFloating()) item->show();
+    if (!item || !item->isFloating()) continue;
+    item->show();
+    item->raise();
   }
 }
 

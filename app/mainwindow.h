@@ -75,8 +75,11 @@ public:
   // no list reaches outside the rooms folders; empty when nothing is left.
   static QString roomFileName(const QString &entry);
 
-  // Shows the floating panels saved with the current room.
+  // Shows the floating panels saved with the current room, above the window.
   void startupFloatingPanels();
+  // The first show puts the floating panels up once the window itself is
+  // on screen.
+  void setVisible(bool visible) override;
   // Toggles the maximized panel back, else maximizes the panel under the
   // pointer.
   void maximizePanel();

@@ -72,6 +72,8 @@ TPanel *OpenFloatingPanel::getOrOpenFloatingPanel(TMainWindow *room,
       panel->move(area.left() + (area.width() - panel->width()) / 2,
                   area.top() + (area.height() - panel->height()) / 2);
     }
+    // Activation alone leaves it under the window where no manager raises it.
+    panel->raise();
     panel->activateWindow();
     return panel;
   }

@@ -1,5 +1,6 @@
 #include "historypane.h"
 
+#include "resources.h"
 #include "tundo.h"
 
 #include <QMouseEvent>
@@ -41,6 +42,11 @@ const HistoryIcon historyIcons[] = {
 const QString unidentifiedIconPath = QStringLiteral(":Resources/history_unidentified.png");
 
 }  // namespace
+
+HistoryPixmapManager::HistoryPixmapManager() {
+  // The icons live in the resources library, which registers them only when asked.
+  initQuilboResources();
+}
 
 HistoryPixmapManager *HistoryPixmapManager::instance() {
   static HistoryPixmapManager manager;

@@ -16,7 +16,7 @@ public:
   static QString iconPath(int type);
 
 private:
-  HistoryPixmapManager() = default;
+  HistoryPixmapManager();
   QMap<int, QPixmap> m_pms;
 };
 

@@ -5,11 +5,16 @@
 #include "tundo.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -194,6 +199,87 @@ private slots:
     QFETCH(int, type);
     QFETCH(QString, path);
     QCOMPARE(HistoryPixmapManager::iconPath(type), ":Resources/" + path + ".png");
+  }
+
+  // Every kind of step, and kinds the table does not list, shows a picture
+  // of the program's own in its row.
+  void everyKindShowsItsIcon_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("unidentified") << int(HistoryType::Unidentified) << "history_normal";
+    QTest::newRow("brush") << int(HistoryType::BrushTool) << "history_brush";
+    QTest::newRow("eraser") << int(HistoryType::EraserTool) << "history_eraser";
+    QTest::newRow("fill") << int(HistoryType::FillTool) << "history_fill";
+    QTest::newRow("paint brush") << int(HistoryType::PaintBrushTool) << "history_paintbrush";
+    QTest::newRow("autoclose") << int(HistoryType::AutocloseTool) << "history_autoclose";
+    QTest::newRow("geometric") << int(HistoryType::GeometricTool) << "history_geometric";
+    QTest::newRow("control point editor")
+        << int(HistoryType::ControlPointEditorTool) << "history_controlpointeditor";
+    QTest::newRow("move") << int(HistoryType::EditTool_Move) << "history_move";
+    QTest::newRow("finger") << int(HistoryType::FingerTool) << "history_finger";
+    QTest::newRow("fx") << int(HistoryType::Fx) << "history_fx";
+    QTest::newRow("schematic") << int(HistoryType::Schematic) << "history_schematic";
+    QTest::newRow("palette") << int(HistoryType::Palette) << "history_palette";
+    QTest::newRow("xsheet") << int(HistoryType::Xsheet) << "history_xsheet";
+    QTest::newRow("film strip") << int(HistoryType::FilmStrip) << "history_filmstrip";
+    QTest::newRow("perspective grid") << int(HistoryType::PerspectiveGridTool)
+                                      << "history_unidentified";
+    QTest::newRow("symmetry") << int(HistoryType::SymmetryTool) << "history_unidentified";
+    QTest::newRow("unlisted") << 99 << "history_unidentified";
+  }
+  void everyKindShowsItsIcon() {
+    QFETCH(int, type);
+    QFETCH(QString, icon);
+    // Asked first: the pane needs nobody else to have registered the resources.
+    const QPixmap pm   = HistoryPixmapManager::instance()->getHistoryPm(type);
+    const QString path = ":Resources/" + icon + ".png";
+    const QImage picture(path);
+    QVERIFY2(!picture.isNull(), qPrintable(path + " is not among the program's resources"));
+    QCOMPARE(picture.size(), QSize(17, 17));  // drawn as it is, not scaled
+    QVERIFY(!pm.isNull());
+    // Compared as a pixmap holds it: faint pixels keep less of their colour.
+    QCOMPARE(pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+    m_doc.push_back(1);
+    TUndoManager::manager()->add(new AppendUndo(&m_doc, 1, "Step", type));
+    const QRect iconRect(7, HistoryField::index2y(1) + 2, 17, 17);
+    const QImage shown =
+        field()->grab().toImage().copy(iconRect).convertToFormat(QImage::Format_RGB32);
+    QImage expected(iconRect.size(), QImage::Format_RGB32);
+    expected.fill(currentFill);
+    {
+      QPainter painter(&expected);
+      painter.drawImage(0, 0, picture);
+    }
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x) {
+        const QColor a = shown.pixelColor(x, y), b = expected.pixelColor(x, y);
+        const int difference = std::max({std::abs(a.red() - b.red()),
+                                         std::abs(a.green() - b.green()),
+                                         std::abs(a.blue() - b.blue())});
+        QVERIFY2(difference <= 2, qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
+      }
+  }
+
+  // Each kind is told apart at a glance: no two pictures are the same.
+  void eachKindHasAPictureOfItsOwn() {
+    HistoryPixmapManager::instance();  // registers the resources
+    QMap<QByteArray, int> seen;
+    QSet<QString> paths;
+    for (int type = HistoryType::Unidentified; type <= HistoryType::SymmetryTool; ++type) {
+      const QString path = HistoryPixmapManager::iconPath(type);
+      if (paths.contains(path)) continue;
+      paths.insert(path);
+      const QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
+      QVERIFY2(!picture.isNull(), qPrintable(path));
+      const QByteArray bits(reinterpret_cast<const char *>(picture.constBits()),
+                            int(picture.sizeInBytes()));
+      QVERIFY2(!seen.contains(bits),
+               qPrintable(path + " looks like " + HistoryPixmapManager::iconPath(seen[bits])));
+      seen.insert(bits, type);
+    }
+    QCOMPARE(paths.size(), 16);
   }
 
   void blockIsOneRow() {
