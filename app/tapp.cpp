@@ -282,6 +282,15 @@ TApp::TApp()
 
   if (preferences->getBoolValue(autosaveEnabled)) m_autosaveTimer->start(autosavePeriodMs());
 
+  // Read at each conversion: a loaded scene or an edited camera moves the pixels at once.
+  UnitParameters::setCurrentDpiGetter([]() -> std::pair<double, double> {
+    KravoScene *scene = TApp::instance()->getCurrentScene()->getScene();
+    TCamera *camera   = scene ? scene->getCurrentCamera() : nullptr;
+    if (!camera) return {0.0, 0.0};
+    const TPointD dpi = camera->getDpi();
+    return {dpi.x, dpi.y};
+  });
+
   if (!m_canHideTitleBars) m_showTitleBars = true;
 }
 

@@ -1,6 +1,7 @@
 #include "tunit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -8,6 +9,26 @@ namespace {
 // guide's aspect ratio (the scene's), so a vertical field is 1/ratio inch.
 constexpr double kFieldsPerInchX = 1.0;
 double s_fieldGuideAspectRatio   = 4.0 / 3.0;
+UnitParameters::CurrentDpiGetter s_currentDpiGetter;
+
+double usableDpi(double dpi) {
+  return std::isfinite(dpi) && dpi > 0 ? dpi : kUnitStandardDpi;
+}
+
+class PixelConverter final : public TUnitConverter {
+  const bool m_vertical;
+
+  double dpi() const {
+    const std::pair<double, double> dpi = UnitParameters::getCurrentDpi();
+    return m_vertical ? dpi.second : dpi.first;
+  }
+
+public:
+  explicit PixelConverter(bool vertical) : m_vertical(vertical) {}
+  TUnitConverter *clone() const override { return new PixelConverter(m_vertical); }
+  double convertTo(double v) const override { return v * dpi(); }
+  double convertFrom(double v) const override { return v / dpi(); }
+};
 
 class VerticalFieldConverter final : public TUnitConverter {
 public:
@@ -32,7 +53,7 @@ TMeasure *makeLengthMeasure(const std::string &name, bool vertical) {
   m->add(makeUnit({L"mm"}, 25.4));
   m->add(vertical ? makeUnit({L"field", L"fld"}, 1.0, new VerticalFieldConverter())
                   : makeUnit({L"field", L"fld"}, kFieldsPerInchX));
-  m->add(makeUnit({L"pixel", L"px"}, kUnitStandardDpi));
+  m->add(makeUnit({L"pixel", L"px"}, 1.0, new PixelConverter(vertical)));
   return m;
 }
 
@@ -173,3 +194,13 @@ void UnitParameters::setFieldGuideAspectRatio(double ratio) {
 }
 
 double UnitParameters::getFieldGuideAspectRatio() { return s_fieldGuideAspectRatio; }
+
+void UnitParameters::setCurrentDpiGetter(CurrentDpiGetter getter) {
+  s_currentDpiGetter = std::move(getter);
+}
+
+std::pair<double, double> UnitParameters::getCurrentDpi() {
+  if (!s_currentDpiGetter) return {kUnitStandardDpi, kUnitStandardDpi};
+  const std::pair<double, double> dpi = s_currentDpiGetter();
+  return {usableDpi(dpi.first), usableDpi(dpi.second)};
+}

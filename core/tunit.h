@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Dots per inch of the "pixel" unit: the stage's standard resolution.
+// The stage's standard resolution: dots per inch of the "pixel" unit until
+// the application tells the units the current camera's.
 constexpr double kUnitStandardDpi = 120.0;
 
 class TUnitConverter {
@@ -131,9 +133,19 @@ private:
 
 // The settings the units follow: the vertical field is the field guide's
 // height over its number of fields, so it follows the current scene's guide
-// aspect ratio (width over height, 4:3 until a scene sets it).
+// aspect ratio (width over height, 4:3 until a scene sets it); a pixel is a
+// dot of the current camera, horizontal or vertical after the measure.
 class UnitParameters {
 public:
+  // The current camera's dots per inch, horizontal and vertical.
+  typedef std::function<std::pair<double, double>()> CurrentDpiGetter;
+
+  // Asked at every conversion, so pixels follow whichever camera is current.
+  static void setCurrentDpiGetter(CurrentDpiGetter getter);
+  // The getter's dpi; the standard dpi without a getter, and in place of a
+  // value that is not a positive number (a camera of no size).
+  static std::pair<double, double> getCurrentDpi();
+
   // Ratios that are not positive are ignored.
   static void setFieldGuideAspectRatio(double ratio);
   static double getFieldGuideAspectRatio();

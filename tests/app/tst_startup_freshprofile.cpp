@@ -2,8 +2,9 @@
 // build tree as the README says, from a portable folder and installed, and is
 // stopped once it waits for events. The dialogs then work in the folders it left, as
 // the program finds them: the Export Xsheet PDF template list shows the
-// shipped sheet presets, and the first Cleanup All merges the shipped default
-// cleanup palette without a warning.
+// shipped sheet presets, the viewers' safe areas are the shipped set, and the
+// first Cleanup All merges the shipped default cleanup palette without a
+// warning.
 
 #include "../platform/cleanup/scanfixture.h"
 
@@ -11,6 +12,7 @@
 #include "cleanuppopup.h"
 #include "cleanupsettingsmodel.h"
 #include "exportxsheetpdf.h"
+#include "safearea.h"
 #include "tapp.h"
 
 #include "dialogs.h"
@@ -260,6 +262,13 @@ private slots:
     QCOMPARE(templateLabels(), QStringList({"A3 size, 3 seconds sheet", "A3 size, 6 seconds sheet",
                                             "B4 size, 3 seconds sheet",
                                             "B4 size, 6 seconds sheet"}));
+    // The viewers' safe areas are the shipped set, not nothing.
+    QList<QString> safeAreas;
+    getSafeAreaNameList(safeAreas);
+    QCOMPARE(safeAreas, QList<QString>({"PR_safe"}));
+    QList<QList<double>> rectangles;
+    getSafeAreaSizeList(rectangles);
+    QCOMPARE(rectangles, (QList<QList<double>>{{80, 80}, {90, 90}}));
 
     const TPaletteP palette = cleanupAll(root);
     QCOMPARE(RkGui::ScriptedAnswers::askedTexts(), QStringList());

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 class UnitTest : public QObject {
@@ -73,6 +75,49 @@ private slots:
     QCOMPARE(UnitParameters::getFieldGuideAspectRatio(), 16.0 / 9.0);
     UnitParameters::setFieldGuideAspectRatio(4.0 / 3.0);
     QCOMPARE(y->convertTo(9.0), 12.0);
+  }
+
+  // Pixels are dots of whatever the getter says is the current camera, on
+  // the measure's axis; no getter, or a camera of no size, gives the
+  // standard dpi.
+  void pixelsFollowTheDpiGetter_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<double>("dpiX");
+    QTest::addColumn<double>("dpiY");
+    QTest::addColumn<double>("pixelsX");  // of 2 inches
+    QTest::addColumn<double>("pixelsY");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("no getter") << false << 0.0 << 0.0 << 240.0 << 240.0;
+    QTest::newRow("72 dpi") << true << 72.0 << 72.0 << 144.0 << 144.0;
+    QTest::newRow("72 x 96 dpi") << true << 72.0 << 96.0 << 144.0 << 192.0;
+    QTest::newRow("no size") << true << 0.0 << 0.0 << 240.0 << 240.0;
+    QTest::newRow("infinite, negative") << true << inf << -50.0 << 240.0 << 240.0;
+    QTest::newRow("not a number") << true << std::nan("") << 300.0 << 240.0 << 600.0;
+  }
+  void pixelsFollowTheDpiGetter() {
+    QFETCH(bool, installed);
+    QFETCH(double, dpiX);
+    QFETCH(double, dpiY);
+    QFETCH(double, pixelsX);
+    QFETCH(double, pixelsY);
+    if (installed)
+      UnitParameters::setCurrentDpiGetter([=] { return std::make_pair(dpiX, dpiY); });
+    TMeasureManager *mm = TMeasureManager::instance();
+    const TMeasure copy(*mm->get("camera.ly"));
+    const struct {
+      const TUnit *unit;
+      double pixels;
+    } checks[] = {{mm->get("length")->getUnit(L"px"), pixelsX},
+                  {mm->get("camera.lx")->getUnit(L"pixel"), pixelsX},
+                  {mm->get("level.ly")->getUnit(L"pixel"), pixelsY},
+                  {copy.getUnit(L"px"), pixelsY}};
+    for (const auto &check : checks) {
+      QCOMPARE(check.unit->convertTo(2), check.pixels);
+      QCOMPARE(check.unit->convertFrom(check.pixels), 2.0);
+    }
+    UnitParameters::setCurrentDpiGetter(nullptr);
+    QCOMPARE(UnitParameters::getCurrentDpi(),
+             std::make_pair(kUnitStandardDpi, kUnitStandardDpi));
   }
 
   void unknownNames() {

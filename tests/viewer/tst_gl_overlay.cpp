@@ -3,6 +3,7 @@
 
 #include "commandcatalogue.h"
 #include "commandmanager.h"
+#include "safearea.h"
 #include "tenv.h"
 #include "tframehandle.h"
 #include "tgl.h"
@@ -27,6 +28,7 @@
 #include <QActionGroup>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QWidget>
 
@@ -274,6 +276,41 @@ private slots:
     for (int x = 1; x < image.width(); ++x)
       if (drawnIn(x) && !drawnIn(x - 1)) ++crossings;
     QCOMPARE(crossings, 2 * expected);
+  }
+
+  // A first start, with a profile of no safe areas of its own, draws the
+  // shipped "PR_safe" set: 80% and 90% of the camera.
+  void shippedSafeArea() {
+    const QString shipped = QStringLiteral(QUILBO_SHIPPED_STUFF);
+    TEnv::setFallbackStuffDir(shipped);
+    QCOMPARE(QFileInfo(TEnv::getConfigDir().getQString()).canonicalFilePath(),
+             QFileInfo(shipped + "/config").canonicalFilePath());
+    QVERIFY(!QFileInfo::exists(safeAreaFile()));
+    QList<QString> names;
+    getSafeAreaNameList(names);
+    SceneViewer *viewer = openViewer();
+    QImage image;
+    if (viewer) {
+      setToggle("MI_SafeArea", true);
+      image = OverlayPassRunner::run(viewer, OverlayPassRunner::Overlay);
+    }
+    TEnv::resetFallbackStuffDir();
+    QVERIFY(viewer);
+    QCOMPARE(names, QList<QString>({"PR_safe"}));
+
+    const QRect band(0, 200, 3, 200);
+    for (int column : {93, 54, 800 - 1 - 93, 800 - 1 - 54})
+      QVERIFY2(countPixels(image, band.translated(column - 1, 0), isRed) > 60,
+               qPrintable(QString("no red at column %1").arg(column)));
+    // 80% of the half height (216 pixels) is 173 pixels above the centre.
+    QVERIFY(countPixels(image, QRect(350, 300 - 173 - 1, 100, 3), isRed) > 30);
+    auto drawnIn = [&](int x) {
+      return countPixels(image, QRect(x, 240, 1, 20), [](QRgb c) { return !isGrey(c); }) > 0;
+    };
+    int crossings = 0;
+    for (int x = 1; x < image.width(); ++x)
+      if (drawnIn(x) && !drawnIn(x - 1)) ++crossings;
+    QCOMPARE(crossings, 4);
   }
 
   // Rule-of-thirds and golden-ratio lines over the camera with the field
