@@ -12,6 +12,7 @@
 #include "tfilestatus.h"
 #include "trepetitionguard.h"
 #include "tsystem.h"
+#include "usertext.h"
 #include "viewfile.h"
 
 #include <QAction>
@@ -567,7 +568,7 @@ void BoardList::onRenameFile() {
   QListWidgetItem *lwi = selected.first();
   const TFilePath fp   = listPathOf(lwi);
   if (!TSystem::doesExistFileOrLevel(fp)) {
-    RkGui::error(tr("File %1 does not exist. Cannot rename it.").arg(fp.getQString()));
+    RkGui::error(tr("File %1 does not exist. Cannot rename it.").arg(toUserText(fp)));
     return;
   }
   QString suggested = fp.withoutParentDir().withType("").getQString();
@@ -608,7 +609,7 @@ void BoardList::onExpandSequnce() {
   const TFilePath fp = listPathOf(item(m_clickedIndex));
   if (!isExpandable(fp.getUndottedType())) return;
   if (!TSystem::doesExistFileOrLevel(fp)) {
-    RkGui::error(tr("File %1 does not exist. Cannot expand it.").arg(fp.getQString()));
+    RkGui::error(tr("File %1 does not exist. Cannot expand it.").arg(toUserText(fp)));
     return;
   }
   // The name is matched as it is, not as a pattern of its own.
@@ -660,7 +661,7 @@ void BoardList::onLoadResources() {
   for (const TFilePath &fp : paths) {
     if (!TSystem::doesExistFileOrLevel(fp)) {
       RkGui::error(
-          tr("File %1 does not exist. Cannot load it into the current scene.").arg(fp.getQString()));
+          tr("File %1 does not exist. Cannot load it into the current scene.").arg(toUserText(fp)));
       continue;
     }
     args.resourceDatas.push_back(IoCmd::LoadResourceArguments::ResourceData(fp));

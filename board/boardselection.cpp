@@ -19,6 +19,7 @@
 #include "sceneresources.h"
 #include "texception.h"
 #include "tsystem.h"
+#include "usertext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ int runOnEntries(const std::vector<TFilePath> &files, const QString &label, cons
                  const std::function<int(const TFilePath &)> &perEntry) {
   if (files.size() == 1) {
     if (!selectionExists(files[0])) {
-      RkGui::error(missing.arg(files[0].getQString()));
+      RkGui::error(missing.arg(toUserText(files[0])));
       return 0;
     }
     return perEntry(files[0]);
@@ -55,7 +56,7 @@ int runOnEntries(const std::vector<TFilePath> &files, const QString &label, cons
   int total = 0, step = 1;
   for (const TFilePath &fp : files) {
     if (!selectionExists(fp)) {
-      RkGui::error(missing.arg(fp.getQString()));
+      RkGui::error(missing.arg(toUserText(fp)));
       continue;
     }
     total += perEntry(fp);
@@ -244,7 +245,7 @@ void BoardSelection::duplicateFiles() {
   for (QListWidgetItem *item : items) {
     const TFilePath fp(item->data(Qt::UserRole).toString());
     if (!selectionExists(fp)) {
-      RkGui::error(QObject::tr("File %1 does not exist. Cannot duplicate it.").arg(fp.getQString()));
+      RkGui::error(QObject::tr("File %1 does not exist. Cannot duplicate it.").arg(toUserText(fp)));
       continue;
     }
     TFilePath copy;
@@ -266,7 +267,7 @@ void BoardSelection::showFolderContents() {
   if (files.empty()) return;
   const TFilePath &fp = files[0];
   if (!selectionExists(fp)) {
-    RkGui::error(QObject::tr("File %1 does not exist. Cannot show in folder.").arg(fp.getQString()));
+    RkGui::error(QObject::tr("File %1 does not exist. Cannot show in folder.").arg(toUserText(fp)));
     return;
   }
   const TFilePath folder = fp.getParentDir();
@@ -277,7 +278,7 @@ void BoardSelection::showFolderContents() {
 void BoardSelection::viewFileInfo() {
   for (const TFilePath &fp : getSelection()) {
     if (!selectionExists(fp)) {
-      RkGui::error(QObject::tr("File %1 does not exist. Cannot show file info.").arg(fp.getQString()));
+      RkGui::error(QObject::tr("File %1 does not exist. Cannot show file info.").arg(toUserText(fp)));
       continue;
     }
     InfoViewer *viewer = nullptr;
@@ -300,7 +301,7 @@ void BoardSelection::loadScene() {
   if (files.size() != 1) return;
   const TFilePath &fp = files[0];
   if (!selectionExists(fp)) {
-    RkGui::error(QObject::tr("File %1 does not exist. Cannot load scene.").arg(fp.getQString()));
+    RkGui::error(QObject::tr("File %1 does not exist. Cannot load scene.").arg(toUserText(fp)));
     return;
   }
   if (selectionIsScene(fp)) IoCmd::loadScene(fp, true, true);
@@ -314,7 +315,7 @@ void BoardSelection::collectAssets() {
   if (files.empty()) return;
   if (files.size() == 1 && !selectionExists(files[0])) {
     RkGui::error(QObject::tr("File %1 does not exist. Cannot collect assets for it.")
-                     .arg(files[0].getQString()));
+                     .arg(toUserText(files[0])));
     return;
   }
   const int total = runOnEntries(
@@ -335,7 +336,7 @@ void BoardSelection::importScenes() {
   const std::vector<TFilePath> files   = getSelection();
   if (files.size() == 1 && !selectionExists(files[0])) {
     RkGui::error(QObject::tr("File %1 does not exist. Cannot import into current project.")
-                     .arg(files[0].getQString()));
+                     .arg(toUserText(files[0])));
     return;
   }
   size_t next = 0;
@@ -381,9 +382,9 @@ void addTasks(const std::vector<TFilePath> &files, bool render) {
   for (const TFilePath &fp : files) {
     if (!selectionExists(fp)) {
       RkGui::error(render ? QObject::tr("File %1 does not exist. Cannot add to Batch Render List.")
-                                .arg(fp.getQString())
+                                .arg(toUserText(fp))
                           : QObject::tr("File %1 does not exist. Cannot add to Batch Cleanup List.")
-                                .arg(fp.getQString()));
+                                .arg(toUserText(fp)));
       continue;
     }
     if (!selectionIsScene(fp)) continue;

@@ -664,11 +664,13 @@ void RkItemViewerPanel::mouseDoubleClickEvent(QMouseEvent *event) {
   const int index        = pos2index(event->pos());
   RkItemListModel *model = getModel();
   if (index < 0 || !model || index >= model->getItemCount()) return;
-  if (m_viewer) m_viewer->notifyDoubleClick(index);
-  // The viewer's owner may have changed the list on the double click.
-  if (index >= model->getItemCount() || !model->canRenameItem(index)) return;
   const QRect caption = getCaptionRect(index);
-  if (!caption.contains(event->pos())) return;
+  // A double click on a caption renames and opens nothing: a window opened
+  // now would take the focus and end the rename with the old name.
+  if (!model->canRenameItem(index) || !caption.contains(event->pos())) {
+    if (m_viewer) m_viewer->notifyDoubleClick(index);
+    return;
+  }
   m_currentIndex = index;
   m_editFld->setText(model->getItemData(index, RkItemListModel::Name).toString());
   m_editFld->setGeometry(caption);

@@ -1,5 +1,7 @@
 #include "texception.h"
 
+#include "usertext.h"
+
 #include <QString>
 #include <cstring>
 
@@ -28,7 +30,7 @@ TString TSystemException::getReason() const {
 
 TString TSystemException::getMessage() const {
   TString text = getReason();
-  if (!m_fname.isEmpty()) text = m_fname.getWideString() + L" : " + text;
+  if (!m_fname.isEmpty()) text = toUserText(m_fname).toStdWString() + L" : " + text;
   return text;
 }
 

@@ -11,6 +11,7 @@
 #include "tscenehandle.h"
 
 #include "tsystem.h"
+#include "usertext.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -61,7 +62,7 @@ bool BrowserPopup::execute() {
   if (m_selectedPaths.empty()) return false;
   const TFilePath path = *m_selectedPaths.begin();
   if (!TSystem::doesExistFileOrLevel(path)) {
-    RkGui::info(tr("Path %1 doesn't exists.").arg(path.getQString()));
+    RkGui::info(tr("Path %1 doesn't exists.").arg(toUserText(path)));
     return false;
   }
   m_path = path;

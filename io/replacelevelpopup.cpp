@@ -21,6 +21,7 @@
 
 #include "tsystem.h"
 #include "tundo.h"
+#include "usertext.h"
 
 #include <QObject>
 
@@ -137,7 +138,7 @@ bool ReplaceLevelPopup::execute() {
   if (m_selectedPaths.empty()) return false;
   const TFilePath path = *m_selectedPaths.begin();
   if (!TSystem::doesExistFileOrLevel(path)) {
-    RkGui::error(tr("File not found\n") + toQString(path));
+    RkGui::error(tr("File not found\n") + toUserText(path));
     return false;
   }
   TXsheet *xsh = replacePopupXsheet();

@@ -6,6 +6,7 @@
 
 #include "dialogs.h"
 #include "folderlistenermanager.h"
+#include "flipbook.h"
 #include "fxdag.h"
 #include "iocommand.h"
 #include "kravoscene.h"
@@ -104,7 +105,8 @@ public:
   void startJob();
   void releaseRenderer();
   void finish();
-  void viewOutput() const;
+  // The flipbook that shows the output; null when none does.
+  QWidget *viewOutput() const;
 
   bool onFrameCompleted(int) override {
     if (!m_renderer) return false;
@@ -200,22 +202,27 @@ void RenderCommand::Imp::finish() {
     if (!m_error.isEmpty()) text += "\n" + m_error;
     RkGui::warning(text);
   }
-  if (ok && m_tellOutput)
-    RkGui::MsgBoxInPopup(RkGui::INFORMATION, RenderCommand::tr("The movie was rendered to %1")
-                                                 .arg(m_jobs.front().m_path.getQString()));
+  QWidget *shown = ok ? viewOutput() : nullptr;
+  if (ok && m_tellOutput) {
+    // Told once the flipbook is up, as its dialog: above it, not hidden under
+    // it, and there until read.
+    QWidget *window = shown ? shown->window() : TApp::instance()->getMainWindow();
+    RkGui::MsgBoxAbove(window, RkGui::INFORMATION,
+                       RenderCommand::tr("The movie was rendered to %1")
+                           .arg(m_jobs.front().m_path.getQString()));
+  }
   m_tellOutput = false;
-  if (ok) viewOutput();
   m_scene = nullptr;
   emit m_owner->renderFinished(ok);
 }
 
-void RenderCommand::Imp::viewOutput() const {
+QWidget *RenderCommand::Imp::viewOutput() const {
   Preferences *prefs = Preferences::instance();
-  if (!prefs->getBoolValue(generatedMovieViewEnabled)) return;
+  if (!prefs->getBoolValue(generatedMovieViewEnabled)) return nullptr;
   const TFilePath path = m_jobs.front().m_path;
   if (renderCmdOpensInPlayer(path) && prefs->getBoolValue(defaultViewerEnabled)) {
     RkGui::openWithDesktop(QUrl::fromLocalFile(path.getQString()));
-    return;
+    return nullptr;
   }
   // A sequence shows the frames just written (row r is frame r + 1, after
   // the clapperboard's frames when there is one), not older ones of the same
@@ -223,9 +230,8 @@ void RenderCommand::Imp::viewOutput() const {
   const BoardSettings *board = m_op.getBoardSettings();
   const int boardFrames      = board->m_active ? std::max(0, board->m_duration) : 0;
   if (path.isLevelName())
-    viewFile(path, m_r0 + 1, m_r1 + 1 + boardFrames, 1, 1, nullptr, nullptr, false, true);
-  else
-    viewFile(path, -1, -1, 1, 1, nullptr, nullptr, false, true);
+    return viewFile(path, m_r0 + 1, m_r1 + 1 + boardFrames, 1, 1, nullptr, nullptr, false, true);
+  return viewFile(path, -1, -1, 1, 1, nullptr, nullptr, false, true);
 }
 
 RenderCommand::RenderCommand() : m_imp(new Imp(this)) {

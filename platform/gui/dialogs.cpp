@@ -36,6 +36,7 @@ struct SeamState {
   std::deque<ScriptedAnswers::Answer> answers;
   QStringList asked;
   QStringList popups;
+  QList<QPointer<QWidget>> popupWindows;
   int forcedInteractive = -1;  // -1: decided by the platform
 };
 
@@ -165,11 +166,17 @@ QStringList ScriptedAnswers::popupTexts() {
   return seam().popups;
 }
 
+QList<QPointer<QWidget>> ScriptedAnswers::popupWindows() {
+  QMutexLocker lock(&seam().mutex);
+  return seam().popupWindows;
+}
+
 void ScriptedAnswers::clear() {
   QMutexLocker lock(&seam().mutex);
   seam().answers.clear();
   seam().asked.clear();
   seam().popups.clear();
+  seam().popupWindows.clear();
 }
 
 bool ScriptedAnswers::isInteractive() {
@@ -208,9 +215,10 @@ void ScriptedAnswers::record(const QString &shownText) {
   seam().asked.append(shownText);
 }
 
-void ScriptedAnswers::recordPopup(const QString &text) {
+void ScriptedAnswers::recordPopup(const QString &text, QWidget *window) {
   QMutexLocker lock(&seam().mutex);
   seam().popups.append(text);
+  seam().popupWindows.append(QPointer<QWidget>(window));
 }
 
 // Dialog
@@ -572,6 +580,19 @@ void MsgBoxInPopup(MsgType type, const QString &text) {
   QObject::connect(popup, &QDialog::finished, popup, &QObject::deleteLater);
   popup->show();
   QTimer::singleShot(6000, popup, &QWidget::close);
+}
+
+void MsgBoxAbove(QWidget *window, MsgType type, const QString &text) {
+  ScriptedAnswers::recordPopup(text, window);
+  if (!ScriptedAnswers::isInteractive()) return;
+  MessageBoxDialog *popup = new MessageBoxDialog(type, text, {tr("OK")}, 0, window);
+  popup->setObjectName("MsgBoxAbove");
+  popup->setModal(false);
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(popup, &QDialog::finished, popup, &QObject::deleteLater);
+  popup->show();
+  popup->raise();
+  popup->activateWindow();
 }
 
 void error(const QString &text) { oneButtonMessage(CRITICAL, text); }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +50,11 @@ public:
   // Every modal text put to the user, oldest first: questions, the labels of
   // getText and the texts of error, warning and info.
   static QStringList askedTexts();
-  // The texts of MsgBoxInPopup.
+  // The texts of MsgBoxInPopup and MsgBoxAbove.
   static QStringList popupTexts();
+  // For each of popupTexts, the window the message was put above (null for
+  // none, or when that window is gone).
+  static QList<QPointer<QWidget>> popupWindows();
   // Drops the queued answers and the recorded texts.
   static void clear();
 
@@ -66,7 +70,7 @@ public:
   static bool take(const QString &askedText, Answer *answer);
   // Records a text shown without a question (one-button messages).
   static void record(const QString &shownText);
-  static void recordPopup(const QString &text);
+  static void recordPopup(const QString &text, QWidget *window = nullptr);
 };
 
 // The dialog base: a main area with label/field rows (m_topLayout) and an
@@ -215,6 +219,10 @@ int RadioButtonMsgBox(MsgType type, const QString &labelText, const QList<QStrin
 
 // A message that does not block: it closes by itself after a few seconds.
 void MsgBoxInPopup(MsgType type, const QString &text);
+// A message that does not block, a dialog of window (so kept above it, and
+// gone with it) that stays until its button closes it: for what the user must
+// read about a window just opened.
+void MsgBoxAbove(QWidget *window, MsgType type, const QString &text);
 
 void error(const QString &text);
 void warning(const QString &text);

@@ -31,6 +31,7 @@
 #include "txshsimplelevel.h"
 #include "txshsoundlevel.h"
 #include "txshsoundtextlevel.h"
+#include "usertext.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -476,7 +477,7 @@ TXshLevel *KravoScene::loadLevel(const TFilePath &path, const LevelOptions *opti
   const TFilePath decoded = decodeFilePath(path);
   if (!TSystem::doesExistFileOrLevel(decoded)) {
     if (!hasRange || type == SND_XSHLEVEL)
-      throw TException(L"The file " + decoded.getWideString() + L" does not exist");
+      throw TException(L"The file " + toUserText(decoded).toStdWString() + L" does not exist");
     // A level whose frames are not drawn or shot yet: its frame ids only,
     // with the resolution and dpi of a new level. Nothing to save yet.
     TXshLevel *level = createNewLevel(type, levelName.empty() ? path.getWideName() : levelName,

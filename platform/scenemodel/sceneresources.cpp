@@ -15,6 +15,7 @@
 #include "txshpalettelevel.h"
 #include "txshsimplelevel.h"
 #include "txshsoundlevel.h"
+#include "usertext.h"
 
 #include <set>
 
@@ -40,9 +41,14 @@ void collectSheetLevels(TXsheet *xsh, bool withChildren, std::vector<TXshLevel *
   }
 }
 
-QString levelText(TXshLevel *level) {
+// A level as the user knows it: by its file, an alias such as "$scenefolder"
+// decoded, or by its name when it has no file yet.
+QString levelText(KravoScene *scene, TXshLevel *level) {
   const TFilePath path = level->getPath();
-  return path.isEmpty() ? QString::fromStdWString(level->getName()) : path.getQString();
+  if (path.isEmpty()) return QString::fromStdWString(level->getName());
+  const TFilePath decoded = scene ? scene->decodeFilePath(path) : path;
+  TXshSimpleLevel *sl     = level->getSimpleLevel();
+  return toUserText(decoded, sl ? sl->getFids() : std::vector<TFrameId>());
 }
 
 }  // namespace
@@ -98,7 +104,7 @@ SceneResources::~SceneResources() = default;
 void SceneResources::getDirtyResources(QStringList &dirtyResources) const {
   for (const Data::Resource &resource : m_data->m_resources)
     if (Data::isDirty(resource.level.getPointer()))
-      dirtyResources.append(levelText(resource.level.getPointer()));
+      dirtyResources.append(levelText(m_data->m_scene, resource.level.getPointer()));
 }
 
 bool SceneResources::save(const TFilePath &newScenePath) {

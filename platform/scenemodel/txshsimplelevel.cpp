@@ -19,6 +19,7 @@
 #include "tproperty.h"
 #include "traster.h"
 #include "tsystem.h"
+#include "usertext.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -833,7 +834,7 @@ void TXshSimpleLevel::saveCompanions(const TFilePath &path, bool overwritePalett
 void TXshSimpleLevel::copyFiles(const TFilePath &dst, const TFilePath &src) {
   if (dst == src) return;
   if (!TSystem::doesExistFileOrLevel(src))
-    throw TException(src.getWideString() + L": the level does not exist");
+    throw TException(toUserText(src).toStdWString() + L": the level does not exist");
   TSystem::copyFileOrLevel_throw(dst, src);
   std::vector<std::pair<TFilePath, TFilePath>> companions;
   const std::string type = toLower(src.getUndottedType());

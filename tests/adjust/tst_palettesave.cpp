@@ -172,8 +172,8 @@ private slots:
     QVERIFY(!IoCmd::saveSceneIfNeeded("Load Scene"));
     QVERIFY(!f.messages().isEmpty() && f.messages().size() <= 2);
     QCOMPARE(f.messages().last(), QString("Load Scene: The following file(s) have been "
-                                          "modified.\n\n  +drawings/S.wbn\n\nWhat would you "
-                                          "like to do? "));
+                                          "modified.\n\n  %1\n\nWhat would you like to do? ")
+                                      .arg(m_levelPath.getQString()));
 
     RkGui::ScriptedAnswers::clear();
     QVERIFY(IoCmd::saveAll());

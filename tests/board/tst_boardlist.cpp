@@ -320,21 +320,31 @@ private slots:
   void commandsNameMissingEntries_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
-    QTest::newRow("show folder") << "showFolderContents" << "Cannot show in folder.";
-    QTest::newRow("file info") << "viewFileInfo" << "Cannot show file info.";
-    QTest::newRow("load scene") << "loadScene" << "Cannot load scene.";
-    QTest::newRow("collect") << "collectAssets" << "Cannot collect assets for it.";
-    QTest::newRow("import") << "importScenes" << "Cannot import into current project.";
-    QTest::newRow("render list") << "addToBatchRenderList" << "Cannot add to Batch Render List.";
-    QTest::newRow("rename") << "rename" << "Cannot rename it.";
-    QTest::newRow("load into scene") << "load" << "Cannot load it into the current scene.";
+    QTest::addColumn<QString>("entry");  // "lost.zmr" when empty
+    QTest::newRow("show folder") << "showFolderContents" << "Cannot show in folder." << QString();
+    QTest::newRow("file info") << "viewFileInfo" << "Cannot show file info." << QString();
+    QTest::newRow("load scene") << "loadScene" << "Cannot load scene." << QString();
+    QTest::newRow("collect") << "collectAssets" << "Cannot collect assets for it." << QString();
+    QTest::newRow("import") << "importScenes" << "Cannot import into current project." << QString();
+    QTest::newRow("render list") << "addToBatchRenderList" << "Cannot add to Batch Render List."
+                                 << QString();
+    QTest::newRow("rename") << "rename" << "Cannot rename it." << QString();
+    QTest::newRow("load into scene") << "load" << "Cannot load it into the current scene."
+                                     << QString();
+    // A numbered sequence is named by its frames' name, as what it is.
+    QTest::newRow("load a sequence into scene")
+        << "load" << "Cannot load it into the current scene." << "sky..png";
+    QTest::newRow("file info of a sequence") << "viewFileInfo" << "Cannot show file info."
+                                             << "sky..png";
   }
   void commandsNameMissingEntries() {
     QFETCH(QString, command);
     QFETCH(QString, message);
+    QFETCH(QString, entry);
+    if (entry.isEmpty()) entry = "lost.zmr";
     BoardList list(nullptr, QSize(80, 60));
-    const QString missing = file("lost.zmr");
-    list.addFile("lost.zmr", missing, -1);
+    const QString path = file(entry);
+    list.addFile(entry, path, -1);
     list.item(0)->setSelected(true);
     BoardSelection *selection = list.getSelectionObject();
     const QMap<QString, std::function<void()>> commands{
@@ -347,8 +357,10 @@ private slots:
         {"rename", [&list] { list.onRenameFile(); }},
         {"load", [&list] { list.onLoadResources(); }}};
     commands.value(command)();
-    QCOMPARE(m_f.messages(), QStringList{QString("File %1 does not exist. %2").arg(missing, message)});
-    QCOMPARE(list.paths(), QStringList{missing});
+    const QString shown = entry == "sky..png" ? file("sky.png") + " (image sequence)" : path;
+    QCOMPARE(m_f.messages(),
+             QStringList{QString("File %1 does not exist. %2").arg(shown, message)});
+    QCOMPARE(list.paths(), QStringList{path});
   }
 
   // Scene commands on an entry that is no scene do nothing but say so.

@@ -9,11 +9,13 @@
 #include "drawingfixture.h"
 
 #include "castitems.h"
+#include "commandmanager.h"
 #include "dialogs.h"
 #include "filebrowsermodel.h"
 #include "fileselection.h"
 #include "filmstripselection.h"
 #include "kravoscene.h"
+#include "lineedit.h"
 #include "rkdirtreeview.h"
 #include "rkitemview.h"
 #include "tiio.h"
@@ -115,6 +117,22 @@ void closeNextMessageBox(QString *text) {
     box->accept();
   });
 }
+
+// Stands for the flipbook "MI_ViewFile" opens: a window of its own that
+// takes the focus once shown.
+class FocusTakingViewer final : public MenuItemHandler {
+public:
+  int m_runs = 0;
+  std::unique_ptr<QLineEdit> m_window;
+  FocusTakingViewer() : MenuItemHandler("MI_ViewFile") {}
+  void execute() override {
+    ++m_runs;
+    m_window.reset(new QLineEdit);
+    m_window->show();
+    m_window->activateWindow();
+    m_window->setFocus();
+  }
+};
 
 }  // namespace
 
@@ -259,6 +277,52 @@ private slots:
     QCOMPARE(readText(folder + "/next.zmr"), QByteArray("scene"));
     QCOMPARE(folderFiles(folder + "/scene_icons"), QStringList{"take.png=icon"});
     QCOMPARE(messages(), QStringList());
+  }
+
+  // A double click on a picture's caption renames it in place, opening
+  // nothing that would end the edit; on the picture it opens the file.
+  void doubleClickedCaptionRenames() {
+    const QString folder = freshFolder("caption");
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(folder + "/walk.png"));
+    FocusTakingViewer viewer;
+    FileBrowser browser;
+    browser.resize(640, 400);
+    RkItemViewerPanel *panel = browser.getItemViewer()->getPanel();
+    const RkItemViewerPanel::ViewType oldView = panel->getViewType();
+    panel->setThumbnailsView();
+    browser.show();
+    browser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+    showFolder(browser, folder);
+    browser.getItemViewer()->updateContentSize();
+    const int index = indexOfPath(browser, TFilePath(folder + "/walk.png"));
+    QVERIFY(index >= 0);
+    panel->updateViewParameters(panel->width());
+
+    QTest::mouseDClick(panel, Qt::LeftButton, Qt::NoModifier,
+                       panel->getCaptionRect(index).center());
+    // An opened window takes the focus as soon as it is active.
+    QTRY_VERIFY(viewer.m_runs == 0 || QApplication::activeWindow() == viewer.m_window.get());
+    RkGui::LineEdit *field = panel->getEditField();
+    QTest::keyClicks(field, "run");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"run.png"});
+    QCOMPARE(viewer.m_runs, 0);
+    QCOMPARE(messages(), QStringList());
+
+    const int renamed = indexOfPath(browser, TFilePath(folder + "/run.png"));
+    QVERIFY(renamed >= 0);
+    QTest::mouseDClick(panel, Qt::LeftButton, Qt::NoModifier,
+                       panel->index2pos(renamed).center() - QPoint(0, 20));
+    QCOMPARE(viewer.m_runs, 1);
+    QVERIFY(field->isHidden());
+    switch (oldView) {
+    case RkItemViewerPanel::ListView: panel->setListView(); break;
+    case RkItemViewerPanel::TableView: panel->setTableView(); break;
+    case RkItemViewerPanel::ThumbnailView: break;
+    }
   }
 
   // Only a listed, existing file of a shown folder is renamed in place.

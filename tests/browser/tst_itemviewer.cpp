@@ -327,7 +327,8 @@ private slots:
   }
 
   // A double click on a thumbnail's caption opens the rename field (when the
-  // model allows it); on its picture it only reports the double click.
+  // model allows it) and reports nothing; on its picture it only reports the
+  // double click.
   void renameInPlace() {
     std::vector<TableItem> items = numberedItems(6);
     items[3].folder = true;
@@ -343,10 +344,13 @@ private slots:
     QCOMPARE(doubles.at(0).at(0).toInt(), 1);
     QVERIFY(panel->getEditField()->isHidden());
 
-    // A folder the model will not rename: no field.
+    // A folder the model will not rename: no field, the double click as
+    // anywhere else.
     QTest::mouseDClick(panel, Qt::LeftButton, Qt::NoModifier,
                        panel->getCaptionRect(3).center());
     QVERIFY(panel->getEditField()->isHidden());
+    QCOMPARE(doubles.count(), 2);
+    QCOMPARE(doubles.at(1).at(0).toInt(), 3);
 
     const QRect caption = panel->getCaptionRect(2);
     QCOMPARE(caption.height(), 29);
@@ -356,6 +360,7 @@ private slots:
     QCOMPARE(field->text(), QString("item2"));
     QCOMPARE(field->selectedText(), QString("item2"));
     QCOMPARE(field->geometry(), caption);
+    QCOMPARE(doubles.count(), 2);
 
     QTest::keyClicks(field, "renamed");
     QTest::keyClick(field, Qt::Key_Return);

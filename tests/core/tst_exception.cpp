@@ -51,6 +51,14 @@ private slots:
     QCOMPARE(text(copied.getMessage()), QString("/scenes/a.zmr : Disk full"));
   }
 
+  // A numbered sequence is named as its frames are: no file has its level name.
+  void systemExceptionNamesASequenceByItsFrames() {
+    TSystemException e(TFilePath("/p/Sky..png"), ENOENT);
+    QCOMPARE(e.getPath(), TFilePath("/p/Sky..png"));
+    QCOMPARE(text(e.getMessage()), "/p/Sky.png (image sequence) : " +
+                                       QString::fromLocal8Bit(std::strerror(ENOENT)));
+  }
+
   void caughtThroughTheBase() {
     try {
       throw TSystemException(TFilePath("/x/y.png"), std::string("Can't remove"));

@@ -1,5 +1,6 @@
 #include "texception.h"
 #include "tfilepath.h"
+#include "usertext.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -560,6 +561,30 @@ private slots:
     QCOMPARE(QString::fromStdString(big.getDots()), QString());
     QCOMPARE(QString::fromStdString(big.getLevelName()), QString("x.99999999999.png"));
     QCOMPARE(TFilePath("x.2147483647.png").getFrame(), TFrameId(2147483647));
+  }
+
+  // What messages call a path: a numbered sequence by the name its frames
+  // share, with the range of the frames given; other paths as they are.
+  void userText_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QList<int>>("frames");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain file") << "/p/Vec.pli" << QList<int>{1, 2} << "/p/Vec.pli";
+    QTest::newRow("one frame file") << "/p/Sky.0003.png" << QList<int>() << "/p/Sky.0003.png";
+    QTest::newRow("sequence") << "/p/Sky..png" << QList<int>() << "/p/Sky.png (image sequence)";
+    QTest::newRow("sequence with its frames")
+        << "/p/Sky..png" << QList<int>{7, 2, 12} << "/p/Sky.png (image sequence, frames 2 - 12)";
+    QTest::newRow("sequence of one frame")
+        << "Sky..png" << QList<int>{4} << "Sky.png (image sequence, frame 4)";
+    QTest::newRow("empty") << "" << QList<int>() << "";
+  }
+  void userText() {
+    QFETCH(QString, path);
+    QFETCH(QList<int>, frames);
+    QFETCH(QString, text);
+    std::vector<TFrameId> fids;
+    for (int frame : frames) fids.push_back(TFrameId(frame));
+    QCOMPARE(toUserText(TFilePath(path), fids), text);
   }
 };
 

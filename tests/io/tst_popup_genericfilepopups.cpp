@@ -279,6 +279,13 @@ private slots:
              (QStringList{"File Browser",
                           QString("Path %1 doesn't exists.").arg(at("gone.png").getQString())}));
     QCOMPARE(controller()->getPath(false), at("walk..png").getQString());
+    // A missing sequence is named by its frames' name.
+    RkGui::ScriptedAnswers::clear();
+    RkGui::ScriptedAnswers::pushText(at("gone..png").getQString());
+    controller()->openPopup({"png"}, false, QString(), nullptr);
+    QVERIFY(!controller()->isExecute());
+    QCOMPARE(PopupFixture::askedTexts().last(),
+             QString("Path %1 (image sequence) doesn't exists.").arg(at("gone.png").getQString()));
 
     RkGui::ScriptedAnswers::push(0);
     controller()->openPopup({}, true, m_folder.getQString(), nullptr);

@@ -195,16 +195,24 @@ private slots:
     selectionHandle()->setSelection(nullptr);
   }
 
+  // A missing numbered sequence is named by its frames' name.
+  void missingFileKeepsTheDialogOpen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");  // after the folder
+    QTest::newRow("level") << "missing.pli" << "missing.pli";
+    QTest::newRow("sequence") << "missing..png" << "missing.png (image sequence)";
+  }
   void missingFileKeepsTheDialogOpen() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
     putColumns({"A1 A2"});
     const QString dumpBefore = dump();
     ReplaceLevelPopup popup;
     popup.setRange(cellRange(0, 0, 1, 0), {}, true);
     popup.show();
     popup.setFolder(files());
-    QVERIFY(!press(&popup, "missing.pli", "FileBrowserPopupOkButton"));
-    const TFilePath missing = files() + "missing.pli";
-    QCOMPARE(f.messages(), QStringList{"File not found\n" + missing.getQString()});
+    QVERIFY(!press(&popup, name, "FileBrowserPopupOkButton"));
+    QCOMPARE(f.messages(), QStringList{"File not found\n" + files().getQString() + "/" + shown});
     QCOMPARE(dump(), dumpBefore);
     QCOMPARE(historyCount(), 0);
     popup.hide();

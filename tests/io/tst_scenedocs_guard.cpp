@@ -100,6 +100,32 @@ private slots:
     QCOMPARE(scene->getLevelSet()->getLevelCount(), 1);
   }
 
+  // The quit question names each modified level by the file the user knows:
+  // the scene folder's alias decoded, a numbered sequence by its frames.
+  void quitQuestionNamesTheLevelsFiles() {
+    KravoScene *scene = SceneDocsFixture::freshCurrentScene(false);
+    scene->setScenePath(TFilePath(m_env.scenesFolder() + "/shot.zmr"));
+    for (const wchar_t *path : {L"$scenefolder/Vec.pli", L"$scenefolder/Sky..png"}) {
+      TXshSimpleLevel *level =
+          scene->createNewLevel(std::wstring(path).back() == L'i' ? PLI_XSHLEVEL : OVL_XSHLEVEL,
+                                TFilePath(path).getWideName(), TDimension(4, 4), 0,
+                                TFilePath(path))
+              ->getSimpleLevel();
+      QVERIFY(level);
+      QCOMPARE(level->getPath(), TFilePath(path));
+      level->setFrame(TFrameId(1), level->createEmptyFrame());
+      level->setFrame(TFrameId(2), level->createEmptyFrame());
+      level->setDirtyFlag(true);
+    }
+    RkGui::ScriptedAnswers::push(3);  // Cancel
+    QVERIFY(!IoCmd::saveSceneIfNeeded("Quit"));
+    const QString folder = m_env.scenesFolder();
+    QCOMPARE(RkGui::ScriptedAnswers::askedTexts(),
+             QStringList{"Quit: The following file(s) have been modified.\n\n  " + folder +
+                         "/Vec.pli\n  " + folder +
+                         "/Sky.png (image sequence, frames 1 - 2)\n\nWhat would you like to do? "});
+  }
+
   // Seven modified levels: five are named, then how many more.
   void modifiedFilesAreListedFiveAtMost() {
     KravoScene *scene = SceneDocsFixture::freshCurrentScene(false);

@@ -434,7 +434,8 @@ private slots:
   }
 
   // Fast Render writes "<scene name>.mp4" into the preference's folder, made
-  // when missing, over the output range, and says where; rendered again, the
+  // when missing, over the output range, and says where in a box above the
+  // flipbook that shows the movie, there until answered; rendered again, the
   // movie shows in the flipbook that shows it already.
   void fastRender() {
     Preferences::instance()->setValue(generatedMovieViewEnabled, true, false);
@@ -459,15 +460,27 @@ private slots:
     auto *flipbook = qobject_cast<FlipBook *>(room.flipbookPanels().first()->widget());
     QVERIFY(flipbook);
     QCOMPARE(flipbook->m_framesCount, 4);
+    QVERIFY(flipbook->window()->isVisible());
+    QCOMPARE(RkGui::ScriptedAnswers::popupWindows(),
+             QList<QPointer<QWidget>>{QPointer<QWidget>(flipbook->window())});
 
     outputProperties()->setRange(1, 3, 1);
     finished.clear();
+    RkGui::ScriptedAnswers::setInteractive(true);
     QVERIFY(renderWith("MI_FastRender", finished));
+    RkGui::ScriptedAnswers::resetInteractive();
     QCOMPARE(probeMovie(movie).value("nb_read_frames"), QString("3"));
     QCOMPARE(room.flipbookPanels().size(), 1);
     QCOMPARE(room.flipbookPanels().first()->widget(), static_cast<QWidget *>(flipbook));
     QCOMPARE(flipbook->m_framesCount, 3);
     QCOMPARE(RkGui::ScriptedAnswers::popupTexts().size(), 2);
+    QCOMPARE(RkGui::ScriptedAnswers::popupWindows().last(), QPointer<QWidget>(flipbook->window()));
+    QPointer<QDialog> box = flipbook->window()->findChild<QDialog *>("MsgBoxAbove");
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    box->findChild<QPushButton *>("MsgBoxButton1")->click();
+    QTRY_VERIFY(!box);
 
     // The pictures of the output settings open in a flipbook of their own;
     // each is titled with its output's file.

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -190,6 +191,35 @@ private slots:
     QCOMPARE(ScriptedAnswers::askedTexts(), QStringList{"Enter the name for Brush"});
   }
 
+  // A message above a window is that window's dialog: it does not block,
+  // and stays shown until its button closes it.
+  void messageAboveAWindowStaysUntilAnswered() {
+    QWidget window;
+    window.show();
+    RkGui::MsgBoxInPopup(RkGui::INFORMATION, "Loose.");
+    RkGui::MsgBoxAbove(&window, RkGui::INFORMATION, "Rendered.");
+    QCOMPARE(ScriptedAnswers::popupTexts(), (QStringList{"Loose.", "Rendered."}));
+    QCOMPARE(ScriptedAnswers::popupWindows(),
+             (QList<QPointer<QWidget>>{nullptr, QPointer<QWidget>(&window)}));
+    QVERIFY(!window.findChild<QDialog *>());
+
+    ScriptedAnswers::setInteractive(true);
+    RkGui::MsgBoxAbove(&window, RkGui::WARNING, "Look here.");
+    QPointer<QDialog> box = window.findChild<QDialog *>("MsgBoxAbove");
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->isWindow());
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->findChild<QLabel *>("MsgBoxText")->text(), QString("Look here."));
+    QCOMPARE(ScriptedAnswers::popupWindows().last(), QPointer<QWidget>(&window));
+    // Its window taking the focus back does not close it.
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    QVERIFY(box && box->isVisible());
+    buttonWithText(box, "OK")->click();
+    QTRY_VERIFY(!box);
+  }
+
   void clearForgetsAnswersAndTexts() {
     ScriptedAnswers::push(1);
     RkGui::MsgBoxInPopup(RkGui::INFORMATION, "x");
@@ -199,6 +229,7 @@ private slots:
     QCOMPARE(ScriptedAnswers::pendingCount(), 0);
     QVERIFY(ScriptedAnswers::askedTexts().isEmpty());
     QVERIFY(ScriptedAnswers::popupTexts().isEmpty());
+    QVERIFY(ScriptedAnswers::popupWindows().isEmpty());
   }
 
   // A real session: the box is modal and answers with the button pressed.

@@ -296,6 +296,18 @@ void SceneLevelsTest::loadLevelRefusals() {
   QVERIFY_EXCEPTION_THROWN(scene.loadLevel(TFilePath(files.filePath("none.png"))), TException);
   QVERIFY_EXCEPTION_THROWN(scene.loadLevel(TFilePath(files.filePath("broken.pli"))), TException);
   QCOMPARE(scene.getLevelSet()->getLevelCount(), 0);
+  // A missing sequence is named as its frames would be, not by its level name.
+  for (const QString &missing : {QString("none.png"), QString("sky..png")}) {
+    QString message;
+    try {
+      scene.loadLevel(TFilePath(files.filePath(missing)));
+    } catch (const TException &e) {
+      message = QString::fromStdWString(e.getMessage());
+    }
+    const QString shown = missing == "none.png" ? files.filePath("none.png")
+                                                : files.filePath("sky.png (image sequence)");
+    QCOMPARE(message, "The file " + shown + " does not exist");
+  }
 }
 
 void SceneLevelsTest::loadedPicturesGiveResolutionAndDpi_data() {

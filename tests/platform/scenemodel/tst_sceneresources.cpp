@@ -12,6 +12,7 @@
 #include "tmessagerepository.h"
 #include "tpalette.h"
 #include "tproject.h"
+#include "timage.h"
 #include "tstroke.h"
 #include "tsystem.h"
 #include "txsheet.h"
@@ -90,6 +91,9 @@ private slots:
   }
   void cleanupTestCase() { TEnv::setProfileDir(QString()); }
 
+  // The modified resources in cast order, each named as its user knows it:
+  // by its file, the folder aliases decoded, a numbered sequence as an image
+  // sequence with its frames; by its name while it has no file.
   void dirtyResourcesInCastOrder() {
     KravoScene scene;
     newScene(scene);
@@ -103,10 +107,27 @@ private slots:
     if (!p->getPalette()) p->setPalette(new TPalette());
     p->getPalette()->setDirtyFlag(true);
     scene.createNewLevel(CHILD_XSHLEVEL, L"Sub");
+    vectorLevel(scene, L"Vec", TFilePath("$scenefolder/Vec.pli"), true);
+    TXshSimpleLevel *sky = scene
+                               .createNewLevel(OVL_XSHLEVEL, L"Sky", TDimension(4, 4), 0,
+                                               TFilePath("+drawings/Sky..png"))
+                               ->getSimpleLevel();
+    for (int frame : {3, 1, 12}) {
+      TRaster32P raster(4, 4);
+      raster->fill(TPixel32::Red);
+      sky->setFrame(TFrameId(frame), TRasterImageP(TRasterP(raster)));
+    }
+    sky->setDirtyFlag(true);
+    TXshSimpleLevel *still = vectorLevel(scene, L"Still", TFilePath("+drawings/Still..pli"), true);
+    still->setPath(TFilePath());
 
     QStringList dirty;
     SceneResources(&scene, nullptr).getDirtyResources(dirty);
-    QCOMPARE(dirty, (QStringList{"+drawings/A.pli", "+drawings/C.pli", "+palettes/P.qsd"}));
+    const QString proj = (root() + "proj").getQString();
+    QCOMPARE(dirty, (QStringList{proj + "/drawings/A.pli", proj + "/drawings/C.pli",
+                                 proj + "/palettes/P.qsd", proj + "/scenes/Vec.pli",
+                                 proj + "/drawings/Sky.png (image sequence, frames 1 - 12)",
+                                 "Still"}));
   }
 
   // One resource that cannot be written: save says so, reports it and
