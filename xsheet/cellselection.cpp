@@ -15,6 +15,8 @@
 #include "cellstepcommands.h"
 #include "keyframedata.h"
 #include "menuitemhandlers.h"
+#include "xsheetcommands.h"
+#include "xsheetviewer.h"
 
 #include "commandmanager.h"
 #include "tapp.h"
@@ -28,6 +30,7 @@
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -66,7 +69,44 @@ bool containsOnlyOneRasterLevel(int r0, int c0, int r1, int c1) {
   return true;
 }
 
+// The viewer last entered, else the first one shown: a scene just opened may
+// not have had the pointer over any.
+XsheetViewer *selectAllViewer() {
+  XsheetViewer *current = TApp::instance()->getCurrentXsheetViewer();
+  if (current && current->isVisible()) return current;
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    if (XsheetViewer *viewer = qobject_cast<XsheetViewer *>(window)) return viewer;
+    for (XsheetViewer *viewer : window->findChildren<XsheetViewer *>())
+      if (viewer->isVisible()) return viewer;
+  }
+  return nullptr;
+}
+
+// Select All with nothing selected, or an empty selection that has no Select
+// All of its own, takes every cell of the sheet. Something else selected is
+// left alone, and the status bar says what the command needs.
+class SelectAllCellsCommand final : public MenuItemHandler {
+public:
+  SelectAllCellsCommand() : MenuItemHandler("MI_SelectAll") {}
+  void execute() override {
+    TApp *app               = TApp::instance();
+    const TSelection *other = app->getCurrentSelection()->getSelection();
+    XsheetViewer *viewer    = selectAllViewer();
+    if (!viewer || (other && !other->isEmpty())) {
+      QAction *action = CommandManager::instance()->getAction("MI_SelectAll");
+      app->showCommandNeeds("MI_SelectAll", action ? action->text().remove('&') : QString());
+      return;
+    }
+    TCellSelection *selection = viewer->getCellSelection();
+    selection->makeCurrent();
+    selection->selectAll();
+  }
+};
+
 }  // namespace
+
+void XsheetGUI::installSelectAllCommand() { static SelectAllCellsCommand selectAll; }
 
 TCellSelection::TCellSelection() { setAlternativeCommandNames(); }
 

@@ -249,24 +249,20 @@ void ColumnArea::contextMenuEvent(QContextMenuEvent *event) {
   }
 
   // The catalogue's insert and paste entries read as the orientation lays
-  // the frames out while this menu runs, and get their own texts back after.
-  const char *ids[4] = {"MI_Insert", "MI_InsertBelow", "MI_Paste", "MI_PasteBelow"};
-  const QString texts[4] = {
+  // the frames out while this menu runs, and get back after it whatever label
+  // the selection current by then gives them.
+  CommandManager *manager = CommandManager::instance();
+  const char *ids[4]      = {"MI_Insert", "MI_InsertBelow", "MI_Paste", "MI_PasteBelow"};
+  const QString texts[4]  = {
       isXsheet ? tr("&Insert After") : tr("&Insert Above"),
       isXsheet ? tr("&Insert Before") : tr("&Insert Below"),
       isXsheet ? tr("&Paste Insert After") : tr("&Paste Insert Above"),
       isXsheet ? tr("&Paste Insert Before") : tr("&Paste Insert Below")};
-  QString saved[4];
-  for (int i = 0; i < 4; ++i)
-    if (QAction *action = headerMenuAction(ids[i])) {
-      saved[i] = action->text();
-      action->setText(texts[i]);
-    }
+  for (int i = 0; i < 4; ++i) manager->setTemporaryText(ids[i], texts[i]);
   // A reset still pending from the last menu must not clear the new target.
   if (m_menuTimer) m_menuTimer->stop();
   menu.exec(event->globalPos());
-  for (int i = 0; i < 4; ++i)
-    if (QAction *action = headerMenuAction(ids[i])) action->setText(saved[i]);
+  for (const char *id : ids) manager->restoreText(id);
 }
 
 void ColumnArea::onMenuAboutToHide() {

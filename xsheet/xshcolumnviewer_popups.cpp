@@ -44,6 +44,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -513,6 +514,9 @@ ChangeObjectWidget::ChangeObjectWidget(QWidget *parent) : QListWidget(parent) {
 }
 
 void ChangeObjectWidget::show(const QPoint &pos) {
+  // Rows, texts and frame are measured as a style sheet sets them, which the
+  // list takes only once polished.
+  ensurePolished();
   refresh();
   const int n = count();
   int height  = 0;
@@ -522,8 +526,12 @@ void ChangeObjectWidget::show(const QPoint &pos) {
   } else {
     for (int i = 0; i < n; ++i) height += sizeHintForRow(i);
   }
-  height += 2;
-  setGeometry(pos.x(), pos.y(), m_width, height);
+  // The rows get the room inside the frame, which a style sheet's border and
+  // padding may make wider than a pixel a side: else a short list scrolls.
+  const QMargins frame = contentsMargins() + viewportMargins();
+  height += frame.top() + frame.bottom();
+  const int width = m_width + std::max(0, frame.left() + frame.right() - 2);
+  setGeometry(pos.x(), pos.y(), width, height);
   QListWidget::show();
   raise();
   setFocus(Qt::OtherFocusReason);

@@ -15,12 +15,20 @@
 #include "tframehandle.h"
 #include "txsheet.h"
 
+#include <QApplication>
+
 namespace {
 
 XsheetViewer *markersViewer() { return app()->getCurrentXsheetViewer(); }
 
+// Every viewer's frame ruler, which its viewer's own repaint leaves alone: a
+// room may show the sheet in an xsheet and a timeline, and only one is current.
 void markersRepaint() {
   if (XsheetViewer *viewer = markersViewer()) viewer->update();
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    if (XsheetViewer *viewer = qobject_cast<XsheetViewer *>(window)) viewer->updateRows();
+    for (XsheetViewer *viewer : window->findChildren<XsheetViewer *>()) viewer->updateRows();
+  }
 }
 
 int markersCurrentFrame() { return app()->getCurrentFrame()->getFrame(); }
@@ -199,6 +207,7 @@ public:
     tags->setTagLabel(row, popup.getLabel());
     tags->setTagColor(row, popup.getColor());
     setSceneDirty();
+    markersRepaint();
   }
 };
 

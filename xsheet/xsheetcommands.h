@@ -16,6 +16,8 @@ void installSubscenePanelServices();
 void installColumnStatusCommands();  // lock, preview and camstand of groups of columns
 void installOnionSkinToggle();       // MI_OnionSkin (frameheadgadget.h)
 void installVcrCommands();           // playback and frame stepping (vcrcommand.cpp)
+// MI_SelectAll while no selection takes it: every cell of the sheet (cellselection.cpp).
+void installSelectAllCommand();
 
 // All of the above.
 inline void installXsheetCommands() {
@@ -27,6 +29,7 @@ inline void installXsheetCommands() {
   installColumnStatusCommands();
   installOnionSkinToggle();
   installVcrCommands();
+  installSelectAllCommand();
   XshCmd::installXsheetCommandRegistry();
 }
 

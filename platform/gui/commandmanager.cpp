@@ -356,6 +356,7 @@ void CommandManager::onActionDestroyed(QObject *object) {
   if (it == m_byAction.end()) return;
   m_byAction.erase(it);
   m_renamed.erase(object);
+  m_temporary.erase(object);
 }
 
 void CommandManager::enable(CommandId id, bool enabled) {
@@ -392,7 +393,7 @@ void CommandManager::updateToggleText(Node *node) {
   if (renamed != m_renamed.end())
     renamed->second.second = text;
   else
-    action->setText(text);
+    setRestingText(action, text);
 }
 
 void CommandManager::enlargeIcon(CommandId id, const QSize &size) {
@@ -408,11 +409,41 @@ void CommandManager::enlargeIcon(CommandId id, const QSize &size) {
   node->m_action->setIcon(icon);
 }
 
+void CommandManager::setTemporaryText(CommandId id, const QString &text) {
+  QAction *action = getAction(id);
+  if (!action) return;
+  if (!m_temporary.count(action))
+    m_temporary[action] = std::make_pair(QPointer<QAction>(action), action->text());
+  action->setText(text);
+}
+
+void CommandManager::restoreText(CommandId id) {
+  QAction *action = getAction(id);
+  auto it         = action ? m_temporary.find(action) : m_temporary.end();
+  if (it == m_temporary.end()) return;
+  const QString text = it->second.second;
+  m_temporary.erase(it);
+  action->setText(text);
+}
+
+QString CommandManager::restingText(QAction *action) const {
+  auto it = m_temporary.find(action);
+  return it != m_temporary.end() ? it->second.second : action->text();
+}
+
+void CommandManager::setRestingText(QAction *action, const QString &text) {
+  auto it = m_temporary.find(action);
+  if (it != m_temporary.end())
+    it->second.second = text;
+  else
+    action->setText(text);
+}
+
 void CommandManager::restoreAlternativeNames() {
   auto renamed = std::move(m_renamed);
   m_renamed.clear();
   for (auto &item : renamed)
-    if (item.second.first) item.second.first->setText(item.second.second);
+    if (item.second.first) setRestingText(item.second.first, item.second.second);
 }
 
 void CommandManager::onSelectionSwitched() {
@@ -423,8 +454,8 @@ void CommandManager::onSelectionSwitched() {
   for (auto it = names.begin(); it != names.end(); ++it) {
     QAction *action = getAction(it.key().toStdString().c_str());
     if (!action) continue;
-    m_renamed[action] = std::make_pair(QPointer<QAction>(action), action->text());
-    action->setText(it.value());
+    m_renamed[action] = std::make_pair(QPointer<QAction>(action), restingText(action));
+    setRestingText(action, it.value());
   }
 }
 

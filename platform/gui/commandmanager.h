@@ -140,6 +140,12 @@ public:
   // action shows onText while unchecked and offText while checked.
   void setToggleTexts(CommandId id, const QString &onText, const QString &offText);
 
+  // Shows text on the command's action until restoreText, over its own label
+  // and over a selection's: labels that a selection switch sets or gives back
+  // meanwhile wait underneath, so the action never keeps a stale one.
+  void setTemporaryText(CommandId id, const QString &text);
+  void restoreText(CommandId id);
+
   // Renders the command's icon again at size, for buttons bigger than menus.
   void enlargeIcon(CommandId id, const QSize &size);
 
@@ -179,6 +185,9 @@ private:
   void applyShortcut(Node *node, const QString &shortcut);
   bool saveShortcuts(const std::map<std::string, QString> &changes);
   void restoreAlternativeNames();
+  // The text the action shows once no temporary text covers it.
+  QString restingText(QAction *action) const;
+  void setRestingText(QAction *action, const QString &text);
 
   std::map<std::string, std::unique_ptr<Node>> m_nodes;
   // Keyed by the QObject part: an action being destroyed is no longer a QAction.
@@ -189,6 +198,8 @@ private:
   bool m_shortcutsLoaded = false;
   // Actions showing a selection's label, with the label they had before.
   std::map<const QObject *, std::pair<QPointer<QAction>, QString>> m_renamed;
+  // Actions showing a temporary text, with the text under it.
+  std::map<const QObject *, std::pair<QPointer<QAction>, QString>> m_temporary;
 };
 
 // Base of the handler objects that programs create as static objects, one

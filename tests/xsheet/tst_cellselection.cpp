@@ -1,7 +1,11 @@
 // The cell selection itself: its rectangle, the locked-column test, the
 // commands it binds and the canvas-size test.
 
-#include "cellfixture.h"
+#include "viewerfixture.h"
+
+#include "columnselection.h"
+#include "keyframeselection.h"
+#include "xsheetcommands.h"
 
 #include "txshleveltypes.h"
 #include "txshsimplelevel.h"
@@ -9,7 +13,7 @@
 class CellSelectionTest : public QObject {
   Q_OBJECT
 
-  CellFixture f;
+  ViewerFixture f;
 
 private slots:
   void initTestCase() {
@@ -18,8 +22,14 @@ private slots:
                                        new QAction("Canvas Size...", this));
     CommandManager::instance()->define("MI_SelectAll", MenuEditCommandType, "Ctrl+A",
                                        new QAction("Select All", this));
+    XsheetGUI::installSelectAllCommand();
   }
   void init() { f.newScene(); }
+  void cleanup() {
+    f.app()->setCurrentXsheetViewer(nullptr);
+    f.closeViewer();
+    f.app()->getCurrentSelection()->setSelection(nullptr);
+  }
   void cleanupTestCase() { f.cleanupProgram(); }
 
   void cornersInAnyOrder() {
@@ -106,6 +116,50 @@ private slots:
     QCOMPARE(QList<int>({r0, c0, r1, c1}), QList<int>({0, 0, 4, 2}));
     QCOMPARE(changed, 1);
     f.app()->getCurrentSelection()->setSelection(nullptr);
+  }
+
+  // Edit > Select All on a sheet just opened, nothing clicked, takes every
+  // cell into the viewer's selection, whether or not the pointer was ever
+  // over the viewer; an empty selection of another kind counts as nothing.
+  // Keys selected stay selected.
+  void selectAllWithoutACellSelection_data() {
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("entered");
+    QTest::addColumn<bool>("cells");
+    QTest::newRow("nothing, viewer entered") << "none" << true << true;
+    QTest::newRow("nothing, viewer never entered") << "none" << false << true;
+    QTest::newRow("no columns") << "columns" << true << true;
+    QTest::newRow("a key") << "keys" << true << false;
+  }
+  void selectAllWithoutACellSelection() {
+    QFETCH(QString, current);
+    QFETCH(bool, entered);
+    QFETCH(bool, cells);
+    f.setColumns({"A1 A2 A3", "", "B1 B2 B3 B4 B5"});
+    f.showViewer();
+    f.app()->setCurrentXsheetViewer(entered ? f.viewer() : nullptr);
+    TSelectionHandle *handle = f.app()->getCurrentSelection();
+    TSelection *before       = nullptr;
+    if (current == "columns") before = f.viewer()->getColumnSelection();
+    if (current == "keys") {
+      f.viewer()->getKeyframeSelection()->select(1, 0);
+      before = f.viewer()->getKeyframeSelection();
+    }
+    handle->setSelection(before);
+    QSignalSpy notRun(CommandManager::instance(), &CommandManager::commandNotRun);
+    QVERIFY(CommandManager::instance()->execute("MI_SelectAll"));
+    TCellSelection *selection = f.viewer()->getCellSelection();
+    if (!cells) {
+      QCOMPARE(handle->getSelection(), before);
+      QVERIFY(f.viewer()->getKeyframeSelection()->isSelected(1, 0));
+      QVERIFY(selection->isEmpty());
+      return;
+    }
+    QCOMPARE(notRun.count(), 0);  // no "needs a selection"
+    QCOMPARE(handle->getSelection(), static_cast<TSelection *>(selection));
+    int r0, c0, r1, c1;
+    selection->getSelectedCells(r0, c0, r1, c1);
+    QCOMPARE(QList<int>({r0, c0, r1, c1}), QList<int>({0, 0, 4, 2}));
   }
 
   void canvasSizeFollowsTheRectangle_data() {

@@ -5,8 +5,10 @@
 #include "viewerfixture.h"
 #include "menutext.h"
 
+#include "cellselection.h"
 #include "columnselection.h"
 #include "commandcatalogue.h"
+#include "keyframeselection.h"
 #include "resources.h"
 #include "xsheetcommands.h"
 
@@ -26,6 +28,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -63,6 +67,8 @@ class ColumnHeaderMenuTest : public QObject {
 
   // What the last menu showed while it was up.
   QString m_shown, m_menuName, m_insertTexts;
+  // Runs while the next menu is up, before its entry is picked.
+  std::function<void()> m_whileShown;
 
   XsheetGUI::ColumnArea *area() const { return f.viewer()->getColumnArea(); }
 
@@ -86,6 +92,8 @@ class ColumnHeaderMenuTest : public QObject {
       m_shown       = menuText(menu);
       m_menuName    = menu->objectName();
       m_insertTexts = insertTexts();
+      if (m_whileShown) m_whileShown();
+      m_whileShown = nullptr;
       QAction *action = pick.isEmpty() ? nullptr : findMenuAction(menu, pick);
       menu->close();
       if (action) action->trigger();
@@ -305,6 +313,52 @@ private slots:
     QVERIFY(!m_shown.isEmpty());
     QCOMPARE(m_insertTexts, during.isEmpty() ? before : during);
     QCOMPARE(insertTexts(), before);
+  }
+
+  // After a header's menu the insert and paste commands read as the selection
+  // current by then names them, also when the pick made another one current,
+  // and they follow the selections that come after.
+  void editTextsAfterTheMenu_data() {
+    QTest::addColumn<QString>("before");  // current when the menu opens
+    QTest::addColumn<QString>("after");   // made current by the pick
+    QTest::addColumn<QString>("texts");
+    const QString below = "&Insert Below/Before|%1|&Paste Insert Below/Before";
+    const QString own     = "&Insert|" + below.arg("&Paste Insert");
+    const QString columns = "Insert Columns|" + below.arg("Paste Columns");
+    const QString cells   = "Insert Cells|" + below.arg("Paste Cells");
+    QTest::newRow("columns") << "columns" << "columns" << columns;
+    QTest::newRow("cells") << "cells" << "cells" << cells;
+    QTest::newRow("columns, then keys") << "columns" << "keys" << own;
+    QTest::newRow("cells, then keys") << "cells" << "keys" << own;
+    QTest::newRow("columns, then none") << "columns" << "none" << own;
+    QTest::newRow("columns, then cells") << "columns" << "cells" << cells;
+    QTest::newRow("keys, then columns") << "keys" << "columns" << columns;
+    QTest::newRow("keys, then cells") << "keys" << "cells" << cells;
+  }
+  void editTextsAfterTheMenu() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, texts);
+    showViewer(false);
+    auto makeCurrent = [this](const QString &kind) {
+      TSelection *selection = nullptr;
+      if (kind == "columns") selection = f.viewer()->getColumnSelection();
+      if (kind == "cells") selection = f.viewer()->getCellSelection();
+      if (kind == "keys") selection = f.viewer()->getKeyframeSelection();
+      f.app()->getCurrentSelection()->setSelection(selection);
+    };
+    makeCurrent(before);
+    m_whileShown = [&]() { makeCurrent(after); };
+    rightClick(boxPoint(0, PredefinedRect::LAYER_NAME));
+    QCOMPARE(m_insertTexts,
+             QString("&Insert After|&Insert Before|&Paste Insert After|&Paste Insert Before"));
+    QCOMPARE(insertTexts(), texts);
+    f.app()->getCurrentSelection()->setSelection(nullptr);
+    QCOMPARE(insertTexts(),
+             QString("&Insert|&Insert Below/Before|&Paste Insert|&Paste Insert Below/Before"));
+    makeCurrent("columns");
+    QCOMPARE(commandText("MI_Paste") + "|" + commandText("MI_Insert"),
+             QString("Paste Columns|Insert Columns"));
   }
 
   // A folder offers to close when open and to open when closed.

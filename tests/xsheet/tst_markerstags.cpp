@@ -1,7 +1,8 @@
 // The play-range marker commands (each one undo step) and the navigation-tag
-// commands (no history, but the scene is marked modified).
+// commands (no history, but the scene is marked modified), and the frame
+// rulers showing what they changed.
 
-#include "cellfixture.h"
+#include "viewerfixture.h"
 
 #include "commandcatalogue.h"
 #include "navigationtags.h"
@@ -9,10 +10,12 @@
 #include "tcolumnhandle.h"
 #include "tframehandle.h"
 #include "xsheetcommands.h"
+#include "xshrowviewer.h"
 
 #include "columnselection.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QWidget>
 
 #include <memory>
@@ -30,12 +33,22 @@ int markersStep() {
   return step;
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter final : public QObject {
+public:
+  int m_count = 0;
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) ++m_count;
+    return false;
+  }
+};
+
 }  // namespace
 
 class MarkersTagsTest : public QObject {
   Q_OBJECT
 
-  CellFixture f;
+  ViewerFixture f;
   std::unique_ptr<QWidget> m_owner;
 
   // The handler runs whatever the action's enabled state: the tests read
@@ -72,6 +85,8 @@ private slots:
     Preferences::instance()->setValue(EnableImplicitHold, false, false);
   }
   void cleanup() {
+    f.app()->setCurrentXsheetViewer(nullptr);
+    f.closeViewer();
     f.app()->getCurrentSelection()->setSelection(nullptr);
     Preferences::instance()->setValue(EnableImplicitHold, false, false);
   }
@@ -231,6 +246,58 @@ private slots:
     for (const char *id : {"MI_NextTaggedFrame", "MI_PrevTaggedFrame", "MI_EditTaggedFrame", "MI_ClearTags"})
       QVERIFY2(!enabled(id), id);
     QCOMPARE(f.historyCount(), 0);
+  }
+
+  // Every frame ruler on the sheet shows what each command changed at once,
+  // not only the current viewer's, nor when the pointer next passes over it.
+  void rulersRepaint_data() {
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("tagged");  // frame 2 holds a tag before
+    for (const char *id : {"MI_SetStartMarker", "MI_SetStopMarker", "MI_ClearMarkers",
+                           "MI_SetAutoMarkers", "MI_PreviewThis", "MI_PreviewSelected"})
+      QTest::newRow(id) << QByteArray(id) << false;
+    QTest::newRow("MI_ToggleTaggedFrame, tag") << QByteArray("MI_ToggleTaggedFrame") << false;
+    QTest::newRow("MI_ToggleTaggedFrame, untag") << QByteArray("MI_ToggleTaggedFrame") << true;
+    QTest::newRow("MI_EditTaggedFrame") << QByteArray("MI_EditTaggedFrame") << true;
+    QTest::newRow("MI_ClearTags") << QByteArray("MI_ClearTags") << true;
+  }
+  void rulersRepaint() {
+    QFETCH(QByteArray, command);
+    QFETCH(bool, tagged);
+    f.setColumns({"A1 A2 A3 A4 A5 A6"});
+    XsheetGUI::setPlayRange(1, 4, 1, false);
+    if (tagged) tags()->addTag(2, "Cut");
+    // The sheet shown twice, as a room with an xsheet and a timeline does.
+    f.showViewer();
+    XsheetViewer timeline;
+    timeline.resize(900, 300);
+    timeline.flipOrientation();
+    timeline.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&timeline));
+    TCellSelection selection;
+    f.select(selection, 0, 0, 3, 0);
+    // Where the command runs, so that no frame switch repaints the rulers.
+    f.app()->getCurrentFrame()->setFrame(2);
+    f.app()->getCurrentColumn()->setColumnIndex(0);
+    PaintCounter painted[2];
+    XsheetViewer *viewers[2] = {f.viewer(), &timeline};
+    for (int i = 0; i < 2; ++i) viewers[i]->getRowArea()->installEventFilter(&painted[i]);
+    // Whichever viewer was entered last, if any.
+    const char *const currents[3] = {"xsheet", "timeline", "none"};
+    for (int round = 0; round < 3; ++round) {
+      f.app()->setCurrentXsheetViewer(round < 2 ? viewers[round] : nullptr);
+      for (int i = 0; i < 2; ++i) {
+        viewers[i]->getRowArea()->update();  // it paints at all, and nothing is pending
+        QTRY_VERIFY(painted[i].m_count > 0);
+      }
+      painted[0].m_count = painted[1].m_count = 0;
+      if (command == "MI_EditTaggedFrame")
+        RkGui::ScriptedAnswers::pushText(QString("Fight %1").arg(round));
+      runAt(command.constData(), 2);
+      QTRY_VERIFY2(painted[0].m_count > 0 && painted[1].m_count > 0,
+                   currents[round]);
+    }
+    f.app()->setCurrentXsheetViewer(nullptr);
   }
 
   void goToTag_data() {

@@ -5,6 +5,7 @@
 #include "viewerfixture.h"
 
 #include "orientation.h"
+#include "stylesheet.h"
 #include "tobjecthandle.h"
 #include "tstageobject.h"
 #include "tstageobjectid.h"
@@ -101,6 +102,37 @@ private slots:
     QVERIFY(!list->item(0)->data(Qt::DecorationRole).isNull());
     // Few entries: every row shown, nothing to scroll.
     QCOMPARE(list->height(), list->count() * list->sizeHintForRow(0) + 2);
+  }
+
+  // A short list shows whole: no scroll bar, every entry inside the list,
+  // whatever frame, padding and font a style sheet gives it.
+  void fewEntriesShowWhole_data() {
+    QTest::addColumn<QString>("styleSheet");
+    QTest::newRow("plain style") << QString();
+    QTest::newRow("the program's") << RkGui::builtInStyleSheet();
+    QTest::newRow("a user's") << RkGui::builtInStyleSheet() +
+                                     "#XshColumnChangeObjectWidget { border: 3px solid gray; "
+                                     "padding: 2px; font-size: 17px; }\n"
+                                     "#XshColumnChangeObjectWidget::item { padding: 3px 6px; }";
+  }
+  void fewEntriesShowWhole() {
+    QFETCH(QString, styleSheet);
+    qApp->setStyleSheet(styleSheet);
+    makeCurrent(TStageObjectId::ColumnId(0));
+    ChangeObjectParent *list = parentList();
+    list->show(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    const QRect view = list->viewport()->rect();
+    const bool scrolls = list->verticalScrollBar()->isVisible();
+    const int offset   = list->verticalScrollBar()->value();
+    QStringList cut;
+    for (int i = 0; i < list->count(); ++i)
+      if (!view.contains(list->visualItemRect(list->item(i)))) cut << list->item(i)->text();
+    qApp->setStyleSheet(QString());
+    QCOMPARE(list->count(), 4);
+    QVERIFY(!scrolls);
+    QCOMPARE(offset, 0);
+    QCOMPARE(cut, QStringList());
   }
 
   void ownNamesShowWithTheColumnNumber() {

@@ -45,7 +45,9 @@ CountingMenuItemHandler earlyHandler("MI_TestEarlyHandler");
 
 class CopySelection final : public TSelection {
 public:
-  CopySelection() { m_alternativeCommandNames.insert("MI_TestCopy", "Copy Cells"); }
+  explicit CopySelection(const char *renamed = "MI_TestCopy") {
+    m_alternativeCommandNames.insert(renamed, "Copy Cells");
+  }
   void enableCommands() override { enableCommand(this, "MI_TestCopy", &CopySelection::copy); }
   bool isEmpty() const override { return false; }
   void selectNone() override {}
@@ -357,6 +359,37 @@ private slots:
       QCOMPARE(action->text(), QString("Copy Cells"));
     }
     QCOMPARE(action->text(), QString("MI_TestCopy"));
+  }
+
+  // A temporary text shows over a selection's label and the command's own;
+  // what a selection switch or a state change sets meanwhile comes back after.
+  void temporaryTextOverTheOthers() {
+    QAction *action = define("MI_TestTemporaryCopy", MenuEditCommandType);
+    CopySelection selection("MI_TestTemporaryCopy");
+    selection.makeCurrent();
+    m_manager->setTemporaryText("MI_TestTemporaryCopy", "Copy Above");
+    selection.makeNotCurrent();
+    QCOMPARE(action->text(), QString("Copy Above"));
+    m_manager->restoreText("MI_TestTemporaryCopy");
+    QCOMPARE(action->text(), QString("MI_TestTemporaryCopy"));
+
+    m_manager->setTemporaryText("MI_TestTemporaryCopy", "Copy Above");
+    selection.makeCurrent();
+    QCOMPARE(action->text(), QString("Copy Above"));
+    m_manager->restoreText("MI_TestTemporaryCopy");
+    QCOMPARE(action->text(), QString("Copy Cells"));
+    selection.makeNotCurrent();
+    QCOMPARE(action->text(), QString("MI_TestTemporaryCopy"));
+    m_manager->restoreText("MI_TestTemporaryCopy");  // nothing to give back
+    QCOMPARE(action->text(), QString("MI_TestTemporaryCopy"));
+
+    QAction *toggle = define("MI_TestTemporaryToggle", MenuViewCommandType);
+    m_manager->setToggleTexts("MI_TestTemporaryToggle", "Open", "Close");
+    m_manager->setTemporaryText("MI_TestTemporaryToggle", "Open Here");
+    m_manager->setChecked("MI_TestTemporaryToggle", true);
+    QCOMPARE(toggle->text(), QString("Open Here"));
+    m_manager->restoreText("MI_TestTemporaryToggle");
+    QCOMPARE(toggle->text(), QString("Close"));
   }
 
   // A selection command chosen with no such selection current says so; run
