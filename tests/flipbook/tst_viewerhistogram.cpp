@@ -11,12 +11,13 @@
 
 #include "viewerhistogrampopup.h"
 
+#include "../viewer/readyframespreviewer.h"
+
 #include "commandcatalogue.h"
 #include "flipconsole.h"
 #include "kravoscene.h"
 #include "levelproperties.h"
 #include "preferences.h"
-#include "previewer.h"
 #include "sceneviewer.h"
 #include "tapp.h"
 #include "tcamera.h"
@@ -52,17 +53,6 @@ class TestViewerPanel final : public BaseViewerPanel {
 public:
   TestViewerPanel() { setLayout(m_mainLayout); }
   void checkOldVersionVisblePartsFlags(QSettings &) override {}
-};
-
-// A previewer whose rendered frames the test gives.
-class ReadyFramesPreviewer final : public Previewer {
-public:
-  std::map<int, TRaster32P> m_frames;
-  bool isFrameReady(int frame) const override { return m_frames.count(frame) > 0; }
-  TRaster32P getRaster(int frame, bool) const override {
-    auto it = m_frames.find(frame);
-    return it == m_frames.end() ? TRaster32P() : it->second;
-  }
 };
 
 TRasterImageP filled(TDimension size, TPixel32 colour) {

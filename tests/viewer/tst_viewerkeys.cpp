@@ -2,6 +2,7 @@
 // the tool's keys, the ghost keys of shift and trace, the cell selection
 // that follows the frame.
 
+#include "readyframespreviewer.h"
 #include "viewerkeysfixture.h"
 
 #include "cellselection.h"
@@ -9,7 +10,6 @@
 #include "flipconsole.h"
 #include "onionskinmask.h"
 #include "preferences.h"
-#include "previewer.h"
 #include "timagecache.h"
 #include "tonionskinmaskhandle.h"
 #include "toolcursor.h"
@@ -23,17 +23,6 @@
 #include <map>
 
 namespace {
-
-// A previewer whose frames are ready when the test says so.
-class ReadyFramesPreviewer final : public Previewer {
-public:
-  std::map<int, TRaster32P> m_frames;
-  bool isFrameReady(int frame) const override { return m_frames.count(frame) > 0; }
-  TRaster32P getRaster(int frame, bool) const override {
-    auto it = m_frames.find(frame);
-    return it == m_frames.end() ? TRaster32P() : it->second;
-  }
-};
 
 // Counts the runs of a command.
 class CountingCommand final : public MenuItemHandler {
