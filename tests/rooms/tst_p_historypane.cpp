@@ -75,6 +75,33 @@ class HistoryPaneTest : public QObject {
     return image.pixelColor(4, HistoryField::index2y(row) + 10);
   }
 
+  // Each kind of step with the picture it shows; kinds the table does not
+  // list show the unidentified one.
+  static void addKindRows() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("unidentified") << int(HistoryType::Unidentified) << "history_normal";
+    QTest::newRow("brush") << int(HistoryType::BrushTool) << "history_brush";
+    QTest::newRow("eraser") << int(HistoryType::EraserTool) << "history_eraser";
+    QTest::newRow("fill") << int(HistoryType::FillTool) << "history_fill";
+    QTest::newRow("paint brush") << int(HistoryType::PaintBrushTool) << "history_paintbrush";
+    QTest::newRow("autoclose") << int(HistoryType::AutocloseTool) << "history_autoclose";
+    QTest::newRow("geometric") << int(HistoryType::GeometricTool) << "history_geometric";
+    QTest::newRow("control point editor")
+        << int(HistoryType::ControlPointEditorTool) << "history_controlpointeditor";
+    QTest::newRow("move") << int(HistoryType::EditTool_Move) << "history_move";
+    QTest::newRow("finger") << int(HistoryType::FingerTool) << "history_finger";
+    QTest::newRow("fx") << int(HistoryType::Fx) << "history_fx";
+    QTest::newRow("schematic") << int(HistoryType::Schematic) << "history_schematic";
+    QTest::newRow("palette") << int(HistoryType::Palette) << "history_palette";
+    QTest::newRow("xsheet") << int(HistoryType::Xsheet) << "history_xsheet";
+    QTest::newRow("film strip") << int(HistoryType::FilmStrip) << "history_filmstrip";
+    QTest::newRow("perspective grid") << int(HistoryType::PerspectiveGridTool)
+                                      << "history_unidentified";
+    QTest::newRow("symmetry") << int(HistoryType::SymmetryTool) << "history_unidentified";
+    QTest::newRow("unlisted") << 99 << "history_unidentified";
+  }
+
 private slots:
   void init() {
     TUndoManager::manager()->reset();
@@ -182,51 +209,16 @@ private slots:
              QString(":Resources/history_normal.png"));
   }
 
-  void iconOfEachKind_data() {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("path");
-    QTest::newRow("unidentified") << int(HistoryType::Unidentified) << "history_normal";
-    QTest::newRow("brush") << int(HistoryType::BrushTool) << "history_brush";
-    QTest::newRow("fx") << int(HistoryType::Fx) << "history_fx";
-    QTest::newRow("palette") << int(HistoryType::Palette) << "history_palette";
-    QTest::newRow("film strip") << int(HistoryType::FilmStrip) << "history_filmstrip";
-    QTest::newRow("perspective grid") << int(HistoryType::PerspectiveGridTool)
-                                      << "history_unidentified";
-    QTest::newRow("symmetry") << int(HistoryType::SymmetryTool) << "history_unidentified";
-    QTest::newRow("unlisted") << 99 << "history_unidentified";
-  }
+  void iconOfEachKind_data() { addKindRows(); }
   void iconOfEachKind() {
     QFETCH(int, type);
-    QFETCH(QString, path);
-    QCOMPARE(HistoryPixmapManager::iconPath(type), ":Resources/" + path + ".png");
+    QFETCH(QString, icon);
+    QCOMPARE(HistoryPixmapManager::iconPath(type), ":Resources/" + icon + ".png");
   }
 
   // Every kind of step, and kinds the table does not list, shows a picture
   // of the program's own in its row.
-  void everyKindShowsItsIcon_data() {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("icon");
-    QTest::newRow("unidentified") << int(HistoryType::Unidentified) << "history_normal";
-    QTest::newRow("brush") << int(HistoryType::BrushTool) << "history_brush";
-    QTest::newRow("eraser") << int(HistoryType::EraserTool) << "history_eraser";
-    QTest::newRow("fill") << int(HistoryType::FillTool) << "history_fill";
-    QTest::newRow("paint brush") << int(HistoryType::PaintBrushTool) << "history_paintbrush";
-    QTest::newRow("autoclose") << int(HistoryType::AutocloseTool) << "history_autoclose";
-    QTest::newRow("geometric") << int(HistoryType::GeometricTool) << "history_geometric";
-    QTest::newRow("control point editor")
-        << int(HistoryType::ControlPointEditorTool) << "history_controlpointeditor";
-    QTest::newRow("move") << int(HistoryType::EditTool_Move) << "history_move";
-    QTest::newRow("finger") << int(HistoryType::FingerTool) << "history_finger";
-    QTest::newRow("fx") << int(HistoryType::Fx) << "history_fx";
-    QTest::newRow("schematic") << int(HistoryType::Schematic) << "history_schematic";
-    QTest::newRow("palette") << int(HistoryType::Palette) << "history_palette";
-    QTest::newRow("xsheet") << int(HistoryType::Xsheet) << "history_xsheet";
-    QTest::newRow("film strip") << int(HistoryType::FilmStrip) << "history_filmstrip";
-    QTest::newRow("perspective grid") << int(HistoryType::PerspectiveGridTool)
-                                      << "history_unidentified";
-    QTest::newRow("symmetry") << int(HistoryType::SymmetryTool) << "history_unidentified";
-    QTest::newRow("unlisted") << 99 << "history_unidentified";
-  }
+  void everyKindShowsItsIcon_data() { addKindRows(); }
   void everyKindShowsItsIcon() {
     QFETCH(int, type);
     QFETCH(QString, icon);
