@@ -15,8 +15,11 @@
 #include <ImfMultiPartInputFile.h>
 #include <ImfPartType.h>
 #include <ImfRgbaFile.h>
+#include <ImfStringAttribute.h>
 
 #include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +92,15 @@ struct ExrPixel {
 struct ColourLayer {
   int part = -1;
   std::string prefix;
+  float opacity = 1;
+};
+
+// What is read of a file: one layer, or the layers of one part composited
+// bottom first; and how many colour layers the file holds.
+struct ExrReading {
+  std::vector<ColourLayer> layers;
+  int layerCount = 0;
+  std::string readName;  // the one layer read, as the user knows it
 };
 
 bool isPicturePart(const Imf::Header &header) {
@@ -104,19 +116,107 @@ bool hasColours(const Imf::ChannelList &channels, const std::string &prefix) {
   return true;
 }
 
-// Unprefixed R, G, B in any part first, else the first layer that has them.
-ColourLayer findColourLayer(const Imf::MultiPartInputFile &file) {
-  for (int p = 0; p < file.parts(); ++p)
-    if (isPicturePart(file.header(p)) && hasColours(file.header(p).channels(), ""))
-      return {p, ""};
-  for (int p = 0; p < file.parts(); ++p) {
-    if (!isPicturePart(file.header(p))) continue;
-    std::set<std::string> layers;
-    file.header(p).channels().layers(layers);
-    for (const std::string &layer : layers)
-      if (hasColours(file.header(p).channels(), layer + ".")) return {p, layer + "."};
+std::vector<std::string> colourLayersOf(const Imf::Header &header) {
+  std::set<std::string> layers;
+  header.channels().layers(layers);
+  std::vector<std::string> found;
+  for (const std::string &layer : layers)
+    if (hasColours(header.channels(), layer + ".")) found.push_back(layer);
+  return found;
+}
+
+// Renderers keep the finished picture as a pass of this name, alone or as
+// the last part of a view layer's ("ViewLayer.Combined").
+bool isBeautyPass(const std::string &layer) {
+  const QString last = QString::fromStdString(layer).section('.', -1);
+  for (const char *name : {"Combined", "beauty", "rgba"})
+    if (last.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// A layered paint program's export keeps the document's layers as prefixed
+// channels of one part, and their stack in a string attribute of that part:
+// an XML list of elements, bottom layer first, each naming the prefix of its
+// channels (in "exr_name", else "name") and saying its opacity (0..255) and
+// visibility. The attribute's name is the program's own, so any string
+// attribute whose XML names the part's layers is taken.
+std::vector<ColourLayer> stackedLayers(const Imf::Header &header, int part,
+                                       const std::vector<std::string> &layers) {
+  for (auto it = header.begin(); it != header.end(); ++it) {
+    const auto *text = dynamic_cast<const Imf::StringAttribute *>(&it.attribute());
+    if (!text || text->value().find('<') == std::string::npos) continue;
+    QXmlStreamReader xml(QByteArray::fromStdString(text->value()));
+    std::vector<ColourLayer> stack;
+    std::set<std::string> named;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      const QXmlStreamAttributes a = xml.attributes();
+      const QString exrName        = a.value("exr_name").toString();
+      const std::string name = (exrName.isEmpty() ? a.value("name").toString() : exrName)
+                                   .toStdString();
+      if (name.empty() || named.count(name) ||
+          std::find(layers.begin(), layers.end(), name) == layers.end())
+        continue;
+      named.insert(name);
+      if (a.value("visible") == QLatin1String("0")) continue;
+      ColourLayer layer{part, name + ".", 1.0f};
+      bool ok            = false;
+      const int opacity  = a.value("opacity").toInt(&ok);
+      if (ok && opacity >= 0 && opacity <= 255) layer.opacity = opacity / 255.0f;
+      stack.push_back(layer);
+    }
+    if (!xml.hasError() && !named.empty()) return stack;
   }
   return {};
+}
+
+// Unprefixed R, G, B in any part first, else the finished picture of a
+// render, else a paint document's layers as it shows them, else the first
+// layer that has them.
+ExrReading findColourLayers(const Imf::MultiPartInputFile &file) {
+  ExrReading reading;
+  ColourLayer plain, beauty, first;
+  std::string beautyName, firstName;
+  for (int p = 0; p < file.parts(); ++p) {
+    const Imf::Header &header = file.header(p);
+    if (!isPicturePart(header)) continue;
+    if (hasColours(header.channels(), "")) {
+      ++reading.layerCount;
+      if (plain.part < 0) plain = {p, "", 1.0f};
+    }
+    const std::vector<std::string> layers = colourLayersOf(header);
+    reading.layerCount += int(layers.size());
+    for (const std::string &layer : layers) {
+      if (first.part < 0) first = {p, layer + ".", 1.0f}, firstName = layer;
+      if (beauty.part < 0 && isBeautyPass(layer))
+        beauty = {p, layer + ".", 1.0f}, beautyName = layer;
+    }
+  }
+  if (plain.part >= 0) {
+    reading.layers   = {plain};
+    reading.readName = file.header(plain.part).hasName() ? file.header(plain.part).name() : "";
+    return reading;
+  }
+  if (beauty.part >= 0) {
+    reading.layers   = {beauty};
+    reading.readName = beautyName;
+    return reading;
+  }
+  for (int p = 0; p < file.parts(); ++p) {
+    if (!isPicturePart(file.header(p))) continue;
+    const std::vector<std::string> layers = colourLayersOf(file.header(p));
+    if (layers.size() < 2) continue;
+    std::vector<ColourLayer> stack = stackedLayers(file.header(p), p, layers);
+    if (!stack.empty()) {
+      reading.layers = stack;
+      return reading;
+    }
+  }
+  if (first.part >= 0) {
+    reading.layers   = {first};
+    reading.readName = firstName;
+  }
+  return reading;
 }
 
 // Said before any buffer is made for the windows.
@@ -182,43 +282,68 @@ TImageP decodeLuminance(const QByteArray &bytes, double gamma, const TFilePath &
 
 }  // namespace
 
-static TImageP decodeExr(const QByteArray &bytes, double gamma, const TFilePath &path) {
-  if (!(gamma > 0)) gamma = 1;
-  // The library sizes its tables from the header before we see it.
+// The library sizes its tables from the header before we see it.
+static void limitSizes() {
   static std::once_flag limited;
   std::call_once(limited, [] {
     Imf::Header::setMaxImageSize(MaxPictureSide, MaxPictureSide);
     Imf::Header::setMaxTileSize(MaxPictureSide, MaxPictureSide);
   });
+}
+
+static TImageP decodeExr(const QByteArray &bytes, double gamma, const TFilePath &path) {
+  if (!(gamma > 0)) gamma = 1;
+  limitSizes();
   try {
     ExrInputStream stream(bytes);
     Imf::MultiPartInputFile file(stream);
-    const ColourLayer layer = findColourLayer(file);
-    if (layer.part < 0) return decodeLuminance(bytes, gamma, path);
-    Imf::InputPart part(file, layer.part);
+    const ExrReading reading = findColourLayers(file);
+    if (reading.layers.empty()) return decodeLuminance(bytes, gamma, path);
+    Imf::InputPart part(file, reading.layers.front().part);
     const Imath::Box2i data = part.header().dataWindow();
     checkWindows(path, bytes.size(), part.header().displayWindow(), data);
-    std::vector<ExrPixel> buffer(static_cast<size_t>(qint64(data.max.x) - data.min.x + 1));
+    const size_t width = static_cast<size_t>(qint64(data.max.x) - data.min.x + 1);
+    // A row per layer, and the composite of them.
+    std::vector<std::vector<ExrPixel>> rows(reading.layers.size(), std::vector<ExrPixel>(width));
+    std::vector<ExrPixel> composite(width);
     // Addressed by the file's coordinates; a row stride of 0 reads every row
     // into the one row. A missing alpha reads as opaque.
     Imf::FrameBuffer frame;
-    char *base = reinterpret_cast<char *>(buffer.data() - data.min.x);
-    const struct {
-      const char *name;
-      size_t offset;
-      double fill;
-    } slices[] = {{"R", offsetof(ExrPixel, r), 0.0},
-                  {"G", offsetof(ExrPixel, g), 0.0},
-                  {"B", offsetof(ExrPixel, b), 0.0},
-                  {"A", offsetof(ExrPixel, a), 1.0}};
-    for (const auto &s : slices)
-      frame.insert(layer.prefix + s.name,
-                   Imf::Slice(Imf::FLOAT, base + s.offset, sizeof(ExrPixel), 0, 1, 1, s.fill));
+    for (size_t l = 0; l < reading.layers.size(); ++l) {
+      char *base = reinterpret_cast<char *>(rows[l].data() - data.min.x);
+      const struct {
+        const char *name;
+        size_t offset;
+        double fill;
+      } slices[] = {{"R", offsetof(ExrPixel, r), 0.0},
+                    {"G", offsetof(ExrPixel, g), 0.0},
+                    {"B", offsetof(ExrPixel, b), 0.0},
+                    {"A", offsetof(ExrPixel, a), 1.0}};
+      for (const auto &sl : slices)
+        frame.insert(reading.layers[l].prefix + sl.name,
+                     Imf::Slice(Imf::FLOAT, base + sl.offset, sizeof(ExrPixel), 0, 1, 1, sl.fill));
+    }
     part.setFrameBuffer(frame);
     return decodeRows(path, bytes.size(), part.header().displayWindow(), data, gamma,
                       [&](int y) {
                         part.readPixels(y, y);
-                        return static_cast<const ExrPixel *>(buffer.data());
+                        if (rows.size() == 1) return static_cast<const ExrPixel *>(rows[0].data());
+                        // Premultiplied light, each layer over those below it.
+                        std::fill(composite.begin(), composite.end(), ExrPixel{0, 0, 0, 0});
+                        for (size_t l = 0; l < rows.size(); ++l) {
+                          const float opacity = reading.layers[l].opacity;
+                          for (size_t x = 0; x < width; ++x) {
+                            const ExrPixel &s = rows[l][x];
+                            ExrPixel &d       = composite[x];
+                            const float a     = std::min(std::max(s.a, 0.0f), 1.0f) * opacity;
+                            const float keep  = 1 - a;
+                            d.r = s.r * opacity + d.r * keep;
+                            d.g = s.g * opacity + d.g * keep;
+                            d.b = s.b * opacity + d.b * keep;
+                            d.a = a + d.a * keep;
+                          }
+                        }
+                        return static_cast<const ExrPixel *>(composite.data());
                       });
   } catch (const TException &) {
     throw;
@@ -227,6 +352,21 @@ static TImageP decodeExr(const QByteArray &bytes, double gamma, const TFilePath 
   }
 }
 
+static std::string describeExr(const QByteArray &bytes) {
+  limitSizes();
+  try {
+    ExrInputStream stream(bytes);
+    Imf::MultiPartInputFile file(stream);
+    const ExrReading reading = findColourLayers(file);
+    if (reading.layerCount < 2 || reading.layers.empty()) return std::string();
+    const std::string count = "the file holds " + std::to_string(reading.layerCount) + " layers; ";
+    if (reading.layers.size() > 1) return count + "they are read composited, as in the document";
+    if (reading.readName.empty()) return count + "only its unnamed layer is read";
+    return count + "only the layer \"" + reading.readName + "\" is read";
+  } catch (const std::exception &) {
+    return std::string();  // the picture itself says why when it is read
+  }
+}
 
 namespace {
 
@@ -311,7 +451,7 @@ static QByteArray encodeExr(const TImageP &image, const TFilePath &path, double 
 namespace {
 
 struct ExrCodecInstaller {
-  ExrCodecInstaller() { ExrCodec::install(decodeExr, encodeExr); }
+  ExrCodecInstaller() { ExrCodec::install(decodeExr, encodeExr, describeExr); }
 } exrCodecInstaller;
 
 }  // namespace

@@ -11,6 +11,7 @@ struct CodecState {
   std::mutex mutex;  // loads one at a time
   std::atomic<ExrCodec::Decoder> decoder{nullptr};
   std::atomic<ExrCodec::Encoder> encoder{nullptr};
+  std::atomic<ExrCodec::Describer> describer{nullptr};
   bool (*load)() = nullptr;
 };
 
@@ -34,9 +35,10 @@ void ensureCodec(const TFilePath &path) {
 
 namespace ExrCodec {
 
-void install(Decoder decoder, Encoder encoder) {
-  codecState().decoder = decoder;
-  codecState().encoder = encoder;
+void install(Decoder decoder, Encoder encoder, Describer describer) {
+  codecState().describer = describer;
+  codecState().decoder   = decoder;
+  codecState().encoder   = encoder;
 }
 
 bool installed() { return codecState().decoder && codecState().encoder; }
@@ -54,6 +56,11 @@ Decoder decoder(const TFilePath &path) {
 Encoder encoder(const TFilePath &path) {
   ensureCodec(path);
   return codecState().encoder;
+}
+
+Describer describer(const TFilePath &path) {
+  ensureCodec(path);
+  return codecState().describer;
 }
 
 }  // namespace ExrCodec

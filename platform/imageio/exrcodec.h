@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 
+#include <string>
+
 class TFilePath;
 
 namespace ExrCodec {
@@ -17,9 +19,13 @@ namespace ExrCodec {
 // Both throw TImageException naming the file on failure.
 using Decoder = TImageP (*)(const QByteArray &bytes, double gamma, const TFilePath &path);
 using Encoder = QByteArray (*)(const TImageP &image, const TFilePath &path, double gamma);
+// What the user is to know of what the decoder reads from a file of many
+// layers (which layer, or that they are composited); empty for a file of
+// one layer or none. Does not throw.
+using Describer = std::string (*)(const QByteArray &bytes);
 
 // Called by the codec as it loads.
-void install(Decoder decoder, Encoder encoder);
+void install(Decoder decoder, Encoder encoder, Describer describer);
 // True once the codec is there.
 bool installed();
 // How the codec is loaded when first needed; it returns whether it could be.
@@ -31,5 +37,6 @@ void setLoader(bool (*load)());
 // it cannot be.
 Decoder decoder(const TFilePath &path);
 Encoder encoder(const TFilePath &path);
+Describer describer(const TFilePath &path);
 
 }  // namespace ExrCodec

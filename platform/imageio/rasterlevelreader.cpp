@@ -1,5 +1,6 @@
 #include "rasterlevelreader.h"
 
+#include "exrcodec.h"
 #include "exrimagereader.h"
 #include "rasterimagereader.h"
 #include "texception.h"
@@ -37,18 +38,26 @@ bool isTiffPath(const TFilePath &path) {
   return type == "tif" || type == "tiff";
 }
 
-// Frames are files here, so a TIFF of many pages shows its first: said once
-// per load, not left for the user to find out.
-void tellOfPages(const TFilePath &path) {
+// Frames are files here, so a TIFF of many pages shows its first, and an EXR
+// of many layers one of them or their composite: said, not left for the user
+// to find out.
+void tellWhatIsRead(const TFilePath &path) {
   QFile file(path.getQString());
   if (!file.open(QIODevice::ReadOnly)) return;
-  const int pages = TiffCodec::pageCount(file);
-  if (pages > 1)
-    TMessageRepository::instance()->post(
-        TMessageRepository::Warning,
-        QString("%1: the file holds %2 pages; only the first is read")
-            .arg(path.getQString())
-            .arg(pages));
+  QString note;
+  if (isTiffPath(path)) {
+    const int pages = TiffCodec::pageCount(file);
+    if (pages > 1) note = QString("the file holds %1 pages; only the first is read").arg(pages);
+  } else if (isExrPath(path)) {
+    try {
+      note = QString::fromStdString(ExrCodec::describer(path)(file.readAll()));
+    } catch (const TException &) {
+      return;  // the frame itself says why when it is read
+    }
+  }
+  if (!note.isEmpty())
+    TMessageRepository::instance()->post(TMessageRepository::Warning,
+                                         path.getQString() + ": " + note);
 }
 
 bool hasExrSignature(const TFilePath &path) {
@@ -108,7 +117,6 @@ TLevelP RasterLevelReader::loadInfo() {
       throw TImageException(path, "the file holds no picture that can be read");
     if (isExrPath(path) && !hasExrSignature(path))
       throw TImageException(path, "the file holds no picture that can be read");
-    if (isTiffPath(path)) tellOfPages(path);
     level->setFrame(TFrameId(TFrameId::NO_FRAME), TImageP());
     return level;
   }
@@ -116,9 +124,18 @@ TLevelP RasterLevelReader::loadInfo() {
   m_scanned = false;
   scan();
   for (const auto &frame : m_files) level->setFrame(frame.first, TImageP());
-  if (!m_files.empty() && isTiffPath(m_files.begin()->second))
-    tellOfPages(m_files.begin()->second);
   return level;
+}
+
+void RasterLevelReader::tellWhatIsLoaded() {
+  TFilePath first = getFilePath();
+  if (isLevelPath(first)) {
+    QMutexLocker guard(&m_mutex);
+    scan();
+    if (m_files.empty()) return;
+    first = m_files.begin()->second;
+  }
+  tellWhatIsRead(first);
 }
 
 TSmartPointerT<TImageReader> RasterLevelReader::getFrameReader(const TFrameId &fid) {

@@ -23,6 +23,10 @@ public:
   // The frame table without images; an empty level for a sequence without
   // frames. Throws TImageException for a single picture that does not exist.
   TLevelP loadInfo() override;
+  // Posts, once for the load that calls it, what of the (first) file is not
+  // read as it stands: the pages of a TIFF after its first, the layers of an
+  // EXR. Not done by loadInfo(), which browsing calls as well.
+  void tellWhatIsLoaded();
   // Null when the frame's file does not exist.
   TSmartPointerT<TImageReader> getFrameReader(const TFrameId &fid) override;
 

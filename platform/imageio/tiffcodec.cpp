@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,6 +74,7 @@ TiffHandle openTiff(TiffSource &source) {
 struct TiffLayout {
   uint32_t width = 0, height = 0;
   uint16_t bits = 0, samples = 0, format = SAMPLEFORMAT_UINT, photometric = 0, planar = 0;
+  uint16_t orientation = ORIENTATION_TOPLEFT;
   int colours = 0;
   bool alpha = false, premultiplied = false;
 };
@@ -85,6 +87,9 @@ TiffLayout tiffLayoutOf(TIFF *tiff) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &l.format);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &l.planar);
+  if (!TIFFGetField(tiff, TIFFTAG_ORIENTATION, &l.orientation) || l.orientation < 1 ||
+      l.orientation > 8)
+    l.orientation = ORIENTATION_TOPLEFT;
   if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &l.photometric))
     l.photometric = l.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK ||
@@ -106,6 +111,37 @@ bool readsAtDepth(const TiffLayout &l) {
   return l.bits == 16 && l.colours == 1;
 }
 
+// Orientations 5 to 8 keep the picture's columns as rows.
+bool turnsSides(uint16_t orientation) { return orientation >= ORIENTATION_LEFTTOP; }
+
+// The picture as it is to be seen, from its rows as stored (both top row
+// first in the coordinates here, bottom row first in the rasters).
+TRaster64P oriented(const TRaster64P &stored, uint16_t orientation) {
+  if (orientation == ORIENTATION_TOPLEFT) return stored;
+  const int w = stored->getLx(), h = stored->getLy();
+  const bool turned = turnsSides(orientation);
+  const int ow = turned ? h : w, oh = turned ? w : h;
+  TRaster64P out(ow, oh);
+  for (int Y = 0; Y < oh; ++Y) {
+    TPixel64 *row = out->pixels(oh - 1 - Y);
+    for (int X = 0; X < ow; ++X) {
+      int x = X, y = Y;
+      switch (orientation) {
+      case ORIENTATION_TOPRIGHT: x = w - 1 - X; break;
+      case ORIENTATION_BOTRIGHT: x = w - 1 - X, y = h - 1 - Y; break;
+      case ORIENTATION_BOTLEFT: y = h - 1 - Y; break;
+      case ORIENTATION_LEFTTOP: x = Y, y = X; break;
+      case ORIENTATION_RIGHTTOP: x = Y, y = ow - 1 - X; break;
+      case ORIENTATION_RIGHTBOT: x = oh - 1 - Y, y = ow - 1 - X; break;
+      case ORIENTATION_LEFTBOT: x = oh - 1 - Y, y = X; break;
+      default: break;
+      }
+      row[X] = stored->pixels(h - 1 - y)[x];
+    }
+  }
+  return out;
+}
+
 USHORT floatToSixteen(float v) {
   if (!(v > 0)) return 0;  // also NaN
   if (v >= 1) return 65535;
@@ -123,8 +159,10 @@ bool TiffCodec::readsHere(const QByteArray &bytes, Header &header) {
   if (!tiff) return false;
   const TiffLayout l = tiffLayoutOf(tiff.get());
   if (!readsAtDepth(l)) return false;
-  header.m_width  = int(std::min<uint32_t>(l.width, 1u << 30));
-  header.m_height = int(std::min<uint32_t>(l.height, 1u << 30));
+  const uint32_t seenWidth  = turnsSides(l.orientation) ? l.height : l.width;
+  const uint32_t seenHeight = turnsSides(l.orientation) ? l.width : l.height;
+  header.m_width            = int(std::min<uint32_t>(seenWidth, 1u << 30));
+  header.m_height           = int(std::min<uint32_t>(seenHeight, 1u << 30));
   return true;
 }
 
@@ -195,8 +233,9 @@ TRaster64P TiffCodec::read(const QByteArray &bytes, const TFilePath &path, doubl
     const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
     dpix               = xres * scale;
     dpiy               = yres * scale;
+    if (turnsSides(l.orientation)) std::swap(dpix, dpiy);
   }
-  return raster;
+  return oriented(raster, l.orientation);
 }
 
 int TiffCodec::pageCount(QIODevice &device) {

@@ -277,6 +277,37 @@ void composePlanes(const PsdPlane planes[4], int opacity, int cx0, int cy0, int 
   }
 }
 
+// A flattened picture with transparency is kept laid over white, as the
+// document shows it on paper: colour c' = c * a + (1 - a) * white. Only then
+// is every colour at least the white that shows through (a unit allowed for
+// rounding); a picture that is not matted so is read as it stands.
+bool mattedWithWhite(const PsdPlane planes[4], size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    const int a = planes[3][k];
+    if (a == 255) continue;
+    for (int c = 0; c < 3; ++c)
+      if (planes[c][k] + a + 1 < 255) return false;
+  }
+  return true;
+}
+
+// The premultiplied colour is what lies above the white: c * a = c' - (1 - a).
+void unmatteFromWhite(const PsdPlane planes[4], int width, int height, const TRaster32P &out) {
+  for (int y = 0; y < height; ++y) {
+    TPixel32 *pix     = out->pixels(height - 1 - y);
+    const size_t base = size_t(y) * size_t(width);
+    for (int x = 0; x < width; ++x, ++pix) {
+      const size_t k = base + size_t(x);
+      const int a    = planes[3][k];
+      auto channel   = [&](int c) { return UCHAR(std::min(std::max(planes[c][k] - (255 - a), 0), a)); };
+      pix->m = UCHAR(a);
+      pix->r = channel(0);
+      pix->g = channel(1);
+      pix->b = channel(2);
+    }
+  }
+}
+
 // The separable blend modes, on straight colour values of 0..1: b the
 // backdrop, s the layer laid on it.
 typedef double (*PsdBlendFunction)(double b, double s);
@@ -739,7 +770,10 @@ TRaster32P TPSDReader::readComposite() const {
     decodeRows(in, compression, m_width, m_depth, planeCount * m_height, nullptr, store);
   }
   TRaster32P out(m_width, m_height);
-  composePlanes(planes, 255, 0, 0, m_width, m_height, out);
+  if (m_compositeHasAlpha && mattedWithWhite(planes, planeSize))
+    unmatteFromWhite(planes, m_width, m_height, out);
+  else
+    composePlanes(planes, 255, 0, 0, m_width, m_height, out);
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "kravoscene.h"
 #include "moviewriter.h"
 #include "palettefile.h"
+#include "rasterlevelreader.h"
 #include "scenefileformat.h"
 #include "texception.h"
 #include "timagecache.h"
@@ -678,6 +679,8 @@ void TXshSimpleLevel::load() {
   if (!reader) return;  // no format of that type: a level without frames
 
   TLevelP info = reader->loadInfo();
+  if (auto *raster = dynamic_cast<RasterLevelReader *>(reader.getPointer()))
+    raster->tellWhatIsLoaded();
   for (auto it = info->begin(); it != info->end(); ++it) {
     m_frames.push_back(it->first);
     if (it->second) keepReadFrame(it->first, it->second);
