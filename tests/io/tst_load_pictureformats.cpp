@@ -13,8 +13,10 @@
 #include "kravoscene.h"
 #include "psdlevelreader.h"
 #include "tapp.h"
+#include "texception.h"
 #include "tfiletype.h"
 #include "tiio.h"
+#include "tlevelio.h"
 #include "timage.h"
 #include "tmessagerepository.h"
 #include "traster.h"
@@ -30,15 +32,18 @@
 #include <ImfMultiPartOutputFile.h>
 #include <ImfOutputPart.h>
 #include <ImfPartType.h>
+#include <ImfStringAttribute.h>
 
 #include <tiffio.h>
 
 #include <QFile>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -183,7 +188,8 @@ void writeExrPart(Imf::OutputPart &out, const std::string &prefix, int lx, int l
 
 // A TIFF of the given pages, written with libtiff: 32-bit float RGBA, 16-bit
 // grey, or 8-bit RGB (a page per colour).
-bool writeTiff(const QString &path, const QString &kind, const Frame &picture, int pages = 1) {
+bool writeTiff(const QString &path, const QString &kind, const Frame &picture, int pages = 1,
+               int orientation = 0) {
   TIFF *tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
   if (!tiff) return false;
   const int lx = picture.lx, ly = picture.ly;
@@ -193,6 +199,7 @@ bool writeTiff(const QString &path, const QString &kind, const Frame &picture, i
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(1));
+    if (orientation) TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(orientation));
     std::vector<unsigned char> row;
     if (kind == "float") {
       TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
@@ -201,10 +208,16 @@ bool writeTiff(const QString &path, const QString &kind, const Frame &picture, i
       TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
       const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
       TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-    } else if (kind == "grey16") {
-      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+    } else if (kind == "grey16" || kind == "grey8") {
+      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, kind == "grey16" ? 16 : 8);
       TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
       TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    } else if (kind == "rgba8") {
+      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
     } else {
       TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
       TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
@@ -225,6 +238,10 @@ bool writeTiff(const QString &path, const QString &kind, const Frame &picture, i
           const uint16_t v = uint16_t(std::lround(s[0] * 65535.0f));
           const unsigned char *b = reinterpret_cast<const unsigned char *>(&v);
           row.insert(row.end(), b, b + 2);
+        } else if (kind == "grey8") {
+          row.push_back(quint8(to8(s[0])));
+        } else if (kind == "rgba8") {
+          for (int c = 0; c < 4; ++c) row.push_back(quint8(to8(s[c])));
         } else {
           for (int c = 0; c < 3; ++c) row.push_back(quint8(to8(page == 0 ? s[c] : 1 - s[c])));
         }
@@ -275,6 +292,67 @@ Frame tiffFrame(const QString &path) {
     }
   }
   TIFFClose(tiff);
+  return f;
+}
+
+// Layered pictures, rotated and colour-profiled ones, as painting programs,
+// renderers and scanners write them.
+
+// An EXR of one part whose colours are in layers of prefixed channels, all
+// of the sample type given, each layer's premultiplied pixels from pick().
+template <class Pick>
+void writeLayeredExr(const QString &path, int lx, int ly, Imf::PixelType type,
+                     const std::vector<std::string> &layers, const std::vector<bool> &alpha,
+                     const std::string &listing, Pick pick) {
+  Imf::Header header(lx, ly);
+  for (size_t l = 0; l < layers.size(); ++l)
+    for (const char *c : {"R", "G", "B", "A"})
+      if (c[0] != 'A' || alpha[l]) header.channels().insert(layers[l] + "." + c, Imf::Channel(type));
+  if (!listing.empty()) header.insert("layers_info", Imf::StringAttribute(listing));
+  header.setName("picture");
+  header.setType(Imf::SCANLINEIMAGE);
+  const Imf::Header headers[] = {header};
+  Imf::MultiPartOutputFile out(path.toLocal8Bit().constData(), headers, 1);
+  Imf::OutputPart part(out, 0);
+  std::vector<float> floats(layers.size() * size_t(lx * ly * 4));
+  std::vector<half> halves(floats.size());
+  Imf::FrameBuffer fb;
+  const char *names[] = {"R", "G", "B", "A"};
+  for (size_t l = 0; l < layers.size(); ++l) {
+    for (int y = 0; y < ly; ++y)
+      for (int x = 0; x < lx; ++x) {
+        const std::array<float, 4> p = pick(int(l), x, y);
+        for (int c = 0; c < 4; ++c) {
+          const size_t at = (l * size_t(lx * ly) + size_t(y * lx + x)) * 4 + size_t(c);
+          floats[at] = p[size_t(c)];
+          halves[at] = p[size_t(c)];
+        }
+      }
+    for (int c = 0; c < (alpha[l] ? 4 : 3); ++c) {
+      const size_t at = l * size_t(lx * ly) * 4 + size_t(c);
+      char *base      = type == Imf::HALF ? reinterpret_cast<char *>(&halves[at])
+                                          : reinterpret_cast<char *>(&floats[at]);
+      const size_t sample = type == Imf::HALF ? sizeof(half) : sizeof(float);
+      fb.insert(layers[l] + "." + names[c],
+                Imf::Slice(type, base, sample * 4, sample * 4 * size_t(lx)));
+    }
+  }
+  part.setFrameBuffer(fb);
+  part.writePixels(ly);
+}
+
+// The picture as Qt's TIFF plug-in shows it, turned as the file says.
+Frame qtFrame(const QString &path) {
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+  Frame f{image.width(), image.height(), {}};
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      f.rgba.insert(f.rgba.end(), {qRed(p) / 255.0f, qGreen(p) / 255.0f, qBlue(p) / 255.0f,
+                                   qAlpha(p) / 255.0f});
+    }
   return f;
 }
 
@@ -359,6 +437,83 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
         f.rgba.insert(f.rgba.end(), {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1.0f});
       return {f};
     }
+    if (kind == "exr paint layers half" || kind == "exr paint layers float") {
+      // As a layered paint program exports its document: a part of layers
+      // named as in the document, their stack bottom first in an XML string
+      // attribute. The upper layer covers the left half; the lower is clear
+      // in its last row.
+      const int lx = 6, ly = 3;
+      auto pick = [&](int layer, int x, int y) -> std::array<float, 4> {
+        if (layer == 1) return x < lx / 2 ? std::array<float, 4>{1, 0, 0, 1}
+                                          : std::array<float, 4>{0, 0, 0, 0};
+        if (y == ly - 1) return {0, 0, 0, 0};
+        return {0, float(x % 2), 1, 1};
+      };
+      const std::string listing =
+          "<!DOCTYPE layers>\n<root>\n"
+          " <layer name=\"Background\" exr_name=\"Background\" visible=\"1\" opacity=\"255\""
+          " compositeop=\"normal\" nodetype=\"paintlayer\"/>\n"
+          " <layer name=\"Paint Layer 1\" exr_name=\"Paint Layer 1\" visible=\"1\""
+          " opacity=\"255\" compositeop=\"normal\" nodetype=\"paintlayer\"/>\n</root>\n";
+      // Stored in name order; "Background" sorts first but lies below.
+      writeLayeredExr(path, lx, ly, kind.endsWith("half") ? Imf::HALF : Imf::FLOAT,
+                      {"Background", "Paint Layer 1"}, {true, true}, listing, pick);
+      Frame f{lx, ly, {}};
+      for (int y = 0; y < ly; ++y)
+        for (int x = 0; x < lx; ++x) {
+          const std::array<float, 4> top = pick(1, x, y), bottom = pick(0, x, y);
+          f.rgba.insert(f.rgba.end(), top[3] > 0 ? top.begin() : bottom.begin(),
+                        top[3] > 0 ? top.end() : bottom.end());
+        }
+      return {f};
+    }
+    if (kind == "exr render passes") {
+      // As a renderer writes its passes: one part, each pass a layer of the
+      // view layer, the ambient occlusion without alpha sorting first.
+      const int lx = 5, ly = 3;
+      auto pick = [](int layer, int x, int y) -> std::array<float, 4> {
+        if (layer == 0) return {1, 1, 1, 1};
+        return (x + y) % 2 ? std::array<float, 4>{0, 1, 0, 1} : std::array<float, 4>{0, 0, 0, 0};
+      };
+      writeLayeredExr(path, lx, ly, Imf::HALF, {"ViewLayer.AO", "ViewLayer.Combined"},
+                      {false, true}, std::string(), pick);
+      return {exrFrame(path, 0, "ViewLayer.Combined.")};
+    }
+    if (kind == "psd matted") {
+      // As an image editor writes a document with transparency: the
+      // flattened picture laid over white, its alpha after blue, the layer
+      // count negative.
+      const int lx = 4, ly = 3;
+      QImage layer(lx, ly, QImage::Format_ARGB32);
+      QImage flat(lx, ly, QImage::Format_ARGB32);
+      Frame f{lx, ly, {}};
+      for (int y = 0; y < ly; ++y)
+        for (int x = 0; x < lx; ++x) {
+          const int a = std::array<int, 4>{255, 128, 40, 0}[size_t(x)];
+          const QColor c(200, 30 + 60 * y, 90, a);
+          layer.setPixelColor(x, y, c);
+          auto matted = [&](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+          flat.setPixelColor(x, y, QColor(matted(c.red()), matted(c.green()), matted(c.blue()), a));
+          f.rgba.insert(f.rgba.end(), {c.red() / 255.0f, c.green() / 255.0f, c.blue() / 255.0f,
+                                       a / 255.0f});
+        }
+      PsdTestWriter w(lx, ly);
+      w.addLayer("Layer", 1, QPoint(0, 0), layer);
+      w.compositeAlpha = true;
+      w.compositeImage = flat;
+      if (!w.write(path)) return {};
+      return {f};
+    }
+    if (kind.startsWith("rotated ")) {
+      // As a scanner or camera writes a picture it kept unturned.
+      Frame picture = samplePicture(5, 3);
+      const int orientation = kind.section(' ', -1).toInt();
+      const bool grey       = kind.contains("grey");
+      if (!writeTiff(path, grey ? "grey16" : "float", picture, 1, orientation)) return {};
+      const QString eight = file("reference.tif");
+      if (!writeTiff(eight, grey ? "grey8" : "rgba8", picture, 1, orientation)) return {};
+      return {qtFrame(eight)};
+    }
     if (kind == "text") {
       QFile text(path);
       if (text.open(QIODevice::WriteOnly)) text.write("not a picture, only text\n");
@@ -412,6 +567,24 @@ private slots:
     QTest::newRow("PSD at 1/65536 dpi") << "psd 1/65536 dpi" << "tinydpi.psd" << false << "";
     QTest::newRow("text named .exr") << "text" << "text.exr" << true << "";
     QTest::newRow("listed old kind without a reader") << "text" << "old.kvt" << true << "";
+    QTest::newRow("EXR of two paint layers, half")
+        << "exr paint layers half" << "layers-half.exr" << false
+        << "holds 2 layers; they are read composited";
+    QTest::newRow("EXR of two paint layers, float")
+        << "exr paint layers float" << "layers-float.exr" << false
+        << "holds 2 layers; they are read composited";
+    QTest::newRow("EXR of render passes") << "exr render passes" << "passes.exr" << false
+                                          << "only the layer \"ViewLayer.Combined\" is read";
+    QTest::newRow("PSD with transparency over white") << "psd matted" << "matted.psd" << false
+                                                      << "";
+    QTest::newRow("float TIFF turned right") << "rotated float 6" << "right.tif" << false << "";
+    QTest::newRow("float TIFF mirrored") << "rotated float 2" << "mirror.tif" << false << "";
+    QTest::newRow("16-bit grey TIFF turned left") << "rotated grey 8" << "left.tif" << false << "";
+    QTest::newRow("16-bit grey TIFF upside down") << "rotated grey 3" << "down.tif" << false << "";
+    QTest::newRow("16-bit grey TIFF transposed") << "rotated grey 5" << "transposed.tif" << false
+                                                 << "";
+    QTest::newRow("16-bit grey TIFF turned and flipped")
+        << "rotated grey 7" << "transverse.tif" << false << "";
   }
   void loadsOrSaysWhy() {
     QFETCH(QString, kind);
@@ -424,6 +597,16 @@ private slots:
     QCOMPARE(reference.empty(), refused);
 
     if (name.endsWith(".psd")) RkGui::ScriptedAnswers::push(1);
+    // Browsing reads the frame table too: what the file holds is said only
+    // once it is loaded.
+    for (int browse = 0; browse < 2; ++browse) {
+      TLevelReaderP browsed{TFilePath(path)};
+      try {
+        if (browsed) browsed->loadInfo();
+      } catch (const TException &) {
+      }
+    }
+    QVERIFY(TMessageRepository::instance()->getMessages().empty());
     IoCmd::LoadResourceArguments a = args({TFilePath(path)}, 0, 0);
     const int loaded               = IoCmd::loadResources(a, false);
     const QStringList said         = RkGui::ScriptedAnswers::askedTexts();
@@ -456,7 +639,7 @@ private slots:
       const TRaster32P raster = TRasterImageP(level->getFrame(fids[0], false))->getRaster();
       QVERIFY(raster && std::abs(int(raster->pixels(0)[0].m) - 128) <= 1);
     }
-    if (name.endsWith(".psd")) {
+    if (kind.endsWith(" dpi")) {
       // A resolution that cannot be one is none: the level is placed as a
       // picture without one is.
       IoCmd::LoadResourceArguments plain = args({picture("plain")}, 0, 1);
@@ -469,10 +652,10 @@ private slots:
       TRasterImageP(level->getFrame(fids[0], false))->getDpi(dpix, dpiy);
       QCOMPARE(dpix, 0.0);
     }
-    bool warned = message.isEmpty();
+    int warned = 0;
     for (const auto &m : TMessageRepository::instance()->getMessages())
-      warned = warned || (m.second.contains(message) && m.second.contains(name));
-    QVERIFY(warned);
+      if (!message.isEmpty() && m.second.contains(message) && m.second.contains(name)) ++warned;
+    QCOMPARE(warned, message.isEmpty() ? 0 : 1);
   }
 };
 
