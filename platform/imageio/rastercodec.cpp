@@ -4,6 +4,7 @@
 #include "replacingfile.h"
 #include "sgicodec.h"
 #include "tgacodec.h"
+#include "pictureprofile.h"
 #include "tiffcodec.h"
 #include "imagefileerror.h"
 #include "texception.h"
@@ -243,6 +244,7 @@ TRasterImageP RasterCodec::read(const TFilePath &path) {
 
   QImage image;
   bool blackAndWhite = false;
+  PictureProfile profile;
   if (isSgi(ext)) {
     image = SgiCodec::read(file.readAll(), path);
   } else if (ext == "tga") {
@@ -261,9 +263,21 @@ TRasterImageP RasterCodec::read(const TFilePath &path) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     image = readWithQt(buffer, path, ext, blackAndWhite);
+    profile = PictureProfile::fromIcc(TiffCodec::iccProfile(bytes));
   } else {
+    if (ext == "png" || ext == "jpg" || ext == "jpeg") {
+      // The colour chunks and markers lie at the file's start; mapped, only
+      // the pages looked at are read.
+      const uchar *mapped = file.size() < (qint64(1) << 30) ? file.map(0, file.size()) : nullptr;
+      const QByteArray head =
+          mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), int(file.size()))
+                 : QByteArray();
+      profile = ext == "png" ? PictureProfile::fromPng(head) : PictureProfile::fromJpeg(head);
+      if (mapped) file.unmap(const_cast<uchar *>(mapped));
+    }
     image = readWithQt(file, path, ext, blackAndWhite);
   }
+  if (!profile.isNull() && !blackAndWhite) image = profile.toSrgb(image);
   checkSize(path, image.width(), image.height());
 
   const TRasterP raster = RasterConvert::fromQImage(image);

@@ -1,6 +1,7 @@
 #include "tiffcodec.h"
 
 #include "imagefileerror.h"
+#include "pictureprofile.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -148,7 +149,30 @@ USHORT floatToSixteen(float v) {
   return USHORT(std::lround(v * 65535.0f));
 }
 
+QByteArray iccOf(TIFF *tiff) {
+  uint32_t size    = 0;
+  const void *data = nullptr;
+  if (!TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &data) || !data) return QByteArray();
+  return QByteArray(static_cast<const char *>(data), int(std::min<uint32_t>(size, 1u << 30)));
+}
+
+// The page's profile, where it fits its colours.
+PictureProfile profileOf(TIFF *tiff, const TiffLayout &l) {
+  PictureProfile profile = PictureProfile::fromIcc(iccOf(tiff));
+  if (profile.isNull() || profile.isGrey() != (l.colours == 1)) return PictureProfile();
+  return profile;
+}
+
 }  // namespace
+
+QByteArray TiffCodec::iccProfile(const QByteArray &bytes) {
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  if (!buffer.open(QIODevice::ReadOnly)) return QByteArray();
+  TiffSource source{&buffer, std::string()};
+  const TiffHandle tiff = openTiff(source);
+  return tiff ? iccOf(tiff.get()) : QByteArray();
+}
 
 bool TiffCodec::readsHere(const QByteArray &bytes, Header &header) {
   QByteArray copy = bytes;  // shares the data
@@ -193,13 +217,51 @@ TRaster64P TiffCodec::read(const QByteArray &bytes, const TFilePath &path, doubl
   std::vector<unsigned char> line(static_cast<size_t>(lineBytes));
   TRaster64P raster(lx, ly);
   const bool inverted = l.photometric == PHOTOMETRIC_MINISWHITE;
+  // Colours described by a profile of their own are brought to sRGB before
+  // they are cut to the raster's range (linear light beyond 1 included).
+  const PictureProfile profile = profileOf(tiff.get(), l);
+  const int n                  = l.colours + (l.alpha ? 1 : 0);
+  std::vector<float> straight(profile.isNull() ? 0 : size_t(lx) * size_t(l.colours));
+  std::vector<float> alphas(straight.empty() ? 0 : size_t(lx));
+  std::vector<float> srgb(straight.empty() ? 0 : size_t(lx) * 3);
   for (int y = 0; y < ly; ++y) {
     if (TIFFReadScanline(tiff.get(), line.data(), uint32_t(y), 0) < 0)
       fail(path, "cannot read the picture: " + source.error);
     TPixel64 *out = raster->pixels(ly - 1 - y);
+    if (!profile.isNull()) {
+      for (int x = 0; x < lx; ++x) {
+        float v[4] = {0, 0, 0, 1};
+        for (int c = 0; c < n; ++c) {
+          const size_t at = (size_t(x) * l.samples + size_t(c)) * (l.bits / 8);
+          float &f        = v[c == l.colours ? 3 : c];
+          if (isFloat) {
+            std::memcpy(&f, line.data() + at, sizeof f);
+          } else {
+            USHORT s;
+            std::memcpy(&s, line.data() + at, sizeof s);
+            f = s / 65535.0f;
+          }
+        }
+        if (inverted) v[0] = 1 - v[0];
+        const float a = std::min(std::max(v[3], 0.0f), 1.0f);
+        for (int c = 0; c < l.colours; ++c)
+          straight[size_t(x) * l.colours + size_t(c)] =
+              l.premultiplied ? (a > 0 ? v[c] / a : 0.0f) : v[c];
+        alphas[size_t(x)] = a;
+      }
+      profile.toSrgb(straight.data(), srgb.data(), lx);
+      for (int x = 0; x < lx; ++x) {
+        const float a  = alphas[size_t(x)];
+        const float *s = &srgb[size_t(x) * 3];
+        out[x] = TPixel64(floatToSixteen(std::min(std::max(s[0], 0.0f), 1.0f) * a),
+                          floatToSixteen(std::min(std::max(s[1], 0.0f), 1.0f) * a),
+                          floatToSixteen(std::min(std::max(s[2], 0.0f), 1.0f) * a),
+                          floatToSixteen(a));
+      }
+      continue;
+    }
     for (int x = 0; x < lx; ++x) {
       USHORT v[4] = {0, 0, 0, 65535};
-      const int n = l.colours + (l.alpha ? 1 : 0);
       for (int c = 0; c < n; ++c) {
         const size_t at = (size_t(x) * l.samples + size_t(c)) * (l.bits / 8);
         if (isFloat) {

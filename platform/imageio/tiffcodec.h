@@ -1,7 +1,9 @@
 #pragma once
 
 // The TIFF pictures Qt's plug-in cannot read at their depth (32-bit float
-// samples, 16-bit greys), read with libtiff, and the count of a file's pages.
+// samples, 16-bit greys), read with libtiff and turned as the file says, with
+// colours brought to sRGB where the file gives a profile; the count of a
+// file's pages.
 
 #include "traster.h"
 
@@ -24,6 +26,9 @@ bool readsHere(const QByteArray &bytes, Header &header);
 // gives (0 where it gives none). Throws TImageException naming the file and
 // the reason.
 TRaster64P read(const QByteArray &bytes, const TFilePath &path, double &dpix, double &dpiy);
+
+// The first page's ICC profile; empty for none.
+QByteArray iccProfile(const QByteArray &bytes);
 
 // The pages (directories) of an open TIFF file; 0 when it is no TIFF.
 int pageCount(QIODevice &device);

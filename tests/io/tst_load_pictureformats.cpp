@@ -34,6 +34,8 @@
 #include <ImfPartType.h>
 #include <ImfStringAttribute.h>
 
+#include <lcms2.h>
+#include <png.h>
 #include <tiffio.h>
 
 #include <QFile>
@@ -43,6 +45,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -189,7 +193,7 @@ void writeExrPart(Imf::OutputPart &out, const std::string &prefix, int lx, int l
 // A TIFF of the given pages, written with libtiff: 32-bit float RGBA, 16-bit
 // grey, or 8-bit RGB (a page per colour).
 bool writeTiff(const QString &path, const QString &kind, const Frame &picture, int pages = 1,
-               int orientation = 0) {
+               int orientation = 0, const QByteArray &icc = QByteArray()) {
   TIFF *tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
   if (!tiff) return false;
   const int lx = picture.lx, ly = picture.ly;
@@ -200,6 +204,7 @@ bool writeTiff(const QString &path, const QString &kind, const Frame &picture, i
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(1));
     if (orientation) TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(orientation));
+    if (!icc.isEmpty()) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData());
     std::vector<unsigned char> row;
     if (kind == "float") {
       TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
@@ -353,6 +358,82 @@ Frame qtFrame(const QString &path) {
       f.rgba.insert(f.rgba.end(), {qRed(p) / 255.0f, qGreen(p) / 255.0f, qBlue(p) / 255.0f,
                                    qAlpha(p) / 255.0f});
     }
+  return f;
+}
+
+// sRGB's encoding of linear light.
+float srgbOf(float linear) {
+  const float v = std::min(std::max(linear, 0.0f), 1.0f);
+  return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+}
+
+// A profile of sRGB's primaries and white with linear light, as image
+// editors embed in pictures of linear light.
+QByteArray linearProfile() {
+  const cmsCIExyY white             = {0.3127, 0.3290, 1};
+  const cmsCIExyYTRIPLE primaries   = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve *linear              = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve *curves[3]           = {linear, linear, linear};
+  cmsHPROFILE profile               = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(linear);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  QByteArray bytes(int(size), '\0');
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+// A PNG written with libpng, RGBA of the bits given, its colours described by
+// the chunks named ("iCCP" with the linear profile, "gAMA" of linear light,
+// "sRGB" with the gamma chunk writers add to it), before the picture's data.
+bool writePng(const QString &path, const Frame &picture, int bits, const QStringList &chunks) {
+  FILE *out = std::fopen(path.toLocal8Bit().constData(), "wb");
+  if (!out) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info  = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+    return false;
+  }
+  png_init_io(png, out);
+  png_set_IHDR(png, info, png_uint_32(picture.lx), png_uint_32(picture.ly), bits,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  const QByteArray icc = linearProfile();
+  if (chunks.contains("iCCP"))
+    png_set_iCCP(png, info, "linear", PNG_COMPRESSION_TYPE_BASE,
+                 reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
+  if (chunks.contains("gAMA")) png_set_gAMA_fixed(png, info, 100000);
+  if (chunks.contains("sRGB")) png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  std::vector<unsigned char> row;
+  for (int y = 0; y < picture.ly; ++y) {
+    row.clear();
+    for (int x = 0; x < picture.lx; ++x)
+      for (int c = 0; c < 4; ++c) {
+        const float v = std::min(std::max(picture.rgba[size_t(y * picture.lx + x) * 4 + size_t(c)],
+                                          0.0f), 1.0f);
+        if (bits == 16) {
+          const unsigned s = unsigned(std::lround(v * 65535.0f));
+          row.push_back((unsigned char)(s >> 8));
+          row.push_back((unsigned char)(s & 0xff));
+        } else {
+          row.push_back((unsigned char)std::lround(v * 255.0f));
+        }
+      }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(out) == 0;
+}
+
+// The picture's colours taken as linear light, in sRGB.
+Frame srgbFrame(Frame f) {
+  for (size_t i = 0; i < f.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c) f.rgba[i + size_t(c)] = srgbOf(f.rgba[i + size_t(c)]);
   return f;
 }
 
@@ -514,6 +595,21 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
       if (!writeTiff(eight, grey ? "grey8" : "rgba8", picture, 1, orientation)) return {};
       return {qtFrame(eight)};
     }
+    if (kind == "linear float tiff") {
+      // As an image editor exports linear light: 32-bit float RGBA of
+      // unassociated alpha with its linear profile in the ICC tag.
+      Frame picture   = samplePicture(6, 4);
+      picture.rgba[0] = 1.5f;
+      if (!writeTiff(path, "float", picture, 1, 0, linearProfile())) return {};
+      return {srgbFrame(picture)};
+    }
+    if (kind.startsWith("png ")) {
+      // As image editors write them: the colour chunks after the header.
+      const Frame picture = samplePicture(6, 4);
+      const QStringList chunks = kind.section(' ', 2).split('+');
+      if (!writePng(path, picture, kind.section(' ', 1, 1).toInt(), chunks)) return {};
+      return {chunks.contains("sRGB") ? picture : srgbFrame(picture)};
+    }
     if (kind == "text") {
       QFile text(path);
       if (text.open(QIODevice::WriteOnly)) text.write("not a picture, only text\n");
@@ -583,6 +679,12 @@ private slots:
     QTest::newRow("16-bit grey TIFF upside down") << "rotated grey 3" << "down.tif" << false << "";
     QTest::newRow("16-bit grey TIFF transposed") << "rotated grey 5" << "transposed.tif" << false
                                                  << "";
+    QTest::newRow("linear float TIFF with its profile")
+        << "linear float tiff" << "linear.tif" << false << "";
+    QTest::newRow("16-bit PNG with a linear profile") << "png 16 iCCP" << "linear16.png" << false
+                                                      << "";
+    QTest::newRow("PNG of linear gamma") << "png 8 gAMA" << "gamma.png" << false << "";
+    QTest::newRow("PNG said to be sRGB") << "png 8 sRGB" << "srgb.png" << false << "";
     QTest::newRow("16-bit grey TIFF turned and flipped")
         << "rotated grey 7" << "transverse.tif" << false << "";
   }
