@@ -37,9 +37,12 @@
 #include <lcms2.h>
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMainWindow>
 #include <QProcess>
 #include <QtTest>
@@ -610,6 +613,59 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
       if (!writePng(path, picture, kind.section(' ', 1, 1).toInt(), chunks)) return {};
       return {chunks.contains("sRGB") ? picture : srgbFrame(picture)};
     }
+    if (kind == "jpeg icc" || kind == "damaged profile png") {
+      // A camera's JPEG with its profile in an APP2 marker after the start;
+      // a PNG whose profile chunk holds no profile, which is read as it is.
+      Frame picture = samplePicture(6, 4);
+      for (size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 1;
+      const bool jpeg = kind.startsWith("jpeg");
+      QByteArray bytes;
+      if (jpeg) {
+        QImage image(picture.lx, picture.ly, QImage::Format_RGB32);
+        for (int y = 0; y < picture.ly; ++y)
+          for (int x = 0; x < picture.lx; ++x) {
+            const float *v = &picture.rgba[size_t(y * picture.lx + x) * 4];
+            image.setPixel(x, y, qRgb(to8(v[0]), to8(v[1]), to8(v[2])));
+          }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(100);
+        if (!writer.write(image)) return {};
+      } else {
+        const QString plain = file("plain-colours.png");
+        if (!writePng(plain, picture, 8, {})) return {};
+        QFile in(plain);
+        if (!in.open(QIODevice::ReadOnly)) return {};
+        bytes = in.readAll();
+      }
+      const QString unprofiled = file(jpeg ? "unprofiled.jpg" : "unprofiled.png");
+      QFile plainFile(unprofiled);
+      if (!plainFile.open(QIODevice::WriteOnly) || plainFile.write(bytes) != bytes.size())
+        return {};
+      plainFile.close();
+      if (jpeg) {
+        const QByteArray body = QByteArray("ICC_PROFILE\0\x01\x01", 14) + linearProfile();
+        QByteArray marker("\xff\xe2", 2);
+        marker += char((body.size() + 2) >> 8);
+        marker += char((body.size() + 2) & 0xff);
+        bytes.insert(2, marker + body);
+      } else {
+        const QByteArray body = QByteArray("bad\0\0", 5) + qCompress(QByteArray(300, 'x')).mid(4);
+        QByteArray chunk;
+        for (int shift = 24; shift >= 0; shift -= 8) chunk += char((body.size() >> shift) & 0xff);
+        const QByteArray typed = "iCCP" + body;
+        const quint32 crc      = quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()),
+                                               uInt(typed.size())));
+        chunk += typed;
+        for (int shift = 24; shift >= 0; shift -= 8) chunk += char((crc >> shift) & 0xff);
+        bytes.insert(8 + 25, chunk);  // after the header chunk
+      }
+      QFile out(path);
+      if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+      const Frame decoded = qtFrame(unprofiled);
+      return {jpeg ? srgbFrame(decoded) : decoded};
+    }
     if (kind == "text") {
       QFile text(path);
       if (text.open(QIODevice::WriteOnly)) text.write("not a picture, only text\n");
@@ -685,6 +741,9 @@ private slots:
                                                       << "";
     QTest::newRow("PNG of linear gamma") << "png 8 gAMA" << "gamma.png" << false << "";
     QTest::newRow("PNG said to be sRGB") << "png 8 sRGB" << "srgb.png" << false << "";
+    QTest::newRow("JPEG with a linear profile") << "jpeg icc" << "camera.jpg" << false << "";
+    QTest::newRow("PNG with a damaged profile") << "damaged profile png" << "damaged.png" << false
+                                                << "";
     QTest::newRow("16-bit grey TIFF turned and flipped")
         << "rotated grey 7" << "transverse.tif" << false << "";
   }
