@@ -70,7 +70,8 @@ cmsToneCurve *srgbCurve() {
 PictureProfile PictureProfile::fromIcc(const QByteArray &icc) {
   PictureProfile result;
   if (icc.size() < 128) return result;  // shorter than a profile's header
-  const Profile profile = owned(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
+  const Profile profile =
+      owned(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
   if (!profile) return result;
   const cmsColorSpaceSignature space = cmsGetColorSpace(profile.get());
   if (space != cmsSigRgbData && space != cmsSigGrayData) return result;
@@ -191,7 +192,8 @@ QImage PictureProfile::toSrgb(const QImage &image) const {
       toSrgb(colours.data(), srgb.data(), lx);
       for (int x = 0; x < lx; ++x) {
         const float *s = &srgb[size_t(x) * 3];
-        row[x] = QRgba64::fromRgba64(quint16(quantized(s[0], 65535)), quint16(quantized(s[1], 65535)),
+        row[x] = QRgba64::fromRgba64(quint16(quantized(s[0], 65535)),
+                                     quint16(quantized(s[1], 65535)),
                                      quint16(quantized(s[2], 65535)), row[x].alpha());
       }
     } else {

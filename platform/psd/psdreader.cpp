@@ -299,7 +299,9 @@ void unmatteFromWhite(const PsdPlane planes[4], int width, int height, const TRa
     for (int x = 0; x < width; ++x, ++pix) {
       const size_t k = base + size_t(x);
       const int a    = planes[3][k];
-      auto channel   = [&](int c) { return UCHAR(std::min(std::max(planes[c][k] - (255 - a), 0), a)); };
+      auto channel   = [&](int c) {
+        return UCHAR(std::min(std::max(planes[c][k] - (255 - a), 0), a));
+      };
       pix->m = UCHAR(a);
       pix->r = channel(0);
       pix->g = channel(1);

@@ -207,7 +207,8 @@ bool writeTiff(const QString &path, const QString &kind, const Frame &picture, i
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(1));
     if (orientation) TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(orientation));
-    if (!icc.isEmpty()) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData());
+    if (!icc.isEmpty())
+      TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData());
     std::vector<unsigned char> row;
     if (kind == "float") {
       TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
@@ -315,7 +316,8 @@ void writeLayeredExr(const QString &path, int lx, int ly, Imf::PixelType type,
   Imf::Header header(lx, ly);
   for (size_t l = 0; l < layers.size(); ++l)
     for (const char *c : {"R", "G", "B", "A"})
-      if (c[0] != 'A' || alpha[l]) header.channels().insert(layers[l] + "." + c, Imf::Channel(type));
+      if (c[0] != 'A' || alpha[l])
+        header.channels().insert(layers[l] + "." + c, Imf::Channel(type));
   if (!listing.empty()) header.insert("layers_info", Imf::StringAttribute(listing));
   header.setName("picture");
   header.setType(Imf::SCANLINEIMAGE);
@@ -655,8 +657,8 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
         QByteArray chunk;
         for (int shift = 24; shift >= 0; shift -= 8) chunk += char((body.size() >> shift) & 0xff);
         const QByteArray typed = "iCCP" + body;
-        const quint32 crc      = quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()),
-                                               uInt(typed.size())));
+        const quint32 crc = quint32(
+            crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size())));
         chunk += typed;
         for (int shift = 24; shift >= 0; shift -= 8) chunk += char((crc >> shift) & 0xff);
         bytes.insert(8 + 25, chunk);  // after the header chunk
