@@ -15,6 +15,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
 
 bool isLevelPath(const TFilePath &path) { return path.getDots() == ".."; }
@@ -49,11 +51,16 @@ void tellWhatIsRead(const TFilePath &path) {
     const int pages = TiffCodec::pageCount(file);
     if (pages > 1) note = QString("the file holds %1 pages; only the first is read").arg(pages);
   } else if (isExrPath(path)) {
+    // Mapped: only the header and the pages the library looks at are read.
+    const uchar *mapped = file.map(0, file.size());
+    if (!mapped || file.size() > std::numeric_limits<int>::max()) return;
     try {
-      note = QString::fromStdString(ExrCodec::describer(path)(file.readAll()));
+      note = QString::fromStdString(ExrCodec::describer(path)(QByteArray::fromRawData(
+          reinterpret_cast<const char *>(mapped), int(file.size()))));
     } catch (const TException &) {
-      return;  // the frame itself says why when it is read
+      // The frame itself says why when it is read.
     }
+    file.unmap(const_cast<uchar *>(mapped));
   }
   if (!note.isEmpty())
     TMessageRepository::instance()->post(TMessageRepository::Warning,
