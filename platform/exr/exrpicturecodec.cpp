@@ -100,7 +100,8 @@ struct ColourLayer {
 struct ExrReading {
   std::vector<ColourLayer> layers;
   int layerCount = 0;
-  std::string readName;  // the one layer read, as the user knows it
+  bool stacked   = false;  // as the document shows them (even one of them)
+  std::string readName;    // the one layer read, as the user knows it
 };
 
 bool isPicturePart(const Imf::Header &header) {
@@ -208,7 +209,8 @@ ExrReading findColourLayers(const Imf::MultiPartInputFile &file) {
     if (layers.size() < 2) continue;
     std::vector<ColourLayer> stack = stackedLayers(file.header(p), p, layers);
     if (!stack.empty()) {
-      reading.layers = stack;
+      reading.layers  = stack;
+      reading.stacked = true;
       return reading;
     }
   }
@@ -360,7 +362,7 @@ static std::string describeExr(const QByteArray &bytes) {
     const ExrReading reading = findColourLayers(file);
     if (reading.layerCount < 2 || reading.layers.empty()) return std::string();
     const std::string count = "the file holds " + std::to_string(reading.layerCount) + " layers; ";
-    if (reading.layers.size() > 1) return count + "they are read composited, as in the document";
+    if (reading.stacked) return count + "they are read composited, as in the document";
     if (reading.readName.empty()) return count + "only its unnamed layer is read";
     return count + "only the layer \"" + reading.readName + "\" is read";
   } catch (const std::exception &) {

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+Q_DECLARE_METATYPE(TPixel32)
+
 namespace {
 
 // The document of most tests, bottom first:
@@ -672,6 +674,27 @@ private slots:
     w.compositeColor = QColor(0, 255, 0, 0);
     const TFilePath path = write(w, "clear.psd");
     QCOMPARE(at(TPSDReader(path).loadComposite(), 1, 1), TPixel32(0, 0, 0, 0));
+  }
+
+  // Kept laid over white, as documents with transparency keep it, it comes
+  // off the white; kept as it is, it stays so. Premultiplied either way.
+  void theFlatPictureComesOffItsWhite_data() {
+    QTest::addColumn<QColor>("stored");
+    QTest::addColumn<TPixel32>("read");
+    // 50% of (200, 40, 0) over white: (228, 148, 127).
+    QTest::newRow("over white") << QColor(228, 148, 127, 128) << TPixel32(101, 21, 0, 128);
+    QTest::newRow("white where clear") << QColor(255, 255, 255, 0) << TPixel32(0, 0, 0, 0);
+    QTest::newRow("not over white") << QColor(0, 255, 0, 128) << TPixel32(0, 128, 0, 128);
+  }
+  void theFlatPictureComesOffItsWhite() {
+    QFETCH(QColor, stored);
+    QFETCH(TPixel32, read);
+    PsdTestWriter w(2, 1);
+    w.addLayer("a", 1, QRect(0, 0, 1, 1), Qt::red);
+    w.compositeAlpha = true;
+    w.compositeColor = stored;
+    const TFilePath path = write(w, "flat.psd");
+    QCOMPARE(at(TPSDReader(path).loadComposite(), 1, 0), read);
   }
 };
 
