@@ -595,7 +595,8 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
       Frame picture = samplePicture(5, 3);
       const int orientation = kind.section(' ', -1).toInt();
       const bool grey       = kind.contains("grey");
-      if (!writeTiff(path, grey ? "grey16" : "float", picture, 1, orientation)) return {};
+      const QString deep    = kind.contains("rgba8") ? "rgba8" : grey ? "grey16" : "float";
+      if (!writeTiff(path, deep, picture, 1, orientation)) return {};
       const QString eight = file("reference.tif");
       if (!writeTiff(eight, grey ? "grey8" : "rgba8", picture, 1, orientation)) return {};
       return {qtFrame(eight)};
@@ -732,6 +733,8 @@ private slots:
     QTest::newRow("PSD with transparency over white") << "psd matted" << "matted.psd" << false
                                                       << "";
     QTest::newRow("float TIFF turned right") << "rotated float 6" << "right.tif" << false << "";
+    QTest::newRow("8-bit TIFF turned right") << "rotated rgba8 6" << "right8.tif" << false << "";
+    QTest::newRow("8-bit TIFF upside down") << "rotated rgba8 3" << "down8.tif" << false << "";
     QTest::newRow("float TIFF mirrored") << "rotated float 2" << "mirror.tif" << false << "";
     QTest::newRow("16-bit grey TIFF turned left") << "rotated grey 8" << "left.tif" << false << "";
     QTest::newRow("16-bit grey TIFF upside down") << "rotated grey 3" << "down.tif" << false << "";
