@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -118,6 +119,13 @@ PictureProfile PictureProfile::fromPng(const QByteArray &file) {
     return result;
   }
   if (!(gamma > 0.01 && gamma < 100) && chromaticities.empty()) return result;
+  // The standard gamma with sRGB's chromaticities, or none, is how writers
+  // that know no sRGB chunk say sRGB: read as it is.
+  const double srgbChromaticities[8] = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+  bool srgbLike = std::abs(gamma - 1 / 2.2) < 0.005;
+  for (size_t k = 0; k < chromaticities.size() && k < 8; ++k)
+    srgbLike = srgbLike && std::abs(chromaticities[k] - srgbChromaticities[k]) < 0.01;
+  if (srgbLike) return result;
   cmsToneCurve *curve = gamma > 0.01 && gamma < 100 ? cmsBuildGamma(nullptr, 1 / gamma)
                                                      : srgbCurve();
   if (!curve) return result;

@@ -391,7 +391,8 @@ QByteArray linearProfile() {
 
 // A PNG written with libpng, RGBA of the bits given, its colours described by
 // the chunks named ("iCCP" with the linear profile, "gAMA" of linear light,
-// "sRGB" with the gamma chunk writers add to it), before the picture's data.
+// "standard gAMA" of 1/2.2, "sRGB" with the gamma chunk writers add to it),
+// before the picture's data.
 bool writePng(const QString &path, const Frame &picture, int bits, const QStringList &chunks) {
   FILE *out = std::fopen(path.toLocal8Bit().constData(), "wb");
   if (!out) return false;
@@ -411,6 +412,7 @@ bool writePng(const QString &path, const Frame &picture, int bits, const QString
     png_set_iCCP(png, info, "linear", PNG_COMPRESSION_TYPE_BASE,
                  reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
   if (chunks.contains("gAMA")) png_set_gAMA_fixed(png, info, 100000);
+  if (chunks.contains("standard gAMA")) png_set_gAMA_fixed(png, info, 45455);
   if (chunks.contains("sRGB")) png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_write_info(png, info);
   std::vector<unsigned char> row;
@@ -614,7 +616,8 @@ class LoadPictureFormatsTest : public QObject, public LoadFixture {
       const Frame picture = samplePicture(6, 4);
       const QStringList chunks = kind.section(' ', 2).split('+');
       if (!writePng(path, picture, kind.section(' ', 1, 1).toInt(), chunks)) return {};
-      return {chunks.contains("sRGB") ? picture : srgbFrame(picture)};
+      return {chunks.contains("sRGB") || chunks.contains("standard gAMA") ? picture
+                                                                          : srgbFrame(picture)};
     }
     if (kind == "jpeg icc" || kind == "damaged profile png") {
       // A camera's JPEG with its profile in an APP2 marker after the start;
@@ -746,6 +749,8 @@ private slots:
                                                       << "";
     QTest::newRow("PNG of linear gamma") << "png 8 gAMA" << "gamma.png" << false << "";
     QTest::newRow("PNG said to be sRGB") << "png 8 sRGB" << "srgb.png" << false << "";
+    QTest::newRow("PNG of the standard gamma") << "png 8 standard gAMA" << "standard.png" << false
+                                               << "";
     QTest::newRow("JPEG with a linear profile") << "jpeg icc" << "camera.jpg" << false << "";
     QTest::newRow("PNG with a damaged profile") << "damaged profile png" << "damaged.png" << false
                                                 << "";
