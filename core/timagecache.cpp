@@ -266,7 +266,6 @@ void TImageCache::touch(Entries::iterator it) const {
 void TImageCache::store(const QString &id, const TImageP &image, bool readable, TImageP &old) {
   auto it = m_entries.find(id);
   if (it != m_entries.end()) forget(it, old);
-  m_lost.erase(id);
   Entry entry;
   entry.m_image    = image;
   entry.m_readable = readable;
@@ -305,6 +304,7 @@ void TImageCache::add(const QString &id, const TImageP &image, bool overwrite) {
     touch(it);
     return;
   }
+  m_lost.erase(id);
   store(id, image, false, old);
 }
 
