@@ -369,6 +369,33 @@ private slots:
     QVERIFY(!cache.takeLoss("UndoBrush42"));
   }
 
+  // A link planted inside the folder, at the name of the next file: never
+  // written through; the frame stays in memory and the user is told.
+  void linkPlantedInsideTheFolder() {
+    QTemporaryDir dir;
+    TImageCache cache;
+    cache.setRootDir(TFilePath(dir.filePath("root")));
+    std::vector<QByteArray> pixels;
+    keepPictures(cache, 1, pixels);
+    QCOMPARE(cache.getSpilledCount(), 1);
+    const QString target = dir.filePath("their file");
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("theirs") == 6);
+    file.close();
+    const QDir folder(cache.getSpillDir().getQString());
+    QVERIFY(QFile::link(target, folder.filePath("image2.spill")));
+    TMessageRepository::instance()->clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not write"));
+    const TImageP second = picture(61);
+    cache.add("edit1", second->cloneImage(), true);
+    cache.setBudget(0);
+    QCOMPARE(cache.getSpilledCount(), 1);
+    QCOMPARE(contentOf(target), QByteArray("theirs"));
+    QCOMPARE(toldAbout("over its budget"), 1);
+    QCOMPARE(pixelsOf(cache.get("edit0", false)), pixels[0]);
+    QCOMPARE(pixelsOf(cache.get("edit1", false)), pixelsOf(second));
+  }
+
   // Start-up clears what this user's dead instances on this host left, and
   // nothing else.
   void deadInstancesAreSwept() {

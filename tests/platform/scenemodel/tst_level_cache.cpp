@@ -322,8 +322,8 @@ private slots:
       int lost = 0;
       for (int i = 0; i < count; ++i) {
         const TRasterImageP frame = saved->getFrame(fids[size_t(i)], false);
-        if (!frame || TRaster32P(frame->getRaster())->pixels(ly / 4)[i] != TPixel32(run, i, 77, 255))
-          ++lost;
+        const TPixel32 edit(run, i, 77, 255);
+        if (!frame || TRaster32P(frame->getRaster())->pixels(ly / 4)[i] != edit) ++lost;
       }
       QVERIFY2(lost == 0, qPrintable(QString("run %1: %2 edits lost").arg(run).arg(lost)));
       level = saved = TXshSimpleLevelP();
