@@ -375,13 +375,13 @@ void TXshSimpleLevel::holdFrame(const TFrameId &fid, const TImageP &image) const
   TImageCache::instance()->add(cacheId(fid), image, true);
 }
 
-void TXshSimpleLevel::keepReadFrame(const TFrameId &fid, const TImageP &image) const {
+TImageP TXshSimpleLevel::keepReadFrame(const TFrameId &fid, const TImageP &image) const {
   // Only pictures can be told unchanged from their file; other kinds are
-  // small and stay until the level lets them go.
-  if (image->getType() == TImage::RASTER || image->getType() == TImage::KRAVO_RASTER)
-    TImageCache::instance()->addReadable(cacheId(fid), image);
-  else
-    TImageCache::instance()->add(cacheId(fid), image, true);
+  // small and stay until the level lets them go. An edit kept meanwhile,
+  // by another thread, stays and is what the frame shows.
+  const bool picture =
+      image->getType() == TImage::RASTER || image->getType() == TImage::KRAVO_RASTER;
+  return TImageCache::instance()->addReadable(cacheId(fid), image, !picture);
 }
 
 void TXshSimpleLevel::forgetFrameImage(const TFrameId &fid) const {
@@ -428,15 +428,29 @@ TImageP TXshSimpleLevel::drawingFrame(const TFrameId &fid, bool toBeModified) co
     image = readFrame(m_reader.getPointer(), fid, m_properties.options());
   } catch (const TException &) {
     // A damaged frame shows as a frame without an image.
+    reportLostFrame(fid);
     return TImageP();
   }
   if (image) {
-    if (toBeModified)
-      holdFrame(fid, image);
-    else
-      keepReadFrame(fid, image);
+    if (toBeModified) {
+      m_heldFrames.insert(fid);
+      image = TImageCache::instance()->addReadable(cacheId(fid), image, true);
+    } else
+      image = keepReadFrame(fid, image);
   }
+  reportLostFrame(fid);
   return image;
+}
+
+void TXshSimpleLevel::reportLostFrame(const TFrameId &fid) const {
+  // The cache has said which file failed; this names the frame the user knows.
+  if (!TImageCache::instance()->takeLoss(cacheId(fid))) return;
+  TMessageRepository::instance()->post(
+      TMessageRepository::Error,
+      QString("The unsaved changes of frame %1 of the level %2 are lost: they could not be "
+              "read back from the cache folder. The frame shows its drawing as saved in the "
+              "file.")
+          .arg(QString::fromStdString(fid.expand()), QString::fromStdWString(getName())));
 }
 
 namespace {

@@ -51,7 +51,9 @@ private:
   // The frame's image becomes one the file does not give.
   void holdFrame(const TFrameId &fid, const TImageP &image) const;
   // A picture as its file gives it, kept while the cache's budget allows.
-  void keepReadFrame(const TFrameId &fid, const TImageP &image) const;
+  TImageP keepReadFrame(const TFrameId &fid, const TImageP &image) const;
+  // Tells the user, once, that the frame's kept edit could not come back.
+  void reportLostFrame(const TFrameId &fid) const;
   void forgetFrameImage(const TFrameId &fid) const;
   // The cleanup preview kept for a frame that carries the flag; null otherwise.
   TImageP previewFrame(const TFrameId &fid) const;

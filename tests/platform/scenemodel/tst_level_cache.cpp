@@ -7,6 +7,7 @@
 #include "tlevelio.h"
 #include "timage.h"
 #include "timagecache.h"
+#include "tmessagerepository.h"
 #include "traster.h"
 #include "tsystem.h"
 #include "txshleveltypes.h"
@@ -19,7 +20,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -235,6 +238,97 @@ private slots:
     QVERIFY(!level->getUnchangedFramePath(fids[1]).isEmpty());
     QCOMPARE(pixelsOf(level->getFrame(fids[1])), editedPixels);
     QCOMPARE(cache->getSpilledCount(), 0);
+  }
+
+  // An edit whose spill file is changed behind the program is said lost,
+  // naming the level and the frame, never shown as if the file's were it.
+  void lostEditIsSaid() {
+    TImageCache *cache = TImageCache::instance();
+    const QString folder = m_dir.filePath("lost");
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 1; i <= 3; ++i) {
+      QFile file(QString("%1/lost.%2.tga").arg(folder).arg(i, 4, 10, QChar('0')));
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write(flatTarga(i, 64, 48)) > 0);
+    }
+    TXshSimpleLevelP level(new TXshSimpleLevel(L"lostlevel"));
+    level->setType(OVL_XSHLEVEL);
+    level->setPath(TFilePath(folder + "/lost..tga"));
+    level->load();
+    const TFrameId fid = level->getFids()[1];
+    TRasterImageP edited = level->getFrame(fid, true);
+    TRaster32P(edited->getRaster())->fill(TPixel32(1, 2, 3, 255));
+    edited = TRasterImageP();
+    level->setDirtyFlag(true);
+    cache->setBudget(0);
+    QCOMPARE(cache->getSpilledCount(), 1);
+    QDir spill(cache->getSpillDir().getQString());
+    for (const QString &name : spill.entryList(QDir::Files)) QVERIFY(spill.remove(name));
+    TMessageRepository::instance()->clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not read back"));
+    const TRasterImageP shown = level->getFrame(fid, false);
+    QVERIFY(shown);
+    QVERIFY(TRaster32P(shown->getRaster())->pixels(0)[0] != TPixel32(1, 2, 3, 255));
+    int said = 0;
+    for (const auto &message : TMessageRepository::instance()->getMessages())
+      if (message.first == TMessageRepository::Error && message.second.contains("lostlevel") &&
+          message.second.contains(QString::fromStdString(fid.expand())))
+        ++said;
+    QCOMPARE(said, 1);
+    cache->setBudget(qint64(64) << 20);
+  }
+
+  // A preview reads the frames while the tools edit them: the reads of the
+  // file never take an edit's place, spilled or not, and the save has them all.
+  void readerAndEditorOnOneLevel() {
+    TImageCache *cache = TImageCache::instance();
+    const int count = 60, lx = 64, ly = 48;
+    cache->setBudget(8 * (qint64(lx) * ly * 4 + 256));
+    for (int run = 0; run < 20; ++run) {
+      const QString name = QString("race%1").arg(run), folder = m_dir.filePath(name);
+      QVERIFY(QDir().mkpath(folder));
+      for (int i = 1; i <= count; ++i) {
+        QFile file(QString("%1/%2.%3.tga").arg(folder, name).arg(i, 4, 10, QChar('0')));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(flatTarga(i, lx, ly)) > 0);
+      }
+      const TFilePath path(folder + "/" + name + "..tga");
+      TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
+      level->setType(OVL_XSHLEVEL);
+      level->setPath(path);
+      level->load();
+      const std::vector<TFrameId> fids = level->getFids();
+      QCOMPARE(int(fids.size()), count);
+
+      std::atomic<bool> done{false};
+      std::unique_ptr<QThread> reader(QThread::create([&] {
+        while (!done)
+          for (const TFrameId &fid : fids) level->getFrame(fid, false);
+      }));
+      reader->start();
+      for (int i = 0; i < count; ++i) {
+        TRasterImageP edited = level->getFrame(fids[size_t(i)], true);
+        QVERIFY(edited);
+        TRaster32P(edited->getRaster())->pixels(ly / 4)[i] = TPixel32(run, i, 77, 255);
+      }
+      level->setDirtyFlag(true);
+      done = true;
+      QVERIFY(reader->wait());
+      QVERIFY(cache->getSpilledCount() > 0);
+      level->save();
+
+      TXshSimpleLevelP saved(new TXshSimpleLevel(name.toStdWString()));
+      saved->setType(OVL_XSHLEVEL);
+      saved->setPath(path);
+      saved->load();
+      int lost = 0;
+      for (int i = 0; i < count; ++i) {
+        const TRasterImageP frame = saved->getFrame(fids[size_t(i)], false);
+        const TPixel32 edit(run, i, 77, 255);
+        if (!frame || TRaster32P(frame->getRaster())->pixels(ly / 4)[i] != edit) ++lost;
+      }
+      QVERIFY2(lost == 0, qPrintable(QString("run %1: %2 edits lost").arg(run).arg(lost)));
+      level = saved = TXshSimpleLevelP();
+      QCOMPARE(cache->getEntryCount(), 0);
+    }
   }
 };
 
