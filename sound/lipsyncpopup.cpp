@@ -24,6 +24,7 @@
 #include "toutputproperties.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
+#include "tsoundtrackffmpeg.h"
 #include "tsoundtrackreader.h"
 #include "tsoundtrackwriter.h"
 #include "tsystem.h"
@@ -237,8 +238,19 @@ LipSyncPopup::LipSyncPopup()
 
 namespace {
 
-bool isWavFile(const TFilePath &path) {
-  return QString::fromStdString(path.getUndottedType()).compare("wav", Qt::CaseInsensitive) == 0;
+std::string lowerType(const TFilePath &path) {
+  return QString::fromStdString(path.getUndottedType()).toLower().toStdString();
+}
+
+// The sounds the media player is not given as they are: ffmpeg decodes them.
+bool isCompressedSound(const TFilePath &path) {
+  const std::vector<std::string> &types = TSoundTrackReaderFfmpeg::extensions();
+  return std::find(types.begin(), types.end(), lowerType(path)) != types.end();
+}
+
+// The recogniser reads WAV: the other sounds go to it decoded.
+bool needsWavForRecognizer(const TFilePath &path) {
+  return TFileType::getInfo(path) == TFileType::AUDIO_LEVEL && lowerType(path) != "wav";
 }
 
 }  // namespace
@@ -255,7 +267,7 @@ void LipSyncPopup::playSound() {
     if (path.isEmpty()) return;
     m_audioPlayer->setVolume(1.0);
     const TFilePath file = currentScene()->decodeFilePath(TFilePath(path));
-    if (isWavFile(file)) {
+    if (!isCompressedSound(file)) {
       m_audioPlayer->playFile(file.getQString());
       return;
     }
@@ -440,9 +452,8 @@ bool LipSyncPopup::setAudioFile() {
     m_audioPath =
         currentScene()->decodeFilePath(TFilePath(m_audioFile->getPath())).getQString();
   if (!m_audioPath.isEmpty() && TSystem::doesExistFileOrLevel(TFilePath(m_audioPath))) {
-    if (isWavFile(TFilePath(m_audioPath))) return true;
-    // The recogniser reads WAV: another format goes to it decoded, as a WAV
-    // of the run's work folder.
+    if (!needsWavForRecognizer(TFilePath(m_audioPath))) return true;
+    // Decoded into a WAV of the run's work folder, which goes with the run.
     const QString wav = QDir(m_recognizerRun->workFolder()).filePath("temp.wav");
     try {
       TSoundTrackWriter::save(TFilePath(wav), TSoundTrackReader::load(TFilePath(m_audioPath)));
