@@ -170,10 +170,12 @@ TSoundTrackP TXshSoundColumn::getOverallSoundTrack(int r0, int r1,
     if (!level || offset < 0) continue;
     TSoundTrackP track = level->getSoundTrack();
     if (!track || level->getFrameRate() <= 0) continue;
-    auto it = converted.find(level);
-    if (it == converted.end())
-      it = converted.emplace(level, TSop::convert(track, format)).first;
-    track = it->second;
+    if (track->getFormat() != format) {
+      auto it = converted.find(level);
+      if (it == converted.end())
+        it = converted.emplace(level, TSop::convert(track, format)).first;
+      track = it->second;
+    }
     if (!result) {
       rowSamples         = format.m_sampleRate / level->getFrameRate();
       const qint64 count = qint64(std::ceil(rowSamples * (qint64(r1) - r0 + 1)));
