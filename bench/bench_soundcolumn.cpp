@@ -8,6 +8,9 @@
 // BM_RepeatUpTo: the Repeat dialog copying a 4-row block of 50 columns down
 // to frame 20,000 ("/undo:0") and the undo of it ("/undo:1"). The columns
 // hold 200 rows, so the cells below move too.
+//
+// BM_MixScene/<seconds>: the scene's soundtrack of a 48 kHz mono column and
+// a 44.1 kHz stereo one (resampled), as playback, renders and export make it.
 
 #include "benchscene.h"
 
@@ -38,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace SoundColumnBench {
 
@@ -163,6 +167,39 @@ void BM_RepeatUpTo(benchmark::State &state) {
   handle->setSelection(nullptr);
 }
 BENCHMARK(BM_RepeatUpTo)->ArgName("undo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// BM_MixScene/<seconds>: the scene's soundtrack (TXsheet::makeSound, what
+// playback, renders and export take) of a 48 kHz mono column and a 44.1 kHz
+// stereo one, the second resampled into 48 kHz stereo.
+void BM_MixScene(benchmark::State &state) {
+  SoundColumnBench::ensureApplication();
+  const int seconds = int(state.range(0));
+  std::unique_ptr<KravoScene> scene(SoundColumnBench::buildSoundScene(seconds));
+  TXsheet *xsh       = scene->getXsheet();
+  TSoundTrackP track = TSoundTrack::create(TSoundTrackFormat(44100, 16, 2), seconds * 44100);
+  for (TINT32 s = 0; s < track->getSampleCount(); ++s)
+    for (int c = 0; c < 2; ++c) track->setPressure(s, c, 0.3 * std::sin(2 * M_PI * 1000.0 * s / 44100));
+  TXshSoundLevelP level(new TXshSoundLevel(L"music", 24));
+  level->setSoundTrack(track);
+  TXshSoundColumn *column = xsh->insertColumn(1, TXshColumn::eSoundType)->getSoundColumn();
+  for (int r = 0; r < level->getFrameCount(); ++r)
+    column->setCell(r, TXshCell(level.getPointer(), TFrameId(r)));
+  xsh->updateFrameCount();
+  for (auto _ : state) {
+    TXsheet::SoundProperties properties;
+    TSoundTrackP mix = xsh->makeSound(&properties);
+    if (!mix) {
+      state.SkipWithError("no soundtrack");
+      break;
+    }
+    benchmark::DoNotOptimize(mix->getRawData());
+  }
+}
+BENCHMARK(BM_MixScene)->Arg(2)->Arg(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

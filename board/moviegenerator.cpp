@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 class MovieGenerator::Imp {
@@ -54,8 +55,8 @@ class RasterMovieGenerator final : public MovieGenerator::Imp {
   int m_frameIndex          = 1;
   bool m_started            = false;
   TSoundTrackP m_st;
-  // Silence owed, in frames: its samples follow from the joined track's rate.
-  long m_whiteFrames = 0;
+  // The frames of every scene added so far, with sound or without.
+  long m_soundFrames = 0;
   TPropertyGroup *m_fileOptions;
   std::unique_ptr<QTemporaryDir> m_soundDir;
 
@@ -90,42 +91,49 @@ public:
     if (!m_lw) throw TException(L"There is no writer for " + m_filepath.getWideString());
     m_lw->setFrameRate(m_fps);
     if (m_st && m_movie) {
-      // Scenes without sound after the last that sounds are silence too.
-      const double spf = m_st->getSampleRate() / m_fps;
-      if (m_whiteFrames > 0) {
-        const TINT32 at = m_st->getSampleCount();
-        m_st = TSop::insertBlank(m_st, at, TINT32(std::lround(m_whiteFrames * spf)));
-        m_whiteFrames = 0;
-      }
+      // Scenes without sound after the last that sounds are silence too; the
+      // sound ends with the last picture.
+      const qint64 length = movieSamples(m_soundFrames);
+      if (length > m_st->getSampleCount())
+        m_st = TSop::insertBlank(m_st, m_st->getSampleCount(),
+                                 TINT32(length - m_st->getSampleCount()));
       m_soundDir.reset(new QTemporaryDir());
       const TFilePath wav(m_soundDir->filePath("soundtrack.wav"));
       TSoundTrackWriter::save(wav, m_st);
-      m_movie->setAudioFile(wav.getQString());
+      m_movie->setAudioFile(wav.getQString(), length);
     }
   }
 
+  // Samples of the joined track from its start to the start of frame n.
+  qint64 movieSamples(long n) const {
+    return qint64(std::ceil(double(n) * m_st->getSampleRate() / m_fps - 1e-6));
+  }
+
   void addSoundtrack(KravoScene &scene, int frameOffset, int sceneFrameCount) override {
+    const long before = m_soundFrames;
+    m_soundFrames += sceneFrameCount;
     TXsheet::SoundProperties properties;
     TSoundTrackP sound = scene.getXsheet()->makeSound(&properties, -1);
-    if (!sound || m_filepath.getDots() == "..") {
-      m_whiteFrames += sceneFrameCount;
-      return;
-    }
+    if (!sound || m_filepath.getDots() == "..") return;
     // Samples per frame at this track's rate; the scene's rows are
     // [offset, offset + count), the last row's sound included.
     const double spf = sound->getSampleRate() / m_fps;
-    const TINT32 s0  = TINT32(std::lround(frameOffset * spf));
-    const TINT32 s1  = TINT32(std::lround((frameOffset + sceneFrameCount) * spf));
-    TSoundTrackP extracted = s1 > s0 ? sound->extract(s0, s1 - 1) : TSoundTrackP();
-    const TINT32 length    = s1 - s0;
-    if (!m_st) m_st = TSoundTrack::create(sound->getFormat(), 0);
-    const double joinedSpf = m_st->getSampleRate() / m_fps;
-    const TINT32 blank     = TINT32(std::lround(m_whiteFrames * joinedSpf));
-    const TINT32 at        = m_st->getSampleCount();
-    const TINT32 extractedCount = extracted ? extracted->getSampleCount() : 0;
-    m_st = TSop::insertBlank(m_st, at, blank + std::max(length, extractedCount));
-    m_whiteFrames = 0;
-    if (extracted) m_st->copy(extracted, at + blank);
+    const TINT32 s0  = TINT32(std::floor(frameOffset * spf));
+    const TINT32 s1  = TINT32(std::ceil((frameOffset + sceneFrameCount) * spf - 1e-6));
+    if (s1 <= s0) return;
+    TSoundTrackP extracted = sound->extract(s0, s1 - 1);
+    // One format for the whole movie: a scene of a higher rate or more
+    // channels raises it for the scenes before as well.
+    const TSoundTrackFormat format =
+        TSop::commonFormat(m_st ? m_st->getFormat() : TSoundTrackFormat(), sound->getFormat());
+    if (!m_st) m_st = TSoundTrack::create(format, 0);
+    if (m_st->getFormat() != format) m_st = TSop::convert(m_st, format);
+    if (extracted->getFormat() != format) extracted = TSop::convert(extracted, format);
+    const qint64 at = movieSamples(before), end = movieSamples(m_soundFrames);
+    if (end > INT_MAX) throw TException("Sound track too long");
+    if (end > m_st->getSampleCount())
+      m_st = TSop::insertBlank(m_st, m_st->getSampleCount(), TINT32(end - m_st->getSampleCount()));
+    m_st->copy(extracted->extract(0, TINT32(end - at) - 1), TINT32(at));
   }
 
   bool addFrame(KravoScene &scene, int row, bool isLast) override {

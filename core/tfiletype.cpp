@@ -41,6 +41,7 @@ const std::map<std::string, TFileType::Type> &listedTypes() {
       {"mp3", AUDIO_LEVEL},
       {"ogg", AUDIO_LEVEL},
       {"oga", AUDIO_LEVEL},
+      {"opus", AUDIO_LEVEL},
       {"flac", AUDIO_LEVEL},
       {"m4a", AUDIO_LEVEL},
       {"aac", AUDIO_LEVEL},
@@ -66,6 +67,13 @@ const std::map<std::string, TFileType::Type> &table() {
 const std::vector<std::string> &TFileType::movieExtensions() {
   static const std::vector<std::string> list = {"3gp", "apng", "avi", "gif", "mov", "mp4", "webm"};
   return list;
+}
+
+std::vector<std::string> TFileType::extensionsOf(Type type) {
+  std::vector<std::string> result;
+  for (const auto &entry : table())
+    if (entry.second == type) result.push_back(entry.first);
+  return result;
 }
 
 TFileType::Type TFileType::getInfoFromExtension(const std::string &extension) {

@@ -42,6 +42,10 @@ Type getInfo(const TFilePath &path);
 // The kind of an extension, without its dot, in any letter case.
 Type getInfoFromExtension(const std::string &extension);
 
+// The extensions of exactly that kind (lower case, without the dot, in
+// alphabetical order): extensionsOf(AUDIO_LEVEL) are the sounds Load Level takes.
+std::vector<std::string> extensionsOf(Type type);
+
 // The movies, read as raster levels by the image library's movie reader,
 // which registers exactly these: lower case, without the dot.
 const std::vector<std::string> &movieExtensions();

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 AudioSourcePlayer::AudioSourcePlayer(QObject *parent)
     : QObject(parent), m_player(new QMediaPlayer(this)), m_workFolder(QDir::tempPath()) {
   connect(m_player, &QMediaPlayer::stateChanged, this, &AudioSourcePlayer::onMediaStateChanged);
@@ -24,6 +27,11 @@ AudioSourcePlayer::~AudioSourcePlayer() {
   m_player->blockSignals(true);
   m_player->stop();
   m_player->setMedia(QMediaContent());
+}
+
+void AudioSourcePlayer::setVolume(double volume) {
+  m_volume = std::min(1.0, std::max(0.0, volume));
+  if (m_playing) m_player->setVolume(int(std::lround(m_volume * 100)));
 }
 
 bool AudioSourcePlayer::playFile(const QString &path) {
@@ -48,7 +56,7 @@ bool AudioSourcePlayer::start(const QString &path) {
     return false;
   }
   m_player->setMedia(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-  m_player->setVolume(50);
+  m_player->setVolume(int(std::lround(m_volume * 100)));
   m_player->setNotifyInterval(20);
   m_player->play();
   // Refused at once: the player tells why right after.

@@ -25,6 +25,11 @@ public:
   // set.
   void setWorkFolder(const QString &folder) { m_workFolder = folder; }
 
+  // How loud the next playbacks are, 0..1 (clamped), as a sound column's
+  // volume: 1, the file as it is, unless set.
+  void setVolume(double volume);
+  double volume() const { return m_volume; }
+
   // From a start until the playback ends, is stopped or fails.
   bool isPlaying() const { return m_playing; }
   // Start playing; false, with failed() said, when the playback cannot start.
@@ -58,5 +63,6 @@ private:
   QString m_wav;
   QString m_workFolder;
   bool m_playing = false;
+  double m_volume = 1.0;
   quint64 m_attempt = 0;  // counts the starts: a late word of an earlier one is dropped
 };

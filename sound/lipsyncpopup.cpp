@@ -18,11 +18,14 @@
 #include "tapp.h"
 #include "tcolumnhandle.h"
 #include "texception.h"
+#include "tfiletype.h"
 #include "tframehandle.h"
 #include "thirdparty.h"
 #include "toutputproperties.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
+#include "tsoundtrackffmpeg.h"
+#include "tsoundtrackreader.h"
 #include "tsoundtrackwriter.h"
 #include "tsystem.h"
 #include "txsheet.h"
@@ -101,7 +104,11 @@ LipSyncPopup::LipSyncPopup()
   m_audioFile = new RkGui::FileField(this, QString(), false, false, true);
   m_audioFile->setObjectName("LipSyncAudioFile");
   m_audioFile->setFileMode(QFileDialog::ExistingFile);
-  m_audioFile->setFilters({"wav", "aiff"});
+  // Every sound Load Level takes.
+  QStringList soundTypes;
+  for (const std::string &ext : TFileType::extensionsOf(TFileType::AUDIO_LEVEL))
+    soundTypes << QString::fromStdString(ext);
+  m_audioFile->setFilters(soundTypes);
   m_scriptEdit = new QTextEdit(this);
   m_scriptEdit->setObjectName("LipSyncScript");
   m_scriptEdit->setFixedHeight(80);
@@ -229,6 +236,25 @@ LipSyncPopup::LipSyncPopup()
   });
 }
 
+namespace {
+
+std::string lowerType(const TFilePath &path) {
+  return QString::fromStdString(path.getUndottedType()).toLower().toStdString();
+}
+
+// The sounds the media player is not given as they are: ffmpeg decodes them.
+bool isCompressedSound(const TFilePath &path) {
+  const std::vector<std::string> &types = TSoundTrackReaderFfmpeg::extensions();
+  return std::find(types.begin(), types.end(), lowerType(path)) != types.end();
+}
+
+// The recogniser reads WAV: the other sounds go to it decoded.
+bool needsWavForRecognizer(const TFilePath &path) {
+  return TFileType::getInfo(path) == TFileType::AUDIO_LEVEL && lowerType(path) != "wav";
+}
+
+}  // namespace
+
 void LipSyncPopup::hideEvent(QHideEvent *) { m_audioPlayer->stop(); }
 
 void LipSyncPopup::playSound() {
@@ -239,7 +265,21 @@ void LipSyncPopup::playSound() {
   if (m_soundLevels->currentIndex() == m_soundLevels->count() - 1) {
     const QString path = m_audioFile->getPath();
     if (path.isEmpty()) return;
-    m_audioPlayer->playFile(currentScene()->decodeFilePath(TFilePath(path)).getQString());
+    m_audioPlayer->setVolume(1.0);
+    const TFilePath file = currentScene()->decodeFilePath(TFilePath(path));
+    if (!isCompressedSound(file)) {
+      m_audioPlayer->playFile(file.getQString());
+      return;
+    }
+    // The other formats are heard as the sheet decodes them.
+    TSoundTrackP track;
+    try {
+      track = TSoundTrackReader::load(file);
+    } catch (const TException &e) {
+      RkGui::warning(QString::fromStdWString(e.getMessage()));
+      return;
+    }
+    m_audioPlayer->playTrack(track);
     return;
   }
   // The column's sound, row after row, as one track.
@@ -249,6 +289,8 @@ void LipSyncPopup::playSound() {
   if (!sound) return;
   int r0 = 0, r1 = -1;
   if (!currentXsheet()->getCellRange(col, r0, r1)) return;
+  // Heard as the sheet plays it.
+  m_audioPlayer->setVolume(sound->getVolume());
   m_audioPlayer->playTrack(sound->getOverallSoundTrack(r0, r1));
 }
 
@@ -409,8 +451,20 @@ bool LipSyncPopup::setAudioFile() {
   else if (!m_audioFile->getPath().isEmpty())
     m_audioPath =
         currentScene()->decodeFilePath(TFilePath(m_audioFile->getPath())).getQString();
-  if (!m_audioPath.isEmpty() && TSystem::doesExistFileOrLevel(TFilePath(m_audioPath)))
+  if (!m_audioPath.isEmpty() && TSystem::doesExistFileOrLevel(TFilePath(m_audioPath))) {
+    if (!needsWavForRecognizer(TFilePath(m_audioPath))) return true;
+    // Decoded into a WAV of the run's work folder, which goes with the run.
+    const QString wav = QDir(m_recognizerRun->workFolder()).filePath("temp.wav");
+    try {
+      TSoundTrackWriter::save(TFilePath(wav), TSoundTrackReader::load(TFilePath(m_audioPath)));
+    } catch (const TException &e) {
+      m_audioPath.clear();
+      RkGui::warning(QString::fromStdWString(e.getMessage()));
+      return false;
+    }
+    m_audioPath = wav;
     return true;
+  }
   RkGui::warning(tr("Please choose an audio file and try again."));
   return false;
 }

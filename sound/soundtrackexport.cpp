@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -54,10 +55,12 @@ bool SoundtrackExport::hasSoundTrack(int col) {
 void SoundtrackExport::makeSoundtrack(int r0, int r1, double fps) {
   if (r1 < r0 || !m_sound || fps <= 0) return;
   const double p = double(m_sound->getSampleRate()) / fps;
-  const TSoundTrackP part = m_sound->extract(TINT32(r0 * p), TINT32(r1 * p));
+  // Rows r0..r1 whole, the last one's samples included, placed as the mix places them.
+  const TINT32 s0         = TINT32(std::floor(r0 * p));
+  const TINT32 count      = TINT32((r1 - r0 + 1) * p);
+  const TSoundTrackP part = m_sound->extract(s0, s0 + count - 1);
   if (!m_st) m_st = TSoundTrack::create(m_sound->getFormat(), 0);
-  const TINT32 from  = m_st->getSampleCount();
-  const TINT32 count = std::max(TINT32((r1 - r0 + 1) * p), part ? part->getSampleCount() : 0);
+  const TINT32 from = m_st->getSampleCount();
   m_st               = TSop::insertBlank(m_st, from, count);
   if (part && part->getSampleCount() > 0) m_st->copy(part, from);
 }

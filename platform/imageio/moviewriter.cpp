@@ -75,6 +75,7 @@ public:
   TPropertyGroup *m_properties = nullptr;
   double m_fps = 24;
   QString m_audioPath;
+  qint64 m_audioSamples = -1;
 
   // Calls from the renderer, one at a time.
   std::mutex m_callMutex;
@@ -241,8 +242,12 @@ QStringList MovieLevelWriter::Imp::arguments() const {
                "[b][p]paletteuse=new=1";
   if (!filters.isEmpty()) args << "-vf" << filters.join(',');
   // The movie lasts as long as its frames: a shorter sound is padded with
-  // silence, a longer one cut.
-  if (sound) args << "-af" << "apad" << "-shortest";
+  // silence, a longer one cut. Given the length, to the sample: -shortest
+  // alone lets the sound run on to the end of its last packet.
+  if (sound && m_audioSamples >= 0)
+    args << "-af" << QString("apad=whole_len=%1,atrim=end_sample=%1").arg(m_audioSamples);
+  else if (sound)
+    args << "-af" << "apad" << "-shortest";
 
   if (m_ext == "mp4" || m_ext == "mov") {
     args << "-c:v" << "libx264" << "-preset" << "medium" << "-crf"
@@ -424,9 +429,11 @@ bool MovieLevelWriter::isMovieExtension(const std::string &ext) {
   return extensions().contains(QString::fromStdString(ext).toLower());
 }
 
-void MovieLevelWriter::setAudioFile(const QString &wavPath) {
+void MovieLevelWriter::setAudioFile(const QString &wavPath, qint64 sampleCount) {
   std::lock_guard<std::mutex> call(m_imp->m_callMutex);
-  if (!m_imp->m_thread) m_imp->m_audioPath = wavPath;
+  if (m_imp->m_thread) return;
+  m_imp->m_audioPath    = wavPath;
+  m_imp->m_audioSamples = sampleCount;
 }
 
 void MovieLevelWriter::setFrameRate(double fps) {

@@ -26,8 +26,10 @@ public:
   static bool isMovieExtension(const std::string &ext);
 
   // A WAV file muxed in as the movie's sound; set before the first frame
-  // (later calls change nothing). Not used by "gif".
-  void setAudioFile(const QString &wavPath);
+  // (later calls change nothing). Not used by "gif". With a sample count (at
+  // the WAV's rate, the pictures' length) the sound is padded or cut to it
+  // exactly; without, to the pictures' end give or take a packet.
+  void setAudioFile(const QString &wavPath, qint64 sampleCount = -1);
   // Frames per second; set before the first frame.
   void setFrameRate(double fps) override;
 

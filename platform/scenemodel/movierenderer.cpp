@@ -196,6 +196,8 @@ public:
   std::map<int, TRasterP> m_ready;
   std::map<unsigned long, int> m_renderIds;
   TFilePath m_wavPath;
+  // The movie's length in samples of the WAV: its sound ends with its pictures.
+  qint64 m_wavSamples = -1;
   // Bumped by every start and stop: notifications of an older run are ignored.
   unsigned m_generation = 0;
 
@@ -501,7 +503,7 @@ public:
       if (m_isMovie) {
         movie = new MovieLevelWriter(m_path, m_properties);
         writer = TLevelWriterP(movie);
-        if (!m_wavPath.isEmpty()) movie->setAudioFile(m_wavPath.getQString());
+        if (!m_wavPath.isEmpty()) movie->setAudioFile(m_wavPath.getQString(), m_wavSamples);
       } else {
         const QString token   = randomToken();
         const TFilePath level = renderLevelPath(m_path, token);
@@ -663,7 +665,8 @@ public:
                                .arg(QCoreApplication::applicationPid())
                                .arg(++movieRendererSoundCounter));
     TSoundTrackWriter::save(wav, track);
-    m_wavPath = wav;
+    m_wavPath    = wav;
+    m_wavSamples = qint64(std::ceil(totalCount() * double(track->getSampleRate()) / m_frameRate - 1e-6));
   }
 
   void start() {

@@ -1018,39 +1018,57 @@ void TXsheet::toggleTaggedFrame(int frame) {
 
 // Sound ----------------------------------------------------------------------
 
+namespace {
+
+bool soundColumnCounts(TXshColumn *col, bool preview) {
+  TXshSoundColumn *soundColumn = col ? col->getSoundColumn() : nullptr;
+  if (!soundColumn || soundColumn->getVolume() <= 0) return false;
+  return preview ? col->isCamstandVisible(true) : col->isPreviewVisible(true);
+}
+
+}  // namespace
+
+TSoundTrackFormat TXsheet::getSoundFormat(const SoundProperties *properties, int column) const {
+  const bool preview = properties && properties->m_isPreview;
+  TSoundTrackFormat format;
+  const int c0 = column < 0 ? 0 : column;
+  const int c1 = column < 0 ? getColumnCount() - 1 : column;
+  for (int c = c0; c <= c1; ++c) {
+    TXshColumn *col = getColumn(c);
+    if (soundColumnCounts(col, preview))
+      format = TSop::commonFormat(format, col->getSoundColumn()->getSoundFormat());
+  }
+  return format;
+}
+
 TSoundTrackP TXsheet::makeSound(SoundProperties *properties, int column) {
   SoundProperties defaults;
   const SoundProperties &props = properties ? *properties : defaults;
   const int r0 = props.m_fromFrame < 0 ? 0 : props.m_fromFrame;
   const int r1 = props.m_toFrame < 0 ? getFrameCount() - 1 : props.m_toFrame;
   if (r1 < r0) return TSoundTrackP();
+  // One format from every column that sounds, so that their order changes nothing.
+  const TSoundTrackFormat format = getSoundFormat(&props, column);
+  if (!format.isValid()) return TSoundTrackP();
 
   TSoundTrackP mixed;
   const int c0 = column < 0 ? 0 : column;
   const int c1 = column < 0 ? getColumnCount() - 1 : column;
   for (int c = c0; c <= c1; ++c) {
     TXshColumn *col = getColumn(c);
-    TXshSoundColumn *soundColumn = col ? col->getSoundColumn() : nullptr;
-    if (!soundColumn || soundColumn->getVolume() <= 0) continue;
-    const bool visible =
-        props.m_isPreview ? col->isCamstandVisible(true) : col->isPreviewVisible(true);
-    if (!visible) continue;
-    TSoundTrackP track = soundColumn->getOverallSoundTrack(r0, r1);
-    if (!track) continue;
-    const double volume = soundColumn->getVolume();
+    if (!soundColumnCounts(col, props.m_isPreview)) continue;
+    TXshSoundColumn *soundColumn = col->getSoundColumn();
+    const double volume          = soundColumn->getVolume();
     try {
-      // The first sounding column sets the format; every column, the first
-      // included, sounds at its volume. The column's track is made for this
-      // mix, so it is scaled in place.
-      if (mixed)
-        mixed = TSop::mix(mixed, track, 1.0, volume);
-      else {
-        if (volume != 1.0)
-          for (TINT32 s = 0; s < track->getSampleCount(); ++s)
-            for (int ch = 0; ch < track->getChannelCount(); ++ch)
-              track->setPressure(s, ch, volume * track->getPressure(s, ch));
-        mixed = track;
-      }
+      TSoundTrackP track = soundColumn->getOverallSoundTrack(r0, r1, format);
+      if (!track) continue;
+      // The column's track is made for this mix, so it is scaled in place;
+      // every column alike, so that their order changes no sample.
+      if (volume != 1.0)
+        for (TINT32 s = 0; s < track->getSampleCount(); ++s)
+          for (int ch = 0; ch < track->getChannelCount(); ++ch)
+            track->setPressure(s, ch, volume * track->getPressure(s, ch));
+      mixed = mixed ? TSop::mix(mixed, track) : track;
     } catch (const TException &e) {
       throw TSoundDeviceException(TSoundDeviceException::UnsupportedFormat, e.getMessage());
     }

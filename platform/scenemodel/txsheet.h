@@ -296,12 +296,15 @@ public:
     bool m_isPreview = false;
   };
   // The sound of the sound columns (column -1: of all of them, else only of
-  // that one) over the rows, each at its column's volume, mixed into the
-  // format of the first that sounds; null when none sounds. Visible columns
-  // only; muted (volume 0) columns are left out. Throws
-  // TSoundDeviceException(UnsupportedFormat) when a column's sound cannot be
-  // brought to the mix's format.
+  // that one) over the rows, each at its column's volume, mixed in
+  // getSoundFormat(); null when none sounds. Visible columns only; muted
+  // (volume 0) columns are left out. Playback, renders, export and boards all
+  // take their sound from here. Throws TSoundDeviceException(UnsupportedFormat)
+  // when a column's sound cannot be brought to the mix's format.
   TSoundTrackP makeSound(SoundProperties *properties, int column = -1);
+  // The mix's format: the highest rate of the columns makeSound mixes, up to
+  // two channels, the widest samples; empty when none sounds.
+  TSoundTrackFormat getSoundFormat(const SoundProperties *properties, int column = -1) const;
   // Plays samples s0..s1 of the track on the default audio output, replacing
   // what this sheet played before. Throws TSoundDeviceException (NoDevice
   // without an output device).

@@ -1,11 +1,14 @@
 #include "txshsoundcolumn.h"
 
 #include "texception.h"
+#include "tsop.h"
 #include "tsoundoutputdevice.h"
 #include "txshsoundlevel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -134,9 +137,32 @@ void TXshSoundColumn::updateCells(int row, int rowCount) {
   }
 }
 
-TSoundTrackP TXshSoundColumn::getOverallSoundTrack(int r0, int r1) const {
+TSoundTrackFormat TXshSoundColumn::getSoundFormat() const {
+  TSoundTrackFormat result;
+  int r0, r1;
+  if (getRange(r0, r1) <= 0) return result;
+  const TXshSoundLevel *last = nullptr;
+  for (int row = r0; row <= r1; ++row) {
+    const TXshCell cell   = getSoundCell(row);
+    TXshSoundLevel *level = cell.getSoundLevel();
+    if (!level || level == last || cell.getFrameId().getNumber() < 0) continue;
+    last                     = level;
+    const TSoundTrackP track = level->getSoundTrack();
+    if (!track || level->getFrameRate() <= 0) continue;
+    result = TSop::commonFormat(result, track->getFormat());
+  }
+  return result;
+}
+
+TSoundTrackP TXshSoundColumn::getOverallSoundTrack(int r0, int r1,
+                                                   const TSoundTrackFormat &wanted) const {
+  const TSoundTrackFormat format = wanted.isValid() ? wanted : getSoundFormat();
+  if (!format.isValid() || r1 < r0) return TSoundTrackP();
   TSoundTrackP result;
   double rowSamples = 0;
+  // Each level in the mix's format once, whole: resampling row by row would
+  // start the filter afresh at every row.
+  std::map<const TXshSoundLevel *, TSoundTrackP> converted;
   for (int row = r0; row <= r1; ++row) {
     const TXshCell cell   = getSoundCell(row);
     TXshSoundLevel *level = cell.getSoundLevel();
@@ -144,18 +170,22 @@ TSoundTrackP TXshSoundColumn::getOverallSoundTrack(int r0, int r1) const {
     if (!level || offset < 0) continue;
     TSoundTrackP track = level->getSoundTrack();
     if (!track || level->getFrameRate() <= 0) continue;
-    if (!result) {
-      rowSamples         = track->getSampleRate() / level->getFrameRate();
-      const qint64 count = qint64(std::ceil(rowSamples * (r1 - r0 + 1)));
-      // Heard, not stored: a stretch past ten minutes is cut.
-      const qint64 limit = qint64(track->getSampleRate()) * 600;
-      result = TSoundTrack::create(track->getFormat(), TINT32(std::min(count, limit)));
+    if (track->getFormat() != format) {
+      auto it = converted.find(level);
+      if (it == converted.end())
+        it = converted.emplace(level, TSop::convert(track, format)).first;
+      track = it->second;
     }
-    if (!(track->getFormat() == result->getFormat())) continue;
-    const TINT32 at = TINT32((row - r0) * rowSamples);
+    if (!result) {
+      rowSamples         = format.m_sampleRate / level->getFrameRate();
+      const qint64 count = qint64(std::ceil(rowSamples * (qint64(r1) - r0 + 1)));
+      if (count > INT_MAX) throw TException("Sound track too long");
+      result = TSoundTrack::create(format, TINT32(count));
+    }
+    const TINT32 at = TINT32(std::floor((row - r0) * rowSamples));
     if (at >= result->getSampleCount()) break;
-    const TINT32 s0    = TINT32(offset * rowSamples);
-    const TINT32 s1    = TINT32((offset + 1) * rowSamples) - 1;
+    const TINT32 s0    = TINT32(std::floor(offset * rowSamples));
+    const TINT32 s1    = TINT32(std::floor((offset + 1) * rowSamples)) - 1;
     TSoundTrackP piece = track->extract(s0, s1);
     if (piece && piece->getSampleCount() > 0) result->copy(piece, at);
   }

@@ -61,9 +61,14 @@ public:
 
   // The sound of rows r0..r1, one row after the other: each row plays its
   // frame of the clip it shows, a row without sound is silent. Null when no
-  // row sounds. Rows of a track in another format than the first one found
-  // stay silent rather than being converted; past ten minutes it is cut.
-  TSoundTrackP getOverallSoundTrack(int r0, int r1) const;
+  // row sounds. In the format given (an empty one: the column's own), every
+  // sound brought to it by resampling; as long as the rows, however long.
+  // Throws TException when that does not fit in memory.
+  TSoundTrackP getOverallSoundTrack(int r0, int r1,
+                                    const TSoundTrackFormat &format = TSoundTrackFormat()) const;
+  // The format that holds every sound of the column: the highest rate, up
+  // to two channels, the widest samples; empty when nothing sounds.
+  TSoundTrackFormat getSoundFormat() const;
 
   // Whether the column's sound is being played (its own playback or a scrub
   // over its rows).

@@ -12,9 +12,14 @@ namespace TSop {
 TSoundTrackP insertBlank(const TSoundTrackP &src, TINT32 at, TINT32 n);
 
 // The track in another format: channels are duplicated or averaged, sample
-// widths rescaled, and the rate changed by linear interpolation. Throws
-// TException for an invalid format.
+// widths rescaled, and the rate changed by a band-limited resampler (nothing
+// above the lower rate's Nyquist folds back). As long as the source in time,
+// rounded to the sample. Throws TException for an invalid format.
 TSoundTrackP convert(const TSoundTrackP &src, const TSoundTrackFormat &format);
+
+// The format that holds both without loss: the higher rate, up to two
+// channels, the wider samples. An empty (invalid) format holds nothing.
+TSoundTrackFormat commonFormat(const TSoundTrackFormat &a, const TSoundTrackFormat &b);
 
 // w1 * st1 + w2 * st2, clipped, in the format of st1 (st2 is converted to it),
 // as long as the longer of the two. With one null source: a copy of the other.

@@ -41,7 +41,7 @@ QMap<QString, QString> ffmpegSoundProbeValues(const QByteArray &output) {
 }  // namespace
 
 const std::vector<std::string> &TSoundTrackReaderFfmpeg::extensions() {
-  static const std::vector<std::string> list = {"mp3", "ogg", "oga", "flac", "m4a", "aac"};
+  static const std::vector<std::string> list = {"mp3", "ogg", "oga", "opus", "flac", "m4a", "aac"};
   return list;
 }
 

@@ -18,6 +18,7 @@
 #include "txshsimplelevel.h"
 
 #include <QCryptographicHash>
+#include <QtEndian>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,6 +117,52 @@ private slots:
                    std::abs(got.blue() - want.b) <= 12,
                qPrintable(QString("frame %1: %2").arg(n + 1).arg(got.name())));
     }
+  }
+
+  // A scene in mono at 22.05 kHz, then one in stereo at 48 kHz: one 48 kHz
+  // stereo soundtrack of both, exactly as long as the five pictures.
+  void scenesOfTwoFormatsJoin() {
+    TXshSoundLevelP mono(new TXshSoundLevel(L"mono", 24));
+    TSoundTrackP track = TSoundTrack::create(TSoundTrackFormat(22050, 16, 1), 3 * 919);
+    for (TINT32 s = 0; s < track->getSampleCount(); ++s)
+      track->setPressure(s, 0, 0.5 * std::sin(2 * M_PI * 440 * s / 22050.0));
+    mono->setSoundTrack(track);
+    TXshSoundLevelP stereo(new TXshSoundLevel(L"stereo", 24));
+    track = TSoundTrack::create(TSoundTrackFormat(48000, 16, 2), 2 * 2000);
+    for (TINT32 s = 0; s < track->getSampleCount(); ++s)
+      for (int c = 0; c < 2; ++c) track->setPressure(s, c, 0.5 * std::sin(2 * M_PI * 440 * s / 48000.0));
+    stereo->setSoundTrack(track);
+    std::unique_ptr<KravoScene> first(colourScene(3, false, 0)), second(colourScene(2, false, 3));
+    soundFixtureClip(first->getXsheet(), 1, mono, 0, 0, 3)->setVolume(1.0);
+    soundFixtureClip(second->getXsheet(), 1, stereo, 0, 0, 2)->setVolume(1.0);
+
+    const QString path = m_dir.filePath("formats.avi");
+    TOutputProperties *op = first->getProperties()->getOutputProperties();
+    MovieGenerator generator(TFilePath(path), TDimension(64, 48), *op, false);
+    generator.setSceneCount(2);
+    QVERIFY(generator.addSoundtrack(*first, 0, 3));
+    QVERIFY(generator.addSoundtrack(*second, 0, 2));
+    QVERIFY(generator.addScene(*first, 0, 2));
+    QVERIFY(generator.addScene(*second, 0, 1));
+    generator.close();
+    QCOMPARE(probe(path, {"-select_streams", "a:0", "-show_entries", "stream=sample_rate,channels",
+                          "-of", "csv=p=0"}),
+             QString("48000,2"));
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-f", "s16le", "-ac", "1",
+                            "pipe:1"});
+    QVERIFY(ffmpeg.waitForFinished(60000));
+    const QByteArray pcm = ffmpeg.readAllStandardOutput();
+    QCOMPARE(pcm.size(), 2 * 5 * 2000);
+    // Both scenes are heard: each one's loudest sample near the tone's peak.
+    auto peak = [&](int s0, int s1) {
+      int most = 0;
+      for (int s = s0; s < s1; ++s)
+        most = std::max(most, std::abs(int(qFromLittleEndian<qint16>(pcm.constData() + 2 * s))));
+      return most / 32768.0;
+    };
+    QVERIFY2(peak(0, 6000) > 0.45, qPrintable(QString::number(peak(0, 6000))));
+    QVERIFY2(peak(6000, 10000) > 0.45, qPrintable(QString::number(peak(6000, 10000))));
   }
 
   // Stopped after frame 3: no more frames are painted, the run says it was

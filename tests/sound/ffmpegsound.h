@@ -34,6 +34,7 @@ inline bool ffmpegSoundTone(const QString &path, double seconds, int rate = 4800
       QString("aevalsrc=%1*sin(2*PI*%2*t):s=%3:d=%4").arg(amplitude).arg(hz).arg(rate).arg(seconds);
   QStringList args{"-f", "lavfi", "-i", source, "-ac", "1"};
   if (path.endsWith(".wav")) args << "-c:a" << "pcm_s16le";
+  if (path.endsWith(".opus")) args << "-c:a" << "libopus";
   args << "file:" + path;
   QString why;
   ffmpegSoundRun(args, &why);

@@ -4,6 +4,7 @@
 // on a sound server of the test's own.
 
 #include "cellfixture.h"
+#include "ffmpegsound.h"
 #include "standinrecognizer.h"
 
 #include "audiosourceplayer.h"
@@ -16,6 +17,7 @@
 #include "progressdialog.h"
 
 #include "tcolumnhandle.h"
+#include "tfiletype.h"
 #include "tframehandle.h"
 #include "txshlevelhandle.h"
 
@@ -343,12 +345,23 @@ private slots:
     QTest::addColumn<QString>("name");
     QTest::newRow("wav") << "speech.wav";
     QTest::newRow("aiff") << "speech.aiff";
+    QTest::newRow("opus") << "speech.opus";
+    QTest::newRow("mp3") << "speech.mp3";
   }
   void playsASoundFile() {
     QFETCH(QString, name);
     initSoundIo();
     const QString path = m_dir.filePath(name);
-    TSoundTrackWriter::save(TFilePath(path), soundFixtureLevel("speech", 6)->getSoundTrack());
+    if (name.endsWith(".wav") || name.endsWith(".aiff")) {
+      TSoundTrackWriter::save(TFilePath(path), soundFixtureLevel("speech", 6)->getSoundTrack());
+    } else {
+      QString error;
+      QVERIFY2(ffmpegSoundTone(path, 0.25, 48000, 440, 0.5, &error), qPrintable(error));
+    }
+    // What is decoded for playing is written in the test's folder.
+    const QString work = m_dir.filePath("play");
+    QVERIFY(QDir().mkpath(work));
+    m_popup->audioPlayer()->setWorkFolder(work);
     showOverLevel();
     auto *source = child<QComboBox>("LipSyncAudioSource");
     source->setCurrentIndex(source->count() - 1);
@@ -367,6 +380,54 @@ private slots:
     QVERIFY2(furthest >= 150, qPrintable(QString::number(furthest)));
     QCOMPARE(CellFixture::messages(), QStringList());
     QCOMPARE(play->icon().cacheKey(), idle);
+  }
+
+  // A column is heard at its volume, a file as it is.
+  void playsAtTheColumnsVolume() {
+    initSoundIo();
+    soundFixtureClip(m_f.xsh(), 2, soundFixtureLevel("voice", 240), 3, 0, 240)->setVolume(0.7);
+    showOverLevel();
+    const QString work = m_dir.filePath("play");
+    QVERIFY(QDir().mkpath(work));
+    m_popup->audioPlayer()->setWorkFolder(work);
+    auto *source = child<QComboBox>("LipSyncAudioSource");
+    auto *play   = child<QPushButton>("LipSyncPlayButton");
+    auto *media  = m_popup->audioPlayer()->findChild<QMediaPlayer *>();
+    source->setCurrentIndex(0);
+    emit play->pressed();
+    QVERIFY(m_popup->audioPlayer()->isPlaying());
+    QCOMPARE(media->volume(), 70);
+    emit play->pressed();
+    QVERIFY(!m_popup->audioPlayer()->isPlaying());
+
+    const QString path = m_dir.filePath("loud.wav");
+    TSoundTrackWriter::save(TFilePath(path), soundFixtureLevel("loud", 240)->getSoundTrack());
+    source->setCurrentIndex(source->count() - 1);
+    child<RkGui::FileField>("LipSyncAudioFile")->setPath(path);
+    emit play->pressed();
+    QVERIFY(m_popup->audioPlayer()->isPlaying());
+    QCOMPARE(media->volume(), 100);
+    emit play->pressed();
+    QVERIFY(!m_popup->audioPlayer()->isPlaying());
+    QCOMPARE(CellFixture::messages(), QStringList());
+  }
+
+  // The file field browses for every sound Load Level takes.
+  void fileFieldOffersEverySound() {
+    struct Browser final : public RkGui::FileField::BrowserPopupController {
+      QStringList filters;
+      void openPopup(QStringList f, bool, QString, const QWidget *) override { filters = f; }
+      bool isExecute() override { return false; }
+    } browser;
+    RkGui::FileField::BrowserPopupController *before =
+        RkGui::FileField::getBrowserPopupController();
+    RkGui::FileField::setBrowserPopupController(&browser);
+    child<RkGui::FileField>("LipSyncAudioFile")->browseDirectory();
+    RkGui::FileField::setBrowserPopupController(before);
+    for (const QString &type : {"wav", "aiff", "aif", "aifc", "mp3", "ogg", "opus", "flac", "m4a"})
+      QVERIFY2(browser.filters.contains(type), qPrintable(browser.filters.join(' ')));
+    for (const QString &type : browser.filters)
+      QCOMPARE(TFileType::getInfoFromExtension(type.toStdString()), TFileType::AUDIO_LEVEL);
   }
 
   // A file that cannot be played: a message that says why, no crash, the

@@ -73,6 +73,7 @@ private slots:
     QTest::newRow("ogg vorbis") << "tone.ogg";
     QTest::newRow("flac") << "tone.flac";
     QTest::newRow("m4a aac") << "tone.m4a";
+    QTest::newRow("opus") << "tone.opus";
   }
   void compressedFilesLoadAsSound() {
     QFETCH(QString, name);

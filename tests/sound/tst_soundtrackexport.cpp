@@ -64,8 +64,10 @@ private slots:
     QCOMPARE(written->getSampleRate(), TUINT32(44100));
     TXsheet::SoundProperties properties;
     const TSoundTrackP mix = m_f.xsh()->makeSound(&properties);
-    for (TINT32 s : {0, 1, 18000})
+    // The last frame, row 19, holds its sound to its last sample.
+    for (TINT32 s : {0, 1, 18000, 18375, 20211})
       QCOMPARE(written->getPressure(s, 0), mix->getPressure(16537 + s, 0));
+    QVERIFY(std::fabs(written->getPressure(20211, 0)) > 0.01);
     QVERIFY(!exporter.saveSoundtrack(m_dir.filePath("again.wav")));
     QVERIFY(!QFile::exists(m_dir.filePath("again.wav")));
   }
@@ -80,6 +82,27 @@ private slots:
     QVERIFY(exporter.hasSoundTrack(-1));
     QVERIFY(exporter.saveSoundtrack(path));
     QCOMPARE(TSoundTrackReader::load(TFilePath(path))->getSampleCount(), TINT32(183750));
+  }
+
+  // Eleven minutes at 1 fps and 8 kHz: exported to the last sample.
+  void elevenMinutesExportWhole() {
+    const int seconds = 660;
+    TXshSoundLevelP level(new TXshSoundLevel(L"long", 1));
+    TSoundTrackP track = TSoundTrack::create(TSoundTrackFormat(8000, 16, 1), seconds * 8000);
+    for (TINT32 s = 0; s < track->getSampleCount(); ++s)
+      track->setPressure(s, 0, 0.25 + double(s % 8000) / 16000.0);
+    level->setSoundTrack(track);
+    soundFixtureClip(m_f.xsh(), 0, level, 0, 0, seconds)->setVolume(1.0);
+    output()->setFrameRate(1);
+    output()->setRange(0, -1, 1);
+    const QString path = m_dir.filePath("long.wav");
+    SoundtrackExport exporter;
+    QVERIFY(exporter.hasSoundTrack(-1));
+    QVERIFY(exporter.saveSoundtrack(path));
+    const TSoundTrackP written = TSoundTrackReader::load(TFilePath(path));
+    QCOMPARE(written->getSampleCount(), track->getSampleCount());
+    for (TINT32 s : {0, 4799999, 5279999})
+      QCOMPARE(written->getPressure(s, 0), track->getPressure(s, 0));
   }
 
   void nothingToExport() {

@@ -232,6 +232,38 @@ private slots:
     QVERIFY(!column->getOverallSoundTrack(4, 9));
   }
 
+  // Clips of two formats in one column: the column's format holds both
+  // (the higher rate, stereo) and the other clip is resampled into it, not
+  // left silent.
+  void clipsOfTwoFormatsSoundInOne() {
+    TXshSoundColumnP column(new TXshSoundColumn);
+    putClip(column.getPointer(), makeSound("a", 2, 0.5), 0, 0, 2);
+    TXshSoundLevelP stereo(new TXshSoundLevel(L"b", 24));
+    TSoundTrackP track = TSoundTrack::create(TSoundTrackFormat(96000, 16, 2), 2 * 4000);
+    for (TINT32 s = 0; s < track->getSampleCount(); ++s) {
+      track->setPressure(s, 0, -0.25);
+      track->setPressure(s, 1, 0.25);
+    }
+    stereo->setSoundTrack(track);
+    putClip(column.getPointer(), stereo, 2, 0, 2);
+    QCOMPARE(column->getSoundFormat(), TSoundTrackFormat(96000, 16, 2));
+    const TSoundTrackP mix = column->getOverallSoundTrack(0, 3);
+    QVERIFY(mix);
+    QCOMPARE(mix->getFormat(), TSoundTrackFormat(96000, 16, 2));
+    QCOMPARE(int(mix->getSampleCount()), 4 * 4000);
+    // Inside each clip, away from where one ends and the next begins.
+    for (int c = 0; c < 2; ++c) {
+      QVERIFY(std::abs(mix->getPressure(4000, c) - 0.5) < 0.01);
+      QVERIFY(std::abs(mix->getPressure(12000, c) - (c ? 0.25 : -0.25)) < 0.01);
+    }
+    // An 11-minute stretch is whole: nothing is cut at ten minutes.
+    TXshSoundColumnP longColumn(new TXshSoundColumn);
+    TXshSoundLevelP quiet(new TXshSoundLevel(L"q", 1));
+    quiet->setSoundTrack(TSoundTrack::create(TSoundTrackFormat(100, 8, 1, false), 660 * 100));
+    putClip(longColumn.getPointer(), quiet, 0, 0, 660);
+    QCOMPARE(int(longColumn->getOverallSoundTrack(0, 659)->getSampleCount()), 660 * 100);
+  }
+
   // Playing works where there is an output device; without one the column
   // stays silent and has no track. Stopping forgets the track.
   void playAndStop() {

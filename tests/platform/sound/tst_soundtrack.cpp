@@ -349,11 +349,6 @@ private slots:
                                   << QVector<double>{0, 0} << QVector<double>();
     QTest::newRow("to float") << makeRamp(3) << TSoundTrackFormat(8000, 32, 1, true, true)
                               << ramp(1, 3) << QVector<double>();
-    QTest::newRow("double rate interpolates")
-        << makeRamp(3) << TSoundTrackFormat(16000, 16, 1)
-        << QVector<double>{0.001, 0.002, 0.002, 0.003, 0.003, 0.003} << QVector<double>();
-    QTest::newRow("half rate drops") << makeRamp(6) << TSoundTrackFormat(4000, 16, 1)
-                                     << QVector<double>{0.001, 0.003, 0.005} << QVector<double>();
     QTest::newRow("same format copies")
         << makeRamp(2) << TSoundTrackFormat(8000, 16, 1) << ramp(1, 2) << QVector<double>();
   }
@@ -367,6 +362,39 @@ private slots:
     QCOMPARE(result->getFormat(), format);
     QCOMPARE(pressures(result, 0), left);
     if (format.m_channelCount == 2) QCOMPARE(pressures(result, 1), right);
+  }
+
+  // A rate change keeps what the lower rate can hold, where it was, and
+  // leaves nothing of what lies above its Nyquist: no tone folds back.
+  void convertResamples_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<double>("hz");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("up keeps a tone") << 8000 << 16000 << 1000.0 << true;
+    QTest::newRow("up from 22.05 kHz") << 22050 << 48000 << 9000.0 << true;
+    QTest::newRow("down keeps a tone") << 16000 << 8000 << 1000.0 << true;
+    QTest::newRow("down drops what it cannot hold") << 16000 << 8000 << 6000.0 << false;
+    QTest::newRow("48 to 22.05 kHz drops 15 kHz") << 48000 << 22050 << 15000.0 << false;
+  }
+  void convertResamples() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(double, hz);
+    QFETCH(bool, kept);
+    const TINT32 count = from / 10;
+    TSoundTrackP source = TSoundTrack::create(TSoundTrackFormat(from, 16, 1), count);
+    for (TINT32 s = 0; s < count; ++s) source->setPressure(s, 0, 0.5 * std::sin(2 * M_PI * hz * s / from));
+    const TSoundTrackP result = TSop::convert(source, TSoundTrackFormat(to, 16, 1));
+    QCOMPARE(result->getSampleCount(), TINT32(to / 10));
+    // Away from the ends, where the source stops short.
+    double worst = 0;
+    for (TINT32 s = to / 100; s < result->getSampleCount() - to / 100; ++s) {
+      const double want = kept ? 0.5 * std::sin(2 * M_PI * hz * s / to) : 0.0;
+      worst             = std::max(worst, std::fabs(result->getPressure(s, 0) - want));
+    }
+    // -60 dB of the tone where nothing should be left.
+    QVERIFY2(worst <= (kept ? 0.01 : 0.0005), qPrintable(QString::number(worst)));
   }
 
   void convertRejectsInvalidFormat() {
