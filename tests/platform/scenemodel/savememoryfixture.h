@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <sys/resource.h>
@@ -100,7 +101,9 @@ inline void saveLongLevelWithinTheBudget(const QString &type, const QString &fol
   for (int i : {1, 150, Frames}) {
     TSmartPointerT<TImageReader> frame = reader->getFrameReader(TFrameId(i));
     QVERIFY(frame);
-    QCOMPARE(markOf(frame->load()), i % 256);
+    // Within what a lossy format changes of a flat colour.
+    const int mark = markOf(frame->load());
+    QVERIFY2(std::abs(mark - i % 256) <= 2, qPrintable(QString("frame %1: %2").arg(i).arg(mark)));
   }
 }
 

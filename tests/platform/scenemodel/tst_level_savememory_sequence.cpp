@@ -1,6 +1,6 @@
 // Saving 300 frames of 1080p under a small budget, as a picture sequence: each frame is written to its file as it comes.
-// Apart from the other kind, so that each stays well within a test's time
-// in the sanitized tree.
+// JPEG pictures, quick to encode, keep the test well within its time in the
+// sanitized tree; apart from the other kind for the same reason.
 
 #include "savememoryfixture.h"
 
@@ -16,7 +16,7 @@ private slots:
   }
 
   void saveFollowsTheBudget() {
-    SaveMemoryFixture::saveLongLevelWithinTheBudget("png", m_dir.filePath("png"), "drawn..png");
+    SaveMemoryFixture::saveLongLevelWithinTheBudget("jpg", m_dir.filePath("jpg"), "drawn..jpg");
   }
 };
 
