@@ -1,6 +1,6 @@
-// Saving 300 frames of 1080p under a small budget, as a level kept in one file: each frame is encoded as it comes, the file written once.
-// Apart from the other kind, so that each stays well within a test's time
-// in the sanitized tree.
+// Saving 300 frames of 1080p under a small budget as a level kept in one
+// file: each frame is encoded as it comes, the file written once. Apart
+// from the picture sequence, so that each stays well within a test's time.
 
 #include "savememoryfixture.h"
 

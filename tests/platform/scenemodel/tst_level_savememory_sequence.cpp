@@ -1,6 +1,6 @@
-// Saving 300 frames of 1080p under a small budget, as a picture sequence: each frame is written to its file as it comes.
-// JPEG pictures, quick to encode, keep the test well within its time in the
-// sanitized tree; apart from the other kind for the same reason.
+// Saving 300 frames of 1080p under a small budget as a picture sequence:
+// each frame is written to its file as it comes. JPEG pictures, quick to
+// encode, keep the test well within its time in the sanitized tree.
 
 #include "savememoryfixture.h"
 
