@@ -1,6 +1,7 @@
 #include "timagecache.h"
 
 #include "tmessagerepository.h"
+#include "tmemory.h"
 #include "traster.h"
 
 #include <QDir>
@@ -244,9 +245,9 @@ TImageCache::TImageCache() : m_budget(defaultBudget()) {
 
 TImageCache::~TImageCache() { clear(true); }
 qint64 TImageCache::defaultBudget() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-  const qint64 total = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : (qint64(4) << 30);
-  return qBound(qint64(256) << 20, total / 4, qint64(16) << 30);
+  // Under a small limit, 256 MB would be most of it.
+  const qint64 usable = TMemory::usableBytes();
+  return qBound(std::min(qint64(256) << 20, usable / 2), usable / 4, qint64(16) << 30);
 }
 
 qint64 TImageCache::imageBytes(const TImage *image) {

@@ -87,7 +87,9 @@ public:
   // Entries now on disk and the compressed bytes they take there.
   int getSpilledCount() const;
   qint64 getSpilledBytes() const;
-  // A quarter of the machine's memory, within 256 MB and 16 GB.
+  // A quarter of the memory this process may use (TMemory::usableBytes: the
+  // machine's, no more than its cgroup's limit), within 256 MB (or half of
+  // that memory, when less) and 16 GB.
   static qint64 defaultBudget();
   // The bytes an image takes in memory, as the budget counts them.
   static qint64 imageBytes(const TImage *image);

@@ -75,13 +75,21 @@ TSmartPointerT<TImageWriter> TLevelWriter::getFrameWriter(const TFrameId &) {
 }
 
 void TLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
-  for (const auto &frame : frames) {
-    TSmartPointerT<TImageWriter> writer = getFrameWriter(frame.first);
+  std::vector<TFrameId> fids;
+  fids.reserve(frames.size());
+  for (const auto &frame : frames) fids.push_back(frame.first);
+  size_t next = 0;
+  saveLevelFrames(fids, [&frames, &next](const TFrameId &) { return frames[next++].second; });
+}
+
+void TLevelWriter::saveLevelFrames(const std::vector<TFrameId> &fids, const FrameSource &source) {
+  for (const TFrameId &fid : fids) {
+    TSmartPointerT<TImageWriter> writer = getFrameWriter(fid);
     if (!writer)
       throw TException(getFilePath().getWideString() + L": the frame " +
-                       QString::fromStdString(frame.first.expand()).toStdWString() +
+                       QString::fromStdString(fid.expand()).toStdWString() +
                        L" cannot be written");
-    writer->save(frame.second);
+    writer->save(source(fid));
   }
 }
 

@@ -96,6 +96,15 @@ public:
   // TException naming the file and the reason.
   virtual void saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames);
 
+  // The image of a frame to save (null when there is none to save).
+  typedef std::function<TImageP(const TFrameId &fid)> FrameSource;
+  // Writes a whole level as saveLevel does, asking source for each frame
+  // once, in the order of fids, and letting it go once written: memory holds
+  // a few frames, whatever the level's length. The base saves each frame
+  // through its frame writer; formats of one file stream the frames into
+  // their temporary file.
+  virtual void saveLevelFrames(const std::vector<TFrameId> &fids, const FrameSource &source);
+
   // Appends the extensions of the registered level writers that have no
   // image writer (levels kept in one file, movies); with onlyRenderFormats,
   // only those of raster types.

@@ -15,10 +15,13 @@
 #include "preferences.h"
 #include "previewfxmanager.h"
 #include "progressdialog.h"
+#include "renderbudget.h"
 #include "scenefx.h"
 #include "tapp.h"
 #include "tcolumnfx.h"
 #include "tcores.h"
+#include "timagecache.h"
+#include "tmemory.h"
 #include "toutputproperties.h"
 #include "tscenehandle.h"
 #include "tsceneproperties.h"
@@ -96,6 +99,8 @@ public:
   QPointer<RkGui::ProgressDialog> m_dialog;
   int m_done = 0, m_total = 0;
   bool m_rendering = false, m_cancelled = false, m_failed = false;
+  // The cache's budget before the render lowered it; 0 when it did not.
+  qint64 m_budgetBefore = 0;
   // Fast Render tells where its movie went: its folder is a preference,
   // not a path the user just typed.
   bool m_tellOutput = false;
@@ -192,6 +197,8 @@ void RenderCommand::Imp::finish() {
     m_dialog->deleteLater();
   }
   m_rendering   = false;
+  if (m_budgetBefore > 0) TImageCache::instance()->setBudget(m_budgetBefore);
+  m_budgetBefore = 0;
   const bool ok = !m_failed && !m_cancelled;
   // Browsers of the folder show what is there now: the new files, or the
   // earlier ones left as they were.
@@ -319,6 +326,17 @@ void RenderCommand::render(KravoScene *scene, const TOutputProperties &op,
   imp.m_cancelled = imp.m_failed = false;
   imp.m_error.clear();
   imp.m_errorPath = TFilePath();
+  // A preference's budget that, full, would leave the frames in flight too
+  // little of the memory the process may use (a cgroup's limit under the
+  // machine's) gives way to the render's own while it runs.
+  TImageCache *cache    = TImageCache::instance();
+  const qint64 usable   = TMemory::usableBytes();
+  const int bpp         = op.getRenderSettings().m_bpp;
+  const qint64 inFlight = renderFramesInFlightBytes(xsh, op.getShrink(), bpp, imp.m_threads);
+  const qint64 fit = renderCacheBudget(xsh, op.getShrink(), bpp, imp.m_threads, usable);
+  imp.m_budgetBefore =
+      cache->getBudget() + inFlight > usable / 4 * 3 && fit < cache->getBudget() ? cache->getBudget() : 0;
+  if (imp.m_budgetBefore > 0) cache->setBudget(fit);
 
   auto *dialog = new RkGui::ProgressDialog(tr("Rendering frame %1 of %2").arg(1).arg(imp.m_total),
                                            tr("Cancel"), 0, imp.m_total,

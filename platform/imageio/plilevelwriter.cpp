@@ -74,3 +74,10 @@ void PliLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &
   }
   flush();
 }
+
+void PliLevelWriter::saveLevelFrames(const std::vector<TFrameId> &fids, const FrameSource &source) {
+  std::vector<std::pair<TFrameId, TImageP>> frames;
+  frames.reserve(fids.size());
+  for (const TFrameId &fid : fids) frames.emplace_back(fid, source(fid));
+  saveLevel(frames);
+}

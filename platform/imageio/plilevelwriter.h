@@ -33,4 +33,6 @@ public:
 
   // Exactly these frames, written at once; throws as flush() does.
   void saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) override;
+  // Vector drawings are small: the level is gathered, then written whole.
+  void saveLevelFrames(const std::vector<TFrameId> &fids, const FrameSource &source) override;
 };

@@ -21,28 +21,29 @@ TSmartPointerT<TImageWriter> SequenceLevelWriter::getFrameWriter(const TFrameId 
   return writer;
 }
 
-void SequenceLevelWriter::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {
+void SequenceLevelWriter::saveLevelFrames(const std::vector<TFrameId> &fids,
+                                          const FrameSource &source) {
   const TFilePath &level = getFilePath();
   if (level.getDots() != ".." || !m_makeWriter) {
-    TLevelWriter::saveLevel(frames);
+    TLevelWriter::saveLevelFrames(fids, source);
     return;
   }
   // The new frames replace the old set only once every one of them is written.
   ReplacingLevel files(level);
-  for (const auto &frame : frames) {
-    if (frame.first.isEmptyFrame() || frame.first.isStopFrame())
+  for (const TFrameId &fid : fids) {
+    if (fid.isEmptyFrame() || fid.isStopFrame())
       throw TException(level.getWideString() + L": the frame " +
-                       QString::fromStdString(frame.first.expand()).toStdWString() +
+                       QString::fromStdString(fid.expand()).toStdWString() +
                        L" cannot be written");
-    const TFilePath frameFile = level.withFrame(frame.first);
+    const TFilePath frameFile = level.withFrame(fid);
     TSmartPointerT<TImageWriter> writer(m_makeWriter(files.stagedPath(frameFile)));
     if (!writer)
       throw TException(level.getWideString() + L": the frame " +
-                       QString::fromStdString(frame.first.expand()).toStdWString() +
+                       QString::fromStdString(fid.expand()).toStdWString() +
                        L" cannot be written");
     writer->setProperties(getProperties());
     try {
-      writer->save(frame.second);
+      writer->save(source(fid));
     } catch (const TSystemException &e) {
       // The user knows the frame's own name, not the folder it waits in.
       throw TSystemException(frameFile, e.getReason());

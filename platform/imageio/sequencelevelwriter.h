@@ -18,5 +18,5 @@ public:
   TSmartPointerT<TImageWriter> getFrameWriter(const TFrameId &fid) override;
   // Writes every frame, then removes the level's other frame files, so that
   // frames erased or renumbered in the level do not come back from disk.
-  void saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) override;
+  void saveLevelFrames(const std::vector<TFrameId> &fids, const FrameSource &source) override;
 };

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <set>
 #include <thread>
 #include <type_traits>
 
@@ -682,47 +683,74 @@ TSmartPointerT<TImageWriter> TLevelWriterWbn::getFrameWriter(const TFrameId &fid
   return TSmartPointerT<TImageWriter>(new WbnFrameWriter(this, fid));
 }
 
-void TLevelWriterWbn::saveFrames(const std::map<TFrameId, TImageP> &frames, bool keepOthers) {
-  // Everything is encoded before the old file is even looked at, so a bad
-  // image leaves no trace.
-  // The frames are encoded side by side; the first failure in frame order
-  // is the one told, whatever the threads did.
-  struct Item {
-    TFrameId fid;
-    TImageP image;
-    WbnIo::EncodedFrame encoded;
-    std::exception_ptr error;
-  };
-  std::vector<Item> items;
-  items.reserve(frames.size());
-  for (const auto &frame : frames) items.push_back({frame.first, frame.second, {}, nullptr});
-  const TFilePath path = getFilePath();
+namespace {
+
+struct WbnEncodeItem {
+  TFrameId fid;
+  TImageP image;
+  WbnIo::EncodedFrame encoded;
+  std::exception_ptr error;
+};
+
+// Encodes the items side by side and moves them into encoded, letting their
+// images go; the first failure in frame order is the one told, whatever the
+// threads did.
+void wbnEncodeItems(const TFilePath &path, std::vector<WbnEncodeItem> &items,
+                    std::map<TFrameId, WbnIo::EncodedFrame> &encoded) {
   // Threads of its own rather than the shared pool: a save also runs in a
   // process forked from one whose pool was busy, where the pool's threads
   // are gone but still counted, and a job handed to them would never run.
   std::atomic<size_t> next{0};
   const auto encodeAll = [&items, &next, &path] {
     for (size_t i; (i = next++) < items.size();) {
-      Item &item = items[i];
+      WbnEncodeItem &item = items[i];
       try {
         item.encoded = WbnIo::encode(path, item.fid, item.image);
       } catch (...) {
         item.error = std::current_exception();
       }
+      item.image = TImageP();
     }
   };
-  const size_t threadCount =
-      std::min<size_t>(TCores::usableCount(), items.size());
+  const size_t threadCount = std::min<size_t>(TCores::usableCount(), items.size());
   std::vector<std::thread> threads;
   for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(encodeAll);
   encodeAll();
   for (std::thread &thread : threads) thread.join();
-  std::map<TFrameId, WbnIo::EncodedFrame> encoded;
-  for (Item &item : items) {
+  for (WbnEncodeItem &item : items) {
     if (item.error) std::rethrow_exception(item.error);
     encoded[item.fid] = std::move(item.encoded);
   }
-  WbnIo::writeFrames(path, encoded, keepOthers);
+}
+
+}  // namespace
+
+void TLevelWriterWbn::saveFrames(const std::map<TFrameId, TImageP> &frames, bool keepOthers) {
+  // Everything is encoded before the old file is even looked at, so a bad
+  // image leaves no trace.
+  std::vector<WbnEncodeItem> items;
+  items.reserve(frames.size());
+  for (const auto &frame : frames) items.push_back({frame.first, frame.second, {}, nullptr});
+  std::map<TFrameId, WbnIo::EncodedFrame> encoded;
+  wbnEncodeItems(getFilePath(), items, encoded);
+  WbnIo::writeFrames(getFilePath(), encoded, keepOthers);
+}
+
+void TLevelWriterWbn::saveLevelFrames(const std::vector<TFrameId> &fids, const FrameSource &source) {
+  if (std::set<TFrameId>(fids.begin(), fids.end()).size() != fids.size())
+    fail(getFilePath(), "The level holds the same frame twice.");
+  // A few frames at a time are asked for and encoded; only their encoded
+  // form, compressed, waits for the file to be written.
+  const size_t batch = size_t(std::max(1, TCores::usableCount())) * 2;
+  std::map<TFrameId, WbnIo::EncodedFrame> encoded;
+  std::vector<WbnEncodeItem> items;
+  for (size_t i = 0; i < fids.size();) {
+    items.clear();
+    for (; i < fids.size() && items.size() < batch; ++i)
+      items.push_back({fids[i], source(fids[i]), {}, nullptr});
+    wbnEncodeItems(getFilePath(), items, encoded);
+  }
+  WbnIo::writeFrames(getFilePath(), encoded, false);
 }
 
 void TLevelWriterWbn::saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) {

@@ -173,4 +173,5 @@ public:
   void saveFrames(const std::map<TFrameId, TImageP> &frames, bool keepOthers = true);
   // The file ends up holding exactly these frames, written in one go.
   void saveLevel(const std::vector<std::pair<TFrameId, TImageP>> &frames) override;
+  void saveLevelFrames(const std::vector<TFrameId> &fids, const FrameSource &source) override;
 };

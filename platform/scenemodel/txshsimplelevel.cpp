@@ -749,17 +749,34 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
                            bool overwritePalette) {
   if (path.isEmpty()) throw TException(L"The level " + getName() + L" has no path");
 
-  // Every image is in memory before a writer touches a file, so writing
-  // over the file the images come from is safe.
+  // The frames are read one at a time as the writer asks for them: the
+  // writers put a level's new files in place only once all are written, so
+  // the file the images come from is still there to read them from.
   TLevelReaderP source = m_reader;
   if (!oldPath.isEmpty() && (!source || source->getFilePath() != oldPath) &&
       TSystem::doesExistFileOrLevel(oldPath)) {
     source = TLevelReaderP(oldPath);
     if (source) source->loadInfo();
   }
-  std::vector<std::pair<TFrameId, TImageP>> frames;
-  for (const TFrameId &fid : m_frames) {
+  std::vector<TFrameId> fids = m_frames;
+  const std::set<TFrameId> own(m_frames.begin(), m_frames.end());
+  // A level loaded as a part of its file leaves the file's other frames in
+  // it: a save over that file writes them back as they are.
+  if (m_isSubsequence && source && source->getFilePath() == path) {
+    if (TLevelP info = source->loadInfo())
+      for (const auto &item : *info)
+        if (!own.count(item.first)) fids.push_back(item.first);
+    std::sort(fids.begin(), fids.end());
+  }
+  const auto frameOf = [&](const TFrameId &fid) -> TImageP {
     TImageP image;
+    if (!own.count(fid)) {
+      image = readFrame(source.getPointer(), fid, m_properties.options());
+      if (!image)
+        throw TException(L"The level " + getName() + L" cannot keep the frames of " +
+                         path.getWideString() + L" that it does not hold");
+      return image;
+    }
     if (m_nullFrames.count(fid))
       ;
     else if (source == m_reader || m_heldFrames.count(fid) || m_blankFrames.count(fid) ||
@@ -771,24 +788,8 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     if (!image) image = createEmptyFrame();
     if (!image)
       throw TException(L"The level " + getName() + L" has frames of a kind that cannot be saved");
-    frames.emplace_back(fid, image);
-  }
-  // A level loaded as a part of its file leaves the file's other frames in
-  // it: a save over that file writes them back as they are.
-  if (m_isSubsequence && source && source->getFilePath() == path) {
-    const std::set<TFrameId> held(m_frames.begin(), m_frames.end());
-    if (TLevelP info = source->loadInfo())
-      for (const auto &item : *info) {
-        if (held.count(item.first)) continue;
-        TImageP image = readFrame(source.getPointer(), item.first, m_properties.options());
-        if (!image)
-          throw TException(L"The level " + getName() + L" cannot keep the frames of " +
-                           path.getWideString() + L" that it does not hold");
-        frames.emplace_back(item.first, image);
-      }
-    std::sort(frames.begin(), frames.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-  }
+    return image;
+  };
 
   if (!TSystem::touchParentDir(path))
     throw TSystemException(path, L"The folder " + path.getParentDir().getWideString() +
@@ -806,7 +807,7 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     writer->setOverwritePaletteFlag(overwritePalette);
     // Once per save: a level kept in one file then holds exactly these
     // frames, so erased or renumbered ones do not come back.
-    writer->saveLevel(frames);
+    writer->saveLevelFrames(fids, frameOf);
     // A movie is complete, and in place, only once closed.
     if (auto *movie = dynamic_cast<MovieLevelWriter *>(writer.getPointer())) movie->close();
   }
@@ -822,17 +823,19 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     } catch (...) {
       written = TLevelReaderP();
     }
+    // Frames in the cache stay there, now readable from the file; the others
+    // are read from it when asked for. A file that cannot be read back
+    // leaves every frame held in the cache instead.
+    for (const TFrameId &fid : m_frames) {
+      if (!isFid(fid)) continue;
+      if (written)
+        m_heldFrames.erase(fid);
+      else
+        holdFrame(fid, frameOf(fid));
+    }
     m_reader = written;
     m_nullFrames.clear();
     m_blankFrames.clear();
-    for (const auto &frame : frames) {
-      if (!isFid(frame.first)) continue;
-      if (written) {
-        m_heldFrames.erase(frame.first);
-        keepReadFrame(frame.first, frame.second);
-      } else
-        holdFrame(frame.first, frame.second);
-    }
     setDirtyFlag(false);
   }
 }

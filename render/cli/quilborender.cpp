@@ -23,6 +23,7 @@
 #include "movierenderer.h"
 #include "moviewriter.h"
 #include "preferences.h"
+#include "renderbudget.h"
 #include "replacingfile.h"
 #include "scenecleanupper.h"
 #include "tcores.h"
@@ -30,6 +31,7 @@
 #include "texception.h"
 #include "timagecache.h"
 #include "tiio.h"
+#include "tmemory.h"
 #include "tmessagerepository.h"
 #include "toutputproperties.h"
 #include "trendersettings.h"
@@ -284,10 +286,16 @@ int main(int argc, char *argv[]) {
   // The user's preferences set the units that expression curves read, as
   // in the program; what the scene's curves cannot compute is told here.
   Preferences::instance();
-  // A node's own memory sizes the cache, not the preference of the machine
-  // the scene was made on.
+  // A node's own memory sizes the cache (its cgroup's limit as well as the
+  // machine's), not the preference of the machine the scene was made on.
+  // Tests point QUILBO_RENDER_TEST_SYSTEM_ROOT at a copy of /proc and
+  // /sys/fs/cgroup that sets a limit.
+  const QString systemRoot = qEnvironmentVariableIsEmpty("QUILBO_RENDER_TEST_SYSTEM_ROOT")
+                                 ? QStringLiteral("/")
+                                 : qEnvironmentVariable("QUILBO_RENDER_TEST_SYSTEM_ROOT");
+  const qint64 usableMemory = TMemory::usableBytes(systemRoot);
   TImageCache::instance()->setBudget(o.cacheMB > 0 ? qint64(o.cacheMB) << 20
-                                                   : TImageCache::defaultBudget());
+                                                   : TMemory::budgetBeside(usableMemory, 0));
   {
     TFilePath cacheRoot = KravoFolder::getCacheRootFolder();
     if (cacheRoot.isEmpty() && !TEnv::getStuffDir().isEmpty())
@@ -359,7 +367,12 @@ int main(int argc, char *argv[]) {
   TRenderSettings rs         = op.getRenderSettings();
   rs.m_shrinkX = rs.m_shrinkY = op.getShrink();
 
-  MovieRenderer renderer(&scene, outputPath, TCores::usableCount());
+  const int threads = TCores::usableCount();
+  // The frames in flight take their memory first.
+  if (o.cacheMB <= 0)
+    TImageCache::instance()->setBudget(
+        renderCacheBudget(scene.getXsheet(), op.getShrink(), rs.m_bpp, threads, usableMemory));
+  MovieRenderer renderer(&scene, outputPath, threads);
   renderer.setRenderSettings(rs);
   renderer.setOutputProperties(op);
   renderer.enableSound(true);

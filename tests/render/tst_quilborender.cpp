@@ -23,6 +23,11 @@
 #include <cmath>
 #include <csignal>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 using namespace RenderSceneFixture;
 
 namespace {
@@ -282,6 +287,7 @@ private slots:
   void expressionsMoveColumns();
   void outputsWithoutAlphaShowTheRenderOverBlack_data();
   void outputsWithoutAlphaShowTheRenderOverBlack();
+  void renderStaysWithinTheCgroupMemoryLimit();
 };
 
 void QuilboRenderTest::framesWritten_data() {
@@ -720,6 +726,80 @@ void QuilboRenderTest::outputsWithoutAlphaShowTheRenderOverBlack() {
     QVERIFY2(worst <= maxDiff, message.constData());
   else
     QVERIFY2(psnr > minPsnr, message.constData());
+}
+
+
+// A cgroup limit of 1 GB, read from a copy of the files the kernel shows,
+// under a 200-frame 1080p scene of 200 different pictures: the cache's
+// budget leaves room for the frames in flight, and the render, whose
+// default budget would hold every picture (1.6 GB), stays under the limit.
+void QuilboRenderTest::renderStaysWithinTheCgroupMemoryLimit() {
+  const int lx = 1920, ly = 1080, frames = 200;
+  const qint64 limit = qint64(1) << 30;
+  const QString dir  = m_dir.path() + "/limited";
+  QVERIFY(QDir().mkpath(dir + "/system/proc/self"));
+  QVERIFY(QDir().mkpath(dir + "/system/sys/fs/cgroup/job"));
+  const QStringList system = {"proc/self/cgroup=0::/job",
+                              "sys/fs/cgroup/job/memory.max=" + QString::number(limit)};
+  for (const QString &entry : system) {
+    QFile file(dir + "/system/" + entry.section('=', 0, 0));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(entry.section('=', 1).toUtf8() + "\n");
+  }
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                          QString("testsrc=size=%1x%2:rate=24").arg(lx).arg(ly), "-frames:v",
+                          QString::number(frames), "-compression_level", "1",
+                          dir + "/pictures.%04d.png"});
+  QVERIFY(ffmpeg.waitForFinished(120000));
+  QCOMPARE(ffmpeg.exitCode(), 0);
+  {
+    auto scene   = std::make_unique<KravoScene>();
+    TXsheet *xsh = scene->getXsheet();
+    setCameraRes(xsh, lx, ly);
+    TXshLevel *level = scene->loadLevel(TFilePath(dir + "/pictures..png"));
+    QVERIFY(level && level->getSimpleLevel());
+    for (int r = 0; r < frames; ++r)
+      xsh->setCell(r, 0, TXshCell(level, TFrameId(r + 1)));
+    scene->save(TFilePath(dir + "/limited.zmr"));
+  }
+
+  // The child's own peak, as wait4 reports it for that one process.
+  QStringList env = environment({"QUILBO_RENDER_TEST_SYSTEM_ROOT=" + dir + "/system"}).toStringList();
+  std::vector<QByteArray> envBytes, argBytes;
+  for (const QString &var : env) envBytes.push_back(var.toLocal8Bit());
+  for (const QString &arg : QStringList{QUILBO_RENDER_PROGRAM, "-o", dir + "/out/shot.png", "--",
+                                        dir + "/limited.zmr"})
+    argBytes.push_back(arg.toLocal8Bit());
+  std::vector<char *> envp, argv;
+  for (QByteArray &b : envBytes) envp.push_back(b.data());
+  for (QByteArray &b : argBytes) argv.push_back(b.data());
+  envp.push_back(nullptr);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const QByteArray errFile = (dir + "/errors.txt").toLocal8Bit();
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  QCOMPARE(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  struct rusage usage = {};
+  pid_t done          = 0;
+  QTRY_VERIFY_WITH_TIMEOUT((done = wait4(pid, &status, WNOHANG, &usage)) != 0, 600000);
+  if (done == 0) {
+    ::kill(pid, SIGKILL);
+    wait4(pid, &status, 0, &usage);
+  }
+  QFile errors(dir + "/errors.txt");
+  QVERIFY(errors.open(QIODevice::ReadOnly));
+  QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, errors.readAll().constData());
+  QCOMPARE(pictures(dir + "/out").size(), frames);
+  const qint64 peak = qint64(usage.ru_maxrss) * 1024;
+  qInfo("peak %lld MB under a limit of %lld MB", peak >> 20, limit >> 20);
+  QVERIFY2(peak < limit, qPrintable(QString("peak %1 MB").arg(peak >> 20)));
 }
 
 QTEST_MAIN(QuilboRenderTest)
