@@ -18,6 +18,7 @@
 #include "benchmemory.h"
 #include "benchscene.h"
 
+#include "ffmpegprocess.h"
 #include "movierenderer.h"
 #include "tcamera.h"
 #include "tcores.h"
@@ -391,6 +392,9 @@ void BM_RenderScene(benchmark::State &state) {
       yardstick += seconds;
     }
     std::unique_ptr<KravoScene> scene(buildOverlayScene(folder, frames));
+    // After the scene, whose first making reads the preferences: the
+    // preference "multi-thread FFmpeg" (off, the encoder takes one core).
+    FfmpegProcess::setMultiThread(state.range(2) != 0);
     cache->setBudget(TImageCache::defaultBudget());
     QTemporaryDir out;
     const TFilePath path(out.path() + (movie ? "/shot.mp4" : "/shot..png"));
@@ -435,8 +439,8 @@ void BM_RenderScene(benchmark::State &state) {
     state.counters["ffmpeg_ratio"]   = yardstick > 0 ? total / yardstick : 0;
   }
 }
-BENCHMARK(BM_RenderScene)->Name("RenderScene")->ArgNames({"frames", "mp4"})
-    ->Args({240, 1})->Args({240, 0})->Args({24, 1})->Args({24, 0})
+BENCHMARK(BM_RenderScene)->Name("RenderScene")->ArgNames({"frames", "mp4", "ffmpegThreads"})
+    ->Args({240, 1, 1})->Args({240, 1, 0})->Args({240, 0, 0})->Args({24, 1, 1})->Args({24, 0, 0})
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace RenderBench

@@ -92,4 +92,8 @@ private:
   std::atomic<bool> m_cancelled{false};
   QString m_error;
   QByteArray m_errorOutput;
+  // The write end of the program's input, a pipe of our own: write() hands
+  // the caller's bytes to it without a copy in between. -1: closed.
+  int m_input = -1;
+  void closeInput();
 };
