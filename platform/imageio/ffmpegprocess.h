@@ -29,7 +29,7 @@ public:
   // see above for what counts as progress.
   static void setTimeout(int seconds);
   static int timeout();
-  // Whether encoders may use every core ("-threads 0") or one ("-threads 1").
+  // Whether encoders may use every core this process may use or one.
   // The preferences hand it down too.
   static void setMultiThread(bool on);
   static bool multiThread();

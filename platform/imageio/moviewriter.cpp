@@ -4,6 +4,7 @@
 #include "imagefileerror.h"
 #include "rasterconvert.h"
 #include "replacingfile.h"
+#include "tcores.h"
 #include "tproperty.h"
 
 #include <QFile>
@@ -296,7 +297,9 @@ QStringList MovieLevelWriter::Imp::arguments() const {
     // The GIF muxer's -loop: 0 repeats for ever, -1 plays once.
     args << "-loop" << (movieBoolOption(properties, "Looping", true) ? "0" : "-1");
   }
-  args << "-threads" << (FfmpegProcess::multiThread() ? "0" : "1");
+  // Every core this process may use (its affinity and cgroup quota), not
+  // every core ffmpeg sees on the machine.
+  args << "-threads" << QString::number(FfmpegProcess::multiThread() ? TCores::usableCount() : 1);
   // The temporary name's extension is not the container's.
   args << "-f" << format.muxer << FfmpegProcess::fileArgument(m_tempPath);
   return args;
