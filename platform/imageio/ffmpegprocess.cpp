@@ -120,7 +120,15 @@ bool FfmpegProcess::start(const QStringList &arguments) {
   // The input is a pipe of our own rather than QProcess's, which copies every
   // write into a buffer of its own first: a movie's frames are large.
   int pipeEnds[2] = {-1, -1};
-  if (::pipe2(pipeEnds, O_CLOEXEC) == 0) {
+  if (::pipe2(pipeEnds, O_CLOEXEC) == 0 &&
+      ::access(QByteArray("/proc/self/fd/" + QByteArray::number(pipeEnds[0])).constData(),
+               R_OK) != 0) {
+    // No /proc to hand the read end over by: QProcess's own pipe it is.
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    pipeEnds[0] = pipeEnds[1] = -1;
+  }
+  if (pipeEnds[1] >= 0) {
     // Larger parts per write, when the system allows it.
     ::fcntl(pipeEnds[1], F_SETPIPE_SZ, 1 << 20);
     ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
