@@ -8,11 +8,17 @@
 // 1920x1080 level read from its files, under a 256 MB image cache: peak_MB,
 // the most resident memory of the render, stays within the budget plus
 // 600 MB whatever the length.
+// RenderScene renders a shot as a user has it: a 1920x1080 PNG sequence of
+// ffmpeg's test pattern under a PNG drawing level (transparent, drawn
+// shapes, exposed on twos), to MP4 and to PNG as quilbo-render does; ffmpeg's
+// own overlay of the same two sequences to H.264 in the same run is the
+// yardstick of the MP4 render.
 
 #include "bandscene.h"
 #include "benchmemory.h"
 #include "benchscene.h"
 
+#include "ffmpegprocess.h"
 #include "movierenderer.h"
 #include "tcamera.h"
 #include "tcores.h"
@@ -24,13 +30,25 @@
 #include "trendersettings.h"
 #include "txsheet.h"
 
+#include "toutputproperties.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/time.h>
 
 #ifdef __linux__
 #include <sched.h>
@@ -242,6 +260,187 @@ void BM_RenderLongLevel(benchmark::State &state) {
   state.counters["threads"]   = threads;
 }
 BENCHMARK(BM_RenderLongLevel)->Arg(200)->Arg(600)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The scene's pictures for a render of `frames` rows, made once per count
+// in the benchmark's own folder: test.0001.png... (ffmpeg's test pattern)
+// and pose.0001.png... for every second row (shapes on a transparent
+// ground). Empty when ffmpeg could not make them.
+QString sceneFolder(int frames) {
+  static QTemporaryDir root;
+  static std::map<int, QString> made;
+  auto it = made.find(frames);
+  if (it != made.end()) return it->second;
+  const QString folder = root.path() + QString("/frames%1").arg(frames);
+  QDir().mkpath(folder);
+  QProcess ffmpeg;
+  ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  ffmpeg.start("ffmpeg", {"-hide_banner", "-v", "error", "-y", "-f", "lavfi", "-i",
+                          "testsrc=size=1920x1080:rate=24", "-frames:v", QString::number(frames),
+                          folder + "/test.%04d.png"});
+  QString result = ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+                           ffmpeg.exitCode() == 0
+                       ? folder
+                       : QString();
+  // The drawings: strokes and fills that move from pose to pose.
+  std::atomic<int> failed{0};
+  QThreadPool pool;
+  for (int i = 0; i < (frames + 1) / 2; ++i)
+    pool.start([i, folder, &failed] {
+      QImage pose(1920, 1080, QImage::Format_ARGB32);
+      pose.fill(Qt::transparent);
+      QPainter p(&pose);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(Qt::black, 6));
+      p.setBrush(QColor(230, 60, 40));
+      p.drawEllipse(QPointF(400 + 8 * i, 500 - 2 * i), 180, 220);
+      p.setBrush(QColor(40, 90, 220, 200));
+      p.drawRect(QRectF(1100, 100 + 5 * i, 220, 480));
+      p.setPen(QPen(QColor(20, 20, 20), 10, Qt::SolidLine, Qt::RoundCap));
+      for (int k = 0; k < 12; ++k)
+        p.drawLine(QPointF(1500 + 20 * k, 900), QPointF(1450 + 25 * k + 3 * i, 650 - 10 * k));
+      p.end();
+      if (!pose.save(folder + QString("/pose.%1.png").arg(i + 1, 4, 10, QChar('0')), "PNG"))
+        ++failed;
+    });
+  pool.waitForDone();
+  if (failed) result.clear();
+  made[frames] = result;
+  return result;
+}
+
+TXshSimpleLevel *sceneLevel(KravoScene *scene, const std::wstring &name, const QString &path) {
+  TXshSimpleLevel *sl = scene->createNewLevel(OVL_XSHLEVEL, name)->getSimpleLevel();
+  sl->setPath(TFilePath(path));
+  sl->load();
+  // The camera's 16 x 9 inches at 1920 x 1080: one picture pixel per camera pixel.
+  sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+  sl->getProperties()->setDpi(120);
+  return sl;
+}
+
+KravoScene *buildOverlayScene(const QString &folder, int frames) {
+  auto *scene     = new KravoScene();
+  TCamera *camera = scene->getCurrentCamera();
+  camera->setSize(TDimensionD(16, 9));
+  camera->setRes(TDimension(1920, 1080));
+  TXshSimpleLevel *test = sceneLevel(scene, L"test", folder + "/test..png");
+  TXshSimpleLevel *pose = sceneLevel(scene, L"pose", folder + "/pose..png");
+  const std::vector<TFrameId> tests = test->getFids(), poses = pose->getFids();
+  for (int r = 0; r < frames && r < int(tests.size()); ++r) {
+    scene->getXsheet()->setCell(r, 0, TXshCell(test, tests[size_t(r)]));
+    if (r / 2 < int(poses.size()))
+      scene->getXsheet()->setCell(r, 1, TXshCell(pose, poses[size_t(r / 2)]));
+  }
+  return scene;
+}
+
+// Seconds of processor time this process and its waited-for children spent
+// in user space and in the kernel.
+struct CpuTimes {
+  double user = 0, system = 0;
+  static double seconds(const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; }
+  static CpuTimes now() {
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return {seconds(self.ru_utime) + seconds(children.ru_utime),
+            seconds(self.ru_stime) + seconds(children.ru_stime)};
+  }
+};
+
+// ffmpeg laying the pose sequence over the test one, to H.264: the seconds.
+double ffmpegOverlaySeconds(const QString &folder, int frames) {
+  QProcess ffmpeg;
+  ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer clock;
+  clock.start();
+  ffmpeg.start("ffmpeg", {"-hide_banner", "-v", "error", "-y", "-i", folder + "/test.%04d.png",
+                          "-i", folder + "/pose.%04d.png", "-filter_complex", "overlay",
+                          "-frames:v", QString::number(frames), "-c:v", "libx264",
+                          QDir(folder).filePath("yardstick.mp4")});
+  const bool ok = ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+                  ffmpeg.exitCode() == 0;
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  QFile::remove(QDir(folder).filePath("yardstick.mp4"));
+  return ok ? seconds : -1;
+}
+
+// The scene rendered as quilbo-render renders it: the output properties'
+// settings, on the cores the process may use, with the cache budget a node
+// gets by default.
+void BM_RenderScene(benchmark::State &state) {
+  const int frames  = int(state.range(0));
+  const bool movie  = state.range(1) != 0;
+  const int threads = TCores::usableCount();
+  Tiio::defineStd();
+  const QString folder = sceneFolder(frames);
+  if (folder.isEmpty()) {
+    state.SkipWithError("ffmpeg could not make the scene's pictures");
+    return;
+  }
+  TImageCache *cache       = TImageCache::instance();
+  const qint64 savedBudget = cache->getBudget();
+  double total = 0, yardstick = 0, user = 0, system = 0, peak = 0;
+  for (auto _ : state) {
+    if (movie) {
+      const double seconds = ffmpegOverlaySeconds(folder, frames);
+      if (seconds < 0) {
+        state.SkipWithError("ffmpeg's overlay failed");
+        break;
+      }
+      yardstick += seconds;
+    }
+    std::unique_ptr<KravoScene> scene(buildOverlayScene(folder, frames));
+    // After the scene, whose first making reads the preferences: the
+    // preference "multi-thread FFmpeg" (off, the encoder takes one core).
+    FfmpegProcess::setMultiThread(state.range(2) != 0);
+    cache->setBudget(TImageCache::defaultBudget());
+    QTemporaryDir out;
+    const TFilePath path(out.path() + (movie ? "/shot.mp4" : "/shot..png"));
+    MovieRenderer renderer(scene.get(), path, threads);
+    TOutputProperties op;
+    op.setFrameRate(24);
+    TRenderSettings rs = op.getRenderSettings();
+    rs.m_shrinkX = rs.m_shrinkY = 1;
+    renderer.setRenderSettings(rs);
+    renderer.setOutputProperties(op);
+    renderer.enableSound(true);
+    renderer.addSceneFrames(0, frames - 1, 1);
+    Done done;
+    renderer.addListener(&done);
+    resetPeak();
+    const CpuTimes before = CpuTimes::now();
+    const auto start      = std::chrono::steady_clock::now();
+    renderer.start();
+    waitUntil([&] { return done.done; });
+    const double seconds = benchMsSince(start) / 1000.0;
+    const CpuTimes after = CpuTimes::now();
+    peak = std::max(peak, peakMegabytes());
+    if (!done.ok) {
+      state.SkipWithError("the render failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+    user += after.user - before.user;
+    system += after.system - before.system;
+    cache->clear(true);
+  }
+  cache->setBudget(savedBudget);
+  state.counters["fps"]          = total > 0 ? frames * double(state.iterations()) / total : 0;
+  state.counters["system_share"] = user + system > 0 ? system / (user + system) : 0;
+  state.counters["cpu_s"]        = state.iterations() ? (user + system) / state.iterations() : 0;
+  state.counters["peak_MB"]      = peak;
+  state.counters["budget_MB"]    = double(TImageCache::defaultBudget() >> 20);
+  state.counters["threads"]      = threads;
+  if (movie) {
+    state.counters["ffmpeg_s"]       = state.iterations() ? yardstick / state.iterations() : 0;
+    state.counters["ffmpeg_ratio"]   = yardstick > 0 ? total / yardstick : 0;
+  }
+}
+BENCHMARK(BM_RenderScene)->Name("RenderScene")->ArgNames({"frames", "mp4", "ffmpegThreads"})
+    ->Args({240, 1, 1})->Args({240, 1, 0})->Args({240, 0, 0})->Args({24, 1, 1})->Args({24, 0, 0})
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace RenderBench

@@ -33,6 +33,8 @@ struct TImageCache::Entry {
   TImageP m_image;
   bool m_readable = false;
   quint64 m_hash  = 0;  // of a readable raster's pixels when added
+  // Readable and held only by readers that leave it as read: no hash yet.
+  bool m_unseen = false;
   qint64 m_bytes  = 0;  // counted in m_usage; 0 while spilled
   std::list<QString>::iterator m_place;  // in m_order while in memory
   bool m_inMemory = true;
@@ -236,10 +238,13 @@ TImageCache *TImageCache::instance() {
 
 TImageCache::TImageCache() : m_budget(defaultBudget()) {
 #ifdef __GLIBC__
-  // A budget means something only if a picture let go leaves the process:
-  // with the allocator's moving threshold, freed frames stay in the heaps
-  // of the threads that drew them. Big blocks are always mapped apart.
-  ::mallopt(M_MMAP_THRESHOLD, 2 << 20);
+  // Frames up to 32 MB (a 1080p picture at 16 bits a channel) come from the
+  // heaps and go back to them, to be reused by the next frame: mapping each
+  // afresh cost a render more time in page faults than in drawing. What the
+  // heaps keep goes back to the system at New Scene, at a load and after a
+  // render (TSystem::releaseFreedMemory); fixed, not the moving default.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif
 }
 
@@ -264,14 +269,16 @@ void TImageCache::touch(Entries::iterator it) const {
   if (entry.m_inMemory) m_order.splice(m_order.end(), m_order, entry.m_place);
 }
 
-void TImageCache::store(const QString &id, const TImageP &image, bool readable, TImageP &old) {
+void TImageCache::store(const QString &id, const TImageP &image, bool readable, TImageP &old,
+                        bool unseen) {
   auto it = m_entries.find(id);
   if (it != m_entries.end()) forget(it, old);
   Entry entry;
   entry.m_image    = image;
   entry.m_readable = readable;
   entry.m_bytes    = imageBytes(image.getPointer());
-  if (readable) entry.m_hash = rasterHash(imageRaster(image.getPointer()));
+  entry.m_unseen   = readable && unseen;
+  if (readable && !unseen) entry.m_hash = rasterHash(imageRaster(image.getPointer()));
   it = m_entries.emplace(id, std::move(entry)).first;
   it->second.m_place = m_order.insert(m_order.end(), id);
   m_usage += it->second.m_bytes;
@@ -336,6 +343,14 @@ TImageP TImageCache::addReadable(const QString &id, const TImageP &image, bool t
   return image;
 }
 
+void TImageCache::addReadableUnseen(const QString &id, const TImageP &image) {
+  if (!image) return;
+  TImageP old;
+  Lock lock(this);
+  if (m_entries.count(id)) return;
+  store(id, image, true, old, true);
+}
+
 TImageP TImageCache::get(const QString &id, bool toBeModified) const {
   TImageP lost;
   Lock lock(this);
@@ -346,7 +361,12 @@ TImageP TImageCache::get(const QString &id, bool toBeModified) const {
     lose(it, lost);
     return TImageP();
   }
-  if (toBeModified) entry.m_readable = false;
+  if (toBeModified)
+    entry.m_readable = false;
+  else if (entry.m_unseen)
+    // From here its pixels may change in place: what the file gave is noted.
+    entry.m_hash = rasterHash(imageRaster(entry.m_image.getPointer()));
+  entry.m_unseen = false;
   touch(it);
   TImageP image = entry.m_image;
   shrink(it);
@@ -410,7 +430,7 @@ void TImageCache::shrink(Entries::iterator spare) const {
     if (entry.m_image->getRefCount() > 1) continue;
     if (entry.m_readable) {
       const TRasterP raster = imageRaster(entry.m_image.getPointer());
-      if (!raster || rasterHash(raster) == entry.m_hash) {
+      if (!raster || entry.m_unseen || rasterHash(raster) == entry.m_hash) {
         TImageP dropped;
         forget(it, dropped);
         continue;

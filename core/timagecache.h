@@ -51,6 +51,10 @@ public:
   // the kept one. toBeModified keeps image as a kept entry instead, as
   // get() with the flag does.
   TImageP addReadable(const QString &id, const TImageP &image, bool toBeModified = false);
+  // As addReadable for a reader that never changes the picture (a render's
+  // worker), and never over an entry of that id. Until get() hands it out,
+  // nothing can have changed it: it is let go without a look at its pixels.
+  void addReadableUnseen(const QString &id, const TImageP &image);
   // The kept image itself (not a copy), or null. An image written to disk is
   // read back first. The flag says whether the caller will change the image;
   // a readable entry asked for so becomes kept.
@@ -106,7 +110,8 @@ private:
   TImageCache(const TImageCache &)            = delete;
   TImageCache &operator=(const TImageCache &) = delete;
 
-  void store(const QString &id, const TImageP &image, bool readable, TImageP &old);
+  void store(const QString &id, const TImageP &image, bool readable, TImageP &old,
+             bool unseen = false);
   void touch(Entries::iterator it) const;
   // Frees memory, oldest first, until the use is within the budget; spare
   // is never dropped or spilled. Caller holds the lock.

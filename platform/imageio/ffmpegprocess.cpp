@@ -9,7 +9,13 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,9 +117,33 @@ bool FfmpegProcess::start(const QStringList &arguments) {
   m_process = std::make_unique<QProcess>();
   m_process->setProcessChannelMode(QProcess::SeparateChannels);
   m_process->setReadChannel(QProcess::StandardOutput);
+  // The input is a pipe of our own rather than QProcess's, which copies every
+  // write into a buffer of its own first: a movie's frames are large.
+  int pipeEnds[2] = {-1, -1};
+  if (::pipe2(pipeEnds, O_CLOEXEC) == 0 &&
+      ::access(QByteArray("/proc/self/fd/" + QByteArray::number(pipeEnds[0])).constData(),
+               R_OK) != 0) {
+    // No /proc to hand the read end over by: QProcess's own pipe it is.
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    pipeEnds[0] = pipeEnds[1] = -1;
+  }
+  if (pipeEnds[1] >= 0) {
+    // Larger parts per write, when the system allows it.
+    ::fcntl(pipeEnds[1], F_SETPIPE_SZ, 1 << 20);
+    ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
+    m_process->setStandardInputFile(QStringLiteral("/proc/self/fd/%1").arg(pipeEnds[0]));
+    m_input = pipeEnds[1];
+    // A program gone before it read everything gives EPIPE, not the signal
+    // (QProcess's own writes set the same).
+    struct sigaction current = {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      ::signal(SIGPIPE, SIG_IGN);
+  }
   m_limitMs = qint64(timeout()) * 1000;
   m_clock.start();
   m_process->start(path, arguments, QIODevice::ReadWrite);
+  if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
   const qint64 wait = std::min<qint64>(std::max<qint64>(remainingMs(), 1), INT_MAX);
   if (!m_process->waitForStarted(int(wait))) {
     m_error = trFfmpeg("Cannot start \"%1\": %2").arg(path, m_process->errorString());
@@ -191,6 +221,35 @@ bool FfmpegProcess::write(const char *data, qint64 size) {
     if (m_error.isEmpty()) m_error = trFfmpeg("\"%1\" is not running.").arg(m_program);
     return false;
   }
+  if (m_input >= 0) {
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(m_input, data + done, size_t(std::min<qint64>(size - done, 1 << 30)));
+      if (n > 0) {
+        done += n;
+        m_clock.restart();
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN) {
+        // The program closed its input: it ended or is ending.
+        m_process->waitForFinished(sliceMs());
+        failWithExit();
+        return false;
+      }
+      if (!checkTime()) return false;
+      pollfd ready = {m_input, POLLOUT, 0};
+      if (::poll(&ready, 1, sliceMs()) == 0) {
+        // Still full: see that the program runs, and keep its messages.
+        if (m_process->waitForFinished(0) || m_process->state() == QProcess::NotRunning) {
+          failWithExit();
+          return false;
+        }
+        collectErrors();
+      }
+    }
+    return true;
+  }
   if (m_process->write(data, size) != size) {
     failWithExit();
     return false;
@@ -212,7 +271,13 @@ bool FfmpegProcess::write(const char *data, qint64 size) {
   return true;
 }
 
+void FfmpegProcess::closeInput() {
+  if (m_input >= 0) ::close(m_input);
+  m_input = -1;
+}
+
 void FfmpegProcess::closeWriteChannel() {
+  closeInput();
   if (!m_process) return;
   m_process->closeWriteChannel();
   m_clock.restart();
@@ -241,6 +306,7 @@ bool FfmpegProcess::finish(QByteArray *rest) {
 }
 
 void FfmpegProcess::kill() {
+  closeInput();
   if (!m_process || m_process->state() == QProcess::NotRunning) return;
   m_process->kill();
   m_process->waitForFinished(5000);

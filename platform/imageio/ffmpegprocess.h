@@ -29,7 +29,7 @@ public:
   // see above for what counts as progress.
   static void setTimeout(int seconds);
   static int timeout();
-  // Whether encoders may use every core ("-threads 0") or one ("-threads 1").
+  // Whether encoders may use every core this process may use or one.
   // The preferences hand it down too.
   static void setMultiThread(bool on);
   static bool multiThread();
@@ -92,4 +92,8 @@ private:
   std::atomic<bool> m_cancelled{false};
   QString m_error;
   QByteArray m_errorOutput;
+  // The write end of the program's input, a pipe of our own: write() hands
+  // the caller's bytes to it without a copy in between. -1: closed.
+  int m_input = -1;
+  void closeInput();
 };

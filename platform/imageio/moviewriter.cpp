@@ -4,6 +4,7 @@
 #include "imagefileerror.h"
 #include "rasterconvert.h"
 #include "replacingfile.h"
+#include "tcores.h"
 #include "tproperty.h"
 
 #include <QFile>
@@ -91,7 +92,13 @@ public:
   // Shared with the encoder thread.
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::deque<QByteArray> m_queue;
+  // A frame for the pipe: a full-colour raster of the movie's size goes as
+  // it lies in memory, anything else as bytes made for it.
+  struct PipeFrame {
+    TRasterP m_raster;
+    QByteArray m_bytes;
+  };
+  std::deque<PipeFrame> m_queue;
   bool m_closing  = false;
   bool m_aborting = false;
   bool m_failed   = false;
@@ -119,7 +126,12 @@ public:
   void close();
 
 private:
-  QByteArray frameBytes(const TImageP &image) const;
+  // Every format but GIF drops the alpha on its way to 4:2:0, which leaves
+  // premultiplied colours over black: rasters go bottom row first, as they
+  // lie in memory, and ffmpeg turns them.
+  bool straight() const { return m_ext != "gif"; }
+  PipeFrame frameBytes(const TImageP &image) const;
+  static bool writeFrame(FfmpegProcess &ffmpeg, const PipeFrame &frame);
   void start();
   QStringList arguments() const;
   void encode(QStringList args);
@@ -156,15 +168,20 @@ void makeOpaque(char *pixels, int count) {
 
 }  // namespace
 
-QByteArray MovieLevelWriter::Imp::frameBytes(const TImageP &image) const {
+MovieLevelWriter::Imp::PipeFrame MovieLevelWriter::Imp::frameBytes(const TImageP &image) const {
   const TRasterImageP rasterImage = image;
   const TRasterP raster = rasterImage ? rasterImage->getRaster() : TRasterP();
   const int lx = m_size.lx, ly = m_size.ly;
   const size_t rowBytes = size_t(lx) * 4;
+  PipeFrame frame;
 
   // A full-colour raster of the movie's size goes to the pipe in one pass,
   // top row first.
   if (TRaster32P ras32 = raster) {
+    if (ras32->getLx() == lx && ras32->getLy() == ly && straight()) {
+      frame.m_raster = ras32;
+      return frame;
+    }
     if (ras32->getLx() == lx && ras32->getLy() == ly) {
       QByteArray bytes(qsizetype(rowBytes) * ly, Qt::Uninitialized);
       if (bytes.isNull()) fail(m_path, "not enough memory for the movie's frame");
@@ -179,28 +196,45 @@ QByteArray MovieLevelWriter::Imp::frameBytes(const TImageP &image) const {
         for (int x = 0; x < lx; ++x) dst[x] = qRgba(row[x].r, row[x].g, row[x].b, 255);
 #endif
       }
-      return bytes;
+      frame.m_bytes = std::move(bytes);
+      return frame;
     }
   }
 
   const QImage source = raster ? RasterConvert::toQImage(raster) : QImage();
   if (source.isNull()) fail(m_path, "only full-colour raster images can be written to a movie");
-  QImage frame = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (frame.width() != lx || frame.height() != ly) {
+  QImage picture = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (picture.width() != lx || picture.height() != ly) {
     // Centred on a transparent frame of the movie's size; copy() fills what
     // lies outside the picture with zeros.
-    const int dx = (lx - frame.width()) / 2, dy = (ly - frame.height()) / 2;
-    frame        = frame.copy(-dx, -dy, lx, ly);
+    const int dx = (lx - picture.width()) / 2, dy = (ly - picture.height()) / 2;
+    picture      = picture.copy(-dx, -dy, lx, ly);
   }
-  if (frame.isNull()) fail(m_path, "not enough memory for the movie's frame");
+  if (picture.isNull()) fail(m_path, "not enough memory for the movie's frame");
 
   QByteArray bytes(qsizetype(rowBytes) * ly, Qt::Uninitialized);
   char *out = bytes.data();
   for (int y = 0; y < ly; ++y, out += rowBytes) {
-    std::memcpy(out, frame.constScanLine(y), rowBytes);
+    std::memcpy(out, picture.constScanLine(straight() ? ly - 1 - y : y), rowBytes);
     makeOpaque(out, lx);
   }
-  return bytes;
+  frame.m_bytes = std::move(bytes);
+  return frame;
+}
+
+bool MovieLevelWriter::Imp::writeFrame(FfmpegProcess &ffmpeg, const PipeFrame &frame) {
+  if (!frame.m_raster) return ffmpeg.write(frame.m_bytes.constData(), frame.m_bytes.size());
+  const TRasterP &ras = frame.m_raster;
+  const qint64 rowBytes = qint64(ras->getLx()) * ras->getPixelSize();
+  ras->lock();
+  bool ok = true;
+  if (ras->getWrap() == ras->getLx())
+    ok = ffmpeg.write(reinterpret_cast<const char *>(ras->getRawData()), rowBytes * ras->getLy());
+  else
+    for (int y = 0; ok && y < ras->getLy(); ++y)
+      ok = ffmpeg.write(reinterpret_cast<const char *>(ras->getRawData(0, y)), rowBytes);
+  ras->unlock();
+  return ok;
 }
 
 QStringList MovieLevelWriter::Imp::arguments() const {
@@ -223,6 +257,7 @@ QStringList MovieLevelWriter::Imp::arguments() const {
   if (sound) args << "-map" << "1:a:0";
 
   QStringList filters;
+  if (straight()) filters << "vflip";
   if (scale != 100) {
     int lx = std::max(1, int(std::lround(m_size.lx * scale / 100.0)));
     int ly = std::max(1, int(std::lround(m_size.ly * scale / 100.0)));
@@ -267,7 +302,9 @@ QStringList MovieLevelWriter::Imp::arguments() const {
     // The GIF muxer's -loop: 0 repeats for ever, -1 plays once.
     args << "-loop" << (movieBoolOption(properties, "Looping", true) ? "0" : "-1");
   }
-  args << "-threads" << (FfmpegProcess::multiThread() ? "0" : "1");
+  // Every core this process may use (its affinity and cgroup quota), not
+  // every core ffmpeg sees on the machine.
+  args << "-threads" << QString::number(FfmpegProcess::multiThread() ? TCores::usableCount() : 1);
   // The temporary name's extension is not the container's.
   args << "-f" << format.muxer << FfmpegProcess::fileArgument(m_tempPath);
   return args;
@@ -305,7 +342,7 @@ void MovieLevelWriter::Imp::encode(QStringList args) {
   }
   bool ok = ffmpeg.start(args);
   while (ok) {
-    QByteArray frame;
+    PipeFrame frame;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_wake.wait(lock, [this] { return m_aborting || m_closing || !m_queue.empty(); });
@@ -315,7 +352,7 @@ void MovieLevelWriter::Imp::encode(QStringList args) {
       m_queue.pop_front();
     }
     m_wake.notify_all();
-    ok = ffmpeg.write(frame.constData(), frame.size());
+    ok = writeFrame(ffmpeg, frame);
   }
   bool aborting;
   {
@@ -355,12 +392,12 @@ void MovieLevelWriter::Imp::saveFrame(const TFrameId &fid, const TImageP &image)
   if (!m_thread) {
     const TRasterImageP rasterImage = image;
     if (rasterImage && rasterImage->getRaster()) m_size = rasterImage->getRaster()->getSize();
-    QByteArray first = frameBytes(image);
+    PipeFrame first = frameBytes(image);
     start();
     std::lock_guard<std::mutex> guard(m_mutex);
     m_queue.push_back(std::move(first));
   } else {
-    QByteArray bytes = frameBytes(image);
+    PipeFrame bytes = frameBytes(image);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_wake.wait(lock, [this] {
       return m_failed || m_aborting || m_queue.size() < MovieQueuedFrames;

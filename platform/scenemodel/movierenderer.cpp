@@ -437,6 +437,8 @@ public:
     m_running  = false;
     m_stopping = false;
     m_renderer.reset();
+    // The frames' memory, kept by the heaps for reuse while rendering.
+    TSystem::releaseFreedMemory();
     const std::vector<Listener *> listeners = m_listeners;
     const TFilePath path                    = m_path;
     // Listeners may delete the renderer here: nothing is touched after them.

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <tuple>
 
 namespace {
@@ -59,9 +60,55 @@ public:
   TPaletteP m_palette;     // a copy, for colour-mapped and vector drawings
   TAffine m_aff;
   TRop::ColorScale m_scale;
+  // A picture still in its file, read by the first thread that needs it (a
+  // render's worker) and placed then: m_toStage, and the level's dpi (none:
+  // the picture's own).
+  TXshSimpleLevel::FrameLoad m_load;
+  TAffine m_toStage;
+  TPointD m_levelDpi;
+
+  // Sets m_ras and m_aff for a picture; false when it has no pixels.
+  bool placeRaster(const TImageP &image, const TAffine &dpiAff) {
+    TRasterP raster;
+    int subsampling = 1;
+    if (TRasterImageP ri = image) {
+      raster      = ri->getRaster();
+      subsampling = ri->getSubsampling();
+    } else if (TKravoImageP ki = image) {
+      raster      = ki->getRaster();
+      subsampling = ki->getSubsampling();
+    }
+    if (!raster || raster->isEmpty()) return false;
+    m_ras = raster;
+    // Image coordinates put the origin on the pixel corner nearest the
+    // centre, as the viewer draws them.
+    m_aff = m_toStage * dpiAff * TScale(std::max(1, subsampling)) *
+            TTranslation(-(raster->getLx() / 2), -(raster->getLy() / 2));
+    return true;
+  }
+
+private:
+  std::once_flag m_loaded;
+
+  void load() {
+    std::call_once(m_loaded, [this] {
+      if (!m_load.needsLoad()) return;
+      const TImageP image = m_load.load();
+      TPointD dpi         = m_levelDpi;
+      if (dpi.x <= 0 || dpi.y <= 0) {
+        // As Stage::getDpiAffine has it for a level without a dpi of its own.
+        dpi       = TPointD(Stage::standardDpi, Stage::standardDpi);
+        double dx = 0, dy = 0;
+        if (TRasterImageP ri = image) ri->getDpi(dx, dy);
+        if (dx > 0 && dy > 0) dpi = TPointD(dx, dy);
+      }
+      if (image) placeRaster(image, TScale(Stage::inch / dpi.x, Stage::inch / dpi.y));
+    });
+  }
 
 protected:
   void doCompute(TTile &tile, double frame, const TRenderSettings &info) override {
+    load();
     const TRasterP out = tile.getRaster();
     if (!out) return;
     const TAffine toTile = TTranslation(-tile.m_pos.x, -tile.m_pos.y) * info.m_affine * m_aff;
@@ -95,6 +142,7 @@ protected:
   }
 
   bool doGetBBox(double, TRectD &bbox, const TRenderSettings &info) override {
+    load();
     if (m_vector) {
       double thick = 0;
       for (int i = 0; i < m_vector->getStrokeCount(); ++i) {
@@ -318,36 +366,27 @@ TFxP sceneFxCopyColumn(TColumnFx *columnFx, const SceneFxContext &ctx) {
 
   TXshSimpleLevel *sl = cell.getSimpleLevel();
   if (!sl) return TFxP();
-  const TImageP image = sl->getFrame(cell.getFrameId(), false);
-  if (!image) return TFxP();
-  TPalette *palette = sl->getPalette() ? sl->getPalette() : image->getPalette();
+  const TXshSimpleLevel::FrameLoad load = sl->getFrameLoad(cell.getFrameId());
   SceneLevelFrameFx *leaf = new SceneLevelFrameFx();
   TFxP held(leaf);
-  const TAffine &toStage = placement;
+  leaf->m_toStage = placement;
+  leaf->m_scale   = sceneFxColumnScale(xsh, column);
+  if (load.needsLoad()) {
+    // Picture files decode where the frame is computed.
+    leaf->m_load     = load;
+    leaf->m_levelDpi = sl->getDpi(cell.getFrameId());
+    return held;
+  }
+  const TImageP image = load.image();
+  if (!image) return TFxP();
+  TPalette *palette = sl->getPalette() ? sl->getPalette() : image->getPalette();
   if (TVectorImageP vi = image) {
     leaf->m_vector = TVectorImageP(vi->cloneImage());
-    leaf->m_aff    = toStage;
-  } else {
-    TRasterP raster;
-    int subsampling = 1;
-    if (TRasterImageP ri = image) {
-      raster      = ri->getRaster();
-      subsampling = ri->getSubsampling();
-    } else if (TKravoImageP ki = image) {
-      raster      = ki->getRaster();
-      subsampling = ki->getSubsampling();
-    }
-    if (!raster || raster->isEmpty()) return TFxP();
-    leaf->m_ras = raster;
-    // Image coordinates put the origin on the pixel corner nearest the
-    // centre, as the viewer draws them.
-    leaf->m_aff = toStage * Stage::getDpiAffine(sl, cell.getFrameId(), false) *
-                  TScale(std::max(1, subsampling)) *
-                  TTranslation(-(raster->getLx() / 2), -(raster->getLy() / 2));
-  }
+    leaf->m_aff    = placement;
+  } else if (!leaf->placeRaster(image, Stage::getDpiAffine(sl, cell.getFrameId(), false)))
+    return TFxP();
   if (palette && (leaf->m_vector || TRasterCM32P(leaf->m_ras)))
     leaf->m_palette = TPaletteP(palette->clone());
-  leaf->m_scale = sceneFxColumnScale(xsh, column);
   return held;
 }
 

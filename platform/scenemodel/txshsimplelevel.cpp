@@ -6,6 +6,7 @@
 
 #include "exrimagereader.h"
 #include "exrimagewriter.h"
+#include "rasterlevelreader.h"
 #include "hookset.h"
 #include "imagemanager.h"
 #include "kravoscene.h"
@@ -408,6 +409,36 @@ void TXshSimpleLevel::unbindPreview(const TFrameId &fid) const {
 TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const {
   if (TImageP preview = previewFrame(fid)) return preview;
   return drawingFrame(fid, toBeModified);
+}
+
+TXshSimpleLevel::FrameLoad TXshSimpleLevel::getFrameLoad(const TFrameId &fid) const {
+  FrameLoad frame;
+  const bool picture = getType() == OVL_XSHLEVEL || getType() == KVH_XSHLEVEL;
+  // Only the common picture formats read a file per frame, safe on any thread.
+  if (!picture || !dynamic_cast<RasterLevelReader *>(m_reader.getPointer()) ||
+      previewFrame(fid) || m_nullFrames.count(fid) || m_blankFrames.count(fid) || !isFid(fid) ||
+      TImageCache::instance()->isCached(cacheId(fid))) {
+    frame.m_image = getFrame(fid, false);
+    return frame;
+  }
+  frame.m_reader = m_reader->getFrameReader(fid);
+  if (auto *linear = dynamic_cast<ExrImageReader *>(frame.m_reader.getPointer()))
+    linear->setColorSpaceGamma(m_properties.options().m_colorSpaceGamma);
+  frame.m_cacheId = cacheId(fid);
+  return frame;
+}
+
+TImageP TXshSimpleLevel::FrameLoad::load() const {
+  if (m_image || !m_reader) return m_image;
+  TImageP image;
+  try {
+    image = m_reader->load();
+  } catch (const TException &) {
+    // A damaged frame shows as a frame without an image, as getFrame has it.
+    return TImageP();
+  }
+  if (image) TImageCache::instance()->addReadableUnseen(m_cacheId, image);
+  return image;
 }
 
 TImageP TXshSimpleLevel::getFrameToCleanup(const TFrameId &fid, bool lineProcessed) const {

@@ -223,6 +223,24 @@ public:
   // once more); an image set, or asked for to be modified, is never let go.
   // A frame that shows a cleanup preview (see setFrame) gives the preview.
   TImageP getFrame(const TFrameId &fid, bool toBeModified = false) const;
+  // A frame to read on another thread (a render's workers decode, not the
+  // thread that owns the level). Holds the image when getFrame would not read
+  // a file for it; otherwise, for a picture read unchanged from a file of its
+  // own, what reads it: load() then works on any thread, and keeps what it
+  // read in the image cache as getFrame does. Both empty: no image.
+  class FrameLoad {
+  public:
+    TImageP image() const { return m_image; }
+    bool needsLoad() const { return !m_image && m_reader; }
+    TImageP load() const;
+
+  private:
+    friend class TXshSimpleLevel;
+    TImageP m_image;
+    TSmartPointerT<TImageReader> m_reader;
+    QString m_cacheId;
+  };
+  FrameLoad getFrameLoad(const TFrameId &fid) const;
   // The scan of a frame as cleanup reads it: the drawing, never a preview
   // shown in its place. lineProcessed is kept for callers; the level holds
   // one source either way.

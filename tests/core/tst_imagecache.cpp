@@ -527,6 +527,50 @@ private slots:
     QCOMPARE(pixelsOf(cache()->get("frame", false)), pixels);
   }
 
+  // A picture only a render has read goes over the budget unlooked-at; once
+  // handed out it may be changed in place, and then it stays.
+  void unseenPictures_data() {
+    QTest::addColumn<bool>("handOut");
+    QTest::addColumn<bool>("change");
+    QTest::newRow("never handed out") << false << false;
+    QTest::newRow("handed out unchanged") << true << false;
+    QTest::newRow("handed out and changed in place") << true << true;
+  }
+  void unseenPictures() {
+    QFETCH(bool, handOut);
+    QFETCH(bool, change);
+    cache()->setBudget(pictureBytes);
+    cache()->addReadableUnseen("frame", picture(1));
+    QByteArray pixels;
+    if (handOut) {
+      TRasterImageP shown = cache()->get("frame", false);
+      QVERIFY(shown);
+      if (change) shown->getRaster()->getRawData()[5] ^= 0x55;
+      pixels = pixelsOf(shown);
+    }
+    cache()->addReadableUnseen("other", picture(2));
+    QCOMPARE(cache()->isCached("frame"), change);
+    QCOMPARE(cache()->getSpilledCount(), change ? 1 : 0);
+    if (change) QCOMPARE(pixelsOf(cache()->get("frame", false)), pixels);
+  }
+
+  void unseenPictureReplacesNothing_data() {
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("kept") << false;
+    QTest::newRow("readable") << true;
+  }
+  void unseenPictureReplacesNothing() {
+    QFETCH(bool, readable);
+    const TImageP first = picture(1);
+    if (readable)
+      cache()->addReadable("frame", first);
+    else
+      cache()->add("frame", first, true);
+    cache()->addReadableUnseen("frame", picture(2));
+    QCOMPARE(cache()->get("frame", false).getPointer(), first.getPointer());
+    QCOMPARE(cache()->getEntryCount(), 1);
+  }
+
   void unreadableSpillFileIsReported() {
     cache()->add("kept", picture(3), true);
     cache()->setBudget(0);

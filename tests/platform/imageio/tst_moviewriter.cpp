@@ -231,6 +231,45 @@ private slots:
     }
   }
 
+  // Premultiplied colours that are not opaque, in a frame of the movie's
+  // size and in a smaller one centred, show over black in every format.
+  void translucentFramesOverBlack_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("mp4") << "mp4";
+    QTest::newRow("webm") << "webm";
+    QTest::newRow("gif") << "gif";
+  }
+
+  void translucentFramesOverBlack() {
+    QFETCH(QString, ext);
+    const QString file = freshFolder("translucent") + "/shot." + ext;
+    std::unique_ptr<TPropertyGroup> properties(Tiio::makeWriterProperties(ext.toStdString()));
+    TLevelWriterP writer = makeWriter(file, properties.get());
+    const TPixel32 half(0, 120, 0, 128), faint(90, 0, 90, 100);
+    TRasterImageP first = filledFrame(64, 48, half);
+    // The top half fully transparent: its colour must not show.
+    TRaster32P raster   = first->getRaster();
+    for (int y = 24; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) raster->pixels(y)[x] = TPixel32(0, 0, 0, 0);
+    writer->getFrameWriter(TFrameId(1))->save(first);
+    writer->getFrameWriter(TFrameId(2))->save(filledFrame(32, 24, faint));
+    dynamic_cast<MovieLevelWriter *>(writer.getPointer())->close();
+    writer = TLevelWriterP();
+
+    const TLevelReaderP reader{TFilePath(file)};
+    const TRaster32P one = decodedFrame(reader, 1), two = decodedFrame(reader, 2);
+    QVERIFY(one && two);
+    const TPixel32 opaqueHalf(0, 120, 0), opaqueFaint(90, 0, 90);
+    QVERIFY2(distance(pixelAt(one, 0.5, 0.75), opaqueHalf) <= 12,
+             qPrintable(text(pixelAt(one, 0.5, 0.75))));
+    QVERIFY2(distance(pixelAt(one, 0.5, 0.25), TPixel32::Black) <= 12,
+             qPrintable(text(pixelAt(one, 0.5, 0.25))));
+    QVERIFY2(distance(pixelAt(two, 0.5, 0.5), opaqueFaint) <= 12,
+             qPrintable(text(pixelAt(two, 0.5, 0.5))));
+    QVERIFY2(distance(pixelAt(two, 0.1, 0.1), TPixel32::Black) <= 12,
+             qPrintable(text(pixelAt(two, 0.1, 0.1))));
+  }
+
   // A frame of another size than the first is centred on a transparent frame,
   // shown over black like every frame.
   void otherSizeIsCentred() {

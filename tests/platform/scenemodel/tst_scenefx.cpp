@@ -6,6 +6,7 @@
 
 #include "fxdag.h"
 #include "tcolumnfx.h"
+#include "tiio.h"
 #include "trenderer.h"
 #include "tsceneproperties.h"
 #include "tpalette.h"
@@ -15,7 +16,13 @@
 #include "txshlevelcolumn.h"
 #include "tunit.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 using namespace RenderSceneFixture;
 
@@ -504,6 +511,63 @@ private slots:
   }
 
   // A set cancel flag stops the computation before any column is drawn.
+  // A frame still in its picture file is read by the thread that computes
+  // it, not by the walk over the scene, and lands where the level's dpi (or
+  // the picture's own) puts it, as a frame already in memory does.
+  void pictureFilesReadWhereComputed_data() {
+    QTest::addColumn<bool>("levelDpi");
+    QTest::newRow("the level's dpi") << true;
+    QTest::newRow("the picture's dpi") << false;
+  }
+  void pictureFilesReadWhereComputed() {
+    QFETCH(bool, levelDpi);
+    initImageIo();
+    QTemporaryDir dir;
+    QImage picture(16, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) picture.setPixel(x, y, x < 8 ? qRgb(0, 255, 0) : qRgb(255, 0, 0));
+    // 60 dpi: a pixel covers two stage units.
+    picture.setDotsPerMeterX(2362);
+    picture.setDotsPerMeterY(2362);
+    QVERIFY(picture.save(dir.filePath("P.0001.png")));
+
+    KravoScene scene;
+    setCameraRes(scene.getXsheet(), cameraLx, cameraLy);
+    TXshSimpleLevel *sl = scene.createNewLevel(OVL_XSHLEVEL, L"P")->getSimpleLevel();
+    sl->setPath(TFilePath(dir.filePath("P..png")));
+    sl->load();
+    if (levelDpi) {
+      sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+      sl->getProperties()->setDpi(Stage::inch);
+    }
+    scene.getXsheet()->setCell(0, 0, TXshCell(sl, TFrameId(1)));
+    const TRenderSettings info = cameraSettings(scene.getXsheet(), 0);
+    sl->invalidateFrames();
+    QVERIFY(sl->getFrameLoad(TFrameId(1)).needsLoad());
+
+    const TFxP fx = buildSceneFx(&scene, scene.getXsheet(), 0, 1, false);
+    QVERIFY(sl->getFrameLoad(TFrameId(1)).needsLoad());
+    TRaster32P fromFile;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { fromFile = renderFrame(fx, 0, info); }));
+    worker->start();
+    QVERIFY(worker->wait(60000));
+    QVERIFY(fromFile);
+    // Read once, kept for the next frame that shows it.
+    QVERIFY(!sl->getFrameLoad(TFrameId(1)).needsLoad());
+
+    const TRaster32P inMemory =
+        renderFrame(buildSceneFx(&scene, scene.getXsheet(), 0, 1, false), 0, info);
+    const int scale = levelDpi ? 1 : 2;
+    COMPARE_PIXEL(atStage(fromFile, -4 * scale, 0, 0), TPixel32(0, 255, 0));
+    COMPARE_PIXEL(atStage(fromFile, 4 * scale - 1, 0, 0), TPixel32(255, 0, 0));
+    COMPARE_PIXEL(atStage(fromFile, 0, 4 * scale + 1, 0), TPixel32(0, 0, 0, 0));
+    for (int y = 0; y < cameraLy; ++y)
+      QVERIFY(std::equal(fromFile->pixels(y), fromFile->pixels(y) + cameraLx,
+                         inMemory->pixels(y)));
+  }
+
   void cancelledRenderDrawsNothing() {
     TRenderSettings info = cameraSettings(xsh(), 0);
     int cancel           = 1;
