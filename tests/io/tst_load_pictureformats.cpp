@@ -5,6 +5,8 @@
 
 #include "loadfixture.h"
 
+#include "../platform/imageio/movietables.h"
+
 #include "../platform/psd/psdtestwriter.h"
 
 #include "iocommand.h"
@@ -34,7 +36,6 @@
 #include <tiffio.h>
 
 #include <QFile>
-#include <QtEndian>
 #include <QMainWindow>
 #include <QProcess>
 #include <QtTest>
@@ -295,35 +296,6 @@ std::vector<quint16> ffmpegFrame16(const QString &path, int lx, int ly) {
   for (int i = 0; i < lx * ly * 4; ++i)
     rgba.push_back(quint16(quint8(bytes[2 * i]) | quint8(bytes[2 * i + 1]) << 8));
   return rgba;
-}
-
-// Makes the tables of an ffmpeg-made 3GP declare a million frames it does not
-// hold: the one time-to-sample entry and the durations, and with constantSize
-// also one sample size for a million samples in its one chunk.
-bool declareMillionFrames(const QString &path, bool constantSize) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadWrite)) return false;
-  QByteArray d      = file.readAll();
-  const quint32 n   = 1000000;
-  const auto get    = [&](int at) { return qFromBigEndian<quint32>(d.constData() + at); };
-  const auto put    = [&](int at, quint32 v) { qToBigEndian(v, d.data() + at); };
-  const int stts    = d.indexOf("stts"), mdhd = d.indexOf("mdhd"), mvhd = d.indexOf("mvhd");
-  const int tkhd    = d.indexOf("tkhd"), stsz = d.indexOf("stsz"), stsc = d.indexOf("stsc");
-  if (std::min({stts, mdhd, mvhd, tkhd, stsz, stsc}) < 0 || get(stts + 8) != 1 ||
-      get(stsc + 8) != 1 || d[mdhd + 4] != 0 || d[mvhd + 4] != 0 || d[tkhd + 4] != 0)
-    return false;
-  const quint64 ticks = quint64(n) * get(stts + 16);
-  const quint64 movie = ticks * get(mvhd + 16) / get(mdhd + 16);
-  put(stts + 12, n);
-  put(mdhd + 20, quint32(ticks));
-  put(mvhd + 20, quint32(movie));
-  put(tkhd + 24, quint32(movie));
-  if (constantSize) {
-    put(stsz + 8, 1);
-    put(stsz + 12, n);
-    put(stsc + 16, n);
-  }
-  return file.seek(0) && file.write(d) == d.size();
 }
 
 }  // namespace
