@@ -120,6 +120,9 @@ class MovieDecoder final : public TSmartObject {
   std::list<int> m_order;
   // Frames past this did not decode: the movie holds fewer than counted.
   int m_end = INT_MAX;
+  // Counts the probes: a stream started before the last one may read a file
+  // since replaced, and is started again.
+  int m_generation = 0;
 
   std::thread m_worker;
   bool m_quit   = false;
@@ -149,8 +152,9 @@ public:
         info.m_deep != m_info.m_deep) {
       m_frames.clear();
       m_order.clear();
-      m_end = INT_MAX;
     }
+    m_end = INT_MAX;
+    ++m_generation;
     m_info   = info;
     m_probed = true;
     return info;
@@ -202,7 +206,8 @@ private:
 
   void work() {
     std::unique_ptr<FfmpegProcess> stream;
-    int next = 0;  // the frame the stream gives next
+    int next             = 0;  // the frame the stream gives next
+    int streamGeneration = 0;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_quit) {
       if (m_wanted == 0) {
@@ -218,17 +223,25 @@ private:
       }
       const int f                       = m_wanted;
       const MovieLevelReader::Info info = m_info;
+      const int generation              = m_generation;
       // Reading on beats starting over while the frames between fit the cache.
-      const bool restart = !stream || next > f || f - next > cachedFrameLimit() / 2;
+      const bool restart = !stream || streamGeneration != generation || next > f ||
+                           f - next > cachedFrameLimit() / 2;
       QString error;
       bool ended = false;  // the movie ended before f, after some frames
       lock.unlock();
       if (restart) {
+        lock.lock();
+        m_stream = nullptr;
+        lock.unlock();
         stream.reset(new FfmpegProcess("ffmpeg"));
-        next = f;
+        next             = f;
+        streamGeneration = generation;
         if (!stream->start(arguments(info, f))) error = stream->errorString();
         lock.lock();
         m_stream = error.isEmpty() ? stream.get() : nullptr;
+        // The destructor may have come while no stream was there to stop.
+        if (m_quit) stream->cancel();
         lock.unlock();
       }
       const bool startedHere = restart;
@@ -244,12 +257,13 @@ private:
         }
         ++given;
         lock.lock();
-        keep(next++, raster);
+        if (m_generation == generation) keep(next, raster);
         lock.unlock();
+        ++next;
       }
       lock.lock();
       if (!error.isEmpty()) {
-        if (ended) m_end = std::min(m_end, next - 1);
+        if (ended && m_generation == generation) m_end = std::min(m_end, next - 1);
         m_failed = f;
         m_error  = error;
         m_stream = nullptr;

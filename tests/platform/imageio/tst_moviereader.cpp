@@ -183,6 +183,27 @@ private slots:
     QCOMPARE(runs.readAll().count('\n'), 1);
   }
 
+  // Loading the level again after its file was replaced shows the new frames,
+  // not what the paused stream of the old file would give.
+  void replacedFileIsReadAgain() {
+    const QString name = path("replaced.mov");
+    QVERIFY(makeMovie(name, {"-c:v", "png"}));
+    TLevelReaderP reader{TFilePath(name)};
+    QCOMPARE(reader->loadInfo()->getFrameCount(), Frames);
+    TRaster32P raster = loadFrame(reader.getPointer(), 2);
+    QVERIFY(raster);
+    QCOMPARE(text(raster->pixels(Ly - 6)[10]), text(TopColours[1]));
+
+    QVERIFY(QFile::remove(name));
+    QVERIFY(makeMovie(name, {"-vf", "negate", "-c:v", "png"}));
+    QCOMPARE(reader->loadInfo()->getFrameCount(), Frames);
+    raster = loadFrame(reader.getPointer(), 3);
+    QVERIFY(raster);
+    const TPixel32 blue = TopColours[2];
+    QCOMPARE(text(raster->pixels(Ly - 6)[10]),
+             text(TPixel32(255 - blue.r, 255 - blue.g, 255 - blue.b)));
+  }
+
   void missingProgramNamesTheSetting() {
     const QString name = path("missing.mp4");
     QVERIFY(makeMovie(name, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
