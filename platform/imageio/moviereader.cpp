@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <list>
 #include <memory>
