@@ -8,6 +8,7 @@
 #include "imageutils.h"
 #include "kravoscene.h"
 #include "lutcalibrator.h"
+#include "movieframeloader.h"
 #include "onionskinmask.h"
 #include "palettecontroller.h"
 #include "pickbuffer.h"
@@ -323,6 +324,8 @@ void SceneViewer::showEvent(QShowEvent *event) {
   ret = ret && bool(connect(xsheetHandle, &TXsheetHandle::xsheetChanged, this,
                             &SceneViewer::onXsheetChanged));
   ret = ret && bool(connect(xsheetHandle, &TXsheetHandle::xsheetSwitched, this, repaint));
+  ret = ret && bool(connect(MovieFrameLoader::instance(), &MovieFrameLoader::frameReady, this,
+                            repaint, Qt::UniqueConnection));
   ret = ret && bool(connect(toolHandle, &ToolHandle::toolChanged, this,
                             &SceneViewer::onToolChanged));
   ret = ret && bool(connect(toolHandle, &ToolHandle::toolCursorTypeChanged, this,
