@@ -22,8 +22,9 @@ struct MovieFrameLoader::Job {
 };
 
 MovieFrameLoader::MovieFrameLoader() : QObject(QCoreApplication::instance()) {
-  // One read at a time: a movie's frames come from one decoder anyway.
-  m_pool.setMaxThreadCount(1);
+  // A movie's frames come from one decoder anyway: two reads let a second
+  // movie go on beside a long decode.
+  m_pool.setMaxThreadCount(2);
 }
 
 MovieFrameLoader::~MovieFrameLoader() { m_pool.waitForDone(); }
@@ -49,7 +50,11 @@ TImageP MovieFrameLoader::frame(TXshSimpleLevel *sl, const TFrameId &fid) {
   std::shared_ptr<Job> job;
   auto it = m_jobs.find(key);
   if (it != m_jobs.end()) {
+    // Waited for once already: a paint of many movies waits a moment at most
+    // for each frame it newly asks for, never again for one on its way.
     job = it->second;
+    std::lock_guard<std::mutex> guard(job->m_mutex);
+    if (!job->m_done) return TImageP();
   } else {
     job          = std::make_shared<Job>();
     job->m_level = TXshSimpleLevelP(sl);

@@ -24,8 +24,8 @@ public:
 
   // Whether the level's frames are read here: levels of movie files.
   static bool readsLevel(const TXshSimpleLevel *sl);
-  // GUI thread only. The frame when it is at hand within WaitMs, else null
-  // with the read going on (frameReady() follows).
+  // GUI thread only. The frame when it is at hand within WaitMs of the first
+  // ask, else null with the read going on (frameReady() follows).
   TImageP frame(TXshSimpleLevel *sl, const TFrameId &fid);
 
   static const int WaitMs = 50;
