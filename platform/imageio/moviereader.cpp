@@ -149,12 +149,10 @@ public:
 
   MovieLevelReader::Info probe() {
     const MovieLevelReader::Info info = MovieLevelReader::probe(m_path);
+    // The file may have been replaced since: nothing read before is kept.
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (!m_probed || info.m_frameCount != m_info.m_frameCount || info.m_size != m_info.m_size ||
-        info.m_deep != m_info.m_deep) {
-      m_frames.clear();
-      m_order.clear();
-    }
+    m_frames.clear();
+    m_order.clear();
     m_end = INT_MAX;
     ++m_generation;
     m_info   = info;

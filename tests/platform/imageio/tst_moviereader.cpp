@@ -184,7 +184,7 @@ private slots:
   }
 
   // Loading the level again after its file was replaced shows the new frames,
-  // not what the paused stream of the old file would give.
+  // not those read before nor what the paused stream of the old file gives.
   void replacedFileIsReadAgain() {
     const QString name = path("replaced.mov");
     QVERIFY(makeMovie(name, {"-c:v", "png"}));
@@ -197,11 +197,13 @@ private slots:
     QVERIFY(QFile::remove(name));
     QVERIFY(makeMovie(name, {"-vf", "negate", "-c:v", "png"}));
     QCOMPARE(reader->loadInfo()->getFrameCount(), Frames);
-    raster = loadFrame(reader.getPointer(), 3);
-    QVERIFY(raster);
-    const TPixel32 blue = TopColours[2];
-    QCOMPARE(text(raster->pixels(Ly - 6)[10]),
-             text(TPixel32(255 - blue.r, 255 - blue.g, 255 - blue.b)));
+    for (int frame : {2, 3}) {
+      raster = loadFrame(reader.getPointer(), frame);
+      QVERIFY(raster);
+      const TPixel32 top = TopColours[frame - 1];
+      QCOMPARE(text(raster->pixels(Ly - 6)[10]),
+               text(TPixel32(255 - top.r, 255 - top.g, 255 - top.b)));
+    }
   }
 
   void missingProgramNamesTheSetting() {
