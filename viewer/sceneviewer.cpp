@@ -325,7 +325,7 @@ void SceneViewer::showEvent(QShowEvent *event) {
                             &SceneViewer::onXsheetChanged));
   ret = ret && bool(connect(xsheetHandle, &TXsheetHandle::xsheetSwitched, this, repaint));
   ret = ret && bool(connect(MovieFrameLoader::instance(), &MovieFrameLoader::frameReady, this,
-                            repaint, Qt::UniqueConnection));
+                            repaint));
   ret = ret && bool(connect(toolHandle, &ToolHandle::toolChanged, this,
                             &SceneViewer::onToolChanged));
   ret = ret && bool(connect(toolHandle, &ToolHandle::toolCursorTypeChanged, this,
@@ -369,6 +369,7 @@ void SceneViewer::hideEvent(QHideEvent *event) {
   disconnect(app->getCurrentLevel(), nullptr, this, nullptr);
   disconnect(app->getCurrentXsheet(), nullptr, this, nullptr);
   disconnect(app->getCurrentTool(), nullptr, this, nullptr);
+  disconnect(MovieFrameLoader::instance(), nullptr, this, nullptr);
   disconnect(app, &TApp::tabletLeft, this, &SceneViewer::resetTabletStatus);
   if (m_stopMotion) {
     disconnect(m_stopMotion, &StopMotionLiveView::newLiveViewImageReady, this,
