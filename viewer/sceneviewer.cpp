@@ -8,6 +8,7 @@
 #include "imageutils.h"
 #include "kravoscene.h"
 #include "lutcalibrator.h"
+#include "movieframeloader.h"
 #include "onionskinmask.h"
 #include "palettecontroller.h"
 #include "pickbuffer.h"
@@ -323,6 +324,8 @@ void SceneViewer::showEvent(QShowEvent *event) {
   ret = ret && bool(connect(xsheetHandle, &TXsheetHandle::xsheetChanged, this,
                             &SceneViewer::onXsheetChanged));
   ret = ret && bool(connect(xsheetHandle, &TXsheetHandle::xsheetSwitched, this, repaint));
+  ret = ret && bool(connect(MovieFrameLoader::instance(), &MovieFrameLoader::frameReady, this,
+                            repaint));
   ret = ret && bool(connect(toolHandle, &ToolHandle::toolChanged, this,
                             &SceneViewer::onToolChanged));
   ret = ret && bool(connect(toolHandle, &ToolHandle::toolCursorTypeChanged, this,
@@ -366,6 +369,7 @@ void SceneViewer::hideEvent(QHideEvent *event) {
   disconnect(app->getCurrentLevel(), nullptr, this, nullptr);
   disconnect(app->getCurrentXsheet(), nullptr, this, nullptr);
   disconnect(app->getCurrentTool(), nullptr, this, nullptr);
+  disconnect(MovieFrameLoader::instance(), nullptr, this, nullptr);
   disconnect(app, &TApp::tabletLeft, this, &SceneViewer::resetTabletStatus);
   if (m_stopMotion) {
     disconnect(m_stopMotion, &StopMotionLiveView::newLiveViewImageReady, this,

@@ -1,6 +1,7 @@
 #include "stagepainter.h"
 
 #include "kravocheck.h"
+#include "movieframeloader.h"
 #include "preferences.h"
 #include "strokeoutline.h"
 #include "tpalette.h"
@@ -456,6 +457,18 @@ TAffine RasterPainter::toPicture(const Player &player) const {
          TScale(m_devicePixelRatio) * m_viewAff * player.m_placement * player.m_dpiAff;
 }
 
+namespace {
+
+// The viewer paints without waiting on a movie's decoder (MovieFrameLoader).
+TImageP viewerImage(const Player &player) {
+  if (player.m_image || !MovieFrameLoader::readsLevel(player.m_sl) ||
+      QThread::currentThread() != QCoreApplication::instance()->thread())
+    return player.image();
+  return MovieFrameLoader::instance()->frame(player.m_sl, player.m_fid);
+}
+
+}  // namespace
+
 ImagePainter::LayerStyle RasterPainter::layerStyle(const Player &player) const {
   ImagePainter::LayerStyle style = stagePainterBaseStyle(player);
   style.m_darken                 = m_darkenBlended;
@@ -470,7 +483,7 @@ ImagePainter::LayerStyle RasterPainter::layerStyle(const Player &player) const {
 
 void RasterPainter::onImage(const Player &player) {
   if (player.m_isMask || !enterMasks(player)) return;
-  const TImageP image = player.image();
+  const TImageP image = viewerImage(player);
   if (TRasterImageP ri = image)
     onRasterImage(ri, player);
   else if (TKravoImageP ki = image)
@@ -565,7 +578,7 @@ OpenGlPainter::OpenGlPainter(const TAffine &viewAff, const TRect &clipRect,
     , m_devicePixelRatio(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
 
 void OpenGlPainter::onImage(const Player &player) {
-  const TImageP image = player.image();
+  const TImageP image = viewerImage(player);
   if (!image) return;
   // The image as a premultiplied picture in its own pixels, and where its
   // corners lie in world coordinates.

@@ -178,6 +178,9 @@ bool FfmpegProcess::checkTime() {
 }
 
 bool FfmpegProcess::read(char *data, qint64 size) {
+  // A stream read on demand waits between reads for nothing of its own: the
+  // clock counts from each read, as from each write.
+  m_clock.restart();
   if (!m_process) {
     if (m_error.isEmpty()) m_error = trFfmpeg("\"%1\" is not running.").arg(m_program);
     return false;

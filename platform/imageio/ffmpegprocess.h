@@ -7,8 +7,9 @@
 // runs; what it prints on its error channel becomes the error message.
 //
 // The timeout ends a program that hangs, not one that works long: it counts
-// from the start, and again from each write and from closeWriteChannel(), so
-// an encoder fed frame after frame runs as long as the frames keep coming.
+// from the start, and again from each read, each write and from
+// closeWriteChannel(), so an encoder fed frame after frame (or a decoder read
+// frame after frame) runs as long as the frames keep coming.
 
 #include <QElapsedTimer>
 #include <QString>

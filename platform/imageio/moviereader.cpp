@@ -8,18 +8,30 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QMap>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <list>
-#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
-// The decoded frames one movie keeps: a short clip fits whole, a long one is
-// decoded in runs of half of it.
+// The decoded frames one movie keeps.
 const qint64 MovieCacheBytes = qint64(256) << 20;
+
+// A stream that has not been asked for a frame for this long ends, so that
+// a scene of many movies does not keep a paused decoder per movie.
+const auto IdleStream = std::chrono::seconds(10);
+
+// No container stores a video frame in fewer bytes than this (a length and a
+// header), so a file of n bytes cannot hold more than n / 4 frames.
+const qint64 MinFrameBytes = 4;
 
 double parseFrameRate(const QString &text) {
   const QStringList parts = text.split('/');
@@ -29,6 +41,35 @@ double parseFrameRate(const QString &text) {
   if (parts.size() < 2) return num;
   const double den = parts[1].toDouble(&ok);
   return ok && den > 0 ? num / den : 0;
+}
+
+// Whether ffmpeg's pixel format keeps more than 8 bits a channel:
+// "yuv420p10le", "yuva444p12be", "p010le", "gray16le", "rgb48le", ...
+// but not the packed "rgb565le" kinds.
+bool isDeep(const QString &pixelFormat) {
+  static const QRegularExpression depth("(\\d+)(le|be)$");
+  const QRegularExpressionMatch match = depth.match(pixelFormat);
+  if (!match.hasMatch()) return false;
+  const int bits = match.captured(1).toInt();
+  return bits == 9 || bits == 10 || bits == 12 || bits == 14 || bits == 16 || bits == 48 ||
+         bits == 64;
+}
+
+QMap<QString, QString> runProbe(const TFilePath &path, const QStringList &options) {
+  const QStringList args = QStringList{"-v", "error", "-protocol_whitelist", "file",
+                                       "-select_streams", "v:0"} +
+                           options +
+                           QStringList{"-of", "default=noprint_wrappers=1",
+                                       FfmpegProcess::fileArgument(path.getQString())};
+  FfmpegProcess ffprobe("ffprobe");
+  QByteArray output;
+  if (!ffprobe.start(args) || !ffprobe.finish(&output)) fail(path, ffprobe.errorString());
+  QMap<QString, QString> values;
+  for (const QString &line : QString::fromUtf8(output).split('\n')) {
+    const int eq = line.indexOf('=');
+    if (eq > 0) values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+  }
+  return values;
 }
 
 // ffmpeg's rows come top first in straight alpha; ours bottom first,
@@ -44,28 +85,76 @@ void toRasterRow(TPixel32 *row, int lx) {
   }
 }
 
+// The deep rows come as "bgra64le", TPixel64's own layout on our
+// little-endian targets; only the alpha is applied.
+void toRasterRow(TPixel64 *row, int lx) {
+  for (int x = 0; x < lx; ++x) {
+    TPixel64 &p = row[x];
+    if (p.m == 65535) continue;
+    const unsigned m = p.m;
+    p.r = USHORT((p.r * m + 32767) / 65535);
+    p.g = USHORT((p.g * m + 32767) / 65535);
+    p.b = USHORT((p.b * m + 32767) / 65535);
+  }
+}
+
 }  // namespace
 
 // What a movie's readers share: its probed table and the decoded frames.
+// One ffmpeg stream per movie runs in the decoder's own thread (so that
+// its process is made, read and ended by one thread), paused between
+// requests: stepping forward reads on from where it stands, so a run through
+// the movie decodes each frame once.
 class MovieDecoder final : public TSmartObject {
-  QMutex m_mutex;
+  struct Kept {
+    TRasterP m_raster;
+    std::list<int>::iterator m_place;
+  };
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;  // the worker: a frame is wanted, or quit
+  std::condition_variable m_done;  // the readers: the wanted frame came or failed
   TFilePath m_path;
   bool m_probed = false;
   MovieLevelReader::Info m_info;
-  std::map<int, TRaster32P> m_frames;
+  std::unordered_map<int, Kept> m_frames;
   // Least recently used first.
   std::list<int> m_order;
+  // Frames past this did not decode: the movie holds fewer than counted.
+  int m_end = INT_MAX;
+  // Counts the probes: a stream started before the last one may read a file
+  // since replaced, and is started again.
+  int m_generation = 0;
+
+  std::thread m_worker;
+  bool m_quit   = false;
+  int m_wanted  = 0;  // the frame the worker is asked for, 0: none
+  int m_failed  = 0;  // the last frame the worker could not give, and why
+  QString m_error;
+  // The running stream, for a cancel from the destructor.
+  FfmpegProcess *m_stream = nullptr;
 
 public:
   explicit MovieDecoder(const TFilePath &path) : m_path(path) {}
 
+  ~MovieDecoder() override {
+    {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      m_quit = true;
+      if (m_stream) m_stream->cancel();
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+  }
+
   MovieLevelReader::Info probe() {
     const MovieLevelReader::Info info = MovieLevelReader::probe(m_path);
-    QMutexLocker guard(&m_mutex);
-    if (!m_probed || info.m_frameCount != m_info.m_frameCount || info.m_size != m_info.m_size) {
-      m_frames.clear();
-      m_order.clear();
-    }
+    // The file may have been replaced since: nothing read before is kept.
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_frames.clear();
+    m_order.clear();
+    m_end = INT_MAX;
+    ++m_generation;
     m_info   = info;
     m_probed = true;
     return info;
@@ -73,79 +162,169 @@ public:
 
   // -1 until the movie is probed.
   int frameCount() {
-    QMutexLocker guard(&m_mutex);
+    std::lock_guard<std::mutex> guard(m_mutex);
     return m_probed ? m_info.m_frameCount : -1;
   }
 
   // A copy of frame f (1..N), for the caller to change at will.
-  TRaster32P frame(int f) {
+  TRasterP frame(int f) {
     bool probed;
     {
-      QMutexLocker guard(&m_mutex);
+      std::lock_guard<std::mutex> guard(m_mutex);
       probed = m_probed;
     }
     if (!probed) probe();
-    QMutexLocker guard(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (f < 1 || f > m_info.m_frameCount)
       fail(m_path, QString("the movie has no frame %1").arg(f));
-    if (!m_frames.count(f)) decodeFrom(f);
-    auto it = m_frames.find(f);
-    if (it == m_frames.end()) fail(m_path, QString("frame %1 could not be decoded").arg(f));
-    m_order.remove(f);
-    m_order.push_back(f);
-    return TRaster32P(it->second->clone());
+    bool asked = false;
+    for (;;) {
+      auto it = m_frames.find(f);
+      if (it != m_frames.end()) {
+        m_order.splice(m_order.end(), m_order, it->second.m_place);
+        return it->second.m_raster->clone();
+      }
+      if (f > m_end) fail(m_path, QString("frame %1 could not be decoded").arg(f));
+      if (asked && m_wanted == 0 && m_failed == f) fail(m_path, m_error);
+      if (m_wanted == 0) {
+        m_wanted = f;
+        m_failed = 0;
+        asked    = true;
+        if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
+        m_wake.notify_all();
+      }
+      m_done.wait(lock);
+    }
   }
 
 private:
-  qint64 frameBytes() const { return qint64(m_info.m_size.lx) * m_info.m_size.ly * 4; }
+  qint64 frameBytes() const {
+    return qint64(m_info.m_size.lx) * m_info.m_size.ly * (m_info.m_deep ? 8 : 4);
+  }
 
   int cachedFrameLimit() const { return int(std::max<qint64>(1, MovieCacheBytes / frameBytes())); }
 
-  // Called with the mutex held: one ffmpeg run decodes frame first and the
-  // ones after it that the cache has room for.
-  void decodeFrom(int first) {
-    const int limit = cachedFrameLimit();
-    const int left  = m_info.m_frameCount - first + 1;
-    const int count = m_info.m_frameCount <= limit ? left : std::min(left, std::max(1, limit / 2));
-    const int lx = m_info.m_size.lx, ly = m_info.m_size.ly;
+  void work() {
+    std::unique_ptr<FfmpegProcess> stream;
+    int next             = 0;  // the frame the stream gives next
+    int streamGeneration = 0;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_quit) {
+      if (m_wanted == 0) {
+        if (!stream) {
+          m_wake.wait(lock);
+        } else if (!m_wake.wait_for(lock, IdleStream, [this] { return m_quit || m_wanted; })) {
+          m_stream = nullptr;
+          lock.unlock();
+          stream.reset();
+          lock.lock();
+        }
+        continue;
+      }
+      const int f                       = m_wanted;
+      const MovieLevelReader::Info info = m_info;
+      const int generation              = m_generation;
+      // Reading on beats starting over while the frames between fit the cache.
+      const bool restart = !stream || streamGeneration != generation || next > f ||
+                           f - next > cachedFrameLimit() / 2;
+      QString error;
+      bool ended = false;  // the movie ended before f, after some frames
+      lock.unlock();
+      if (restart) {
+        lock.lock();
+        m_stream = nullptr;
+        lock.unlock();
+        stream.reset(new FfmpegProcess("ffmpeg"));
+        next             = f;
+        streamGeneration = generation;
+        if (!stream->start(arguments(info, f))) error = stream->errorString();
+        lock.lock();
+        m_stream = error.isEmpty() ? stream.get() : nullptr;
+        // The destructor may have come while no stream was there to stop.
+        if (m_quit) stream->cancel();
+        lock.unlock();
+      }
+      const bool startedHere = restart;
+      int given = 0;
+      while (error.isEmpty() && next <= f) {
+        TRasterP raster = readFrame(*stream, info);
+        if (!raster) {
+          // A movie may hold fewer frames than were counted at its damaged
+          // end: the frames before stay good.
+          ended = (given > 0 || !startedHere) && !stream->timedOut() && !stream->cancelled();
+          error = stream->errorString();
+          break;
+        }
+        ++given;
+        lock.lock();
+        if (m_generation == generation) keep(next, raster);
+        lock.unlock();
+        ++next;
+      }
+      lock.lock();
+      if (!error.isEmpty()) {
+        if (ended && m_generation == generation) m_end = std::min(m_end, next - 1);
+        m_failed = f;
+        m_error  = error;
+        m_stream = nullptr;
+        lock.unlock();
+        stream.reset();
+        lock.lock();
+      }
+      m_wanted = 0;
+      m_done.notify_all();
+    }
+    m_stream = nullptr;
+    lock.unlock();
+    stream.reset();
+  }
 
+  QStringList arguments(const MovieLevelReader::Info &info, int first) const {
     QStringList args{"-nostdin", "-hide_banner", "-v", "error",
                      // A playlist posing as a movie must not make us fetch URLs.
                      "-protocol_whitelist", "file",
                      // Frames keep the size ffprobe reported.
                      "-noautorotate"};
-    if (!m_info.m_decoder.isEmpty()) args << "-c:v" << m_info.m_decoder;
+    if (!info.m_decoder.isEmpty()) args << "-c:v" << info.m_decoder;
     args << "-i" << FfmpegProcess::fileArgument(m_path.getQString()) << "-map" << "0:v:0";
     // Counting decoded frames is exact for every format, timestamps are not.
     if (first > 1) args << "-vf" << QString("select=gte(n\\,%1)").arg(first - 1);
-    args << "-frames:v" << QString::number(count) << "-fps_mode" << "passthrough" << "-f"
-         << "rawvideo" << "-pix_fmt" << "rgba" << "-";
-
-    FfmpegProcess ffmpeg("ffmpeg");
-    if (!ffmpeg.start(args)) fail(m_path, ffmpeg.errorString());
-    for (int i = 0; i < count; ++i) {
-      TRaster32P raster(lx, ly);
-      bool ok = true;
-      for (int row = 0; row < ly && ok; ++row) {
-        TPixel32 *pixels = raster->pixels(ly - 1 - row);
-        ok = ffmpeg.read(reinterpret_cast<char *>(pixels), qint64(lx) * 4);
-        if (ok) toRasterRow(pixels, lx);
-      }
-      if (!ok) {
-        // A movie may hold fewer frames than ffprobe counted at its damaged
-        // end: the frames before stay good.
-        if (i > 0 && !ffmpeg.timedOut()) break;
-        fail(m_path, ffmpeg.errorString());
-      }
-      keep(first + i, raster);
-    }
-    ffmpeg.kill();
+    args << "-fps_mode" << "passthrough" << "-f" << "rawvideo" << "-pix_fmt"
+         << (info.m_deep ? "bgra64le" : "rgba") << "-";
+    return args;
   }
 
-  void keep(int f, const TRaster32P &raster) {
-    m_frames[f] = raster;
-    m_order.remove(f);
-    m_order.push_back(f);
+  // The stream's next frame, or null when it ends or fails.
+  static TRasterP readFrame(FfmpegProcess &stream, const MovieLevelReader::Info &info) {
+    const int lx = info.m_size.lx, ly = info.m_size.ly;
+    if (info.m_deep) {
+      TRaster64P raster(lx, ly);
+      for (int row = 0; row < ly; ++row) {
+        TPixel64 *pixels = raster->pixels(ly - 1 - row);
+        if (!stream.read(reinterpret_cast<char *>(pixels), qint64(lx) * 8)) return TRasterP();
+        toRasterRow(pixels, lx);
+      }
+      return raster;
+    }
+    TRaster32P raster(lx, ly);
+    for (int row = 0; row < ly; ++row) {
+      TPixel32 *pixels = raster->pixels(ly - 1 - row);
+      if (!stream.read(reinterpret_cast<char *>(pixels), qint64(lx) * 4)) return TRasterP();
+      toRasterRow(pixels, lx);
+    }
+    return raster;
+  }
+
+  // Called with the mutex held.
+  void keep(int f, const TRasterP &raster) {
+    auto it = m_frames.find(f);
+    if (it != m_frames.end()) {
+      it->second.m_raster = raster;
+      m_order.splice(m_order.end(), m_order, it->second.m_place);
+    } else {
+      m_order.push_back(f);
+      m_frames.emplace(f, Kept{raster, std::prev(m_order.end())});
+    }
     const size_t limit = size_t(cachedFrameLimit());
     while (m_frames.size() > limit && m_order.size() > 1) {
       m_frames.erase(m_order.front());
@@ -164,7 +343,7 @@ public:
   MovieFrameReader(const TFilePath &path, MovieDecoder *decoder, int frame)
       : TImageReader(path), m_decoder(decoder), m_frame(frame) {}
 
-  TImageP load() override { return TRasterImageP(TRasterP(m_decoder->frame(m_frame))); }
+  TImageP load() override { return TRasterImageP(m_decoder->frame(m_frame)); }
 };
 
 }  // namespace
@@ -182,30 +361,35 @@ const std::vector<std::string> &MovieLevelReader::extensions() {
 MovieLevelReader::Info MovieLevelReader::probe(const TFilePath &path) {
   const QFileInfo file(path.getQString());
   if (!file.exists() || file.isDir()) fail(path, "the file does not exist");
+  const qint64 mostFrames = std::max<qint64>(1, file.size() / MinFrameBytes);
 
-  const QStringList args{"-v", "error", "-protocol_whitelist", "file", "-select_streams", "v:0",
-                         // Decoding every frame is slow on long movies but the
-                         // only count that is exact for every format.
-                         "-count_frames", "-show_entries",
-                         "stream=codec_name,width,height,r_frame_rate,avg_frame_rate,"
-                         "nb_read_frames:stream_tags=alpha_mode",
-                         "-of",
-                         "default=noprint_wrappers=1",
-                         FfmpegProcess::fileArgument(path.getQString())};
-  FfmpegProcess ffprobe("ffprobe");
-  QByteArray output;
-  if (!ffprobe.start(args) || !ffprobe.finish(&output)) fail(path, ffprobe.errorString());
+  QMap<QString, QString> values =
+      runProbe(path, {"-show_entries",
+                      "stream=codec_name,width,height,pix_fmt,r_frame_rate,avg_frame_rate,"
+                      "nb_frames:stream_tags=alpha_mode"});
+  // A count the container declares is checked against the file before the
+  // packets are counted: a damaged table can declare millions.
+  bool declared        = false;
+  const qint64 claimed = values.value("nb_frames").toLongLong(&declared);
+  const auto tooMany   = [&](qint64 frames) {
+    fail(path, QString("the movie declares %1 frames, more than its %2 bytes can hold")
+                   .arg(frames)
+                   .arg(file.size()));
+  };
+  if (declared && claimed > mostFrames) tooMany(claimed);
+  // Counting the packets reads the file without decoding it: a packet is a
+  // frame in every movie format read here.
+  const QMap<QString, QString> counted =
+      runProbe(path, {"-count_packets", "-show_entries", "stream=nb_read_packets"});
+  const qint64 packets = counted.value("nb_read_packets").toLongLong();
+  if (packets > mostFrames || packets > INT_MAX) tooMany(packets);
 
-  QMap<QString, QString> values;
-  for (const QString &line : QString::fromUtf8(output).split('\n')) {
-    const int eq = line.indexOf('=');
-    if (eq > 0) values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-  }
   Info info;
-  info.m_frameCount = values.value("nb_read_frames").toInt();
+  info.m_frameCount = int(packets);
   info.m_size       = TDimension(values.value("width").toInt(), values.value("height").toInt());
   info.m_frameRate  = parseFrameRate(values.value("r_frame_rate"));
   if (info.m_frameRate <= 0) info.m_frameRate = parseFrameRate(values.value("avg_frame_rate"));
+  info.m_deep = isDeep(values.value("pix_fmt"));
   if (values.value("TAG:alpha_mode").toInt() == 1 || values.value("TAG:ALPHA_MODE").toInt() == 1) {
     const QString codec = values.value("codec_name");
     if (codec == "vp9") info.m_decoder = "libvpx-vp9";
@@ -228,8 +412,8 @@ TLevelP MovieLevelReader::loadInfo() {
 
 TSmartPointerT<TImageReader> MovieLevelReader::getFrameReader(const TFrameId &fid) {
   if (fid.getNumber() < 1 || !fid.getLetter().isEmpty()) return TSmartPointerT<TImageReader>();
-  // Before loadInfo() the count is not known yet (probing decodes the whole
-  // movie): the reader's load() then tells a frame past the end.
+  // Before loadInfo() the count is not known yet: the reader's load() then
+  // tells a frame past the end.
   const int count = m_decoder->frameCount();
   if (count >= 0 && fid.getNumber() > count) return TSmartPointerT<TImageReader>();
   return TSmartPointerT<TImageReader>(

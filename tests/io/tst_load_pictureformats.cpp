@@ -5,6 +5,8 @@
 
 #include "loadfixture.h"
 
+#include "../platform/imageio/movietables.h"
+
 #include "../platform/psd/psdtestwriter.h"
 
 #include "iocommand.h"
@@ -446,6 +448,24 @@ Frame srgbFrame(Frame f) {
 
 }  // namespace
 
+namespace {
+
+// ffmpeg's own 16-bit decode of the first frame, straight, top row first.
+std::vector<quint16> ffmpegFrame16(const QString &path, int lx, int ly) {
+  QByteArray bytes;
+  std::vector<quint16> rgba;
+  if (!run("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-frames:v", "1", "-f", "rawvideo",
+                      "-pix_fmt", "rgba64le", "-"},
+           &bytes) ||
+      bytes.size() < lx * ly * 8)
+    return rgba;
+  for (int i = 0; i < lx * ly * 4; ++i)
+    rgba.push_back(quint16(quint8(bytes[2 * i]) | quint8(bytes[2 * i + 1]) << 8));
+  return rgba;
+}
+
+}  // namespace
+
 class LoadPictureFormatsTest : public QObject, public LoadFixture {
   Q_OBJECT
 
@@ -827,6 +847,79 @@ private slots:
     for (const auto &m : TMessageRepository::instance()->getMessages())
       if (!message.isEmpty() && m.second.contains(message) && m.second.contains(name)) ++warned;
     QCOMPARE(warned, message.isEmpty() ? 0 : 1);
+  }
+  // Movies of 10 bits a channel load at 16 bits, as ffmpeg's own deep decode.
+  void deepMoviesKeepSixteenBits_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("encoder");
+    QTest::newRow("10-bit H.264") << "deep.mp4"
+                                  << QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p10le"};
+    QTest::newRow("ProRes 4444 with alpha")
+        << "deep.mov"
+        << QStringList{"-vf", "format=rgba,colorchannelmixer=aa=0.6", "-c:v", "prores_ks",
+                       "-profile:v", "4444", "-pix_fmt", "yuva444p10le"};
+  }
+  void deepMoviesKeepSixteenBits() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, encoder);
+    const int lx = 64, ly = 36;
+    const QString path = file(name);
+    QVERIFY(run("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                      QString("testsrc2=s=%1x%2:r=6").arg(lx).arg(ly),
+                                      "-frames:v", "3"} +
+                              encoder + QStringList{path}));
+    const std::vector<quint16> reference = ffmpegFrame16(path, lx, ly);
+    QCOMPARE(int(reference.size()), lx * ly * 4);
+
+    IoCmd::LoadResourceArguments a = args({TFilePath(path)}, 0, 0);
+    QCOMPARE(IoCmd::loadResources(a, false), 1);
+    TXshSimpleLevel *level = xsh()->getCell(0, 0).getSimpleLevel();
+    QVERIFY(level);
+    QCOMPARE(int(level->getFids().size()), 3);
+    const TRasterImageP image = level->getFrame(level->getFids().front(), false);
+    QVERIFY(image);
+    const TRaster64P raster = image->getRaster();
+    QVERIFY2(raster, "the frame came in at 8 bits");
+    QCOMPARE(raster->getSize(), TDimension(lx, ly));
+    bool deeper = false;  // some channel an 8-bit value cannot give
+    for (int y = 0; y < ly; ++y)
+      for (int x = 0; x < lx; ++x) {
+        const quint16 *s = &reference[size_t(y * lx + x) * 4];
+        const TPixel64 p = raster->pixels(ly - 1 - y)[x];
+        const int got[4] = {p.r, p.g, p.b, p.m};
+        for (int c = 0; c < 4; ++c) {
+          const int want = c == 3 ? s[3] : int((qint64(s[c]) * s[3] + 32767) / 65535);
+          QVERIFY2(std::abs(got[c] - want) <= 257,
+                   qPrintable(QString("pixel %1,%2 channel %3: %4, expected %5")
+                                  .arg(x).arg(y).arg(c).arg(got[c]).arg(want)));
+          deeper = deeper || got[c] % 257 != 0;
+        }
+      }
+    QVERIFY(deeper);
+  }
+
+  // A movie whose tables declare a million frames its bytes cannot hold is
+  // refused, with the file named, and leaves no column.
+  void impossibleFrameCountIsRefused_data() {
+    QTest::addColumn<bool>("constantSize");
+    QTest::newRow("declared by the time table") << false;
+    QTest::newRow("declared by one sample size") << true;
+  }
+  void impossibleFrameCountIsRefused() {
+    QFETCH(bool, constantSize);
+    const QString name = constantSize ? "million-sized.3gp" : "million-timed.3gp";
+    const QString path = file(name);
+    QVERIFY(run("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                           "testsrc=s=176x144:r=15", "-frames:v", "30", "-c:v", "mpeg4", path}));
+    QVERIFY(declareMillionFrames(path, constantSize));
+
+    IoCmd::LoadResourceArguments a = args({TFilePath(path)}, 0, 0);
+    QCOMPARE(IoCmd::loadResources(a, false), 0);
+    QVERIFY(xsh()->isColumnEmpty(0));
+    bool named = false;
+    for (const QString &text : RkGui::ScriptedAnswers::askedTexts())
+      named = named || (text.contains(name) && text.contains("1000000 frames"));
+    QVERIFY2(named, qPrintable(RkGui::ScriptedAnswers::askedTexts().join(" | ")));
   }
 };
 

@@ -183,6 +183,29 @@ private slots:
     QCOMPARE(runs.readAll().count('\n'), 1);
   }
 
+  // Loading the level again after its file was replaced shows the new frames,
+  // not those read before nor what the paused stream of the old file gives.
+  void replacedFileIsReadAgain() {
+    const QString name = path("replaced.mov");
+    QVERIFY(makeMovie(name, {"-c:v", "png"}));
+    TLevelReaderP reader{TFilePath(name)};
+    QCOMPARE(reader->loadInfo()->getFrameCount(), Frames);
+    TRaster32P raster = loadFrame(reader.getPointer(), 2);
+    QVERIFY(raster);
+    QCOMPARE(text(raster->pixels(Ly - 6)[10]), text(TopColours[1]));
+
+    QVERIFY(QFile::remove(name));
+    QVERIFY(makeMovie(name, {"-vf", "negate", "-c:v", "png"}));
+    QCOMPARE(reader->loadInfo()->getFrameCount(), Frames);
+    for (int frame : {2, 3}) {
+      raster = loadFrame(reader.getPointer(), frame);
+      QVERIFY(raster);
+      const TPixel32 top = TopColours[frame - 1];
+      QCOMPARE(text(raster->pixels(Ly - 6)[10]),
+               text(TPixel32(255 - top.r, 255 - top.g, 255 - top.b)));
+    }
+  }
+
   void missingProgramNamesTheSetting() {
     const QString name = path("missing.mp4");
     QVERIFY(makeMovie(name, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
