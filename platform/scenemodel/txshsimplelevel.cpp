@@ -113,7 +113,7 @@ TXshSimpleLevel::~TXshSimpleLevel() {
   for (const auto &entry : m_frameStatus)
     if (entry.second & CleanupPreview) unbindPreview(entry.first);
   for (const TFrameId &fid : m_frames) forgetFrameImage(fid);
-  for (const TFrameId &fid : std::set<TFrameId>(m_heldFrames)) forgetFrameImage(fid);
+  for (const TFrameId &fid : heldFrames()) forgetFrameImage(fid);
   if (m_palette) m_palette->release();
 }
 
@@ -220,6 +220,7 @@ void TXshSimpleLevel::setEditableRange(unsigned int from, unsigned int to,
   for (auto &drawing : drawings) {
     if (m_palette) drawing.second->setPalette(m_palette);
     holdFrame(drawing.first, drawing.second);
+    std::lock_guard<std::mutex> lock(m_framesMutex);
     m_blankFrames.erase(drawing.first);
     m_frameInfos.erase(drawing.first);
   }
@@ -306,31 +307,47 @@ void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
   }
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
   if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
-  m_frameInfos.erase(fid);
-  m_blankFrames.erase(fid);
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    m_frameInfos.erase(fid);
+    m_blankFrames.erase(fid);
+    // So the file's image does not come back; before the cache lets it go,
+    // so that a reader cannot put it back meanwhile.
+    if (!image && m_reader) m_nullFrames.insert(fid);
+  }
   if (image)
     holdFrame(fid, image);
-  else {
+  else
     forgetFrameImage(fid);
-    // So the file's image does not come back.
-    if (m_reader) m_nullFrames.insert(fid);
-  }
 }
 
 void TXshSimpleLevel::setBlankFrame(const TFrameId &fid, const ImageInfo &info) {
-  setFrame(fid, TImageP());
-  // The blank image is made from the record, not read from the file.
+  if (getFrameStatus(fid) & CleanupPreview)
+    ImageManager::instance()->bind(getImageId(fid, CleanupPreview), TImageP());
+  else {
+    auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
+    if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
+  }
+  // The blank image is made from the record, not read from the file. One step
+  // for readers: they find the old image or the blank, never none nor the
+  // file's read back meanwhile.
+  std::lock_guard<std::mutex> lock(m_framesMutex);
   m_nullFrames.erase(fid);
+  m_heldFrames.erase(fid);
   m_frameInfos[fid] = info;
   m_blankFrames.insert(fid);
+  TImageCache::instance()->remove(cacheId(fid));
 }
 
-TImageP TXshSimpleLevel::makeBlankFrame(const TFrameId &fid) const {
-  auto blank = m_blankFrames.find(fid);
-  if (blank == m_blankFrames.end()) return TImageP();
-  m_blankFrames.erase(blank);
-  auto record = m_frameInfos.find(fid);
-  const ImageInfo info = record != m_frameInfos.end() ? record->second : ImageInfo();
+TImageP TXshSimpleLevel::makeBlankFrame(const TFrameId &fid, bool &wasBlank) const {
+  ImageInfo info;
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    wasBlank = m_blankFrames.count(fid) != 0;
+    if (!wasBlank) return TImageP();
+    auto record = m_frameInfos.find(fid);
+    if (record != m_frameInfos.end()) info = record->second;
+  }
   const TDimension size(std::max(info.m_lx, 1), std::max(info.m_ly, 1));
   TImageP image;
   switch (getType()) {
@@ -362,8 +379,19 @@ TImageP TXshSimpleLevel::makeBlankFrame(const TFrameId &fid) const {
   default:
     break;
   }
-  if (image) holdFrame(fid, image);
-  return image;
+  // The frame stays blank until its image is in the cache: another reader
+  // finds it there or makes its own, and the first one kept is the frame's.
+  std::lock_guard<std::mutex> lock(m_framesMutex);
+  if (!m_blankFrames.count(fid)) {
+    // An edit came meanwhile; the frame shows what that edit left.
+    wasBlank = false;
+    return TImageP();
+  }
+  m_blankFrames.erase(fid);
+  if (!image) return image;
+  m_nullFrames.erase(fid);
+  m_heldFrames.insert(fid);
+  return TImageCache::instance()->addReadable(cacheId(fid), image, true);
 }
 
 QString TXshSimpleLevel::cacheId(const TFrameId &fid) const {
@@ -371,8 +399,11 @@ QString TXshSimpleLevel::cacheId(const TFrameId &fid) const {
 }
 
 void TXshSimpleLevel::holdFrame(const TFrameId &fid, const TImageP &image) const {
-  m_nullFrames.erase(fid);
-  m_heldFrames.insert(fid);
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    m_nullFrames.erase(fid);
+    m_heldFrames.insert(fid);
+  }
   TImageCache::instance()->add(cacheId(fid), image, true);
 }
 
@@ -386,8 +417,23 @@ TImageP TXshSimpleLevel::keepReadFrame(const TFrameId &fid, const TImageP &image
 }
 
 void TXshSimpleLevel::forgetFrameImage(const TFrameId &fid) const {
-  m_heldFrames.erase(fid);
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    m_heldFrames.erase(fid);
+  }
   TImageCache::instance()->remove(cacheId(fid));
+}
+
+bool TXshSimpleLevel::inFrameSets(const TFrameId &fid, int sets) const {
+  std::lock_guard<std::mutex> lock(m_framesMutex);
+  return ((sets & HeldFrames) && m_heldFrames.count(fid)) ||
+         ((sets & NullFrames) && m_nullFrames.count(fid)) ||
+         ((sets & BlankFrames) && m_blankFrames.count(fid));
+}
+
+std::set<TFrameId> TXshSimpleLevel::heldFrames() const {
+  std::lock_guard<std::mutex> lock(m_framesMutex);
+  return m_heldFrames;
 }
 
 std::string TXshSimpleLevel::getImageId(const TFrameId &fid, int frameStatus) const {
@@ -416,7 +462,7 @@ TXshSimpleLevel::FrameLoad TXshSimpleLevel::getFrameLoad(const TFrameId &fid) co
   const bool picture = getType() == OVL_XSHLEVEL || getType() == KVH_XSHLEVEL;
   // Only the common picture formats read a file per frame, safe on any thread.
   if (!picture || !dynamic_cast<RasterLevelReader *>(m_reader.getPointer()) ||
-      previewFrame(fid) || m_nullFrames.count(fid) || m_blankFrames.count(fid) || !isFid(fid) ||
+      previewFrame(fid) || inFrameSets(fid, NullFrames | BlankFrames) || !isFid(fid) ||
       TImageCache::instance()->isCached(cacheId(fid))) {
     frame.m_image = getFrame(fid, false);
     return frame;
@@ -447,12 +493,26 @@ TImageP TXshSimpleLevel::getFrameToCleanup(const TFrameId &fid, bool lineProcess
 }
 
 TImageP TXshSimpleLevel::drawingFrame(const TFrameId &fid, bool toBeModified) const {
-  if (m_nullFrames.count(fid)) return TImageP();
-  if (TImageP image = TImageCache::instance()->get(cacheId(fid), toBeModified)) {
-    if (toBeModified) m_heldFrames.insert(fid);
+  if (inFrameSets(fid, NullFrames)) return TImageP();
+  TImageCache *cache = TImageCache::instance();
+  if (TImageP image = cache->get(cacheId(fid), toBeModified)) {
+    if (toBeModified) {
+      std::lock_guard<std::mutex> lock(m_framesMutex);
+      m_heldFrames.insert(fid);
+    }
     return image;
   }
-  if (m_blankFrames.count(fid)) return makeBlankFrame(fid);
+  bool wasBlank = false;
+  if (TImageP blank = makeBlankFrame(fid, wasBlank)) return blank;
+  if (wasBlank) return TImageP();
+  // Another reader may have just kept the frame's blank image.
+  if (TImageP image = cache->get(cacheId(fid), toBeModified)) {
+    if (toBeModified) {
+      std::lock_guard<std::mutex> lock(m_framesMutex);
+      m_heldFrames.insert(fid);
+    }
+    return image;
+  }
   if (!m_reader || !isFid(fid)) return TImageP();
   TImageP image;
   try {
@@ -463,9 +523,16 @@ TImageP TXshSimpleLevel::drawingFrame(const TFrameId &fid, bool toBeModified) co
     return TImageP();
   }
   if (image) {
+    // An edit made while the file was read is what the frame shows: the
+    // file's image is kept only if the frame has none of its own by then.
+    std::unique_lock<std::mutex> lock(m_framesMutex);
+    if (m_nullFrames.count(fid) || m_blankFrames.count(fid)) {
+      lock.unlock();
+      return drawingFrame(fid, toBeModified);
+    }
     if (toBeModified) {
       m_heldFrames.insert(fid);
-      image = TImageCache::instance()->addReadable(cacheId(fid), image, true);
+      image = cache->addReadable(cacheId(fid), image, true);
     } else
       image = keepReadFrame(fid, image);
   }
@@ -509,8 +576,8 @@ void TXshSimpleLevel::loadAllIconsAndPutInCache(bool cacheImagesAsWell) {
 
 TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) const {
   if (TImageP preview = previewFrame(fid)) return preview;
-  if (!(flags & ImageManager::dontPutInCache) || m_heldFrames.count(fid) ||
-      m_nullFrames.count(fid) || m_blankFrames.count(fid) ||
+  if (!(flags & ImageManager::dontPutInCache) ||
+      inFrameSets(fid, HeldFrames | NullFrames | BlankFrames) ||
       TImageCache::instance()->isCached(cacheId(fid)))
     return getFrame(fid, false);
   if (!m_reader || !isFid(fid)) return TImageP();
@@ -523,8 +590,7 @@ TImageP TXshSimpleLevel::getFullsampledFrame(const TFrameId &fid, int flags) con
 }
 
 TFilePath TXshSimpleLevel::getUnchangedFramePath(const TFrameId &fid) const {
-  if (!m_reader || !isFid(fid) || m_blankFrames.count(fid) || m_heldFrames.count(fid) ||
-      m_nullFrames.count(fid))
+  if (!m_reader || !isFid(fid) || inFrameSets(fid, HeldFrames | NullFrames | BlankFrames))
     return TFilePath();
   // A level with unsaved changes may hold images changed in place.
   if (getDirtyFlag() && TImageCache::instance()->isCached(cacheId(fid))) return TFilePath();
@@ -536,8 +602,9 @@ void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
   if (it != m_frames.end() && *it == fid) m_frames.erase(it);
   if (getFrameStatus(fid) & CleanupPreview) unbindPreview(fid);
   forgetFrameImage(fid);
-  m_nullFrames.erase(fid);
   m_frameStatus.erase(fid);
+  std::lock_guard<std::mutex> lock(m_framesMutex);
+  m_nullFrames.erase(fid);
   m_frameInfos.erase(fid);
   m_blankFrames.erase(fid);
 }
@@ -547,10 +614,11 @@ void TXshSimpleLevel::clearFrames() {
     if (entry.second & CleanupPreview) unbindPreview(entry.first);
   m_reader = TLevelReaderP();
   for (const TFrameId &fid : m_frames) forgetFrameImage(fid);
-  for (const TFrameId &fid : std::set<TFrameId>(m_heldFrames)) forgetFrameImage(fid);
+  for (const TFrameId &fid : heldFrames()) forgetFrameImage(fid);
   m_frames.clear();
-  m_nullFrames.clear();
   m_frameStatus.clear();
+  std::lock_guard<std::mutex> lock(m_framesMutex);
+  m_nullFrames.clear();
   m_frameInfos.clear();
   m_blankFrames.clear();
 }
@@ -559,8 +627,7 @@ void TXshSimpleLevel::invalidateFrames() {
   // A level with unsaved changes may hold images changed in place.
   if (!m_reader || getDirtyFlag()) return;
   for (const TFrameId &fid : m_frames)
-    if (!m_heldFrames.count(fid) && !m_nullFrames.count(fid))
-      TImageCache::instance()->remove(cacheId(fid));
+    if (!inFrameSets(fid, HeldFrames | NullFrames)) TImageCache::instance()->remove(cacheId(fid));
 }
 
 TImageP TXshSimpleLevel::createEmptyFrame() const {
@@ -602,18 +669,22 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
   // The cache keeps them (spilling what its budget cannot hold).
   if (m_reader) {
     for (const TFrameId &fid : m_frames)
-      if (!m_blankFrames.count(fid) && !m_nullFrames.count(fid)) drawingFrame(fid, true);
+      if (!inFrameSets(fid, BlankFrames | NullFrames)) drawingFrame(fid, true);
     m_reader = TLevelReaderP();
   }
-  m_nullFrames.clear();
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    m_nullFrames.clear();
+  }
   std::map<TFrameId, TFrameId> table;
   for (size_t k = 0; k < m_frames.size(); ++k) table[m_frames[k]] = fids[k];
   // Through ids of their own, so that no frame's new id meets another's old one.
   TImageCache *cache = TImageCache::instance();
   std::set<TFrameId> held;
-  for (const TFrameId &fid : m_heldFrames)
+  const std::set<TFrameId> oldHeld = heldFrames();
+  for (const TFrameId &fid : oldHeld)
     cache->rename(cacheId(fid), cacheId(fid) + "~renumbered");
-  for (const TFrameId &fid : m_heldFrames) {
+  for (const TFrameId &fid : oldHeld) {
     auto to = table.find(fid);
     if (to == table.end()) {
       cache->remove(cacheId(fid) + "~renumbered");
@@ -636,14 +707,20 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
   std::set<TFrameId> editable;
   for (const TFrameId &fid : m_editableRange) editable.insert(table[fid]);
   std::set<TFrameId> blank;
-  for (const TFrameId &fid : m_blankFrames) blank.insert(table[fid]);
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    for (const TFrameId &fid : m_blankFrames) blank.insert(table[fid]);
+  }
 
   m_frames.swap(sorted);
-  m_heldFrames.swap(held);
   m_frameStatus.swap(status);
-  m_frameInfos.swap(infos);
-  m_blankFrames.swap(blank);
   m_editableRange.swap(editable);
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    m_heldFrames.swap(held);
+    m_frameInfos.swap(infos);
+    m_blankFrames.swap(blank);
+  }
   for (const auto &entry : previews)
     ImageManager::instance()->bind(getImageId(entry.first, CleanupPreview), entry.second);
   getHookSet()->renumber(table);
@@ -654,6 +731,7 @@ ImageInfo *TXshSimpleLevel::getFrameInfo(const TFrameId &fid, bool create) {
   auto it = m_frameInfos.find(fid);
   if (it != m_frameInfos.end()) return &it->second;
   if (!create || !isFid(fid)) return nullptr;
+  std::lock_guard<std::mutex> lock(m_framesMutex);
   return &m_frameInfos[fid];
 }
 
@@ -808,9 +886,9 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
                          path.getWideString() + L" that it does not hold");
       return image;
     }
-    if (m_nullFrames.count(fid))
+    if (inFrameSets(fid, NullFrames))
       ;
-    else if (source == m_reader || m_heldFrames.count(fid) || m_blankFrames.count(fid) ||
+    else if (source == m_reader || inFrameSets(fid, HeldFrames | BlankFrames) ||
              TImageCache::instance()->isCached(cacheId(fid)))
       image = drawingFrame(fid, false);
     else if (source)
@@ -859,14 +937,18 @@ void TXshSimpleLevel::save(const TFilePath &path, const TFilePath &oldPath,
     // leaves every frame held in the cache instead.
     for (const TFrameId &fid : m_frames) {
       if (!isFid(fid)) continue;
-      if (written)
+      if (written) {
+        std::lock_guard<std::mutex> lock(m_framesMutex);
         m_heldFrames.erase(fid);
-      else
+      } else
         holdFrame(fid, frameOf(fid));
     }
     m_reader = written;
-    m_nullFrames.clear();
-    m_blankFrames.clear();
+    {
+      std::lock_guard<std::mutex> lock(m_framesMutex);
+      m_nullFrames.clear();
+      m_blankFrames.clear();
+    }
     setDirtyFlag(false);
   }
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -44,7 +45,8 @@ public:
 private:
   TFilePath decodedPath(const TFilePath &path) const;
   // The image of a frame set blank, made now and kept; null for another frame.
-  TImageP makeBlankFrame(const TFrameId &fid) const;
+  // wasBlank says whether the frame was still blank when its image was kept.
+  TImageP makeBlankFrame(const TFrameId &fid, bool &wasBlank) const;
   // The frame's drawing, never its cleanup preview.
   TImageP drawingFrame(const TFrameId &fid, bool toBeModified) const;
   QString cacheId(const TFrameId &fid) const;
@@ -55,6 +57,10 @@ private:
   // Tells the user, once, that the frame's kept edit could not come back.
   void reportLostFrame(const TFrameId &fid) const;
   void forgetFrameImage(const TFrameId &fid) const;
+  enum FrameSet { HeldFrames = 1, NullFrames = 2, BlankFrames = 4 };
+  // Whether fid is in one of the sets named by the FrameSet bits.
+  bool inFrameSets(const TFrameId &fid, int sets) const;
+  std::set<TFrameId> heldFrames() const;
   // The cleanup preview kept for a frame that carries the flag; null otherwise.
   TImageP previewFrame(const TFrameId &fid) const;
   void unbindPreview(const TFrameId &fid) const;
@@ -80,6 +86,11 @@ private:
   std::map<TFrameId, ImageInfo> m_frameInfos;
   // Frames whose blank image is made from their record when first asked for.
   mutable std::set<TFrameId> m_blankFrames;
+  // Render and preview threads read frames while the GUI thread edits the
+  // level: this guards the three sets above and the records of blank frames.
+  // Never held over a file read; the image cache, which never calls back into
+  // a level, is called under it only where a check and an add must be one step.
+  mutable std::mutex m_framesMutex;
   std::set<TFrameId> m_editableRange;
   std::wstring m_editableRangeUser;
   // Why the range's copy could not be taken; save() refuses while it is set.

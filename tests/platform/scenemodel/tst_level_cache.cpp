@@ -330,6 +330,81 @@ private slots:
       QCOMPARE(cache->getEntryCount(), 0);
     }
   }
+
+  // Previews read the frames while the GUI thread makes some blank and puts
+  // edits in others: each read gives the frame's image before the change or
+  // after it, never none, never the file's again once the change was seen.
+  void readersWhileFramesTurnBlank() {
+    TImageCache *cache = TImageCache::instance();
+    const int count = 40, lx = 16, ly = 12, blankLx = 10, blankLy = 7;
+    cache->setBudget(8 * (qint64(lx) * ly * 4 + 256));
+    const TPixel32 mark(1, 2, 3, 255);
+    // 0: the file's picture, 1: the change, -1: anything else.
+    const auto stateOf = [&](int i, const TImageP &image) {
+      const TRasterImageP ri = image;
+      const TRaster32P raster = ri ? TRaster32P(ri->getRaster()) : TRaster32P();
+      if (!raster) return -1;
+      if (raster->getLx() == lx && raster->getLy() == ly) return 0;
+      if (i % 3 == 0)
+        return raster->getLx() == 8 && raster->pixels(0)[0] == mark ? 1 : -1;
+      return raster->getLx() == blankLx && raster->getLy() == blankLy &&
+                     raster->pixels(0)[0] == TPixel32(0, 0, 0, 0)
+                 ? 1
+                 : -1;
+    };
+    for (int run = 0; run < 30; ++run) {
+      const QString name = QString("blank%1").arg(run), folder = m_dir.filePath(name);
+      QVERIFY(QDir().mkpath(folder));
+      for (int i = 1; i <= count; ++i) {
+        QFile file(QString("%1/%2.%3.tga").arg(folder, name).arg(i, 4, 10, QChar('0')));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(flatTarga(i, lx, ly)) > 0);
+      }
+      TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
+      level->setType(OVL_XSHLEVEL);
+      level->setPath(TFilePath(folder + "/" + name + "..tga"));
+      level->load();
+      const std::vector<TFrameId> fids = level->getFids();
+      QCOMPARE(int(fids.size()), count);
+
+      std::atomic<bool> done{false};
+      std::atomic<int> passes{0}, wrong{0};
+      const auto read = [&] {
+        std::vector<bool> changed(size_t(count), false);
+        while (!done) {
+          for (int i = 0; i < count; ++i) {
+            const int state = stateOf(i, level->getFrame(fids[size_t(i)], false));
+            if (state < 0 || (state == 0 && changed[size_t(i)])) ++wrong;
+            if (state == 1) changed[size_t(i)] = true;
+          }
+          ++passes;
+        }
+      };
+      std::unique_ptr<QThread> readers[2] = {std::unique_ptr<QThread>(QThread::create(read)),
+                                             std::unique_ptr<QThread>(QThread::create(read))};
+      for (auto &reader : readers) reader->start();
+      QTRY_VERIFY(passes > 0);
+      for (int i = 0; i < count; ++i) {
+        if (i % 3 == 0) {
+          TRaster32P edit(8, 8);
+          edit->fill(mark);
+          level->setFrame(fids[size_t(i)], TRasterImageP(TRasterP(edit)));
+        } else {
+          ImageInfo info;
+          info.m_lx = blankLx, info.m_ly = blankLy, info.m_bpp = 32;
+          level->setBlankFrame(fids[size_t(i)], info);
+        }
+      }
+      const int editedAt = passes;
+      QTRY_VERIFY(passes > editedAt + 2);
+      done = true;
+      for (auto &reader : readers) QVERIFY(reader->wait());
+      QVERIFY2(wrong == 0, qPrintable(QString("run %1: %2 wrong reads").arg(run).arg(wrong)));
+      for (int i = 0; i < count; ++i)
+        QCOMPARE(stateOf(i, level->getFrame(fids[size_t(i)], false)), 1);
+      level = TXshSimpleLevelP();
+      QCOMPARE(cache->getEntryCount(), 0);
+    }
+  }
 };
 
 QTEST_GUILESS_MAIN(LevelCacheTest)
