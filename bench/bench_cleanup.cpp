@@ -23,14 +23,14 @@
 // (/2, /3), and a noisy scan of a pencil page (A4 at 150 dpi, cream paper,
 // 120 curves, blur and noise, in full colour) with the outline (/4) and the
 // centerline (/5) settings, and a page of sketchy pencil (the same paper and
-// scanner, some of the 120 curves drawn twice 3 pixels apart, some faint and
-// 1.5 or 2 pixels wide) with the outline (/6) and the centerline (/7)
-// settings. The engine uses every core; the time is per frame, under 400 ms
-// on 6 cores. strokes and control_points count what the frame was traced
-// into; on the sketchy page, cover is the area the strokes paint at their
-// thickness against the ink's, and faint_width the width the faint 1.5
-// pixel lines are traced at against their width where they are darker than
-// half their darkest (faint_found, the share of their length traced).
+// scanner, some of the 120 curves gone over twice up to 3 pixels off, some
+// faint and 1.5 or 2 pixels wide) with the outline (/6) and the centerline
+// (/7) settings. The engine uses every core; the time is per frame, under
+// 400 ms on 6 cores. strokes and control_points count what the frame was
+// traced into; on the sketchy page, cover is the area the strokes paint at
+// their thickness against the area the pencil covered, and faint_width the
+// median width of the strokes along the faint 1.5 pixel lines against 1.5
+// pixels (faint_found, the share of their length traced).
 
 #include "../tests/cleanup/cleanupprofile.h"
 #include "../tests/platform/scenemodel/pencilpage.h"
