@@ -346,7 +346,7 @@ void BM_VectorizeFrame(benchmark::State &state) {
   }
   const int row = int(state.range(0));
   TImageP image;
-  PencilPage::Page sketch;
+  PencilPage::SketchPage sketch;
   if (row >= 6) {
     sketch = PencilPage::make();
     image  = ScanPage::image(sketch.picture);

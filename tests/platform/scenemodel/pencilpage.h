@@ -34,7 +34,7 @@ const int Jitter = 3;
 // its middle only.
 const int FaintAlpha = 190;
 
-struct Curve {
+struct SketchCurve {
   QPainterPath path;
   double width = 0;
   int alpha    = 255;
@@ -42,10 +42,10 @@ struct Curve {
   QPainterPath again;  // the second pass, empty when drawn once
 };
 
-struct Page {
+struct SketchPage {
   QImage picture;  // the scan, RGB32
   QImage ink;      // what the pencil covered, Grayscale8, 255 where it did
-  std::vector<Curve> curves;
+  std::vector<SketchCurve> curves;
 };
 
 inline void drawPass(QPainter &painter, const QPainterPath &path, double width, const QColor &colour) {
@@ -92,8 +92,8 @@ inline void scan(QImage &picture, ScanPage::Random &random) {
 
 // Every third curve drawn twice, every fifth of the others faint and 1.5 or
 // 2 pixels wide. The same page on every run.
-inline Page make() {
-  Page page;
+inline SketchPage make() {
+  SketchPage page;
   page.picture = QImage(Width, Height, QImage::Format_RGB32);
   page.picture.fill(Paper);
   page.ink = QImage(Width, Height, QImage::Format_Grayscale8);
@@ -112,7 +112,7 @@ inline Page make() {
                        std::max(20.0, std::min(Height - 20.0, q.y())));
       };
       const QPointF b = near(a), c = near(b), d = near(c);
-      Curve curve;
+      SketchCurve curve;
       curve.path  = cubic(a, b, c, d);
       curve.width = 1.5 + random.next(6) * 0.5;
       curve.alpha = 150 + random.next(106);
@@ -258,12 +258,12 @@ struct StrokeSamples {
 
 // The median width the strokes have along the faint lines of this width,
 // where they were traced, and the share of the points where they were.
-inline double tracedFaintWidth(const Page &page, const TVectorImageP &vi, double width,
+inline double tracedFaintWidth(const SketchPage &page, const TVectorImageP &vi, double width,
                                double *found = nullptr) {
   const StrokeSamples samples(vi, page.picture.width(), page.picture.height());
   std::vector<double> widths;
   int points = 0;
-  for (const Curve &curve : page.curves)
+  for (const SketchCurve &curve : page.curves)
     if (curve.faint && curve.width == width)
       for (const auto &p : along(curve.path, 20)) {
         ++points;
