@@ -389,6 +389,9 @@ struct Tracer {
   const Settings &settings;
   const TAffine &affine;
   bool align;
+  // How much looser than the settings' the fit is: a noisy scan's outline
+  // is ragged by its noise, which the fit need not follow.
+  double looser = 1;
 };
 
 double signedArea(const std::vector<TThickPoint> &points) {
@@ -756,7 +759,7 @@ void traceOutlines(Mask &mask, int style, const Tracer &tracer, int despeckling,
     Loop &loop  = loops[k];
     loop.points = outlineOf(loop.path->curve, TraceScale, x0s[loop.trace], y0s[loop.trace]);
     smoothOutline(loop.points, std::min(3.0, 2 * tracer.settings.drift), tracer.settings.drift);
-    std::vector<TThickPoint> points = fittedLoop(loop.points, tracer.settings.fitTolerance);
+    std::vector<TThickPoint> points = fittedLoop(loop.points, tracer.settings.fitTolerance * tracer.looser);
     if (points.size() < 3) return;
     // Smoothing cuts into every bulge of the pixels' outline: the loop is
     // moved out (or in) along its normals until it holds the pixels' area.
@@ -1561,6 +1564,25 @@ TPixel32 paperOf(const TRaster32P &ras, const TPixel32 &transparent) {
   return mean;
 }
 
+// How much the paper's pixels differ from their neighbours on the row, on
+// average (0 on a clean drawing): the scanner's noise and the paper's grain.
+double paperNoise(const TRaster32P &ras, const TPixel32 &paper) {
+  const int lx = ras->getLx(), ly = ras->getLy();
+  const int paperHi = std::max({paper.r, paper.g, paper.b});
+  auto onPaper = [&](const TPixel32 &p) {
+    return p.m >= 128 && std::abs(std::max({p.r, p.g, p.b}) - paperHi) <= 48;
+  };
+  double sum = 0;
+  long long n = 0;
+  for (int y = 1; y < ly; y += 3) {
+    const TPixel32 *row = ras->pixels(y);
+    for (int x = 0; x + 1 < lx; x += 3)
+      if (onPaper(row[x]) && onPaper(row[x + 1]))
+        sum += std::abs(std::max({row[x].r, row[x].g, row[x].b}) - std::max({row[x + 1].r, row[x + 1].g, row[x + 1].b})), ++n;
+  }
+  return n ? sum / double(n) : 0;
+}
+
 // How a pixel of a full-colour picture is traced.
 enum PixelKind : uchar {
   Untraced,
@@ -1853,7 +1875,13 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   if (!cmRaster && !fullRaster) return result;
   const Settings settings = settingsOf(configuration);
   const bool outline      = configuration.m_outline;
-  const Tracer tracer{settings, configuration.m_affine, configuration.m_alignBoundaryStrokesDirection};
+  Tracer tracer{settings, configuration.m_affine, configuration.m_alignBoundaryStrokesDirection};
+  // Clean drawings and the usual scanner noise keep the settings' fit;
+  // beyond that, the fit loosens with the paper's noise.
+  if (outline && fullRaster) {
+    const double noise = paperNoise(fullRaster, paperOf(fullRaster, TPixel32::White));
+    tracer.looser      = std::min(1.6, 1 + std::max(0.0, noise - 4) / 6);
+  }
 
   // Filled areas first (paint under ink, large colours under small ones),
   // then the lines.

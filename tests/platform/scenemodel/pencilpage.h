@@ -60,14 +60,14 @@ inline QPainterPath cubic(const QPointF &a, const QPointF &b, const QPointF &c, 
 }
 
 // The hand going over a line again, up to Jitter pixels off it, wavering
-// either side of it every 10 to 30 pixels.
-inline QPainterPath goneOver(const QPainterPath &path, ScanPage::Random &random) {
+// either side of it every wavering to three times wavering pixels.
+inline QPainterPath goneOver(const QPainterPath &path, ScanPage::Random &random, int wavering = 10) {
   QPainterPath again;
   const double length = path.length();
   double offset = random.next(2 * Jitter + 1) - Jitter, target = offset;
   double until  = 0;
   for (double at = 0; at <= length; at += 2) {
-    if (at >= until) until = at + 10 + random.next(21), target = random.next(2 * Jitter + 1) - Jitter;
+    if (at >= until) until = at + wavering + random.next(2 * wavering + 1), target = random.next(2 * Jitter + 1) - Jitter;
     offset += (target - offset) * 0.2;
     const qreal t       = path.percentAtLength(at);
     const double angle  = path.angleAtPercent(t) * M_PI / 180;
@@ -78,20 +78,44 @@ inline QPainterPath goneOver(const QPainterPath &path, ScanPage::Random &random)
   return again;
 }
 
-// The blur and the noise of ScanPage's scanner.
-inline void scan(QImage &picture, ScanPage::Random &random) {
-  for (int pass = 0; pass < 3; ++pass) ScanPage::blur(picture);
+// The scanner's noise, up to amount either way; the same in the three
+// channels when grey.
+inline void noise(QImage &picture, ScanPage::Random &random, int amount = 8, bool grey = false) {
   for (int y = 0; y < picture.height(); ++y) {
     QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
     for (int x = 0; x < picture.width(); ++x) {
-      auto noisy = [&](int v) { return std::max(0, std::min(255, v + random.next(17) - 8)); };
+      const int common = grey ? random.next(2 * amount + 1) - amount : 0;
+      auto noisy = [&](int v) {
+        return std::max(0, std::min(255, v + (grey ? common : random.next(2 * amount + 1) - amount)));
+      };
       row[x] = qRgb(noisy(qRed(row[x])), noisy(qGreen(row[x])), noisy(qBlue(row[x])));
     }
   }
 }
 
-// Every third curve drawn twice, every fifth of the others faint and 1.5 or
-// 2 pixels wide. The same page on every run.
+// The blur and the noise of ScanPage's scanner.
+inline void scan(QImage &picture, ScanPage::Random &random) {
+  for (int pass = 0; pass < 3; ++pass) ScanPage::blur(picture);
+  noise(picture, random);
+}
+
+// Graphite lies on the paper's tooth: the line, and its soft edge, come out
+// speckled, each pixel's darkness one to 2.7 times what it was.
+inline void tooth(QImage &picture, ScanPage::Random &random) {
+  const int paper[3] = {Paper.red(), Paper.green(), Paper.blue()};
+  for (int y = 0; y < picture.height(); ++y) {
+    QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      const int f = 100 + random.next(170);
+      auto grained = [&](int v, int c) { return std::max(0, std::min(255, paper[c] - (paper[c] - v) * f / 100)); };
+      row[x] = qRgb(grained(qRed(row[x]), 0), grained(qGreen(row[x]), 1), grained(qBlue(row[x]), 2));
+    }
+  }
+}
+
+// Every other curve drawn twice, every fifth of the others faint and 1.5
+// or 2 pixels wide; the pencil pressed hard elsewhere. The same page on
+// every run.
 inline SketchPage make() {
   SketchPage page;
   page.picture = QImage(Width, Height, QImage::Format_RGB32);
@@ -114,10 +138,10 @@ inline SketchPage make() {
       const QPointF b = near(a), c = near(b), d = near(c);
       SketchCurve curve;
       curve.path  = cubic(a, b, c, d);
-      curve.width = 1.5 + random.next(6) * 0.5;
-      curve.alpha = 150 + random.next(106);
-      if (s % 3 == 0) {
-        curve.again = goneOver(curve.path, random);
+      curve.width = 2 + random.next(6) * 0.5;
+      curve.alpha = 210 + random.next(46);
+      if (s % 2 == 0) {
+        curve.again = goneOver(curve.path, random, 25);
       } else if (s % 5 == 0) {
         curve.faint = true;
         curve.width = faint++ % 2 ? 2 : 1.5;
@@ -134,7 +158,13 @@ inline SketchPage make() {
       page.curves.push_back(curve);
     }
   }
-  scan(page.picture, random);
+  // A soft scan of grainy graphite: the edges ragged as far as the blur
+  // reaches, the noise grainy too.
+  for (int pass = 0; pass < 5; ++pass) ScanPage::blur(page.picture);
+  tooth(page.picture, random);
+  noise(page.picture, random, 52, true);
+  ScanPage::blur(page.picture);
+  noise(page.picture, random);
   return page;
 }
 
