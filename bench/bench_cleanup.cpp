@@ -29,8 +29,10 @@
 // 400 ms on 6 cores. strokes and control_points count what the frame was
 // traced into; on the sketchy page, cover is the area the strokes paint at
 // their thickness against the area the pencil covered, and faint_width the
-// median width of the strokes along the faint 1.5 pixel lines against 1.5
-// pixels (faint_found, the share of their length traced).
+// median width of the strokes along the faint 1.5 pixel lines against the
+// width those lines show on the scan, at half their darkness (faint_drawn,
+// against the 1.5 pixels drawn; faint_found, the share of their length
+// traced).
 
 #include "../tests/cleanup/cleanupprofile.h"
 #include "../tests/platform/scenemodel/pencilpage.h"
@@ -385,7 +387,8 @@ void BM_VectorizeFrame(benchmark::State &state) {
     state.counters["cover"] = PencilPage::cover(last, sketch.ink);
     double found            = 0;
     const double traced     = PencilPage::tracedFaintWidth(sketch, last, 1.5, &found);
-    state.counters["faint_width"] = traced / 1.5;
+    state.counters["faint_width"] = traced / PencilPage::scannedFaintWidth(sketch, 1.5);
+    state.counters["faint_drawn"] = traced / 1.5;
     state.counters["faint_found"] = found;
   }
 }

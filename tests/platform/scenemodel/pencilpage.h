@@ -286,6 +286,19 @@ struct StrokeSamples {
   }
 };
 
+// The median width the faint lines of this drawn width show on the scan,
+// at half their darkness above the paper, across them every two pixels.
+inline double scannedFaintWidth(const SketchPage &page, double width) {
+  std::vector<double> widths;
+  for (const SketchCurve &curve : page.curves)
+    if (curve.faint && curve.width == width)
+      for (const auto &p : along(curve.path, 20)) {
+        const double w = widthAcross(page.picture, p.first, p.second);
+        if (w > 0) widths.push_back(w);
+      }
+  return median(widths);
+}
+
 // The median width the strokes have along the faint lines of this width,
 // where they were traced, and the share of the points where they were.
 inline double tracedFaintWidth(const SketchPage &page, const TVectorImageP &vi, double width,
