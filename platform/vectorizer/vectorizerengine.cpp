@@ -1426,9 +1426,11 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
         measured[size_t(k)] = half;
         known[size_t(k)]    = width > 0;
       }
-      // Where lines cross or meet, the ink is wider than either line: the
-      // samples within the junction's reach, and those where the line's
-      // width could not be told, keep the line's own width.
+      // Where lines cross or meet, or a line gone over twice merges into one
+      // wide band, the ink is wider than either line: the samples within the
+      // junction's reach, those much wider than the line's median, and those
+      // where the line's width could not be told, keep the line's own width.
+      const double MergedWidth = 1.15;
       std::vector<double> sorted;
       for (int k = 0; k < n; ++k)
         if (known[size_t(k)]) sorted.push_back(measured[size_t(k)]);
@@ -1436,7 +1438,8 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
         std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
         const double typical = sorted[sorted.size() / 2];
         for (int k = 0; k < n; ++k)
-          if (!known[size_t(k)]) measured[size_t(k)] = std::min(measured[size_t(k)], typical);
+          if (!known[size_t(k)] || measured[size_t(k)] > MergedWidth * typical)
+            measured[size_t(k)] = std::min(measured[size_t(k)], typical);
         auto calm = [&](int node, bool fromFront) {
           if (node < 0 || !isJunctionEnd(node)) return;
           const TPointD centre = nodeCentres[size_t(node)] + TPointD(0.5, 0.5);

@@ -291,9 +291,9 @@ private slots:
         if (w >= 0) widths.push_back(w);
       }
     const double traced = PencilPage::median(widths);
-    // No blot where the lines cross, nor where the passes part.
+    // No blot where the lines cross, nor where the passes part or merge.
     const double widest = *std::max_element(widths.begin(), widths.end());
-    QVERIFY2(widest <= 1.5 * traced, qPrintable(QString("%1 px at most, %2 px mostly").arg(widest).arg(traced)));
+    QVERIFY2(widest <= 1.2 * traced, qPrintable(QString("%1 px at most, %2 px mostly").arg(widest).arg(traced)));
     // A faint line as wide as the pencil drew, within a quarter of it.
     if (drawing == "faint")
       QVERIFY2(std::abs(traced - width) <= 0.25 * width,
