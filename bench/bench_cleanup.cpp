@@ -22,11 +22,20 @@
 // (/1, /3) settings of a new scene: colour-mapped (/0, /1) and in full colour
 // (/2, /3), and a noisy scan of a pencil page (A4 at 150 dpi, cream paper,
 // 120 curves, blur and noise, in full colour) with the outline (/4) and the
-// centerline (/5) settings. The engine uses every core; the time is per
-// frame, under 400 ms on 6 cores. strokes and control_points count what the
-// frame was traced into.
+// centerline (/5) settings, and a page of sketchy pencil (the same paper and
+// scanner, some of the 120 curves gone over twice up to 3 pixels off, some
+// faint and 1.5 or 2 pixels wide) with the outline (/6) and the centerline
+// (/7) settings. The engine uses every core; the time is per frame, under
+// 400 ms on 6 cores. strokes and control_points count what the frame was
+// traced into; on the sketchy page, cover is the area the strokes paint at
+// their thickness against the area the pencil covered, and faint_width the
+// median width of the strokes along the faint 1.5 pixel lines against the
+// width those lines show on the scan, at half their darkness (faint_drawn,
+// against the 1.5 pixels drawn; faint_found, the share of their length
+// traced).
 
 #include "../tests/cleanup/cleanupprofile.h"
+#include "../tests/platform/scenemodel/pencilpage.h"
 #include "../tests/platform/scenemodel/scanpage.h"
 
 #include "benchmain.h"
@@ -339,7 +348,11 @@ void BM_VectorizeFrame(benchmark::State &state) {
   }
   const int row = int(state.range(0));
   TImageP image;
-  if (row >= 4) {
+  PencilPage::SketchPage sketch;
+  if (row >= 6) {
+    sketch = PencilPage::make();
+    image  = ScanPage::image(sketch.picture);
+  } else if (row >= 4) {
     image = ScanPage::image(ScanPage::make().picture);
   } else {
     const QImage picture = curvesPicture();
@@ -348,10 +361,11 @@ void BM_VectorizeFrame(benchmark::State &state) {
                     : TImageP(TRasterImageP(rasterFromQImage(picture, false, false)));
   }
   VectorizerParameters params;
-  const bool outline                       = row == 4 || (row < 4 && row % 2 != 0);
+  const bool outline                       = row == 4 || row == 6 || (row < 4 && row % 2 != 0);
   const CenterlineConfiguration centerline = params.getCenterlineConfiguration(0);
   const NewOutlineConfiguration outlines   = params.getOutlineConfiguration(0);
   int strokes = 0, points = 0;
+  TVectorImageP last;
   for (auto _ : state) {
     VectorizerCore core;
     TPaletteP palette(new TPalette);
@@ -361,12 +375,24 @@ void BM_VectorizeFrame(benchmark::State &state) {
     points  = 0;
     for (int s = 0; s < strokes; ++s) points += vi->getStroke(s)->getControlPointCount();
     benchmark::DoNotOptimize(vi);
+    last = vi;
   }
-  if (strokes == 0) state.SkipWithError("the drawing was traced into nothing");
+  if (strokes == 0) {
+    state.SkipWithError("the drawing was traced into nothing");
+    return;
+  }
   state.counters["strokes"]        = strokes;
   state.counters["control_points"] = points;
+  if (row == 7) {
+    state.counters["cover"] = PencilPage::cover(last, sketch.ink);
+    double found            = 0;
+    const double traced     = PencilPage::tracedFaintWidth(sketch, last, 1.5, &found);
+    state.counters["faint_width"] = traced / PencilPage::scannedFaintWidth(sketch, 1.5);
+    state.counters["faint_drawn"] = traced / 1.5;
+    state.counters["faint_found"] = found;
+  }
 }
-BENCHMARK(BM_VectorizeFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VectorizeFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CleanedFrameIcons(benchmark::State &state) {
   // A cleaned frame of BM_CleanupAllFromDialog's size with its palette.

@@ -389,6 +389,9 @@ struct Tracer {
   const Settings &settings;
   const TAffine &affine;
   bool align;
+  // How much looser than the settings' the fit is: a noisy scan's outline
+  // is ragged by its noise, which the fit need not follow.
+  double looser = 1;
 };
 
 double signedArea(const std::vector<TThickPoint> &points) {
@@ -756,7 +759,7 @@ void traceOutlines(Mask &mask, int style, const Tracer &tracer, int despeckling,
     Loop &loop  = loops[k];
     loop.points = outlineOf(loop.path->curve, TraceScale, x0s[loop.trace], y0s[loop.trace]);
     smoothOutline(loop.points, std::min(3.0, 2 * tracer.settings.drift), tracer.settings.drift);
-    std::vector<TThickPoint> points = fittedLoop(loop.points, tracer.settings.fitTolerance);
+    std::vector<TThickPoint> points = fittedLoop(loop.points, tracer.settings.fitTolerance * tracer.looser);
     if (points.size() < 3) return;
     // Smoothing cuts into every bulge of the pixels' outline: the loop is
     // moved out (or in) along its normals until it holds the pixels' area.
@@ -1127,6 +1130,83 @@ std::vector<Edge> walkSkeleton(const cv::Mat1b &m, const std::vector<int> &pixel
       if (it != list.end()) *it = i;
     }
   }
+  // Thinning splits a crossing into two junctions of three a few pixels
+  // apart: they make one junction of four.
+  for (Edge &e : edges) {
+    if (!e.alive || e.closed || e.from < 0 || e.to < 0 || e.from == e.to) continue;
+    const size_t a = size_t(e.from), b = size_t(e.to);
+    if (!isJunction[a] || !isJunction[b] || ends[a].size() != 3 || ends[b].size() != 3) continue;
+    if (double(e.pixels.size()) > 2 * std::max(widthAt(int(a)), widthAt(int(b))) + 2) continue;
+    bool apart = true;
+    for (int i : ends[a])
+      if (i != int(&e - &edges[0]) && std::find(ends[b].begin(), ends[b].end(), i) != ends[b].end()) apart = false;
+    if (!apart) continue;
+    e.alive = false;
+    for (int i : ends[b]) {
+      Edge &other = edges[size_t(i)];
+      if (other.from == int(b)) other.from = int(a);
+      if (other.to == int(b)) other.to = int(a);
+    }
+    nodeCentres[a] = (nodeCentres[a] + nodeCentres[b]) * 0.5;
+    nodePixels[a].insert(nodePixels[a].end(), nodePixels[b].begin(), nodePixels[b].end());
+    nodePixels[b].clear();
+    isJunction[b] = 0;
+    countEnds();
+  }
+  // Junctions of four edges where two lines cross: each line goes on
+  // through as one edge, the pairs that run on straightest joined.
+  auto leaving = [&](const Edge &e, int n) {
+    const size_t count = e.pixels.size();
+    const size_t k     = std::min<size_t>(count - 1, size_t(2 * widthAt(n) + 4));
+    const int p = e.from == n ? e.pixels[0] : e.pixels[count - 1];
+    const int q = e.from == n ? e.pixels[k] : e.pixels[count - 1 - k];
+    TPointD d(q % w - p % w, q / w - p / w);
+    return norm(d) > 0 ? d * (1.0 / norm(d)) : d;
+  };
+  for (size_t n = 0; n < ends.size(); ++n) {
+    if (!isJunction[n] || ends[n].size() != 4) continue;
+    std::vector<int> four = ends[n];
+    bool plain = true;
+    for (int i : four)
+      plain = plain && std::count(four.begin(), four.end(), i) == 1 && edges[size_t(i)].from != edges[size_t(i)].to &&
+              edges[size_t(i)].pixels.size() >= 3;
+    if (!plain) continue;
+    TPointD d[4];
+    for (int k = 0; k < 4; ++k) d[k] = leaving(edges[size_t(four[size_t(k)])], int(n));
+    // Of the three ways to pair them, the one whose pairs point most
+    // nearly opposite ways; each pair must turn by less than 60 degrees.
+    const int pairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+    int best = -1;
+    double bestScore = 0;
+    for (int k = 0; k < 3; ++k) {
+      auto dot = [&](int u, int v) { return d[u].x * d[v].x + d[u].y * d[v].y; };
+      const double a = dot(pairings[k][0], pairings[k][1]), b = dot(pairings[k][2], pairings[k][3]);
+      if (a > -0.5 || b > -0.5) continue;
+      if (best < 0 || a + b < bestScore) best = k, bestScore = a + b;
+    }
+    if (best < 0) continue;
+    ends[n].clear();
+    for (int pair = 0; pair < 2; ++pair) {
+      const int i = four[size_t(pairings[best][2 * pair])], j = four[size_t(pairings[best][2 * pair + 1])];
+      Edge &a = edges[size_t(i)], &b = edges[size_t(j)];
+      if (a.to != int(n)) {
+        std::reverse(a.pixels.begin(), a.pixels.end());
+        std::swap(a.from, a.to);
+      }
+      if (b.from != int(n)) {
+        std::reverse(b.pixels.begin(), b.pixels.end());
+        std::swap(b.from, b.to);
+      }
+      a.pixels.insert(a.pixels.end(), b.pixels.begin(), b.pixels.end());
+      a.to    = b.to;
+      b.alive = false;
+      if (a.to >= 0) {
+        auto &list = ends[size_t(a.to)];
+        auto it    = std::find(list.begin(), list.end(), j);
+        if (it != list.end()) *it = i;
+      }
+    }
+  }
   std::vector<Edge> alive;
   for (Edge &e : edges)
     if (e.alive) alive.push_back(std::move(e));
@@ -1191,6 +1271,8 @@ void fitPieces(const std::vector<Sample> &s, size_t first, size_t last, double t
 struct Darkness {
   int lx = 0, ly = 0;
   std::vector<uchar> value;
+  // The darkness beyond which the threshold takes a pixel as ink.
+  double inkLevel = 0;
 
   // Between pixel centres, which lie at (x + 0.5, y + 0.5); 0 off the picture.
   double at(const TPointD &p) const {
@@ -1207,9 +1289,16 @@ struct Darkness {
 
 // The width of the line through p (picture pixels) across direction, where
 // it is darker than half its darkest: a soft or blurred line is as wide as
-// it shows, however far out into its blur the threshold reaches. 0 when
-// there is no line.
-double measuredWidth(const Darkness &darkness, const TPointD &p, TPointD direction, double reach) {
+// it shows, however far out into its blur the threshold reaches, and a
+// faint one, of which the threshold takes the middle only. 0 when there is
+// no line, or when the darkness does not fall to half within reach either
+// side (a crossing or a blot, whose width says nothing of the line's).
+// With a threshold, the width of what the threshold takes instead, between
+// pixels; since the threshold's level reaches the further out into the
+// scanner's blur the darker the line, the width is taken a third of the
+// way from it to the line's darkest.
+double measuredWidth(const Darkness &darkness, const TPointD &p, TPointD direction, double reach,
+                     double threshold = -1) {
   if (norm(direction) <= 0) return 0;
   direction = direction * (1.0 / norm(direction));
   const TPointD normal(-direction.y, direction.x);
@@ -1217,7 +1306,8 @@ double measuredWidth(const Darkness &darkness, const TPointD &p, TPointD directi
   double peak = 0;
   for (double t = -1; t <= 1; t += Step) peak = std::max(peak, darkness.at(p + normal * t));
   if (peak <= 0) return 0;
-  const double half = peak * 0.5;
+  const double half = threshold >= 0 ? threshold + (peak - threshold) / 3 : peak * 0.5;
+  if (peak <= half) return 0;
   auto side = [&](double sign) {
     double before = darkness.at(p);
     for (double t = Step; t <= reach; t += Step) {
@@ -1225,9 +1315,10 @@ double measuredWidth(const Darkness &darkness, const TPointD &p, TPointD directi
       if (now < half && before >= half) return t - Step + Step * (before - half) / (before - now);
       before = now;
     }
-    return reach;
+    return -1.0;
   };
-  return side(1) + side(-1);
+  const double a = side(1), b = side(-1);
+  return a < 0 || b < 0 ? 0 : a + b;
 }
 
 // Strokes along the skeleton of the mask, as thick as the ink is wide: the
@@ -1258,6 +1349,12 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
       if (e.to >= 0) ++meeting[size_t(e.to)];
     }
   auto isJunctionEnd = [&](int n) { return meeting[size_t(n)] >= 2; };
+  // How far the ink reaches around each node.
+  std::vector<double> nodeHalf(nodeCentres.size(), 0.0);
+  for (size_t k = 0; k < nodeCentres.size(); ++k) {
+    const int c = int(nodeCentres[k].x + 0.5), r = int(nodeCentres[k].y + 0.5);
+    if (r >= 0 && c >= 0 && r < distance.rows && c < distance.cols) nodeHalf[k] = distance(r, c);
+  }
   for (const Edge &e : edges) {
     if (canceled) return;
     std::vector<Sample> samples;
@@ -1312,13 +1409,48 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
     if (darkness && !darkness->value.empty() && n > 1) {
       const double ratio = settings.thicknessRatio;
       std::vector<double> measured(static_cast<size_t>(n));
+      std::vector<char> known(static_cast<size_t>(n), 0);
       for (int k = 0; k < n; ++k) {
         const Sample &here  = smooth[size_t(k)];
         const TPointD along = smooth[size_t(std::min(n - 1, k + 2))].p - smooth[size_t(std::max(0, k - 2))].p;
         const double reach  = 2 * here.half / std::max(0.01, ratio) + 3;
-        const double width  = measuredWidth(*darkness, here.p + TPointD(mask.x0, mask.y0), along, reach);
-        // Never wider than the ink the threshold takes, nor than allowed.
-        measured[size_t(k)] = width > 0 ? std::min(here.half, std::max(0.5, 0.5 * width) * ratio) : here.half;
+        const TPointD at    = here.p + TPointD(mask.x0, mask.y0);
+        const double width  = measuredWidth(*darkness, at, along, reach);
+        // Never wider than the ink the threshold takes, measured between
+        // pixels: a faint line, of which it takes a pixel or two, keeps
+        // what it has between them.
+        const double inked = darkness->inkLevel > 0 ? measuredWidth(*darkness, at, along, reach, darkness->inkLevel) : 0;
+        const double taken = inked > 0 ? 0.5 * inked * ratio : here.half;
+        double half = width > 0 ? std::min(taken, std::max(0.5, 0.5 * width) * ratio) : here.half;
+        if (settings.maxHalfWidth > 0) half = std::min(half, settings.maxHalfWidth);
+        measured[size_t(k)] = half;
+        known[size_t(k)]    = width > 0;
+      }
+      // Where lines cross or meet, or a line gone over twice merges into one
+      // wide band, the ink is wider than either line: the samples within the
+      // junction's reach, those much wider than the line's median, and those
+      // where the line's width could not be told, keep the line's own width.
+      const double MergedWidth = 1.15;
+      std::vector<double> sorted;
+      for (int k = 0; k < n; ++k)
+        if (known[size_t(k)]) sorted.push_back(measured[size_t(k)]);
+      if (sorted.size() >= 3) {
+        std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+        const double typical = sorted[sorted.size() / 2];
+        for (int k = 0; k < n; ++k)
+          if (!known[size_t(k)] || measured[size_t(k)] > MergedWidth * typical)
+            measured[size_t(k)] = std::min(measured[size_t(k)], typical);
+        auto calm = [&](int node, bool fromFront) {
+          if (node < 0 || !isJunctionEnd(node)) return;
+          const TPointD centre = nodeCentres[size_t(node)] + TPointD(0.5, 0.5);
+          const double zone = nodeHalf[size_t(node)] + 2 * typical + 1;
+          for (int j = 0; j < n; ++j) {
+            const int k = fromFront ? j : n - 1 - j;
+            if (norm(smooth[size_t(k)].p - centre) > zone) break;
+            measured[size_t(k)] = std::min(measured[size_t(k)], typical);
+          }
+        };
+        if (!e.closed) calm(e.from, true), calm(e.to, false);
       }
       for (int k = 0; k < n; ++k) {
         double sum = 0;
@@ -1433,6 +1565,25 @@ TPixel32 paperOf(const TRaster32P &ras, const TPixel32 &transparent) {
   // from the transparent one is part of the picture.
   if (n * 3 < total || colourDistance(mean, transparent) > 64) return transparent;
   return mean;
+}
+
+// How much the paper's pixels differ from their neighbours on the row, on
+// average (0 on a clean drawing): the scanner's noise and the paper's grain.
+double paperNoise(const TRaster32P &ras, const TPixel32 &paper) {
+  const int lx = ras->getLx(), ly = ras->getLy();
+  const int paperHi = std::max({paper.r, paper.g, paper.b});
+  auto onPaper = [&](const TPixel32 &p) {
+    return p.m >= 128 && std::abs(std::max({p.r, p.g, p.b}) - paperHi) <= 48;
+  };
+  double sum = 0;
+  long long n = 0;
+  for (int y = 1; y < ly; y += 3) {
+    const TPixel32 *row = ras->pixels(y);
+    for (int x = 0; x + 1 < lx; x += 3)
+      if (onPaper(row[x]) && onPaper(row[x + 1]))
+        sum += std::abs(std::max({row[x].r, row[x].g, row[x].b}) - std::max({row[x + 1].r, row[x + 1].g, row[x + 1].b})), ++n;
+  }
+  return n ? sum / double(n) : 0;
 }
 
 // How a pixel of a full-colour picture is traced.
@@ -1727,7 +1878,13 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
   if (!cmRaster && !fullRaster) return result;
   const Settings settings = settingsOf(configuration);
   const bool outline      = configuration.m_outline;
-  const Tracer tracer{settings, configuration.m_affine, configuration.m_alignBoundaryStrokesDirection};
+  Tracer tracer{settings, configuration.m_affine, configuration.m_alignBoundaryStrokesDirection};
+  // Clean drawings and the usual scanner noise keep the settings' fit;
+  // beyond that, the fit loosens with the paper's noise.
+  if (outline && fullRaster) {
+    const double noise = paperNoise(fullRaster, paperOf(fullRaster, TPixel32::White));
+    tracer.looser      = std::min(1.6, 1 + std::max(0.0, noise - 4) / 6);
+  }
 
   // Filled areas first (paint under ink, large colours under small ones),
   // then the lines.
@@ -1765,6 +1922,7 @@ TVectorImageP traceImage(const TImageP &image, const VectorizerConfiguration &co
     darkness.value.assign(size_t(darkness.lx) * size_t(darkness.ly), 0);
     const TPixel32 paper = fullRaster ? paperOf(fullRaster, TPixel32::White) : TPixel32::White;
     const int paperHi    = std::max({paper.r, paper.g, paper.b});
+    darkness.inkLevel    = double(cmRaster ? 255 - configuration.m_threshold : paperHi - configuration.m_threshold);
     parallelRows(darkness.ly, [&](int first, int end) {
       for (int y = first; y < end; ++y) {
         uchar *out = &darkness.value[size_t(y) * darkness.lx];

@@ -1,8 +1,10 @@
 // A scanned pencil page traced back: the cream paper, its grain and its dust
 // are left out, every line is traced whole in a few shades, the outlines
 // keep few control points for their length, and centerlines are as wide as
-// the pencil drew, however blurred the scan.
+// the pencil drew, however blurred the scan, or however faint the line. A
+// line gone over twice is one stroke; two lines that cross stay two.
 
+#include "pencilpage.h"
 #include "scanpage.h"
 
 #include "strokeoutline.h"
@@ -232,6 +234,70 @@ private slots:
     const double traced = tracedWidth(vi, points);
     QVERIFY2(std::abs(traced - measured) <= 0.1 * measured,
              qPrintable(QString("traced %1 px wide, measured %2").arg(traced).arg(measured)));
+  }
+  // Small scans of sketchy pencil, traced into centerlines: how many strokes
+  // come out, each as long as a line drawn, and how wide they are.
+  void sketchyLinesTraceAsDrawn_data() {
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<int>("strokes");
+    QTest::newRow("a line gone over twice") << "twice" << 1;
+    QTest::newRow("two lines that cross") << "crossing" << 2;
+    QTest::newRow("a faint thin line") << "faint" << 1;
+  }
+  void sketchyLinesTraceAsDrawn() {
+    QFETCH(QString, drawing);
+    QFETCH(int, strokes);
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(Paper);
+    ScanPage::Random random{7u};
+    std::vector<QPainterPath> lines;
+    double width = 2.5;
+    QColor pencil = Pencil;
+    if (drawing == "crossing") {
+      lines.push_back(PencilPage::cubic(QPointF(40, 40), QPointF(120, 60), QPointF(200, 150), QPointF(280, 200)));
+      lines.push_back(PencilPage::cubic(QPointF(40, 200), QPointF(120, 170), QPointF(200, 90), QPointF(280, 40)));
+    } else {
+      lines.push_back(PencilPage::cubic(QPointF(40, 160), QPointF(110, 40), QPointF(200, 220), QPointF(280, 80)));
+      if (drawing == "faint") width = 1.5, pencil.setAlpha(PencilPage::FaintAlpha);
+    }
+    {
+      QPainter painter(&picture);
+      painter.setRenderHint(QPainter::Antialiasing);
+      for (const QPainterPath &line : lines) {
+        PencilPage::drawPass(painter, line, width, pencil);
+        if (drawing == "twice") PencilPage::drawPass(painter, PencilPage::goneOver(line, random), width, pencil);
+      }
+    }
+    PencilPage::scan(picture, random);
+
+    VectorizerParameters params;
+    TPaletteP palette(new TPalette);
+    const TVectorImageP vi = trace(image(picture), params, palette.getPointer());
+    QVERIFY(vi);
+    QCOMPARE(vi->getStrokeCount(), strokes);
+    // Each stroke runs the length of a line, within its ends' blur.
+    std::vector<double> lengths;
+    for (int s = 0; s < strokes; ++s) lengths.push_back(vi->getStroke(s)->getLength());
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const double drawn = lines[k].length();
+      QVERIFY2(std::any_of(lengths.begin(), lengths.end(), [&](double l) { return std::abs(l - drawn) < 0.05 * drawn; }),
+               qPrintable(QString("a line of %1 px, strokes of %2 px").arg(drawn).arg(lengths[std::min(k, lengths.size() - 1)])));
+    }
+    std::vector<double> widths;
+    const PencilPage::StrokeSamples samples(vi, picture.width(), picture.height());
+    for (const QPainterPath &line : lines)
+      for (const auto &p : PencilPage::along(line, 20)) {
+        const double w = samples.widthAt(p.first, 2);
+        if (w >= 0) widths.push_back(w);
+      }
+    const double traced = PencilPage::median(widths);
+    // No blot where the lines cross, nor where the passes part or merge.
+    const double widest = *std::max_element(widths.begin(), widths.end());
+    QVERIFY2(widest <= 1.2 * traced, qPrintable(QString("%1 px at most, %2 px mostly").arg(widest).arg(traced)));
+    // A faint line as wide as the pencil drew, within a quarter of it.
+    if (drawing == "faint")
+      QVERIFY2(std::abs(traced - width) <= 0.25 * width,
+               qPrintable(QString("%1 px traced %2 px wide").arg(width).arg(traced)));
   }
 };
 
