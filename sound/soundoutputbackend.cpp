@@ -30,12 +30,18 @@ namespace {
 constexpr double kBufferSeconds = 0.2;
 // Sound queued ahead of a caller that gives it part by part.
 constexpr double kLeadSeconds = 0.1;
+// What a restart lets play out of the sound given before it and not in the
+// device yet: a scrub's steps are each heard, cut only when they come faster
+// than they play. A new stream takes nothing in until its buffer is full, so
+// this covers a buffer.
+constexpr double kRestartKeepSeconds = 0.25;
 // How long a stream with nothing left to play stays open for a late part.
 constexpr int kIdleCloseMs = 1500;
 
-// The queue of one stream. The output's thread reads it; the player's thread
-// fills it. While it is empty the stream goes on with silence, so a part that
-// comes late is queued on the same stream, not on a new one.
+// The queue of one stream. The output's thread reads it into the device; the
+// player's thread fills it. While it is empty the stream goes on with
+// silence, so a part that comes late is queued on the same stream, not on a
+// new one.
 class StreamSource final : public QIODevice {
   mutable QMutex m_mutex;
   QByteArray m_queue;  // pending bytes from m_head on
@@ -55,14 +61,16 @@ public:
   qint64 bytesAvailable() const override { return (1 << 20) + QIODevice::bytesAvailable(); }
 
   // With `restart` what is queued and not read yet gives way to the part,
-  // which plays next. While looping, loopBytes follow the part over and
-  // over, read right after its end.
-  void append(const QByteArray &bytes, bool restart, bool loop, const QByteArray &loopBytes) {
+  // but for its first keepBytes. While looping, loopBytes follow the part
+  // over and over, read right after its end.
+  void append(const QByteArray &bytes, bool restart, qint64 keepBytes, bool loop,
+              const QByteArray &loopBytes) {
     QMutexLocker lock(&m_mutex);
     if (restart) {
-      m_queue.clear();
-      m_head  = 0;
-      m_start = m_read;
+      const qint64 keep = std::min(keepBytes - keepBytes % m_frameBytes, m_queue.size() - m_head);
+      m_queue           = keep > 0 ? m_queue.mid(int(m_head), int(keep)) : QByteArray();
+      m_head            = 0;
+      m_start           = m_read + m_queue.size();
     }
     m_queue.append(bytes);
     m_end      = m_read + (m_queue.size() - m_head);
@@ -105,8 +113,10 @@ public:
     return m_read;
   }
 
-protected:
-  qint64 readData(char *out, qint64 maxSize) override {
+  // Fills `out` with the next maxSize bytes of the stream, silence past the
+  // queue's end. Not through read(): its buffer would take sound out of the
+  // queue's reach ahead of time.
+  qint64 take(char *out, qint64 maxSize) {
     QMutexLocker lock(&m_mutex);
     maxSize -= maxSize % m_frameBytes;
     qint64 n = 0;
@@ -129,6 +139,9 @@ protected:
     m_read += maxSize;
     return maxSize;
   }
+
+protected:
+  qint64 readData(char *out, qint64 maxSize) override { return take(out, maxSize); }
   qint64 writeData(const char *, qint64) override { return -1; }
 };
 
@@ -160,11 +173,20 @@ bool fromAudioFormat(const QAudioFormat &format, TSoundTrackFormat &result) {
 }
 
 // One stream on the output, run on a thread of its own so that a busy GUI
-// thread does not starve it.
+// thread does not starve it. The engine writes into the device what it has
+// room for, every few milliseconds: the output's own reading from a source
+// takes large blocks at a time, and a part given in between could give way
+// to a restart before it was ever read.
 class StreamEngine final : public QObject {
 public:
   QAudioOutput *m_output = nullptr;
+  QIODevice *m_sink      = nullptr;  // the output's, written to
   StreamSource *m_source = nullptr;
+  QByteArray m_carry;  // read from the source, not taken by the device yet
+  static constexpr qint64 kStepUSecs = 25000;
+  qint64 m_stepBytes  = -1;  // the device's last step of what it played
+  QElapsedTimer m_stepClock;
+  qint64 m_lastPlayed = 0;   // what was said last: the position never goes back
   QAudioFormat m_format;
   QTimer *m_timer = nullptr;
   QElapsedTimer m_idle;
@@ -189,13 +211,15 @@ public:
     m_output->setBufferSize(format.bytesForDuration(qint64(kBufferSeconds * 1e6)));
     m_source = new StreamSource(format.bytesPerFrame(), silence);
     m_source->setParent(m_output);
-    m_source->open(QIODevice::ReadOnly);
+    m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QObject::connect(m_output, &QAudioOutput::stateChanged, this, [this](QAudio::State state) {
       if (state == QAudio::StoppedState && m_output && m_output->error() != QAudio::NoError)
         fail();
     });
-    m_output->start(m_source);
-    if (m_output->error() != QAudio::NoError || m_output->state() == QAudio::StoppedState) {
+    m_sink = m_output->start();
+    m_carry.clear();
+    if (!m_sink || m_output->error() != QAudio::NoError ||
+        m_output->state() == QAudio::StoppedState) {
       close();
       return false;
     }
@@ -206,8 +230,11 @@ public:
     }
     m_timer->start(5);
     m_bufferSeconds = format.durationForBytes(m_output->bufferSize()) / 1e6;
-    m_played   = 0;
-    m_buffered = 0;
+    m_played     = 0;
+    m_buffered   = 0;
+    m_stepBytes  = -1;
+    m_lastPlayed = 0;
+    m_stepClock.invalidate();
     m_idle.invalidate();
     return true;
   }
@@ -219,6 +246,7 @@ public:
     if (!m_output) return;
     QAudioOutput *output = m_output;
     m_output             = nullptr;
+    m_sink               = nullptr;
     m_source             = nullptr;
     output->disconnect(this);
     output->stop();
@@ -241,18 +269,49 @@ public:
   }
 
   // The stream bytes the device has played: what the output handed to the
-  // sound server less what the server holds still. (What the output read
-  // from the source runs ahead of both, by a buffer of its own.)
-  qint64 playedBytes() const {
+  // sound server less what the server holds still. The server tells what it
+  // holds in steps of its requests (some 20 ms); between two, the time since
+  // the last step is added, never past one step or what was handed over.
+  qint64 playedBytes() {
     if (!m_output) return 0;
     const qint64 handed = m_format.bytesForDuration(m_output->processedUSecs());
     const qint64 held   = std::max(0, m_output->bufferSize() - m_output->bytesFree());
     const qint64 played = std::max<qint64>(0, handed - held);
-    return played - played % std::max(1, m_format.bytesPerFrame());
+    if (played != m_stepBytes || !m_stepClock.isValid()) {
+      m_stepBytes = played;
+      m_stepClock.start();
+    }
+    const qint64 since = std::min<qint64>(m_format.bytesForDuration(m_stepClock.nsecsElapsed() / 1000),
+                                          m_format.bytesForDuration(kStepUSecs));
+    const qint64 result = std::max(m_lastPlayed, std::min(handed, played + since));
+    m_lastPlayed        = result;
+    return result - result % std::max(1, m_format.bytesPerFrame());
+  }
+
+  // Keeps the device's buffer full, with silence while nothing is queued: a
+  // server that ran dry would wait for a whole buffer before it plays again.
+  void feed() {
+    if (!m_output || !m_sink || !m_source) return;
+    const int frameBytes = std::max(1, m_format.bytesPerFrame());
+    // A few rounds at most: the device may take less than it said it would.
+    for (int round = 0; round < 4; ++round) {
+      if (!m_carry.isEmpty()) {
+        const qint64 written = m_sink->write(m_carry);
+        if (written <= 0) return;
+        m_carry.remove(0, int(written));
+        if (!m_carry.isEmpty()) return;
+      }
+      qint64 want = m_output->bytesFree();
+      want -= want % frameBytes;
+      if (want <= 0) return;
+      m_carry.resize(int(want));
+      m_source->take(m_carry.data(), want);
+    }
   }
 
   void tick() {
     if (!m_output || !m_source) return;
+    feed();
     m_buffered = std::max(0, m_output->bufferSize() - m_output->bytesFree());
     m_played   = playedBytes();
     qint64 start, end;
@@ -357,7 +416,10 @@ public:
         return;
       }
       e->m_output->setVolume(volume);
-      e->m_source->append(bytes, restart || reopen, loop, loopBytes);
+      e->m_source->append(bytes, restart || reopen,
+                          format.bytesForDuration(qint64(kRestartKeepSeconds * 1e6)), loop,
+                          loopBytes);
+      e->feed();
       e->m_idle.invalidate();
     });
     if (!opened) {
