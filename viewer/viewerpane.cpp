@@ -484,10 +484,12 @@ void BaseViewerPanel::onPlaySound(int first, int last, int fps, bool loop) {
   TFrameHandle *frameHandle = TApp::instance()->getCurrentFrame();
   if (!m_sound) hasSoundtrack();
   const double sceneFps = viewerPaneSceneFps();
-  // Ping-pong, blank frames between passes, a level's frames or a rate of
-  // the console's own do not map onto one run of the sound: those play it
-  // frame by frame, as the frames come. The frame shown has its sound now.
-  const bool byFrame = m_flipConsole->isChecked(FlipConsole::ePingPong) ||
+  // Ping-pong, blank frames between passes, a step over frames, a level's
+  // frames or a rate of the console's own do not map onto one run of the
+  // sound: those play it frame by frame, as the frames come.
+  int from = 0, to = 0, step = 1;
+  m_flipConsole->getFrameRange(from, to, step);
+  const bool byFrame = m_flipConsole->isChecked(FlipConsole::ePingPong) || step != 1 ||
                        (loop && m_flipConsole->isChecked(FlipConsole::eBlankFrames)) ||
                        frameHandle->isEditingLevel() || sceneFps <= 0 || double(fps) != sceneFps;
   if (!m_sound || byFrame) {
