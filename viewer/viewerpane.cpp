@@ -421,7 +421,7 @@ void BaseViewerPanel::onPlayingStatusChanged(bool playing) {
   } else {
     m_playing = false;
     m_first   = true;
-    onStopSound();
+    m_soundLeads = false;  // the console stopped the sound, or lets its end play out
     if (EnvViewerPreviewBehavior == 2 && FlipConsole::m_currentConsole == m_flipConsole) {
       Previewer *previewer = Previewer::instance(m_sceneViewer->getPreviewMode() ==
                                                  SceneViewer::SUBCAMERA_PREVIEW);

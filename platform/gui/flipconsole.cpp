@@ -411,7 +411,10 @@ void FlipConsole::stopPlayback() {
   if (!m_playing) return;
   m_playTimer->stop();
   m_playing = false;
-  if (m_owner && isChecked(eSound)) m_owner->onStopSound();
+  // A Play that ran to the end of its sound lets the last frame's sound
+  // play out; a Pause cuts it.
+  if (m_owner && isChecked(eSound) && !m_soundEnded) m_owner->onStopSound();
+  m_soundEnded = false;
   // A pause on a blank frame shows the frame again.
   if (m_showingBlank) showFrame(m_currentFrame);
   m_startAt = 0;
@@ -469,7 +472,10 @@ void FlipConsole::advancePlayback() {
     }
   } else if (frame != m_currentFrame || m_showingBlank)
     showFrame(frame);
-  if (ended) stopPlayback();
+  if (ended) {
+    m_soundEnded = m_soundClocked;
+    stopPlayback();
+  }
 }
 
 // ---- gadgets --------------------------------------------------------------------
