@@ -24,17 +24,24 @@
 
 namespace {
 
-// Sound kept queued ahead of the device beyond its own buffer: parts that
-// come up to this late still play back to back.
-constexpr double kLeadSeconds = 0.08;
-// The device's own buffer asked for; it is also the delay of a Stop.
-constexpr double kBufferSeconds = 0.06;
+// The device's own buffer asked for. It is what absorbs the moments a busy
+// machine does not run the output's thread; it is also the delay of a Stop
+// and of a scrub's step.
+constexpr double kBufferSeconds = 0.2;
+// Sound queued ahead of a caller that gives it part by part.
+constexpr double kLeadSeconds = 0.1;
+// What a restart lets play out of the sound given before it and not in the
+// device yet: a scrub's steps are each heard, cut only when they come faster
+// than they play. A new stream takes nothing in until its buffer is full, so
+// this covers a buffer.
+constexpr double kRestartKeepSeconds = 0.25;
 // How long a stream with nothing left to play stays open for a late part.
 constexpr int kIdleCloseMs = 1500;
 
-// The queue of one stream. The output's thread reads it; the player's thread
-// fills it. While it is empty the stream goes on with silence, so a part that
-// comes late is queued on the same stream, not on a new one.
+// The queue of one stream. The output's thread reads it into the device; the
+// player's thread fills it. While it is empty the stream goes on with
+// silence, so a part that comes late is queued on the same stream, not on a
+// new one.
 class StreamSource final : public QIODevice {
   mutable QMutex m_mutex;
   QByteArray m_queue;  // pending bytes from m_head on
@@ -44,7 +51,6 @@ class StreamSource final : public QIODevice {
   qint64 m_read    = 0;  // bytes handed to the output, silence included
   qint64 m_start   = 0;  // where the playback's sound starts in the stream
   qint64 m_end     = 0;  // where its last queued sound ends
-  bool m_dry       = false;
   int m_frameBytes = 1;
   char m_silence   = 0;
 
@@ -54,23 +60,22 @@ public:
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override { return (1 << 20) + QIODevice::bytesAvailable(); }
 
-  // leadBytes of silence go before the part on a restart, or after the
-  // stream ran dry, so that the next parts have time to come.
-  void append(const QByteArray &bytes, bool restart, bool loop, qint64 restartLead,
-              qint64 dryLead) {
+  // With `restart` what is queued and not read yet gives way to the part,
+  // but for its first keepBytes. While looping, loopBytes follow the part
+  // over and over, read right after its end.
+  void append(const QByteArray &bytes, bool restart, qint64 keepBytes, bool loop,
+              const QByteArray &loopBytes) {
     QMutexLocker lock(&m_mutex);
     if (restart) {
-      m_queue.clear();
-      m_head = 0;
+      const qint64 keep = std::min(keepBytes - keepBytes % m_frameBytes, m_queue.size() - m_head);
+      m_queue           = keep > 0 ? m_queue.mid(int(m_head), int(keep)) : QByteArray();
+      m_head            = 0;
+      m_start           = m_read + m_queue.size();
     }
-    const qint64 lead = restart ? restartLead : m_dry ? dryLead : 0;
-    if (lead > 0) m_queue.append(QByteArray(int(lead - lead % m_frameBytes), m_silence));
-    if (restart || m_dry) m_start = m_read + (m_queue.size() - m_head);
-    m_dry = false;
     m_queue.append(bytes);
     m_end      = m_read + (m_queue.size() - m_head);
-    m_loop     = loop;
-    m_loopData = loop ? bytes : QByteArray();
+    m_loopData = loop ? loopBytes : QByteArray();
+    m_loop     = loop && !m_loopData.isEmpty();
   }
   void clear() {
     QMutexLocker lock(&m_mutex);
@@ -93,7 +98,6 @@ public:
     bytes = std::min(bytes - bytes % m_frameBytes, qint64(m_queue.size()) - m_head);
     if (bytes <= 0) return;
     m_head += bytes;
-    m_start = std::max(m_start, m_read);
     m_end -= bytes;
   }
   // Where the playback's sound starts and ends in the stream; whether more
@@ -109,31 +113,35 @@ public:
     return m_read;
   }
 
-protected:
-  qint64 readData(char *out, qint64 maxSize) override {
+  // Fills `out` with the next maxSize bytes of the stream, silence past the
+  // queue's end. Not through read(): its buffer would take sound out of the
+  // queue's reach ahead of time.
+  qint64 take(char *out, qint64 maxSize) {
     QMutexLocker lock(&m_mutex);
     maxSize -= maxSize % m_frameBytes;
-    if (m_head >= m_queue.size() && m_loop) {
-      m_queue = m_loopData;
-      m_head  = 0;
-      m_end   = m_read + m_queue.size();
-    }
-    qint64 n = std::min<qint64>(maxSize, m_queue.size() - m_head);
-    if (n > 0) {
-      std::memcpy(out, m_queue.constData() + m_head, size_t(n));
-      m_head += n;
+    qint64 n = 0;
+    // A read that reaches the end of a loop's pass goes on with the next
+    // one: the wrap falls on the sample, with nothing between.
+    while (n < maxSize) {
       if (m_head >= m_queue.size()) {
         m_queue.clear();
         m_head = 0;
+        if (!m_loop) break;
+        m_queue = m_loopData;
+        m_end   = m_read + n + m_queue.size();
       }
-    } else {
-      n = maxSize;
-      std::memset(out, m_silence, size_t(n));
-      m_dry = true;
+      const qint64 k = std::min<qint64>(maxSize - n, m_queue.size() - m_head);
+      std::memcpy(out + n, m_queue.constData() + m_head, size_t(k));
+      m_head += k;
+      n += k;
     }
-    m_read += n;
-    return n;
+    if (n < maxSize) std::memset(out + n, m_silence, size_t(maxSize - n));
+    m_read += maxSize;
+    return maxSize;
   }
+
+protected:
+  qint64 readData(char *out, qint64 maxSize) override { return take(out, maxSize); }
   qint64 writeData(const char *, qint64) override { return -1; }
 };
 
@@ -165,11 +173,20 @@ bool fromAudioFormat(const QAudioFormat &format, TSoundTrackFormat &result) {
 }
 
 // One stream on the output, run on a thread of its own so that a busy GUI
-// thread does not starve it.
+// thread does not starve it. The engine writes into the device what it has
+// room for, every few milliseconds: the output's own reading from a source
+// takes large blocks at a time, and a part given in between could give way
+// to a restart before it was ever read.
 class StreamEngine final : public QObject {
 public:
   QAudioOutput *m_output = nullptr;
+  QIODevice *m_sink      = nullptr;  // the output's, written to
   StreamSource *m_source = nullptr;
+  QByteArray m_carry;  // read from the source, not taken by the device yet
+  static constexpr qint64 kStepUSecs = 25000;
+  qint64 m_stepBytes  = -1;  // the device's last step of what it played
+  QElapsedTimer m_stepClock;
+  qint64 m_lastPlayed = 0;   // what was said last: the position never goes back
   QAudioFormat m_format;
   QTimer *m_timer = nullptr;
   QElapsedTimer m_idle;
@@ -194,13 +211,15 @@ public:
     m_output->setBufferSize(format.bytesForDuration(qint64(kBufferSeconds * 1e6)));
     m_source = new StreamSource(format.bytesPerFrame(), silence);
     m_source->setParent(m_output);
-    m_source->open(QIODevice::ReadOnly);
+    m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QObject::connect(m_output, &QAudioOutput::stateChanged, this, [this](QAudio::State state) {
       if (state == QAudio::StoppedState && m_output && m_output->error() != QAudio::NoError)
         fail();
     });
-    m_output->start(m_source);
-    if (m_output->error() != QAudio::NoError || m_output->state() == QAudio::StoppedState) {
+    m_sink = m_output->start();
+    m_carry.clear();
+    if (!m_sink || m_output->error() != QAudio::NoError ||
+        m_output->state() == QAudio::StoppedState) {
       close();
       return false;
     }
@@ -211,8 +230,11 @@ public:
     }
     m_timer->start(5);
     m_bufferSeconds = format.durationForBytes(m_output->bufferSize()) / 1e6;
-    m_played   = 0;
-    m_buffered = 0;
+    m_played     = 0;
+    m_buffered   = 0;
+    m_stepBytes  = -1;
+    m_lastPlayed = 0;
+    m_stepClock.invalidate();
     m_idle.invalidate();
     return true;
   }
@@ -224,6 +246,7 @@ public:
     if (!m_output) return;
     QAudioOutput *output = m_output;
     m_output             = nullptr;
+    m_sink               = nullptr;
     m_source             = nullptr;
     output->disconnect(this);
     output->stop();
@@ -245,12 +268,52 @@ public:
     if (m_ended) m_ended(m_generation);
   }
 
+  // The stream bytes the device has played: what the output handed to the
+  // sound server less what the server holds still. The server tells what it
+  // holds in steps of its requests (some 20 ms); between two, the time since
+  // the last step is added, never past one step or what was handed over.
+  qint64 playedBytes() {
+    if (!m_output) return 0;
+    const qint64 handed = m_format.bytesForDuration(m_output->processedUSecs());
+    const qint64 held   = std::max(0, m_output->bufferSize() - m_output->bytesFree());
+    const qint64 played = std::max<qint64>(0, handed - held);
+    if (played != m_stepBytes || !m_stepClock.isValid()) {
+      m_stepBytes = played;
+      m_stepClock.start();
+    }
+    const qint64 since = std::min<qint64>(m_format.bytesForDuration(m_stepClock.nsecsElapsed() / 1000),
+                                          m_format.bytesForDuration(kStepUSecs));
+    const qint64 result = std::max(m_lastPlayed, std::min(handed, played + since));
+    m_lastPlayed        = result;
+    return result - result % std::max(1, m_format.bytesPerFrame());
+  }
+
+  // Keeps the device's buffer full, with silence while nothing is queued: a
+  // server that ran dry would wait for a whole buffer before it plays again.
+  void feed() {
+    if (!m_output || !m_sink || !m_source) return;
+    const int frameBytes = std::max(1, m_format.bytesPerFrame());
+    // A few rounds at most: the device may take less than it said it would.
+    for (int round = 0; round < 4; ++round) {
+      if (!m_carry.isEmpty()) {
+        const qint64 written = m_sink->write(m_carry);
+        if (written <= 0) return;
+        m_carry.remove(0, int(written));
+        if (!m_carry.isEmpty()) return;
+      }
+      qint64 want = m_output->bytesFree();
+      want -= want % frameBytes;
+      if (want <= 0) return;
+      m_carry.resize(int(want));
+      m_source->take(m_carry.data(), want);
+    }
+  }
+
   void tick() {
     if (!m_output || !m_source) return;
-    const qint64 held = std::max(0, m_output->bufferSize() - m_output->bytesFree());
-    const qint64 read = m_source->readBytes();
-    m_buffered        = held;
-    m_played          = std::max<qint64>(0, read - held);
+    feed();
+    m_buffered = std::max(0, m_output->bufferSize() - m_output->bytesFree());
+    m_played   = playedBytes();
     qint64 start, end;
     bool looping;
     m_source->bounds(start, end, looping);
@@ -309,7 +372,7 @@ public:
     delete m_engine;  // its thread is over: nothing runs it any more
   }
 
-  void queue(const TSoundTrackP &track, bool restart, bool loop, double volume,
+  void queue(const TSoundTrackP &track, bool restart, const TSoundTrackP &loopPart, double volume,
              std::function<void()> ended) override {
     const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
     if (device.isNull()) {
@@ -318,6 +381,7 @@ public:
                                   "No audio output device is available");
     }
     TSoundTrackP part   = track;
+    TSoundTrackP pass   = loopPart;
     QAudioFormat format = toAudioFormat(part->getFormat());
     if (!device.isFormatSupported(format)) {
       format = device.nearestFormat(format);
@@ -326,13 +390,18 @@ public:
         throw TSoundDeviceException(TSoundDeviceException::UnsupportedFormat,
                                     "The audio device does not accept the sound's format");
       part = TSop::convert(part, deviceFormat);
+      if (pass) pass = TSop::convert(pass, deviceFormat);
     }
-    if (part->getRawSize() > TINT64(INT_MAX / 2))
+    if (part->getRawSize() > TINT64(INT_MAX / 2) || (pass && pass->getRawSize() > TINT64(INT_MAX / 2)))
       throw TSoundDeviceException(TSoundDeviceException::UnablePrepare,
                                   "The sound is too long to play at once");
     ensureEngine();
     const QByteArray bytes(reinterpret_cast<const char *>(part->getRawData()),
                            int(part->getRawSize()));
+    const QByteArray loopBytes =
+        pass ? QByteArray(reinterpret_cast<const char *>(pass->getRawData()), int(pass->getRawSize()))
+             : QByteArray();
+    const bool loop = !loopBytes.isEmpty();
     bool opened      = true;
     const quint64 generation = ++m_generation;
     m_ended          = std::move(ended);
@@ -347,10 +416,10 @@ public:
         return;
       }
       e->m_output->setVolume(volume);
-      const qint64 lead = format.bytesForDuration(qint64(kLeadSeconds * 1e6));
-      // A new stream's buffer is filled at once: the lead covers it too.
-      e->m_source->append(bytes, restart || reopen, loop,
-                          reopen ? e->m_output->bufferSize() + lead : lead, lead);
+      e->m_source->append(bytes, restart || reopen,
+                          format.bytesForDuration(qint64(kRestartKeepSeconds * 1e6)), loop,
+                          loopBytes);
+      e->feed();
       e->m_idle.invalidate();
     });
     if (!opened) {
@@ -369,12 +438,14 @@ public:
   bool isPlaying() const override { return m_playing; }
   double playedTime() const override {
     if (!m_playing || !m_engine || m_bytesPerSecond <= 0) return 0.0;
-    qint64 start = 0, end = 0, played = m_engine->m_played;
+    qint64 start = 0, end = 0, played = 0;
     bool looping = false;
     QMetaObject::invokeMethod(
         m_engine,
         [&] {
-          if (m_engine->m_source) m_engine->m_source->bounds(start, end, looping);
+          if (!m_engine->m_source) return;
+          m_engine->m_source->bounds(start, end, looping);
+          played = m_engine->playedBytes();
         },
         Qt::BlockingQueuedConnection);
     return std::max<qint64>(0, played - start) / double(m_bytesPerSecond);

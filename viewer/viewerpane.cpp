@@ -328,7 +328,7 @@ void BaseViewerPanel::onFrameSwitched() {
     m_keyFrameButton->setFrameHandle(TApp::instance()->getCurrentFrame());
     m_keyFrameButton->refresh();
   }
-  if (!m_playing || !m_playSound) return;
+  if (!m_playing || !m_playSound || m_soundLeads) return;
   if (m_first) {
     if (hasSoundtrack()) playAudioFrame(index);
   } else if (m_hasSoundtrack)
@@ -417,13 +417,11 @@ void BaseViewerPanel::onPlayingStatusChanged(bool playing) {
     hasSoundtrack();
     m_playing           = true;
     m_soundFailureShown = false;
-    // The frame the playback starts on is shown already: its sound starts
-    // now, not with the next frame.
-    if (m_playSound && m_hasSoundtrack)
-      playAudioFrame(TApp::instance()->getCurrentFrame()->getFrameIndex());
+    // The console asks for the sound next (onPlaySound).
   } else {
     m_playing = false;
     m_first   = true;
+    m_soundLeads = false;  // the console stopped the sound, or lets its end play out
     if (EnvViewerPreviewBehavior == 2 && FlipConsole::m_currentConsole == m_flipConsole) {
       Previewer *previewer = Previewer::instance(m_sceneViewer->getPreviewMode() ==
                                                  SceneViewer::SUBCAMERA_PREVIEW);
@@ -480,6 +478,73 @@ bool BaseViewerPanel::hasSoundtrack() {
   return m_hasSoundtrack;
 }
 
+void BaseViewerPanel::onPlaySound(int first, int last, int fps, bool loop) {
+  onStopSound();
+  if (!m_playing) return;
+  TFrameHandle *frameHandle = TApp::instance()->getCurrentFrame();
+  if (!m_sound) hasSoundtrack();
+  const double sceneFps = viewerPaneSceneFps();
+  // Ping-pong, blank frames between passes, a step over frames, a level's
+  // frames or a rate of the console's own do not map onto one run of the
+  // sound: those play it frame by frame, as the frames come.
+  int from = 0, to = 0, step = 1;
+  m_flipConsole->getFrameRange(from, to, step);
+  const bool byFrame = m_flipConsole->isChecked(FlipConsole::ePingPong) || step != 1 ||
+                       (loop && m_flipConsole->isChecked(FlipConsole::eBlankFrames)) ||
+                       frameHandle->isEditingLevel() || sceneFps <= 0 || double(fps) != sceneFps;
+  if (!m_sound || byFrame) {
+    m_first = true;
+    if (m_sound) playAudioFrame(frameHandle->getFrameIndex());
+    return;
+  }
+  m_fps             = sceneFps;
+  m_first           = false;
+  m_samplesPerFrame = m_sound->getSampleRate() / sceneFps;
+  const auto sampleAt = [this](int frame) { return TINT32(std::floor(frame * m_samplesPerFrame)); };
+  const int current   = std::max(first - 1, std::min(last - 1, frameHandle->getFrameIndex()));
+  TXsheet *xsh        = viewerPaneXsheet();
+  if (!xsh) return;
+  m_soundLeads = playSound([&] {
+    xsh->play(m_sound, sampleAt(current), sampleAt(last) - 1, loop, sampleAt(first - 1));
+  });
+}
+
+void BaseViewerPanel::onStopSound() {
+  if (!m_soundLeads) return;
+  m_soundLeads = false;
+  if (TXsheet *xsh = viewerPaneXsheet()) xsh->stopScrub();
+}
+
+bool BaseViewerPanel::soundClock(qint64 &msecs) {
+  if (!m_soundLeads) return false;
+  TXsheet *xsh = viewerPaneXsheet();
+  if (!xsh || !xsh->isPlayingSound()) return false;
+  msecs = qint64(std::floor(xsh->soundPlayedTime() * 1000));
+  return true;
+}
+
+bool BaseViewerPanel::playSound(const std::function<void()> &play) {
+  // A sound device that is missing or refuses the sound leaves the frames
+  // silent and playback goes on; the status bar says why, once a Play.
+  QString failure;
+  try {
+    play();
+    return true;
+  } catch (const TSoundDeviceException &e) {
+    failure = e.getType() == TSoundDeviceException::NoDevice
+                  ? TSoundOutputDevice::unavailableMessage()
+                  : tr("The sound cannot be played: %1")
+                        .arg(QString::fromStdWString(e.getMessage()));
+  } catch (...) {
+    failure = tr("The sound cannot be played.");
+  }
+  if (!m_soundFailureShown) {
+    m_soundFailureShown = true;
+    TApp::instance()->showMessage(failure, 5000);
+  }
+  return false;
+}
+
 void BaseViewerPanel::playAudioFrame(int frame) {
   if (m_first) {
     m_first = false;
@@ -493,25 +558,9 @@ void BaseViewerPanel::playAudioFrame(int frame) {
   const double s1 = s0 + m_samplesPerFrame;
   TXsheet *xsh    = viewerPaneXsheet();
   if (!xsh) return;
-  // A sound device that is missing or refuses the slice leaves the frame
-  // silent and playback goes on; the status bar says why, once a Play. The
-  // slices go to one open stream, which keeps itself in step when the
+  // The slices go to one open stream, which keeps itself in step when the
   // console plays faster than the scene: it is not closed at every frame.
-  QString failure;
-  try {
-    xsh->play(m_sound, int(s0), int(s1), false);
-  } catch (const TSoundDeviceException &e) {
-    failure = e.getType() == TSoundDeviceException::NoDevice
-                  ? TSoundOutputDevice::unavailableMessage()
-                  : tr("The sound cannot be played: %1")
-                        .arg(QString::fromStdWString(e.getMessage()));
-  } catch (...) {
-    failure = tr("The sound cannot be played.");
-  }
-  if (!failure.isEmpty() && !m_soundFailureShown) {
-    m_soundFailureShown = true;
-    TApp::instance()->showMessage(failure, 5000);
-  }
+  playSound([&] { xsh->play(m_sound, int(s0), int(s1), false); });
 }
 
 // ---- previews -------------------------------------------------------------------------------

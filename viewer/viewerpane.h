@@ -77,6 +77,9 @@ public:
   void enableSubCameraPreview(bool enabled);
   void playAudioFrame(int frame);
   bool hasSoundtrack();
+  // Runs a play of the sound; false, and the status bar says why once a Play,
+  // when the device is missing or refuses it.
+  bool playSound(const std::function<void()> &play);
   ViewerKeyframeNavigator *getKeyframeNavigator() const { return m_keyFrameButton; }
   // The last mix of the scene's sound; null when none is held.
   TSoundTrackP getSoundtrack() const { return m_sound; }
@@ -86,6 +89,11 @@ public:
   // FlipConsoleOwner: shows frame (counted from 1) of the console.
   void onDrawFrame(int frame, const ImagePainter::VisualSettings &settings,
                    QElapsedTimer *timer = nullptr, qint64 targetInstant = 0) override;
+  // FlipConsoleOwner: a Play or Loop at the scene's rate hands the whole
+  // range to the sound device at once, and the console follows the sound.
+  void onPlaySound(int first, int last, int fps, bool loop) override;
+  void onStopSound() override;
+  bool soundClock(qint64 &msecs) override;
   // (owner p1: add declarations above)
 
   // ---- title bar and window title (viewerpanetitle.cpp) ----
@@ -158,6 +166,7 @@ protected:
   int m_viewerFps             = 0;
   double m_samplesPerFrame    = 0;
   bool m_first                = true;
+  bool m_soundLeads           = false;  // the device plays the range, the frames follow
   bool m_soundFailureShown    = false;  // the Play said why it is silent
   TSoundTrackP m_sound;
   // What showEvent connected; hideEvent removes exactly these.

@@ -386,6 +386,7 @@ void FlipConsole::playRange(int &first, int &last) const {
 void FlipConsole::resetPlayTiming() {
   m_playStartFrame = m_currentFrame;
   m_playStartTime  = m_clock();
+  m_soundClocked   = false;
 }
 
 void FlipConsole::startPlayback(PlayMode mode) {
@@ -410,7 +411,10 @@ void FlipConsole::stopPlayback() {
   if (!m_playing) return;
   m_playTimer->stop();
   m_playing = false;
-  if (m_owner && isChecked(eSound)) m_owner->onStopSound();
+  // A Play that ran to the end of its sound lets the last frame's sound
+  // play out; a Pause cuts it.
+  if (m_owner && isChecked(eSound) && !m_soundEnded) m_owner->onStopSound();
+  m_soundEnded = false;
   // A pause on a blank frame shows the frame again.
   if (m_showingBlank) showFrame(m_currentFrame);
   m_startAt = 0;
@@ -427,8 +431,16 @@ void FlipConsole::advancePlayback() {
     stopPlayback();
     return;
   }
-  const qint64 elapsed = std::max<qint64>(0, m_clock() - m_playStartTime);
-  const qint64 steps   = elapsed * m_fps / 1000;
+  // While the sound plays it sets the pace, frames skipped when they come
+  // late; once it ends the clock goes on from the frame it reached.
+  qint64 soundMsecs = 0;
+  if (m_owner && isChecked(eSound) && m_owner->soundClock(soundMsecs))
+    m_soundClocked = true;
+  else if (m_soundClocked)
+    resetPlayTiming();
+  const qint64 elapsed =
+      std::max<qint64>(0, m_soundClocked ? soundMsecs : m_clock() - m_playStartTime);
+  const qint64 steps = elapsed * m_fps / 1000;
   // Positions count the played frames from first: k + 1 of them.
   const qint64 k     = (last - first) / m_step;
   const qint64 start = std::max<qint64>(0, std::min<qint64>(k, (m_playStartFrame - first) / m_step));
@@ -460,7 +472,10 @@ void FlipConsole::advancePlayback() {
     }
   } else if (frame != m_currentFrame || m_showingBlank)
     showFrame(frame);
-  if (ended) stopPlayback();
+  if (ended) {
+    m_soundEnded = m_soundClocked;
+    stopPlayback();
+  }
 }
 
 // ---- gadgets --------------------------------------------------------------------

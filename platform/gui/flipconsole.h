@@ -281,6 +281,8 @@ private:
   TPixel32 m_blankColor = TPixel32::White;
   int m_playStartFrame  = 1;
   qint64 m_playStartTime = 0;
+  bool m_soundClocked    = false;  // the frames follow the owner's sound
+  bool m_soundEnded      = false;  // the Play ends with the sound's end
   std::function<qint64()> m_clock;
   QTimer *m_playTimer = nullptr;
 

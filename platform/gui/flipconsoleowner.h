@@ -30,5 +30,12 @@ public:
   }
   // Playback stopped, or the sound gadget went off: stop the audio.
   virtual void onStopSound() {}
+  // While the sound plays the whole range by itself, the milliseconds of it
+  // the device has played since the playback started: the console shows the
+  // frame the sound has reached. False when the sound does not lead.
+  virtual bool soundClock(qint64 &msecs) {
+    Q_UNUSED(msecs);
+    return false;
+  }
   virtual void changeSwapBehavior(bool enable) { Q_UNUSED(enable); }
 };

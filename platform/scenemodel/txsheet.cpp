@@ -1076,13 +1076,13 @@ TSoundTrackP TXsheet::makeSound(SoundProperties *properties, int column) {
   return mixed;
 }
 
-void TXsheet::play(TSoundTrackP soundtrack, int s0, int s1, bool loop) {
+void TXsheet::play(TSoundTrackP soundtrack, int s0, int s1, bool loop, int loopFrom) {
   if (!soundtrack) return;
   if (!TSoundOutputDevice::installed())
     throw TSoundDeviceException(TSoundDeviceException::NoDevice,
                                 std::string("No audio output device"));
   if (!m_soundOutput) m_soundOutput = std::make_unique<TSoundOutputDevice>();
-  m_soundOutput->play(soundtrack, s0, s1, loop);
+  m_soundOutput->play(soundtrack, s0, s1, loop, loopFrom);
 }
 
 void TXsheet::stopScrub() {
@@ -1090,3 +1090,7 @@ void TXsheet::stopScrub() {
 }
 
 bool TXsheet::isPlayingSound() const { return m_soundOutput && m_soundOutput->isPlaying(); }
+
+double TXsheet::soundPlayedTime() const {
+  return m_soundOutput ? m_soundOutput->playedTime() : 0.0;
+}

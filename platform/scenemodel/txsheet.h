@@ -306,13 +306,17 @@ public:
   // two channels, the widest samples; empty when none sounds.
   TSoundTrackFormat getSoundFormat(const SoundProperties *properties, int column = -1) const;
   // Plays samples s0..s1 of the track on the default audio output, replacing
-  // what this sheet played before. Throws TSoundDeviceException (NoDevice
-  // without an output device).
-  void play(TSoundTrackP soundtrack, int s0, int s1, bool loop);
+  // what this sheet played before; looping, the passes after the first play
+  // loopFrom..s1 (TSoundOutputDevice::play). Throws TSoundDeviceException
+  // (NoDevice without an output device).
+  void play(TSoundTrackP soundtrack, int s0, int s1, bool loop, int loopFrom = -1);
   // Ends the sound this sheet plays (the frame ruler calls it when the mouse
   // lets go, the viewers when their playback outruns the sound).
   void stopScrub();
   bool isPlayingSound() const;
+  // Seconds of the sound played so far, as the device counts them; 0 when
+  // none plays.
+  double soundPlayedTime() const;
 
 private:
   // Moves each column's cells of rows r0..r1 one row up (the first goes last) or down.

@@ -26,6 +26,15 @@ const TSoundOutput *output() {
   return s.output.makePlayer ? &s.output : nullptr;
 }
 
+// Samples s0..s1 of the track, those past its end silent.
+TSoundTrackP padded(const TSoundTrackP &track, TINT32 s0, TINT32 s1) {
+  const TINT32 count = track->getSampleCount();
+  if (s1 < count) return track->extract(s0, s1);
+  TSoundTrackP part = TSoundTrack::create(track->getFormat(), s1 - s0 + 1);
+  if (s0 < count) part->copy(track->extract(s0, count - 1), 0);
+  return part;
+}
+
 }  // namespace
 
 class TSoundOutputDevice::Imp {
@@ -71,7 +80,8 @@ bool TSoundOutputDevice::hasOutput() { return outputState().output.makePlayer !=
 
 void TSoundOutputDevice::setOutputLoader(bool (*load)()) { outputState().load = load; }
 
-void TSoundOutputDevice::play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, bool loop) {
+void TSoundOutputDevice::play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, bool loop,
+                              TINT32 loopFrom) {
   const TSoundOutput *out = output();
   if (!out || !out->hasDevice || !out->hasDevice()) {
     if (m_imp->m_player) m_imp->m_player->stop();
@@ -81,6 +91,10 @@ void TSoundOutputDevice::play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, b
   }
   if (!track) return;
   s0 = std::max<TINT32>(s0, 0);
+  if (loop) {
+    playLoop(*out, track, s0, s1, loopFrom < 0 ? s0 : std::min(loopFrom, s0));
+    return;
+  }
   s1 = std::min<TINT32>(s1, track->getSampleCount() - 1);
   if (s1 < s0) return;
   if (!m_imp->m_player) m_imp->m_player = out->makePlayer();
@@ -93,16 +107,16 @@ void TSoundOutputDevice::play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, b
   // second) is filled in from the track: the sound goes on unbroken, and
   // what is too late is dropped below. Any other jump restarts.
   const TINT32 next  = m_imp->m_next;
-  const bool follows = !loop && !m_imp->m_looping && m_imp->m_track == track &&
+  const bool follows = !m_imp->m_looping && m_imp->m_track == track &&
                        s0 >= next - slice / 4 - 1 && s0 <= next + TINT32(rate) + slice;
   if (follows && s1 < next) return;  // queued already
   const TINT32 from = follows ? next : s0;
   TSoundTrackP part = track->extract(from, s1);
   if (!part || part->getSampleCount() == 0) return;
-  m_imp->m_looping = loop;
+  m_imp->m_looping = false;
   m_imp->m_track   = TSoundTrackP();
   Imp *imp         = m_imp.get();
-  player.queue(part, !follows, loop, m_imp->m_volume, [imp] {
+  player.queue(part, !follows, TSoundTrackP(), m_imp->m_volume, [imp] {
     imp->m_track = TSoundTrackP();
     imp->notifyStopped();
   });
@@ -113,6 +127,22 @@ void TSoundOutputDevice::play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, b
   const double keep = lead + slice / rate;
   if (follows && player.queuedTime() > keep + slice / rate)
     player.dropQueued(player.queuedTime() - keep);
+}
+
+void TSoundOutputDevice::playLoop(const TSoundOutput &out, const TSoundTrackP &track, TINT32 s0,
+                                  TINT32 s1, TINT32 loopFrom) {
+  // Past the track a pass is padded, but not without end.
+  s1 = std::min<TINT64>(s1, TINT64(track->getSampleCount()) + 3600 * TINT64(track->getSampleRate()));
+  if (s1 < s0 || s1 < loopFrom) return;
+  if (!m_imp->m_player) m_imp->m_player = out.makePlayer();
+  // Both the first pass and the loop are given at once: the stream reads
+  // the next pass on from the end of the one before, on the sample.
+  const TSoundTrackP part = padded(track, s0, s1);
+  const TSoundTrackP pass = padded(track, loopFrom, s1);
+  m_imp->m_looping        = true;
+  m_imp->m_track          = TSoundTrackP();
+  Imp *imp                = m_imp.get();
+  m_imp->m_player->queue(part, true, pass, m_imp->m_volume, [imp] { imp->notifyStopped(); });
 }
 
 void TSoundOutputDevice::stop() {

@@ -32,26 +32,26 @@ class TSoundOutputPlayer {
 public:
   virtual ~TSoundOutputPlayer() = default;
   // Queues the part to play right after what was queued before. With
-  // `restart` what is queued and not yet played is dropped and the part
-  // starts after the lead. While looping, the part plays over and over once
-  // the queue runs out. Calls `ended` on the calling thread once all that was
-  // queued has been played, or the stream failed. Throws
+  // `restart` what is queued and not yet played gives way to the part. With
+  // a loopPart, that one plays over and over right after the part, until
+  // looping is turned off. Calls `ended` on the calling thread once all that
+  // was queued has been played, or the stream failed. Throws
   // TSoundDeviceException when there is no device or it refuses the sound.
-  virtual void queue(const TSoundTrackP &part, bool restart, bool loop, double volume,
-                     std::function<void()> ended) = 0;
+  virtual void queue(const TSoundTrackP &part, bool restart, const TSoundTrackP &loopPart,
+                     double volume, std::function<void()> ended) = 0;
   // Ends the playback at once, without calling `ended`.
   virtual void stop() = 0;
   virtual bool isPlaying() const = 0;
-  // Seconds of the playback's sound the device has played so far.
+  // Seconds the device has played since the playback (or its last restart)
+  // started, as the device itself counts them.
   virtual double playedTime() const = 0;
-  // Seconds given and not played yet, queued or held by the device, silence
-  // of the lead included.
+  // Seconds given and not played yet, queued or held by the device.
   virtual double queuedTime() const = 0;
   // Drops seconds from the front of what is queued (not of what the device
   // holds already).
   virtual void dropQueued(double seconds) = 0;
-  // Seconds of sound kept ahead of what the device plays, so that parts that
-  // come a little late still play back to back.
+  // Seconds of sound kept ahead of what the device plays (its buffer
+  // included), so that parts that come a little late still play back to back.
   virtual double leadTime() const = 0;
   virtual void setLooping(bool loop) = 0;
   virtual void setVolume(double volume) = 0;
@@ -83,16 +83,21 @@ public:
   // could not. Set by the program at start.
   static void setOutputLoader(bool (*load)());
 
-  // Plays samples s0..s1 of the track (both included, clamped), over and over
-  // when looping. Samples that follow the last ones given (of the same track)
-  // are queued behind them on the open stream; any others restart it at s0.
-  // Throws TSoundDeviceException when there is no device or it refuses the
-  // sound.
-  void play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, bool loop = false);
+  // Plays samples s0..s1 of the track (both included, clamped), then, when
+  // looping, loopFrom..s1 over and over (s0..s1 when loopFrom is negative);
+  // a pass that runs past the track is padded with silence, so every pass
+  // lasts what it covers. Samples that follow the last ones given (of the
+  // same track) are queued behind them on the open stream, with some of the
+  // track beyond them so that the stream does not run dry while the next
+  // ones come; any others restart it at s0. Throws TSoundDeviceException
+  // when there is no device or it refuses the sound.
+  void play(const TSoundTrackP &track, TINT32 s0, TINT32 s1, bool loop = false,
+            TINT32 loopFrom = -1);
   void stop();
   bool isPlaying() const;
-  // Seconds of the running playback the device has played so far (passes
-  // over a loop add up); 0 when none runs.
+  // Seconds of the running playback the device has played so far, from its
+  // first sample (passes over a loop add up), measured on the device; 0 when
+  // none runs.
   double playedTime() const;
 
   bool isLooping() const;
@@ -110,6 +115,9 @@ public:
 private:
   class Imp;
   std::unique_ptr<Imp> m_imp;
+
+  void playLoop(const TSoundOutput &out, const TSoundTrackP &track, TINT32 s0, TINT32 s1,
+                TINT32 loopFrom);
 
   TSoundOutputDevice(const TSoundOutputDevice &)            = delete;
   TSoundOutputDevice &operator=(const TSoundOutputDevice &) = delete;

@@ -1,8 +1,10 @@
 // The scene's sound as the viewer plays the scene, on a sound server of the
-// test's own: the viewer's frame-by-frame slices reach the sink back to back
-// on one stream, a slice that does not follow restarts the stream at its own
-// sample, and a column's own Play ends as its stream ends. What is checked is
-// what the sink played, read from its monitor.
+// test's own: a Play reaches the sink whole and back to back on one stream
+// while the frames follow it, a Loop's passes follow each other on the
+// sample, a scrub's every frame is heard, a part that does not follow
+// restarts the stream at its own sample, and a column's own Play ends as its
+// stream ends. What is checked is what the sink played, read from its
+// monitor.
 
 #include "cellfixture.h"
 #include "sounddevicesfixture.h"
@@ -17,7 +19,10 @@
 #include "txshsoundlevel.h"
 #include "viewerpane.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QSettings>
+#include <QTimer>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -86,6 +91,8 @@ qint64 findChunk(const Recorder &rec, qint64 from, const TSoundTrackP &track, TI
 struct Followed {
   int chunks = 0;
   qint64 first = -1, end = -1;
+  TINT32 firstSample = -1;  // of the track, where what was heard starts
+  qint64 longestGap  = 0;   // recorded samples between two chunks heard
 };
 Followed follow(const Recorder &rec, qint64 from, const TSoundTrackP &track) {
   Followed result;
@@ -95,7 +102,8 @@ Followed follow(const Recorder &rec, qint64 from, const TSoundTrackP &track) {
     qint64 found = result.chunks && playedAt(rec, at, track, s, kChunk) ? at
                                                                           : findChunk(rec, at, track, s);
     if (found < 0) continue;
-    if (result.first < 0) result.first = found;
+    if (result.first < 0) result.first = found, result.firstSample = s;
+    else result.longestGap = std::max(result.longestGap, found - at);
     ++result.chunks;
     at         = found + kChunk;
     result.end = at;
@@ -116,6 +124,25 @@ class ScenePlaybackTest : public QObject {
   QTemporaryDir m_dir;
   SoundDevicesFixture m_devices;
   CellFixture m_f;
+
+  // A 1920 x 1080 picture that costs a real decoding, in two files.
+  QStringList m_pictures;
+  void makePictures() {
+    if (!m_pictures.isEmpty()) return;
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    quint32 state = 1;
+    for (int y = 0; y < image.height(); ++y) {
+      QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        state   = state * 1664525u + 1013904223u;
+        line[x] = qRgb(x & 255, y & 255, int(state >> 24));
+      }
+    }
+    for (const char *name : {"a.png", "b.png"}) {
+      m_pictures << m_dir.filePath(name);
+      QVERIFY(image.save(m_pictures.last()));
+    }
+  }
 
   TXshSoundColumn *soundColumn(const TSoundTrackP &track, int rows) {
     TXshSoundLevelP level(new TXshSoundLevel(L"tone", 24));
@@ -174,6 +201,139 @@ private slots:
     QVERIFY2(std::abs((heard.end - heard.first) - chunks * kChunk) <= frameSamples,
              qPrintable(QString("the tone lasted %1 samples").arg(heard.end - heard.first)));
     QCOMPARE(watch.openedStreams(), 1);
+  }
+
+  // Ten seconds at 24 fps played by the viewer, once as it is and once while
+  // the GUI thread reads two 1080p pictures for every frame it shows, as it
+  // does while the frames are not in memory yet: the sound is heard from
+  // its first sample, back to back to its end, and the frame shown is the
+  // one the device's sound has reached.
+  void thePlayFollowsTheSound_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("frames in memory") << false;
+    QTest::newRow("frames being read") << true;
+  }
+  void thePlayFollowsTheSound() {
+    QFETCH(bool, reading);
+    if (reading) makePictures();
+    m_f.m_scene->getProperties()->getOutputProperties()->setFrameRate(24);
+    const TSoundTrackP noise = noiseTrack(10.0);
+    soundColumn(noise, 240);
+    TFrameHandle *frame = TApp::instance()->getCurrentFrame();
+    frame->setSceneFrameSize(m_f.xsh()->getFrameCount());
+    frame->setFrame(0);
+
+    Recorder rec;
+    QVERIFY2(rec.waitForStart(), qPrintable(rec.error()));
+    PlaybackViewerPanel panel;
+    showPanel(&panel);
+    panel.onSceneChanged();
+    // Frame shown and seconds of sound played, at each frame switch.
+    QVector<QPair<int, double>> shown;
+    int decoded = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(frame, &TFrameHandle::frameSwitched, [&] {
+          shown << qMakePair(frame->getFrame(), m_f.xsh()->soundPlayedTime());
+          if (!reading) return;
+          for (const QString &path : m_pictures)
+            if (!QImageReader(path).read().isNull()) ++decoded;
+        });
+    const qint64 from = rec.sampleCount();
+    panel.getConsole()->pressButton(FlipConsole::ePlay);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isPlaying(), 120000);
+    QObject::disconnect(watch);
+    QCOMPARE(frame->getFrame(), 239);
+    if (reading) QVERIFY(decoded > 0);
+    const TINT32 lastChunk = (noise->getSampleCount() / kChunk - 1) * kChunk;
+    QTRY_VERIFY_WITH_TIMEOUT(findChunk(rec, from, noise, lastChunk) >= 0, 60000);
+
+    const Followed heard = follow(rec, from, noise);
+    const int chunks     = noise->getSampleCount() / kChunk;
+    QCOMPARE(heard.firstSample, 0);
+    QVERIFY2(heard.chunks * 100 >= chunks * 99,
+             qPrintable(QString("%1 of %2 chunks heard in order").arg(heard.chunks).arg(chunks)));
+    QVERIFY2(heard.longestGap <= kChunk,
+             qPrintable(QString("a gap of %1 samples").arg(heard.longestGap)));
+    QVERIFY2(heard.end - heard.first <= qint64(chunks + 1) * kChunk,
+             qPrintable(QString("the sound lasted %1 samples").arg(heard.end - heard.first)));
+    // The sound within a frame of the span of the frame shown.
+    int checked = 0;
+    for (const auto &at : shown) {
+      if (at.second < 1.0) continue;
+      ++checked;
+      const double position = at.second * 24;
+      QVERIFY2(position >= at.first - 1.0 && position <= at.first + 2.0,
+               qPrintable(QString("frame %1 shown at %2 s of sound").arg(at.first).arg(at.second)));
+    }
+    QVERIFY(checked > 0);
+  }
+
+  // A Loop of 12 frames from the first: pass after pass follows on the
+  // sample, every one whole.
+  void aLoopWrapsOnTheSample() {
+    m_f.m_scene->getProperties()->getOutputProperties()->setFrameRate(24);
+    const TSoundTrackP noise = noiseTrack(0.5);
+    soundColumn(noise, 12);
+    TFrameHandle *frame = TApp::instance()->getCurrentFrame();
+    frame->setSceneFrameSize(m_f.xsh()->getFrameCount());
+    frame->setFrame(0);
+
+    Recorder rec;
+    QVERIFY2(rec.waitForStart(), qPrintable(rec.error()));
+    PlaybackViewerPanel panel;
+    showPanel(&panel);
+    panel.onSceneChanged();
+    const qint64 from = rec.sampleCount();
+    panel.getConsole()->pressButton(FlipConsole::eLoop);
+    qint64 start = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((start = findChunk(rec, from, noise, 0)) >= 0, 60000);
+    const TINT32 pass = noise->getSampleCount();
+    QCOMPARE(pass, TINT32(12 * kRate / 24));
+    QTRY_VERIFY_WITH_TIMEOUT(rec.sampleCount() >= start + 5 * qint64(pass), 60000);
+    QVERIFY(panel.isPlaying());
+    panel.getConsole()->pressButton(FlipConsole::ePause);
+    QVERIFY(!panel.isPlaying());
+    for (int p = 0; p < 5; ++p)
+      QVERIFY2(playedAt(rec, start + p * qint64(pass), noise, 0, pass),
+               qPrintable(QString("pass %1 is not whole").arg(p + 1)));
+  }
+
+  // A scrub over 13 rows at 60 ms a row: every row's slice is heard whole.
+  void aScrubPlaysEveryFrame() {
+    m_f.m_scene->getProperties()->getOutputProperties()->setFrameRate(24);
+    const TSoundTrackP noise = noiseTrack(1.0);
+    soundColumn(noise, 24);
+    TFrameHandle *frame = TApp::instance()->getCurrentFrame();
+    frame->setSceneFrameSize(m_f.xsh()->getFrameCount());
+    frame->setFrame(0);
+
+    Recorder rec;
+    QVERIFY2(rec.waitForStart(), qPrintable(rec.error()));
+    const qint64 from = rec.sampleCount();
+    int row = 0;
+    QTimer drag;
+    QObject::connect(&drag, &QTimer::timeout, [&] {
+      frame->scrubXsheet(row, row, m_f.xsh(), 24);
+      if (++row == 13) drag.stop();
+    });
+    drag.start(60);
+    QTRY_VERIFY_WITH_TIMEOUT(row == 13, 60000);
+    // Each row's slice, as the sheet mixes it for the scrub.
+    for (int r = 0; r < 13; ++r) {
+      TXsheet::SoundProperties properties;
+      properties.m_fromFrame = properties.m_toFrame = r;
+      properties.m_isPreview = true;
+      const TSoundTrackP slice = m_f.xsh()->makeSound(&properties);
+      QVERIFY(slice && slice->getSampleCount() >= kRate / 24 - 1);
+      qint64 at = -1;
+      QTRY_VERIFY2_WITH_TIMEOUT((at = findChunk(rec, from, slice, 0)) >= 0,
+                                qPrintable(QString("row %1 not heard").arg(r)), 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(rec.sampleCount() >= at + slice->getSampleCount(), 20000);
+      QVERIFY2(playedAt(rec, at, slice, 0, slice->getSampleCount()),
+               qPrintable(QString("row %1 not whole").arg(r)));
+    }
+    frame->stopScrubbing();
+    m_f.xsh()->stopScrub();
   }
 
   // A part that does not follow the last one restarts the sound at its own
