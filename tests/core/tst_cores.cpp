@@ -1,5 +1,7 @@
 #include "tcores.h"
 
+#include "fixturefiles.h"
+
 #include <QtTest>
 
 #include <sched.h>
@@ -9,18 +11,6 @@
 
 class CoresTest final : public QObject {
   Q_OBJECT
-
-  // Writes "relative/path=content" entries under root.
-  static void writeFixture(const QString &root, const QStringList &files) {
-    for (const QString &entry : files) {
-      const int equals   = entry.indexOf('=');
-      const QString path = root + "/" + entry.left(equals);
-      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(entry.mid(equals + 1).toUtf8() + "\n");
-    }
-  }
 
 private slots:
   // A thread narrowed to some of the cores it had counts those.
@@ -110,7 +100,7 @@ private slots:
     QFETCH(int, cores);
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    writeFixture(root.path(), files);
+    FixtureFiles::write(root.path(), files);
     QCOMPARE(TCores::cgroupQuotaCount(root.path()), cores);
   }
 

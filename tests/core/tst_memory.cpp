@@ -1,21 +1,11 @@
 #include "tmemory.h"
 
+#include "fixturefiles.h"
+
 #include <QtTest>
 
 class MemoryTest final : public QObject {
   Q_OBJECT
-
-  // Writes "relative/path=content" entries under root.
-  static void writeFixture(const QString &root, const QStringList &files) {
-    for (const QString &entry : files) {
-      const int equals   = entry.indexOf('=');
-      const QString path = root + "/" + entry.left(equals);
-      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(entry.mid(equals + 1).toUtf8() + "\n");
-    }
-  }
 
   static constexpr qint64 MB = qint64(1) << 20;
 
@@ -64,7 +54,7 @@ private slots:
     QFETCH(qint64, usable);
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    writeFixture(root.path(), files);
+    FixtureFiles::write(root.path(), files);
     QCOMPARE(TMemory::cgroupLimitBytes(root.path()), limit);
     QCOMPARE(TMemory::usableBytes(root.path()), usable);
   }
