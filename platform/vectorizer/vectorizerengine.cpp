@@ -1084,6 +1084,28 @@ std::vector<Edge> walkSkeleton(const cv::Mat1b &m, const std::vector<int> &pixel
     }
   }
   countEnds();
+  // Turns a and b so that a ends and b begins at node n, to be joined there.
+  auto meetAt = [](Edge &a, Edge &b, int n) {
+    if (a.to != n) {
+      std::reverse(a.pixels.begin(), a.pixels.end());
+      std::swap(a.from, a.to);
+    }
+    if (b.from != n) {
+      std::reverse(b.pixels.begin(), b.pixels.end());
+      std::swap(b.from, b.to);
+    }
+  };
+  // Edge i, its pixels joined with j's, takes j's far end over.
+  auto handOver = [&](int i, int j) {
+    Edge &a = edges[size_t(i)], &b = edges[size_t(j)];
+    a.to    = b.to;
+    b.alive = false;
+    if (a.to >= 0) {
+      auto &list = ends[size_t(a.to)];
+      auto it    = std::find(list.begin(), list.end(), j);
+      if (it != list.end()) *it = i;
+    }
+  };
   // Junctions left with two edges join them.
   for (size_t n = 0; n < ends.size(); ++n) {
     if (!isJunction[n] || ends[n].size() != 2) continue;
@@ -1094,14 +1116,7 @@ std::vector<Edge> walkSkeleton(const cv::Mat1b &m, const std::vector<int> &pixel
       continue;
     }
     Edge &a = edges[size_t(i)], &b = edges[size_t(j)];
-    if (a.to != int(n)) {
-      std::reverse(a.pixels.begin(), a.pixels.end());
-      std::swap(a.from, a.to);
-    }
-    if (b.from != int(n)) {
-      std::reverse(b.pixels.begin(), b.pixels.end());
-      std::swap(b.from, b.to);
-    }
+    meetAt(a, b, int(n));
     const std::vector<int> &spur = spurs[n];
     if (spur.size() >= 2 && a.pixels.size() >= 3 && b.pixels.size() >= 3) {
       // A sharp corner: the lines are led on to where the middle of the ink
@@ -1122,13 +1137,7 @@ std::vector<Edge> walkSkeleton(const cv::Mat1b &m, const std::vector<int> &pixel
     } else {
       a.pixels.insert(a.pixels.end(), b.pixels.begin(), b.pixels.end());
     }
-    a.to    = b.to;
-    b.alive = false;
-    if (a.to >= 0) {
-      auto &list = ends[size_t(a.to)];
-      auto it    = std::find(list.begin(), list.end(), j);
-      if (it != list.end()) *it = i;
-    }
+    handOver(i, j);
   }
   // Thinning splits a crossing into two junctions of three a few pixels
   // apart: they make one junction of four.
@@ -1189,22 +1198,9 @@ std::vector<Edge> walkSkeleton(const cv::Mat1b &m, const std::vector<int> &pixel
     for (int pair = 0; pair < 2; ++pair) {
       const int i = four[size_t(pairings[best][2 * pair])], j = four[size_t(pairings[best][2 * pair + 1])];
       Edge &a = edges[size_t(i)], &b = edges[size_t(j)];
-      if (a.to != int(n)) {
-        std::reverse(a.pixels.begin(), a.pixels.end());
-        std::swap(a.from, a.to);
-      }
-      if (b.from != int(n)) {
-        std::reverse(b.pixels.begin(), b.pixels.end());
-        std::swap(b.from, b.to);
-      }
+      meetAt(a, b, int(n));
       a.pixels.insert(a.pixels.end(), b.pixels.begin(), b.pixels.end());
-      a.to    = b.to;
-      b.alive = false;
-      if (a.to >= 0) {
-        auto &list = ends[size_t(a.to)];
-        auto it    = std::find(list.begin(), list.end(), j);
-        if (it != list.end()) *it = i;
-      }
+      handOver(i, j);
     }
   }
   std::vector<Edge> alive;
