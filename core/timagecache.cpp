@@ -238,13 +238,13 @@ TImageCache *TImageCache::instance() {
 
 TImageCache::TImageCache() : m_budget(defaultBudget()) {
 #ifdef __GLIBC__
-  // Frames up to 32 MB (a 1080p picture at 16 bits a channel) come from the
-  // heaps and go back to them, to be reused by the next frame: mapping each
-  // afresh cost a render more time in page faults than in drawing. What the
-  // heaps keep goes back to the system at New Scene, at a load and after a
-  // render (TSystem::releaseFreedMemory); fixed, not the moving default.
-  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  // A budget means something only if a picture let go leaves the process:
+  // with the allocator's moving threshold, freed frames stay in the heaps
+  // of the threads that drew them. Big blocks are always mapped apart: kept
+  // in the heaps, frames let go between spills and saves left them in
+  // pieces that the next frame could not use, and a long level's save grew
+  // past three times the budget.
+  ::mallopt(M_MMAP_THRESHOLD, 2 << 20);
 #endif
 }
 
