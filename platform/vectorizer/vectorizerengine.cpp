@@ -1364,17 +1364,24 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
       if (e.to >= 0) samples.back().p = nodeCentres[size_t(e.to)] + TPointD(0.5, 0.5);
     }
     // Thinning wears lines away at their free ends: they go on, along their
-    // last direction, to half their width short of where the ink stops.
+    // last direction, to half their width short of where the ink stops, or
+    // where the line fades below half its darkness, as its width is taken:
+    // on a soft scan the threshold reaches on into the blur past the end.
     if (!e.closed && samples.size() > 2) {
+      const bool measured = darkness && !darkness->value.empty();
+      const TPointD offset(mask.x0, mask.y0);
       auto extend = [&](Sample &end, const Sample &before) {
         TPointD u = end.p - before.p;
         if (norm(u) <= 0) return;
         u = u * (1.0 / norm(u));
+        const double half =
+            measured ? 0.5 * std::max(darkness->at(end.p + offset), darkness->at(before.p + offset)) : 0;
         double reach = 0;
         for (double t = 0.5; t < 4 * end.half + 8; t += 0.5) {
           const TPointD q = end.p + u * t;
           const int c = int(std::floor(q.x)), r = int(std::floor(q.y));
           if (c < 0 || r < 0 || c >= mask.m.cols || r >= mask.m.rows || !mask.m(r, c)) break;
+          if (measured && darkness->at(q + offset) < half) break;
           reach = t;
         }
         end.p = end.p + u * std::max(0.0, reach + 0.5 - end.half);
