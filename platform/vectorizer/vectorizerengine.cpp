@@ -1411,7 +1411,7 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
     }
     if (darkness && !darkness->value.empty() && n > 1) {
       const double ratio = settings.thicknessRatio;
-      std::vector<double> measured(static_cast<size_t>(n));
+      std::vector<double> measured(static_cast<size_t>(n)), shown(static_cast<size_t>(n)), middles;
       std::vector<char> known(static_cast<size_t>(n), 0);
       for (int k = 0; k < n; ++k) {
         const Sample &here  = smooth[size_t(k)];
@@ -1420,14 +1420,38 @@ void traceCenterlines(Mask &mask, int style, const Settings &settings,
         const TPointD at    = here.p + TPointD(mask.x0, mask.y0);
         const double width  = measuredWidth(*darkness, at, along, reach);
         // Never wider than the ink the threshold takes, measured between
-        // pixels: a faint line, of which it takes a pixel or two, keeps
-        // what it has between them.
+        // pixels, but on a faint line (below).
         const double inked = darkness->inkLevel > 0 ? measuredWidth(*darkness, at, along, reach, darkness->inkLevel) : 0;
         const double taken = inked > 0 ? 0.5 * inked * ratio : here.half;
-        double half = width > 0 ? std::min(taken, std::max(0.5, 0.5 * width) * ratio) : here.half;
+        double half = width > 0 ? std::max(0.5, 0.5 * width) * ratio : here.half;
         if (settings.maxHalfWidth > 0) half = std::min(half, settings.maxHalfWidth);
-        measured[size_t(k)] = half;
+        shown[size_t(k)]    = half;
+        measured[size_t(k)] = width > 0 ? std::min(taken, half) : half;
         known[size_t(k)]    = width > 0;
+        if (width > 0) middles.push_back(darkness->at(at));
+      }
+      // A line less than twice as dark as the threshold's level is darker
+      // than half its darkness beyond the ink the threshold takes: it keeps
+      // its width at half its darkness, which the grain makes waver there,
+      // as the median of five steps along it. Its darkness is the median of
+      // the darkness under its middle (the darkest across it is the grain's).
+      if (middles.size() >= 3 && darkness->inkLevel > 0) {
+        std::nth_element(middles.begin(), middles.begin() + long(middles.size() / 2), middles.end());
+        if (middles[middles.size() / 2] < 2 * darkness->inkLevel) {
+          std::vector<double> around;
+          for (int k = 0; k < n; ++k) {
+            around.clear();
+            for (int j = std::max(0, k - 2); j <= std::min(n - 1, k + 2); ++j)
+              if (known[size_t(j)]) around.push_back(shown[size_t(j)]);
+            if (around.empty()) {
+              measured[size_t(k)] = shown[size_t(k)];
+              continue;
+            }
+            std::nth_element(around.begin(), around.begin() + long(around.size() / 2), around.end());
+            measured[size_t(k)] = around[around.size() / 2];
+            known[size_t(k)]    = 1;
+          }
+        }
       }
       // Where lines cross or meet, or a line gone over twice merges into one
       // wide band, the ink is wider than either line: the samples within the

@@ -93,9 +93,10 @@ inline void noise(QImage &picture, ScanPage::Random &random, int amount = 8, boo
   }
 }
 
-// The blur and the noise of ScanPage's scanner.
-inline void scan(QImage &picture, ScanPage::Random &random) {
-  for (int pass = 0; pass < 3; ++pass) ScanPage::blur(picture);
+// The blur and the noise of ScanPage's scanner, or of a sharper one with
+// fewer passes of the blur.
+inline void scan(QImage &picture, ScanPage::Random &random, int passes = 3) {
+  for (int pass = 0; pass < passes; ++pass) ScanPage::blur(picture);
   noise(picture, random);
 }
 
@@ -286,17 +287,24 @@ struct StrokeSamples {
   }
 };
 
-// The median width the faint lines of this drawn width show on the scan,
-// at half their darkness above the paper, across them every two pixels.
-inline double scannedFaintWidth(const SketchPage &page, double width) {
+// The median width these lines show on the scan, at half their darkness
+// above the paper, across them every two pixels but for margin at each end.
+inline double scannedWidth(const QImage &picture, const std::vector<QPainterPath> &lines, double margin = 20) {
   std::vector<double> widths;
-  for (const SketchCurve &curve : page.curves)
-    if (curve.faint && curve.width == width)
-      for (const auto &p : along(curve.path, 20)) {
-        const double w = widthAcross(page.picture, p.first, p.second);
-        if (w > 0) widths.push_back(w);
-      }
+  for (const QPainterPath &line : lines)
+    for (const auto &p : along(line, margin)) {
+      const double w = widthAcross(picture, p.first, p.second);
+      if (w > 0) widths.push_back(w);
+    }
   return median(widths);
+}
+
+// The same for the faint lines of this drawn width.
+inline double scannedFaintWidth(const SketchPage &page, double width) {
+  std::vector<QPainterPath> lines;
+  for (const SketchCurve &curve : page.curves)
+    if (curve.faint && curve.width == width) lines.push_back(curve.path);
+  return scannedWidth(page.picture, lines);
 }
 
 // The median width the strokes have along the faint lines of this width,

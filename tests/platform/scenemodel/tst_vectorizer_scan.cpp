@@ -175,21 +175,43 @@ private slots:
   }
 
   // Centerlines take the width the pencil drew, within a fifth of it or
-  // what the blur adds to the thinnest lines.
+  // what the blur adds to the thinnest lines. A line less than twice as
+  // dark as the threshold's level shows wider than the threshold takes it,
+  // at half its darkness: it takes the width it shows, within a quarter.
   void centerlinesAreAsWideAsThePencil() {
     VectorizerParameters params;
     TPaletteP palette(new TPalette);
     const TVectorImageP vi = trace(m_image, params, palette.getPointer());
     QVERIFY(vi && vi->getStrokeCount() > 0);
-    for (double width = 1.5; width <= 4; width += 0.5) {
-      std::vector<QPointF> points;
-      for (const Curve &curve : m_page.curves)
-        if (curve.width == width)
+    const int paper    = std::max({Paper.red(), Paper.green(), Paper.blue()});
+    const double level = paper - params.getCenterlineConfiguration(0).m_threshold;
+    int faintGroups    = 0;
+    for (double width = 1.5; width <= 4; width += 0.5)
+      for (const bool faint : {false, true}) {
+        std::vector<QPointF> points;
+        std::vector<QPainterPath> lines;
+        for (const Curve &curve : m_page.curves) {
+          if (curve.width != width) continue;
+          std::vector<double> middle;
+          for (const QPointF &p : along(curve)) middle.push_back(PencilPage::darkness(m_page.picture, p));
+          if ((PencilPage::median(middle) < 2 * level) != faint) continue;
           for (const QPointF &p : along(curve)) points.push_back(p);
-      const double traced = tracedWidth(vi, points);
-      QVERIFY2(std::abs(traced - width) <= std::max(0.6, 0.2 * width),
-               qPrintable(QString("%1 px traced %2 px wide").arg(width).arg(traced)));
-    }
+          lines.push_back(curve.path);
+        }
+        // A median of a line or two says little of a width.
+        if (lines.size() < 3) continue;
+        const double traced = tracedWidth(vi, points);
+        if (faint) {
+          const double shown = PencilPage::scannedWidth(m_page.picture, lines);
+          QVERIFY2(std::abs(traced - shown) <= 0.25 * shown,
+                   qPrintable(QString("faint %1 px lines showing %2 px traced %3 px wide").arg(width).arg(shown).arg(traced)));
+          ++faintGroups;
+        } else {
+          QVERIFY2(std::abs(traced - width) <= std::max(0.6, 0.2 * width),
+                   qPrintable(QString("%1 px traced %2 px wide").arg(width).arg(traced)));
+        }
+      }
+    QVERIFY(faintGroups >= 2);
   }
 
   // A line much blurred, taken as ink far out into its blur by a high
@@ -240,13 +262,19 @@ private slots:
   void sketchyLinesTraceAsDrawn_data() {
     QTest::addColumn<QString>("drawing");
     QTest::addColumn<int>("strokes");
-    QTest::newRow("a line gone over twice") << "twice" << 1;
-    QTest::newRow("two lines that cross") << "crossing" << 2;
-    QTest::newRow("a faint thin line") << "faint" << 1;
+    QTest::addColumn<int>("blurs");
+    QTest::addColumn<int>("pressed");
+    QTest::newRow("a line gone over twice") << "twice" << 1 << 3 << 255;
+    QTest::newRow("two lines that cross") << "crossing" << 2 << 3 << 255;
+    QTest::newRow("a faint thin line") << "faint" << 1 << 3 << PencilPage::FaintAlpha;
+    // Without the blur a line shows as the pencil drew it, however faint.
+    QTest::newRow("a fainter thin line, scanned sharp") << "faint" << 1 << 0 << 120;
   }
   void sketchyLinesTraceAsDrawn() {
     QFETCH(QString, drawing);
     QFETCH(int, strokes);
+    QFETCH(int, blurs);
+    QFETCH(int, pressed);
     QImage picture(320, 240, QImage::Format_RGB32);
     picture.fill(Paper);
     ScanPage::Random random{7u};
@@ -258,7 +286,7 @@ private slots:
       lines.push_back(PencilPage::cubic(QPointF(40, 200), QPointF(120, 170), QPointF(200, 90), QPointF(280, 40)));
     } else {
       lines.push_back(PencilPage::cubic(QPointF(40, 160), QPointF(110, 40), QPointF(200, 220), QPointF(280, 80)));
-      if (drawing == "faint") width = 1.5, pencil.setAlpha(PencilPage::FaintAlpha);
+      if (drawing == "faint") width = 1.5, pencil.setAlpha(pressed);
     }
     {
       QPainter painter(&picture);
@@ -268,7 +296,7 @@ private slots:
         if (drawing == "twice") PencilPage::drawPass(painter, PencilPage::goneOver(line, random), width, pencil);
       }
     }
-    PencilPage::scan(picture, random);
+    PencilPage::scan(picture, random, blurs);
 
     VectorizerParameters params;
     TPaletteP palette(new TPalette);
@@ -294,10 +322,16 @@ private slots:
     // No blot where the lines cross, nor where the passes part or merge.
     const double widest = *std::max_element(widths.begin(), widths.end());
     QVERIFY2(widest <= 1.2 * traced, qPrintable(QString("%1 px at most, %2 px mostly").arg(widest).arg(traced)));
-    // A faint line as wide as the pencil drew, within a quarter of it.
-    if (drawing == "faint")
-      QVERIFY2(std::abs(traced - width) <= 0.25 * width,
-               qPrintable(QString("%1 px traced %2 px wide").arg(width).arg(traced)));
+    // A faint line as wide as it shows on the scan, at half its darkness,
+    // within a quarter of it; scanned sharp, that is as the pencil drew it.
+    if (drawing == "faint") {
+      const double shown = PencilPage::scannedWidth(picture, lines);
+      QVERIFY2(std::abs(traced - shown) <= 0.25 * shown,
+               qPrintable(QString("%1 px showing %2 px traced %3 px wide").arg(width).arg(shown).arg(traced)));
+      if (blurs == 0)
+        QVERIFY2(std::abs(traced - width) <= 0.25 * width,
+                 qPrintable(QString("%1 px traced %2 px wide").arg(width).arg(traced)));
+    }
   }
 };
 
