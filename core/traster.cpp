@@ -179,6 +179,8 @@ TRaster::TRaster(int lx, int ly, int pixelSize)
     , m_parent(nullptr)
     , m_buffer(nullptr)
     , m_bufferOwner(true) {
+  if (m_lx > 0 && std::size_t(m_ly) > SIZE_MAX / 2 / std::size_t(m_lx) / std::size_t(pixelSize))
+    throw std::bad_alloc();
   const std::size_t bytes = bufferBytes(m_lx, m_ly, pixelSize);
   if (bytes == 0) return;
   if (bytes >= PooledFrom) {
