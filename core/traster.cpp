@@ -29,8 +29,8 @@ const std::size_t PooledFrom = HugePage;
 std::size_t sizeClassOf(std::size_t bytes) { return (bytes + HugePage - 1) & ~(HugePage - 1); }
 
 // The kernel zeroes every page of a fresh mapping and unmapping one costs
-// as much again: at a frame every few milliseconds per thread that was a
-// third of a render's time. Big buffers let go are kept for the next raster
+// as much again: with a frame every few milliseconds on each thread, that
+// was a third of a render's processor time. Big buffers let go are kept for the next raster
 // of their size, up to a small share of the memory this process may use.
 class BufferPool {
 public:

@@ -81,8 +81,8 @@ void checkClaimedSize(const TFilePath &path, const std::string &ext, bool oneBit
     fail(path, "the picture claims more pixels than the file can hold");
 }
 
-// A picture of the formats Qt's plug-ins read, from the device.
-// With `upright`, an 8-bit RGB or ARGB picture is decoded straight into a
+// A picture of the formats Qt's plug-ins read, from the device. With
+// `upright`, an 8-bit RGB or ARGB picture is decoded straight into a
 // raster's buffer where the plug-in reuses the picture it is handed, as
 // Qt's PNG and JPEG ones do: a frame then costs no picture of its own and
 // no copy. `*upright` stays null when the plug-in made its own picture.
