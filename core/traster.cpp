@@ -1,45 +1,172 @@
 #include "traster.h"
 
 #include "texception.h"
+#include "tmemory.h"
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
-#if defined(__linux__)
+#include <utility>
+#include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__linux__)
 #include <sys/mman.h>
 #endif
-#include <vector>
 
 namespace {
 
-// Large pictures are asked to sit on huge pages where the system offers them
-// on request: a frame's first writes then fault in a few pages instead of
-// thousands, which on virtual machines costs more than the writing itself
-// and holds back threads that make frames side by side.
-void adviseHugePages(UCHAR *buffer, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const std::size_t huge = std::size_t(2) << 20;
-  if (bytes < 2 * huge) return;
-  const std::uintptr_t begin = (std::uintptr_t(buffer) + huge - 1) & ~(huge - 1);
-  const std::uintptr_t end   = (std::uintptr_t(buffer) + bytes) & ~(huge - 1);
-  if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)buffer, (void)bytes;
+const std::size_t HugePage = std::size_t(2) << 20;
+
+// Buffers of this size and more come from the pool; their sizes are rounded
+// up to whole huge pages, so that frames of nearly the same size share one.
+const std::size_t PooledFrom = HugePage;
+
+std::size_t sizeClassOf(std::size_t bytes) { return (bytes + HugePage - 1) & ~(HugePage - 1); }
+
+// The kernel zeroes every page of a fresh mapping and unmapping one costs
+// as much again: with a frame every few milliseconds on each thread, that
+// was a third of a render's processor time. Big buffers let go are kept for the next raster
+// of their size, up to a small share of the memory this process may use.
+class BufferPool {
+public:
+  static BufferPool &instance() {
+    // Never destroyed: rasters held by other statics may end after it.
+    static BufferPool *pool = new BufferPool;
+    return *pool;
+  }
+
+  UCHAR *take(std::size_t classBytes) {
+    {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      for (auto it = m_free.rbegin(); it != m_free.rend(); ++it) {
+        if (it->first != classBytes) continue;
+        UCHAR *buffer = it->second;
+        m_free.erase(std::next(it).base());
+        m_heldBytes -= classBytes;
+        reuse(buffer, classBytes);
+        return buffer;
+      }
+    }
+    UCHAR *buffer = map(classBytes);
+    if (!buffer) {
+      // Buffers of other sizes may stand in the way of this one.
+      releaseAll();
+      buffer = map(classBytes);
+    }
+    return buffer;
+  }
+
+  void give(UCHAR *buffer, std::size_t classBytes) {
+    std::vector<std::pair<std::size_t, UCHAR *>> unneeded;
+    {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      if (classBytes <= capBytes()) {
+        retire(buffer, classBytes);
+        m_free.emplace_back(classBytes, buffer);
+        m_heldBytes += classBytes;
+        buffer = nullptr;
+        // The oldest make room: the sizes in use now are the ones to keep.
+        std::size_t drop = 0;
+        while (m_heldBytes > capBytes()) {
+          m_heldBytes -= m_free[drop].first;
+          ++drop;
+        }
+        unneeded.assign(m_free.begin(), m_free.begin() + drop);
+        m_free.erase(m_free.begin(), m_free.begin() + drop);
+      }
+    }
+    if (buffer) unmap(buffer, classBytes);
+    for (const auto &entry : unneeded) unmap(entry.second, entry.first);
+  }
+
+  void releaseAll() {
+    std::vector<std::pair<std::size_t, UCHAR *>> all;
+    {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      all.swap(m_free);
+      m_heldBytes = 0;
+    }
+    for (const auto &entry : all) unmap(entry.second, entry.first);
+  }
+
+  std::size_t heldBytes() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_heldBytes;
+  }
+
+  static std::size_t capBytes() {
+    static const std::size_t cap = std::size_t(
+        std::min<qint64>(qint64(256) << 20, TMemory::usableBytes() / 16));
+    return cap;
+  }
+
+private:
+  BufferPool() = default;
+
+#if defined(__SANITIZE_ADDRESS__)
+  // From the checked heap, so that overruns past the raster's own bytes and
+  // uses of a buffer given back are still caught.
+  static UCHAR *map(std::size_t classBytes) {
+    return static_cast<UCHAR *>(::operator new(classBytes, std::nothrow));
+  }
+  static void unmap(UCHAR *buffer, std::size_t classBytes) {
+    ASAN_UNPOISON_MEMORY_REGION(buffer, classBytes);
+    ::operator delete(buffer);
+  }
+  static void retire(UCHAR *buffer, std::size_t classBytes) {
+    ASAN_POISON_MEMORY_REGION(buffer, classBytes);
+  }
+  static void reuse(UCHAR *buffer, std::size_t classBytes) {
+    ASAN_UNPOISON_MEMORY_REGION(buffer, classBytes);
+  }
+#elif defined(__linux__)
+  // Mapped on a huge-page boundary and asked to sit on huge pages where the
+  // system offers them on request: a frame's first writes then fault in a
+  // few pages instead of thousands.
+  static UCHAR *map(std::size_t classBytes) {
+    const std::size_t span = classBytes + HugePage;
+    void *mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const std::uintptr_t start = std::uintptr_t(mapped);
+    const std::uintptr_t begin = (start + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+    if (begin > start) ::munmap(mapped, begin - start);
+    const std::size_t tail = span - (begin - start) - classBytes;
+    if (tail > 0) ::munmap(reinterpret_cast<void *>(begin + classBytes), tail);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(reinterpret_cast<void *>(begin), classBytes, MADV_HUGEPAGE);
 #endif
+    return reinterpret_cast<UCHAR *>(begin);
+  }
+  static void unmap(UCHAR *buffer, std::size_t classBytes) { ::munmap(buffer, classBytes); }
+  static void retire(UCHAR *, std::size_t) {}
+  static void reuse(UCHAR *, std::size_t) {}
+#else
+  static UCHAR *map(std::size_t classBytes) {
+    return static_cast<UCHAR *>(::operator new(classBytes, std::nothrow));
+  }
+  static void unmap(UCHAR *buffer, std::size_t) { ::operator delete(buffer); }
+  static void retire(UCHAR *, std::size_t) {}
+  static void reuse(UCHAR *, std::size_t) {}
+#endif
+
+  mutable std::mutex m_mutex;
+  // Oldest first.
+  std::vector<std::pair<std::size_t, UCHAR *>> m_free;
+  std::size_t m_heldBytes = 0;
+};
+
+std::size_t bufferBytes(int lx, int ly, int pixelSize) {
+  return std::size_t(lx) * std::size_t(ly) * std::size_t(pixelSize);
 }
 
-UCHAR *allocateBuffer(std::size_t bytes) {
-  try {
-    UCHAR *buffer = new UCHAR[bytes];
-    adviseHugePages(buffer, bytes);
-    return buffer;
-  } catch (const std::bad_alloc &) {
-    TBigMemoryManager *manager = TBigMemoryManager::instance();
-    if (manager->isActive()) manager->notifyRunOutOfContiguousMemory(bytes);
-    throw;
-  }
+void notifyOutOfMemory(std::size_t bytes) {
+  TBigMemoryManager *manager = TBigMemoryManager::instance();
+  if (manager->isActive()) manager->notifyRunOutOfContiguousMemory(bytes);
 }
 
 }  // namespace
@@ -52,8 +179,28 @@ TRaster::TRaster(int lx, int ly, int pixelSize)
     , m_parent(nullptr)
     , m_buffer(nullptr)
     , m_bufferOwner(true) {
-  const std::size_t bytes = std::size_t(m_lx) * std::size_t(m_ly) * std::size_t(pixelSize);
-  if (bytes > 0) m_buffer = allocateBuffer(bytes);
+  if (m_lx > 0 && std::size_t(m_ly) > SIZE_MAX / 2 / std::size_t(m_lx) / std::size_t(pixelSize))
+    throw std::bad_alloc();
+  const std::size_t bytes = bufferBytes(m_lx, m_ly, pixelSize);
+  if (bytes == 0) return;
+  if (bytes >= PooledFrom) {
+    m_buffer = BufferPool::instance().take(sizeClassOf(bytes));
+    if (!m_buffer) {
+      notifyOutOfMemory(bytes);
+      throw std::bad_alloc();
+    }
+    m_pooled = true;
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(m_buffer + bytes, sizeClassOf(bytes) - bytes);
+#endif
+    return;
+  }
+  try {
+    m_buffer = new UCHAR[bytes];
+  } catch (const std::bad_alloc &) {
+    notifyOutOfMemory(bytes);
+    throw;
+  }
 }
 
 TRaster::TRaster(int lx, int ly, int pixelSize, int wrap, UCHAR *buffer, TRaster *parent,
@@ -70,7 +217,10 @@ TRaster::TRaster(int lx, int ly, int pixelSize, int wrap, UCHAR *buffer, TRaster
 }
 
 TRaster::~TRaster() {
-  if (m_bufferOwner) delete[] m_buffer;
+  if (m_pooled)
+    BufferPool::instance().give(m_buffer, sizeClassOf(bufferBytes(m_lx, m_ly, m_pixelSize)));
+  else if (m_bufferOwner)
+    delete[] m_buffer;
   if (m_parent) m_parent->release();
 }
 
@@ -148,6 +298,12 @@ int TRaster::getLockCount() const {
   QMutexLocker guard(&m_mutex);
   return m_lockCount;
 }
+
+void TRaster::releaseFreeBuffers() { BufferPool::instance().releaseAll(); }
+
+std::size_t TRaster::freeBufferBytes() { return BufferPool::instance().heldBytes(); }
+
+std::size_t TRaster::freeBufferCap() { return BufferPool::capBytes(); }
 
 TBigMemoryManager *TBigMemoryManager::instance() {
   static TBigMemoryManager manager;

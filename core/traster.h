@@ -29,11 +29,13 @@ class TRaster : public TSmartObject {
   TRaster *m_parent;
   UCHAR *m_buffer;
   bool m_bufferOwner;
+  bool m_pooled   = false;  // the buffer goes back to the big-buffer pool
   bool m_isLinear = false;
   mutable QMutex m_mutex;
 
 public:
-  // Allocates a buffer of its own (rows without gaps).
+  // Allocates a buffer of its own (rows without gaps). Its pixels are not
+  // cleared: a big one may be a buffer another raster let go.
   TRaster(int lx, int ly, int pixelSize);
   // Uses the given buffer. A non-null parent is the raster whose buffer this
   // one shares; it is kept alive (one reference) for this raster's whole life.
@@ -78,6 +80,13 @@ public:
   void lock();
   void unlock();
   int getLockCount() const;
+
+  // Buffers of 2 MB and more that rasters let go are kept for the next
+  // rasters of their size, up to freeBufferCap() bytes in all; this gives
+  // them back to the system.
+  static void releaseFreeBuffers();
+  static std::size_t freeBufferBytes();
+  static std::size_t freeBufferCap();
 
 protected:
   void copyFrom(const TRaster &src, const TPoint &offset);

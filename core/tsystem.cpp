@@ -10,6 +10,7 @@
 
 #include "texception.h"
 #include "tfiletype.h"
+#include "traster.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -832,6 +833,7 @@ TINT64 TSystem::getFreeMemorySize(bool onlyPhysicalMemory) {
 }
 
 void TSystem::releaseFreedMemory() {
+  TRaster::releaseFreeBuffers();
 #ifdef __GLIBC__
   ::malloc_trim(0);
 #endif

@@ -105,8 +105,8 @@ QString getUserName();
 qint64 getProcessId();
 // Kilobytes available now; with onlyPhysicalMemory false free swap counts too.
 TINT64 getFreeMemorySize(bool onlyPhysicalMemory);
-// Hands the heap's free pages back to the system, as after a big document
-// is closed: the allocator keeps them otherwise.
+// Hands the heap's free pages and the rasters' spare big buffers back to the
+// system, as after a big document is closed: both are kept otherwise.
 void releaseFreedMemory();
 
 }  // namespace TSystem

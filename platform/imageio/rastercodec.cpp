@@ -81,9 +81,13 @@ void checkClaimedSize(const TFilePath &path, const std::string &ext, bool oneBit
     fail(path, "the picture claims more pixels than the file can hold");
 }
 
-// A picture of the formats Qt's plug-ins read, from the device.
+// A picture of the formats Qt's plug-ins read, from the device. With
+// `upright`, an 8-bit RGB or ARGB picture is decoded straight into a
+// raster's buffer where the plug-in reuses the picture it is handed, as
+// Qt's PNG and JPEG ones do: a frame then costs no picture of its own and
+// no copy. `*upright` stays null when the plug-in made its own picture.
 QImage readWithQt(QIODevice &device, const TFilePath &path, const std::string &ext,
-                  bool &blackAndWhite) {
+                  bool &blackAndWhite, TRaster32P *upright = nullptr) {
   QImageReader reader(&device, qtFormat(ext));
   const QSize size            = reader.size();
   const QImage::Format format = reader.imageFormat();
@@ -91,8 +95,20 @@ QImage readWithQt(QIODevice &device, const TFilePath &path, const std::string &e
   if (size.isValid())
     checkClaimedSize(path, ext, blackAndWhite, size.width(), size.height(), device.size());
   QImage image;
+  TRaster32P raster;
+  if (upright && !size.isEmpty() &&
+      (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
+    raster = TRaster32P(size.width(), size.height());
+    image  = QImage(raster->getRawData(), size.width(), size.height(),
+                    size.width() * int(sizeof(TPixel32)), format);
+  }
   if (!reader.read(&image))
     fail(path, "cannot read the picture: " + reader.errorString().toStdString());
+  if (raster && image.constBits() == raster->getRawData() && image.size() == size &&
+      image.format() == format) {
+    RasterConvert::makeRasterOfQImageRows(*raster, format);
+    *upright = raster;
+  }
   return image;
 }
 
@@ -243,6 +259,7 @@ TRasterImageP RasterCodec::read(const TFilePath &path) {
     fail(path, "cannot open the file: " + file.errorString().toStdString());
 
   QImage image;
+  TRaster32P decoded;
   bool blackAndWhite = false;
   PictureProfile profile;
   if (isSgi(ext)) {
@@ -275,12 +292,13 @@ TRasterImageP RasterCodec::read(const TFilePath &path) {
       profile = ext == "png" ? PictureProfile::fromPng(head) : PictureProfile::fromJpeg(head);
       if (mapped) file.unmap(const_cast<uchar *>(mapped));
     }
-    image = readWithQt(file, path, ext, blackAndWhite);
+    // A picture in another colour space is converted from a picture of its own.
+    image = readWithQt(file, path, ext, blackAndWhite, profile.isNull() ? &decoded : nullptr);
   }
   if (!profile.isNull() && !blackAndWhite) image = profile.toSrgb(image);
   checkSize(path, image.width(), image.height());
 
-  const TRasterP raster = RasterConvert::fromQImage(image);
+  const TRasterP raster = decoded ? TRasterP(decoded) : RasterConvert::fromQImage(image);
   if (!raster) fail(path, "cannot convert the picture");
   TRasterImageP result(raster);
   result->setDpi(dpiOf(image.dotsPerMeterX()), dpiOf(image.dotsPerMeterY()));

@@ -19,7 +19,46 @@ void copyRows32(const QImage &image, TRaster32 &raster) {
   }
 }
 
+// As QImage's conversions to ARGB32_Premultiplied.
+inline QRgb premultipliedOf(QRgb argb) {
+  const uint alpha = qAlpha(argb);
+  if (alpha == 255) return argb;
+  if (alpha == 0) return 0;
+  return qPremultiply(argb);
+}
+
 }  // namespace
+
+void RasterConvert::makeRasterOfQImageRows(TRaster32 &raster, QImage::Format format) {
+  Q_ASSERT(format == QImage::Format_RGB32 || format == QImage::Format_ARGB32);
+  const int lx = raster.getLx();
+  const bool premultiply = format == QImage::Format_ARGB32;
+  auto convert = [premultiply](QRgb pixel) {
+    return premultiply ? premultipliedOf(pixel) : pixel | 0xff000000u;
+  };
+  for (int top = raster.getLy() - 1, bottom = 0; bottom <= top; --top, ++bottom) {
+    QRgb *up   = reinterpret_cast<QRgb *>(raster.pixels(top));
+    QRgb *down = reinterpret_cast<QRgb *>(raster.pixels(bottom));
+    if (up == down) {
+      for (int x = 0; x < lx; ++x) up[x] = convert(up[x]);
+      break;
+    }
+    for (int x = 0; x < lx; ++x) {
+      const QRgb was = up[x];
+      up[x]          = convert(down[x]);
+      down[x]        = convert(was);
+    }
+  }
+#if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
+  for (int y = 0; y < raster.getLy(); ++y) {
+    TPixel32 *row = raster.pixels(y);
+    for (int x = 0; x < lx; ++x) {
+      const QRgb pixel = *reinterpret_cast<const QRgb *>(&row[x]);
+      row[x]           = TPixel32(qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel));
+    }
+  }
+#endif
+}
 
 bool RasterConvert::isSixteenBit(QImage::Format format) {
   switch (format) {

@@ -20,6 +20,11 @@ TRaster32P toRaster32(const QImage &image);
 // rasters.
 QImage toQImage(const TRasterP &raster);
 
+// A raster whose buffer holds a picture decoded as QImage rows of format
+// RGB32 or ARGB32 (top row first) made what fromQImage gives for it, in
+// place: rows upside down, colours premultiplied.
+void makeRasterOfQImageRows(TRaster32 &raster, QImage::Format format);
+
 bool isSixteenBit(QImage::Format format);
 
 }  // namespace RasterConvert

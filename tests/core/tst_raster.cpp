@@ -1,5 +1,6 @@
 #include "texception.h"
 #include "traster.h"
+#include "tsystem.h"
 
 #include <QtTest>
 
@@ -23,7 +24,11 @@ class RasterTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void cleanup() { TBigMemoryManager::instance()->shutdown(); }
+  void init() { TRaster::releaseFreeBuffers(); }
+  void cleanup() {
+    TBigMemoryManager::instance()->shutdown();
+    TRaster::releaseFreeBuffers();
+  }
 
   void newRasterHasGaplessRows() {
     TRaster32P ras(7, 3);
@@ -301,6 +306,118 @@ private slots:
     }
     QCOMPARE(pixels[6 + 3], TPixel32::Blue);
     QCOMPARE(pixels[6 + 4], TPixel32());
+  }
+
+  void bigBufferLetGoServesTheNextOfItsSize_data() {
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<int>("nextPixelSize");
+    QTest::addColumn<QSize>("next");
+    QTest::addColumn<bool>("pooled");
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("same size") << 4 << QSize(1920, 1080) << 4 << QSize(1920, 1080) << true << true;
+    QTest::newRow("same 2 MB class") << 4 << QSize(1920, 1080) << 4 << QSize(1900, 1080) << true
+                                     << true;
+    QTest::newRow("other pixel type, same bytes")
+        << 4 << QSize(1920, 1080) << 8 << QSize(960, 1080) << true << true;
+    QTest::newRow("other class") << 4 << QSize(1920, 1080) << 4 << QSize(3840, 2160) << true
+                                 << false;
+    QTest::newRow("small: the heap's") << 4 << QSize(500, 500) << 4 << QSize(500, 500) << false
+                                       << false;
+  }
+
+  void bigBufferLetGoServesTheNextOfItsSize() {
+    QFETCH(int, pixelSize);
+    QFETCH(QSize, first);
+    QFETCH(int, nextPixelSize);
+    QFETCH(QSize, next);
+    QFETCH(bool, pooled);
+    QFETCH(bool, reused);
+    auto make = [](int size, const QSize &dim) -> TRasterP {
+      if (size == 8) return TRaster64P(dim.width(), dim.height());
+      return TRaster32P(dim.width(), dim.height());
+    };
+    TRasterP ras           = make(pixelSize, first);
+    const UCHAR *buffer    = ras->getRawData();
+    const std::size_t held = TRaster::freeBufferBytes();
+    ras                    = TRasterP();
+    QCOMPARE(TRaster::freeBufferBytes() > held, pooled);
+    TRasterP again = make(nextPixelSize, next);
+    if (pooled) QCOMPARE(again->getRawData() == buffer, reused);  // the heap may reuse too
+    QCOMPARE(again->getSize(), TDimension(next.width(), next.height()));
+    QVERIFY(again->isBufferOwner());
+    // The whole raster is usable (ASan checks the buffer's bounds).
+    again->getRawData()[std::size_t(again->getLx()) * again->getLy() * nextPixelSize - 1] = 1;
+    again = TRasterP();
+    TSystem::releaseFreedMemory();
+    QCOMPARE(TRaster::freeBufferBytes(), std::size_t(0));
+  }
+
+  void poolStaysUnderItsCapAndKeepsTheLatestSizes() {
+    const std::size_t cap      = TRaster::freeBufferCap();
+    const std::size_t frame    = std::size_t(8) << 20;  // 1920 x 1080 x 4 in whole 2 MB
+    QVERIFY(cap >= 4 * frame);
+    std::vector<TRaster32P> frames;
+    std::vector<const UCHAR *> buffers;
+    for (std::size_t i = 0; i < cap / frame + 3; ++i) {
+      frames.push_back(TRaster32P(1920, 1080));
+      buffers.push_back(frames.back()->getRawData());
+    }
+    frames.clear();
+    QVERIFY(TRaster::freeBufferBytes() <= cap);
+    QVERIFY(TRaster::freeBufferBytes() > cap - frame);
+
+    // A picture of another size let go now pushes out the oldest frames.
+    TRaster32P big(3840, 2160);
+    const UCHAR *bigBuffer = big->getRawData();
+    big                    = TRaster32P();
+    QVERIFY(TRaster::freeBufferBytes() <= cap);
+    TRaster32P frame1(1920, 1080);
+    QVERIFY(frame1->getRawData() == buffers.back());  // the latest let go comes first
+    TRaster32P big2(3840, 2160);
+    QVERIFY(big2->getRawData() == bigBuffer);
+
+    frame1 = TRaster32P();
+    big2   = TRaster32P();
+    QVERIFY(TRaster::freeBufferBytes() > 0);
+    TSystem::releaseFreedMemory();
+    QCOMPARE(TRaster::freeBufferBytes(), std::size_t(0));
+  }
+
+  void callerBufferIsFreedByTheCaller_data() {
+    QTest::addColumn<int>("lx");
+    QTest::addColumn<int>("ly");
+    QTest::newRow("small") << 16 << 16;
+    QTest::newRow("big") << 1920 << 1080;
+  }
+
+  void callerBufferIsFreedByTheCaller() {
+    QFETCH(int, lx);
+    QFETCH(int, ly);
+    UCHAR *own = new UCHAR[std::size_t(lx) * ly * 4];
+    {
+      TRaster32P ras(lx, ly, lx, reinterpret_cast<TPixel32 *>(own), true);
+      QVERIFY(ras->isBufferOwner());
+      ras->fill(TPixel32::Red);
+    }  // delete[]: ASan reports any other way of freeing it
+    QCOMPARE(TRaster::freeBufferBytes(), std::size_t(0));
+  }
+
+  void viewKeepsItsParentsBigBuffer() {
+    TRaster32P root           = makeCoordinateRaster(1920, 1080);
+    TRaster32P view           = root->extractT(100, 200, 299, 399);
+    const UCHAR *rootBuffer   = root->getRawData();
+    root                      = TRaster32P();
+    QCOMPARE(TRaster::freeBufferBytes(), std::size_t(0));
+    TRaster32P other(1920, 1080);
+    other->fill(TPixel32::Red);
+    QVERIFY(other->getRawData() != rootBuffer);
+    QCOMPARE(view->pixels(0)[0], TPixel32(100, 200, 0, 255));
+    QCOMPARE(view->pixels(199)[199], TPixel32(299 % 256, 399 % 256, 0, 255));
+    view = TRaster32P();  // now the parent's buffer is let go
+    QVERIFY(TRaster::freeBufferBytes() > 0);
+    TRaster32P next(1920, 1080);
+    QVERIFY(next->getRawData() == rootBuffer);
   }
 };
 

@@ -489,6 +489,43 @@ private slots:
     QVERIFY(std::abs(p.r - 100) <= 1 && std::abs(p.g - 50) <= 1 && std::abs(p.b - 25) <= 1);
   }
 
+  // Pictures are decoded into the raster's own buffer where Qt's plug-ins
+  // allow it; the pixels are those of Qt's picture converted and mirrored.
+  void readAsQtsPictureConverted_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("png, every colour at every alpha")
+        << "png" << int(QImage::Format_ARGB32) << QSize(256, 256);
+    QTest::newRow("png, odd height") << "png" << int(QImage::Format_ARGB32) << QSize(31, 17);
+    QTest::newRow("png of 2 MB and more") << "png" << int(QImage::Format_ARGB32)
+                                          << QSize(1024, 700);
+    QTest::newRow("png rgb") << "png" << int(QImage::Format_RGB32) << QSize(256, 255);
+    QTest::newRow("jpg") << "jpg" << int(QImage::Format_RGB32) << QSize(64, 33);
+    QTest::newRow("bmp") << "bmp" << int(QImage::Format_RGB32) << QSize(64, 33);
+  }
+
+  void readAsQtsPictureConverted() {
+    QFETCH(QString, ext);
+    QFETCH(int, format);
+    QFETCH(QSize, size);
+    QImage image(size, QImage::Format(format));
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        image.setPixel(x, y, qRgba(x & 255, (x ^ 0x5a) & 255, (255 - x - y) & 255, y & 255));
+    const TFilePath fp = path("qt." + ext);
+    QVERIFY(image.save(fp.getQString()));
+
+    const TRaster32P expected = RasterConvert::fromQImage(QImage(fp.getQString()));
+    const TRaster32P read     = TRasterImageP(readSingle(fp))->getRaster();
+    QVERIFY(expected && read);
+    QCOMPARE(read->getSize(), expected->getSize());
+    for (int y = 0; y < read->getLy(); ++y)
+      QVERIFY2(std::memcmp(read->pixels(y), expected->pixels(y),
+                           std::size_t(read->getLx()) * sizeof(TPixel32)) == 0,
+               qPrintable(QString("row %1").arg(y)));
+  }
+
   void sixteenBitPng() {
     QImage image(4, 3, QImage::Format_RGBA64);
     image.fill(QColor(0, 0, 0));
