@@ -168,6 +168,7 @@ public:
     double m_row = 0;
     TFxPair m_fxs;
     bool m_built = false;
+    TFxP m_root;  // where a frame still to build ends; null: the output
   };
   // A raster on its way to the writer thread.
   struct Job {
@@ -296,8 +297,12 @@ public:
     TXsheet *xsh = m_scene->getXsheet();
     try {
       if (!entry.m_built) {
-        entry.m_fxs   = TFxPair(
-            buildSceneFx(m_scene, xsh, entry.m_row, m_shrink, false, &m_reads, index), {});
+        entry.m_fxs =
+            TFxPair(entry.m_root ? buildSceneFx(m_scene, xsh, entry.m_row, entry.m_root, m_shrink,
+                                                false, &m_reads, index)
+                                 : buildSceneFx(m_scene, xsh, entry.m_row, m_shrink, false,
+                                                &m_reads, index),
+                    {});
         entry.m_built = true;
       }
       // The fxs are needed once: the renderer holds them from here on.
@@ -763,11 +768,12 @@ void MovieRenderer::addFrame(double row, const TFxPair &fxs) {
   m_imp->m_entries.push_back(entry);
 }
 
-void MovieRenderer::addSceneFrames(int r0, int r1, int step) {
+void MovieRenderer::addSceneFrames(int r0, int r1, int step, const TFxP &root) {
   step = std::max(1, step);
   for (int r = std::max(0, r0); r <= r1; r += step) {
     Imp::Entry entry;
-    entry.m_row = r;
+    entry.m_row  = r;
+    entry.m_root = root;
     m_imp->m_entries.push_back(entry);
   }
 }

@@ -508,8 +508,8 @@ TFxP buildSceneFx(KravoScene *, TXsheet *xsh, double row, int, bool isPreview,
 }
 
 TFxP buildSceneFx(KravoScene *, TXsheet *xsh, double row, const TFxP &root, int,
-                  bool isPreview) {
-  return sceneFxBuild(xsh, row, root, isPreview, nullptr, 0);
+                  bool isPreview, ScenePictureReads *reads, int frame) {
+  return sceneFxBuild(xsh, row, root, isPreview, reads, frame);
 }
 
 void ScenePictureReads::countCells(TXsheet *xsh, int row, int depth, std::set<QString> &ids) {

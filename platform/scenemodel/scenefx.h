@@ -41,7 +41,7 @@ TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, int shrink, bool 
                   ScenePictureReads *reads = nullptr, int frame = 0);
 // The same, ending at root (an fx of xsh's graph) instead of the output.
 TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, const TFxP &root, int shrink,
-                  bool isPreview);
+                  bool isPreview, ScenePictureReads *reads = nullptr, int frame = 0);
 
 // The settings' affine that maps the camera's stage space to render space
 // at shrink, and the camera box (whole camera) in render space. The box is
