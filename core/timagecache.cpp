@@ -308,6 +308,7 @@ void TImageCache::add(const QString &id, const TImageP &image, bool overwrite) {
   if (it != m_entries.end() && it->second.m_image == image) {
     // The same image handed back, to be kept as it now is.
     it->second.m_readable = false;
+    it->second.m_unseen   = false;
     m_lost.erase(id);
     touch(it);
     return;
@@ -349,6 +350,17 @@ void TImageCache::addReadableUnseen(const QString &id, const TImageP &image) {
   Lock lock(this);
   if (m_entries.count(id)) return;
   store(id, image, true, old, true);
+}
+
+bool TImageCache::removeUnseen(const QString &id, const TImage *image) {
+  TImageP old;
+  Lock lock(this);
+  auto it = m_entries.find(id);
+  if (it == m_entries.end() || !it->second.m_unseen || !it->second.m_readable ||
+      !it->second.m_inMemory || it->second.m_image.getPointer() != image)
+    return false;
+  forget(it, old);
+  return true;
 }
 
 TImageP TImageCache::get(const QString &id, bool toBeModified) const {

@@ -55,6 +55,9 @@ public:
   // worker), and never over an entry of that id. Until get() hands it out,
   // nothing can have changed it: it is let go without a look at its pixels.
   void addReadableUnseen(const QString &id, const TImageP &image);
+  // Lets go of id's entry if it still is image as addReadableUnseen kept it,
+  // handed out by no get() since: its reader is done with it. True if it went.
+  bool removeUnseen(const QString &id, const TImage *image);
   // The kept image itself (not a copy), or null. An image written to disk is
   // read back first. The flag says whether the caller will change the image;
   // a readable entry asked for so becomes kept.

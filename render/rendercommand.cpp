@@ -16,7 +16,6 @@
 #include "previewfxmanager.h"
 #include "progressdialog.h"
 #include "renderbudget.h"
-#include "scenefx.h"
 #include "tapp.h"
 #include "tcolumnfx.h"
 #include "tcores.h"
@@ -163,14 +162,7 @@ void RenderCommand::Imp::startJob() {
   renderer->setRenderSettings(m_op.getRenderSettings());
   renderer->setOutputProperties(m_op);
   renderer->enableSound(true);
-  if (!job.m_root) {
-    renderer->addSceneFrames(m_r0, m_r1, m_step);
-  } else {
-    TXsheet *xsh = m_scene->getXsheet();
-    for (int row = m_r0; row <= m_r1; row += m_step)
-      renderer->addFrame(row, TFxPair(buildSceneFx(m_scene, xsh, row, job.m_root, m_op.getShrink(), false),
-                                      TRasterFxP()));
-  }
+  renderer->addSceneFrames(m_r0, m_r1, m_step, job.m_root);
   renderer->addListener(this);
   m_renderer = renderer;
   // The clapperboard's frames count too: the first output tells how many

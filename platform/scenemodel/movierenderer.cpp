@@ -168,6 +168,7 @@ public:
     double m_row = 0;
     TFxPair m_fxs;
     bool m_built = false;
+    TFxP m_root;  // where a frame still to build ends; null: the output
   };
   // A raster on its way to the writer thread.
   struct Job {
@@ -214,6 +215,9 @@ public:
   bool m_isMovie               = false;
   bool m_sixteenBit            = false;
   double m_frameRate           = 24;
+
+  // The pictures the frames read for themselves, let go as they are done with them.
+  ScenePictureReads m_reads;
 
   // Declared last: dies first, so its workers never see a dead port.
   std::unique_ptr<TRenderer> m_renderer;
@@ -262,6 +266,7 @@ public:
     if (it == m_renderIds.end()) return;
     const int index = it->second;
     m_renderIds.erase(it);
+    m_reads.frameDone(index);
     if (!data.m_rasA) {
       fail(index, QObject::tr("The frame could not be rendered."));
       return;
@@ -292,13 +297,19 @@ public:
     TXsheet *xsh = m_scene->getXsheet();
     try {
       if (!entry.m_built) {
-        entry.m_fxs   = TFxPair(buildSceneFx(m_scene, xsh, entry.m_row, m_shrink, false), {});
+        entry.m_fxs =
+            TFxPair(entry.m_root ? buildSceneFx(m_scene, xsh, entry.m_row, entry.m_root, m_shrink,
+                                                false, &m_reads, index)
+                                 : buildSceneFx(m_scene, xsh, entry.m_row, m_shrink, false,
+                                                &m_reads, index),
+                    {});
         entry.m_built = true;
       }
       // The fxs are needed once: the renderer holds them from here on.
       TFxP fx = entry.m_fxs.m_frameA;
       entry.m_fxs = TFxPair();
       if (!fx) {
+        m_reads.frameDone(index);
         m_ready[index] = blankFrame();
         return true;
       }
@@ -396,6 +407,7 @@ public:
 
   void stopEverything() {
     if (m_renderer) m_renderer->stopRendering(true);
+    m_reads.clear();
     m_renderIds.clear();
     m_ready.clear();
     joinWriter(true);
@@ -437,6 +449,7 @@ public:
     m_running  = false;
     m_stopping = false;
     m_renderer.reset();
+    m_reads.clear();
     // The frames' memory, kept by the heaps for reuse while rendering.
     TSystem::releaseFreedMemory();
     const std::vector<Listener *> listeners = m_listeners;
@@ -706,6 +719,10 @@ public:
 
     m_renderer.reset(new TRenderer(m_threadCount));
     m_renderer->addPort(this);
+    m_reads.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i)
+      if (!m_entries[i].m_built)
+        m_reads.countUses(xsh, int(std::floor(m_entries[i].m_row)), m_boardCount + int(i));
 
     QString error;
     try {
@@ -751,11 +768,12 @@ void MovieRenderer::addFrame(double row, const TFxPair &fxs) {
   m_imp->m_entries.push_back(entry);
 }
 
-void MovieRenderer::addSceneFrames(int r0, int r1, int step) {
+void MovieRenderer::addSceneFrames(int r0, int r1, int step, const TFxP &root) {
   step = std::max(1, step);
   for (int r = std::max(0, r0); r <= r1; r += step) {
     Imp::Entry entry;
-    entry.m_row = r;
+    entry.m_row  = r;
+    entry.m_root = root;
     m_imp->m_entries.push_back(entry);
   }
 }

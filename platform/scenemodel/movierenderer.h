@@ -72,8 +72,10 @@ public:
   // One output frame: the fxs to compute for scene row `row` (0-based).
   void addFrame(double row, const TFxPair &fxs);
   // Rows r0..r1 (0-based, inclusive) by step of the scene's current xsheet,
-  // as its output sees them (buildSceneFx).
-  void addSceneFrames(int r0, int r1, int step);
+  // as its output sees them (buildSceneFx), or as root does (an fx of its
+  // graph: a column rendered on its own). Each frame is built when its turn
+  // comes.
+  void addSceneFrames(int r0, int r1, int step, const TFxP &root = TFxP());
   // The frames the output gets: the clapperboard's and the rows'.
   int getFrameCount() const;
 

@@ -20,6 +20,7 @@
 #include "fxdag.h"
 #include "kravoscene.h"
 #include "tsceneproperties.h"
+#include "timagecache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -301,6 +302,8 @@ struct SceneFxContext {
   bool isTop;
   bool isPreview;
   int depth;
+  ScenePictureReads *reads;  // may be null
+  int frame;                 // the output frame, for reads
 };
 
 const int sceneFxMaxDepth = 32;
@@ -366,7 +369,9 @@ TFxP sceneFxCopyColumn(TColumnFx *columnFx, const SceneFxContext &ctx) {
 
   TXshSimpleLevel *sl = cell.getSimpleLevel();
   if (!sl) return TFxP();
-  const TXshSimpleLevel::FrameLoad load = sl->getFrameLoad(cell.getFrameId());
+  const TXshSimpleLevel::FrameLoad load =
+      ctx.reads ? ctx.reads->frameLoad(sl, cell.getFrameId(), ctx.frame)
+                : sl->getFrameLoad(cell.getFrameId());
   SceneLevelFrameFx *leaf = new SceneLevelFrameFx();
   TFxP held(leaf);
   leaf->m_toStage = placement;
@@ -474,17 +479,14 @@ TCamera *sceneFxCamera(TXsheet *xsh) {
 
 }  // namespace
 
-TFxP buildSceneFx(KravoScene *scene, TXsheet *xsh, double row, int shrink, bool isPreview) {
-  if (!xsh) return TFxP();
-  TFx *root = xsh->getFxDag()->getCurrentOutputFx();
-  return buildSceneFx(scene, xsh, row, TFxP(root ? root : xsh->getFxDag()->getXsheetFx()),
-                      shrink, isPreview);
-}
+namespace {
 
-TFxP buildSceneFx(KravoScene *, TXsheet *xsh, double row, const TFxP &root, int,
-                  bool isPreview) {
+TFxP sceneFxBuild(TXsheet *xsh, double row, const TFxP &root, bool isPreview,
+                  ScenePictureReads *reads, int frame) {
   if (!xsh || !root || row < 0) return TFxP();
   SceneFxContext ctx;
+  ctx.reads        = reads;
+  ctx.frame        = frame;
   ctx.xsh          = xsh;
   ctx.row          = int(std::floor(row));
   ctx.outerAff     = TAffine();
@@ -493,6 +495,95 @@ TFxP buildSceneFx(KravoScene *, TXsheet *xsh, double row, const TFxP &root, int,
   ctx.isPreview    = isPreview;
   ctx.depth        = 0;
   return sceneFxCopy(root.getPointer(), ctx);
+}
+
+}  // namespace
+
+TFxP buildSceneFx(KravoScene *, TXsheet *xsh, double row, int, bool isPreview,
+                  ScenePictureReads *reads, int frame) {
+  if (!xsh) return TFxP();
+  TFx *root = xsh->getFxDag()->getCurrentOutputFx();
+  return sceneFxBuild(xsh, row, TFxP(root ? root : xsh->getFxDag()->getXsheetFx()), isPreview,
+                      reads, frame);
+}
+
+TFxP buildSceneFx(KravoScene *, TXsheet *xsh, double row, const TFxP &root, int,
+                  bool isPreview, ScenePictureReads *reads, int frame) {
+  return sceneFxBuild(xsh, row, root, isPreview, reads, frame);
+}
+
+void ScenePictureReads::countCells(TXsheet *xsh, int row, int depth, std::set<QString> &ids) {
+  if (!xsh || row < 0 || depth > sceneFxMaxDepth) return;
+  for (int col = 0; col < xsh->getColumnCount(); ++col) {
+    const TXshCell cell = xsh->getCell(row, col);
+    if (cell.isEmpty()) continue;
+    if (TXshChildLevel *child = cell.getChildLevel()) {
+      if (child->getXsheet() != xsh)
+        countCells(child->getXsheet(), cell.getFrameId().getNumber() - 1, depth + 1, ids);
+    } else if (TXshSimpleLevel *sl = cell.getSimpleLevel())
+      ids.insert(sl->cacheId(cell.getFrameId()));
+  }
+}
+
+void ScenePictureReads::countUses(TXsheet *xsh, int row, int frame) {
+  std::set<QString> &ids = m_counted[frame];
+  std::set<QString> found;
+  countCells(xsh, row, 0, found);
+  for (const QString &id : found)
+    if (ids.insert(id).second) ++m_uses[id];
+}
+
+TXshSimpleLevel::FrameLoad ScenePictureReads::frameLoad(TXshSimpleLevel *sl, const TFrameId &fid,
+                                                        int frame) {
+  const QString id = sl->cacheId(fid);
+  auto it          = m_loads.find(id);
+  if (it == m_loads.end()) {
+    const TXshSimpleLevel::FrameLoad load = sl->getFrameLoad(fid);
+    // What the level had in memory already is its own, not the render's.
+    if (!load.needsLoad()) return load;
+    it = m_loads.emplace(id, load).first;
+  }
+  // A use the count ahead did not see: nothing to wait for once it is done.
+  if (!m_counted[frame].count(id)) m_uncounted[frame].insert(id);
+  return it->second;
+}
+
+void ScenePictureReads::frameDone(int frame) {
+  // What the count ahead gave the frame, whether its tree asked for it or not.
+  auto counted = m_counted.find(frame);
+  if (counted != m_counted.end()) {
+    const std::set<QString> ids = std::move(counted->second);
+    m_counted.erase(counted);
+    for (const QString &id : ids) {
+      auto uses = m_uses.find(id);
+      if (uses != m_uses.end() && --uses->second > 0) continue;
+      if (uses != m_uses.end()) m_uses.erase(uses);
+      drop(id);
+    }
+  }
+  auto uncounted = m_uncounted.find(frame);
+  if (uncounted != m_uncounted.end()) {
+    const std::set<QString> ids = std::move(uncounted->second);
+    m_uncounted.erase(uncounted);
+    for (const QString &id : ids)
+      if (!m_uses.count(id)) drop(id);
+  }
+}
+
+void ScenePictureReads::drop(const QString &id) {
+  auto it = m_loads.find(id);
+  if (it == m_loads.end()) return;
+  const TImageP image = it->second.loaded();
+  m_loads.erase(it);
+  // Gone only if it is still the picture read, handed out to no one.
+  if (image) TImageCache::instance()->removeUnseen(id, image.getPointer());
+}
+
+void ScenePictureReads::clear() {
+  while (!m_loads.empty()) drop(m_loads.begin()->first);
+  m_uses.clear();
+  m_counted.clear();
+  m_uncounted.clear();
 }
 
 TAffine getCameraRenderAffine(TXsheet *xsh, double row, int shrink) {

@@ -457,6 +457,14 @@ TImageP TXshSimpleLevel::getFrame(const TFrameId &fid, bool toBeModified) const 
   return drawingFrame(fid, toBeModified);
 }
 
+struct TXshSimpleLevel::FrameLoad::Read {
+  std::once_flag m_once;
+  TSmartPointerT<TImageReader> m_reader;  // let go once read
+  QString m_cacheId;
+  mutable std::mutex m_mutex;
+  TImageP m_image;
+};
+
 TXshSimpleLevel::FrameLoad TXshSimpleLevel::getFrameLoad(const TFrameId &fid) const {
   FrameLoad frame;
   const bool picture = getType() == OVL_XSHLEVEL || getType() == KVH_XSHLEVEL;
@@ -467,24 +475,42 @@ TXshSimpleLevel::FrameLoad TXshSimpleLevel::getFrameLoad(const TFrameId &fid) co
     frame.m_image = getFrame(fid, false);
     return frame;
   }
-  frame.m_reader = m_reader->getFrameReader(fid);
-  if (auto *linear = dynamic_cast<ExrImageReader *>(frame.m_reader.getPointer()))
+  TSmartPointerT<TImageReader> reader = m_reader->getFrameReader(fid);
+  if (!reader) return frame;
+  if (auto *linear = dynamic_cast<ExrImageReader *>(reader.getPointer()))
     linear->setColorSpaceGamma(m_properties.options().m_colorSpaceGamma);
-  frame.m_cacheId = cacheId(fid);
+  frame.m_read            = std::make_shared<FrameLoad::Read>();
+  frame.m_read->m_reader  = reader;
+  frame.m_read->m_cacheId = cacheId(fid);
   return frame;
 }
 
 TImageP TXshSimpleLevel::FrameLoad::load() const {
-  if (m_image || !m_reader) return m_image;
-  TImageP image;
-  try {
-    image = m_reader->load();
-  } catch (const TException &) {
-    // A damaged frame shows as a frame without an image, as getFrame has it.
-    return TImageP();
-  }
-  if (image) TImageCache::instance()->addReadableUnseen(m_cacheId, image);
-  return image;
+  if (m_image || !m_read) return m_image;
+  Read &read = *m_read;
+  std::call_once(read.m_once, [&read] {
+    TImageP image;
+    try {
+      image = read.m_reader->load();
+    } catch (const TException &) {
+      // A damaged frame shows as a frame without an image, as getFrame has it.
+    }
+    read.m_reader = TSmartPointerT<TImageReader>();
+    if (image) TImageCache::instance()->addReadableUnseen(read.m_cacheId, image);
+    std::lock_guard<std::mutex> lock(read.m_mutex);
+    read.m_image = image;
+  });
+  return loaded();
+}
+
+TImageP TXshSimpleLevel::FrameLoad::loaded() const {
+  if (m_image || !m_read) return m_image;
+  std::lock_guard<std::mutex> lock(m_read->m_mutex);
+  return m_read->m_image;
+}
+
+QString TXshSimpleLevel::FrameLoad::cacheId() const {
+  return m_read ? m_read->m_cacheId : QString();
 }
 
 TImageP TXshSimpleLevel::getFrameToCleanup(const TFrameId &fid, bool lineProcessed) const {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -49,7 +50,6 @@ private:
   TImageP makeBlankFrame(const TFrameId &fid, bool &wasBlank) const;
   // The frame's drawing, never its cleanup preview.
   TImageP drawingFrame(const TFrameId &fid, bool toBeModified) const;
-  QString cacheId(const TFrameId &fid) const;
   // The frame's image becomes one the file does not give.
   void holdFrame(const TFrameId &fid, const TImageP &image) const;
   // A picture as its file gives it, kept while the cache's budget allows.
@@ -239,19 +239,26 @@ public:
   // a file for it; otherwise, for a picture read unchanged from a file of its
   // own, what reads it: load() then works on any thread, and keeps what it
   // read in the image cache as getFrame does. Both empty: no image.
+  // Copies share one read: whichever asks first reads the file, the others
+  // wait for it and get the same image.
   class FrameLoad {
   public:
     TImageP image() const { return m_image; }
-    bool needsLoad() const { return !m_image && m_reader; }
+    bool needsLoad() const { return !m_image && m_read; }
     TImageP load() const;
+    // What load() gave so far (null before it ran), and where the cache keeps it.
+    TImageP loaded() const;
+    QString cacheId() const;
 
   private:
     friend class TXshSimpleLevel;
+    struct Read;
     TImageP m_image;
-    TSmartPointerT<TImageReader> m_reader;
-    QString m_cacheId;
+    std::shared_ptr<Read> m_read;
   };
   FrameLoad getFrameLoad(const TFrameId &fid) const;
+  // The image cache's id of the frame's drawing.
+  QString cacheId(const TFrameId &fid) const;
   // The scan of a frame as cleanup reads it: the drawing, never a preview
   // shown in its place. lineProcessed is kept for callers; the level holds
   // one source either way.

@@ -571,6 +571,32 @@ private slots:
     QCOMPARE(cache()->getEntryCount(), 1);
   }
 
+  // The reader that kept a picture unseen lets it go when done with it,
+  // unless someone took it, changed it or put another in its place.
+  void unseenPictureLetGoByItsReader_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("taken") << "get" << false;
+    QTest::newRow("taken to be changed") << "edit" << false;
+    QTest::newRow("read again") << "addReadable" << false;
+    QTest::newRow("kept as it is") << "add" << false;
+  }
+  void unseenPictureLetGoByItsReader() {
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, letGo);
+    const TImageP read = picture(1);
+    cache()->addReadableUnseen("frame", read);
+    if (meanwhile == "get") QVERIFY(cache()->get("frame", false));
+    if (meanwhile == "edit") QVERIFY(cache()->get("frame", true));
+    if (meanwhile == "addReadable") cache()->addReadable("frame", picture(2));
+    if (meanwhile == "add") cache()->add("frame", read, true);
+    const TImageP before = meanwhile.isEmpty() ? TImageP() : cache()->get("frame", false);
+    QCOMPARE(cache()->removeUnseen("frame", read.getPointer()), letGo);
+    QCOMPARE(cache()->isCached("frame"), !letGo);
+    if (!letGo) QCOMPARE(cache()->get("frame", false).getPointer(), before.getPointer());
+  }
+
   void unreadableSpillFileIsReported() {
     cache()->add("kept", picture(3), true);
     cache()->setBudget(0);

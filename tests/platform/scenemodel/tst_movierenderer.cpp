@@ -6,6 +6,7 @@
 #include "renderscenefixture.h"
 
 #include "tiio.h"
+#include "timagecache.h"
 #include "toutputproperties.h"
 
 #include <QDir>
@@ -102,7 +103,65 @@ private slots:
   void outputPath();
   void noteLivesWithTheRender_data();
   void noteLivesWithTheRender();
+  void picturesReadForTheRenderDoNotStay_data();
+  void picturesReadForTheRenderDoNotStay();
 };
+
+// The pictures a render read from their files for itself leave the image
+// cache with it; a frame the program had taken (shown, or being edited)
+// before the render stays there as it was.
+void MovieRendererTest::picturesReadForTheRenderDoNotStay_data() {
+  QTest::addColumn<int>("threads");
+  QTest::newRow("one thread") << 1;
+  QTest::newRow("four threads") << 4;
+}
+
+void MovieRendererTest::picturesReadForTheRenderDoNotStay() {
+  QFETCH(int, threads);
+  const QString dir = m_dir.path() + "/read/" + QTest::currentDataTag();
+  QVERIFY(QDir().mkpath(dir));
+  for (int f = 1; f <= 4; ++f) {
+    QImage picture(16, 8, QImage::Format_ARGB32);
+    picture.fill(qRgb(0, 60 * f, 0));
+    QVERIFY(picture.save(QString("%1/P.%2.png").arg(dir).arg(f, 4, 10, QChar('0'))));
+  }
+  KravoScene scene;
+  TXsheet *xsh = scene.getXsheet();
+  setCameraRes(xsh, cameraLx, cameraLy);
+  TXshSimpleLevel *sl = scene.createNewLevel(OVL_XSHLEVEL, L"P")->getSimpleLevel();
+  sl->setPath(TFilePath(dir + "/P..png"));
+  sl->load();
+  sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+  sl->getProperties()->setDpi(Stage::inch);
+  // On twos: rows 0-7 show frames 1, 1, 2, 2, 3, 3, 4, 4.
+  for (int r = 0; r < 8; ++r) xsh->setCell(r, 0, TXshCell(sl, TFrameId(r / 2 + 1)));
+  sl->invalidateFrames();
+  TImageCache *cache = TImageCache::instance();
+  const TRasterImageP edited = sl->getFrame(TFrameId(2), true);
+  QVERIFY(edited);
+  const TPixel32 edit(10, 20, 30, 255);
+  TRaster32P(edited->getRaster())->pixels(0)[0] = edit;
+  const TImageP shown = sl->getFrame(TFrameId(3), false);
+  QVERIFY(shown);
+
+  MovieRenderer renderer(&scene, TFilePath(dir + "/out/shot..png"), threads);
+  renderer.setRenderSettings(renderSettings());
+  renderer.addSceneFrames(0, 7, 1);
+  Recorder recorder;
+  run(renderer, recorder);
+  QVERIFY2(recorder.ok, qPrintable(recorder.error));
+  QCOMPARE(recorder.rows.size(), 8);
+
+  QVERIFY(!cache->isCached(sl->cacheId(TFrameId(1))));
+  QVERIFY(!cache->isCached(sl->cacheId(TFrameId(4))));
+  QCOMPARE(sl->getFrame(TFrameId(2), false).getPointer(), edited.getPointer());
+  QCOMPARE(TRaster32P(edited->getRaster())->pixels(0)[0], edit);
+  QCOMPARE(sl->getFrame(TFrameId(3), false).getPointer(), shown.getPointer());
+  // The rows show the pictures, the edit with them.
+  QImage last(dir + "/out/shot.0008.png");
+  QVERIFY(!last.isNull());
+  QCOMPARE(qGreen(last.pixel(cameraLx / 2, cameraLy / 2)), 240);
+}
 
 // A render keeps its note in the journal folder while it runs, and a start
 // in the meantime leaves it and its pictures alone; done or cancelled, the

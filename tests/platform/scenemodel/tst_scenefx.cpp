@@ -7,6 +7,7 @@
 #include "fxdag.h"
 #include "tcolumnfx.h"
 #include "tiio.h"
+#include "timagecache.h"
 #include "trenderer.h"
 #include "tsceneproperties.h"
 #include "tpalette.h"
@@ -566,6 +567,49 @@ private slots:
     for (int y = 0; y < cameraLy; ++y)
       QVERIFY(std::equal(fromFile->pixels(y), fromFile->pixels(y) + cameraLx,
                          inMemory->pixels(y)));
+  }
+
+  // Two frames of a render that show one picture share its read, even when
+  // both are built before either is computed; it leaves the image cache once
+  // the second is done.
+  void pictureOfARenderReadOnce() {
+    initImageIo();
+    QTemporaryDir dir;
+    QImage picture(16, 8, QImage::Format_ARGB32);
+    picture.fill(qRgb(0, 255, 0));
+    QVERIFY(picture.save(dir.filePath("P.0001.png")));
+    KravoScene scene;
+    TXsheet *xsh = scene.getXsheet();
+    setCameraRes(xsh, cameraLx, cameraLy);
+    TXshSimpleLevel *sl = scene.createNewLevel(OVL_XSHLEVEL, L"P")->getSimpleLevel();
+    sl->setPath(TFilePath(dir.filePath("P..png")));
+    sl->load();
+    sl->getProperties()->setDpiPolicy(LevelOptions::DP_CustomDpi);
+    sl->getProperties()->setDpi(Stage::inch);
+    xsh->setCell(0, 0, TXshCell(sl, TFrameId(1)));
+    xsh->setCell(1, 0, TXshCell(sl, TFrameId(1)));
+    sl->invalidateFrames();
+    const QString id = sl->cacheId(TFrameId(1));
+
+    ScenePictureReads reads;
+    reads.countUses(xsh, 0, 0);
+    reads.countUses(xsh, 1, 1);
+    const TFxP first  = buildSceneFx(&scene, xsh, 0, 1, false, &reads, 0);
+    const TFxP second = buildSceneFx(&scene, xsh, 1, 1, false, &reads, 1);
+    const TRaster32P shownFirst = renderFrame(first, 0, cameraSettings(xsh, 0));
+    // Read again, the file would now give another picture.
+    picture.fill(qRgb(0, 0, 255));
+    QVERIFY(picture.save(dir.filePath("P.0001.png")));
+    const TRaster32P shownSecond = renderFrame(second, 1, cameraSettings(xsh, 1));
+    COMPARE_PIXEL(atStage(shownFirst, 0, 0, 0), TPixel32(0, 255, 0));
+    COMPARE_PIXEL(atStage(shownSecond, 0, 0, 0), TPixel32(0, 255, 0));
+
+    reads.frameDone(0);
+    QVERIFY(TImageCache::instance()->isCached(id));
+    QCOMPARE(reads.pictureCount(), 1);
+    reads.frameDone(1);
+    QVERIFY(!TImageCache::instance()->isCached(id));
+    QCOMPARE(reads.pictureCount(), 0);
   }
 
   void cancelledRenderDrawsNothing() {
