@@ -273,7 +273,11 @@ void TXshSimpleLevel::getFids(std::vector<TFrameId> &fids) const {
   fids.insert(fids.end(), m_frames.begin(), m_frames.end());
 }
 
-bool TXshSimpleLevel::isFid(const TFrameId &fid) const { return fid2index(fid) >= 0; }
+bool TXshSimpleLevel::isFid(const TFrameId &fid) const {
+  // Reader threads ask while the GUI thread adds or erases frames.
+  std::lock_guard<std::mutex> lock(m_framesMutex);
+  return std::binary_search(m_frames.begin(), m_frames.end(), fid);
+}
 
 int TXshSimpleLevel::fid2index(const TFrameId &fid) const {
   auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
@@ -305,10 +309,10 @@ void TXshSimpleLevel::setFrame(const TFrameId &fid, const TImageP &image) {
     ImageManager::instance()->bind(getImageId(fid, CleanupPreview), image);
     return;
   }
-  auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
-  if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
   {
     std::lock_guard<std::mutex> lock(m_framesMutex);
+    auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
+    if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
     m_frameInfos.erase(fid);
     m_blankFrames.erase(fid);
     // So the file's image does not come back; before the cache lets it go,
@@ -325,6 +329,7 @@ void TXshSimpleLevel::setBlankFrame(const TFrameId &fid, const ImageInfo &info) 
   if (getFrameStatus(fid) & CleanupPreview)
     ImageManager::instance()->bind(getImageId(fid, CleanupPreview), TImageP());
   else {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
     auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
     if (it == m_frames.end() || *it != fid) m_frames.insert(it, fid);
   }
@@ -624,12 +629,15 @@ TFilePath TXshSimpleLevel::getUnchangedFramePath(const TFrameId &fid) const {
 }
 
 void TXshSimpleLevel::eraseFrame(const TFrameId &fid) {
-  auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
-  if (it != m_frames.end() && *it == fid) m_frames.erase(it);
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    auto it = std::lower_bound(m_frames.begin(), m_frames.end(), fid);
+    if (it != m_frames.end() && *it == fid) m_frames.erase(it);
+  }
   if (getFrameStatus(fid) & CleanupPreview) unbindPreview(fid);
   forgetFrameImage(fid);
-  m_frameStatus.erase(fid);
   std::lock_guard<std::mutex> lock(m_framesMutex);
+  m_frameStatus.erase(fid);
   m_nullFrames.erase(fid);
   m_frameInfos.erase(fid);
   m_blankFrames.erase(fid);
@@ -641,9 +649,9 @@ void TXshSimpleLevel::clearFrames() {
   m_reader = TLevelReaderP();
   for (const TFrameId &fid : m_frames) forgetFrameImage(fid);
   for (const TFrameId &fid : heldFrames()) forgetFrameImage(fid);
+  std::lock_guard<std::mutex> lock(m_framesMutex);
   m_frames.clear();
   m_frameStatus.clear();
-  std::lock_guard<std::mutex> lock(m_framesMutex);
   m_nullFrames.clear();
   m_frameInfos.clear();
   m_blankFrames.clear();
@@ -738,11 +746,11 @@ bool TXshSimpleLevel::renumber(const std::vector<TFrameId> &fids) {
     for (const TFrameId &fid : m_blankFrames) blank.insert(table[fid]);
   }
 
-  m_frames.swap(sorted);
-  m_frameStatus.swap(status);
   m_editableRange.swap(editable);
   {
     std::lock_guard<std::mutex> lock(m_framesMutex);
+    m_frames.swap(sorted);
+    m_frameStatus.swap(status);
     m_heldFrames.swap(held);
     m_frameInfos.swap(infos);
     m_blankFrames.swap(blank);
@@ -767,11 +775,14 @@ const ImageInfo *TXshSimpleLevel::getFrameInfo(const TFrameId &fid) const {
 }
 
 int TXshSimpleLevel::getFrameStatus(const TFrameId &fid) const {
+  // Reached from getFrame on reader threads.
+  std::lock_guard<std::mutex> lock(m_framesMutex);
   auto it = m_frameStatus.find(fid);
   return it == m_frameStatus.end() ? Normal : it->second;
 }
 
 void TXshSimpleLevel::setFrameStatus(const TFrameId &fid, int status) {
+  std::lock_guard<std::mutex> lock(m_framesMutex);
   if (status == Normal)
     m_frameStatus.erase(fid);
   else
@@ -830,12 +841,17 @@ void TXshSimpleLevel::load() {
   TLevelP info = reader->loadInfo();
   if (auto *raster = dynamic_cast<RasterLevelReader *>(reader.getPointer()))
     raster->tellWhatIsLoaded();
+  std::vector<TFrameId> frames;
   for (auto it = info->begin(); it != info->end(); ++it) {
-    m_frames.push_back(it->first);
+    frames.push_back(it->first);
     if (it->second) keepReadFrame(it->first, it->second);
   }
-  std::sort(m_frames.begin(), m_frames.end());
-  m_frames.erase(std::unique(m_frames.begin(), m_frames.end()), m_frames.end());
+  std::sort(frames.begin(), frames.end());
+  frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+  {
+    std::lock_guard<std::mutex> lock(m_framesMutex);
+    m_frames.swap(frames);
+  }
   if (TPalette *palette = reader->getPalette()) setPalette(palette);
   m_reader = reader;
   setDirtyFlag(false);

@@ -87,7 +87,9 @@ private:
   // Frames whose blank image is made from their record when first asked for.
   mutable std::set<TFrameId> m_blankFrames;
   // Render and preview threads read frames while the GUI thread edits the
-  // level: this guards the three sets above and the records of blank frames.
+  // level: this guards the three sets above, the records of blank frames and
+  // the GUI thread's changes of m_frames and m_frameStatus (it alone changes
+  // them, so its own reads go without it).
   // Never held over a file read; the image cache, which never calls back into
   // a level, is called under it only where a check and an add must be one step.
   mutable std::mutex m_framesMutex;

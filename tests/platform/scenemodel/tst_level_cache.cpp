@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include <unistd.h>
 
@@ -401,6 +402,82 @@ private slots:
       QVERIFY2(wrong == 0, qPrintable(QString("run %1: %2 wrong reads").arg(run).arg(wrong)));
       for (int i = 0; i < count; ++i)
         QCOMPARE(stateOf(i, level->getFrame(fids[size_t(i)], false)), 1);
+      level = TXshSimpleLevelP();
+      QCOMPARE(cache->getEntryCount(), 0);
+    }
+  }
+
+  // Previews read a level's frames while the GUI thread adds many new ones
+  // (the frame list grows and moves), erases some and marks others scanned:
+  // each frame that stays reads as its file's picture.
+  void readersWhileFramesAreAdded() {
+    TImageCache *cache = TImageCache::instance();
+    cache->setBudget(qint64(64) << 20);
+    const int count = 40, added = 1500, lx = 16, ly = 12;
+    for (int run = 0; run < 8; ++run) {
+      const QString name = QString("grow%1").arg(run), folder = m_dir.filePath(name);
+      QVERIFY(QDir().mkpath(folder));
+      for (int i = 1; i <= count; ++i) {
+        QFile file(QString("%1/%2.%3.tga").arg(folder, name).arg(i, 4, 10, QChar('0')));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(flatTarga(i, lx, ly)) > 0);
+      }
+      TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
+      level->setType(OVL_XSHLEVEL);
+      level->setPath(TFilePath(folder + "/" + name + "..tga"));
+      level->load();
+      const std::vector<TFrameId> fids = level->getFids();
+      QCOMPARE(int(fids.size()), count);
+
+      // The odd ones are erased: reading them again asks the list each time.
+      std::atomic<bool> done{false};
+      std::atomic<int> passes{0}, wrong{0};
+      const auto read = [&] {
+        while (!done) {
+          for (int i = 0; i < count; ++i) {
+            const TRasterImageP image = level->getFrame(fids[size_t(i)], false);
+            const TRasterP raster = image ? image->getRaster() : TRasterP();
+            if (i % 2 == 0 && (!raster || raster->getLx() != lx || raster->getLy() != ly))
+              ++wrong;
+          }
+          ++passes;
+        }
+      };
+      std::unique_ptr<QThread> readers[2] = {std::unique_ptr<QThread>(QThread::create(read)),
+                                             std::unique_ptr<QThread>(QThread::create(read))};
+      for (auto &reader : readers) reader->start();
+      QTRY_VERIFY(passes > 0);
+      TRaster32P small(1, 1);
+      small->fill(TPixel32(5, 6, 7, 255));
+      const TRasterImageP drawing{TRasterP(small)};
+      std::set<TFrameId> expected(fids.begin(), fids.end());
+      for (int k = 0; k < added; ++k) {
+        // Out of order, so that ids go in between the ones already there.
+        const TFrameId fid(count + 1 + (k * 7919) % added);
+        if (k % 2)
+          level->setFrame(fid, TImageP(drawing));
+        else {
+          ImageInfo info;
+          info.m_lx = info.m_ly = 2, info.m_bpp = 32;
+          level->setBlankFrame(fid, info);
+        }
+        expected.insert(fid);
+        if (k % 5 == 0) level->setFrameStatus(fid, TXshSimpleLevel::Scanned);
+        if (k % 7 == 3) {
+          level->eraseFrame(fid);
+          expected.erase(fid);
+        }
+        if (k % 50 == 0 && k / 25 < count) {
+          level->eraseFrame(fids[size_t(k / 25 + 1)]);
+          expected.erase(fids[size_t(k / 25 + 1)]);
+        }
+      }
+      const int addedAt = passes;
+      QTRY_VERIFY(passes > addedAt + 2);
+      done = true;
+      for (auto &reader : readers) QVERIFY(reader->wait());
+      QVERIFY2(wrong == 0, qPrintable(QString("run %1: %2 wrong reads").arg(run).arg(wrong)));
+      const std::vector<TFrameId> now = level->getFids();
+      QVERIFY(std::vector<TFrameId>(expected.begin(), expected.end()) == now);
       level = TXshSimpleLevelP();
       QCOMPARE(cache->getEntryCount(), 0);
     }
