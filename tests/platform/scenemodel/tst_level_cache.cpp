@@ -128,6 +128,22 @@ class LevelCacheTest : public QObject {
     return level;
   }
 
+  // A level of count Targa frames of their own, each of its number's shade.
+  TXshSimpleLevelP distinctLevel(const QString &name, int count, int lx, int ly) {
+    const QString folder = m_dir.filePath(name);
+    if (!QDir().mkpath(folder)) return TXshSimpleLevelP();
+    for (int i = 1; i <= count; ++i) {
+      QFile file(QString("%1/%2.%3.tga").arg(folder, name).arg(i, 4, 10, QChar('0')));
+      if (!file.open(QIODevice::WriteOnly) || file.write(flatTarga(i, lx, ly)) <= 0)
+        return TXshSimpleLevelP();
+    }
+    TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
+    level->setType(OVL_XSHLEVEL);
+    level->setPath(TFilePath(folder + "/" + name + "..tga"));
+    level->load();
+    return level;
+  }
+
   TXshSimpleLevelP flatLevel(const QString &name, int count) {
     QFile file(m_dir.filePath(name + ".flatframes"));
     if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(count)) < 0)
@@ -286,16 +302,9 @@ private slots:
     cache->setBudget(8 * (qint64(lx) * ly * 4 + 256));
     for (int run = 0; run < 20; ++run) {
       const QString name = QString("race%1").arg(run), folder = m_dir.filePath(name);
-      QVERIFY(QDir().mkpath(folder));
-      for (int i = 1; i <= count; ++i) {
-        QFile file(QString("%1/%2.%3.tga").arg(folder, name).arg(i, 4, 10, QChar('0')));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(flatTarga(i, lx, ly)) > 0);
-      }
       const TFilePath path(folder + "/" + name + "..tga");
-      TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
-      level->setType(OVL_XSHLEVEL);
-      level->setPath(path);
-      level->load();
+      TXshSimpleLevelP level = distinctLevel(name, count, lx, ly);
+      QVERIFY(level);
       const std::vector<TFrameId> fids = level->getFids();
       QCOMPARE(int(fids.size()), count);
 
@@ -354,16 +363,9 @@ private slots:
                  : -1;
     };
     for (int run = 0; run < 30; ++run) {
-      const QString name = QString("blank%1").arg(run), folder = m_dir.filePath(name);
-      QVERIFY(QDir().mkpath(folder));
-      for (int i = 1; i <= count; ++i) {
-        QFile file(QString("%1/%2.%3.tga").arg(folder, name).arg(i, 4, 10, QChar('0')));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(flatTarga(i, lx, ly)) > 0);
-      }
-      TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
-      level->setType(OVL_XSHLEVEL);
-      level->setPath(TFilePath(folder + "/" + name + "..tga"));
-      level->load();
+      const QString name = QString("blank%1").arg(run);
+      TXshSimpleLevelP level = distinctLevel(name, count, lx, ly);
+      QVERIFY(level);
       const std::vector<TFrameId> fids = level->getFids();
       QCOMPARE(int(fids.size()), count);
 
@@ -415,16 +417,9 @@ private slots:
     cache->setBudget(qint64(64) << 20);
     const int count = 40, added = 1500, lx = 16, ly = 12;
     for (int run = 0; run < 8; ++run) {
-      const QString name = QString("grow%1").arg(run), folder = m_dir.filePath(name);
-      QVERIFY(QDir().mkpath(folder));
-      for (int i = 1; i <= count; ++i) {
-        QFile file(QString("%1/%2.%3.tga").arg(folder, name).arg(i, 4, 10, QChar('0')));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(flatTarga(i, lx, ly)) > 0);
-      }
-      TXshSimpleLevelP level(new TXshSimpleLevel(name.toStdWString()));
-      level->setType(OVL_XSHLEVEL);
-      level->setPath(TFilePath(folder + "/" + name + "..tga"));
-      level->load();
+      const QString name = QString("grow%1").arg(run);
+      TXshSimpleLevelP level = distinctLevel(name, count, lx, ly);
+      QVERIFY(level);
       const std::vector<TFrameId> fids = level->getFids();
       QCOMPARE(int(fids.size()), count);
 
