@@ -296,20 +296,18 @@ private:
 
   // The stream's next frame, or null when it ends or fails.
   static TRasterP readFrame(FfmpegProcess &stream, const MovieLevelReader::Info &info) {
+    return info.m_deep ? readRows<TPixel64>(stream, info) : readRows<TPixel32>(stream, info);
+  }
+
+  // The stream's rows, top first, into a raster's rows, bottom first.
+  template <class Pixel>
+  static TRasterP readRows(FfmpegProcess &stream, const MovieLevelReader::Info &info) {
     const int lx = info.m_size.lx, ly = info.m_size.ly;
-    if (info.m_deep) {
-      TRaster64P raster(lx, ly);
-      for (int row = 0; row < ly; ++row) {
-        TPixel64 *pixels = raster->pixels(ly - 1 - row);
-        if (!stream.read(reinterpret_cast<char *>(pixels), qint64(lx) * 8)) return TRasterP();
-        toRasterRow(pixels, lx);
-      }
-      return raster;
-    }
-    TRaster32P raster(lx, ly);
+    TRasterPT<Pixel> raster(lx, ly);
     for (int row = 0; row < ly; ++row) {
-      TPixel32 *pixels = raster->pixels(ly - 1 - row);
-      if (!stream.read(reinterpret_cast<char *>(pixels), qint64(lx) * 4)) return TRasterP();
+      Pixel *pixels = raster->pixels(ly - 1 - row);
+      if (!stream.read(reinterpret_cast<char *>(pixels), qint64(lx) * qint64(sizeof(Pixel))))
+        return TRasterP();
       toRasterRow(pixels, lx);
     }
     return raster;

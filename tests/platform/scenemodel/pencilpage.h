@@ -130,13 +130,8 @@ inline SketchPage make() {
     ink.setRenderHint(QPainter::Antialiasing);
     int faint = 0;
     for (int s = 0; s < 120; ++s) {
-      const QPointF a(60 + random.next(Width - 120), 60 + random.next(Height - 120));
-      auto near = [&](const QPointF &p) {
-        const QPointF q = p + QPointF(random.next(361) - 180, random.next(361) - 180);
-        return QPointF(std::max(20.0, std::min(Width - 20.0, q.x())),
-                       std::max(20.0, std::min(Height - 20.0, q.y())));
-      };
-      const QPointF b = near(a), c = near(b), d = near(c);
+      const ScanPage::CurvePoints points = ScanPage::curvePoints(random);
+      const QPointF &a = points.a, &b = points.b, &c = points.c, &d = points.d;
       SketchCurve curve;
       curve.path  = cubic(a, b, c, d);
       curve.width = 2 + random.next(6) * 0.5;

@@ -42,6 +42,23 @@ struct Random {
 };
 
 // One pass of a blur of a pixel either way, along rows and then columns.
+// A curve's ends and handles: anywhere on the page but its margin, each
+// point near the one before.
+struct CurvePoints {
+  QPointF a, b, c, d;
+};
+
+inline CurvePoints curvePoints(Random &random) {
+  const QPointF a(60 + random.next(Width - 120), 60 + random.next(Height - 120));
+  auto near = [&](const QPointF &p) {
+    const QPointF q = p + QPointF(random.next(361) - 180, random.next(361) - 180);
+    return QPointF(std::max(20.0, std::min(Width - 20.0, q.x())),
+                   std::max(20.0, std::min(Height - 20.0, q.y())));
+  };
+  const QPointF b = near(a), c = near(b), d = near(c);
+  return {a, b, c, d};
+}
+
 inline void blur(QImage &image) {
   const int w = image.width(), h = image.height();
   std::vector<int> line(size_t(std::max(w, h)) * 3);
@@ -80,13 +97,8 @@ inline Page make() {
     QPainter painter(&page.picture);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int s = 0; s < 120; ++s) {
-      const QPointF a(60 + random.next(Width - 120), 60 + random.next(Height - 120));
-      auto near = [&](const QPointF &p) {
-        const QPointF q = p + QPointF(random.next(361) - 180, random.next(361) - 180);
-        return QPointF(std::max(20.0, std::min(Width - 20.0, q.x())),
-                       std::max(20.0, std::min(Height - 20.0, q.y())));
-      };
-      const QPointF b = near(a), c = near(b), d = near(c);
+      const CurvePoints points = curvePoints(random);
+      const QPointF &a = points.a, &b = points.b, &c = points.c, &d = points.d;
       Curve curve;
       curve.path = QPainterPath(a);
       curve.path.cubicTo(b, c, d);
